@@ -1,0 +1,56 @@
+# Build helpers shared by every area.
+
+# quor_add_test(<name> SOURCES ... [LIBS ...] [DISPLAY])
+# One GoogleTest binary; every test runs as its own CTest process. DISPLAY marks binaries that open
+# windows or GL contexts on the X server (run under xvfb-run), so discovery waits until test time.
+function(quor_add_test name)
+  if(NOT QUOR_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "DISPLAY" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(props ENVIRONMENT "QUOR_BIN_DIR=${QUOR_BIN_DIR}")
+  if(T_DISPLAY)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+  else()
+    gtest_discover_tests(${name} PROPERTIES ${props})
+  endif()
+endfunction()
+
+# quor_add_benchmark(<name> SOURCES ... [LIBS ...])
+function(quor_add_benchmark name)
+  if(NOT QUOR_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
+endfunction()
+
+# quor_add_module(<name> SOURCES ... [LIBS ...] [NO_REGISTER])
+# An in-process server: a plain <name>.so in the bin folder, hidden visibility, four exported entry
+# points. After each build it is registered into the build tree's machine hive, so the built tree
+# runs with no install step. NO_REGISTER is for fixtures that tests register themselves.
+function(quor_add_module name)
+  cmake_parse_arguments(M "NO_REGISTER" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${M_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${M_LIBS} quorplatform)
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  if(NOT M_NO_REGISTER)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E env --unset=QUOR_REGISTRY_DIR $<TARGET_FILE:quor-regsvr> -s $<TARGET_FILE:${name}>
+      COMMENT "Registering ${name}"
+      VERBATIM)
+    add_dependencies(${name} quor-regsvr)
+  endif()
+endfunction()

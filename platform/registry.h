@@ -1,0 +1,95 @@
+// The registry: a tree of keys with named values, kept in two hive files.
+//
+// The machine hive lives beside the installed program (the folder of the platform library, file
+// "registry/machine.reg") and is written by module registration; the per-user hive lives under
+// $XDG_CONFIG_HOME/Quandrel/user.reg. When QUOR_REGISTRY_DIR is set, both hives are
+// "$QUOR_REGISTRY_DIR/machine.reg" and "$QUOR_REGISTRY_DIR/user.reg", so tests never touch a real
+// user's settings. HKEY_CLASSES_ROOT is the machine hive's "Software\Classes".
+//
+// Key names compare case-insensitively and keep the spelling they were created with. Every change
+// is written through to its hive at once, atomically (temporary file, then rename) and under a file
+// lock, so two processes may write the same hive; every read sees the newest file.
+// The calls mirror the classic registry calls, so code ported from that design reads the same.
+#pragma once
+
+#include "platform/types.h"
+
+#include <string>
+#include <vector>
+
+struct HKEY__;
+using HKEY = HKEY__*;
+using REGSAM = DWORD;
+
+// Predefined roots.
+#define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<intptr_t>(0x80000000u)))
+#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<intptr_t>(0x80000001u)))
+#define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<intptr_t>(0x80000002u)))
+
+// Result codes (system error codes; 0 is success).
+constexpr LONG ERROR_SUCCESS = 0;
+constexpr LONG ERROR_FILE_NOT_FOUND = 2;
+constexpr LONG ERROR_ACCESS_DENIED = 5;
+constexpr LONG ERROR_INVALID_HANDLE = 6;
+constexpr LONG ERROR_OUTOFMEMORY = 14;
+constexpr LONG ERROR_INVALID_PARAMETER = 87;
+constexpr LONG ERROR_MORE_DATA = 234;
+constexpr LONG ERROR_NO_MORE_ITEMS = 259;
+constexpr LONG ERROR_CANTWRITE = 1013;
+constexpr LONG ERROR_KEY_DELETED = 1018;
+
+// Value types.
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+
+// Access masks. They are remembered with a handle; writes through a handle opened without
+// KEY_SET_VALUE / KEY_CREATE_SUB_KEY fail with ERROR_ACCESS_DENIED.
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
+constexpr REGSAM KEY_READ = 0x20019;
+constexpr REGSAM KEY_WRITE = 0x20006;
+constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+
+constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+constexpr DWORD REG_CREATED_NEW_KEY = 1;
+constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+// Paths use '\' between key names, as in "Software\Quandrel\Pexal\Components".
+PF_API LONG RegOpenKeyExA(HKEY parent, const char* subKey, DWORD options, REGSAM access, HKEY* result);
+PF_API LONG RegCreateKeyExA(HKEY parent, const char* subKey, DWORD reserved, char* keyClass, DWORD options,
+                            REGSAM access, void* securityAttributes, HKEY* result, DWORD* disposition);
+PF_API LONG RegCloseKey(HKEY key);
+PF_API LONG RegFlushKey(HKEY key);
+// data null: only the type and size are returned. size in: buffer size; out: the value's size
+// (ERROR_MORE_DATA when the buffer is too small). A REG_SZ value's size counts its NUL.
+PF_API LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
+PF_API LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
+PF_API LONG RegDeleteValueA(HKEY key, const char* name);
+// Deletes a key that has no subkeys.
+PF_API LONG RegDeleteKeyA(HKEY parent, const char* subKey);
+// nameSize in: buffer size in characters; out: characters written without the NUL.
+PF_API LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* reserved, char* keyClass,
+                          DWORD* classSize, void* lastWriteTime);
+PF_API LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* reserved, DWORD* type,
+                          BYTE* data, DWORD* dataSize);
+// Counts and the longest value, as the tree-copy code asks before it copies.
+PF_API LONG RegQueryInfoKeyA(HKEY key, DWORD* subKeys, DWORD* values, DWORD* maxValueNameLen,
+                             DWORD* maxValueLen);
+
+namespace pf {
+// Where the hives are, for diagnostics and for the registration program's messages.
+PF_API std::string MachineHivePath();
+PF_API std::string UserHivePath();
+
+// Convenience for C++ callers that do not need the classic call shapes.
+PF_API bool RegReadString(HKEY root, const std::string& path, const std::string& name, std::string& value);
+PF_API bool RegWriteString(HKEY root, const std::string& path, const std::string& name, const std::string& value);
+PF_API bool RegKeyExists(HKEY root, const std::string& path);
+PF_API std::vector<std::string> RegSubKeys(HKEY root, const std::string& path);
+// Deletes a key with all its subkeys; true when the key is gone afterwards.
+PF_API bool RegDeleteTree(HKEY root, const std::string& path);
+} // namespace pf
