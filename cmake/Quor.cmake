@@ -32,13 +32,45 @@ function(quor_add_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
 endfunction()
 
-# quor_add_module(<name> SOURCES ... [LIBS ...] [NO_REGISTER])
+# quor_add_resources(<target> <script.rc>)
+# Compiles a resource script (platform/RESOURCES.md) into the program or module <target>: quor-rc checks
+# it at build time (a bad script fails the build with file and line) and generates a source that
+# carries the script, its headers and its binary files. Only executables and modules: a static
+# library would drop the registration object.
+function(quor_add_resources target script)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(EXECUTABLE|MODULE_LIBRARY|SHARED_LIBRARY)$")
+    message(FATAL_ERROR "quor_add_resources: ${target} is a ${type}; resources belong to a program or module")
+  endif()
+  get_target_property(previous ${target} QUOR_RESOURCE_SCRIPT)
+  if(previous)
+    message(FATAL_ERROR "quor_add_resources: ${target} already has its resources in ${previous}")
+  endif()
+  get_filename_component(script_path ${script} ABSOLUTE)
+  set_target_properties(${target} PROPERTIES QUOR_RESOURCE_SCRIPT ${script_path})
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  add_custom_command(OUTPUT ${output}
+    COMMAND quor-rc ${script_path} ${output} ${output}.d
+    DEPENDS quor-rc ${script_path}
+    DEPFILE ${output}.d
+    COMMENT "Compiling resources ${script}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE quorplatform)
+endfunction()
+
+# quor_add_module(<name> SOURCES ... [LIBS ...] [RESOURCES script.rc] [NO_REGISTER])
 # An in-process server: a plain <name>.so in the bin folder, hidden visibility, four exported entry
 # points. After each build it is registered into the build tree's machine hive, so the built tree
-# runs with no install step. NO_REGISTER is for fixtures that tests register themselves.
+# runs with no install step. NO_REGISTER is for fixtures that tests register themselves. RESOURCES
+# compiles the module's resource script into it (quor_add_resources).
 function(quor_add_module name)
-  cmake_parse_arguments(M "NO_REGISTER" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(M "NO_REGISTER" "RESOURCES" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${M_SOURCES})
+  if(M_RESOURCES)
+    quor_add_resources(${name} ${M_RESOURCES})
+  endif()
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     CXX_VISIBILITY_PRESET hidden

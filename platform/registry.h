@@ -2,9 +2,9 @@
 //
 // The machine hive lives beside the installed program (the folder of the platform library, file
 // "registry/machine.reg") and is written by module registration; the per-user hive lives under
-// $XDG_CONFIG_HOME/Quandrel/user.reg. When QUOR_REGISTRY_DIR is set, both hives are
-// "$QUOR_REGISTRY_DIR/machine.reg" and "$QUOR_REGISTRY_DIR/user.reg", so tests never touch a real
-// user's settings. HKEY_CLASSES_ROOT is the machine hive's "Software\Classes".
+// $XDG_CONFIG_HOME/Quandrel/user.reg (~/.config when unset). When QUOR_REGISTRY_DIR is set, both
+// hives are "$QUOR_REGISTRY_DIR/machine.reg" and "$QUOR_REGISTRY_DIR/user.reg", so tests never touch
+// a real user's settings. HKEY_CLASSES_ROOT is the machine hive's "Software\Classes".
 //
 // Key names compare case-insensitively and keep the spelling they were created with. Every change
 // is written through to its hive at once, atomically (temporary file, then rename) and under a file
@@ -44,8 +44,10 @@ constexpr DWORD REG_SZ = 1;
 constexpr DWORD REG_BINARY = 3;
 constexpr DWORD REG_DWORD = 4;
 
-// Access masks. They are remembered with a handle; writes through a handle opened without
-// KEY_SET_VALUE / KEY_CREATE_SUB_KEY fail with ERROR_ACCESS_DENIED.
+// Access masks. They are remembered with a handle, and a call the mask does not allow fails with
+// ERROR_ACCESS_DENIED: values are read with KEY_QUERY_VALUE, written and deleted with KEY_SET_VALUE,
+// subkeys listed with KEY_ENUMERATE_SUB_KEYS, created (when new) and deleted with KEY_CREATE_SUB_KEY
+// on the parent. The predefined roots allow everything.
 constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
 constexpr REGSAM KEY_SET_VALUE = 0x0002;
 constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
@@ -58,20 +60,28 @@ constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 constexpr DWORD REG_CREATED_NEW_KEY = 1;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
-// Paths use '\' between key names, as in "Software\Quandrel\Pexal\Components".
+// Paths use '\' between key names, as in "Software\Quandrel\Pexal\Components"; empty names (doubled
+// or outer backslashes) are skipped, and a null or empty subKey names the parent itself. A handle
+// whose key was deleted meanwhile answers ERROR_KEY_DELETED; a closed or unknown one
+// ERROR_INVALID_HANDLE. Closing a predefined root does nothing.
 PF_API LONG RegOpenKeyExA(HKEY parent, const char* subKey, DWORD options, REGSAM access, HKEY* result);
 PF_API LONG RegCreateKeyExA(HKEY parent, const char* subKey, DWORD reserved, char* keyClass, DWORD options,
                             REGSAM access, void* securityAttributes, HKEY* result, DWORD* disposition);
 PF_API LONG RegCloseKey(HKEY key);
 PF_API LONG RegFlushKey(HKEY key);
 // data null: only the type and size are returned. size in: buffer size; out: the value's size
-// (ERROR_MORE_DATA when the buffer is too small). A REG_SZ value's size counts its NUL.
-PF_API LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
-PF_API LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
+// (ERROR_MORE_DATA when the buffer is too small). A REG_SZ value's size counts its NUL; a REG_SZ
+// written without one gets it added, so strings always read back terminated.
+PF_API LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data,
+                             DWORD* size);
+PF_API LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data,
+                           DWORD size);
 PF_API LONG RegDeleteValueA(HKEY key, const char* name);
-// Deletes a key that has no subkeys.
+// Deletes a key that has no subkeys (ERROR_ACCESS_DENIED otherwise, and for a predefined root).
 PF_API LONG RegDeleteKeyA(HKEY parent, const char* subKey);
-// nameSize in: buffer size in characters; out: characters written without the NUL.
+// nameSize in: buffer size in characters; out: characters written without the NUL, or with
+// ERROR_MORE_DATA the characters needed with the NUL. The order is creation order. Keys carry no
+// class and no write time: keyClass comes back empty and lastWriteTime is left as it is.
 PF_API LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* reserved, char* keyClass,
                           DWORD* classSize, void* lastWriteTime);
 PF_API LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* reserved, DWORD* type,
@@ -86,8 +96,10 @@ PF_API std::string MachineHivePath();
 PF_API std::string UserHivePath();
 
 // Convenience for C++ callers that do not need the classic call shapes.
+// RegReadString reads REG_SZ values only.
 PF_API bool RegReadString(HKEY root, const std::string& path, const std::string& name, std::string& value);
-PF_API bool RegWriteString(HKEY root, const std::string& path, const std::string& name, const std::string& value);
+PF_API bool RegWriteString(HKEY root, const std::string& path, const std::string& name,
+                           const std::string& value);
 PF_API bool RegKeyExists(HKEY root, const std::string& path);
 PF_API std::vector<std::string> RegSubKeys(HKEY root, const std::string& path);
 // Deletes a key with all its subkeys; true when the key is gone afterwards.

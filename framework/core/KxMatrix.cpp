@@ -1,0 +1,77 @@
+#include "framework/core/KxMatrix.h"
+
+#include "framework/core/KxException.h"
+#include "framework/core/KxFreeTaskMem.h"
+#include "platform/exceptions.h"
+#include "platform/taskmem.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+double* AllocateDoubles(int count) {
+    if (count == 0) return nullptr;
+    auto* data = static_cast<double*>(CoTaskMemAlloc(sizeof(double) * static_cast<size_t>(count)));
+    if (!data) throw new KxException(KxException::outOfMemory);
+    return data;
+}
+
+} // namespace
+
+KxMatrix::~KxMatrix() {
+    KxFreeTaskMem(m_data);
+}
+
+void KxMatrix::Reserve(int capacity) {
+    if (capacity < 0) throw pf::InvalidArgException();
+    if (capacity == m_capacity) return;
+    double* data = AllocateDoubles(capacity);
+    const int used = m_rows * m_columns;
+    if (capacity == 0 || capacity < used) {
+        m_rows = m_columns = 0;
+    } else {
+        std::copy_n(m_data, used, data);
+    }
+    KxFreeTaskMem(m_data);
+    m_data = data;
+    m_capacity = capacity;
+}
+
+void KxMatrix::Resize(int rows, int columns) {
+    if (rows < 0 || columns < 0 || int64_t{rows} * columns > INT_MAX) throw pf::InvalidArgException();
+    if (rows == 0 || columns == 0) {
+        m_rows = rows;
+        m_columns = columns;
+        return;
+    }
+    if (m_capacity < rows * columns) Reserve(rows * columns);
+    if (columns == m_columns) {
+        if (rows > m_rows) std::fill(m_data + m_rows * columns, m_data + rows * columns, 0.0);
+        m_rows = rows;
+        return;
+    }
+    double* data = AllocateDoubles(m_capacity);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            data[c + r * columns] = r < m_rows && c < m_columns ? m_data[c + r * m_columns] : 0.0;
+    KxFreeTaskMem(m_data);
+    m_data = data;
+    m_rows = rows;
+    m_columns = columns;
+}
+
+void KxMatrix::SwapRows(int a, int b) {
+    if (a < 0 || b < 0 || a >= m_rows || b >= m_rows) throw pf::InvalidArgException();
+    if (a == b) return;
+    std::swap_ranges(m_data + a * m_columns, m_data + (a + 1) * m_columns, m_data + b * m_columns);
+}
+
+void KxMatrix::AddRow(const KxVector& row, int index) {
+    const int columns = m_columns ? m_columns : static_cast<int>(row.size());
+    if (row.size() < static_cast<size_t>(columns) || index < 0 || index > m_rows)
+        throw pf::InvalidArgException();
+    Resize(m_rows + 1, columns);
+    std::copy_n(row.begin(), columns, m_data + (m_rows - 1) * columns);
+    SwapRows(m_rows - 1, index);
+}

@@ -1,0 +1,78 @@
+// The COM-style object layer: IUnknown and class factories, creation by CLSID or ProgID through the
+// registry, the in-process server cache, and the in-process running-object table.
+#pragma once
+
+#include "platform/guid.h"
+
+#include <new>
+
+struct PF_API IUnknown {
+    virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+};
+inline constexpr IID IID_IUnknown = pf::MakeGuid("{00000000-0000-0000-C000-000000000046}");
+
+struct PF_API IClassFactory : IUnknown {
+    virtual HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) = 0;
+    virtual HRESULT LockServer(BOOL lock) = 0;
+};
+inline constexpr IID IID_IClassFactory = pf::MakeGuid("{00000001-0000-0000-C000-000000000046}");
+
+// Class contexts. Only in-process servers exist so far: a request without CLSCTX_INPROC_SERVER
+// finds no class.
+constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
+constexpr DWORD CLSCTX_LOCAL_SERVER = 0x4;
+constexpr DWORD CLSCTX_SERVER = 0x15;
+constexpr DWORD CLSCTX_ALL = 0x17;
+
+constexpr DWORD COINIT_MULTITHREADED = 0x0;
+constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
+
+// Counted per thread: the first call on a thread answers S_OK, nested ones S_FALSE. Nothing in the
+// layer needs initialisation; the calls exist so that ported code keeps its balance.
+PF_API HRESULT CoInitialize(void* reserved);
+PF_API HRESULT CoInitializeEx(void* reserved, DWORD coInit);
+PF_API void CoUninitialize();
+
+// HKEY_CLASSES_ROOT "<progId>\CLSID"; an unknown or malformed ProgID answers CO_E_CLASSSTRING.
+PF_API HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid);
+// HKEY_CLASSES_ROOT "CLSID\{clsid}\ProgID", in task memory; REGDB_E_CLASSNOTREG when absent.
+PF_API HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId);
+
+// The class object of clsid: one of the platform's own classes, or the library named by
+// "CLSID\{clsid}\InprocServer32", loaded once per process. Only absolute library paths are loaded.
+PF_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID iid, void** object);
+// Aggregation is not supported: a non-null outer answers CLASS_E_NOAGGREGATION.
+PF_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
+// Unloads every loaded library whose DllCanUnloadNow answers S_OK. Call it from a quiet point (the
+// user-interface thread when idle): a library's last Release may still be returning on another
+// thread when the library first answers S_OK.
+PF_API void CoFreeUnusedLibraries();
+
+// Running objects of this process, by class. A strong registration holds a reference until it is
+// revoked. Objects of other processes are not visible here.
+constexpr DWORD ACTIVEOBJECT_STRONG = 0x0;
+PF_API HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD flags, DWORD* cookie);
+PF_API HRESULT RevokeActiveObject(DWORD cookie, void* reserved);
+// The earliest registration of clsid still in force, with a new reference; MK_E_UNAVAILABLE when none.
+PF_API HRESULT GetActiveObject(REFCLSID clsid, void* reserved, IUnknown** object);
+
+// The entry points of an in-process server library.
+using LPFNGETCLASSOBJECT = HRESULT (*)(REFCLSID clsid, REFIID iid, void** object);
+using LPFNCANUNLOADNOW = HRESULT (*)();
+using LPFNREGISTERSERVER = HRESULT (*)();
+
+namespace pf {
+// Exceptions never cross an interface: every method body runs through this and any exception
+// becomes a result code.
+template <class Body> HRESULT Guarded(Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
+} // namespace pf

@@ -1,0 +1,60 @@
+#include "platform/comregister.h"
+
+#include "platform/comdetail.h"
+#include "platform/registry.h"
+
+#include <dlfcn.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+struct DefaultValue {
+    std::string path;
+    std::string value;
+};
+
+// True when "<progId>\CLSID" names clsid, or names nothing: only then is the ProgID this class's.
+bool ProgIdBelongsTo(const char* progId, REFCLSID clsid) {
+    std::string text;
+    if (!pf::RegReadString(HKEY_CLASSES_ROOT, std::string(progId) + "\\CLSID", "", text)) return true;
+    GUID registered{};
+    return pf::ParseGuid(text, registered) && registered == clsid;
+}
+} // namespace
+
+HRESULT pf::RegisterInprocServer(REFCLSID clsid, const char* progId, const char* typeName,
+                                 const char* modulePath) {
+    if (!progId || !typeName || !modulePath) return E_INVALIDARG;
+    if (!detail::IsValidProgId(progId) || modulePath[0] != '/') return E_INVALIDARG;
+    return Guarded([&] {
+        const std::string classKey = detail::ClassKeyPath(clsid);
+        const DefaultValue values[] = {
+            {classKey, typeName},
+            {classKey + "\\InprocServer32", modulePath},
+            {classKey + "\\ProgID", progId},
+            {progId, typeName},
+            {std::string(progId) + "\\CLSID", GuidToString(clsid)},
+        };
+        for (const DefaultValue& value : values)
+            if (!RegWriteString(HKEY_CLASSES_ROOT, value.path, "", value.value)) return SELFREG_E_CLASS;
+        return S_OK;
+    });
+}
+
+HRESULT pf::UnregisterInprocServer(REFCLSID clsid, const char* progId) {
+    if (!progId || !detail::IsValidProgId(progId)) return E_INVALIDARG;
+    return Guarded([&] {
+        if (ProgIdBelongsTo(progId, clsid) && !RegDeleteTree(HKEY_CLASSES_ROOT, progId))
+            return SELFREG_E_CLASS;
+        return RegDeleteTree(HKEY_CLASSES_ROOT, detail::ClassKeyPath(clsid)) ? S_OK : SELFREG_E_CLASS;
+    });
+}
+
+std::string pf::ModulePathOf(const void* address) {
+    Dl_info info{};
+    if (!dladdr(address, &info) || !info.dli_fname) return {};
+    char resolved[PATH_MAX];
+    if (!realpath(info.dli_fname, resolved)) return {};
+    return resolved;
+}

@@ -1,0 +1,40 @@
+#include "platform/exceptions.h"
+
+#include <cstring>
+
+namespace pf {
+
+namespace {
+constexpr const char* kArchiveCauseText[] = {
+    "archive error",
+    "attempt to read past the end of the archive",
+    "archive holds an object of another schema",
+    "archive holds an unknown or unexpected class",
+};
+} // namespace
+
+const char* InvalidArgException::what() const noexcept {
+    return "invalid argument";
+}
+
+SystemException::SystemException(int error) : m_error(error), m_message(std::strerror(error)) {}
+
+const char* SystemException::what() const noexcept {
+    return m_message.c_str();
+}
+
+ArchiveException::ArchiveException(Cause cause) : m_cause(cause) {}
+
+const char* ArchiveException::what() const noexcept {
+    return kArchiveCauseText[m_cause];
+}
+
+FileException::FileException(int error, std::string path)
+    : m_error(error), m_path(std::move(path)),
+      m_message((m_path.empty() ? std::string() : m_path + ": ") + std::strerror(error)) {}
+
+const char* FileException::what() const noexcept {
+    return m_message.c_str();
+}
+
+} // namespace pf

@@ -1,0 +1,58 @@
+// The exceptions the platform raises. Each derives from std::exception, so a boundary that must
+// answer an error code can catch them all in one place.
+#pragma once
+
+#include "platform/types.h"
+
+#include <exception>
+#include <string>
+
+namespace pf {
+
+// An index or argument outside what an operation accepts (an array index beyond the count, say).
+class PF_API InvalidArgException : public std::exception {
+public:
+    const char* what() const noexcept override;
+};
+
+// A system call failed; carries the system error code (errno).
+class PF_API SystemException : public std::exception {
+public:
+    explicit SystemException(int error);
+    int GetError() const { return m_error; }
+    const char* what() const noexcept override;
+
+private:
+    int m_error;
+    std::string m_message;
+};
+
+// A stream could not be read or written as expected.
+class PF_API ArchiveException : public std::exception {
+public:
+    enum Cause { generic, endOfFile, badSchema, badClass };
+
+    explicit ArchiveException(Cause cause);
+    Cause GetCause() const { return m_cause; }
+    const char* what() const noexcept override;
+
+private:
+    Cause m_cause;
+};
+
+// A file operation failed; carries the system error code and the file's path (empty when the file
+// was opened on a handle).
+class PF_API FileException : public std::exception {
+public:
+    FileException(int error, std::string path);
+    int GetError() const { return m_error; }
+    const std::string& GetPath() const { return m_path; }
+    const char* what() const noexcept override;
+
+private:
+    int m_error;
+    std::string m_path;
+    std::string m_message;
+};
+
+} // namespace pf

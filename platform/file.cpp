@@ -1,0 +1,112 @@
+#include "platform/file.h"
+
+#include "platform/exceptions.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pf {
+
+namespace {
+constexpr int kOpenFlags[] = {
+    O_RDONLY,
+    O_WRONLY | O_CREAT | O_TRUNC,
+    O_RDWR,
+};
+constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+} // namespace
+
+File::File(const std::string& path, OpenMode mode) {
+    Open(path, mode);
+}
+
+File::File(int handle) : m_handle(handle) {}
+
+File::~File() {
+    if (m_owned && m_handle >= 0) ::close(m_handle);
+}
+
+void File::Open(const std::string& path, OpenMode mode) {
+    Close();
+    int handle = ::open(path.c_str(), kOpenFlags[mode] | O_CLOEXEC, 0666);
+    if (handle < 0) throw FileException(errno, path);
+    m_handle = handle;
+    m_owned = true;
+    m_path = path;
+}
+
+size_t File::Read(void* buffer, size_t count) {
+    CheckOpen();
+    auto* bytes = static_cast<BYTE*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(m_handle, bytes + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Fail(errno);
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+void File::Write(const void* buffer, size_t count) {
+    CheckOpen();
+    const auto* bytes = static_cast<const BYTE*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(m_handle, bytes + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Fail(errno);
+        done += static_cast<size_t>(n);
+    }
+}
+
+int64_t File::Seek(int64_t offset, SeekFrom from) {
+    CheckOpen();
+    off_t position = ::lseek(m_handle, offset, kWhence[from]);
+    if (position < 0) Fail(errno);
+    return position;
+}
+
+int64_t File::GetPosition() const {
+    CheckOpen();
+    off_t position = ::lseek(m_handle, 0, SEEK_CUR);
+    if (position < 0) Fail(errno);
+    return position;
+}
+
+int64_t File::GetLength() const {
+    CheckOpen();
+    struct stat status {};
+    if (::fstat(m_handle, &status) != 0) Fail(errno);
+    return status.st_size;
+}
+
+void File::Flush() {
+    CheckOpen();
+    // Pipes and some special files cannot be synchronised; there is nothing to commit for them.
+    if (::fsync(m_handle) != 0 && errno != EINVAL && errno != EROFS) Fail(errno);
+}
+
+void File::Close() {
+    if (m_owned && m_handle >= 0 && ::close(m_handle) != 0) {
+        int error = errno;
+        m_handle = -1;
+        Fail(error);
+    }
+    m_handle = -1;
+    m_owned = false;
+    m_path.clear();
+}
+
+void File::CheckOpen() const {
+    if (m_handle < 0) Fail(EBADF);
+}
+
+void File::Fail(int error) const {
+    throw FileException(error, m_path);
+}
+
+} // namespace pf

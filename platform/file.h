@@ -1,0 +1,51 @@
+// A binary file on a POSIX file descriptor. A File either owns its descriptor (opened by path) or
+// wraps one that belongs to someone else: a component that is handed the document's open file
+// reads and writes through it at the current position and never closes it.
+#pragma once
+
+#include "platform/types.h"
+
+#include <string>
+
+namespace pf {
+
+class PF_API File {
+public:
+    enum OpenMode { modeRead, modeWriteCreate, modeReadWrite };
+    enum SeekFrom { begin, current, end };
+
+    File() = default;
+    // Opens by path and owns the descriptor; throws FileException.
+    File(const std::string& path, OpenMode mode);
+    // Wraps a descriptor that stays the caller's: Close and the destructor leave it open.
+    explicit File(int handle);
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // modeWriteCreate creates or truncates; modeReadWrite opens an existing file.
+    void Open(const std::string& path, OpenMode mode);
+    // Fewer bytes than asked only at the end of the file.
+    size_t Read(void* buffer, size_t count);
+    void Write(const void* buffer, size_t count);
+    int64_t Seek(int64_t offset, SeekFrom from);
+    int64_t GetPosition() const;
+    int64_t GetLength() const;
+    // Commits the written data to the storage device.
+    void Flush();
+    void Close();
+
+    int GetHandle() const { return m_handle; }
+    bool IsOpen() const { return m_handle >= 0; }
+    const std::string& GetPath() const { return m_path; }
+
+private:
+    void CheckOpen() const;
+    [[noreturn]] void Fail(int error) const;
+
+    int m_handle = -1;
+    bool m_owned = false;
+    std::string m_path;
+};
+
+} // namespace pf

@@ -1,0 +1,219 @@
+#include "platform/registry_store.h"
+
+#include "platform/registry.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pf::reg {
+namespace {
+
+constexpr mode_t kFileMode = 0644;
+constexpr long kNanosecondsPerSecond = 1000000000L;
+
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int Get() const { return fd_; }
+    void Reset(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+// One version of a hive file. Every write renames a new file into place whose mtime is later than
+// that of the file it replaces, so a later version never matches a cached stamp, even when the
+// file system hands out a freed inode again within one tick of its clock.
+struct Stamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec mtime{};
+};
+
+bool operator==(const Stamp& a, const Stamp& b) {
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec;
+}
+
+Stamp StampOf(const struct stat& st) {
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool Later(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+timespec NextTick(timespec t) {
+    if (++t.tv_nsec == kNanosecondsPerSecond) {
+        t.tv_nsec = 0;
+        ++t.tv_sec;
+    }
+    return t;
+}
+
+struct Hive {
+    Key root;
+    Stamp stamp;
+    bool loaded = false;
+};
+
+// Never destroyed: registry calls made by other static objects at exit still find them.
+std::mutex& HiveMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::map<std::string, Hive>& Hives() {
+    static auto* hives = new std::map<std::string, Hive>;
+    return *hives;
+}
+
+LONG ErrorFromErrno(int error) {
+    return error == EACCES || error == EPERM || error == EROFS ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
+}
+
+// flock on "<hive>.lock": the hive itself is replaced by every write, so it cannot carry the lock.
+class FileLock {
+public:
+    FileLock(const std::string& hiveFile, int operation) {
+        std::string path = hiveFile + ".lock";
+        fd_.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode));
+        // A read-only installation still has its lock file to share.
+        if (fd_.Get() < 0) fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd_.Get() < 0) {
+            error_ = errno;
+            return;
+        }
+        while (::flock(fd_.Get(), operation) != 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            fd_.Reset(-1);
+            return;
+        }
+    }
+    bool Held() const { return fd_.Get() >= 0; }
+    int Error() const { return error_; }
+
+private:
+    UniqueFd fd_;
+    int error_ = 0;
+};
+
+bool ReadAll(int fd, std::string& text) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n < 0 && errno != EINTR) return false;
+        if (n > 0) text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno != EINTR) return false;
+        if (n > 0) text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+void Refresh(const std::string& file, Hive& hive) {
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    Stamp now;
+    if (fd.Get() >= 0 && ::fstat(fd.Get(), &st) == 0) now = StampOf(st);
+    if (hive.loaded && now == hive.stamp) return;
+    hive.loaded = false;
+    std::string text;
+    if (!now.exists || !ReadAll(fd.Get(), text) || !ParseHive(text, hive.root)) hive.root = Key{};
+    hive.stamp = now;
+    hive.loaded = true;
+}
+
+bool MakeLaterThan(int fd, const Stamp& previous) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    if (!previous.exists || Later(st.st_mtim, previous.mtime)) return true;
+    const timespec times[2] = {{0, UTIME_OMIT}, NextTick(previous.mtime)};
+    return ::futimens(fd, times) == 0;
+}
+
+LONG FailSave(const std::string& temp) {
+    LONG result = ErrorFromErrno(errno);
+    ::unlink(temp.c_str());
+    return result;
+}
+
+LONG Save(const std::string& file, Hive& hive) {
+    std::string text = FormatHive(hive.root);
+    std::string temp = file + ".XXXXXX";
+    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.Get() < 0) return ErrorFromErrno(errno);
+    struct stat st {};
+    if (::fchmod(fd.Get(), kFileMode) != 0 || !WriteAll(fd.Get(), text) ||
+        !MakeLaterThan(fd.Get(), hive.stamp) || ::fsync(fd.Get()) != 0 || ::fstat(fd.Get(), &st) != 0)
+        return FailSave(temp);
+    if (::rename(temp.c_str(), file.c_str()) != 0) return FailSave(temp);
+    hive.stamp = StampOf(st);
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+LONG ReadHive(const std::string& file, const std::function<LONG(const Key& root)>& read) {
+    std::lock_guard guard(HiveMutex());
+    // Best effort: writers rename whole files into place, so a reader that cannot lock still never
+    // sees half a file.
+    FileLock lock(file, LOCK_SH);
+    Hive& hive = Hives()[file];
+    try {
+        Refresh(file, hive);
+    } catch (...) {
+        hive.loaded = false;
+        return ERROR_OUTOFMEMORY;
+    }
+    return read(hive.root);
+}
+
+LONG WriteHive(const std::string& file, const std::function<LONG(Key& root, bool& changed)>& change) {
+    std::lock_guard guard(HiveMutex());
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
+    FileLock lock(file, LOCK_EX);
+    if (!lock.Held()) return ErrorFromErrno(lock.Error());
+    Hive& hive = Hives()[file];
+    try {
+        Refresh(file, hive);
+        bool changed = false;
+        LONG result = change(hive.root, changed);
+        if (!changed) return result;
+        LONG saved = Save(file, hive);
+        if (saved == ERROR_SUCCESS) return result;
+        // The tree in memory holds a change the file does not: read the file again next time.
+        hive.loaded = false;
+        return saved;
+    } catch (...) {
+        hive.loaded = false;
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+} // namespace pf::reg

@@ -1,0 +1,95 @@
+// Support shared by the message tests.
+#pragma once
+
+#include "platform/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace msgtest {
+
+// Gives the test process a runtime folder of its own, so that its broadcasts meet only the
+// processes it forks and never another test running beside it.
+class PrivateRuntimeDir : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quor-msgtest-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+private:
+    std::string m_dir;
+};
+
+inline ::testing::Environment* const g_runtimeDir =
+    ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDir);
+
+struct Delivery {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::thread::id thread;
+};
+
+// What one receiver got, in order; filled on whichever thread delivers.
+class Inbox {
+public:
+    pf::MessageHandler Handler() {
+        return [this](UINT m, WPARAM w, LPARAM l) {
+            std::lock_guard lock(m_mutex);
+            m_got.push_back({m, w, l, std::this_thread::get_id()});
+            m_changed.notify_all();
+        };
+    }
+    std::vector<Delivery> Got() {
+        std::lock_guard lock(m_mutex);
+        return m_got;
+    }
+    // Waits (bounded) until `count` messages have arrived; false when they do not.
+    bool WaitFor(size_t count) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_got.size() >= count; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Delivery> m_got;
+};
+
+// A receiver for the length of a test.
+class ScopedReceiver {
+public:
+    ScopedReceiver(Inbox& inbox, std::string name = {}, pf::ReceiverId owner = 0)
+        : m_id(pf::RegisterReceiver({std::move(name), owner, inbox.Handler()})) {}
+    ~ScopedReceiver() { pf::UnregisterReceiver(m_id); }
+    ScopedReceiver(const ScopedReceiver&) = delete;
+    ScopedReceiver& operator=(const ScopedReceiver&) = delete;
+    pf::ReceiverId id() const { return m_id; }
+
+private:
+    pf::ReceiverId m_id;
+};
+
+// Pumps on the calling thread until the inbox holds `count` messages, within a bound.
+inline bool PumpUntil(Inbox& inbox, size_t count) {
+    for (int i = 0; i < 10000; ++i) {
+        pf::PumpMessages();
+        if (inbox.Got().size() >= count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+} // namespace msgtest

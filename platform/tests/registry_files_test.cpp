@@ -1,0 +1,273 @@
+#include "platform/tests/registry_support.h"
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace regtest;
+using namespace std::string_literals;
+
+namespace {
+
+// Sets or clears environment variables for one scope and puts the old values back afterwards.
+class ScopedEnvironment {
+public:
+    ~ScopedEnvironment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) {
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            } else {
+                unsetenv(it->first.c_str());
+            }
+        }
+    }
+    void Set(const char* name, const char* value) {
+        const char* old = getenv(name);
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+std::string Canonical(const std::string& path) {
+    return std::filesystem::weakly_canonical(path).string();
+}
+
+// Waits for a forked child and tells whether it ended well.
+bool ChildSucceeded(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+TEST_F(RegistryTest, EnvironmentOverridePlacesBothHives) {
+    EXPECT_EQ(pf::MachineHivePath(), MachineHive().string());
+    EXPECT_EQ(pf::UserHivePath(), UserHive().string());
+
+    UseFolder(root_ / "not" / "there" / "yet");
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software\\Quandrel", "Who", "user"));
+    ASSERT_TRUE(pf::RegWriteString(HKEY_LOCAL_MACHINE, "Software\\Quandrel", "Who", "machine"));
+    EXPECT_TRUE(std::filesystem::exists(UserHive()));
+    EXPECT_TRUE(std::filesystem::exists(MachineHive()));
+    std::string who;
+    ASSERT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software\\Quandrel", "Who", who));
+    EXPECT_EQ(who, "user");
+    ASSERT_TRUE(pf::RegReadString(HKEY_LOCAL_MACHINE, "Software\\Quandrel", "Who", who));
+    EXPECT_EQ(who, "machine");
+}
+
+TEST_F(RegistryTest, WithoutOverrideHivesFollowLibraryAndXdgFolders) {
+    // Only the locations are asked here: nothing may be written to a real user's settings.
+    ScopedEnvironment environment;
+    environment.Set("QUOR_REGISTRY_DIR", nullptr);
+    environment.Set("XDG_CONFIG_HOME", (root_ / "config").c_str());
+    environment.Set("HOME", (root_ / "home").c_str());
+    EXPECT_EQ(pf::UserHivePath(), (root_ / "config" / "Quandrel" / "user.reg").string());
+
+    environment.Set("XDG_CONFIG_HOME", "relative/config");
+    EXPECT_EQ(pf::UserHivePath(), (root_ / "home" / ".config" / "Quandrel" / "user.reg").string());
+    environment.Set("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(pf::UserHivePath(), (root_ / "home" / ".config" / "Quandrel" / "user.reg").string());
+
+    const char* binFolder = getenv("QUOR_BIN_DIR");
+    if (!binFolder) GTEST_SKIP() << "QUOR_BIN_DIR is set by CTest";
+    EXPECT_EQ(pf::MachineHivePath(), Canonical(binFolder) + "/registry/machine.reg");
+}
+
+namespace {
+
+struct DamageCase {
+    const char* label;
+    std::string text;
+};
+
+} // namespace
+
+TEST_F(RegistryTest, DamagedHiveReadsAsEmptyAndStaysUntilAWrite) {
+    const std::string good = "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=\"value\"\n";
+    const DamageCase cases[] = {
+        {"wrong header", "NotARegistry 1\n[Software\\Kept]\n"},
+        {"no header", "[Software\\Kept]\n\"Name\"=\"value\"\n"},
+        {"cut in a line", good.substr(0, good.size() - 5)},
+        {"unterminated text", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=\"value\n"},
+        {"bad escape", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=\"va\\qlue\"\n"},
+        {"odd hex", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=hex:abc\n"},
+        {"not hex", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=hex:zz\n"},
+        {"short dword", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=dword:12\n"},
+        {"huge type", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=hex(123456789):00\n"},
+        {"unclosed section", "QuorRegistry 1\n[Software\\Kept\n"},
+        {"empty key name", "QuorRegistry 1\n[Software\\\\Kept]\n"},
+        {"bad key escape", "QuorRegistry 1\n[Software\\K%4]\n"},
+        {"NUL key escape", "QuorRegistry 1\n[Software\\K%00]\n"},
+        {"stray text", "QuorRegistry 1\n[Software\\Kept]\nName=value\n"},
+        {"binary junk", "QuorRegistry 1\n\x00\xff\x10[\"="s},
+        {"too deep", "QuorRegistry 1\n[" +
+                         [] {
+                             std::string path = "k";
+                             for (int i = 0; i < 600; ++i)
+                                 path += "\\k";
+                             return path;
+                         }() +
+                         "]\n"},
+    };
+    std::filesystem::create_directories(folder_);
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteText(UserHive(), c.text);
+        EXPECT_FALSE(pf::RegKeyExists(HKEY_CURRENT_USER, "Software"));
+        EXPECT_TRUE(pf::RegSubKeys(HKEY_CURRENT_USER, "").empty());
+        DWORD subKeys = 9;
+        EXPECT_EQ(RegQueryInfoKeyA(HKEY_CURRENT_USER, &subKeys, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        EXPECT_EQ(subKeys, 0u);
+        EXPECT_EQ(ReadText(UserHive()), c.text);
+
+        ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software\\New", "Name", "fresh"));
+        EXPECT_EQ(pf::RegSubKeys(HKEY_CURRENT_USER, "Software"), std::vector<std::string>{"New"});
+        ReopenFromCopy();
+        std::string value;
+        EXPECT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software\\New", "Name", value));
+        EXPECT_EQ(value, "fresh");
+    }
+}
+
+TEST_F(RegistryTest, EmptyOrHeaderOnlyFileIsAnEmptyHive) {
+    std::filesystem::create_directories(folder_);
+    for (const std::string text : {"", "QuorRegistry 1\n", "QuorRegistry 1\n\n\n"}) {
+        WriteText(UserHive(), text);
+        EXPECT_TRUE(pf::RegSubKeys(HKEY_CURRENT_USER, "").empty());
+        ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Added", "", "x"));
+        EXPECT_EQ(pf::RegSubKeys(HKEY_CURRENT_USER, ""), std::vector<std::string>{"Added"});
+    }
+}
+
+TEST_F(RegistryTest, ChangesByAnotherProcessAreSeen) {
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software\\Quandrel\\Pexal\\Components\\KxH495Hose",
+                                   "Color", "30"));
+    std::string value;
+    ASSERT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software\\Quandrel\\Pexal\\Components\\KxH495Hose",
+                                  "Color", value));
+    // The same size, written at once and more than once, must still count as a change.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = pf::RegWriteString(HKEY_CURRENT_USER, "Software\\Quandrel\\Pexal\\Components\\KxH495Hose",
+                                     "Color", "31") &&
+                  pf::RegWriteString(HKEY_CURRENT_USER, "Software\\Quandrel\\Pexal\\Components\\KxH495Hose",
+                                     "Color", "32");
+        _exit(ok ? 0 : 1);
+    }
+    ASSERT_TRUE(ChildSucceeded(child));
+    ASSERT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software\\Quandrel\\Pexal\\Components\\KxH495Hose",
+                                  "Color", value));
+    EXPECT_EQ(value, "32");
+
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software\\Quandrel\\Pexal\\Components\\KxH495Hose",
+                                   "Size", "0"));
+    ASSERT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software\\Quandrel\\Pexal\\Components\\KxH495Hose",
+                                  "Color", value));
+    EXPECT_EQ(value, "32");
+}
+
+// Other processes tell versions apart by inode, size and mtime. Inodes come back within one tick
+// of the file-system clock, so each new version must carry a later mtime than the one it replaces,
+// even when that one lies ahead of the clock.
+TEST_F(RegistryTest, EachVersionOfAHiveIsLaterThanTheOneItReplaces) {
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Color", "30"));
+    struct stat before {};
+    ASSERT_EQ(stat(UserHive().c_str(), &before), 0);
+    const timespec ahead[2] = {{0, UTIME_OMIT}, {before.st_mtim.tv_sec + 3600, 999999999}};
+    ASSERT_EQ(utimensat(AT_FDCWD, UserHive().c_str(), ahead, 0), 0);
+
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Color", "31"));
+    struct stat after {};
+    ASSERT_EQ(stat(UserHive().c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, ahead[1].tv_sec + 1);
+    EXPECT_EQ(after.st_mtim.tv_nsec, 0);
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingOneHiveLoseNothing) {
+    constexpr int kWrites = 100;
+    auto writer = [](const std::string& process) {
+        for (int i = 0; i < kWrites; ++i) {
+            std::string path = "Software\\Load\\" + process + "\\Key" + std::to_string(i);
+            if (!pf::RegWriteString(HKEY_CURRENT_USER, path, "Index", std::to_string(i))) return false;
+        }
+        return true;
+    };
+    pid_t children[2];
+    for (int p = 0; p < 2; ++p) {
+        children[p] = fork();
+        ASSERT_GE(children[p], 0);
+        if (children[p] == 0) _exit(writer("P" + std::to_string(p)) ? 0 : 1);
+    }
+    for (pid_t child : children)
+        EXPECT_TRUE(ChildSucceeded(child));
+
+    for (const char* process : {"P0", "P1"}) {
+        std::vector<std::string> keys = pf::RegSubKeys(HKEY_CURRENT_USER, "Software\\Load\\"s + process);
+        ASSERT_EQ(keys.size(), static_cast<size_t>(kWrites)) << process;
+        for (int i = 0; i < kWrites; ++i) {
+            std::string value;
+            EXPECT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software\\Load\\"s + process + "\\" + keys[i],
+                                          "Index", value));
+            EXPECT_EQ(value, std::to_string(i));
+        }
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+        EXPECT_TRUE(entry.path().filename() == "user.reg" || entry.path().filename() == "user.reg.lock")
+            << "left behind: " << entry.path();
+}
+
+TEST_F(RegistryTest, ThreadsWritingOneKeyLoseNothing) {
+    constexpr int kThreads = 4;
+    constexpr int kWrites = 25;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &failures] {
+            OpenKey key;
+            if (Create(HKEY_CURRENT_USER, "Shared", key) != ERROR_SUCCESS) {
+                ++failures;
+                return;
+            }
+            for (int i = 0; i < kWrites; ++i) {
+                std::string name = "T" + std::to_string(t) + "V" + std::to_string(i);
+                if (Set(key.Get(), name.c_str(), REG_DWORD, {static_cast<BYTE>(i), 0, 0, 0}) != ERROR_SUCCESS)
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    OpenKey key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Shared", 0, KEY_READ, key.Out()), ERROR_SUCCESS);
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKeyA(key.Get(), nullptr, &values, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(values, static_cast<DWORD>(kThreads * kWrites));
+}
+
+TEST_F(RegistryTest, ReadOnlyFolderRefusesWritesAndKeepsTheHive) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", "before"));
+    std::filesystem::permissions(folder_,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    bool written = pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", "after");
+    std::string value;
+    bool read = pf::RegReadString(HKEY_CURRENT_USER, "Software", "Name", value);
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(value, "before");
+}

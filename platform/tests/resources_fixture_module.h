@@ -1,0 +1,43 @@
+// Loads a resource fixture module (platform/tests/fixtures/resources) and finds its entry points.
+#pragma once
+
+#include "platform/modulestate.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <string>
+
+struct FixtureModule {
+    void* library = nullptr;
+    pf::ModuleHandle* (*module)() = nullptr;
+    bool (*loadString)(UINT, std::string*) = nullptr;
+    void (*call)(void (*)(void*), void*) = nullptr;
+
+    explicit FixtureModule(const std::string& path) {
+        library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            ADD_FAILURE() << dlerror();
+            return;
+        }
+        module = reinterpret_cast<decltype(module)>(dlsym(library, "FixtureModule"));
+        loadString = reinterpret_cast<decltype(loadString)>(dlsym(library, "FixtureLoadString"));
+        call = reinterpret_cast<decltype(call)>(dlsym(library, "FixtureCall"));
+        EXPECT_TRUE(module && loadString && call);
+    }
+    ~FixtureModule() {
+        if (library) dlclose(library);
+    }
+    FixtureModule(const FixtureModule&) = delete;
+    FixtureModule& operator=(const FixtureModule&) = delete;
+
+    std::string String(UINT id) const {
+        std::string text;
+        return loadString(id, &text) ? text : "<missing>";
+    }
+};
+
+inline std::string FixturePath(const std::string& name) {
+    const char* bin = std::getenv("QUOR_BIN_DIR");
+    return std::string(bin ? bin : ".") + "/" + name + ".so";
+}
