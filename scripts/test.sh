@@ -17,5 +17,6 @@ mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
 
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# A random first display number keeps two runs on one machine from racing for the same server.
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -nolisten tcp" \
   ctest --output-on-failure -j "${QUOR_TEST_JOBS:-$(nproc)}" --timeout 300 "$@"
