@@ -1,0 +1,6 @@
+#pragma once
+
+#define IDD_TEST_CUTVIEW 148
+#define IDB_TEST_BACKGROUND 147
+#define IDS_TEST_TITLE 9
+#define IDS_TEST_LABEL 12
