@@ -6,6 +6,7 @@
 #include "platform/taskmem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 
@@ -119,3 +120,11 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
     factory->Release();
     return hr;
 }
+
+namespace {
+std::atomic<bool> g_registrationMode{false};
+}
+
+void pf::SetRegistrationMode(bool registering) { g_registrationMode = registering; }
+
+bool pf::InRegistrationMode() { return g_registrationMode; }

@@ -75,4 +75,9 @@ template <class Body> HRESULT Guarded(Body&& body) noexcept {
         return E_UNEXPECTED;
     }
 }
+
+// Set by the registration program before it loads a module: the module is loaded only to register or
+// unregister itself, so it sets up no language and writes no per-user settings.
+PF_API void SetRegistrationMode(bool registering);
+PF_API bool InRegistrationMode();
 } // namespace pf

@@ -1,19 +1,108 @@
-// The application base of every deliverable. A module's application object is constructed when the
-// module is loaded; InitInstance runs right after the module's own set-up and ExitInstance just before
-// it is unloaded. This is the part of the base that module loading needs; language, options, help and
-// the application menu build on it.
+// The application base of every deliverable: each equipment module's application object, the main
+// program's and the stopwatch's. A module's application object is constructed when the module is
+// loaded; InitInstance runs right after the module's own set-up and ExitInstance just before it is
+// unloaded. It brings COM initialisation, the language object, the options key, help by language,
+// the owner-drawn application menu, the File Open command and the command line.
 #pragma once
 
+#include "framework/app/KxCmdLineInfo.h"
+#include "framework/app/KxCustomMenu.h"
+#include "framework/app/KxDocTemplate.h"
+#include "framework/app/KxLanguage.h"
+#include "framework/app/KxWindow.h"
 #include "platform/types.h"
+
+#include <QSize>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMenu;
+
+constexpr UINT ID_FILE_OPEN = 57601;
 
 class KxApp {
 public:
-    KxApp() = default;
+    // moduleName: the deliverable's module name ("KxH414"; "Quor" in the main program), which names
+    // its options key, language packs and registry settings. helpFiles: its help-file names,
+    // separated by ';' or ',' ("Hydraulics").
+    KxApp(std::string moduleName, std::string helpFiles);
+    // A deliverable that names neither is known by its file title and has no help of its own.
+    KxApp();
     KxApp(const KxApp&) = delete;
     KxApp& operator=(const KxApp&) = delete;
-    virtual ~KxApp() = default;
+    virtual ~KxApp();
 
-    // FALSE stops the deliverable from starting.
-    virtual BOOL InitInstance() { return TRUE; }
-    virtual int ExitInstance() { return 0; }
+    // FALSE stops the deliverable from starting: only when COM cannot be initialised.
+    virtual BOOL InitInstance();
+    // Deletes the language object and uninitialises COM.
+    virtual int ExitInstance();
+    // Help by language: the first of the help-file names whose page exists in the help folder
+    // ($QUOR_HELP_DIR, else <module folder>/../share/quor/help) as <name><language letter>.html, else
+    // the last name's page, opened in the desktop's browser at the anchor of the context id data
+    // (none for 0); a missing page is reported in a message box. The command plays no part.
+    virtual void WinHelp(DWORD_PTR data, UINT command);
+    // The application's commands: ID_FILE_OPEN. FALSE for a command it does not handle.
+    virtual BOOL OnCmdMsg(UINT id);
+    // Opening a document and the main frame's active document belong to the program; here there is
+    // neither.
+    virtual KxDocument* OpenDocumentFile(const char* path);
+    virtual KxDocument* GetActiveDocument();
+
+    // Null before InitInstance, after ExitInstance, and while registering.
+    KxLanguage* GetLanguage() const { return m_pLanguage.get(); }
+    // Lets go of the application menu (without destroying it) and takes the menu resource of that id
+    // from the running module's resources.
+    virtual BOOL LoadAppMenu(UINT menuId);
+    virtual void OnMenuLoaded() {}
+    virtual void AddAcquisitionMenus() {}
+    // Help for a menu item or window: index help for id 0 and for pop-ups, else the id's context.
+    virtual void ShowMenuHelp(QMenu* menu, const HELPINFO* info);
+    // The templates' entries and the all-files entry, "name|pattern|...||".
+    void GetOpenFileFilter(std::string& out);
+    // Appends "name|*extension|" for each document template.
+    virtual void BuildFileFilter(std::string& out);
+    virtual void ShowOpenFileDialog();
+
+    void GetModuleFolder(std::string& out) const { out = m_moduleFolder; }
+    QSize MeasureMenuItem(const QString& text) { return m_appMenu.MeasureItem(text); }
+    // Reads "Default Folder" from the options key, or sets it to the user's documents folder, and
+    // makes it the current directory.
+    void LoadDefaultFolder();
+
+    // The program's document templates, in order; the application owns them.
+    void AddDocTemplate(std::unique_ptr<KxDocTemplate> docTemplate);
+    const std::vector<std::unique_ptr<KxDocTemplate>>& GetDocTemplates() const { return m_docTemplates; }
+    // Hands the process's arguments, the program's name left out, to the parser.
+    void ParseCommandLine(CCommandLineInfo& info) const;
+
+    KxCustomMenu& GetAppMenu() { return m_appMenu; }
+    KxCmdLineInfo& GetCmdLineInfo() { return m_cmdInfo; }
+    const std::string& GetModuleName() const { return m_moduleName; }
+    const std::string& GetOptionsKey() const { return m_optionsKey; }
+    const std::string& GetDefaultFolder() const { return m_defaultFolder; }
+    // The help page the last WinHelp chose.
+    const std::string& GetHelpFilePath() const { return m_helpFilePath; }
+
+protected:
+    std::string m_helpFiles;
+    std::string m_moduleFolder; // ends with '/'
+    KxCustomMenu m_appMenu;
+    KxCmdLineInfo m_cmdInfo;
+    std::string m_defaultFolder;
+    std::string m_defaultFolderValueName = "Default Folder";
+    std::string m_optionsKey;
+    std::unique_ptr<KxLanguage> m_pLanguage;
+
+private:
+    void SetModuleName(std::string moduleName);
+    std::string HelpFolder() const;
+
+    std::string m_moduleName;
+    const std::string m_helpFileNames;
+    std::string m_helpFilePath;
+    std::vector<std::unique_ptr<KxDocTemplate>> m_docTemplates;
 };
+
+// The application object of the program or module whose code calls.
+KxApp* AfxGetApp();

@@ -90,7 +90,10 @@ BOOL UnregisterComponentServer(const char* name);
     public:                                                                                                  \
         KxCom##Model() : KxComBase([]() -> KxEquipment* { return new Equipment(nullptr, 1); }) {}            \
     };                                                                                                       \
-    class Kx##Model##App final : public KxApp {};                                                            \
+    class Kx##Model##App final : public KxApp {                                                              \
+    public:                                                                                                  \
+        Kx##Model##App() : KxApp("Kx" #Model, HelpFiles) {}                                                  \
+    };                                                                                                       \
     namespace {                                                                                              \
     Kx##Model##App kxTheApp;                                                                                 \
     KxComModule kxTheModule("Kx" #Model, pf::MakeGuid(ClsidText), HelpFiles, kxTheApp,                       \

@@ -68,6 +68,7 @@ bool RunEntryPoint(const std::string& module, const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    pf::SetRegistrationMode(true);
     Options options;
     if (!ParseArguments(argc, argv, options)) {
         std::fprintf(stderr, "usage: quor-regsvr [-u] [-s] module.so...\n");

@@ -1,0 +1,222 @@
+#include "framework/app/KxApp.h"
+
+#include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxRegKey.h"
+#include "platform/com.h"
+#include "platform/modulestate.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <cstdlib>
+
+namespace {
+
+// Each program and module has its own copy of the framework, and so its own application object.
+KxApp* g_app = nullptr;
+
+constexpr REGSAM kOptionsAccess = KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
+constexpr char kHelpFolderVariable[] = "QUOR_HELP_DIR";
+constexpr char kInstalledHelpFolder[] = "../share/quor/help";
+constexpr char kHelpExtension[] = ".html";
+// While registering there is no language object, and the help is not used.
+constexpr char kNoLanguageLetter = '0';
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// "Name|*.a;*.b|...||" as name filters: each shows its name as written ("All Files (*.*)") and
+// matches its patterns, "*.*" matching every file as it does on the system the filters come from.
+QStringList NameFilters(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2) {
+        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        patterns.replaceInStrings(QStringLiteral("*.*"), QStringLiteral("*"));
+        filters << parts[i] + " (" + patterns.join(' ') + ")";
+    }
+    return filters;
+}
+
+std::string DocumentsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+}
+
+bool FileExists(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).isFile();
+}
+
+} // namespace
+
+KxApp::KxApp(std::string moduleName, std::string helpFiles) : m_helpFileNames(std::move(helpFiles)) {
+    SetModuleName(std::move(moduleName));
+    g_app = this;
+}
+
+KxApp::KxApp() : KxApp(std::string(), std::string()) {}
+
+KxApp::~KxApp() {
+    if (g_app == this) g_app = nullptr;
+}
+
+void KxApp::SetModuleName(std::string moduleName) {
+    m_moduleName = std::move(moduleName);
+    m_optionsKey = "Software\\Quandrel\\" + m_moduleName + "\\Options";
+}
+
+BOOL KxApp::InitInstance() {
+    if (FAILED(CoInitialize(nullptr))) return FALSE;
+    m_helpFiles = m_helpFileNames;
+    const pf::ModuleHandle& module = *AfxGetStaticModuleState();
+    if (m_moduleName.empty()) SetModuleName(module.Name());
+    const std::string folder = module.Path().substr(0, module.Path().rfind('/') + 1);
+    if (m_cmdInfo.m_nRegisterMode == 0 && !pf::InRegistrationMode()) m_pLanguage = std::make_unique<KxLanguage>(folder + m_moduleName);
+    m_moduleFolder = folder;
+    return TRUE;
+}
+
+int KxApp::ExitInstance() {
+    m_pLanguage.reset();
+    CoUninitialize();
+    return 0;
+}
+
+std::string KxApp::HelpFolder() const {
+    const char* folder = std::getenv(kHelpFolderVariable);
+    if (folder && *folder) return folder;
+    return m_moduleFolder + kInstalledHelpFolder;
+}
+
+void KxApp::WinHelp(DWORD_PTR data, UINT command) {
+    std::string names = m_helpFiles;
+    if (names.empty() || (names.back() != ';' && names.back() != ',')) names += ';';
+    const std::string folder = HelpFolder() + "/";
+    const char letter = m_pLanguage ? m_pLanguage->GetLanguage() : kNoLanguageLetter;
+    std::string path;
+    do {
+        const size_t cut = names.find_first_of(";,");
+        path = folder + names.substr(0, cut) + letter + kHelpExtension;
+        names = cut == std::string::npos ? std::string() : names.substr(cut + 1);
+    } while (!FileExists(path) && !names.empty());
+    m_helpFilePath = path;
+    if (!FileExists(path)) {
+        std::string text;
+        KxLoadString(IDS_KX_HELP_NOT_FOUND, text);
+        QMessageBox::warning(KxGetMainWnd(), QCoreApplication::applicationName(),
+                             QString::fromStdString(text + path));
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
+    if (data) url.setFragment(QString::number(data));
+    QDesktopServices::openUrl(url);
+}
+
+BOOL KxApp::OnCmdMsg(UINT id) {
+    if (id != ID_FILE_OPEN) return FALSE;
+    ShowOpenFileDialog();
+    return TRUE;
+}
+
+KxDocument* KxApp::OpenDocumentFile(const char* path) {
+    return nullptr;
+}
+
+KxDocument* KxApp::GetActiveDocument() {
+    return nullptr;
+}
+
+BOOL KxApp::LoadAppMenu(UINT menuId) {
+    m_appMenu.Detach();
+    return m_appMenu.LoadMenu(menuId);
+}
+
+void KxApp::ShowMenuHelp(QMenu* menu, const HELPINFO* info) {
+    const int id = info->iCtrlId;
+    const auto context = static_cast<DWORD_PTR>(static_cast<UINT>(id));
+    if (id == 0) return WinHelp(0, HELP_INDEX);
+    if (info->iContextType != HELPINFO_MENUITEM || !menu) return WinHelp(context, HELP_CONTEXT);
+    const UINT state = KxMenu::GetMenuState(menu, static_cast<UINT>(id));
+    // An id that no item has is no pop-up.
+    if (state != 0xFFFFFFFF && (state & MF_POPUP)) return WinHelp(0, HELP_INDEX);
+    WinHelp(context, HELP_CONTEXT);
+}
+
+void KxApp::GetOpenFileFilter(std::string& out) {
+    out.clear();
+    BuildFileFilter(out);
+    std::string allFiles;
+    KxLoadString(AFX_IDS_ALLFILTER, allFiles);
+    out += allFiles + "|*.*||";
+}
+
+void KxApp::BuildFileFilter(std::string& out) {
+    for (const auto& docTemplate : m_docTemplates) {
+        std::string name;
+        std::string extension;
+        docTemplate->GetDocString(name, KxDocTemplate::filterName);
+        docTemplate->GetDocString(extension, KxDocTemplate::filterExt);
+        out += name + "|*" + extension + "|";
+    }
+}
+
+void KxApp::ShowOpenFileDialog() {
+    std::string filter;
+    GetOpenFileFilter(filter);
+    QFileDialog dialog(KxGetMainWnd());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(NameFilters(filter));
+    dialog.setDirectory(m_defaultFolder.empty() ? QString::fromStdString(DocumentsFolder())
+                                                : QDir::currentPath());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const std::string path = dialog.selectedFiles().front().toStdString();
+    WaitCursor wait;
+    KxDocument* active = GetActiveDocument();
+    if (!m_docTemplates.empty() && m_docTemplates.front()->IsMDI() && active) {
+        if (!active->SaveModified()) return;
+        active->OnCloseDocument();
+    }
+    OpenDocumentFile(path.c_str());
+}
+
+void KxApp::LoadDefaultFolder() {
+    KxRegKey key;
+    if (!key.Open(HKEY_CURRENT_USER, m_optionsKey.c_str(), kOptionsAccess))
+        key.Create(HKEY_CURRENT_USER, m_optionsKey.c_str());
+    std::string folder;
+    if (!key.QueryStringValue(folder, m_defaultFolderValueName.c_str())) {
+        folder = DocumentsFolder();
+        key.SetStringValue(folder.c_str(), m_defaultFolderValueName.c_str());
+    }
+    key.Close();
+    m_defaultFolder = folder;
+    QDir::setCurrent(QString::fromStdString(folder));
+}
+
+void KxApp::AddDocTemplate(std::unique_ptr<KxDocTemplate> docTemplate) {
+    m_docTemplates.push_back(std::move(docTemplate));
+}
+
+void KxApp::ParseCommandLine(CCommandLineInfo& info) const {
+    if (!QCoreApplication::instance()) return;
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments().mid(1))
+        arguments.push_back(argument.toStdString());
+    KxParseCommandLine(info, arguments);
+}
+
+KxApp* AfxGetApp() {
+    return g_app;
+}

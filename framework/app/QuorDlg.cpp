@@ -1,0 +1,96 @@
+#include "framework/app/QuorDlg.h"
+
+#include "framework/core/KxMemoryArchive.h"
+#include "platform/exceptions.h"
+
+namespace {
+
+constexpr int32_t kPlacementVersion = 1;
+constexpr int32_t kArchiveVersion = 2;
+constexpr int32_t kArchiveVersionWithoutKxDlg = 1;
+constexpr QPoint kFirstPosition(200, 200);
+constexpr char kUnknownFormat[] = "Unknown file format!";
+constexpr int kMemoryArchiveCapacity = 16;
+
+} // namespace
+
+QuorDlg::QuorDlg(UINT templateId, QWidget* parent) : KxDlg(templateId, parent) {}
+
+void QuorDlg::TranslateDialog() {
+    KxDlg::TranslateDialog();
+    std::string title;
+    pf::LoadString(m_titleId, title);
+    m_title = title.substr(0, title.find_first_of("\r\n"));
+    setWindowTitle(QString::fromStdString(m_title + ":" + m_name));
+}
+
+BOOL QuorDlg::ShowDialog() {
+    if (!IsWindow()) {
+        if (!Create(nullptr)) return FALSE;
+        move(kFirstPosition);
+        show();
+    }
+    m_nShowCmd = SW_SHOW;
+    show();
+    activateWindow();
+    setFocus();
+    return IsWindow();
+}
+
+void QuorDlg::SerializePlacement(KxMemoryArchive& archive, bool storing) {
+    if (storing) {
+        archive.WriteInt(kPlacementVersion).WriteDouble(IsWindow() ? 1.0 : 0.0);
+        if (IsWindow()) {
+            const Placement p = GetWindowPlacement();
+            archive.WriteInt(p.flags).WriteInt(p.showCmd).WritePoint(p.minPosition).WritePoint(p.maxPosition);
+            archive.WriteRect(p.normal);
+        }
+        archive.WriteString(m_name);
+        return;
+    }
+    int32_t version = 0;
+    archive.ReadInt(version);
+    if (version != kPlacementVersion) throw kUnknownFormat;
+    double visible = 0.0;
+    archive.ReadDouble(visible);
+    std::string name;
+    if (visible == 0.0) {
+        archive.ReadString(name);
+        m_nShowCmd = SW_HIDE;
+        m_name = name;
+        return;
+    }
+    // The whole record is read before the window changes, so a short record changes nothing.
+    Placement p;
+    archive.ReadInt(p.flags).ReadInt(p.showCmd).ReadPoint(p.minPosition).ReadPoint(p.maxPosition);
+    archive.ReadRect(p.normal).ReadString(name);
+    m_name = name;
+    if (!IsWindow() && !Create(nullptr)) return;
+    m_nShowCmd = p.showCmd;
+    if (p.showCmd == SW_HIDE) {
+        hide();
+        move(p.normal.left, p.normal.top);
+    } else {
+        SetWindowPlacement(p);
+    }
+    TranslateDialog();
+}
+
+void QuorDlg::Serialize(pf::Archive& archive) {
+    if (archive.IsStoring()) {
+        archive << kArchiveVersion;
+        KxDlg::Serialize(archive);
+        KxMemoryArchive placement(kMemoryArchiveCapacity);
+        SerializePlacement(placement, true);
+        placement.Serialize(archive);
+        return;
+    }
+    int32_t version = 0;
+    archive >> version;
+    if (version != kArchiveVersion && version != kArchiveVersionWithoutKxDlg)
+        throw pf::ArchiveException(pf::ArchiveException::badSchema);
+    if (version == kArchiveVersion) KxDlg::Serialize(archive);
+    KxMemoryArchive placement(kMemoryArchiveCapacity);
+    placement.Serialize(archive);
+    SerializePlacement(placement, false);
+}
