@@ -1,0 +1,102 @@
+#include "workbench/views/KxToolTipCtrl.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QToolTip>
+#include <QWidget>
+
+#include <cstring>
+
+namespace {
+constexpr int kInitialDelay = 500;
+} // namespace
+
+KxToolTipCtrl::KxToolTipCtrl() {
+    m_initial.setSingleShot(true);
+    m_initial.setInterval(kInitialDelay);
+    connect(&m_initial, &QTimer::timeout, this, [this] { ShowTip(); });
+}
+
+KxToolTipCtrl::~KxToolTipCtrl() {
+    if (m_tool) m_tool->removeEventFilter(this);
+}
+
+BOOL KxToolTipCtrl::Create(QWidget* parent, DWORD style) {
+    if (!parent || m_parent) return FALSE;
+    m_parent = parent;
+    m_style = style;
+    m_active = true;
+    return TRUE;
+}
+
+BOOL KxToolTipCtrl::AddWindowTool(QWidget* wnd, const char* text, BOOL inOwnWindow) {
+    if (!m_parent || !wnd) return FALSE;
+    if (m_tool) m_tool->removeEventFilter(this);
+    m_tool = wnd;
+    m_owner = inOwnWindow ? wnd : wnd->parentWidget();
+    m_callback = text == LPSTR_TEXTCALLBACK;
+    m_text = m_callback || !text ? QString() : QString::fromLocal8Bit(text);
+    wnd->setMouseTracking(true);
+    wnd->installEventFilter(this);
+    return TRUE;
+}
+
+void KxToolTipCtrl::Activate(BOOL active) {
+    m_active = active != FALSE;
+    if (!m_active) HideTip();
+}
+
+void KxToolTipCtrl::SetDelayTime(int which, int milliseconds) {
+    if (which == TTDT_INITIAL) m_initial.setInterval(milliseconds);
+    if (which == TTDT_AUTOPOP) m_autoPop = milliseconds;
+}
+
+bool KxToolTipCtrl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_tool) return false;
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        // The control shows the window's tips itself.
+        return true;
+    case QEvent::MouseMove:
+        if (m_active && !IsTipShown() && !m_initial.isActive()) m_initial.start();
+        return false;
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::Hide:
+        HideTip();
+        return false;
+    default:
+        return false;
+    }
+}
+
+QString KxToolTipCtrl::ToolText() const {
+    if (!m_callback) return m_text;
+    KxToolTipText notification;
+    notification.tool = m_tool;
+    notification.owner = m_owner;
+    if (!m_needText || !m_needText(notification)) return {};
+    return QString::fromLocal8Bit(notification.text,
+                                  static_cast<int>(strnlen(notification.text, sizeof notification.text)));
+}
+
+void KxToolTipCtrl::ShowTip() {
+    if (!m_active || !m_tool) return;
+    if (!(m_style & TTS_ALWAYSTIP) && !m_tool->isActiveWindow()) return;
+    const QString text = ToolText();
+    if (text.isEmpty()) return;
+    QToolTip::showText(QCursor::pos(), text, m_tool, QRect(), m_autoPop);
+    m_shown = text;
+}
+
+bool KxToolTipCtrl::IsTipShown() const {
+    return !m_shown.isEmpty() && QToolTip::isVisible() && QToolTip::text() == m_shown;
+}
+
+void KxToolTipCtrl::HideTip() {
+    m_initial.stop();
+    if (IsTipShown()) QToolTip::hideText();
+    m_shown.clear();
+}

@@ -1,0 +1,149 @@
+#include "workbench/views/KxToolTipCtrl.h"
+#include "workbench/views/tests/ViewsTestSupport.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolTip>
+#include <QWidget>
+
+#include <cstring>
+
+namespace {
+
+// A mouse move over the window, delivered to it alone: tests running side by side share the X
+// server's pointer, so none of them moves it.
+void MoveMouse(QWidget* window, QPoint position) {
+    QMouseEvent move(QEvent::MouseMove, position, window->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+}
+
+// Qt lets a tip fade out after a moment.
+void HideAnyTip() {
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+}
+
+class ToolTipTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(200, 150);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        ASSERT_TRUE(tooltip.Create(&window, TTS_ALWAYSTIP));
+        tooltip.SetDelayTime(KxToolTipCtrl::TTDT_INITIAL, 50);
+    }
+    void TearDown() override { HideAnyTip(); }
+
+    // Moves the mouse over the window and waits for a tip.
+    bool TipShows() {
+        MoveMouse(&window, QPoint(60, 40));
+        MoveMouse(&window, QPoint(70, 50));
+        return QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000);
+    }
+
+    QWidget window;
+    KxToolTipCtrl tooltip;
+};
+
+TEST_F(ToolTipTest, AsksTheOwnerForTheTextOfAWholeWindowTool) {
+    QWidget* owner = nullptr;
+    tooltip.SetNeedTextHandler([&](KxToolTipText& notification) {
+        owner = notification.owner;
+        std::strcpy(notification.text, "Pump:Main supply");
+        return TRUE;
+    });
+    ASSERT_TRUE(tooltip.AddWindowTool(&window, LPSTR_TEXTCALLBACK, TRUE));
+    ASSERT_TRUE(TipShows());
+    EXPECT_EQ(QToolTip::text(), "Pump:Main supply");
+    EXPECT_EQ(owner, &window);
+}
+
+TEST_F(ToolTipTest, DeactivatedControlHidesItsTipAndShowsNone) {
+    ASSERT_TRUE(tooltip.AddWindowTool(&window, "Bench", TRUE));
+    ASSERT_TRUE(TipShows());
+    EXPECT_EQ(QToolTip::text(), "Bench");
+    tooltip.Activate(FALSE);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+    MoveMouse(&window, QPoint(90, 60));
+    QTest::qWait(200);
+    EXPECT_FALSE(QToolTip::isVisible());
+    tooltip.Activate(TRUE);
+    EXPECT_TRUE(TipShows());
+}
+
+TEST_F(ToolTipTest, UnhandledOrEmptyTextShowsNothing) {
+    tooltip.SetNeedTextHandler([](KxToolTipText&) { return FALSE; });
+    ASSERT_TRUE(tooltip.AddWindowTool(&window, LPSTR_TEXTCALLBACK, TRUE));
+    MoveMouse(&window, QPoint(60, 40));
+    MoveMouse(&window, QPoint(70, 50));
+    QTest::qWait(300);
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
+TEST(ToolTipControl, NeedsCreatingAndAWindow) {
+    QWidget window;
+    KxToolTipCtrl tooltip;
+    EXPECT_FALSE(tooltip.AddWindowTool(&window, "x", TRUE));
+    EXPECT_FALSE(tooltip.Create(nullptr, 0));
+    ASSERT_TRUE(tooltip.Create(&window, 0));
+    EXPECT_FALSE(tooltip.Create(&window, 0));
+    EXPECT_FALSE(tooltip.AddWindowTool(nullptr, "x", TRUE));
+    EXPECT_TRUE(tooltip.AddWindowTool(&window, "x", TRUE));
+    EXPECT_TRUE(window.hasMouseTracking());
+}
+
+struct OwnerCase {
+    const char* name;
+    bool child; // the tool is a child of the shown window, else the shown window itself
+    BOOL inOwnWindow;
+    bool ownerIsTool; // else the tool's parent (null for a top-level window)
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ToolTipOwner : public testing::TestWithParam<OwnerCase> {};
+
+TEST_P(ToolTipOwner, IsTheToolOrItsParent) {
+    const OwnerCase& c = GetParam();
+    QWidget window;
+    QWidget* child = nullptr;
+    if (c.child) {
+        child = new QWidget(&window);
+        child->setGeometry(0, 0, 200, 150);
+    }
+    window.resize(200, 150);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget* tool = c.child ? child : &window;
+    KxToolTipCtrl tooltip;
+    ASSERT_TRUE(tooltip.Create(&window, TTS_ALWAYSTIP));
+    tooltip.SetDelayTime(KxToolTipCtrl::TTDT_INITIAL, 50);
+    QWidget* owner = &window;
+    bool asked = false;
+    tooltip.SetNeedTextHandler([&](KxToolTipText& notification) {
+        asked = true;
+        owner = notification.owner;
+        EXPECT_EQ(notification.tool, tool);
+        std::strcpy(notification.text, "tip");
+        return TRUE;
+    });
+    ASSERT_TRUE(tooltip.AddWindowTool(tool, LPSTR_TEXTCALLBACK, c.inOwnWindow));
+    MoveMouse(tool, QPoint(60, 40));
+    MoveMouse(tool, QPoint(70, 50));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 3000));
+    EXPECT_EQ(owner, c.ownerIsTool ? tool : tool->parentWidget());
+    HideAnyTip();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ToolTipOwner,
+                         testing::Values(OwnerCase{"OwnWindow", true, TRUE, true},
+                                         OwnerCase{"ChildAnswersThroughItsParent", true, FALSE, false},
+                                         OwnerCase{"TopLevelWithoutParent", false, FALSE, false}),
+                         [](const testing::TestParamInfo<OwnerCase>& info) { return info.param.name; });
+
+} // namespace
