@@ -2,10 +2,9 @@
 // call to. Each module derives its model class from it and overrides the operations it answers in its
 // own way; every operation below is the landing point of one interface method.
 //
-// Operations whose base behaviour needs the parts of the equipment base that are not in this class
-// yet (the child list and links, terminals and sub-parts as objects, placement through the parent,
-// drawing, menus, mouse, persistence and the simulation walks) raise KxException 1 until those parts
-// are in, so that a caller sees E_NOTIMPL rather than a made-up answer.
+// Where only a module or a model layer can answer (the catalogue picture, a terminal's state, a
+// double click, a properties dialog), the base raises KxException 1, so that a caller sees E_NOTIMPL
+// rather than a made-up answer.
 #pragma once
 
 #include "framework/com/KxCOMObject.h"
@@ -15,15 +14,20 @@
 #include "framework/core/KxListDelete.h"
 #include "framework/core/KxUIntArray.h"
 #include "framework/core/KxVector.h"
+#include "framework/equipment/KxDisplayLists.h"
+#include "framework/equipment/KxModificationFlags.h"
 #include "framework/graphics/KxBitmap.h"
 #include "framework/graphics/KxGraphicObject.h"
 #include "platform/resources.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+class KxDComGlobalState;
 class KxMatrix;
+class KxMemoryArchive;
 class KxSubPart;
 class KxTerminal;
 
@@ -43,6 +47,16 @@ public:
     void SetDrawFlags(int flags) override;
     void DrawGeometry(int mode) override;
     void Draw(int mode) override;
+
+    // Placement: a mounted equipment lives in its parent's frame, except while it is dragged itself.
+    KxPoint3D GetWorldPosition() const override;
+    // Through the parent: the world position plus this equipment's rotation of local; at top level
+    // local itself.
+    KxPoint3D LocalToWorld(const KxPoint3D& local) const override;
+    void SetWorldPosition(const KxPoint3D& world) override;
+    KxPoint3D GetWorldDirection() const override;
+    // The parent's orientation applied after the equipment's own.
+    void GetOrientation(Matrix& matrix) const override;
 
     // Identity, language, units, help, tool tip, picture, close-up view.
     virtual void GetTerminalName(int terminal, std::string& name);
@@ -173,6 +187,39 @@ public:
     virtual void AdjustTimeStep(int domain, const KxVector& x, double& dt);
     virtual void UpdateStates(int code, int& flags, bool& changed);
     virtual void CheckSolution(int domain, const KxVector& x, int reserved, int& restart);
+    // The terminal at a 0-based index receives SetAux or SetAux2 (a, b).
+    virtual void SetTerminalAux(int a, int index, int b);
+    virtual void SetTerminalAux2(int a, int index, int b);
+
+    // The discrete-control and electromechanical solvers, mains network and node highlighting.
+    // Code 8 is the discrete-control worker's collection, code 16 the electromechanical worker's.
+    virtual void CollectChanges(int code, int& flags, bool& changed);
+    virtual void GetStepRequest(KxDComGlobalState& step);
+    virtual void SetStepState(KxDComGlobalState& step);
+    virtual void Iterate(int& changed);
+    virtual void AppendElements(KxVector& elements);
+    virtual void AppendElementColumn(int column, KxVector& values);
+    virtual void SetElementResults(int column, KxVector& values);
+    virtual void AppendElementTypes(KxVector& types);
+    virtual void AppendNodeRows(KxMatrix* matrix);
+    virtual void SetResultTable(int rows, int code, int reserved, const KxVector& a, const KxVector& b,
+                                const KxVector& c, const KxVector& d);
+    virtual void SetSharedValue(int value);
+    virtual int GetEMSFlag();
+    virtual void SetACNetwork(int network);
+    virtual void HighlightNode(int node);
+    virtual void ClearHighlight();
+    virtual void HighlightNodeAt(KxUIntArray& path, int mode, int reserved);
+
+    // The module's own state inside the equipment stream and the undo snapshots; nothing in the base.
+    // The memory archive does not tell its direction, so the caller says whether it stores.
+    virtual void SerializeState(KxMemoryArchive& archive, bool storing);
+    // The body with the part numbers of terminals and sub-parts pushed as names (compiled into the
+    // display lists), and the moving parts, drawn on every draw; nothing in the base.
+    virtual void DrawStaticParts(int mode);
+    virtual void DrawDynamicParts(int mode);
+    // Wires and hoses open their properties dialog.
+    virtual void ShowProperties(int reserved, int mode);
 
     // Set once by the module's COM object: the weak proxy of the component itself, handed to other
     // components as the other party of link calls. Not owned.
@@ -187,6 +234,43 @@ public:
     // Outside the array: pf::InvalidArgException.
     KxTerminal* GetTerminal(int index) const;
 
+    // Children, links and placement.
+    // Appends other to the children and makes it the active part.
+    void AddChild(KxCOMObject& other);
+    void AddWeakLink(KxCOMObject& other);
+    // Every child drops this equipment as its parent.
+    virtual void DetachChildren();
+    // The connector type of the active part: a terminal's, a child's answer, else -1.
+    virtual int GetActivePartKind();
+    // Whether other can be mounted at point; an override may choose the terminal to snap to in part.
+    virtual int CanAttachComponent(KxCOMObject& other, const KxPoint3D& point, int& part);
+    // The height of the mounting surface at path.
+    virtual double GetMountHeight(KxUIntArray& path);
+    // For code 2 only: links the virtual mounting terminal to the neighbour the carrier finds under
+    // this equipment's rectangle.
+    void LinkMountingTerminal(int code);
+    void SetGraphicModified() { m_graphicModified.SetValue(true); }
+    int GetUnits() const { return m_units; }
+    // Outside the array: pf::InvalidArgException.
+    KxSubPart* GetSubPart(int index) const;
+    // The equipment's own component (empty before the COM object sets it).
+    KxCOMObject Self() const;
+
+    // Drawing, menus, mouse, persistence and the simulation protocol.
+    // Kinds 1 (context menu), 2 (equipment menu) and 3; other kinds are ignored.
+    void SetMenuId(int kind, int id);
+    void SetStateChanged() { m_modified.SetStateChanged(); }
+    // Turns a part's answer into modification flags and a redraw; consumes the words that concern
+    // the equipment only.
+    void ProcessNotification(std::string& word);
+    void GenerateDisplayLists();
+    // Kinds 1 and 4 replace record 1, kinds 2 and 3 their own; other kinds are ignored.
+    void SetCloseUpView(int kind, const KxCloseParam& view);
+    void RememberPosition();
+    int GetFirstElementIndex() const { return m_firstElementIndex; }
+    bool IsSelected() const { return m_selected; }
+    bool IsGroupSelected() const { return m_groupSelected; }
+
 protected:
     // Raised by operations the equipment does not implement: the interface answers E_NOTIMPL.
     [[noreturn]] static void ThrowNotImplemented();
@@ -200,11 +284,79 @@ protected:
     double m_rotation = 0.0;
     int m_documentIndex = 0;
     KxCriticalArray<KxCOMObject> m_children;
-    KxCriticalVariable<unsigned> m_modified;
+    KxModificationFlags m_modified;
     std::vector<KxTerminal*> m_terminals;
     std::vector<KxSubPart*> m_subParts;
     // The ProgID, which is also the model name.
     std::string m_typeName;
     // First command id of the equipment's main-menu commands.
     int m_commandBase = 0;
+
+    // Children, links and placement.
+    // Part numbers: 0 the equipment, 1 to T its terminals, T + 1 to T + S its sub-parts, T + S + 1 + i
+    // child i.
+    int GetTerminalCount() const { return static_cast<int>(m_terminals.size()); }
+    bool IsTerminalPart(int part) const { return part >= 1 && part <= GetTerminalCount(); }
+    bool IsChildPart(int part) { return part > GetPartCount(); }
+    // Terminal number (from 1); outside the terminals or never stored: pf::InvalidArgException.
+    KxTerminal* TerminalAt(int number) const;
+    // The child a part number addresses; no such child: pf::InvalidArgException.
+    KxCOMObject ChildOfPart(int part);
+    KxCOMObject CopyParent() const;
+    void SetParent(const KxCOMObject& parent);
+    // The parent through which the equipment is placed: empty at top level and while it is dragged.
+    KxCOMObject PlacingParent() const;
+
+    // Stored by SetUnits and handed on to what the equipment creates.
+    int m_units = 0;
+    // Guarded by m_parentLock: the user interface links and unlinks while other threads place.
+    KxCOMObject m_parent;
+    mutable std::mutex m_parentLock;
+    // Components linked to this one without being its children.
+    KxCriticalArray<KxCOMObject> m_weakLinks;
+    // The terminal (from 1) by which the equipment is mounted through a virtual link; 0 when none.
+    int m_mountingTerminal = 0;
+    // Ends a question that comes round a loop of parents.
+    bool m_anchoredGuard = false;
+    // Set by the first PrepareDeleteEx of the equipment itself: it is collected once.
+    bool m_deleting = false;
+    // Set while PrepareDelete takes the equipment itself apart, so that a deletion that comes back
+    // round (two components linked weakly to each other) ends.
+    bool m_preparingDelete = false;
+    // The display lists must be rebuilt before the next draw.
+    KxCriticalVariable<bool> m_graphicModified{true};
+
+    // Drawing, menus, mouse, persistence and the simulation protocol.
+    void StoreChildren(pf::Archive& archive);
+    void LoadChildren(pf::Archive& archive, int version);
+    void AttachLoadedChild(KxCOMObject& child, int terminal);
+    // The current placement, or the remembered one, as the snapshots hold it.
+    void WritePlacement(KxMemoryArchive& archive, bool remembered);
+    void ReadPlacement(KxMemoryArchive& archive);
+    // A terminal or a sub-part by part number; anything else: pf::InvalidArgException.
+    KxSubPart* SubPartOfPart(int part) const;
+    // The language the module's texts are in, handed to the children the equipment loads.
+    int CurrentLanguage() const;
+
+    int m_acNetwork = 0;
+    // The model-view matrix captured when a top-level equipment is drawn.
+    double m_savedTransform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // Records of close-up kinds 1, 2 and 3.
+    KxCloseParam m_closeUpViews[3];
+    bool m_selected = false;
+    bool m_groupSelected = false;
+    // Carried in undo snapshots only.
+    int m_reserved = 0;
+    int m_firstElementIndex = 0;
+    // String id of the type title shown in tooltips; 0 = none.
+    int m_toolTipTitle = 0;
+    // Menu resource ids of kinds 1, 2 and 3; 0 = none.
+    int m_menuIds[3] = {};
+    // Set by a button press on the equipment itself, which remembered its placement.
+    int m_placementRemembered = 0;
+    KxPoint3D m_rememberedPosition;
+    KxPoint3D m_rememberedDirection;
+    double m_rememberedRotation = 0.0;
+    double m_rememberedAngle = 0.0;
+    KxDisplayLists m_displayLists;
 };

@@ -133,7 +133,6 @@ TEST_F(KxComBaseTest, OperationsTheEquipmentDoesNotImplementAnswerNotImplemented
     LONG state = 7;
     EXPECT_EQ(Part<ICalcul>(IID_ICalcul)->GetTerminalState(0, &state, 1), E_NOTIMPL);
     EXPECT_EQ(state, 0);
-    EXPECT_EQ(Part<IGraphicObject3>(IID_IGraphicObject3)->Draw(0), E_NOTIMPL);
 }
 
 TEST_F(KxComBaseTest, MethodsThatAlwaysAnswerOkDoSoWhenTheOperationGivesUp) {

@@ -131,103 +131,17 @@ TEST(KxEquipmentTest, TheLockIsReentrantAndHeldUntilTheLastUnlock) {
     EXPECT_TRUE(entered);
 }
 
-// Operations whose base behaviour needs the parts of the equipment base still to come.
-TEST(KxEquipmentTest, OperationsNotYetAvailableRaiseNotImplemented) {
+// What only a module or a model layer answers: the interface then answers E_NOTIMPL.
+TEST(KxEquipmentTest, OperationsOnlyModulesAnswerRaiseNotImplemented) {
     TestEquipment equipment;
-    KxCOMObject other;
-    KxUIntArray path;
-    KxVector vector;
     KxPoint3D point;
-    std::string text;
     int value = 0;
-    bool flag = false;
-    double number = 0;
-    double transform[16];
-    RECT rect{};
-    KxListDelete list;
-    std::vector<KxCOMObject> components;
-    std::unique_ptr<pf::Menu> menu;
     KxBitmap bitmap;
     const std::function<void()> operations[] = {
-        [&] { equipment.SetDrawFlags(1); },
-        [&] { equipment.Draw(0); },
-        [&] { equipment.DrawGeometry(0); },
-        [&] { equipment.GetTerminalName(1, text); },
-        [&] { equipment.GetToolTipText(path, text); },
         [&] { equipment.GetBitmap(bitmap); },
-        [&] { equipment.GetCloseUpView(point, point, value, value); },
-        [&] { equipment.SetUnits(1); },
-        [&] { equipment.SetLanguage(48); },
-        [&] { equipment.SetProperty(1, 1); },
-        [&] { equipment.ShowHelp(); },
-        [&] { equipment.SaveState(2); },
-        [&] { equipment.RestoreState(2, nullptr); },
-        [&] { equipment.MoveLastChildTo(other, 0); },
-        [&] { equipment.GetChildPath(other, path); },
-        [&] { equipment.GetChild(0, other); },
-        [&] { equipment.GetParent(); },
-        [&] { equipment.GetCloseUpViewByKind(1, point, point, number, value, value); },
-        [&] { equipment.SetCloseUpViews(0, nullptr, nullptr); },
-        [&] { equipment.GetCursorKind(path); },
-        [&] { equipment.IsAnchored(1, 0); },
-        [&] { equipment.ContainsComponent("KxH414", value); },
-        [&] { equipment.FindComponents("KxH414", components); },
-        [&] { equipment.SelectPath(path); },
-        [&] { equipment.GetChildIndex(other); },
-        [&] { equipment.SelectComponent(other); },
-        [&] { equipment.SetChannelValues(1, vector); },
-        [&] { equipment.ApplyDefaultProperties(path, 0); },
-        [&] { equipment.HasDefaultPropertiesAt(path, flag); },
-        [&] { equipment.CollectObjects(nullptr, components); },
-        [&] { equipment.AttachToParent(0, 0, other); },
-        [&] { equipment.SelectMountingTerminal(16, other); },
-        [&] { equipment.Notify(1, other); },
-        [&] { equipment.PrepareDelete(text); },
-        [&] { equipment.RemoveLink(1, other); },
-        [&] { equipment.AttachTo(other, point, path, text); },
-        [&] { equipment.GetActiveTerminalType(); },
-        [&] { equipment.GetActiveComponent(other); },
-        [&] { equipment.SetTerminalLink(other, 1); },
-        [&] { equipment.CanConnect(other, path); },
-        [&] { equipment.DisconnectTerminal(1); },
-        [&] { equipment.DisconnectAll(); },
-        [&] { equipment.GetTerminalWorldPosition(1, point); },
-        [&] { equipment.GetTerminalWorldDirection(1, point); },
-        [&] { equipment.GetTerminalPosition(1, point); },
-        [&] { equipment.GetTerminalDirection(1, point); },
-        [&] { equipment.SnapToTerminal(other, path, point); },
-        [&] { equipment.PrepareDeleteEx(value, list, text); },
-        [&] { equipment.GetBoundingRect(16, rect); },
-        [&] { equipment.UpdatePlacement(); },
-        [&] { equipment.GetTerminalLink(other, value, value); },
-        [&] { equipment.DetachFromParent(); },
-        [&] { equipment.DetachWeakLinks(); },
-        [&] { equipment.Rotate(1.0f); },
-        [&] { equipment.CanRotate(); },
-        [&] { equipment.GetTransform(transform); },
-        [&] { equipment.GetMenu(1, menu); },
-        [&] { equipment.OnCommand(1, text); },
-        [&] { equipment.Select(1, 0); },
-        [&] { equipment.SetGroupSelected(1); },
-        [&] { equipment.DrawChildren(0); },
-        [&] { equipment.OnButtonDown(0, POINT{}, point, path, text, 0); },
-        [&] { equipment.OnButtonUp(0, point, text); },
-        [&] { equipment.OnMouseMove(0, POINT{}, point); },
-        [&] { equipment.OnMoveEnd(); },
-        [&] { equipment.OnRightButtonDown(0, point, path, text); },
         [&] { equipment.OnButtonDblClk(0, point); },
-        [&] { equipment.ResetNodes(0, value); },
-        [&] { equipment.NumberNodes(0, value); },
-        [&] { equipment.Evaluate(0, vector, nullptr, vector, value); },
-        [&] { equipment.Integrate(0, vector, 0.1, value, flag); },
-        [&] { equipment.GetTerminalNode(0, 1, value); },
-        [&] { equipment.GetTerminalValue(0, 1, number); },
-        [&] { equipment.BeginRebuild(0); },
-        [&] { equipment.PropagateState(0, value, 1, 1); },
+        [&] { equipment.ShowProperties(0, 1); },
         [&] { equipment.GetTerminalState(0, value, 1); },
-        [&] { equipment.AdjustTimeStep(0, vector, number); },
-        [&] { equipment.UpdateStates(8, value, flag); },
-        [&] { equipment.CheckSolution(0, vector, 0, value); },
     };
     int index = 0;
     for (const std::function<void()>& operation : operations) {

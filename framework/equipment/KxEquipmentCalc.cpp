@@ -1,0 +1,215 @@
+// The calculation side of the equipment: every call of the calculator's workers passes down the tree
+// of mounted components, and the modification flags travel back up to the worker that asks.
+#include "framework/equipment/KxEquipment.h"
+
+#include "framework/parts/KxTerminal.h"
+
+namespace {
+
+// The calculation walks hold the child list for the whole walk, so that the user interface cannot
+// change it while a worker visits it.
+class WalkLock {
+public:
+    explicit WalkLock(KxEquipment& equipment) : m_equipment(equipment) { m_equipment.Lock(); }
+    ~WalkLock() { m_equipment.Unlock(); }
+    WalkLock(const WalkLock&) = delete;
+    WalkLock& operator=(const WalkLock&) = delete;
+
+private:
+    KxEquipment& m_equipment;
+};
+
+// Calls every child under the walk lock, the count read once. Each child is called on a copy of
+// its proxy.
+template <class Call> void WalkChildren(const KxCriticalArray<KxCOMObject>& children, Call&& call) {
+    const auto count = static_cast<ptrdiff_t>(children.size());
+    for (ptrdiff_t i = 0; i < count; ++i) {
+        KxCOMObject child;
+        children.GetAt(child, i);
+        call(child);
+    }
+}
+
+} // namespace
+
+void KxEquipment::ResetNodes(int domain, int& nextNode) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.ResetNodes(domain, nextNode); });
+}
+
+void KxEquipment::NumberNodes(int domain, int& nextNode) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.NumberNodes(domain, nextNode); });
+}
+
+void KxEquipment::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
+                           int& iteration) {
+    WalkLock lock(*this);
+    WalkChildren(m_children,
+                 [&](KxCOMObject& child) { child.Evaluate(domain, x, jacobian, residual, &iteration); });
+}
+
+void KxEquipment::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+    {
+        WalkLock lock(*this);
+        WalkChildren(m_children, [&](KxCOMObject& child) { child.Integrate(domain, x, dt, flags, changed); });
+    }
+    m_modified.Collect(KxModificationFlags::fluid, flags, changed);
+}
+
+void KxEquipment::CollectChanges(int code, int& flags, bool& changed) {
+    {
+        WalkLock lock(*this);
+        WalkChildren(m_children, [&](KxCOMObject& child) { child.CollectChanges(code, flags, changed); });
+    }
+    switch (code) {
+    case 8:
+        m_modified.Collect(KxModificationFlags::discrete, flags, changed);
+        return;
+    case 16:
+        m_modified.Collect(KxModificationFlags::electromechanical, flags, changed);
+        return;
+    default:
+        m_modified.Peek(flags, changed);
+    }
+}
+
+void KxEquipment::GetTerminalNode(int kind, int terminal, int& node) {
+    node = TerminalAt(terminal)->GetNode(kind);
+}
+
+void KxEquipment::GetTerminalValue(int quantity, int terminal, double& value) {
+    value = TerminalAt(terminal)->GetValue(quantity);
+}
+
+void KxEquipment::SetTerminalAux(int a, int index, int b) {
+    TerminalAt(index + 1)->SetAux(a, b);
+}
+
+void KxEquipment::SetTerminalAux2(int a, int index, int b) {
+    TerminalAt(index + 1)->SetAux2(a, b);
+}
+
+void KxEquipment::BeginRebuild(int domain) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.BeginRebuild(domain); });
+}
+
+void KxEquipment::PropagateState(int domain, int& state, int terminal, int first) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) {
+        state = 2;
+        child.PropagateState(domain, state, terminal, first);
+    });
+}
+
+void KxEquipment::AdjustTimeStep(int domain, const KxVector& x, double& dt) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.AdjustTimeStep(domain, x, dt); });
+}
+
+void KxEquipment::UpdateStates(int code, int& flags, bool& changed) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.UpdateStates(code, flags, changed); });
+}
+
+void KxEquipment::CheckSolution(int domain, const KxVector& x, int reserved, int& restart) {
+    WalkLock lock(*this);
+    const auto count = static_cast<ptrdiff_t>(m_children.size());
+    for (ptrdiff_t i = 0; i < count; ++i) {
+        KxCOMObject child;
+        m_children.GetAt(child, i);
+        child.CheckSolution(domain, x, reserved, restart);
+        if (restart != 0) return;
+    }
+}
+
+void KxEquipment::GetStepRequest(KxDComGlobalState& step) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.GetStepRequest(step); });
+}
+
+void KxEquipment::SetStepState(KxDComGlobalState& step) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.SetStepState(step); });
+}
+
+void KxEquipment::Iterate(int& changed) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.Iterate(changed); });
+}
+
+void KxEquipment::AppendElements(KxVector& elements) {
+    WalkLock lock(*this);
+    m_firstElementIndex = static_cast<int>(elements.size());
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.AppendElements(elements); });
+}
+
+void KxEquipment::AppendElementColumn(int column, KxVector& values) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.AppendElementColumn(column, values); });
+}
+
+void KxEquipment::SetElementResults(int column, KxVector& values) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.SetElementResults(column, values); });
+}
+
+void KxEquipment::AppendElementTypes(KxVector& types) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.AppendElementTypes(types); });
+}
+
+void KxEquipment::AppendNodeRows(KxMatrix* matrix) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.AppendNodeRows(matrix); });
+}
+
+void KxEquipment::SetResultTable(int rows, int code, int reserved, const KxVector& a, const KxVector& b,
+                                 const KxVector& c, const KxVector& d) {
+    WalkLock lock(*this);
+    WalkChildren(m_children,
+                 [&](KxCOMObject& child) { child.SetResultTable(rows, code, reserved, a, b, c, d); });
+}
+
+// The count is read again after each child: the shared value may mount or drop components.
+void KxEquipment::SetSharedValue(int value) {
+    WalkLock lock(*this);
+    for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(m_children.size()); ++i) {
+        KxCOMObject child;
+        m_children.GetAt(child, i);
+        child.SetSharedValue(value);
+    }
+}
+
+int KxEquipment::GetEMSFlag() {
+    return 0;
+}
+
+void KxEquipment::SetACNetwork(int network) {
+    WalkLock lock(*this);
+    m_acNetwork = network;
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.SetACNetwork(network); });
+}
+
+void KxEquipment::HighlightNode(int node) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.HighlightNode(node); });
+}
+
+void KxEquipment::ClearHighlight() {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.ClearHighlight(); });
+}
+
+void KxEquipment::HighlightNodeAt(KxUIntArray& path, int mode, int reserved) {
+    const int part = static_cast<int>(path.NextPathIndex(TRUE));
+    SetActivePart(part);
+    if (!IsChildPart(part)) return;
+    ChildOfPart(part).HighlightNodeAt(path, mode, reserved);
+}
+
+void KxEquipment::SetChannelValues(int channel, KxVector& values) {
+    WalkLock lock(*this);
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.SetChannelValues(channel, values); });
+}

@@ -1,0 +1,280 @@
+// The equipment stream in the workbench document, and the undo snapshots of placement and state.
+//
+// Stream, version 3: int32 version; the graphic part; the module state as a memory-archive stream;
+// the stored rotation (double); the instance name; int32 child count; then per child its type name,
+// its link terminal (int32) and the child's own stream, written by the child on the same file.
+// Versions 1 (no state, no name) and 2 (no state) are read too.
+#include "framework/equipment/KxEquipment.h"
+
+#include "framework/com/KxComModule.h"
+#include "framework/core/KxMemoryArchive.h"
+#include "framework/parts/KxTerminal.h"
+#include "platform/categories.h"
+#include "platform/exceptions.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+namespace {
+
+constexpr int32_t kStreamVersion = 3;
+constexpr int kInitialCapacity = 16;
+constexpr int kMountingCode = 2;
+constexpr char kStackedWire[] = "KxWireBanana";
+
+// Snapshot kinds.
+enum SnapshotKind {
+    stateAndPlacement = 1,
+    rememberedPlacement = 2,
+    currentPlacement = 3,
+    placed = 4,
+    remember = 5,
+    stateAndRememberedPlacement = 6,
+};
+
+bool IsEquipmentModule(REFCLSID clsid) {
+    IUnknown* manager = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_ICatInformation, reinterpret_cast<void**>(&manager))) ||
+        !manager)
+        return false;
+    auto* information = static_cast<ICatInformation*>(manager);
+    const HRESULT answer =
+        information->IsClassOfCategories(clsid, 1, &CATID_EquipmentModule, static_cast<ULONG>(-1), nullptr);
+    manager->Release();
+    return answer == S_OK;
+}
+
+// A document may name only classes registered as in-process equipment modules: nothing else is
+// loaded or started because a file says so.
+bool CreateEquipmentModule(const std::string& typeName, KxCOMObject& component) {
+    CLSID clsid{};
+    if (typeName.empty() || CLSIDFromProgID(typeName.c_str(), &clsid) != S_OK) return false;
+    if (!IsEquipmentModule(clsid)) return false;
+    IUnknown* created = nullptr;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                reinterpret_cast<void**>(&created))) ||
+        !created)
+        return false;
+    component.Attach(created, 0);
+    created->Release();
+    return true;
+}
+
+// An error box with the stop icon, when there is a user interface to show it on.
+void ShowStopMessage(const std::string& text) {
+    if (!qApp || QThread::currentThread() != qApp->thread()) return;
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), QString::fromStdString(text),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+[[noreturn]] void RefuseComponent(const std::string& typeName) {
+    ShowStopMessage("Invalid component \"" + typeName + "\"");
+    throw pf::ArchiveException(pf::ArchiveException::badClass);
+}
+
+// The child stores or loads itself at the archive's position. Unlike the proxy's call, a child that
+// fails (a grandchild it could not create, a damaged stream) stops the load here as well, so nothing
+// goes on reading from the middle of its data.
+void SerializeChild(KxCOMObject& child, pf::Archive& archive) {
+    ISerialize* serialize = nullptr;
+    IUnknown* component = child.GetUnknown();
+    if (!component ||
+        FAILED(component->QueryInterface(IID_ISerialize, reinterpret_cast<void**>(&serialize))) || !serialize)
+        throw pf::ArchiveException(pf::ArchiveException::badClass);
+    archive.Flush();
+    const HRESULT result = serialize->Serialize(archive.GetFile(), archive.IsLoading() ? 1 : 0);
+    serialize->Release();
+    if (FAILED(result)) throw pf::ArchiveException(pf::ArchiveException::generic);
+}
+
+int32_t ReadChildCount(pf::Archive& archive) {
+    int32_t count = 0;
+    archive >> count;
+    if (count < 0) throw pf::ArchiveException(pf::ArchiveException::generic);
+    return count;
+}
+
+bool StoresModuleState(int kind) {
+    return kind == stateAndPlacement || kind == placed || kind == stateAndRememberedPlacement;
+}
+
+} // namespace
+
+void KxEquipment::SerializeState(KxMemoryArchive&, bool) {}
+
+void KxEquipment::Serialize(pf::Archive& archive) {
+    if (archive.IsStoring()) {
+        archive << kStreamVersion;
+        KxGraphicObject::Serialize(archive);
+        KxMemoryArchive state(kInitialCapacity);
+        SerializeState(state, true);
+        state.Serialize(archive);
+        archive << m_rotation;
+        archive.WriteString(m_instanceName);
+        StoreChildren(archive);
+        return;
+    }
+    int32_t version = 0;
+    archive >> version;
+    if (version < 1 || version > kStreamVersion) throw pf::ArchiveException(pf::ArchiveException::badSchema);
+    KxGraphicObject::Serialize(archive);
+    if (version == kStreamVersion) {
+        KxMemoryArchive state(kInitialCapacity);
+        state.Serialize(archive);
+        SerializeState(state, false);
+    }
+    archive >> m_rotation;
+    if (version >= 2) {
+        std::string name;
+        archive.ReadString(name);
+        if (version == kStreamVersion)
+            SetName(name);
+        else
+            m_instanceName = name;
+    }
+    LoadChildren(archive, version);
+    if (version >= 2) LinkMountingTerminal(kMountingCode);
+}
+
+void KxEquipment::StoreChildren(pf::Archive& archive) {
+    const int32_t count = GetChildCount();
+    archive << count;
+    KxCOMObject self = Self();
+    for (int32_t i = 0; i < count; ++i) {
+        KxCOMObject child;
+        m_children.GetAt(child, i);
+        archive.WriteString(child.GetName());
+        int terminal = -1;
+        child.SelectMountingTerminal(kMountingCode, terminal, self);
+        archive << static_cast<int32_t>(terminal);
+        SerializeChild(child, archive);
+    }
+}
+
+void KxEquipment::LoadChildren(pf::Archive& archive, int version) {
+    const int32_t count = ReadChildCount(archive);
+    KxCOMObject self = Self();
+    for (int32_t i = 0; i < count; ++i) {
+        std::string typeName;
+        archive.ReadString(typeName);
+        KxCOMObject child;
+        if (!CreateEquipmentModule(typeName, child)) RefuseComponent(typeName);
+        if (version == kStreamVersion) child.Initialize();
+        child.SetUnits(m_units);
+        child.SetLanguage(CurrentLanguage());
+        if (version == kStreamVersion) child.SetACNetwork(m_acNetwork);
+        int32_t terminal = 0;
+        archive >> terminal;
+        if (version != kStreamVersion) {
+            child.AttachToParent(kMountingCode, terminal, self);
+            SerializeChild(child, archive);
+            continue;
+        }
+        SerializeChild(child, archive);
+        AttachLoadedChild(child, terminal);
+    }
+}
+
+// A banana plug is stacked onto the plug already in its jack: it hangs on the component at the far
+// end of the wire plugged there, at that component's active part.
+void KxEquipment::AttachLoadedChild(KxCOMObject& child, int terminal) {
+    KxCOMObject self = Self();
+    if (child.GetName() != kStackedWire) {
+        child.AttachToParent(kMountingCode, terminal, self);
+        return;
+    }
+    KxCOMObject partner;
+    int partnerTerminal = 0;
+    TerminalAt(terminal)->GetPartner(partner, &partnerTerminal);
+    if (!partner.GetUnknown()) {
+        child.AttachToParent(kMountingCode, terminal, self);
+        return;
+    }
+    KxCOMObject end;
+    partner.GetEndComponent(partnerTerminal, end);
+    int part = 0;
+    end.GetActivePart(part);
+    child.AttachToParent(kMountingCode, part, end);
+}
+
+void KxEquipment::CollectObjects(pf::Archive* archive, std::vector<KxCOMObject>& list) {
+    if (!archive) list.push_back(Self());
+    for (int i = 0; i < GetChildCount(); ++i) {
+        KxCOMObject child;
+        m_children.GetAt(child, i);
+        child.CollectObjects(archive, list);
+    }
+}
+
+void KxEquipment::RememberPosition() {
+    m_rememberedPosition = GetPosition();
+    m_rememberedDirection = GetDirection();
+    m_rememberedRotation = static_cast<float>(m_rotation);
+    m_rememberedAngle = GetAngle();
+}
+
+BYTE* KxEquipment::SaveState(int kind) {
+    KxMemoryArchive archive(kInitialCapacity);
+    archive.Reserve(0);
+    if (kind == remember) RememberPosition();
+    if (StoresModuleState(kind)) SerializeState(archive, true);
+    switch (kind) {
+    case stateAndPlacement:
+    case currentPlacement:
+    case placed:
+        WritePlacement(archive, false);
+        break;
+    case rememberedPlacement:
+    case stateAndRememberedPlacement:
+        WritePlacement(archive, true);
+        break;
+    default:
+        break;
+    }
+    return archive.Detach();
+}
+
+// Kinds 1, 3 and 4 write the displayed angle where the remembered form has the stored rotation, so
+// restoring them makes both equal.
+void KxEquipment::WritePlacement(KxMemoryArchive& archive, bool remembered) {
+    WritePoint3D(archive, remembered ? m_rememberedPosition : GetPosition());
+    WritePoint3D(archive, remembered ? m_rememberedDirection : GetDirection());
+    archive.WriteDouble(remembered ? m_rememberedRotation : GetAngle());
+    archive.WriteDouble(remembered ? m_rememberedAngle : GetAngle());
+    archive.WriteString(m_instanceName);
+    archive.WriteInt(m_reserved);
+}
+
+void KxEquipment::RestoreState(int kind, BYTE* block) {
+    if (kind < stateAndPlacement || kind > stateAndRememberedPlacement || kind == remember) return;
+    KxMemoryArchive archive(block, 0);
+    if (StoresModuleState(kind)) SerializeState(archive, false);
+    const KxPoint3D leftPosition = GetPosition();
+    const KxPoint3D leftDirection = GetDirection();
+    ReadPlacement(archive);
+    m_rememberedPosition = leftPosition;
+    if (kind != rememberedPlacement && kind != stateAndRememberedPlacement)
+        m_rememberedDirection = leftDirection;
+}
+
+// Everything is read before anything is applied, so a short block changes nothing.
+void KxEquipment::ReadPlacement(KxMemoryArchive& archive) {
+    KxPoint3D position;
+    KxPoint3D direction;
+    double rotation = 0.0;
+    double angle = 0.0;
+    std::string name;
+    int32_t reserved = 0;
+    ReadPoint3D(archive, position);
+    ReadPoint3D(archive, direction);
+    archive.ReadDouble(rotation).ReadDouble(angle).ReadString(name).ReadInt(reserved);
+    SetPosition(position);
+    SetDirection(direction);
+    m_rotation = rotation;
+    SetAngle(angle);
+    SetName(name);
+    m_reserved = reserved;
+}

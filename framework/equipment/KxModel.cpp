@@ -1,0 +1,7 @@
+#include "framework/equipment/KxModel.h"
+
+KxModel::KxModel(KxGraphicObject* owner) : KxEquipment(owner) {}
+
+void KxModel::GetBitmap(KxBitmap& bitmap) {
+    bitmap.LoadBitmap(kCatalogueBitmap);
+}

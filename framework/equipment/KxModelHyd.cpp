@@ -1,0 +1,117 @@
+#include "framework/equipment/KxModelHyd.h"
+
+#include "framework/parts/KxTerminal.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kHydraulicDomain = 1;
+constexpr int kHydraulicKind = 1;
+constexpr int kJunctionNode = 0;
+constexpr int kBranchNode = 1;
+constexpr int kBranchSign = 2;
+
+// What the partner linked at a port answers about the shared numbers.
+struct PartnerNumbers {
+    bool linked = false;
+    int junction = -1;
+    int branch = -1;
+    double sign = 0.0;
+};
+
+PartnerNumbers AskPartner(KxTerminal& terminal) {
+    PartnerNumbers numbers;
+    KxCOMObject partner;
+    int partnerTerminal = 0;
+    terminal.GetPartner(partner, &partnerTerminal);
+    if (!partner.GetUnknown()) return numbers;
+    numbers.linked = true;
+    partner.GetTerminalNode(kJunctionNode, partnerTerminal, numbers.junction);
+    partner.GetTerminalNode(kBranchNode, partnerTerminal, numbers.branch);
+    if (numbers.branch != -1) partner.GetTerminalValue(kBranchSign, partnerTerminal, numbers.sign);
+    return numbers;
+}
+
+void SetBranch(KxTerminal& terminal, int node, double sign) {
+    terminal.SetNode(kBranchNode, node);
+    terminal.SetValue(kBranchSign, sign);
+}
+
+// Resets the guard however the propagation ends.
+class GuardScope {
+public:
+    GuardScope(int& guard, int terminal) : m_guard(guard) { m_guard = terminal; }
+    ~GuardScope() { m_guard = -1; }
+    GuardScope(const GuardScope&) = delete;
+    GuardScope& operator=(const GuardScope&) = delete;
+
+private:
+    int& m_guard;
+};
+
+} // namespace
+
+KxModelHyd::KxModelHyd(KxGraphicObject* owner) : KxModelFluid(owner) {}
+
+std::vector<std::pair<int, KxTerminal*>> KxModelHyd::HydraulicTerminals() const {
+    std::vector<std::pair<int, KxTerminal*>> ports;
+    for (size_t i = 0; i < m_terminals.size(); ++i) {
+        KxTerminal* terminal = m_terminals[i];
+        if (terminal && terminal->IsOfType(kHydraulicKind))
+            ports.emplace_back(static_cast<int>(i) + 1, terminal);
+    }
+    return ports;
+}
+
+void KxModelHyd::ResetNodes(int domain, int& nextNode) {
+    KxEquipment::ResetNodes(domain, nextNode);
+    if (!(domain & kHydraulicDomain)) return;
+    for (auto& [number, terminal] : HydraulicTerminals())
+        terminal->ResetNodes();
+}
+
+void KxModelHyd::NumberNodes(int domain, int& nextNode) {
+    KxEquipment::NumberNodes(domain, nextNode);
+    if (!(domain & kHydraulicDomain) || m_fluidState != 0) return;
+    const auto ports = HydraulicTerminals();
+    const bool twoPort = ports.size() == 2;
+    // The branch variables that the partners of the first two ports already had.
+    std::array<int, 2> partnerBranch{-1, -1};
+    for (size_t j = 0; j < ports.size(); ++j) {
+        KxTerminal& terminal = *ports[j].second;
+        const PartnerNumbers partner = AskPartner(terminal);
+        terminal.SetNode(kJunctionNode, partner.junction != -1 ? partner.junction : nextNode++);
+        if (!partner.linked) continue;
+        if (j < 2) partnerBranch[j] = partner.branch;
+        if (partner.branch != -1)
+            SetBranch(terminal, partner.branch, -partner.sign);
+        else if (!twoPort)
+            SetBranch(terminal, nextNode++, 1.0);
+    }
+    if (!twoPort) return;
+    KxTerminal& a = *ports[0].second;
+    KxTerminal& b = *ports[1].second;
+    if (partnerBranch[0] == -1 && partnerBranch[1] == -1) {
+        const int branch = nextNode++;
+        SetBranch(a, branch, 1.0);
+        SetBranch(b, branch, -1.0);
+    } else if (partnerBranch[0] == -1) {
+        SetBranch(a, b.GetNode(kBranchNode), -b.GetValue(kBranchSign));
+    } else if (partnerBranch[1] == -1) {
+        SetBranch(b, a.GetNode(kBranchNode), -a.GetValue(kBranchSign));
+    }
+}
+
+void KxModelHyd::PropagateState(int domain, int& state, int terminal, int first) {
+    if (first & 0xFF) {
+        KxEquipment::PropagateState(domain, state, terminal, first);
+        return;
+    }
+    if (!(domain & kHydraulicDomain)) return;
+    m_fluidState = state;
+    if (m_propagationGuard != -1) return;
+    GuardScope guard(m_propagationGuard, terminal);
+    for (auto& [number, port] : HydraulicTerminals())
+        if (number != terminal) port->PropagateState(&state, 0);
+}

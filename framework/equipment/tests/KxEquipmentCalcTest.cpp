@@ -1,0 +1,184 @@
+// The calculation walks of the equipment base and the hand-over of its modification flags to the
+// calculator's three workers.
+#include "ProtocolComponents.h"
+#include "platform/exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the calculation calls that reach it.
+class RecordingEquipment : public KxEquipment {
+public:
+    explicit RecordingEquipment(std::string typeName) : KxEquipment(nullptr) {
+        m_typeName = std::move(typeName);
+    }
+
+    void CheckSolution(int domain, const KxVector& x, int reserved, int& restart) override {
+        ++checks;
+        restart = restartAnswer;
+    }
+    void PropagateState(int domain, int& state, int terminal, int first) override {
+        receivedStates.push_back(state);
+        state = 5;
+    }
+
+    int checks = 0;
+    int restartAnswer = 0;
+    std::vector<int> receivedStates;
+};
+
+struct Collected {
+    int flags;
+    bool changed;
+};
+
+Collected Integrate(KxEquipment& equipment) {
+    Collected result{0, false};
+    equipment.Integrate(3, KxVector(), 0.01, result.flags, result.changed);
+    return result;
+}
+
+Collected Collect(KxEquipment& equipment, int code) {
+    Collected result{0, false};
+    equipment.CollectChanges(code, result.flags, result.changed);
+    return result;
+}
+
+TEST(KxEquipmentCalcTest, IntegrateHandsOverTheAccumulatedFlagsOnce) {
+    RecordingEquipment equipment("KxPump");
+    equipment.SetModified(0, 2);
+    equipment.SetModified(3, 8);
+    EXPECT_EQ(Integrate(equipment).flags, 10);
+    EXPECT_EQ(Integrate(equipment).flags, 0);
+    equipment.SetStateChanged();
+    EXPECT_TRUE(Integrate(equipment).changed);
+    EXPECT_FALSE(Integrate(equipment).changed);
+}
+
+// Each worker keeps what it has not collected: a collection by one worker never takes a change away
+// from another.
+TEST(KxEquipmentCalcTest, EveryWorkerCollectsEveryChangeExactlyOnce) {
+    RecordingEquipment equipment("KxPump");
+    equipment.SetModified(0, 11);
+    equipment.SetStateChanged();
+    for (int code : {16, 8}) {
+        const Collected first = Collect(equipment, code);
+        EXPECT_EQ(first.flags, 11) << code;
+        EXPECT_TRUE(first.changed) << code;
+        const Collected again = Collect(equipment, code);
+        EXPECT_EQ(again.flags, 0) << code;
+        EXPECT_FALSE(again.changed) << code;
+    }
+    const Collected fluid = Integrate(equipment);
+    EXPECT_EQ(fluid.flags, 11);
+    EXPECT_TRUE(fluid.changed);
+    EXPECT_EQ(Integrate(equipment).flags, 0);
+
+    // The fluid worker integrating first leaves the discrete-control change for its own worker.
+    equipment.SetModified(0, 8);
+    EXPECT_EQ(Integrate(equipment).flags, 8);
+    EXPECT_EQ(Collect(equipment, 8).flags, 8);
+    EXPECT_EQ(Collect(equipment, 16).flags, 8);
+}
+
+TEST(KxEquipmentCalcTest, OtherCodesReportWhatIsPendingAndClearNothing) {
+    RecordingEquipment equipment("KxPump");
+    equipment.SetModified(0, 2);
+    EXPECT_EQ(Collect(equipment, 8).flags, 2);
+    equipment.SetModified(0, 1);
+    EXPECT_EQ(Collect(equipment, 0).flags, 3);
+    EXPECT_EQ(Collect(equipment, 4).flags, 3);
+    EXPECT_EQ(Collect(equipment, 8).flags, 1);
+    EXPECT_EQ(Integrate(equipment).flags, 3);
+}
+
+TEST(KxEquipmentCalcTest, TheNotificationWordsReplaceTheFlagsForEveryWorker) {
+    RecordingEquipment equipment("KxPump");
+    std::string word = "CIRCUIT_MODIFIED";
+    equipment.ProcessNotification(word);
+    word = "VALUES_MODIFIED";
+    equipment.ProcessNotification(word);
+    EXPECT_EQ(Integrate(equipment).flags, 2);
+    EXPECT_EQ(Collect(equipment, 8).flags, 2);
+}
+
+TEST(KxEquipmentCalcTest, ChildrenAreWalkedAndTheirFlagsReachTheCaller) {
+    InProcess<TestHydModel> carrier = Make<TestHydModel>(0, "KxManifold");
+    InProcess<TestHydModel> child = Make<TestHydModel>(0, "KxValve");
+    carrier.model->AddChild(child.component);
+    Integrate(*carrier.model);
+    child.model->SetModified(0, 1);
+    carrier.model->SetModified(0, 2);
+    EXPECT_EQ(Integrate(*carrier.model).flags, 3);
+    // The other workers have not collected bits 1 and 2 yet.
+    child.model->SetModified(0, 8);
+    EXPECT_EQ(Collect(*carrier.model, 8).flags, 11);
+    EXPECT_EQ(Collect(*carrier.model, 16).flags, 11);
+    EXPECT_EQ(Integrate(*carrier.model).flags, 8);
+}
+
+TEST(KxEquipmentCalcTest, CheckSolutionAsksTheFirstChildAlwaysAndStopsAtTheFirstRestart) {
+    InProcess<RecordingEquipment> carrier = Make<RecordingEquipment>("KxBench");
+    std::vector<InProcess<RecordingEquipment>> children;
+    for (int answer : {0, 1, 0}) {
+        children.push_back(Make<RecordingEquipment>("KxValve"));
+        children.back().model->restartAnswer = answer;
+        carrier.model->AddChild(children.back().component);
+    }
+    int restart = 1;
+    carrier.model->KxEquipment::CheckSolution(3, KxVector(), 0, restart);
+    EXPECT_EQ(restart, 1);
+    EXPECT_EQ(children[0].model->checks, 1);
+    EXPECT_EQ(children[1].model->checks, 1);
+    EXPECT_EQ(children[2].model->checks, 0);
+}
+
+TEST(KxEquipmentCalcTest, PropagateStateHandsEveryChildStateTwo) {
+    InProcess<RecordingEquipment> carrier = Make<RecordingEquipment>("KxBench");
+    int state = 1;
+    carrier.model->KxEquipment::PropagateState(3, state, -1, 1);
+    EXPECT_EQ(state, 1);
+    std::vector<InProcess<RecordingEquipment>> children{Make<RecordingEquipment>("KxA"),
+                                                        Make<RecordingEquipment>("KxB")};
+    for (auto& child : children)
+        carrier.model->AddChild(child.component);
+    carrier.model->KxEquipment::PropagateState(3, state, -1, 1);
+    for (auto& child : children)
+        EXPECT_EQ(child.model->receivedStates, std::vector<int>{2});
+}
+
+TEST(KxEquipmentCalcTest, AppendElementsRecordsWhereTheEquipmentsElementsStart) {
+    RecordingEquipment equipment("KxMotor");
+    KxVector elements(7);
+    equipment.AppendElements(elements);
+    EXPECT_EQ(equipment.GetFirstElementIndex(), 7);
+    EXPECT_EQ(equipment.GetEMSFlag(), 0);
+}
+
+TEST(KxEquipmentCalcTest, TerminalNumbersOutsideTheTerminalsAreRefused) {
+    InProcess<TestHydModel> valve = Make<TestHydModel>(2, "KxValve");
+    valve.model->Port(2).SetNode(0, 4);
+    valve.model->Port(2).SetValue(2, -1.0);
+    int node = 0;
+    valve.model->GetTerminalNode(0, 2, node);
+    EXPECT_EQ(node, 4);
+    double value = 0.0;
+    valve.model->GetTerminalValue(2, 2, value);
+    EXPECT_EQ(value, -1.0);
+    for (int terminal : {0, 3, -1}) {
+        EXPECT_THROW(valve.model->GetTerminalNode(0, terminal, node), pf::InvalidArgException) << terminal;
+        EXPECT_THROW(valve.model->GetTerminalValue(2, terminal, value), pf::InvalidArgException) << terminal;
+    }
+    EXPECT_THROW(valve.model->SetTerminalAux(0, 2, 0), pf::InvalidArgException);
+
+    // Through the interface the refusal is an error code.
+    auto* calcul = static_cast<ICalcul*>(nullptr);
+    ASSERT_EQ(valve.component.GetUnknown()->QueryInterface(IID_ICalcul, reinterpret_cast<void**>(&calcul)),
+              S_OK);
+    LONG answer = 9;
+    EXPECT_TRUE(FAILED(calcul->GetTerminalNode(0, 3, &answer)));
+    calcul->Release();
+}
+
+} // namespace

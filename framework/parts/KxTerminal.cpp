@@ -1,0 +1,38 @@
+#include "framework/parts/KxTerminal.h"
+
+#include <utility>
+
+void KxTerminal::SetLink(const KxCOMObject& partner, int partnerTerminal) {
+    KxCOMObject previous(partner);
+    {
+        std::lock_guard guard(m_lock);
+        std::swap(previous, m_partner);
+        m_partnerTerminal = partnerTerminal;
+    }
+    // The old partner is released outside the lock: its last release may destroy it.
+}
+
+int KxTerminal::Disconnect() {
+    KxCOMObject partner;
+    int partnerTerminal = 0;
+    {
+        std::lock_guard guard(m_lock);
+        if (m_partner.GetUnknown() == nullptr) return 0;
+        if (m_partnerTerminal == 0) return 1;
+        partnerTerminal = std::exchange(m_partnerTerminal, 0);
+        std::swap(partner, m_partner);
+    }
+    partner.DisconnectTerminal(partnerTerminal);
+    return 1;
+}
+
+void KxTerminal::GetPartner(KxCOMObject& partner, int* partnerTerminal) const {
+    std::lock_guard guard(m_lock);
+    partner = m_partner;
+    if (partnerTerminal) *partnerTerminal = m_partnerTerminal;
+}
+
+bool KxTerminal::IsLinked() const {
+    std::lock_guard guard(m_lock);
+    return m_partner.GetUnknown() != nullptr;
+}

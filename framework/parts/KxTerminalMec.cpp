@@ -1,0 +1,51 @@
+#include "framework/parts/KxTerminalMec.h"
+
+int KxTerminalMec::GetNode(int index) const {
+    switch (index) {
+    case 2:
+        return m_nodeA;
+    case 3:
+        return m_nodeB;
+    default:
+        return -1;
+    }
+}
+
+void KxTerminalMec::SetNode(int index, int node) {
+    if (index == 2) m_nodeA = node;
+    if (index == 3) m_nodeB = node;
+}
+
+double KxTerminalMec::GetValue(int quantity) const {
+    switch (quantity) {
+    case 0:
+        return m_value0;
+    case 6:
+        return m_value6;
+    case 17:
+        return m_value17;
+    default:
+        return 0.0;
+    }
+}
+
+void KxTerminalMec::SetValue(int quantity, double value) {
+    switch (quantity) {
+    case 0:
+        m_value0 = value;
+        break;
+    case 6:
+        m_value6 = value;
+        break;
+    case 17:
+        m_value17 = value;
+        break;
+    default:
+        break;
+    }
+}
+
+void KxTerminalMec::ResetNodes() {
+    m_nodeA = -1;
+    m_nodeB = -1;
+}
