@@ -1,0 +1,55 @@
+// The fluid worker: renumbers the hydraulic network when asked, solves the network equations the
+// components write by Newton's method with a dense Jacobian, advances the components' states by the
+// time that has passed, and lets them switch their discrete states. Every equation, variable and
+// state lives in the components; the worker reaches them only through ICalcul with domain 3.
+#pragma once
+
+#include "calculator/KxSCalcThread.h"
+#include "framework/core/KxMatrix.h"
+#include "framework/core/KxVector.h"
+
+class KxSCalcThreadFluid final : public KxSCalcThread {
+public:
+    // A network with more variables than this is refused: its dense Jacobian would not fit.
+    static constexpr int kMaxVariables = 2000;
+    // Newton iterations without convergence that one solve may make (the stop value of the counter).
+    static constexpr unsigned int kMaxIterations = kStopIterations;
+
+    KxSCalcThreadFluid(KxComponentList* components, KxSCalcClock clock);
+    ~KxSCalcThreadFluid() override;
+
+    // The network variables of the last solve; for tests between cycles.
+    const KxVector& GetVariables() const { return m_x; }
+
+protected:
+    void Cycle() override;
+    void Idle() override { m_hadComponents = false; }
+
+private:
+    enum class Check { converged, unconverged, diverged };
+
+    void Rebuild();
+    // True when the cycle may integrate with the current variables.
+    bool Solve();
+    bool Newton();
+    void Evaluate(int iteration);
+    bool SolveCorrection();
+    Check CheckCorrection() const;
+    // True when a component asked for another solve.
+    bool RestartAsked();
+    void ResetVectors();
+    void CountIteration();
+    void Integrate();
+    void UpdateStates();
+
+    KxVector m_x;
+    KxVector m_residual;
+    KxVector m_dx;
+    KxMatrix m_jacobian;
+    bool m_converged = false;
+    // The simulation clock: the time up to which the components have been integrated.
+    double m_lastTick;
+    // False while the list is empty: the first cycle with components starts the clock afresh, so
+    // that their first step does not cover the time the workbench stood empty.
+    bool m_hadComponents = false;
+};
