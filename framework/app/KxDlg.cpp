@@ -1,5 +1,6 @@
 #include "framework/app/KxDlg.h"
 
+#include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxLanguage.h"
 #include "framework/app/KxWindow.h"
 #include "platform/exceptions.h"
@@ -226,7 +227,7 @@ BOOL KxDlg::Create(QWidget* parent) {
     if (m_created) return FALSE;
     AFX_MANAGE_STATE(m_module);
     pf::DialogTemplate dialog;
-    if (!pf::LoadDialogTemplate(m_templateId, dialog)) return FALSE;
+    if (!KxLoadDialogTemplate(m_templateId, dialog)) return FALSE;
     const StyleWords style(dialog.style);
     m_pParentWnd = parent;
     QWidget* owner = parent ? parent->window() : KxGetMainWnd();

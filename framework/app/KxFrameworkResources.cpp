@@ -43,3 +43,12 @@ bool KxLoadString(UINT id, std::string& text) {
     text = it->second;
     return true;
 }
+
+bool KxLoadDialogTemplate(UINT id, pf::DialogTemplate& dialog) {
+    if (pf::LoadDialogTemplate(id, dialog)) return true;
+    const auto& dialogs = FrameworkResources().dialogs;
+    auto it = dialogs.find(id);
+    if (it == dialogs.end()) return false;
+    dialog = it->second;
+    return true;
+}

@@ -1,6 +1,7 @@
-// Strings the framework itself needs (framework/app/KxFramework.rc, compiled into the library).
+// Strings and dialogs of the framework itself (framework/app/KxFramework.rc, compiled into the library).
 #pragma once
 
+#include "platform/resources.h"
 #include "platform/types.h"
 
 #include <string>
@@ -12,3 +13,6 @@ constexpr UINT IDS_KX_HELP_NOT_FOUND = 61900; // followed by the path of the mis
 // The string through the running module's resource chain (so a language pack can replace it), else
 // the framework's own; false and text untouched when neither holds the id.
 bool KxLoadString(UINT id, std::string& text);
+// The dialog template through the running module's resource chain (so a module or its language pack
+// can replace it), else the framework's own; false and dialog untouched when neither holds the id.
+bool KxLoadDialogTemplate(UINT id, pf::DialogTemplate& dialog);

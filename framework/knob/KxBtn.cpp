@@ -1,0 +1,135 @@
+#include "framework/knob/KxBtn.h"
+
+#include "controls/knob/IKxBtn.h"
+#include "framework/app/KxWindow.h"
+#include "platform/modulestate.h"
+
+#include <atomic>
+
+// The connection point's partner: reference-counted, since the control holds it until Unadvise.
+class KxBtn::Sink final : public IKxBtnEvents {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IKxBtnEvents) return E_NOINTERFACE;
+        *object = static_cast<IKxBtnEvents*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override {
+        const ULONG refs = --m_refs;
+        if (refs == 0) delete this;
+        return refs;
+    }
+    HRESULT BtnMove() override {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        try {
+            if (m_handler) m_handler();
+        } catch (...) {
+            // An event has no one to report to; the dialog stays as it was.
+        }
+        return S_OK;
+    }
+
+    std::function<void()> m_handler;
+
+private:
+    std::atomic<ULONG> m_refs{1};
+};
+
+KxBtn::KxBtn() : m_sink(new Sink) {}
+
+KxBtn::~KxBtn() {
+    m_sink->m_handler = nullptr;
+    if (m_control) {
+        if (m_cookie) m_control->Unadvise(m_cookie);
+        m_control->Release();
+    }
+    m_sink->Release();
+}
+
+BOOL KxBtn::CreateControl(QWidget* parent) {
+    if (m_control) return FALSE;
+    IKxBtn* control = nullptr;
+    if (CoCreateInstance(CLSID_KxBtnCtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IKxBtn,
+                         reinterpret_cast<void**>(&control)) != S_OK)
+        return FALSE;
+    QWidget* widget = nullptr;
+    if (control->GetWidget(&widget) != S_OK || !widget) {
+        control->Release();
+        return FALSE;
+    }
+    m_control = control;
+    m_widget = widget;
+    widget->setParent(parent);
+    m_control->Advise(m_sink, &m_cookie);
+    return TRUE;
+}
+
+BOOL KxBtn::Create(const std::string& windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id) {
+    if (!CreateControl(parent)) return FALSE;
+    m_widget->setWindowTitle(QString::fromStdString(windowName));
+    m_widget->setGeometry(rect);
+    KxSetDlgCtrlID(m_widget, static_cast<int>(id));
+    m_widget->setEnabled(!(style & kStyleDisabled));
+    m_widget->setVisible(style & kStyleVisible);
+    return TRUE;
+}
+
+BOOL KxBtn::CreateFromTemplate(QWidget* placeholder, const std::vector<BYTE>& data) {
+    if (!placeholder || !CreateControl(placeholder->parentWidget())) return FALSE;
+    if (!data.empty()) m_control->Load(data.data(), static_cast<ULONG>(data.size()));
+    m_widget->setGeometry(placeholder->geometry());
+    KxSetDlgCtrlID(m_widget, KxGetDlgCtrlID(placeholder));
+    KxSetClassName(m_widget, KxGetClassName(placeholder));
+    m_widget->setEnabled(placeholder->isEnabled());
+    m_widget->setVisible(!placeholder->isHidden());
+    // Its place in the tab order is the placeholder's.
+    QWidget::setTabOrder(placeholder, m_widget);
+    delete placeholder;
+    return TRUE;
+}
+
+void KxBtn::SetOnMove(std::function<void()> handler) {
+    m_sink->m_handler = std::move(handler);
+}
+
+void KxBtn::SetMinAngle(LONG degrees) {
+    if (m_control) m_control->SetLong(DISPID_KXBTN_MINANGLE, degrees);
+}
+
+void KxBtn::SetMaxAngle(LONG degrees) {
+    if (m_control) m_control->SetLong(DISPID_KXBTN_MAXANGLE, degrees);
+}
+
+void KxBtn::SetAngleRange(LONG minDegrees, LONG maxDegrees) {
+    if (m_control) m_control->SetAngleRange(minDegrees, maxDegrees);
+}
+
+void KxBtn::SetThickMarkDegre(short degrees) {
+    if (m_control) m_control->SetLong(DISPID_KXBTN_THICKMARKDEGRE, degrees);
+}
+
+void KxBtn::SetFineStep(short degrees) {
+    if (m_control) m_control->SetLong(DISPID_KXBTN_FINESTEP, degrees);
+}
+
+float KxBtn::GetValue() const {
+    float value = 0.0f;
+    if (m_control) m_control->GetFloat(DISPID_KXBTN_VALUE, &value);
+    return value;
+}
+
+void KxBtn::SetValue(float percent) {
+    if (m_control) m_control->SetFloat(DISPID_KXBTN_VALUE, percent);
+}
+
+void KxBtn::SetToolTipText(const std::string& text) {
+    if (m_control) m_control->SetString(DISPID_KXBTN_TOOLTIPTEXT, text.c_str());
+}
+
+void KxBtn::SetInvert(BOOL invert) {
+    if (m_control) m_control->SetBool(DISPID_KXBTN_INVERT, invert);
+}

@@ -1,0 +1,358 @@
+#include "framework/knob/KxGenericAdjustKnobDlg.h"
+
+#include "framework/app/KxFrameworkResources.h"
+#include "framework/core/KxMemoryArchive.h"
+#include "platform/exceptions.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kArchiveVersion = 3;
+constexpr int32_t kArchiveVersionWithVisibleFlag = 2;
+constexpr int32_t kArchiveVersionPlacementOnly = 1;
+constexpr int32_t kPlacementVersion = 1;
+constexpr char kUnknownFormat[] = "Unknown file format!";
+constexpr RECT kFallbackNormal{200, 200, 300, 370};
+// What the user may type: a percentage fits in 4 characters, a pressure in 9.
+constexpr int kPercentTextLimit = 4;
+constexpr int kPressureTextLimit = 9;
+
+struct PressureUnit {
+    double factor; // display units per psi
+    const char* suffix;
+};
+
+PressureUnit UnitOf(int units) {
+    return units == 0 ? PressureUnit{KxGenericAdjustKnobDlg::kKpaPerPsi, " kPa"} : PressureUnit{1.0, " psi"};
+}
+
+std::string Whole(double value) {
+    return std::to_string(static_cast<long long>(std::trunc(value)));
+}
+
+// The decimal digits of a text, in order: signs, points, letters and units are dropped.
+std::string Digits(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9') digits += c;
+    return digits;
+}
+
+// As a double, so that no run of digits overflows.
+double DigitsValue(const std::string& digits) {
+    double value = 0.0;
+    for (char c : digits)
+        value = value * 10.0 + (c - '0');
+    return value;
+}
+
+// Left and top edges inside, right and bottom edges outside.
+bool Contains(const QRect& area, LONG x, LONG y) {
+    return x >= area.left() && x < area.left() + area.width() && y >= area.top() &&
+           y < area.top() + area.height();
+}
+
+} // namespace
+
+KxGenericAdjustKnobDlg::KxGenericAdjustKnobDlg(UINT templateId, QWidget* parent, int rowCount)
+    : QuorDlg(templateId, parent), m_rows(new KxKnobRow[std::max(rowCount, 1)]),
+      m_rowCount(std::max(rowCount, 1)) {}
+
+KxGenericAdjustKnobDlg::~KxGenericAdjustKnobDlg() {
+    for (int i = 0; i < m_rowCount; ++i)
+        if (m_rows[i].m_edit) m_rows[i].m_edit->removeEventFilter(this);
+}
+
+KxKnobRow* KxGenericAdjustKnobDlg::GetRow(int row) const {
+    return row >= 0 && row < m_rowCount ? &m_rows[row] : nullptr;
+}
+
+void KxGenericAdjustKnobDlg::SetUnits(int units) {
+    m_units = units;
+    UpdateAllEditTexts();
+}
+
+BOOL KxGenericAdjustKnobDlg::OnInitDialog() {
+    DoDataExchange();
+    KxDlg::OnInitDialog();
+    for (int i = 0; i < m_rowCount; ++i)
+        InitRow(i);
+    TranslateDialog();
+    return TRUE;
+}
+
+void KxGenericAdjustKnobDlg::InitRow(int index) {
+    KxKnobRow& row = m_rows[index];
+    row.m_busy = 0;
+    row.m_knob.SetAngleRange(row.m_minAngle, row.m_maxAngle);
+    row.m_knob.SetInvert(row.m_invertProperty);
+    row.m_knob.SetThickMarkDegre(static_cast<short>(row.m_tickDegrees));
+    row.m_knob.SetFineStep(
+        static_cast<short>((row.m_maxAngle - row.m_minAngle) / 100 * row.m_fineStepFactor));
+    SetValue(row.m_value.GetValue(), index);
+    if (row.m_edit) row.m_edit->setText(QString::fromStdString(Whole(GetPercent(index)) + "%"));
+}
+
+void KxGenericAdjustKnobDlg::BindRow(int index, int editId, int knobId) {
+    KxKnobRow* row = GetRow(index);
+    if (!row) return;
+    row->m_edit = qobject_cast<QLineEdit*>(GetDlgItem(editId));
+    if (row->m_edit) {
+        // Digits and length are checked key by key (RefusesKey): a validator would judge the whole
+        // text, so "45%" could not be edited, and a length limit would cut the texts set here.
+        row->m_edit->setValidator(nullptr);
+        row->m_edit->installEventFilter(this);
+    }
+    pf::DialogTemplate dialog;
+    if (!KxLoadDialogTemplate(m_templateId, dialog)) return;
+    const auto control = std::find_if(dialog.controls.begin(), dialog.controls.end(),
+                                      [knobId](const pf::DialogControl& c) { return c.id == knobId; });
+    if (control == dialog.controls.end()) return;
+    if (row->m_knob.CreateFromTemplate(GetDlgItem(knobId), control->data))
+        row->m_knob.SetOnMove([this, index] {
+            RefreshValue(m_rows[index]);
+            OnKnobChanged(index);
+        });
+}
+
+BOOL KxGenericAdjustKnobDlg::ShowDialog() {
+    const BOOL shown = QuorDlg::ShowDialog();
+    for (int i = 0; i < m_rowCount; ++i) {
+        KxKnobRow& row = m_rows[i];
+        if (!row.m_knob.IsWindow()) continue;
+        row.m_busy = 1;
+        row.m_knob.GetWidget()->setFocus();
+        row.m_busy = 0;
+    }
+    return shown;
+}
+
+double KxGenericAdjustKnobDlg::GetPercent(int index) const {
+    const KxKnobRow* row = GetRow(index);
+    return row ? row->m_value.GetValue() : 0.0;
+}
+
+double KxGenericAdjustKnobDlg::GetValue(int row) const {
+    return std::clamp(GetPercent(row) / 100.0, 0.0, 1.0);
+}
+
+void KxGenericAdjustKnobDlg::SetValue(double percent, int index) {
+    KxKnobRow* row = GetRow(index);
+    if (!row || !std::isfinite(percent)) return;
+    if (!row->m_knob.IsWindow()) {
+        row->m_value.SetValue(percent);
+        return;
+    }
+    row->m_knob.SetValue(static_cast<float>(row->m_inverted ? 100.0 - percent : percent));
+    RefreshValue(*row);
+}
+
+void KxGenericAdjustKnobDlg::RefreshValue(KxKnobRow& row) {
+    if (!row.m_knob.IsWindow()) return;
+    const double position = row.m_knob.GetValue();
+    row.m_value.SetValue(row.m_inverted ? 100.0 - position : position);
+}
+
+void KxGenericAdjustKnobDlg::SetRowTitleId(int index, int id) {
+    if (KxKnobRow* row = GetRow(index)) row->m_titleId = id;
+}
+
+void KxGenericAdjustKnobDlg::SetRowInvert(int index, int invert) {
+    if (KxKnobRow* row = GetRow(index)) row->m_invertProperty = invert;
+}
+
+void KxGenericAdjustKnobDlg::UpdateEditText(int index) {
+    KxKnobRow* row = GetRow(index);
+    if (!row || !row->m_edit) return;
+    const double v = row->m_min + GetValue(index) * (row->m_max - row->m_min);
+    std::string text;
+    if (row->m_kind == kKnobPercentRow) {
+        text = Whole(v + 0.5) + "%";
+    } else if (row->m_kind == kKnobPressureRow) {
+        const PressureUnit unit = UnitOf(m_units);
+        text = Whole(v * unit.factor) + unit.suffix;
+    } else {
+        return;
+    }
+    row->m_edit->setText(QString::fromStdString(text));
+}
+
+void KxGenericAdjustKnobDlg::UpdateAllEditTexts() {
+    for (int i = 0; i < m_rowCount; ++i)
+        UpdateEditText(i);
+}
+
+void KxGenericAdjustKnobDlg::OnKnobChanged(int index) {
+    KxKnobRow* row = GetRow(index);
+    if (!row) return;
+    row->m_busy = 1;
+    int state = index;
+    GetKnobState(state);
+    if (state == 1) UpdateEditText(index);
+    row->m_busy = 0;
+}
+
+void KxGenericAdjustKnobDlg::OnEditChanged(int index) {
+    KxKnobRow* row = GetRow(index);
+    if (!row || row->m_busy || !row->m_edit) return;
+    if (row->m_kind != kKnobPercentRow && row->m_kind != kKnobPressureRow) return;
+    QLineEdit* edit = row->m_edit;
+    const int selectionStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const int selectionLength = static_cast<int>(edit->selectedText().size());
+    const std::string digits = Digits(edit->text().toStdString());
+    const std::string text = row->m_kind == kKnobPercentRow ? TypedPercent(index, DigitsValue(digits))
+                                                            : TypedPressure(index, digits);
+    edit->setText(QString::fromStdString(text));
+    const int length = static_cast<int>(edit->text().size());
+    if (selectionLength > 0)
+        edit->setSelection(std::min(selectionStart, length), selectionLength);
+    else
+        edit->setCursorPosition(std::min(selectionStart, length));
+}
+
+// The typed number maps over the range from minimum to maximum, as the edit text shows it.
+std::string KxGenericAdjustKnobDlg::TypedPercent(int index, double typed) {
+    const KxKnobRow& row = m_rows[index];
+    double n = typed;
+    if (n > row.m_max)
+        n = row.m_max;
+    else if (n < row.m_min)
+        n = row.m_min;
+    n = std::trunc(n);
+    const double range = row.m_max - row.m_min;
+    if (range != 0.0) {
+        const double percent = std::trunc((n - row.m_min) * 100.0 / range);
+        if (percent != std::trunc(GetPercent(index))) SetValue(percent, index);
+    }
+    return Whole(n) + "%";
+}
+
+std::string KxGenericAdjustKnobDlg::TypedPressure(int index, const std::string& digits) {
+    const KxKnobRow& row = m_rows[index];
+    const PressureUnit unit = UnitOf(m_units);
+    const double psi = DigitsValue(digits) / unit.factor;
+    std::string text = digits.empty() ? "0" : digits;
+    double pressure = unit.factor * psi;
+    if (psi > row.m_max) {
+        text = Whole(unit.factor * row.m_max);
+        pressure = row.m_max * unit.factor;
+    } else if (psi < row.m_min) {
+        text = Whole(unit.factor * row.m_min);
+        pressure = row.m_min * unit.factor;
+    }
+    const double range = (row.m_max - row.m_min) * unit.factor;
+    if (range != 0.0) SetValue(std::trunc((pressure - row.m_min * unit.factor) * 100.0 / range), index);
+    return text + unit.suffix;
+}
+
+bool KxGenericAdjustKnobDlg::RefusesKey(const KxKnobRow& row, const QKeyEvent& key) const {
+    const QString typed = key.text();
+    if (typed.isEmpty() || !typed.front().isPrint()) return false;
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    if (typed.front() < u'0' || typed.front() > u'9') return true;
+    const int limit = row.m_kind == kKnobPercentRow ? kPercentTextLimit : kPressureTextLimit;
+    return row.m_edit->text().size() - row.m_edit->selectedText().size() >= limit;
+}
+
+int KxGenericAdjustKnobDlg::RowOfEdit(const QObject* edit) const {
+    for (int i = 0; i < m_rowCount; ++i)
+        if (m_rows[i].m_edit && m_rows[i].m_edit.data() == edit) return i;
+    return -1;
+}
+
+bool KxGenericAdjustKnobDlg::eventFilter(QObject* watched, QEvent* event) {
+    const int index = RowOfEdit(watched);
+    if (index < 0) return QuorDlg::eventFilter(watched, event);
+    AFX_MANAGE_STATE(m_module);
+    if (event->type() == QEvent::FocusOut) OnEditChanged(index);
+    if (event->type() == QEvent::KeyPress) return RefusesKey(m_rows[index], static_cast<QKeyEvent&>(*event));
+    return false;
+}
+
+void KxGenericAdjustKnobDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != RegisterWindowMessageA("KX_WNDSHOW")) return QuorDlg::OnMessage(message, wParam, lParam);
+    setVisible(wParam != SW_HIDE);
+}
+
+void KxGenericAdjustKnobDlg::SetPlacement(Placement placement) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->geometry() : QRect();
+    const RECT& r = placement.normal;
+    if (!Contains(desktop, r.left, r.top) || !Contains(desktop, r.right, r.top) ||
+        !Contains(desktop, r.left, r.bottom) || !Contains(desktop, r.right, r.bottom))
+        placement.normal = kFallbackNormal;
+    m_nShowCmd = placement.showCmd;
+    SetWindowPlacement(placement);
+}
+
+KxDlg::Placement KxGenericAdjustKnobDlg::ReadPlacement(pf::Archive& archive) {
+    Placement p;
+    archive >> p.flags >> p.showCmd >> p.minPosition.x >> p.minPosition.y >> p.maxPosition.x >>
+        p.maxPosition.y >> p.normal.left >> p.normal.top >> p.normal.right >> p.normal.bottom;
+    return p;
+}
+
+void KxGenericAdjustKnobDlg::Serialize(pf::Archive& archive) {
+    if (archive.IsStoring()) {
+        archive << kArchiveVersion;
+        KxDlg::Serialize(archive);
+        return;
+    }
+    int32_t version = 0;
+    archive >> version;
+    if (version == kArchiveVersion) return KxDlg::Serialize(archive);
+    if (version == kArchiveVersionWithVisibleFlag) return LoadVersion2(archive);
+    if (version != kArchiveVersionPlacementOnly) throw pf::ArchiveException(pf::ArchiveException::badSchema);
+    // The whole record is read before the window changes, so a short record changes nothing.
+    const Placement placement = ReadPlacement(archive);
+    if (!IsWindow() && !Create(m_pParentWnd)) return;
+    SetPlacement(placement);
+    m_nShowCmd = SW_SHOW;
+    show();
+}
+
+void KxGenericAdjustKnobDlg::LoadVersion2(pf::Archive& archive) {
+    KxDlg::Serialize(archive);
+    double visible = 0.0;
+    archive >> visible;
+    std::string name;
+    if (visible == 0.0) {
+        archive >> name;
+        return;
+    }
+    const Placement placement = ReadPlacement(archive);
+    archive >> name;
+    if (!IsWindow() && !Create(m_pParentWnd)) return;
+    SetPlacement(placement);
+    m_name = name;
+    TranslateDialog();
+}
+
+void KxGenericAdjustKnobDlg::SerializePlacement(KxMemoryArchive& archive, bool storing) {
+    if (storing) {
+        archive.WriteInt(kPlacementVersion);
+        QuorDlg::SerializePlacement(archive, true);
+        archive.WriteInt(m_rowCount);
+        for (int i = 0; i < m_rowCount; ++i)
+            archive.WriteDouble(GetPercent(i));
+        return;
+    }
+    int32_t version = 0;
+    archive.ReadInt(version);
+    if (version != kPlacementVersion) throw kUnknownFormat;
+    QuorDlg::SerializePlacement(archive, false);
+    int32_t count = 0;
+    archive.ReadInt(count);
+    // Every stored value is read, so what follows stays in step; those beyond the rows are dropped.
+    for (int32_t i = 0; i < count; ++i) {
+        double percent = 0.0;
+        archive.ReadDouble(percent);
+        if (i < m_rowCount) SetValue(percent, i);
+    }
+}

@@ -1,0 +1,5 @@
+#pragma once
+#define IDS_RELIEF_TITLE 3001
+#define IDS_LONG_TITLE 3002
+#define IDS_GROUP_TITLE 3003
+#define IDS_DIALOG_TITLE 3004
