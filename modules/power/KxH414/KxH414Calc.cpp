@@ -1,0 +1,170 @@
+// The power unit in the fluid network: its numbering, its three equations and its integration step.
+#include "KxH414.h"
+#include "KxReliefValveH414.h"
+#include "KxSwitch0.h"
+
+#include "framework/core/KxMatrix.h"
+#include "framework/parts/KxTerminalHydM.h"
+#include "platform/exceptions.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+constexpr int kFluidDomain = 1;
+constexpr int kPressureNode = 0;
+constexpr int kFlowNode = 1;
+constexpr int kFlowSign = 2;
+constexpr int kSolveAgain = 2;
+constexpr int kFedState = 0;
+
+// The relief valve's characteristic: two straight lines meeting at (kCrackFlow, s - kCrackMargin).
+// Below the cracking pressure it leaks up to kCrackFlow; above it the flow grows by 1 / kOpenSlope
+// per psi, so that the whole pump flow passes exactly at the setting s.
+constexpr double kCrackMargin = 50.0;
+constexpr double kCrackFlow = 0.05;
+constexpr double kOpenSlope = 14.925373134328359;
+constexpr double kOpenOffset = kCrackMargin + kCrackFlow * kOpenSlope;
+
+bool IsFluid(int domain) {
+    return (domain & kFluidDomain) != 0;
+}
+
+double At(const KxVector& x, int node) {
+    if (node < 0 || static_cast<size_t>(node) >= x.size()) throw pf::InvalidArgException();
+    return x[static_cast<size_t>(node)];
+}
+
+// One equation: its residual and its gradient over the n variables (all other coefficients 0).
+void AppendRow(KxMatrix* jacobian, KxVector& residual, size_t n, double value,
+               std::initializer_list<std::pair<int, double>> gradient) {
+    if (!jacobian) throw pf::InvalidArgException();
+    KxVector row(n);
+    for (const auto& [node, coefficient] : gradient) {
+        if (node < 0 || static_cast<size_t>(node) >= n) throw pf::InvalidArgException();
+        row[static_cast<size_t>(node)] += coefficient;
+    }
+    jacobian->AddRow(row, jacobian->GetRows());
+    residual.push_back(value);
+}
+
+// The node of a kind at the far end of a port's link; -1 when the port is free or the partner has none.
+int PartnerNode(const KxTerminal& port, int kind) {
+    KxCOMObject partner;
+    int partnerTerminal = 0;
+    port.GetPartner(partner, &partnerTerminal);
+    int node = -1;
+    partner.GetTerminalNode(kind, partnerTerminal, node);
+    return node;
+}
+
+// A port takes over the flow variable of the line linked to it, with the opposite sign, so that
+// sign × variable is the flow leaving the unit there. Returns the node, -1 when there is none.
+int TakePartnerFlow(KxTerminal& port) {
+    KxCOMObject partner;
+    int partnerTerminal = 0;
+    port.GetPartner(partner, &partnerTerminal);
+    int node = -1;
+    partner.GetTerminalNode(kFlowNode, partnerTerminal, node);
+    if (node == -1) return -1;
+    double sign = 0.0;
+    partner.GetTerminalValue(kFlowSign, partnerTerminal, sign);
+    port.SetNode(kFlowNode, node);
+    port.SetValue(kFlowSign, -sign);
+    return node;
+}
+
+} // namespace
+
+double KxH414::GetReliefSetting() const {
+    return 200.0 + 700.0 * m_reliefKnob->GetValue(0);
+}
+
+void KxH414::ResetNodes(int domain, int& nextNode) {
+    if (!IsFluid(domain)) return;
+    KxModelHyd::ResetNodes(domain, nextNode);
+    m_reliefNode = -1;
+}
+
+void KxH414::NumberNodes(int domain, int& nextNode) {
+    KxEquipment::NumberNodes(domain, nextNode);
+    if (!IsFluid(domain)) return;
+    for (KxTerminalHydM* port : {m_returnPort, m_pressurePort}) {
+        const int shared = PartnerNode(*port, kPressureNode);
+        port->SetNode(kPressureNode, shared != -1 ? shared : nextNode++);
+    }
+    m_reliefNode = nextNode++;
+}
+
+void KxH414::PropagateState(int domain, int& state, int terminal, int first) {
+    if (!IsFluid(domain) || !(first & 0xFF)) return;
+    KxEquipment::PropagateState(domain, state, terminal, first);
+    m_fluidState = kFedState;
+    for (KxTerminalHydM* port : {m_returnPort, m_pressurePort}) {
+        int pushed = kFedState;
+        port->PropagateState(&pushed, 0);
+    }
+}
+
+void KxH414::GetTerminalState(int domain, int& state, int terminal) {
+    if (!IsFluid(domain)) {
+        KxModelHyd::GetTerminalState(domain, state, terminal);
+        return;
+    }
+    state = kFedState;
+}
+
+void KxH414::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+    const bool on = m_powerSwitch->GetState() == 1;
+    if (!IsFluid(domain)) return;
+    KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
+    const int nT = m_returnPort->GetNode(kPressureNode);
+    if (nT == -1) return;
+    const int nP = m_pressurePort->GetNode(kPressureNode);
+    const double pT = At(x, nT);
+    const double pP = At(x, nP);
+    const double qR = At(x, m_reliefNode);
+    const size_t n = x.size();
+    TakePartnerFlow(*m_returnPort);
+    // Flow balance at P: the pump's flow goes over the relief valve or out into the line at P.
+    const double delivered = on ? pumpFlow : stoppedFlow;
+    const int line = TakePartnerFlow(*m_pressurePort);
+    if (line != -1) {
+        const double c = m_pressurePort->GetValue(kFlowSign);
+        AppendRow(jacobian, residual, n, qR + c * At(x, line) - delivered, {{m_reliefNode, 1.0}, {line, c}});
+    } else {
+        AppendRow(jacobian, residual, n, qR - delivered, {{m_reliefNode, 1.0}});
+    }
+    AppendReliefRow(on, pP - pT, qR, nT, nP, jacobian, residual, n);
+    // The reservoir is the pressure reference.
+    AppendRow(jacobian, residual, n, pT, {{nT, 1.0}});
+}
+
+// The branch is chosen from the current iterate. With the motor stopped the valve is a plain
+// resistance, so that the stopped unit still has a regular network.
+void KxH414::AppendReliefRow(bool on, double dp, double qR, int nT, int nP, KxMatrix* jacobian,
+                             KxVector& residual, size_t n) const {
+    if (!on) {
+        AppendRow(jacobian, residual, n, dp + qR, {{nP, 1.0}, {nT, -1.0}, {m_reliefNode, 1.0}});
+        return;
+    }
+    const double s = GetReliefSetting();
+    if (s - kCrackMargin < dp) {
+        AppendRow(jacobian, residual, n, dp - kOpenSlope * qR - (s - kOpenOffset),
+                  {{nP, 1.0}, {nT, -1.0}, {m_reliefNode, -kOpenSlope}});
+        return;
+    }
+    const double leakage = (s - kCrackMargin) / kCrackFlow;
+    AppendRow(jacobian, residual, n, dp - leakage * qR, {{nP, 1.0}, {nT, -1.0}, {m_reliefNode, -leakage}});
+}
+
+void KxH414::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+    if (!IsFluid(domain)) return;
+    const double s = GetReliefSetting();
+    if (s != m_lastSetting) {
+        flags |= kSolveAgain;
+        m_lastSetting = s;
+    }
+    KxEquipment::Integrate(domain, x, dt, flags, changed);
+}

@@ -1,0 +1,138 @@
+// A lone power unit through the real calculator: the built module and KxSCalc registered by the real
+// quor-regsvr into a private registry and created by ProgID, as the main program does. A probe after
+// the unit in the calculator's list sees every solution the fluid worker integrates.
+#include "PowerUnitTestSupport.h"
+
+#include "calculator/KxSCalcInterfaces.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <optional>
+
+namespace powertest {
+namespace {
+
+constexpr UINT kSwitchPart = 4;
+constexpr int kFluidDomain = 3;
+constexpr int kPolls = 2000;
+constexpr useconds_t kPollInterval = 5000;
+
+// Answers ICalcul only and keeps the last vector it was asked to integrate.
+class Probe : public ICalcul {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (iid != IID_IUnknown && iid != IID_ICalcul) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<ICalcul*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override { return --m_references; }
+
+    HRESULT GetTerminalNode(LONG, LONG, LONG*) override { return S_OK; }
+    HRESULT GetTerminalValue(LONG, LONG, double*) override { return S_OK; }
+    HRESULT NumberNodes(LONG, LONG*) override { return S_OK; }
+    HRESULT ResetNodes(LONG, LONG*) override { return S_OK; }
+    HRESULT Evaluate(LONG, DOUBLEARRAY*, KxMatrix*, DOUBLEARRAY*, LONG*) override { return S_OK; }
+    HRESULT Integrate(LONG, DOUBLEARRAY* x, double, LONG*, boolean*) override {
+        std::lock_guard lock(m_mutex);
+        m_last = KxVector(*x);
+        return S_OK;
+    }
+    HRESULT SetModified(LONG, LONG) override { return S_OK; }
+    HRESULT BeginRebuild(LONG) override { return S_OK; }
+    HRESULT PropagateState(LONG, LONG*, LONG, LONG) override { return S_OK; }
+    HRESULT GetTerminalState(LONG, LONG*, LONG) override { return S_OK; }
+    HRESULT AdjustTimeStep(LONG, DOUBLEARRAY*, double*) override { return S_OK; }
+    HRESULT UpdateStates(LONG, LONG*, boolean*) override { return S_OK; }
+    HRESULT CheckSolution(LONG, DOUBLEARRAY*, LONG, LONG* restart) override { return S_OK; }
+
+    std::optional<KxVector> Last() {
+        std::lock_guard lock(m_mutex);
+        return m_last;
+    }
+    ULONG References() const { return m_references; }
+
+private:
+    std::atomic<ULONG> m_references{1};
+    std::mutex m_mutex;
+    std::optional<KxVector> m_last;
+};
+
+class PowerUnitCircuit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* module : {"KxH414.so", "KxSCalc.so"})
+            ASSERT_EQ(RunRegsvr({"-s", BinFile(module)}), 0) << module;
+        ASSERT_TRUE(m_unit.Create("KxH414"));
+        CLSID clsid{};
+        ASSERT_EQ(CLSIDFromProgID(kKxComSCalcProgId, &clsid), S_OK);
+        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_ISCalc,
+                                   reinterpret_cast<void**>(&m_calc)),
+                  S_OK);
+    }
+    void TearDown() override {
+        if (m_calc) m_calc->Release();
+        m_unit.Release();
+        CoFreeUnusedLibraries();
+    }
+
+    // The last solution the calculator integrated once it holds the unit's three variables (T, P,
+    // then the relief flow) with that relief flow; empty when none came.
+    std::optional<KxVector> AwaitSolution(double reliefFlow) {
+        for (int i = 0; i < kPolls; ++i, usleep(kPollInterval)) {
+            const std::optional<KxVector> x = m_probe.Last();
+            if (x && x->size() == 3 && std::fabs((*x)[2] - reliefFlow) < 1e-9) return x;
+        }
+        return std::nullopt;
+    }
+
+    KxCOMObject m_unit;
+    Probe m_probe;
+    ISCalc* m_calc = nullptr;
+};
+
+TEST_F(PowerUnitCircuit, ALoneUnitSolvesToTheSettingWhenSwitchedOnAndToItsLeakageWhenOff) {
+    IUnknown* components[] = {m_unit.GetUnknown(), &m_probe};
+    ASSERT_EQ(m_calc->SetComponents(2, components), S_OK);
+    // Placed on the bench: the circuit changed, so the fluid worker numbers the network afresh.
+    m_unit.SetModified(kFluidDomain, KxEquipment::circuitModified);
+
+    // Switched off as it starts: the pump's leakage crosses the stopped relief valve.
+    std::optional<KxVector> off = AwaitSolution(1e-5);
+    ASSERT_TRUE(off);
+    EXPECT_NEAR((*off)[1], -1e-5, 1e-12);
+    EXPECT_NEAR((*off)[0], 0.0, 1e-12);
+
+    // One click on the switch, as the 3-D view delivers it.
+    KxUIntArray path;
+    path.push_back(0);
+    path.push_back(kSwitchPart);
+    std::string action = "unanswered";
+    m_unit.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), path, action, 0);
+    EXPECT_EQ(action, "");
+
+    std::optional<KxVector> on = AwaitSolution(3.4);
+    ASSERT_TRUE(on);
+    EXPECT_NEAR((*on)[1], 700.0, 1e-4);
+    EXPECT_NEAR((*on)[0], 0.0, 1e-9);
+
+    // With the workers idle, the numbering can be read: T, then P.
+    ASSERT_EQ(m_calc->SetComponents(0, nullptr), S_OK);
+    for (int terminal : {1, 2}) {
+        int node = -1;
+        m_unit.GetTerminalNode(0, terminal, node);
+        EXPECT_EQ(node, terminal - 1);
+    }
+}
+
+} // namespace
+} // namespace powertest

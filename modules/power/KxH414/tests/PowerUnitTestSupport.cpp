@@ -1,0 +1,217 @@
+#include "PowerUnitTestSupport.h"
+
+#include "calculator/KxMatrixOps.h"
+#include "framework/core/KxMemoryArchive.h"
+#include "platform/taskmem.h"
+
+#include <QApplication>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace powertest {
+
+namespace {
+
+constexpr int kFluidDomain = 3;
+constexpr int kStateAndPlacement = 1;
+constexpr int kMaxIterations = 50;
+
+KxEquipment* g_pending = nullptr;
+
+KxEquipment* TakePending() {
+    return std::exchange(g_pending, nullptr);
+}
+
+// One Qt application for the whole run; its runtime, cache and registry folders stay private.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        m_root = MakeTempFolder("quor-powertest");
+        ASSERT_FALSE(m_root.empty());
+        fs::create_directories(m_root / "run");
+        fs::permissions(m_root / "run", fs::perms::owner_all);
+        fs::create_directories(m_root / "hives");
+        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
+        setenv("QUOR_REGISTRY_DIR", (m_root / "hives").c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "KxH414_test";
+        static char* argv[] = {name, nullptr};
+        m_app = new QApplication(argc, argv);
+    }
+    void TearDown() override {
+        delete m_app;
+        unsetenv("QUOR_REGISTRY_DIR");
+        fs::remove_all(m_root);
+    }
+
+private:
+    fs::path m_root;
+    QApplication* m_app = nullptr;
+};
+
+::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+} // namespace
+
+fs::path MakeTempFolder(const char* prefix) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+std::string BinFile(const std::string& name) {
+    const char* folder = std::getenv("QUOR_BIN_DIR");
+    return folder ? std::string(folder) + "/" + name : name;
+}
+
+int RunRegsvr(std::vector<std::string> arguments) {
+    const std::string program = BinFile("quor-regsvr");
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+KxCOMObject MakeComponent(KxEquipment* model) {
+    g_pending = model;
+    auto* object = new KxComBase(&TakePending);
+    KxCOMObject component(static_cast<IComponent*>(object));
+    object->Release();
+    return component;
+}
+
+int TestTerminal::GetNode(int index) const {
+    const auto it = nodes.find(index);
+    return it == nodes.end() ? -1 : it->second;
+}
+
+double TestTerminal::GetValue(int quantity) const {
+    const auto it = values.find(quantity);
+    return it == values.end() ? 0.0 : it->second;
+}
+
+TestPartner::TestPartner() : KxEquipment(nullptr), m_end(this) {
+    m_typeName = "KxTestPartner";
+    SetTerminal(0, &m_end);
+}
+
+// The end's pressure is the unit's port node; the line's flow variable is its own.
+void TestPartner::NumberNodes(int domain, int& nextNode) {
+    if (!numbers) return;
+    KxCOMObject unit;
+    int unitTerminal = 0;
+    m_end.GetPartner(unit, &unitTerminal);
+    int pressure = -1;
+    unit.GetTerminalNode(0, unitTerminal, pressure);
+    m_end.SetNode(0, pressure != -1 ? pressure : nextNode++);
+    m_end.SetNode(1, nextNode++);
+    m_end.SetValue(2, endSign);
+}
+
+// The flow leaving the line at its end is endSign × variable, so the flow it draws out of the unit
+// is -endSign × variable.
+void TestPartner::Evaluate(int, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int&) {
+    const int flow = m_end.GetNode(1);
+    if (!numbers || flow < 0) return;
+    KxVector row(x.size());
+    row[static_cast<size_t>(flow)] = -endSign;
+    jacobian->AddRow(row, jacobian->GetRows());
+    residual.push_back(-endSign * x[static_cast<size_t>(flow)] - drawnFlow);
+}
+
+void TestPartner::PropagateState(int, int& state, int, int first) {
+    if (!(first & 0xFF)) statesReceived.push_back(state);
+}
+
+void Link(InProcess<KxH414>& unit, int terminal, InProcess<TestPartner>& partner) {
+    unit.model->GetTerminal(terminal - 1)->SetLink(partner.component, 1);
+    partner.model->End().SetLink(unit.component, terminal);
+}
+
+int ScriptedCalculator::Rebuild() {
+    for (KxCOMObject& component : m_components)
+        component.BeginRebuild(kFluidDomain);
+    for (KxCOMObject& component : m_components) {
+        int state = 1;
+        component.PropagateState(kFluidDomain, state, -1, 1);
+    }
+    int next = 0;
+    for (KxCOMObject& component : m_components)
+        component.ResetNodes(kFluidDomain, next);
+    for (KxCOMObject& component : m_components)
+        component.NumberNodes(kFluidDomain, next);
+    x.assign(static_cast<size_t>(next), 0.0);
+    return next;
+}
+
+void ScriptedCalculator::Evaluate(const KxVector& at) {
+    jacobian.Resize(0, 0);
+    residual.clear();
+    int iteration = 0;
+    for (KxCOMObject& component : m_components)
+        component.Evaluate(kFluidDomain, at, &jacobian, residual, &iteration);
+}
+
+bool ScriptedCalculator::Solve() {
+    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+        Evaluate(x);
+        if (residual.size() != x.size()) return false;
+        KxVector dx;
+        if (!KxGaussSolve(jacobian, residual, dx)) return false;
+        double largest = 0.0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            x[i] -= dx[i];
+            largest = std::max(largest, std::fabs(dx[i]));
+        }
+        if (largest < 1e-9) return true;
+    }
+    return false;
+}
+
+void ScriptedCalculator::Integrate(double dt) {
+    flags = 0;
+    changed = false;
+    for (KxCOMObject& component : m_components)
+        component.Integrate(kFluidDomain, x, dt, flags, changed);
+}
+
+std::vector<BYTE> SaveState(KxCOMObject& unit) {
+    BYTE* block = nullptr;
+    unit.SaveState(kStateAndPlacement, &block);
+    if (!block) return {};
+    int32_t header[4];
+    std::memcpy(header, block, sizeof header);
+    std::vector<BYTE> bytes(block, block + KxMemoryArchive::kHeaderSize + header[2]);
+    CoTaskMemFree(block);
+    return bytes;
+}
+
+HRESULT RestoreState(KxCOMObject& unit, const std::vector<BYTE>& bytes) {
+    auto* block = static_cast<BYTE*>(CoTaskMemAlloc(bytes.size()));
+    std::memcpy(block, bytes.data(), bytes.size());
+    // The block's capacity is what it holds.
+    const int32_t capacity = static_cast<int32_t>(bytes.size()) - KxMemoryArchive::kHeaderSize;
+    std::memcpy(block, &capacity, sizeof capacity);
+    IComponent2* component2 = nullptr;
+    unit.GetUnknown()->QueryInterface(IID_IComponent2, reinterpret_cast<void**>(&component2));
+    const HRESULT result = component2->RestoreState(kStateAndPlacement, block);
+    component2->Release();
+    CoTaskMemFree(block);
+    return result;
+}
+
+} // namespace powertest
