@@ -1,0 +1,77 @@
+// The interfaces of the outside programs the workbench starts and drives: the instrument programs
+// and the stopwatch (IInstrument, IInstrument2, IStopWatch) and the data-acquisition servers
+// (IKxServerAcq, IKxD723Acq). The method order inside each interface is its table layout.
+#pragma once
+
+#include "framework/com/KxInterface.h"
+#include "platform/bstr.h"
+
+inline constexpr IID IID_IInstrument = pf::MakeGuid("{AE5819DF-54CC-11D3-B2F9-0080C8D7F9A2}");
+inline constexpr IID IID_IInstrument2 = pf::MakeGuid("{F2B58CD1-54CF-11D3-B2F9-0080C8D7F9A2}");
+inline constexpr IID IID_IStopWatch = pf::MakeGuid("{A9C95F61-3ABC-11D3-B2F1-0080C8D7F9A2}");
+inline constexpr IID IID_IKxServerAcq = pf::MakeGuid("{3C1F7A52-8E41-4D0B-9B6E-5A2C7D9E1F04}");
+inline constexpr IID IID_IKxD723Acq = pf::MakeGuid("{F2B58CEA-54CF-11D3-B2F9-0080C8D7F9A2}");
+
+inline constexpr char kStopWatchProgId[] = "KxStopWatch";
+
+struct IInstrument : IUnknown {
+    // Restores the instrument window and brings it to the top.
+    virtual HRESULT Activate() = 0;
+    virtual HRESULT GetStatus(LONG* status) = 0;
+    // Closes the window; the program ends when no object or lock remains.
+    virtual HRESULT Close() = 0;
+    // Creates and shows the window; the program then registers its object as running.
+    // owner: the native window id of the owner, 0 for none.
+    virtual HRESULT Show(uint64_t owner) = 0;
+};
+
+struct IInstrument2 : IInstrument {
+    // The acquisition server the program works on, before Show.
+    virtual HRESULT SetSource(BSTR source) = 0;
+    virtual HRESULT SetMode(LONG mode) = 0;
+};
+
+struct IStopWatch : IUnknown {
+    virtual HRESULT ReservedA(LONG value) = 0;
+    virtual HRESULT StartStop() = 0;
+    virtual HRESULT StartStopEx(LONG value) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT ReservedB(LONG value) = 0;
+    virtual HRESULT GetStopped(LONG* stopped) = 0;
+    virtual HRESULT GetRunning(LONG* running) = 0;
+    // Starts or stops the stopwatch when its window exists.
+    virtual HRESULT Toggle() = 0;
+};
+
+// Properties of an acquisition server: 2000 the mains index, 2001 the units, as decimal text.
+struct IKxServerAcq : IUnknown {
+    virtual HRESULT SetProperty(LONG id, BSTR value) = 0;
+};
+constexpr LONG kAcqPropertyMains = 2000;
+constexpr LONG kAcqPropertyUnits = 2001;
+
+struct IKxD723Acq : IUnknown {
+    virtual HRESULT SetLanguage(LONG language) = 0;
+    // loading 0 writes the server's state into the file, 1 reads it.
+    virtual HRESULT ImportFile(BSTR path, LONG loading) = 0;
+};
+
+// An instrument program's IInstrument, held for the life of the wrapper.
+class KxIInstrument {
+public:
+    // Empty when the object is missing or does not answer IInstrument.
+    explicit KxIInstrument(const KxCoObjectBase& object);
+    ~KxIInstrument();
+    KxIInstrument(const KxIInstrument&) = delete;
+    KxIInstrument& operator=(const KxIInstrument&) = delete;
+
+    IInstrument* Get() const { return m_instrument; }
+
+private:
+    IInstrument* m_instrument = nullptr;
+};
+
+// Closes the running instrument program of that ProgID, if there is one and it answers IInstrument.
+void CloseRunningInstrument(const char* progId);
+// Starts or stops the running stopwatch; nothing when none runs or it does not answer IStopWatch.
+void ToggleStopWatch();

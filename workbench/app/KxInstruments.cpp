@@ -1,0 +1,25 @@
+#include "workbench/app/KxInstrumentInterfaces.h"
+
+KxIInstrument::KxIInstrument(const KxCoObjectBase& object)
+    : m_instrument(static_cast<IInstrument*>(object.Query(IID_IInstrument))) {}
+
+KxIInstrument::~KxIInstrument() {
+    if (m_instrument) m_instrument->Release();
+}
+
+void CloseRunningInstrument(const char* progId) {
+    if (!IsObjectActive(progId)) return;
+    KxCoObject running(progId, 1);
+    KxIInstrument instrument(running);
+    if (instrument.Get()) instrument.Get()->Close();
+}
+
+void ToggleStopWatch() {
+    KxCoObject running(kStopWatchProgId, 1);
+    try {
+        KxInterface<IStopWatch, IID_IStopWatch> stopWatch(running);
+        stopWatch->Toggle();
+    } catch (KxException* exception) {
+        exception->Delete();
+    }
+}

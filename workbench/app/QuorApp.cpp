@@ -1,0 +1,452 @@
+#include "workbench/app/QuorApp.h"
+
+#include "framework/app/KxFrameworkResources.h"
+#include "framework/com/KxInterface.h"
+#include "framework/core/KxException.h"
+#include "platform/categories.h"
+#include "workbench/app/KxFileUtils.h"
+#include "workbench/app/KxGuiComponent.h"
+#include "workbench/app/KxInstrumentInterfaces.h"
+#include "workbench/app/KxProcessUtils.h"
+#include "workbench/app/KxSCalcDll.h"
+#include "workbench/app/KxSingleApp.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QTimer>
+#include <array>
+#include <cstring>
+
+namespace {
+QuorApp* g_quorApp = nullptr;
+
+constexpr char kMutexName[] = "MutexQuor";
+constexpr char kQuorAppMessage[] = "KX_QUOR_APP";
+constexpr char kCompany[] = "Quandrel";
+constexpr char kVersion[] = "2.2";
+constexpr char kToolTempExtension[] = ".vtp";
+constexpr char kBarStateSection[] = "Toolbars\\QB";
+constexpr char kD723Entry[] = "KxD723";
+constexpr char kD733Entry[] = "KxD733";
+constexpr int kSplashPauseMs = 1000;
+constexpr int kMinimumColorBits = 16;
+constexpr int kRequiredDpi = 96;
+constexpr int kRebuildAllMenus = 2;
+constexpr DWORD_PTR kMainFrameHelp = 0x20080;
+
+// The tools managers' own command ids.
+const std::vector<UINT> kEmsToolIds = {5, 42712, 42718, 42719, 42720, 42710};
+const std::vector<UINT> kComToolIds = {8, 42709, 42711};
+const std::vector<UINT> kMiscToolIds = {42706, 2, 42707, 42708};
+
+// The three component categories the program's tools and language packs are listed in.
+struct CategoryText {
+    CATID id;
+    const char* description;
+};
+constexpr LCID kCategoryLocale = 0x800;
+constexpr std::array<CategoryText, 3> kCategories = {{
+    {pf::MakeGuid("{F2B58CE7-54CF-11D3-B2F9-0080C8D7F9A2}"), "Quandrel KxDAM-COM Interface"},
+    {pf::MakeGuid("{F2B58CEF-54CF-11D3-B2F9-0080C8D7F9A2}"), "Quandrel TOOLS Interface"},
+    {pf::MakeGuid("{F2B58D0B-54CF-11D3-B2F9-0080C8D7F9A2}"), "Quandrel Language Interface"},
+}};
+
+std::string LoadText(UINT id) {
+    std::string text;
+    KxLoadString(id, text);
+    return text;
+}
+
+QMessageBox::StandardButton ShowMessage(const std::string& text, QMessageBox::Icon icon,
+                                        QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, QString::fromStdString(LoadText(IDS_APP_NAME)), QString::fromStdString(text),
+                    buttons, KxGetMainWnd());
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Lets the splash paint while start-up waits; the user's input waits too.
+void PauseForSplash() {
+    QEventLoop loop;
+    QTimer::singleShot(kSplashPauseMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void BringForward(QWidget* window) {
+    if (!window) return;
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+}
+} // namespace
+
+QuorApp* QuorGetApp() {
+    return g_quorApp;
+}
+
+QuorApp::QuorApp(QuorAppParts parts) : KxApp("Quor", "Quor"), m_parts(std::move(parts)) {
+    g_quorApp = this;
+    m_toolsEms = m_parts.createToolsManager(QuorToolsKind::ems, kEmsToolIds);
+    m_toolsCom = m_parts.createToolsManager(QuorToolsKind::com, kComToolIds);
+    m_toolsMisc = m_parts.createToolsManager(QuorToolsKind::misc, kMiscToolIds);
+    for (QuorToolsSeam* tools : {m_toolsEms.get(), m_toolsCom.get(), m_toolsMisc.get()})
+        tools->SetTempFileExtension(kToolTempExtension);
+}
+
+QuorApp::~QuorApp() {
+    if (m_equipmentBar) m_parts.catalogue->DestroyEquipmentBar();
+    DestroyMainFrame();
+    if (g_quorApp == this) g_quorApp = nullptr;
+}
+
+BOOL QuorApp::InitInstance() {
+    if (!KxApp::InitInstance()) return FALSE;
+    try {
+        m_singleApp = std::make_unique<KxSingleApp>(kMutexName, RegisterWindowMessageA(kQuorAppMessage),
+                                                    [this] { BringForward(GetMainWnd()); });
+    } catch (KxException* exception) {
+        exception->Delete();
+        return FALSE;
+    }
+    CCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+    const std::string programName = LoadText(IDS_APP_NAME);
+    m_profile = KxProfile(kCompany, programName.empty() ? GetModuleName() : programName);
+    RegisterCategories(TRUE);
+    if (!CheckDisplay()) return FALSE;
+    AddDocTemplate(m_parts.documents->CreateTemplate(IDR_QUORTYPE));
+    m_mainFrame = m_parts.createMainFrame(*this);
+    if (!m_mainFrame->LoadFrame(IDR_MAINFRAME)) return FALSE;
+    m_splash = m_parts.startSplash();
+    PauseForSplash();
+    WaitCursor wait;
+    m_useD723 = m_profile.GetProfileInt("Settings", "UseD723", 0);
+    LoadComponentCatalogue();
+    m_parts.catalogue->BuildMenus(*this);
+    CreateToolsMenus();
+    m_mainFrame->LayoutColorBar();
+    m_equipmentBar = m_parts.catalogue->CreateEquipmentBar(*this);
+    ClearStaleSimulators();
+    SetAcquisitionLanguage(std::string(1, GetLanguageLetter()));
+    m_mainFrame->MigrateToolBarIds();
+    m_mainFrame->LoadToolBarState(kBarStateSection);
+    ReadSettings();
+    if (!BindCalculator()) return FALSE;
+    SetACNetwork(m_acNetwork);
+    if (!ProcessShellCommand(commandLine)) return FALSE;
+    QWidget* window = GetMainWnd();
+    // Without a window manager a maximised state is only a hint: the screen's size makes it so.
+    if (const QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
+    m_splash->BringSplashToFront();
+    m_mainFrame->DragAcceptFiles(TRUE);
+    m_splash->CloseSplash();
+    m_splash.reset();
+    window->update();
+    m_mainFrame->UpdateStatusPanes();
+    m_singleApp->RegisterShellOpen(this, GetDocTemplates().front().get(), FALSE, FALSE);
+    if (commandLine.m_nShellCommand == CCommandLineInfo::FileNew) m_parts.documents->LoadUserConfig();
+    return TRUE;
+}
+
+BOOL QuorApp::CheckDisplay() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return TRUE;
+    if (screen->depth() < kMinimumColorBits &&
+        ShowMessage(LoadText(IDS_COLOR_MODE), QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel) ==
+            QMessageBox::Cancel)
+        return FALSE;
+    // What the display reports at scale 1: Qt's logical dots per inch are divided by its scale.
+    const double dpi = screen->logicalDotsPerInchX() * screen->devicePixelRatio();
+    if (qRound(dpi) == kRequiredDpi) return TRUE;
+    ShowMessage(LoadText(IDS_FONT_SIZE), QMessageBox::Warning, QMessageBox::Ok);
+    return FALSE;
+}
+
+void QuorApp::LoadComponentCatalogue() {
+    m_parts.catalogue->Load(*this, m_catalogue);
+    ReadMainsChoices(m_mainsList);
+}
+
+BOOL QuorApp::IsCatalogued(const char* progId) const {
+    for (const KxGuiComponent* entry : m_catalogue)
+        if (entry->GetProgID() == progId) return TRUE;
+    return FALSE;
+}
+
+HRESULT QuorApp::LookUpProgID(const char* progId) {
+    CLSID clsid{};
+    return CLSIDFromProgID(progId, &clsid);
+}
+
+QuorToolsSeam* QuorApp::GetToolsManager(QuorToolsKind kind) const {
+    switch (kind) {
+    case QuorToolsKind::ems:
+        return m_toolsEms.get();
+    case QuorToolsKind::com:
+        return m_toolsCom.get();
+    case QuorToolsKind::misc:
+        return m_toolsMisc.get();
+    }
+    return nullptr;
+}
+
+BOOL QuorApp::QualifiesForTools(QuorToolsKind kind) const {
+    switch (kind) {
+    case QuorToolsKind::ems:
+        return LookUpProgID(kD723AcqSim) >= 0 && IsCatalogued(kD723Entry);
+    case QuorToolsKind::com:
+        return LookUpProgID(kD733AcqSim) >= 0 && IsCatalogued(kD733Entry);
+    case QuorToolsKind::misc:
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void QuorApp::CreateToolsMenus() {
+    for (QuorToolsSeam* tools : {m_toolsEms.get(), m_toolsCom.get(), m_toolsMisc.get()})
+        tools->BuildToolList();
+    if (m_toolsMenuPosition == -1)
+        m_toolsMenuPosition = m_equipmentMenuPosition == -1 ? 3 : m_equipmentMenuPosition + 1;
+    const int p = m_toolsMenuPosition;
+    m_toolsEms->SetOption(5, p);
+    m_toolsEms->SetOption(6, p + 1);
+    m_toolsEms->SetOption(4, p + 2);
+    m_toolsCom->SetOption(3, p);
+    m_toolsCom->SetOption(6, p + 1);
+    m_toolsCom->SetOption(4, p + 2);
+    m_toolsMisc->SetOption(4, p + 2);
+    for (QuorToolsKind kind : {QuorToolsKind::ems, QuorToolsKind::com, QuorToolsKind::misc}) {
+        if (!QualifiesForTools(kind)) continue;
+        GetToolsManager(kind)->BuildMenu(m_mainFrame->GetMenu());
+        GetToolsManager(kind)->BuildToolBars(m_mainFrame->GetStandardToolBar());
+    }
+}
+
+void QuorApp::AddAcquisitionMenus() {
+    for (QuorToolsKind kind : {QuorToolsKind::ems, QuorToolsKind::com, QuorToolsKind::misc}) {
+        if (!QualifiesForTools(kind)) continue;
+        GetToolsManager(kind)->BuildMenu(GetAppMenu().GetMenu());
+        GetToolsManager(kind)->AddToolBarsToViewMenu(GetAppMenu().GetMenu());
+    }
+}
+
+void QuorApp::OnMenuLoaded() {
+    for (QuorToolsSeam* tools : {m_toolsEms.get(), m_toolsCom.get(), m_toolsMisc.get()})
+        tools->TranslateTools();
+}
+
+void QuorApp::ClearStaleSimulators() {
+    QMenu* menu = GetAppMenu().GetMenu();
+    if (LookUpProgID(kD723AcqSim) >= 0) {
+        if (IsServerRunning(kD723AcqSim)) EndProcessByName(kD723AcqSim);
+        m_acquisition = std::make_unique<KxCoObject>(kD723AcqSim, IsServerRunning(kD723AcqSim));
+        if (!IsServerRunning(kD723AcqSim)) m_acquisition.reset();
+        if (IsCatalogued(kD723Entry)) m_toolsEms->AddToolBarsToViewMenu(menu);
+    }
+    if (LookUpProgID(kD733AcqSim) >= 0) {
+        if (IsServerRunning(kD733AcqSim)) EndProcessByName(kD733AcqSim);
+        if (IsCatalogued(kD733Entry)) m_toolsCom->AddToolBarsToViewMenu(menu);
+    }
+    m_toolsMisc->AddToolBarsToViewMenu(menu);
+}
+
+BOOL QuorApp::BindCalculator() {
+    try {
+        m_calculator = std::make_unique<KxSCalcDll>();
+    } catch (KxException* exception) {
+        exception->Delete();
+        ShowMessage(LoadText(IDS_CANNOT_FIND_COMPONENTS), QMessageBox::Warning, QMessageBox::Ok);
+        return FALSE;
+    }
+    m_calculator->SetNotifyWindow(m_mainFrame->GetReceiver());
+    m_calculator->SetAlwaysNotify(m_animationRate);
+    m_calculator->SetACNetwork(m_acNetwork);
+    return TRUE;
+}
+
+BOOL QuorApp::ProcessShellCommand(const CCommandLineInfo& info) {
+    switch (info.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        OnFileNew();
+        return TRUE;
+    case CCommandLineInfo::FileOpen:
+    case CCommandLineInfo::FilePrint:
+        return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr;
+    case CCommandLineInfo::FileNothing:
+        return TRUE;
+    case CCommandLineInfo::AppRegister:
+    case CCommandLineInfo::AppUnregister:
+        return FALSE;
+    }
+    return FALSE;
+}
+
+int QuorApp::ExitInstance() {
+    CloseRunningInstruments();
+    m_toolsEms.reset();
+    m_toolsCom.reset();
+    m_toolsMisc.reset();
+    m_acquisition.reset();
+    m_calculator.reset();
+    m_singleApp.reset();
+    RegisterCategories(FALSE);
+    return KxApp::ExitInstance();
+}
+
+void QuorApp::CloseRunningInstruments() {
+    for (KxGuiComponent* entry : m_catalogue) {
+        if (entry->commandId >= kInstrumentFirst && entry->commandId <= kInstrumentLast)
+            CloseRunningInstrument(entry->GetProgID().c_str());
+        delete entry;
+    }
+    m_catalogue.clear();
+}
+
+int QuorApp::RegisterCategories(BOOL registering) {
+    KxCoObject manager(CLSID_StdComponentCategoriesMgr, CLSCTX_SERVER);
+    try {
+        KxInterface<ICatRegister, IID_ICatRegister> categories(manager);
+        if (!registering) {
+            std::array<CATID, kCategories.size()> ids{};
+            for (size_t i = 0; i < kCategories.size(); ++i)
+                ids[i] = kCategories[i].id;
+            categories->UnRegisterCategories(static_cast<ULONG>(ids.size()), ids.data());
+            return 1;
+        }
+        std::array<CATEGORYINFO, kCategories.size()> infos{};
+        for (size_t i = 0; i < kCategories.size(); ++i) {
+            infos[i].catid = kCategories[i].id;
+            infos[i].lcid = kCategoryLocale;
+            std::strncpy(infos[i].szDescription, kCategories[i].description,
+                         sizeof infos[i].szDescription - 1);
+        }
+        categories->RegisterCategories(static_cast<ULONG>(infos.size()), infos.data());
+    } catch (KxException* exception) {
+        exception->Delete();
+    }
+    return 1;
+}
+
+BOOL QuorApp::OnCmdMsg(UINT id) {
+    BOOL handled = FALSE;
+    for (QuorToolsSeam* tools : {m_toolsEms.get(), m_toolsCom.get(), m_toolsMisc.get()})
+        if (tools->OnCmdMsg(id)) handled = TRUE;
+    if (handled) return TRUE;
+    if (id >= kPlaceComponentFirst && id <= kPlaceComponentLast) {
+        m_parts.catalogue->OnPlaceComponent(*this, id);
+        return TRUE;
+    }
+    if (id >= kInstrumentFirst && id <= kInstrumentLast) {
+        m_parts.catalogue->OnInstrumentCommand(*this, id);
+        return TRUE;
+    }
+    switch (id) {
+    case ID_APP_ABOUT:
+        OnAppAbout();
+        return TRUE;
+    case ID_FILE_NEW:
+        OnFileNew();
+        return TRUE;
+    case ID_HELP_FINDER:
+        WinHelp(0, HELP_FINDER);
+        return TRUE;
+    case ID_FILE_PRINT_SETUP: {
+        QPrinter printer;
+        QPrintDialog(&printer, GetMainWnd()).exec();
+        return TRUE;
+    }
+    default:
+        return KxApp::OnCmdMsg(id);
+    }
+}
+
+void QuorApp::OnAppAbout() {
+    m_parts.showAbout(*this);
+}
+
+void QuorApp::AppendVersion(std::string& text) {
+    text += " ";
+    text += kVersion;
+}
+
+KxDocument* QuorApp::GetActiveDocument() {
+    return m_mainFrame ? m_mainFrame->GetActiveDocument() : nullptr;
+}
+
+QWidget* QuorApp::GetMainWnd() const {
+    return m_mainFrame ? m_mainFrame->GetWindow() : nullptr;
+}
+
+void QuorApp::DestroyMainFrame() {
+    m_mainFrame.reset();
+}
+
+void QuorApp::OnFileNew() {
+    WaitCursor wait;
+    KxDocument* active = GetActiveDocument();
+    if (active) {
+        if (!active->SaveModified()) return;
+        active->OnCloseDocument();
+    }
+    m_parts.documents->NewDocument();
+}
+
+KxDocument* QuorApp::OpenDocumentFile(const char* path) {
+    WaitCursor wait;
+    KxDocument* active = GetActiveDocument();
+    if (!path || !FileExists(path)) {
+        ShowMessage(std::string(path ? path : "") + "\n" + LoadText(IDS_FILE_NOT_FOUND), QMessageBox::Warning,
+                    QMessageBox::Ok);
+        return active;
+    }
+    if (active) {
+        if (!active->SaveModified()) return active;
+        active->OnCloseDocument();
+    }
+    return m_parts.documents->OpenDocument(path);
+}
+
+void QuorApp::WinHelp(DWORD_PTR data, UINT command) {
+    // The main frame's help and the contents both open the program's overview page.
+    if (data == kMainFrameHelp || command == HELP_FINDER) return KxApp::WinHelp(0, HELP_FINDER);
+    KxApp::WinHelp(data, command);
+}
+
+void QuorApp::BuildFileFilter(std::string& out) {
+    KxApp::BuildFileFilter(out);
+    for (UINT id : {IDR_ACOMTYPE, IDR_EMSTYPE}) {
+        const std::unique_ptr<KxDocTemplate> older = m_parts.documents->CreateTemplate(id);
+        std::string name, extension;
+        older->GetDocString(name, KxDocTemplate::filterName);
+        older->GetDocString(extension, KxDocTemplate::filterExt);
+        out += name + "|*" + extension + "|";
+    }
+}
+
+void QuorApp::ChangeLanguage(char letter) {
+    SetAcquisitionLanguage(std::string(1, letter));
+    if (m_pLanguage) m_pLanguage->SetLanguage(letter);
+    for (QuorToolsSeam* tools : {m_toolsCom.get(), m_toolsEms.get(), m_toolsMisc.get()})
+        tools->UpdateToolsLanguage();
+    if (!m_mainFrame) return;
+    m_mainFrame->ChangeLanguage(letter);
+    m_mainFrame->SaveToolBarState(kBarStateSection);
+    m_parts.catalogue->RebuildMenus(*this, IDR_MAINFRAME, kRebuildAllMenus);
+    m_mainFrame->LoadToolBarState(kBarStateSection);
+}
+
+char QuorApp::GetLanguageLetter() const {
+    return m_pLanguage ? m_pLanguage->GetLanguage() : '0';
+}

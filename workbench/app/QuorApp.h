@@ -1,0 +1,175 @@
+// The main program's application object: its start-up sequence, single-instance guard, calculator
+// client, settings and shutdown sequence, and the application-level commands. The parts that other
+// areas build are reached through the seams of QuorAppParts.
+#pragma once
+
+#include "framework/app/KxApp.h"
+#include "framework/com/KxCoObject.h"
+#include "workbench/app/KxProfile.h"
+#include "workbench/app/QuorAppParts.h"
+#include "workbench/app/VoltageFrequencyBlock.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class KxSCalcDll;
+class KxSingleApp;
+class QuorDoc;
+struct KxGuiComponent;
+
+// Command ids the application answers.
+constexpr UINT ID_APP_ABOUT = 57664;
+constexpr UINT ID_FILE_NEW = 57600;
+constexpr UINT ID_FILE_PRINT_SETUP = 57606;
+constexpr UINT ID_APP_EXIT = 57665;
+constexpr UINT ID_HELP_FINDER = 57667;
+constexpr UINT kPlaceComponentFirst = 40000;
+constexpr UINT kPlaceComponentLast = 41999;
+constexpr UINT kInstrumentFirst = 42500;
+constexpr UINT kInstrumentLast = 42599;
+
+// Resources of the program.
+constexpr UINT IDR_MAINFRAME = 128;
+constexpr UINT IDR_QUORTYPE = 131;
+constexpr UINT IDR_EMSTYPE = 132;
+constexpr UINT IDR_ACOMTYPE = 133;
+constexpr UINT IDS_APP_NAME = 57344;
+constexpr UINT IDS_CANNOT_FIND_COMPONENTS = 1081;
+constexpr UINT IDS_COLOR_MODE = 1095;
+constexpr UINT IDS_FILE_NOT_FOUND = 1127;
+constexpr UINT IDS_FONT_SIZE = 10003;
+
+// The process names and ProgIDs of the outside acquisition simulators.
+inline constexpr char kD723AcqSim[] = "KxD723AcqSim";
+inline constexpr char kD733AcqSim[] = "KxD733AcqSim";
+
+class QuorApp : public KxApp {
+public:
+    // The graphic settings SetGraphicSetting changes.
+    enum GraphicSetting { lightSource, smoothness, walls, floorSetting, fastMove, animationRate };
+
+    explicit QuorApp(QuorAppParts parts = QuorDefaultParts());
+    ~QuorApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    // Offers the command to the Ems, Com and Misc tools managers, then handles its own.
+    BOOL OnCmdMsg(UINT id) override;
+    KxDocument* OpenDocumentFile(const char* path) override;
+    KxDocument* GetActiveDocument() override;
+    void WinHelp(DWORD_PTR data, UINT command) override;
+    void OnMenuLoaded() override;
+    void AddAcquisitionMenus() override;
+    void BuildFileFilter(std::string& out) override;
+
+    // The main window, after InitInstance created it; destroyed when the message loop has ended.
+    QWidget* GetMainWnd() const;
+    void DestroyMainFrame();
+
+    int RegisterCategories(BOOL registering);
+    void ChangeLanguage(char letter);
+    void SetCurrentDocument(QuorDoc* document) { m_currentDocument = document; }
+    QuorDoc* GetCurrentDocument() const { return m_currentDocument; }
+    void OnFileNew();
+    void OnAppAbout();
+    static void AppendVersion(std::string& text);
+    // CLSIDFromProgID's answer: at least 0 when registered.
+    static HRESULT LookUpProgID(const char* progId);
+
+    // Settings.
+    void ReadSettings();
+    void WriteGeneralSettings();
+    void WriteGraphicSettings();
+    void SetGraphicSetting(UINT kind, const int& value);
+    BOOL GetUseHWAcceleration() const { return m_useHWAcceleration; }
+    void SetUseHWAcceleration(BOOL use) { m_useHWAcceleration = use; }
+    void SetACNetwork(int index);
+    void SetUnits(int units);
+    void SetAcquisitionLanguage(const std::string& letter);
+    void SetDefaultFolder(const std::string& folder);
+
+    int GetACNetwork() const { return m_acNetwork; }
+    int GetFrequency() const { return m_frequency; }
+    int GetUnits() const { return m_units; }
+    BOOL GetToolTips() const { return m_toolTips; }
+    BOOL GetUseD723() const { return m_useD723; }
+    const std::string& GetFilesPath() const { return m_filesPath; }
+    int GetLightSource() const { return m_lightSource; }
+    int GetWalls() const { return m_walls; }
+    int GetFloor() const { return m_floor; }
+    int GetSmoothness() const { return m_smoothness; }
+    int GetHosesSize() const { return m_hosesSize; }
+    int GetAnimationRate() const { return m_animationRate; }
+    BOOL GetFastMove4MouseOp() const { return m_fastMove4MouseOp; }
+    std::vector<VoltageFrequencyBlock>& GetMainsList() { return m_mainsList; }
+    char GetLanguageLetter() const;
+
+    std::vector<KxGuiComponent*>& GetCatalogue() { return m_catalogue; }
+    BOOL IsUndoEnabled() const { return m_undoEnabled; }
+    void SetUndoEnabled(BOOL enabled) { m_undoEnabled = enabled; }
+    BOOL GetD723Pair() const { return m_d723Pair; }
+    void SetD723Pair(BOOL pair) { m_d723Pair = pair; }
+    int GetEquipmentMenuPosition() const { return m_equipmentMenuPosition; }
+    void SetEquipmentMenuPosition(int position) { m_equipmentMenuPosition = position; }
+    KxSCalcDll* GetCalculator() const { return m_calculator.get(); }
+    QuorMainFrameSeam* GetMainFrame() const { return m_mainFrame.get(); }
+    QuorToolsSeam* GetToolsManager(QuorToolsKind kind) const;
+    BOOL IsCatalogued(const char* progId) const;
+    const KxProfile& GetProfile() const { return m_profile; }
+
+private:
+    BOOL CheckDisplay();
+    void LoadComponentCatalogue();
+    void CreateToolsMenus();
+    void ClearStaleSimulators();
+    BOOL BindCalculator();
+    BOOL ProcessShellCommand(const CCommandLineInfo& info);
+    void CloseRunningInstruments();
+    void SetAcquisitionProperty(LONG id, int value);
+    BOOL QualifiesForTools(QuorToolsKind kind) const;
+
+    QuorAppParts m_parts;
+    std::unique_ptr<KxSCalcDll> m_calculator;
+    std::unique_ptr<KxCoObject> m_acquisition;
+
+    // General settings.
+    std::vector<VoltageFrequencyBlock> m_mainsList;
+    int m_acNetwork = 0;
+    int m_frequency = 60;
+    int m_units = 0;
+    BOOL m_toolTips = TRUE;
+    BOOL m_useD723 = FALSE;
+    std::string m_filesPath;
+
+    BOOL m_d723Pair = FALSE;
+    BOOL m_equipmentBar = FALSE;
+
+    // Graphic settings.
+    int m_lightSource = 1;
+    int m_walls = 1;
+    int m_floor = 0;
+    int m_smoothness = 1;
+    int m_hosesSize = 1;
+    int m_animationRate = 1;
+    BOOL m_fastMove4MouseOp = FALSE;
+    BOOL m_useHWAcceleration = FALSE;
+
+    std::vector<KxGuiComponent*> m_catalogue;
+    BOOL m_undoEnabled = TRUE;
+    std::unique_ptr<KxSingleApp> m_singleApp;
+    std::unique_ptr<QuorToolsSeam> m_toolsEms;
+    std::unique_ptr<QuorToolsSeam> m_toolsCom;
+    std::unique_ptr<QuorToolsSeam> m_toolsMisc;
+    int m_equipmentMenuPosition = -1;
+    int m_toolsMenuPosition = -1;
+    QuorDoc* m_currentDocument = nullptr;
+
+    std::unique_ptr<QuorMainFrameSeam> m_mainFrame;
+    std::unique_ptr<QuorSplashSeam> m_splash;
+    // The per-user profile, "Software\Quandrel\Quor\".
+    KxProfile m_profile{"Quandrel", "Quor"};
+};
+
+// The one application object of the program; null before it is constructed and after it is gone.
+QuorApp* QuorGetApp();

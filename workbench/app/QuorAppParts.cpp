@@ -1,0 +1,209 @@
+#include "workbench/app/QuorAppParts.h"
+
+#include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxMenu.h"
+#include "platform/exceptions.h"
+#include "workbench/app/QuorApp.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSplashScreen>
+#include <QStatusBar>
+#include <array>
+
+namespace {
+constexpr UINT IDS_AC_NETWORK_120 = 10000;
+constexpr UINT IDS_AC_NETWORK_220 = 10001;
+constexpr UINT IDS_AC_NETWORK_240 = 10002;
+constexpr char kFrameReceiverName[] = "KxMainFrame";
+constexpr UINT ID_VIEW_STATUS_BAR = 59393;
+
+std::string LoadText(UINT id) {
+    std::string text;
+    KxLoadString(id, text);
+    return text;
+}
+
+// Until the real main frame is built: an MDI window with the program's menu, an empty client area
+// and a status bar whose second pane shows the mains network.
+class KxPlainMainFrame final : public QuorMainFrameSeam {
+public:
+    explicit KxPlainMainFrame(QuorApp& app) : m_app(app) {}
+
+    ~KxPlainMainFrame() override {
+        if (m_receiver) pf::UnregisterReceiver(m_receiver);
+        if (KxGetMainWnd() == m_window.get()) KxSetMainWnd(nullptr, 0);
+    }
+
+    BOOL LoadFrame(UINT resourceId) override {
+        if (!m_app.LoadAppMenu(resourceId)) return FALSE;
+        m_window = std::make_unique<QMainWindow>();
+        m_window->setWindowTitle(QString::fromStdString(LoadText(IDS_APP_NAME)));
+        m_window->setCentralWidget(new QMdiArea);
+        QMenu* menu = m_app.GetAppMenu().GetMenu();
+        m_window->menuBar()->addActions(menu->actions());
+        ConnectCommands(menu);
+        m_mainsPane = new QLabel;
+        m_window->statusBar()->addPermanentWidget(m_mainsPane);
+        // Calculator refreshes arrive here; this frame has no views to repaint.
+        m_receiver = pf::RegisterReceiver({kFrameReceiverName, 0, [](UINT, WPARAM, LPARAM) {}});
+        KxSetMainWnd(m_window.get(), m_receiver);
+        return TRUE;
+    }
+
+    QWidget* GetWindow() override { return m_window.get(); }
+    pf::ReceiverId GetReceiver() override { return m_receiver; }
+    QMenu* GetMenu() override { return m_app.GetAppMenu().GetMenu(); }
+    QWidget* GetStandardToolBar() override { return nullptr; }
+    KxDocument* GetActiveDocument() override { return nullptr; }
+    void LayoutColorBar() override {}
+    void MigrateToolBarIds() override {}
+    void LoadToolBarState(const char*) override {}
+    void SaveToolBarState(const char*) override {}
+    void EnableAllToolTips(BOOL) override {}
+    void ChangeLanguage(char) override { UpdateStatusPanes(); }
+    void DragAcceptFiles(BOOL accept) override { m_window->setAcceptDrops(accept); }
+
+    void UpdateStatusPanes() override {
+        static constexpr std::array<UINT, 3> kTexts = {IDS_AC_NETWORK_120, IDS_AC_NETWORK_220,
+                                                       IDS_AC_NETWORK_240};
+        const int index = m_app.GetACNetwork();
+        const UINT id = index == 1 || index == 2 ? kTexts[static_cast<size_t>(index)] : kTexts[0];
+        m_mainsPane->setText(QString::fromStdString(" " + LoadText(id)));
+    }
+
+private:
+    void ConnectCommands(QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            if (action->menu()) ConnectCommands(action->menu());
+            const UINT id = KxMenu::GetCommandId(action);
+            if (id)
+                QObject::connect(action, &QAction::triggered, m_window.get(), [this, id] { OnCommand(id); });
+        }
+    }
+
+    void OnCommand(UINT id) {
+        if (id == ID_APP_EXIT) {
+            m_window->close();
+            return;
+        }
+        if (id == ID_VIEW_STATUS_BAR) {
+            m_window->statusBar()->setVisible(!m_window->statusBar()->isVisible());
+            return;
+        }
+        m_app.OnCmdMsg(id);
+    }
+
+    QuorApp& m_app;
+    std::unique_ptr<QMainWindow> m_window;
+    QLabel* m_mainsPane = nullptr;
+    pf::ReceiverId m_receiver = 0;
+};
+
+// Until the tools managers are built: no tools, no menus, no toolbars.
+class KxNoTools final : public QuorToolsSeam {
+public:
+    void SetTempFileExtension(const std::string&) override {}
+    void BuildToolList() override {}
+    int SetOption(int index, int value) override {
+        if (index < 0 || index >= static_cast<int>(m_options.size())) throw pf::InvalidArgException();
+        m_options[static_cast<size_t>(index)] = value;
+        return index;
+    }
+    void BuildMenu(QMenu*) override {}
+    void BuildToolBars(QWidget*) override {}
+    void AddToolBarsToViewMenu(QMenu*) override {}
+    void TranslateTools() override {}
+    void UpdateToolsLanguage() override {}
+    BOOL OnCmdMsg(UINT) override { return FALSE; }
+
+private:
+    std::array<int, 8> m_options{};
+};
+
+// The program's name and version on a plain card, until the real splash is built.
+class KxPlainSplash final : public QuorSplashSeam {
+public:
+    KxPlainSplash() : m_splash(Picture()) {
+        m_splash.show();
+        QApplication::processEvents();
+    }
+    void BringSplashToFront() override {
+        m_splash.raise();
+        m_splash.activateWindow();
+    }
+    void CloseSplash() override { m_splash.close(); }
+
+private:
+    static QPixmap Picture() {
+        QPixmap picture(400, 240);
+        picture.fill(QColor(0, 64, 128));
+        QPainter painter(&picture);
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setPointSize(40);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(picture.rect(), Qt::AlignCenter, QString::fromStdString(Title()));
+        return picture;
+    }
+
+    static std::string Title() {
+        std::string title = LoadText(IDS_APP_NAME);
+        QuorApp::AppendVersion(title);
+        return title;
+    }
+
+    QSplashScreen m_splash;
+};
+
+// Until the catalogue is built: no equipment.
+class KxNoCatalogue final : public QuorCatalogueSeam {
+public:
+    void Load(QuorApp&, std::vector<KxGuiComponent*>&) override {}
+    void BuildMenus(QuorApp&) override {}
+    void RebuildMenus(QuorApp&, UINT, int) override {}
+    BOOL CreateEquipmentBar(QuorApp&) override { return FALSE; }
+    void DestroyEquipmentBar() override {}
+    void OnPlaceComponent(QuorApp&, UINT) override {}
+    void OnInstrumentCommand(QuorApp&, UINT) override {}
+};
+
+// Until the workbench documents are built: the template's strings, and no document opens.
+class KxNoDocuments final : public QuorDocumentSeam {
+public:
+    std::unique_ptr<KxDocTemplate> CreateTemplate(UINT resourceId) override {
+        return std::make_unique<KxDocTemplate>(resourceId, true);
+    }
+    KxDocument* NewDocument() override { return nullptr; }
+    KxDocument* OpenDocument(const char*) override { return nullptr; }
+    void LoadUserConfig() override {}
+    void SetACNetwork(QuorDoc*, int) override {}
+};
+
+void ShowPlainAbout(QuorApp& app) {
+    std::string text = LoadText(IDS_APP_NAME);
+    QuorApp::AppendVersion(text);
+    QMessageBox::about(app.GetMainWnd(), QString::fromStdString(LoadText(IDS_APP_NAME)),
+                       QString::fromStdString(text));
+}
+} // namespace
+
+QuorAppParts QuorDefaultParts() {
+    QuorAppParts parts;
+    parts.createMainFrame = [](QuorApp& app) { return std::make_unique<KxPlainMainFrame>(app); };
+    parts.createToolsManager = [](QuorToolsKind, const std::vector<UINT>&) {
+        return std::make_unique<KxNoTools>();
+    };
+    parts.startSplash = [] { return std::make_unique<KxPlainSplash>(); };
+    parts.showAbout = ShowPlainAbout;
+    parts.catalogue = std::make_unique<KxNoCatalogue>();
+    parts.documents = std::make_unique<KxNoDocuments>();
+    return parts;
+}

@@ -1,0 +1,119 @@
+// The parts of the program that start-up, shutdown and the language change call but that other
+// areas build: the main frame, the documents, the tools managers, the equipment catalogue and bar,
+// the splash screen and the About box. QuorApp reaches each through one of these seams; the
+// program installs the real ones (QuorProgramParts), and each seam's default here does the least
+// start-up needs, so the program starts and stops before the real part exists.
+#pragma once
+
+#include "framework/app/KxDocTemplate.h"
+#include "platform/messages.h"
+#include "platform/types.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMenu;
+class QWidget;
+class QuorApp;
+class QuorDoc;
+struct KxGuiComponent;
+
+// The main frame, as start-up and the settings use it.
+class QuorMainFrameSeam {
+public:
+    virtual ~QuorMainFrameSeam() = default;
+    // Creates the window with the menu resource of that id; FALSE ends the start.
+    virtual BOOL LoadFrame(UINT resourceId) = 0;
+    virtual QWidget* GetWindow() = 0;
+    // The receiver of the calculator's notifications.
+    virtual pf::ReceiverId GetReceiver() = 0;
+    // The menu the tools managers and the catalogue insert into.
+    virtual QMenu* GetMenu() = 0;
+    // The standard toolbar, next to which the tools managers dock theirs; may be null.
+    virtual QWidget* GetStandardToolBar() = 0;
+    virtual KxDocument* GetActiveDocument() = 0;
+    virtual void LayoutColorBar() = 0;
+    virtual void MigrateToolBarIds() = 0;
+    virtual void LoadToolBarState(const char* section) = 0;
+    virtual void SaveToolBarState(const char* section) = 0;
+    virtual void EnableAllToolTips(BOOL enable) = 0;
+    // Rewrites the mains pane of the status bar from the application's mains index.
+    virtual void UpdateStatusPanes() = 0;
+    // Hands a new language to the documents, dialogs and bars; clears the tools toolbars and the
+    // Default Colors component types.
+    virtual void ChangeLanguage(char letter) = 0;
+    virtual void DragAcceptFiles(BOOL accept) = 0;
+};
+
+// One tools manager (electromechanical, communications or miscellaneous).
+class QuorToolsSeam {
+public:
+    virtual ~QuorToolsSeam() = default;
+    virtual void SetTempFileExtension(const std::string& extension) = 0;
+    virtual void BuildToolList() = 0;
+    // Sets entry index of the manager's eight options; answers index. An index outside the table
+    // throws pf::InvalidArgException.
+    virtual int SetOption(int index, int value) = 0;
+    virtual void BuildMenu(QMenu* mainMenu) = 0;
+    virtual void BuildToolBars(QWidget* standardToolBar) = 0;
+    virtual void AddToolBarsToViewMenu(QMenu* menu) = 0;
+    virtual void TranslateTools() = 0;
+    virtual void UpdateToolsLanguage() = 0;
+    // TRUE when the manager ran the command.
+    virtual BOOL OnCmdMsg(UINT id) = 0;
+};
+
+// The splash screen, shown from its start until CloseSplash.
+class QuorSplashSeam {
+public:
+    virtual ~QuorSplashSeam() = default;
+    virtual void BringSplashToFront() = 0;
+    virtual void CloseSplash() = 0;
+};
+
+// The equipment catalogue, its menus and the equipment bar.
+class QuorCatalogueSeam {
+public:
+    virtual ~QuorCatalogueSeam() = default;
+    // Fills the catalogue with the registered equipment.
+    virtual void Load(QuorApp& app, std::vector<KxGuiComponent*>& catalogue) = 0;
+    virtual void BuildMenus(QuorApp& app) = 0;
+    virtual void RebuildMenus(QuorApp& app, UINT menuId, int mode) = 0;
+    // FALSE when no bar was made (an empty catalogue makes none).
+    virtual BOOL CreateEquipmentBar(QuorApp& app) = 0;
+    // Saves the bar's size and destroys it.
+    virtual void DestroyEquipmentBar() = 0;
+    virtual void OnPlaceComponent(QuorApp& app, UINT id) = 0;
+    virtual void OnInstrumentCommand(QuorApp& app, UINT id) = 0;
+};
+
+// The workbench documents.
+class QuorDocumentSeam {
+public:
+    virtual ~QuorDocumentSeam() = default;
+    // The template of the workbench documents, or of an older format, from its string resource.
+    virtual std::unique_ptr<KxDocTemplate> CreateTemplate(UINT resourceId) = 0;
+    // Null when nothing was created or opened.
+    virtual KxDocument* NewDocument() = 0;
+    virtual KxDocument* OpenDocument(const char* path) = 0;
+    // Reads the per-user configuration file.
+    virtual void LoadUserConfig() = 0;
+    virtual void SetACNetwork(QuorDoc* document, int index) = 0;
+};
+
+enum class QuorToolsKind { ems, com, misc };
+
+struct QuorAppParts {
+    std::function<std::unique_ptr<QuorMainFrameSeam>(QuorApp&)> createMainFrame;
+    std::function<std::unique_ptr<QuorToolsSeam>(QuorToolsKind kind, const std::vector<UINT>& systemIds)>
+        createToolsManager;
+    std::function<std::unique_ptr<QuorSplashSeam>()> startSplash;
+    std::function<void(QuorApp&)> showAbout;
+    std::unique_ptr<QuorCatalogueSeam> catalogue;
+    std::unique_ptr<QuorDocumentSeam> documents;
+};
+
+// Every seam with its default.
+QuorAppParts QuorDefaultParts();

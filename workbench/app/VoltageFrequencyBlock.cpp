@@ -1,0 +1,81 @@
+#include "workbench/app/VoltageFrequencyBlock.h"
+
+#include "framework/app/KxRegKey.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+constexpr char kTextPacksKey[] = "Software\\Quandrel\\Kxtxt";
+constexpr char kDefaultVoltage[] = "120-60;";
+constexpr char kDefaultLanguageName[] = "English";
+constexpr std::array<int, 3> kMainsVolts = {120, 220, 240};
+
+std::string ReadText(KxRegKey& key, const char* name, const char* defaultValue) {
+    std::string value;
+    if (!key.QueryStringValue(value, name)) value = defaultValue;
+    return value;
+}
+} // namespace
+
+VoltageFrequencyBlock::VoltageFrequencyBlock(const std::string& pair, std::string name, char letter)
+    : volts(GetVolts(pair)), hertz(GetHertz(pair)), name(std::move(name)), letter(letter) {}
+
+int VoltageFrequencyBlock::GetHertz(const std::string& pair) {
+    const size_t dash = pair.find('-');
+    if (dash == std::string::npos) return -1;
+    return std::atoi(pair.c_str() + dash + 1);
+}
+
+int VoltageFrequencyBlock::GetVolts(const std::string& pair) {
+    const size_t dash = pair.find('-');
+    if (dash == std::string::npos) return -1;
+    return std::atoi(pair.substr(0, dash).c_str());
+}
+
+int SplitMainsList(const std::string& list, std::vector<std::string>& out) {
+    out.clear();
+    size_t start = 0;
+    while (start < list.size()) {
+        const size_t end = list.find(';', start);
+        const size_t stop = end == std::string::npos ? list.size() : end;
+        if (stop > start) out.push_back(list.substr(start, stop - start));
+        start = stop + 1;
+    }
+    return static_cast<int>(out.size());
+}
+
+void AddMainsChoices(std::vector<VoltageFrequencyBlock>& choices, const std::string& list,
+                     const std::string& name, char letter) {
+    std::vector<std::string> tokens;
+    SplitMainsList(list, tokens);
+    for (const std::string& token : tokens)
+        choices.emplace_back(token, name, letter);
+}
+
+void ReadMainsChoices(std::vector<VoltageFrequencyBlock>& choices) {
+    KxRegKey packs;
+    if (!packs.Open(HKEY_LOCAL_MACHINE, kTextPacksKey, KEY_READ)) return;
+    std::string subKey;
+    for (BOOL found = packs.EnumFirstSubKey(subKey); found; found = packs.EnumNextSubKey(subKey)) {
+        KxRegKey pack;
+        if (subKey.empty() || !pack.Open(packs.GetHandle(), subKey.c_str(), KEY_READ)) continue;
+        AddMainsChoices(choices, ReadText(pack, "Voltage", kDefaultVoltage),
+                        ReadText(pack, "ID", kDefaultLanguageName), subKey.front());
+    }
+}
+
+int MainsVolts(int index) {
+    if (index < 0 || index >= static_cast<int>(kMainsVolts.size())) return kMainsVolts.front();
+    return kMainsVolts[static_cast<size_t>(index)];
+}
+
+int MainsIndexOfVolts(int volts) {
+    for (size_t i = 0; i < kMainsVolts.size(); ++i)
+        if (kMainsVolts[i] == volts) return static_cast<int>(i);
+    return -1;
+}
+
+std::string FormatVoltage(int index, int hertz) {
+    return std::to_string(MainsVolts(index)) + "-" + std::to_string(hertz) + ";";
+}

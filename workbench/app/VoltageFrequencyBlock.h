@@ -1,0 +1,38 @@
+// The mains networks: one choice of volts and hertz as a text pack offers it, and the parsing of
+// the "Voltage" texts ("120-60;220-50;").
+#pragma once
+
+#include <string>
+#include <vector>
+
+class VoltageFrequencyBlock {
+public:
+    // pair: one "volts-hertz" token.
+    VoltageFrequencyBlock(const std::string& pair, std::string name, char letter);
+
+    // The number after the first "-", or -1 when the text has none.
+    static int GetHertz(const std::string& pair);
+    // The number before the first "-", or -1 when the text has none.
+    static int GetVolts(const std::string& pair);
+
+    int volts;
+    int hertz;
+    // The text pack's language name.
+    std::string name;
+    // The first character of the text pack's key name.
+    char letter;
+};
+
+// The tokens between ";" (separators in a row give no empty token); answers their count.
+int SplitMainsList(const std::string& list, std::vector<std::string>& out);
+// Appends one record per token of list.
+void AddMainsChoices(std::vector<VoltageFrequencyBlock>& choices, const std::string& list,
+                     const std::string& name, char letter);
+// The choices of every installed text pack (machine-wide "Software\Quandrel\Kxtxt"), appended.
+void ReadMainsChoices(std::vector<VoltageFrequencyBlock>& choices);
+
+// The volts of mains index 0, 1 and 2, and the index of some volts (-1 for other volts).
+int MainsVolts(int index);
+int MainsIndexOfVolts(int volts);
+// The stored "Voltage" text of a mains index and frequency: "%i-%i;".
+std::string FormatVoltage(int index, int hertz);

@@ -1,0 +1,86 @@
+#include "workbench/app/tests/AppTestSupport.h"
+
+#include "platform/registry.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace apptest {
+
+std::filesystem::path BinFolder() {
+    const char* folder = std::getenv("QUOR_BIN_DIR");
+    return folder ? std::filesystem::path(folder) : std::filesystem::path();
+}
+
+void PrivateFolders::SetUp() {
+    char pattern[] = "/tmp/quor-app-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_folder = pattern;
+    std::filesystem::create_directories(m_folder / "runtime");
+    std::filesystem::create_directories(m_folder / "work");
+    setenv("QUOR_REGISTRY_DIR", m_folder.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (m_folder / "runtime").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (m_folder / "cache").c_str(), 1);
+    // The user's documents folder becomes the working folder at start-up.
+    WriteString(false, "Software\\Quandrel\\Quor\\Options", "Default Folder", (m_folder / "work").string());
+}
+
+void PrivateFolders::TearDown() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+bool PrivateFolders::RegisterModule(const std::string& fileName) const {
+    const pid_t child = StartProgram(BinFolder() / "quor-regsvr", {"-s", (BinFolder() / fileName).string()});
+    return child > 0 && WaitForExit(child, 30000) == 0;
+}
+
+void PrivateFolders::WriteString(bool machine, const std::string& key, const std::string& name,
+                                 const std::string& value) const {
+    ASSERT_TRUE(pf::RegWriteString(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, key, name, value));
+}
+
+pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {program.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
+    return child;
+}
+
+int WaitForExit(pid_t child, int timeoutMs) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(timeoutMs);
+    do {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        std::this_thread::sleep_for(milliseconds(20));
+    } while (steady_clock::now() < deadline);
+    return -1;
+}
+
+void EndProgram(pid_t child) {
+    if (child <= 0) return;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+int ThreadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+} // namespace apptest

@@ -1,0 +1,42 @@
+// A private registry, runtime folder and working folder per test, and the built programs and
+// modules of the tree.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace apptest {
+
+// The build tree's bin folder (QUOR_BIN_DIR, set by the test runner).
+std::filesystem::path BinFolder();
+
+// Points the registry and the runtime folder of this process (and of the programs it starts) at a
+// fresh temporary folder, removed afterwards.
+class PrivateFolders : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Registers a module of the bin folder into the private registry; true on success.
+    bool RegisterModule(const std::string& fileName) const;
+    // Writes a REG_SZ value into the private registry.
+    void WriteString(bool machine, const std::string& key, const std::string& name,
+                     const std::string& value) const;
+
+    std::filesystem::path m_folder;
+};
+
+// Starts a program with arguments; 0 when it could not be started.
+pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+// Waits at most timeoutMs for the child to end; its exit code, or -1 when it did not end in time.
+int WaitForExit(pid_t child, int timeoutMs);
+// Ends a child that may still run and reaps it.
+void EndProgram(pid_t child);
+// The number of threads of this process.
+int ThreadCount();
+
+} // namespace apptest

@@ -1,0 +1,126 @@
+// The real program under an X server: a missing calculator stops the start with its message, a
+// second start hands over to the first, and quitting from the menu ends the program normally.
+#include "workbench/app/tests/AppTestSupport.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A command's standard output; empty when it failed.
+std::string Output(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
+        output += buffer.data();
+    return pclose(pipe) == 0 ? output : std::string();
+}
+
+// The visible windows of the process whose title matches.
+std::vector<std::string> VisibleWindows(pid_t process, const std::string& title) {
+    const std::string found = Output("xdotool search --onlyvisible --pid " + std::to_string(process) +
+                                     " --name '" + title + "' 2>/dev/null");
+    std::vector<std::string> windows;
+    for (size_t start = 0, end = 0; (end = found.find('\n', start)) != std::string::npos; start = end + 1)
+        windows.push_back(found.substr(start, end - start));
+    return windows;
+}
+
+// Waits at most 60 s until the process shows exactly count windows of that title.
+std::vector<std::string> WaitForWindows(pid_t process, const std::string& title, size_t count) {
+    std::vector<std::string> windows;
+    for (int i = 0; i < 600 && windows.size() != count; ++i) {
+        usleep(100000);
+        windows = VisibleWindows(process, title);
+    }
+    return windows;
+}
+
+// The main window: the maximised window of the program's name (the splash is smaller), waiting
+// at most 60 s.
+std::string WaitForMainWindow(pid_t process) {
+    for (int i = 0; i < 600; ++i) {
+        for (const std::string& window : VisibleWindows(process, "^Quor$")) {
+            const std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
+            const size_t width = geometry.find("WIDTH=");
+            if (width != std::string::npos && std::atoi(geometry.c_str() + width + 6) > 640) return window;
+        }
+        usleep(100000);
+    }
+    return std::string();
+}
+
+// Types each key into the window, one after the other, letting the program answer each.
+bool Type(const std::string& window, const std::vector<std::string>& keys) {
+    if (std::system(("xdotool windowfocus --sync " + window).c_str()) != 0) return false;
+    for (const std::string& key : keys) {
+        usleep(500000);
+        if (std::system(("xdotool key " + key).c_str()) != 0) return false;
+    }
+    return true;
+}
+
+class QuorProgramTest : public apptest::PrivateFolders {
+protected:
+    void SetUp() override {
+        PrivateFolders::SetUp();
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    void TearDown() override {
+        apptest::EndProgram(m_first);
+        apptest::EndProgram(m_second);
+        PrivateFolders::TearDown();
+    }
+
+    static std::filesystem::path Program() { return apptest::BinFolder() / "Quor"; }
+
+    pid_t m_first = 0;
+    pid_t m_second = 0;
+};
+
+TEST_F(QuorProgramTest, MissingCalculatorShowsItsMessageAndEnds) {
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_GT(m_first, 0);
+    // The splash stays up behind the message box, and both bear the program's name.
+    const std::vector<std::string> windows = WaitForWindows(m_first, "Quor", 2);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(apptest::WaitForExit(m_first, 0), -1);
+    for (const std::string& window : windows)
+        Type(window, {"Return"});
+    EXPECT_EQ(apptest::WaitForExit(m_first, 30000), 1);
+    m_first = 0;
+}
+
+TEST_F(QuorProgramTest, SecondStartHandsOverAndQuittingEndsNormally) {
+    ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_GT(m_first, 0);
+    const std::string window = WaitForMainWindow(m_first);
+    ASSERT_FALSE(window.empty());
+
+    m_second = apptest::StartProgram(Program(), {});
+    ASSERT_GT(m_second, 0);
+    EXPECT_EQ(apptest::WaitForExit(m_second, 30000), 1);
+    m_second = 0;
+    EXPECT_EQ(apptest::WaitForExit(m_first, 0), -1);
+
+    // File > Exit closes the main window; the program then shuts down in order.
+    // Keys typed while the program still settles after its start may be lost: try a few times.
+    int exitCode = -1;
+    for (int attempt = 0; attempt < 10 && exitCode == -1; ++attempt) {
+        Type(window, {"Escape", "alt+f", "x"});
+        exitCode = apptest::WaitForExit(m_first, 3000);
+    }
+    EXPECT_EQ(exitCode, 0);
+    m_first = 0;
+}
+
+} // namespace

@@ -1,0 +1,20 @@
+// A second start in miniature: takes the single-instance guard named by its argument and exits
+// 17 when another instance holds it, 0 when it got the guard.
+#include "framework/core/KxException.h"
+#include "platform/messages.h"
+#include "workbench/app/KxSingleApp.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    if (argc < 2) return 2;
+    try {
+        KxSingleApp guard(argv[1], RegisterWindowMessageA("KX_QUOR_APP"), nullptr);
+    } catch (KxException* exception) {
+        const int code = exception->GetCode();
+        exception->Delete();
+        return code;
+    }
+    return 0;
+}

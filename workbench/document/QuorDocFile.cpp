@@ -1,0 +1,820 @@
+#include "workbench/document/QuorDocFile.h"
+
+#include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxWindow.h"
+#include "framework/core/KxException.h"
+#include "framework/core/KxFreeTaskMem.h"
+#include "platform/com.h"
+#include "platform/exceptions.h"
+#include "platform/registry.h"
+#include "platform/taskmem.h"
+#include "workbench/document/QuorDoc.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kMagic[] = "Quandrel Quor ";
+constexpr size_t kMagicField = 40;
+constexpr size_t kVersionOffset = 40;
+constexpr int64_t kLengthOffset = 84;
+constexpr int64_t kImageOffset = 88;
+constexpr float kFirstNativeVersion = 1.4f;
+// Older native files store labels only above 1.0 and close-up windows only above 1.1.
+constexpr float kLabelsAbove = 1.0f;
+constexpr float kCloseUpsAbove = 1.1f;
+
+// The headers of the two older products: the text searched from offset 2, and where their version
+// stands.
+struct OlderHeader {
+    std::string_view text;
+    size_t versionOffset;
+    std::string_view version;
+    int kind;
+};
+constexpr size_t kOlderTextOffset = 2;
+constexpr OlderHeader kOlderHeaders[] = {
+    {"Quandrel EMS QBE File Ver", 28, "1.1", QuorDocFile::kindOldEms},
+    {"Quandrel Pexal-ACOM File Ver", 31, "1.2", QuorDocFile::kindOldAcom},
+};
+
+enum MessageId : UINT {
+    IDS_INVALID_FILE_HEADER = 1086,
+    IDS_INVALID_FILE_VERSION = 1087,
+    IDS_WINDOWS_NOT_LOADED = 1088,
+    IDS_INVALID_COMPONENT = 1089,
+};
+// The program's own texts, for when its resources do not hold them (a test, a tool).
+struct MessageText {
+    UINT id;
+    const char* text;
+};
+constexpr MessageText kMessages[] = {
+    {IDS_INVALID_FILE_HEADER, "Invalid file header"},
+    {IDS_INVALID_FILE_VERSION, "Invalid file version"},
+    {IDS_WINDOWS_NOT_LOADED, "All windows can't be loaded"},
+    {IDS_INVALID_COMPONENT, "Invalid component"},
+};
+
+// A document never needs more windows than this; a file asking for more is damaged.
+constexpr int kMaxViews = 64;
+// Longer than any ProgID the registry can hold.
+constexpr uint32_t kMaxProgIdLength = 1024;
+
+constexpr char kCatalogueKey[] = "Software\\Quandrel\\Pexal\\Components\\";
+constexpr char kConfigFolder[] = "Quandrel/Quor";
+constexpr char kConfigFile[] = "usercnf.dat";
+constexpr char kTempPrefix[] = "Quor";
+constexpr char kTempExtension[] = ".vtp";
+constexpr int kTempAttempts = 100;
+constexpr int32_t kUserConfigMark = 1;
+
+// Tool sections, as the tools managers write them when they hold nothing.
+constexpr int32_t kToolSectionVersion = 2;
+constexpr int32_t kAcquisitionRecordVersion = 1;
+constexpr int64_t kNameField = 20;
+constexpr char kAcquisitionServer[] = "KxD723AcqDam";
+// Smallest entry of each tool-section layout: the older electromechanical one (source, ProgID,
+// running, length), version 1 (source, ProgID, length) and version 2 (its entry version).
+constexpr int64_t kOlderEmsEntry = 2 * kNameField + 8;
+constexpr int64_t kVersion1Entry = 2 * kNameField + 4;
+constexpr int64_t kVersion2Entry = 4;
+
+const std::array<char, QuorDocFile::kHeaderSize> kHeader = [] {
+    std::array<char, QuorDocFile::kHeaderSize> header{};
+    std::copy_n(kMagic, sizeof kMagic - 1, header.begin());
+    const float version = QuorDocFile::kCurrentVersion;
+    std::memcpy(header.data() + kVersionOffset, &version, sizeof version);
+    return header;
+}();
+
+[[noreturn]] void Damaged() {
+    throw pf::ArchiveException(pf::ArchiveException::generic);
+}
+
+std::string Message(UINT id) {
+    std::string text;
+    if (KxLoadString(id, text)) return text;
+    for (const MessageText& message : kMessages)
+        if (message.id == id) return message.text;
+    return text;
+}
+
+void ShowError(const std::string& text) {
+    if (const auto& hook = QuorDocFile::Hooks().showError) {
+        hook(text);
+        return;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        QThread::currentThread() != qApp->thread())
+        return;
+    QMessageBox::critical(KxGetMainWnd(), QApplication::applicationName(), QString::fromStdString(text));
+}
+
+// The message, then the user exception that ends the load without a further report.
+[[noreturn]] void Refuse(const std::string& text) {
+    ShowError(text);
+    throw QuorUserException();
+}
+
+// What the platform shows for a failure that no message of the file's own covered.
+void ReportCurrentException() {
+    try {
+        throw;
+    } catch (const QuorUserException&) {
+    } catch (const std::exception& failure) {
+        ShowError(failure.what());
+    } catch (const char* text) {
+        ShowError(text);
+    } catch (KxException* failure) {
+        failure->Delete();
+        ShowError(pf::ArchiveException(pf::ArchiveException::generic).what());
+    } catch (...) {
+        ShowError(pf::ArchiveException(pf::ArchiveException::generic).what());
+    }
+}
+
+// Runs body; a failure is dropped (the framework's exceptions freed).
+template <class Body> bool Quietly(Body&& body) {
+    try {
+        body();
+        return true;
+    } catch (KxException* failure) {
+        failure->Delete();
+    } catch (...) {
+    }
+    return false;
+}
+
+// The calculator is held from the first read or write to the last, on every path out.
+class CalculatorPause {
+public:
+    CalculatorPause() {
+        if (const auto& pause = QuorDoc::Hooks().pauseCalculator) pause();
+    }
+    ~CalculatorPause() {
+        if (const auto& resume = QuorDoc::Hooks().resumeCalculator) Quietly(resume);
+    }
+    CalculatorPause(const CalculatorPause&) = delete;
+    CalculatorPause& operator=(const CalculatorPause&) = delete;
+};
+
+// The zero-terminated text at offset, never beyond the header's end.
+std::string_view HeaderText(const std::array<char, QuorDocFile::kHeaderSize>& header, size_t offset) {
+    const char* begin = header.data() + offset;
+    const char* end = std::find(begin, header.data() + header.size(), '\0');
+    return std::string_view(begin, static_cast<size_t>(end - begin));
+}
+
+float HeaderVersion(const std::array<char, QuorDocFile::kHeaderSize>& header) {
+    float version = 0;
+    std::memcpy(&version, header.data() + kVersionOffset, sizeof version);
+    return version;
+}
+
+// Not a number and anything above the current version are refused.
+bool IsReadableVersion(float version) {
+    return version <= QuorDocFile::kCurrentVersion;
+}
+
+int64_t Remaining(pf::File& file, int64_t end) {
+    return std::min(end, file.GetLength()) - file.GetPosition();
+}
+
+// The archive's logical position becomes the file's, so what remains can be measured.
+int64_t Remaining(pf::Archive& archive, int64_t end) {
+    archive.Flush();
+    return Remaining(*archive.GetFile(), end);
+}
+
+// An archive text length: a byte, else 0xFF and a 16-bit value, else 0xFFFF and a 32-bit value.
+// 0xFFFE in the 16-bit place marks two-byte characters, whose length follows in the same form.
+uint32_t ReadTextLength(pf::Archive& archive, bool& wide) {
+    uint8_t byteLength = 0;
+    archive >> byteLength;
+    if (byteLength != 0xFF) return byteLength;
+    uint16_t wordLength = 0;
+    archive >> wordLength;
+    if (wordLength == 0xFFFE && !wide) {
+        wide = true;
+        return ReadTextLength(archive, wide);
+    }
+    if (wordLength != 0xFFFF) return wordLength;
+    uint32_t length = 0;
+    archive >> length;
+    return length;
+}
+
+void AppendUtf8(std::string& text, uint32_t code) {
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (code >> 18));
+        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+std::string FromUtf16(const std::vector<uint16_t>& units) {
+    std::string text;
+    for (size_t i = 0; i < units.size(); ++i) {
+        uint32_t code = units[i];
+        const bool pair = code >= 0xD800 && code < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+                          units[i + 1] < 0xE000;
+        if (pair) code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
+        if (code >= 0xD800 && code < 0xE000) code = '?';
+        AppendUtf8(text, code);
+    }
+    return text;
+}
+
+// A ProgID in either character form of the archive text.
+std::string ReadProgId(pf::Archive& archive) {
+    bool wide = false;
+    const uint32_t length = ReadTextLength(archive, wide);
+    if (length > kMaxProgIdLength) Damaged();
+    if (!wide) {
+        std::string text(length, '\0');
+        archive.Read(text.data(), length);
+        return text;
+    }
+    std::vector<uint16_t> units(length);
+    archive.Read(units.data(), length * sizeof(uint16_t));
+    return FromUtf16(units);
+}
+
+bool IsCatalogued(const std::string& progId) {
+    if (const auto& hook = QuorDocFile::Hooks().isCatalogued) return hook(progId);
+    if (progId.empty() || progId.find('\\') != std::string::npos) return false;
+    return pf::RegKeyExists(HKEY_LOCAL_MACHINE, kCatalogueKey + progId);
+}
+
+// Only in-process servers: nothing is started because a file names it.
+bool CreateComponent(const std::string& progId, KxCOMObject& component) {
+    CLSID clsid{};
+    if (CLSIDFromProgID(progId.c_str(), &clsid) != S_OK) return false;
+    IUnknown* created = nullptr;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                reinterpret_cast<void**>(&created))) ||
+        !created)
+        return false;
+    component.Attach(created, 0);
+    created->Release();
+    return true;
+}
+
+int Setting(const std::function<int()>& hook, int fallback) {
+    return hook ? hook() : fallback;
+}
+
+ISerialize* SerializeOf(const KxCOMObject& component) {
+    ISerialize* serialize = nullptr;
+    IUnknown* unknown = component.GetUnknown();
+    if (!unknown || FAILED(unknown->QueryInterface(IID_ISerialize, reinterpret_cast<void**>(&serialize))))
+        return nullptr;
+    return serialize;
+}
+
+// The component stores or loads itself at the archive's position. Unlike the proxy's call, a
+// component that fails stops the load or save here, so nothing goes on from the middle of its data.
+void SerializeComponent(const KxCOMObject& component, pf::Archive& archive) {
+    ISerialize* serialize = SerializeOf(component);
+    if (!serialize) Damaged();
+    archive.Flush();
+    const HRESULT result = serialize->Serialize(archive.GetFile(), archive.IsLoading() ? 1 : 0);
+    serialize->Release();
+    if (FAILED(result)) Damaged();
+}
+
+// The component's links as positions in list, checked like its stream.
+void SerializeLinks(const KxCOMObject& component, pf::Archive& archive,
+                    const std::vector<KxCOMObject>& list) {
+    ISerialize* serialize = SerializeOf(component);
+    if (!serialize) return;
+    archive.Flush();
+    LONG count = static_cast<LONG>(list.size());
+    IUnknown** block = nullptr;
+    if (!list.empty()) {
+        block = static_cast<IUnknown**>(CoTaskMemAlloc(sizeof(IUnknown*) * list.size()));
+        if (!block) {
+            serialize->Release();
+            throw new KxException(KxException::outOfMemory);
+        }
+        std::transform(list.begin(), list.end(), block, [](const KxCOMObject& c) { return c.GetUnknown(); });
+    }
+    const HRESULT result =
+        serialize->CollectObjects(archive.GetFile(), archive.IsLoading() ? 1 : 0, &count, &block);
+    KxFreeTaskMem(block);
+    serialize->Release();
+    if (FAILED(result)) Damaged();
+}
+
+void SerializeCloseUpWindows(pf::Archive& archive) {
+    if (const auto& hook = QuorDocFile::Hooks().serializeCloseUpWindows) {
+        hook(archive);
+        return;
+    }
+    constexpr int32_t kCloseUpVersion = 1;
+    if (archive.IsStoring()) {
+        archive << kCloseUpVersion << int32_t{0};
+        return;
+    }
+    int32_t version = 0;
+    archive >> version;
+    if (version != kCloseUpVersion) return;
+    int32_t count = 0;
+    archive >> count;
+    if (count != 0) Refuse(Message(IDS_WINDOWS_NOT_LOADED));
+}
+
+bool LoadView(const std::function<bool(QuorDoc&, pf::Archive&)>& hook, QuorDoc& document,
+              pf::Archive& archive) {
+    return hook && hook(document, archive);
+}
+
+// Empty tool sections and the skipping of stored ones, for when no tools manager takes them.
+void SkipBytes(pf::File& file, int64_t count) {
+    if (count < 0 || count > Remaining(file, INT64_MAX)) Damaged();
+    file.Seek(count, pf::File::current);
+}
+
+void SkipStateFile(pf::File& file) {
+    SkipBytes(file, ReadInt32(file));
+}
+
+int32_t ReadEntryCount(pf::File& file, int64_t smallestEntry) {
+    const int32_t count = ReadInt32(file);
+    if (count < 0 || count > Remaining(file, INT64_MAX) / smallestEntry) Damaged();
+    return count;
+}
+
+void SkipToolSection(pf::File& file) {
+    const int32_t version = ReadInt32(file);
+    if (version == 1) {
+        for (int32_t i = ReadEntryCount(file, kVersion1Entry); i > 0; --i) {
+            SkipBytes(file, 2 * kNameField);
+            SkipStateFile(file);
+        }
+        return;
+    }
+    if (version != kToolSectionVersion) return;
+    for (int32_t i = ReadEntryCount(file, kVersion2Entry); i > 0; --i) {
+        const int32_t entryVersion = ReadInt32(file);
+        if (entryVersion != 1 && entryVersion != 2) continue;
+        SkipBytes(file, 2 * kNameField + 4);
+        SkipStateFile(file);
+    }
+}
+
+// The electromechanical section: a first value of 1 marks its older layout.
+void SkipEmsToolSection(pf::File& file) {
+    const int64_t start = file.GetPosition();
+    if (ReadInt32(file) != 1) {
+        file.Seek(start, pf::File::begin);
+        SkipToolSection(file);
+        return;
+    }
+    for (int32_t i = ReadEntryCount(file, kOlderEmsEntry); i > 0; --i) {
+        SkipBytes(file, 2 * kNameField + 4);
+        SkipStateFile(file);
+    }
+}
+
+void SkipAcquisitionState(pf::File& file) {
+    const int32_t version = ReadInt32(file);
+    if (version == kToolSectionVersion && ReadInt32(file) != kAcquisitionRecordVersion) return;
+    if (version != 1 && version != kToolSectionVersion) return;
+    SkipBytes(file, kNameField);
+    SkipStateFile(file);
+}
+
+void WriteEmptyToolSection(pf::File& file) {
+    WriteInt32(file, kToolSectionVersion);
+    WriteInt32(file, 0);
+}
+
+void WriteEmptyAcquisitionState(pf::File& file) {
+    WriteInt32(file, kToolSectionVersion);
+    WriteInt32(file, kAcquisitionRecordVersion);
+    std::array<char, kNameField> name{};
+    std::copy_n(kAcquisitionServer, sizeof kAcquisitionServer - 1, name.begin());
+    file.Write(name.data(), name.size());
+    WriteInt32(file, 0);
+}
+
+// A manager's section through its hook; without one an empty section is written, and a stored one
+// checked and skipped (its failure only makes the result zero, as a manager's would).
+BOOL RunSection(const QuorDocFileHooks::Section& hook, void (*write)(pf::File&), void (*skip)(pf::File&),
+                pf::File& file, int loading, const std::string& tempFolder) {
+    if (hook) return hook(file, loading, tempFolder);
+    if (!loading) {
+        write(file);
+        return TRUE;
+    }
+    return Quietly([&] { skip(file); }) ? TRUE : FALSE;
+}
+
+std::string FolderOf(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+// A new file of its own beside target, created with the user's usual permissions.
+std::string CreateTempBeside(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    std::random_device device;
+    std::mt19937_64 random(device());
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        const std::string path = folder + "/" + kTempPrefix + std::to_string(random()) + kTempExtension;
+        const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (handle >= 0) {
+            ::close(handle);
+            return path;
+        }
+        if (errno != EEXIST) throw pf::FileException(errno, path);
+    }
+    throw pf::FileException(EEXIST, folder);
+}
+
+// A replaced file keeps its permissions.
+void KeepPermissions(const pf::File& file, const std::string& target) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0) return;
+    if (::fchmod(file.GetHandle(), status.st_mode & 07777) != 0) throw pf::FileException(errno, target);
+}
+
+// A link is followed, so that the file it names is replaced rather than the link.
+std::string ResolveTarget(const std::string& path) {
+    return fs::is_symlink(path) ? fs::canonical(path).string() : path;
+}
+
+void Replace(const std::string& temp, const std::string& target) {
+    if (::rename(temp.c_str(), target.c_str()) != 0) throw pf::FileException(errno, target);
+}
+
+void RemoveQuietly(const std::string& path) {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove(path, ignored);
+}
+
+std::string UserTempFolder() {
+    const auto& hook = QuorDocFile::Hooks().defaultFolder;
+    std::string folder = hook ? hook() : std::string();
+    GetTempFolder(folder);
+    return folder;
+}
+
+} // namespace
+
+QuorDocFileHooks& QuorDocFile::Hooks() {
+    static QuorDocFileHooks hooks;
+    return hooks;
+}
+
+bool QuorDocFile::Open(const std::string& path) {
+    Empty();
+    try {
+        pf::File file(path, pf::File::modeRead);
+        pf::Archive archive(file, pf::Archive::load);
+        Serialize(archive);
+        m_document.SetModifiedFlag(FALSE);
+        m_document.SetPathName(path);
+        return true;
+    } catch (...) {
+        ReportCurrentException();
+    }
+    Empty();
+    return false;
+}
+
+// A load replaces the whole document, its label counters included.
+void QuorDocFile::Empty() {
+    m_document.DeleteContents();
+    m_document.GetLabels().RemoveAll();
+}
+
+bool QuorDocFile::Save(const std::string& path) {
+    std::string temp;
+    try {
+        const std::string target = ResolveTarget(path);
+        temp = CreateTempBeside(target);
+        pf::File file(temp, pf::File::modeReadWrite);
+        pf::Archive archive(file, pf::Archive::store);
+        Serialize(archive);
+        archive.Close();
+        file.Flush();
+        KeepPermissions(file, target);
+        file.Close();
+        Replace(temp, target);
+        m_document.SetModifiedFlag(FALSE);
+        return true;
+    } catch (...) {
+        ReportCurrentException();
+    }
+    RemoveQuietly(temp);
+    return false;
+}
+
+void QuorDocFile::Serialize(pf::Archive& archive) {
+    archive.Flush();
+    pf::File& file = *archive.GetFile();
+    m_tempFolder = FolderOf(file.GetPath()) + "/";
+    GetTempFolder(m_tempFolder);
+    m_imageEnd = INT64_MAX;
+    m_document.SetSelectedComponent(KxCOMObject());
+    m_document.UpdateCalculator();
+    {
+        CalculatorPause pause;
+        if (archive.IsStoring())
+            StoreDocument(file);
+        else
+            LoadDocument(file, archive);
+    }
+    m_document.UpdateCalculator();
+}
+
+// The image is written in place after a length that is filled in once its size is known.
+void QuorDocFile::StoreDocument(pf::File& file) {
+    const int64_t start = file.GetPosition();
+    file.Write(kHeader.data(), kHeader.size());
+    WriteInt32(file, 0);
+    pf::Archive image(file, pf::Archive::store);
+    const auto& hooks = Hooks();
+    const int views = hooks.storeView && hooks.viewCount ? hooks.viewCount(m_document) : 0;
+    for (int i = 0; i < views; ++i) {
+        image << int32_t{1};
+        hooks.storeView(m_document, i, image);
+    }
+    image << int32_t{0};
+    QuorDoc::ComponentList& components = m_document.GetComponents();
+    image << static_cast<int32_t>(components.size());
+    for (const KxCOMObject& component : components) {
+        image.WriteString(component.GetName());
+        SerializeComponent(component, image);
+    }
+    m_document.GetLabels().Serialize(image);
+    SerializeCloseUpWindows(image);
+    std::vector<KxCOMObject> objects;
+    SerializeObjectLinks(nullptr, objects);
+    SerializeObjectLinks(&image, objects);
+    image.Close();
+
+    const int64_t end = file.GetPosition();
+    const int64_t length = end - start - kImageOffset;
+    if (length > INT32_MAX) Damaged();
+    file.Seek(start + kLengthOffset, pf::File::begin);
+    WriteInt32(file, static_cast<int32_t>(length));
+    file.Seek(end, pf::File::begin);
+    SerializeToolSections(file, 0, m_tempFolder);
+    SerializeAcquisitionState(file, 0, m_tempFolder);
+}
+
+void QuorDocFile::LoadDocument(pf::File& file, pf::Archive& archive) {
+    const int kind = CheckFileHeader(file);
+    switch (kind) {
+    case kindOldEms:
+    case kindOldAcom:
+        ImportOlder(kind, file);
+        break;
+    case kindOldNative:
+        file.Seek(0, pf::File::begin);
+        ReadOldNative(archive);
+        break;
+    default:
+        LoadNativeImage(file);
+        break;
+    }
+    m_document.SetVersion(kCurrentVersion);
+}
+
+void QuorDocFile::LoadNativeImage(pf::File& file) {
+    const int32_t length = ReadInt32(file);
+    const int64_t imageEnd = kImageOffset + length;
+    if (length < 0 || imageEnd > file.GetLength()) Damaged();
+    m_imageEnd = imageEnd;
+    pf::Archive image(file, pf::Archive::load);
+    ReadNative(image);
+    image.Close();
+    // A component that read beyond the image has misread it.
+    if (file.GetPosition() > imageEnd) Damaged();
+    file.Seek(imageEnd, pf::File::begin);
+    SerializeToolSections(file, 1, m_tempFolder);
+    SerializeAcquisitionState(file, 1, m_tempFolder);
+}
+
+void QuorDocFile::ImportOlder(int kind, pf::File& file) {
+    const auto& importer = kind == kindOldEms ? Hooks().importOldEms : Hooks().importOldAcom;
+    if (!importer) Refuse(Message(IDS_INVALID_FILE_VERSION));
+    file.Seek(0, pf::File::begin);
+    importer(m_document, file);
+}
+
+int QuorDocFile::CheckFileHeader(pf::File& file) {
+    std::array<char, kHeaderSize> header{};
+    const size_t read = file.Read(header.data(), header.size());
+    m_document.GetHeader() = header;
+    const float version = HeaderVersion(header);
+    m_document.SetVersion(version);
+    if (read < header.size()) Refuse(Message(IDS_INVALID_FILE_HEADER));
+    if (HeaderText(header, 0) == kMagic) {
+        if (!IsReadableVersion(version)) Refuse(Message(IDS_INVALID_FILE_VERSION));
+        return version >= kFirstNativeVersion ? kindNative : kindOldNative;
+    }
+    const std::string_view text = HeaderText(header, kOlderTextOffset);
+    for (const OlderHeader& older : kOlderHeaders) {
+        if (text.find(older.text) == std::string_view::npos) continue;
+        if (std::string_view(header.data() + older.versionOffset, older.version.size()) != older.version)
+            Refuse(Message(IDS_INVALID_FILE_VERSION));
+        return older.kind;
+    }
+    Refuse(Message(IDS_INVALID_FILE_HEADER));
+}
+
+void QuorDocFile::ReadNative(pf::Archive& archive) {
+    // 0 only when the document was stored without a view (no window to store).
+    int32_t marker = 0;
+    archive >> marker;
+    ReadViews(archive, marker);
+    ReadComponents(archive);
+    ReadImageTail(archive);
+}
+
+void QuorDocFile::ReadOldNative(pf::Archive& archive) {
+    m_document.SetSelectedComponent(KxCOMObject());
+    m_document.UpdateCalculator();
+    {
+        CalculatorPause pause;
+        std::array<char, kHeaderSize> header{};
+        archive.Read(header.data(), header.size());
+        if (HeaderText(header, 0) != kMagic) Refuse(Message(IDS_INVALID_FILE_HEADER));
+        if (!IsReadableVersion(HeaderVersion(header))) Refuse(Message(IDS_INVALID_FILE_VERSION));
+        // The first view's state follows the header without a marker.
+        ReadViews(archive, 1);
+        ReadComponents(archive);
+        ReadImageTail(archive);
+    }
+    m_document.UpdateCalculator();
+}
+
+void QuorDocFile::ReadViews(pf::Archive& archive, int32_t marker) {
+    if (marker == 0) return;
+    const auto& hooks = Hooks();
+    if (!LoadView(hooks.loadFirstView, m_document, archive)) Refuse(Message(IDS_WINDOWS_NOT_LOADED));
+    int views = 1;
+    for (archive >> marker; marker != 0; archive >> marker) {
+        if (++views > kMaxViews || !LoadView(hooks.loadNextView, m_document, archive))
+            Refuse(Message(IDS_WINDOWS_NOT_LOADED));
+    }
+}
+
+void QuorDocFile::ReadComponents(pf::Archive& archive) {
+    int32_t count = 0;
+    archive >> count;
+    // Every component takes at least the length byte of its ProgID.
+    if (count < 0 || count > Remaining(archive, m_imageEnd)) Damaged();
+    const QuorDocHooks& settings = QuorDoc::Hooks();
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string progId = ReadProgId(archive);
+        if (!IsCatalogued(progId)) Refuse(Message(IDS_INVALID_COMPONENT) + " \"" + progId + "\"");
+        KxCOMObject component;
+        if (!CreateComponent(progId, component)) throw pf::InvalidArgException();
+        component.Initialize();
+        component.SetUnits(Setting(settings.units, 0));
+        component.SetLanguage(Setting(settings.languageLetter, '0'));
+        component.SetACNetwork(Setting(settings.acNetwork, 0));
+        m_document.AddComponent(component);
+        SerializeComponent(component, archive);
+    }
+}
+
+void QuorDocFile::ReadImageTail(pf::Archive& archive) {
+    const float version = m_document.GetVersion();
+    if (version > kLabelsAbove) m_document.GetLabels().Serialize(archive);
+    if (version > kCloseUpsAbove) SerializeCloseUpWindows(archive);
+    if (const auto& restore = Hooks().restoreWindowComponents) restore(m_document);
+    std::vector<KxCOMObject> objects;
+    SerializeObjectLinks(nullptr, objects);
+    SerializeObjectLinks(&archive, objects);
+    NotifyLoadedObjects(objects);
+}
+
+BOOL QuorDocFile::SerializeToolSections(pf::File& file, int loading, const std::string& tempFolder) {
+    const auto& hooks = Hooks();
+    if (m_document.GetVersion() < kCurrentVersion)
+        return RunSection(hooks.comToolsSection, WriteEmptyToolSection, SkipToolSection, file, loading,
+                          tempFolder);
+    BOOL done = RunSection(hooks.emsToolsSection, WriteEmptyToolSection, SkipEmsToolSection, file, loading,
+                           tempFolder);
+    done &=
+        RunSection(hooks.comToolsSection, WriteEmptyToolSection, SkipToolSection, file, loading, tempFolder);
+    done &=
+        RunSection(hooks.miscToolsSection, WriteEmptyToolSection, SkipToolSection, file, loading, tempFolder);
+    return done ? TRUE : FALSE;
+}
+
+void QuorDocFile::SerializeAcquisitionState(pf::File& file, int loading, const std::string& tempFolder) {
+    RunSection(Hooks().acquisitionState, WriteEmptyAcquisitionState, SkipAcquisitionState, file, loading,
+               tempFolder);
+}
+
+void QuorDocFile::SerializeObjectLinks(pf::Archive* archive, std::vector<KxCOMObject>& list) {
+    for (const KxCOMObject& component : m_document.GetComponents()) {
+        if (!archive) {
+            KxCOMObject(component).CollectObjects(nullptr, list);
+            continue;
+        }
+        SerializeLinks(component, *archive, list);
+    }
+}
+
+void QuorDocFile::NotifyLoadedObjects(std::vector<KxCOMObject>& list) {
+    for (KxCOMObject& object : list)
+        object.Reserved();
+}
+
+std::string QuorDocFile::UserConfigPath() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::string folder;
+    if (dataHome && dataHome[0] == '/')
+        folder = dataHome;
+    else if (home && home[0] != '\0')
+        folder = std::string(home) + "/.local/share";
+    else
+        return std::string();
+    return folder + "/" + kConfigFolder + "/" + kConfigFile;
+}
+
+void QuorDocFile::SaveUserConfig() {
+    const std::string path = UserConfigPath();
+    if (path.empty()) return;
+    std::error_code failed;
+    fs::create_directories(FolderOf(path), failed);
+    if (failed) return;
+    std::string temp;
+    const bool saved = Quietly([&] {
+        temp = CreateTempBeside(path);
+        pf::File file(temp, pf::File::modeReadWrite);
+        WriteInt32(file, kUserConfigMark);
+        SerializeAcquisitionState(file, 0, UserTempFolder());
+        file.Flush();
+        file.Close();
+        Replace(temp, path);
+    });
+    if (!saved) RemoveQuietly(temp);
+}
+
+void QuorDocFile::LoadUserConfig() {
+    const std::string path = UserConfigPath();
+    if (path.empty() || !fs::is_regular_file(path)) return;
+    Quietly([&] {
+        pf::File file(path, pf::File::modeRead);
+        if (ReadInt32(file) != kUserConfigMark) return;
+        SerializeAcquisitionState(file, 1, UserTempFolder());
+    });
+}
+
+bool GetTempFolder(std::string& text) {
+    std::error_code failed;
+    std::string folder = fs::temp_directory_path(failed).string();
+    if (failed || folder.empty()) return false;
+    if (folder.back() != '/') folder += '/';
+    text = folder;
+    return true;
+}
+
+int32_t ReadInt32(pf::File& file) {
+    int32_t value = 0;
+    if (file.Read(&value, sizeof value) != sizeof value)
+        throw pf::ArchiveException(pf::ArchiveException::endOfFile);
+    return value;
+}
+
+void WriteInt32(pf::File& file, int32_t value) {
+    file.Write(&value, sizeof value);
+}

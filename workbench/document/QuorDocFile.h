@@ -1,0 +1,148 @@
+// The workbench document file (extension qrf).
+//
+// A current file is an 84-byte header ("Quandrel Quor " in a 40-byte zero-padded field, the float32
+// version at offset 40, zeros), int32 N, N bytes of archive image (views, components by ProgID with
+// their own streams, labels, close-up windows, object links), then the tool sections and the
+// acquisition-state section. Files below version 1.4 carry the image from offset 0, header included,
+// with no length and no tool sections. The files of two older products of the family are recognised
+// by their headers and handed to their importers.
+//
+// Everything read is checked against what the file still holds; a file that fails gives its message
+// once, the document is emptied again and nothing else changes. Saving writes a temporary file in
+// the document's folder and renames it over the old file only when everything was written.
+#pragma once
+
+#include "framework/com/KxCOMObject.h"
+#include "platform/archive.h"
+#include "platform/file.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QuorDoc;
+
+// What the file needs of the program around the document: the views and the main frame, the
+// catalogue, the tools managers, the importers of the older products and the error box. Each area
+// fills in its own hooks when it starts; an empty hook does what is said beside it.
+struct QuorDocFileHooks {
+    // One tool section at the file's position, leaving the position after it; nonzero on success.
+    using Section = std::function<BOOL(pf::File& file, int loading, const std::string& tempFolder)>;
+
+    // The document's views in order; storeView writes the state of view index with its rendering
+    // context current. Empty: the document has no view.
+    std::function<int(QuorDoc&)> viewCount;
+    std::function<void(QuorDoc&, int index, pf::Archive&)> storeView;
+    // The first view reads its state and becomes the active view of its frame; loadNextView opens
+    // another window on the document from the view read last, which reads its state. False when no
+    // window can take the state. Empty: no window.
+    std::function<bool(QuorDoc&, pf::Archive&)> loadFirstView;
+    std::function<bool(QuorDoc&, pf::Archive&)> loadNextView;
+    // After loading: views showing one component (kinds 2 and 3) find it again by their index path
+    // and lose the maximize box. Empty: nothing.
+    std::function<void(QuorDoc&)> restoreWindowComponents;
+    // The main frame's close-up windows. Empty: an empty list is written, and only an empty list
+    // can be read.
+    std::function<void(pf::Archive&)> serializeCloseUpWindows;
+
+    // Whether the equipment catalogue holds the ProgID. Empty: whether the catalogue key of the
+    // registry holds it.
+    std::function<bool(const std::string& progId)> isCatalogued;
+
+    // The tools managers' sections: the electromechanical manager's (which also reads its older
+    // layout), the communications and the miscellaneous managers', and the acquisition state.
+    // Empty: an empty section is written, and a section read is checked and skipped.
+    Section emsToolsSection;
+    Section comToolsSection;
+    Section miscToolsSection;
+    Section acquisitionState;
+
+    // The importers of the older electromechanical and communications documents: they read the
+    // whole file from its start and build the bench through the document; their result is not
+    // examined. Empty: the file's version cannot be read ("Invalid file version").
+    std::function<int(QuorDoc&, pf::File&)> importOldEms;
+    std::function<int(QuorDoc&, pf::File&)> importOldAcom;
+
+    // An error box with the stop icon and an OK button. Empty: a message box when a QApplication
+    // runs on this thread, else nothing is shown.
+    std::function<void(const std::string& text)> showError;
+    // The application's default folder. Empty: none.
+    std::function<std::string()> defaultFolder;
+};
+
+// Ends a load after its own message was shown: whoever catches it reports nothing more.
+class QuorUserException : public std::exception {
+public:
+    const char* what() const noexcept override { return "user exception"; }
+};
+
+class QuorDocFile {
+public:
+    enum FileKind { kindNative = 1, kindOldNative = 2, kindOldEms = 3, kindOldAcom = 4 };
+
+    static constexpr float kCurrentVersion = 1.5f;
+    static constexpr size_t kHeaderSize = 84;
+
+    static QuorDocFileHooks& Hooks();
+
+    explicit QuorDocFile(QuorDoc& document) : m_document(document) {}
+
+    // The program's open: the document is emptied, read from path and left unmodified. On failure
+    // the reason is shown once, the document is emptied again and false returned.
+    bool Open(const std::string& path);
+    // The program's save: the document is written to a temporary file beside path, which then
+    // replaces path. On failure the reason is shown, path is left as it was and false returned.
+    bool Save(const std::string& path);
+
+    // Reads or writes the whole file through the archive's file. Failures leave as exceptions: a
+    // QuorUserException after a message of this file's own, any other for the caller to report.
+    void Serialize(pf::Archive& archive);
+    // Reads the 84 header bytes into the document's header and version and returns the FileKind;
+    // any other file is refused with its message.
+    int CheckFileHeader(pf::File& file);
+    // The two readers of the archive image.
+    void ReadNative(pf::Archive& archive);
+    void ReadOldNative(pf::Archive& archive);
+    // The tool sections for the document's version; nonzero when every section succeeded.
+    BOOL SerializeToolSections(pf::File& file, int loading, const std::string& tempFolder);
+    static void SerializeAcquisitionState(pf::File& file, int loading, const std::string& tempFolder);
+    // Without an archive the top-level components and all their descendants are appended to list,
+    // depth first; with one, every top-level component stores or loads its links as positions in it.
+    void SerializeObjectLinks(pf::Archive* archive, std::vector<KxCOMObject>& list);
+    // Every loaded object that is a wire is told that the load is complete.
+    static void NotifyLoadedObjects(std::vector<KxCOMObject>& list);
+
+    // The per-user configuration file "usercnf.dat" below the user's data folder: int32 1, then the
+    // acquisition-state section. Saving creates the folder when it is missing and replaces the file
+    // only once it is complete; loading ignores a missing file and one whose first value is not 1.
+    static void SaveUserConfig();
+    static void LoadUserConfig();
+    // Empty when the user has no data folder.
+    static std::string UserConfigPath();
+
+private:
+    void Empty();
+    void StoreDocument(pf::File& file);
+    void LoadDocument(pf::File& file, pf::Archive& archive);
+    void LoadNativeImage(pf::File& file);
+    void ImportOlder(int kind, pf::File& file);
+    void ReadViews(pf::Archive& archive, int32_t marker);
+    void ReadComponents(pf::Archive& archive);
+    void ReadImageTail(pf::Archive& archive);
+
+    QuorDoc& m_document;
+    std::string m_tempFolder;
+    // Where the archive image ends: its length in a current file, the file's end in an older one.
+    int64_t m_imageEnd = INT64_MAX;
+};
+
+// Replaces text with the system's temporary folder, ending with '/', when the system gives one;
+// returns whether it did.
+bool GetTempFolder(std::string& text);
+
+// A 32-bit little-endian number at the file's position. Reading past the end throws
+// pf::ArchiveException.
+int32_t ReadInt32(pf::File& file);
+void WriteInt32(pf::File& file, int32_t value);

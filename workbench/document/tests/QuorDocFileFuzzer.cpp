@@ -1,0 +1,52 @@
+// libFuzzer target of the document reader: every input is opened as a workbench file in a fresh
+// document, with the bench test modules installed. With QUOR_FUZZ_SEEDS naming a folder, a saved
+// bench is written there first, to seed the corpus.
+#include "QuorDocFileTestSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+std::vector<int32_t> savedViews{11, 22};
+std::vector<int32_t> loadedViews;
+DocFileFolders* folders = nullptr;
+
+std::string InputPath() {
+    return (folders->root / "docs" / "input.qrf").string();
+}
+
+void WriteSeed(const std::string& folder) {
+    QuorDoc doc;
+    KxCOMObject block;
+    KxCOMObject link;
+    block.Create(kBlock);
+    link.Create(kLink);
+    doc.AddComponent(block);
+    doc.AssignLabel(block);
+    doc.AddComponent(link);
+    doc.AssignLabel(link);
+    link.Notify(kBenchLinkCode, block);
+    QuorDocFile(doc).Save(folder + "/bench.qrf");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    folders = new DocFileFolders();
+    for (const char* module : {kBlock, kLink})
+        if (!RegisterModule(module)) std::abort();
+    InstallFakeViews(savedViews, loadedViews);
+    QuorDocFile::Hooks().showError = [](const std::string&) {};
+    QuorDoc::Hooks().showWarning = [](const std::string&) {};
+    if (const char* seeds = std::getenv("QUOR_FUZZ_SEEDS")) WriteSeed(seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    WriteBytes(InputPath(), Bytes(data, data + size));
+    loadedViews.clear();
+    QuorDoc doc;
+    QuorDocFile(doc).Open(InputPath());
+    return 0;
+}

@@ -1,0 +1,447 @@
+// The workbench document file: a bench of the test modules saved and reopened, the exact layout, the
+// header and version table, the older native layout, the tool sections, failures and their
+// messages, saving over an existing file, and the per-user configuration file.
+#include "QuorDocFileTestSupport.h"
+
+#include "platform/exceptions.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <sys/stat.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// The tool sections that the empty defaults write: three empty sections and the acquisition state.
+Bytes EmptyToolSections() {
+    Bytes bytes = Ints({2, 0, 2, 0, 2, 0, 2, 1});
+    Append(bytes, Field("KxD723AcqDam", 20));
+    Append(bytes, Ints({0}));
+    return bytes;
+}
+
+Bytes NativeHeader(float version) {
+    Bytes header(84, '\0');
+    Put(header, 0, std::string("Quandrel Quor "));
+    SetFloatAt(header, 40, version);
+    return header;
+}
+
+// The text at offset 2, as the older products wrote it.
+Bytes OlderHeader(const std::string& text) {
+    Bytes header(84, '\0');
+    header[0] = 0x1C;
+    Put(header, 2, text);
+    return header;
+}
+
+class QuorDocFileTest : public DocFileFixture {};
+
+TEST_F(QuorDocFileTest, ABenchSavedAndReopenedGivesTheSameBenchAndTheSameBytes) {
+    auto doc = NewDocument();
+    BuildBench(*doc);
+    const std::string first = DocPath("bench.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(first));
+
+    auto loaded = NewDocument();
+    m_events.clear();
+    ASSERT_TRUE(QuorDocFile(*loaded).Open(first));
+    EXPECT_THAT(m_messages, IsEmpty());
+    EXPECT_THAT(Descriptions(*loaded), ElementsAre("KxBenchBlock label=1 setting=0.75 links= reserved=0",
+                                                   "KxBenchBlock label=2 setting=1.25 links= reserved=0",
+                                                   "KxBenchLink label=1 setting=1.75 links=1;2; reserved=1"));
+    EXPECT_THAT(m_loadedViews, ElementsAre(11, 22));
+    // The calculator sees the bench only once it is complete.
+    EXPECT_THAT(m_events, ElementsAre("components 0", "pause", "resume", "components 3"));
+    EXPECT_FALSE(loaded->IsModified());
+    EXPECT_EQ(loaded->GetPathName(), first);
+    EXPECT_EQ(loaded->GetVersion(), 1.5f);
+
+    const std::string second = DocPath("again.qrf");
+    ASSERT_TRUE(QuorDocFile(*loaded).Save(second));
+    EXPECT_EQ(ReadBytes(second), ReadBytes(first));
+}
+
+TEST_F(QuorDocFileTest, AnEmptyBenchIsTheHeaderTheImageAndTheEmptyToolSections) {
+    m_savedViews = {11};
+    auto doc = NewDocument();
+    const std::string path = DocPath("empty.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+
+    // Views (marker, state, end), no component, no label, no close-up window, no link.
+    const Bytes image = Ints({1, 2, 11, 0, 0, 1, 0, 1, 0});
+    Bytes expected = NativeHeader(1.5f);
+    Append(expected, Ints({static_cast<int32_t>(image.size())}));
+    Append(expected, image);
+    Append(expected, EmptyToolSections());
+    EXPECT_EQ(ReadBytes(path), expected);
+
+    auto loaded = NewDocument();
+    ASSERT_TRUE(QuorDocFile(*loaded).Open(path));
+    EXPECT_TRUE(loaded->GetComponents().empty());
+    EXPECT_THAT(m_loadedViews, ElementsAre(11));
+}
+
+TEST_F(QuorDocFileTest, LabelsGoOnCountingAfterAReload) {
+    auto doc = NewDocument();
+    Place(*doc, kBlock, 1);
+    Place(*doc, kBlock, 2);
+    const std::string path = DocPath("labels.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+
+    auto loaded = NewDocument();
+    ASSERT_TRUE(QuorDocFile(*loaded).Open(path));
+    KxCOMObject next = Place(*loaded, kBlock, 3);
+    std::string label;
+    next.GetLabel(label);
+    EXPECT_EQ(label, "3");
+}
+
+struct HeaderCase {
+    const char* name;
+    Bytes bytes;
+    int kind;            // 0: refused
+    const char* message; // when refused
+};
+
+TEST_F(QuorDocFileTest, TheHeaderTellsTheKindOfFileOrRefusesIt) {
+    Bytes afterZero = NativeHeader(1.5f);
+    Put(afterZero, 15, std::string("anything after the zero"));
+    const Bytes current = NativeHeader(1.5f);
+    Bytes unterminated(84, 'x');
+    Append(unterminated, Field("Quandrel EMS QBE File Ver 1.1", 40));
+    const HeaderCase cases[] = {
+        {"1.6 refused", NativeHeader(1.6f), 0, "Invalid file version"},
+        {"1.5 current", NativeHeader(1.5f), QuorDocFile::kindNative, nullptr},
+        {"1.45 current", NativeHeader(1.45f), QuorDocFile::kindNative, nullptr},
+        {"1.4 current in float32", NativeHeader(1.4f), QuorDocFile::kindNative, nullptr},
+        {"1.3 older native", NativeHeader(1.3f), QuorDocFile::kindOldNative, nullptr},
+        {"not a number refused", NativeHeader(std::nanf("")), 0, "Invalid file version"},
+        {"text after the zero ignored", afterZero, QuorDocFile::kindNative, nullptr},
+        {"older electromechanical 1.1", OlderHeader("Quandrel EMS QBE File Ver 1.1"), QuorDocFile::kindOldEms,
+         nullptr},
+        {"older electromechanical 1.0", OlderHeader("Quandrel EMS QBE File Ver 1.0"), 0,
+         "Invalid file version"},
+        {"older communications 1.2", OlderHeader("Quandrel Pexal-ACOM File Ver 1.2"),
+         QuorDocFile::kindOldAcom, nullptr},
+        {"older communications 1.1", OlderHeader("Quandrel Pexal-ACOM File Ver 1.1"), 0,
+         "Invalid file version"},
+        {"unknown text", OlderHeader("Some other program 1.1"), 0, "Invalid file header"},
+        {"magic with another character", OlderHeader("Quandrel Quor!"), 0, "Invalid file header"},
+        {"search stays in the header", unterminated, 0, "Invalid file header"},
+        {"shorter than a header", Bytes(current.begin(), current.begin() + 60), 0, "Invalid file header"},
+    };
+    for (const HeaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        const std::string path = DocPath("header.qrf");
+        WriteBytes(path, c.bytes);
+        auto doc = NewDocument();
+        pf::File file(path, pf::File::modeRead);
+        QuorDocFile reader(*doc);
+        if (c.kind != 0) {
+            EXPECT_EQ(reader.CheckFileHeader(file), c.kind);
+            EXPECT_EQ(file.GetPosition(), 84);
+            EXPECT_THAT(m_messages, IsEmpty());
+            continue;
+        }
+        EXPECT_THROW(reader.CheckFileHeader(file), QuorUserException);
+        EXPECT_THAT(m_messages, ElementsAre(c.message));
+    }
+}
+
+TEST_F(QuorDocFileTest, VersionsFrom14ReadTheImageAndTheirOneToolSection) {
+    auto doc = NewDocument();
+    BuildBench(*doc);
+    const std::string path = DocPath("bench.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    const Bytes saved = ReadBytes(path);
+    const size_t imageEnd = 88 + static_cast<size_t>(IntAt(saved, 84));
+    RecordToolSections();
+    for (float version : {1.4f, 1.45f}) {
+        SCOPED_TRACE(version);
+        Bytes older(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(imageEnd));
+        SetFloatAt(older, 40, version);
+        Append(older, Ints({102, 104}));
+        WriteBytes(path, older);
+        m_sections.clear();
+        auto loaded = NewDocument();
+        ASSERT_TRUE(QuorDocFile(*loaded).Open(path));
+        EXPECT_EQ(loaded->GetComponents().size(), 3u);
+        EXPECT_THAT(m_sections, ElementsAre("com load 102", "acquisition load 104"));
+        EXPECT_EQ(loaded->GetVersion(), 1.5f);
+    }
+}
+
+// The older native layout from the image of a current file of blocks: no leading view marker, the
+// header in front, labels only above 1.0, close-up windows only above 1.1 (compared in float32).
+TEST_F(QuorDocFileTest, OlderNativeFilesReadTheSectionsOfTheirVersion) {
+    auto doc = NewDocument();
+    Place(*doc, kBlock, 1);
+    Place(*doc, kBlock, 2);
+    const std::string path = DocPath("old.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    const Bytes saved = ReadBytes(path);
+    const Bytes image(saved.begin() + 88, saved.begin() + 88 + IntAt(saved, 84));
+    const size_t links = 2 * 4; // each block's empty link block
+    const size_t closeUps = 8;
+    const size_t labels = LabelSectionSize(*doc);
+    const size_t componentsEnd = image.size() - links - closeUps - labels;
+
+    struct OldCase {
+        float version;
+        bool labels;
+        bool closeUps;
+    };
+    for (const OldCase& c :
+         {OldCase{1.3f, true, true}, OldCase{1.1f, true, false}, OldCase{1.0f, false, false}}) {
+        SCOPED_TRACE(c.version);
+        Bytes old = NativeHeader(c.version);
+        old.insert(old.end(), image.begin() + 4, image.begin() + static_cast<std::ptrdiff_t>(componentsEnd));
+        const auto labelsAt = image.begin() + static_cast<std::ptrdiff_t>(componentsEnd);
+        if (c.labels) old.insert(old.end(), labelsAt, labelsAt + static_cast<std::ptrdiff_t>(labels));
+        if (c.closeUps) Append(old, Ints({1, 0}));
+        old.insert(old.end(), image.end() - static_cast<std::ptrdiff_t>(links), image.end());
+        WriteBytes(path, old);
+
+        auto loaded = NewDocument();
+        ASSERT_TRUE(QuorDocFile(*loaded).Open(path));
+        EXPECT_THAT(m_messages, IsEmpty());
+        EXPECT_THAT(Descriptions(*loaded), ElementsAre("KxBenchBlock label=1 setting=0.25 links= reserved=0",
+                                                       "KxBenchBlock label=2 setting=0.5 links= reserved=0"));
+        EXPECT_EQ(loaded->GetLabels().GetSize(), c.labels ? 1u : 0u);
+        EXPECT_EQ(loaded->GetVersion(), 1.5f);
+    }
+}
+
+TEST_F(QuorDocFileTest, TheToolSectionsFollowTheImageInTheirOrder) {
+    RecordToolSections();
+    auto doc = NewDocument();
+    BuildBench(*doc);
+    const std::string path = DocPath("tools.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    const Bytes saved = ReadBytes(path);
+    const size_t imageEnd = 88 + static_cast<size_t>(IntAt(saved, 84));
+    EXPECT_EQ(Bytes(saved.begin() + static_cast<std::ptrdiff_t>(imageEnd), saved.end()),
+              Ints({101, 102, 103, 104}));
+    const std::string temp = m_folder.string() + "/temp/";
+    EXPECT_THAT(m_sections, ElementsAre("ems store " + temp, "com store " + temp, "misc store " + temp,
+                                        "acquisition store " + temp));
+
+    m_sections.clear();
+    auto loaded = NewDocument();
+    ASSERT_TRUE(QuorDocFile(*loaded).Open(path));
+    EXPECT_THAT(m_sections,
+                ElementsAre("ems load 101", "com load 102", "misc load 103", "acquisition load 104"));
+}
+
+// Without the tools managers the stored sections of every layout are checked and stepped over.
+TEST_F(QuorDocFileTest, StoredToolSectionsAreSkippedWithEveryLengthChecked) {
+    Bytes sections = Ints({1, 1}); // the older electromechanical layout, one entry
+    Append(sections, Field("KxD723AcqSim", 20));
+    Append(sections, Field("KxScopeEms.1", 20));
+    Append(sections, Ints({1, 3}));
+    Append(sections, std::string("abc"));
+    Append(sections, Ints({1, 1})); // communications, version 1
+    Append(sections, Field("KxD733AcqSim", 20));
+    Append(sections, Field("KxTRMS.1", 20));
+    Append(sections, Ints({2}));
+    Append(sections, std::string("xy"));
+    Append(sections, Ints({2, 2, 2})); // miscellaneous, version 2: one entry, one of an unknown version
+    Append(sections, Field("", 20));
+    Append(sections, Field("KxDataTableSim.1", 20));
+    Append(sections, Ints({1, 1}));
+    Append(sections, std::string("z"));
+    Append(sections, Ints({9}));
+    Append(sections, Ints({2, 1})); // acquisition state
+    Append(sections, Field("KxD723AcqDam", 20));
+    Append(sections, Ints({4}));
+    Append(sections, std::string("data"));
+
+    auto doc = NewDocument();
+    const std::string path = DocPath("sections.bin");
+    auto run = [&](const Bytes& bytes) {
+        WriteBytes(path, bytes);
+        pf::File file(path, pf::File::modeRead);
+        QuorDocFile reader(*doc);
+        const BOOL done = reader.SerializeToolSections(file, 1, "/nowhere/");
+        QuorDocFile::SerializeAcquisitionState(file, 1, "/nowhere/");
+        return std::make_pair(done, file.GetPosition());
+    };
+    EXPECT_EQ(run(sections), std::make_pair(TRUE, static_cast<int64_t>(sections.size())));
+
+    // A length beyond the end of the file fails the section without reading past it.
+    Bytes damaged = sections;
+    SetIntAt(damaged, 8 + 40 + 4, 1 << 30);
+    EXPECT_EQ(run(damaged).first, FALSE);
+    Bytes cut(sections.begin(), sections.begin() + 60);
+    EXPECT_EQ(run(cut).first, FALSE);
+    EXPECT_TRUE(fs::is_empty(m_folder / "temp"));
+}
+
+TEST_F(QuorDocFileTest, AComponentThatIsNotInstalledIsNamedInTheMessage) {
+    auto doc = NewDocument();
+    BuildBench(*doc);
+    const std::string path = DocPath("bench.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    Bytes bytes = ReadBytes(path);
+    ASSERT_TRUE(ReplaceFirst(bytes, "KxBenchLink", "KxBenchLinq"));
+    WriteBytes(path, bytes);
+
+    auto loaded = NewDocument();
+    m_events.clear();
+    EXPECT_FALSE(QuorDocFile(*loaded).Open(path));
+    EXPECT_THAT(m_messages, ElementsAre("Invalid component \"KxBenchLinq\""));
+    EXPECT_TRUE(loaded->GetComponents().empty());
+    EXPECT_EQ(loaded->GetLabels().GetSize(), 0u);
+    // The calculator never saw a half-read bench; it is left with the emptied one.
+    ASSERT_GE(m_events.size(), 3u);
+    EXPECT_THAT(std::vector<std::string>(m_events.begin(), m_events.begin() + 3),
+                ElementsAre("components 0", "pause", "resume"));
+    EXPECT_EQ(m_events.back(), "components 0");
+}
+
+TEST_F(QuorDocFileTest, AProgIdInTwoByteCharactersIsRead) {
+    auto doc = NewDocument();
+    Place(*doc, kBlock, 4);
+    const std::string path = DocPath("wide.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    Bytes bytes = ReadBytes(path);
+    Bytes wide = {'\xFF', '\xFE', '\xFF', static_cast<char>(sizeof kBlock - 1)};
+    for (const char* c = kBlock; *c; ++c)
+        wide.insert(wide.end(), {*c, '\0'});
+    std::string narrow(1, static_cast<char>(sizeof kBlock - 1));
+    narrow += kBlock;
+    ASSERT_TRUE(ReplaceFirst(bytes, narrow, std::string(wide.begin(), wide.end())));
+    SetIntAt(bytes, 84, IntAt(bytes, 84) + static_cast<int32_t>(wide.size() - narrow.size()));
+    WriteBytes(path, bytes);
+
+    auto loaded = NewDocument();
+    ASSERT_TRUE(QuorDocFile(*loaded).Open(path));
+    EXPECT_THAT(Descriptions(*loaded), ElementsAre("KxBenchBlock label=1 setting=1 links= reserved=0"));
+}
+
+TEST_F(QuorDocFileTest, AWindowThatCannotBeOpenedEndsTheLoad) {
+    auto doc = NewDocument();
+    BuildBench(*doc);
+    const std::string path = DocPath("views.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    QuorDocFile::Hooks().loadNextView = [](QuorDoc&, pf::Archive&) { return false; };
+
+    auto loaded = NewDocument();
+    EXPECT_FALSE(QuorDocFile(*loaded).Open(path));
+    EXPECT_THAT(m_messages, ElementsAre("All windows can't be loaded"));
+    EXPECT_TRUE(loaded->GetComponents().empty());
+}
+
+TEST_F(QuorDocFileTest, OlderProductFilesGoToTheirImporterFromTheStart) {
+    int64_t startedAt = -1;
+    QuorDocFile::Hooks().importOldAcom = [&](QuorDoc& document, pf::File& file) {
+        startedAt = file.GetPosition();
+        KxCOMObject block;
+        block.Create(kBlock);
+        document.AddComponent(block);
+        return 1;
+    };
+    const std::string path = DocPath("old.acm");
+    Bytes bytes = OlderHeader("Quandrel Pexal-ACOM File Ver 1.2");
+    Append(bytes, std::string("the older product's own data"));
+    WriteBytes(path, bytes);
+
+    auto doc = NewDocument();
+    ASSERT_TRUE(QuorDocFile(*doc).Open(path));
+    EXPECT_EQ(startedAt, 0);
+    EXPECT_EQ(doc->GetComponents().size(), 1u);
+    EXPECT_EQ(doc->GetVersion(), 1.5f);
+
+    // No importer for the electromechanical product in this program.
+    WriteBytes(path, OlderHeader("Quandrel EMS QBE File Ver 1.1"));
+    auto other = NewDocument();
+    EXPECT_FALSE(QuorDocFile(*other).Open(path));
+    EXPECT_THAT(m_messages, ElementsAre("Invalid file version"));
+}
+
+TEST_F(QuorDocFileTest, AFailedSaveLeavesThePreviousFileAndNoTemporaryFile) {
+    auto doc = NewDocument();
+    BuildBench(*doc);
+    const std::string path = DocPath("kept.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    const Bytes before = ReadBytes(path);
+
+    KxCOMObject failing = Place(*doc, kBlock, 9);
+    failing.SetProperty(kBenchFailStore, 1);
+    EXPECT_FALSE(QuorDocFile(*doc).Save(path));
+    EXPECT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("kept.qrf"));
+    EXPECT_EQ(m_pauses, m_resumes);
+}
+
+TEST_F(QuorDocFileTest, SavingOverAFileKeepsItsPermissionsAndFollowsALink) {
+    auto doc = NewDocument();
+    Place(*doc, kBlock, 1);
+    const std::string real = DocPath("real.qrf");
+    const std::string link = DocPath("link.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(real));
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    fs::create_symlink(real, link);
+
+    Place(*doc, kBlock, 2);
+    ASSERT_TRUE(QuorDocFile(*doc).Save(link));
+    EXPECT_TRUE(fs::is_symlink(link));
+    struct stat status {};
+    ASSERT_EQ(::stat(real.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    auto loaded = NewDocument();
+    ASSERT_TRUE(QuorDocFile(*loaded).Open(real));
+    EXPECT_EQ(loaded->GetComponents().size(), 2u);
+}
+
+TEST_F(QuorDocFileTest, TheUserConfigurationIsTheMarkAndTheAcquisitionState) {
+    const fs::path config = m_folder / "data/Quandrel/Quor/usercnf.dat";
+    EXPECT_EQ(QuorDocFile::UserConfigPath(), config.string());
+    ASSERT_FALSE(fs::exists(config.parent_path()));
+    QuorDocFile::SaveUserConfig();
+    const Bytes sections = EmptyToolSections();
+    Bytes expected = Ints({1});
+    Append(expected, Bytes(sections.end() - 32, sections.end()));
+    EXPECT_EQ(ReadBytes(config.string()), expected);
+    EXPECT_THAT(FilesIn(config.parent_path()), ElementsAre("usercnf.dat"));
+
+    std::vector<std::string> calls;
+    QuorDocFile::Hooks().acquisitionState = [&](pf::File& file, int loading, const std::string& folder) {
+        calls.push_back(std::to_string(loading) + " at " + std::to_string(file.GetPosition()) + " " + folder);
+        if (!loading) WriteInt32(file, 77);
+        return TRUE;
+    };
+    QuorDocFile::SaveUserConfig();
+    EXPECT_EQ(ReadBytes(config.string()), Ints({1, 77}));
+    const std::string temp = m_folder.string() + "/temp/";
+    struct LoadCase {
+        const char* name;
+        std::optional<Bytes> bytes;
+        bool read;
+    };
+    const LoadCase cases[] = {
+        {"mark 1", Ints({1, 77}), true},
+        {"mark 0", Ints({0, 77}), false},
+        {"too short for the mark", Bytes{'\1'}, false},
+        {"missing", std::nullopt, false},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        fs::remove(config);
+        if (c.bytes) WriteBytes(config.string(), *c.bytes);
+        QuorDocFile::LoadUserConfig();
+        if (c.read)
+            EXPECT_THAT(calls, ElementsAre("1 at 4 " + temp));
+        else
+            EXPECT_THAT(calls, IsEmpty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,345 @@
+// The document's component list, selection, broadcasts, undo commands and the questions asked
+// before a document closes.
+#include "DocumentTestSupport.h"
+
+#include "platform/exceptions.h"
+#include "workbench/document/KxTask.h"
+
+namespace {
+
+using bench::Part;
+
+class QuorDocTest : public DocumentTest {};
+
+TEST_F(QuorDocTest, IndicesAndCalculatorListFollowInsertsAndRemovals) {
+    KxCOMObject pump = Place("KxTestPump");
+    KxCOMObject valve = Place("KxTestValve");
+    KxCOMObject lamp = Place("KxTestLamp");
+    ExpectConsistent();
+    EXPECT_EQ(Order(), (std::vector<std::string>{"KxTestPump", "KxTestValve", "KxTestLamp"}));
+
+    // Every entry identical to the proxy goes (a component that became a child of another).
+    m_doc->AddComponent(valve);
+    m_doc->SetSelectedComponent(pump);
+    m_doc->RemoveTopLevelEntry(valve);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"KxTestPump", "KxTestLamp"}));
+    EXPECT_EQ(m_doc->GetSelection().GetUnknown(), nullptr);
+    ExpectConsistent();
+
+    const size_t lists = m_calculatorLists.size();
+    m_doc->RemoveTopLevelEntry(KxCOMObject());
+    EXPECT_EQ(m_calculatorLists.size(), lists);
+}
+
+TEST_F(QuorDocTest, SelectionTellsTheComponentsAndMarksTheDocumentModified) {
+    KxCOMObject pump = Place("KxTestPump");
+    KxCOMObject valve = Place("KxTestValve");
+    m_doc->SetModifiedFlag(FALSE);
+    const int updates = m_viewUpdates;
+
+    m_doc->SetSelectedComponent(pump);
+    EXPECT_EQ(P(pump).selected, 1);
+    EXPECT_EQ(P(pump).group, 1);
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_GT(m_viewUpdates, updates);
+
+    m_doc->SetSelectedComponent(valve);
+    EXPECT_EQ(P(pump).selected, 0);
+    EXPECT_EQ(P(valve).selected, 1);
+
+    // Clearing deselects every entry and its children.
+    KxCOMObject child = Mount("KxTestLamp", valve, 1);
+    P(child).selected = 1;
+    m_doc->SetSelectedComponent(KxCOMObject());
+    EXPECT_EQ(P(valve).selected, 0);
+    EXPECT_EQ(P(child).selected, 0);
+    EXPECT_EQ(P(valve).group, 0);
+
+    // Set as current, nothing is told.
+    m_doc->SetCurrentComponent(pump);
+    EXPECT_EQ(m_doc->GetSelection(), pump);
+    EXPECT_EQ(P(pump).selected, 0);
+}
+
+TEST_F(QuorDocTest, SelectByPathHandsTheRestOfThePathToTheEntry) {
+    Place("KxTestPump");
+    KxCOMObject valve = Place("KxTestValve");
+    KxUIntArray path;
+    path.assign({1, 4, 2});
+    m_doc->SelectByPath(path);
+    EXPECT_EQ(m_doc->GetSelection(), valve);
+    EXPECT_EQ(P(valve).log.back(), "SelectPath 4,2");
+
+    KxUIntArray outside;
+    outside.assign({2});
+    EXPECT_THROW(m_doc->SelectByPath(outside), pf::InvalidArgException);
+    EXPECT_THROW(m_doc->SelectByPath(KxUIntArray()), pf::InvalidArgException);
+}
+
+TEST_F(QuorDocTest, ContainsComponentNamedLooksAtEntriesAndTheirChildren) {
+    KxCOMObject pump = Place("KxTestPump");
+    Mount("KxTestLed", pump, 1);
+    struct Case {
+        const char* name;
+        int found;
+    };
+    for (const Case& c : {Case{"KxTestPump", 1}, Case{"KxTestLed", 1}, Case{"KxTestValve", 0}}) {
+        int found = 0;
+        m_doc->ContainsComponentNamed(c.name, found);
+        EXPECT_EQ(found, c.found) << c.name;
+    }
+}
+
+TEST_F(QuorDocTest, BroadcastsReachEveryEntry) {
+    KxCOMObject pump = Place("KxTestPump");
+    KxCOMObject valve = Place("KxTestValve");
+    m_doc->SetUnits(1);
+    m_doc->SetLanguage('D');
+    m_doc->SetACNetwork(2);
+    m_doc->SetGroupSelected(5);
+    for (const KxCOMObject* entry : {&pump, &valve}) {
+        EXPECT_EQ(P(*entry).units, 1);
+        EXPECT_EQ(P(*entry).language, 'D');
+        EXPECT_EQ(P(*entry).network, 2);
+        EXPECT_EQ(P(*entry).group, 5);
+    }
+}
+
+TEST_F(QuorDocTest, NodeHighlightingSetsAndClearsItsFlagOnly) {
+    KxCOMObject pump = Place("KxTestPump");
+    m_doc->SetSelectedComponent(pump);
+    m_doc->SetOperationFlags(0x40);
+    m_doc->BeginNodeHighlight();
+    EXPECT_EQ(m_doc->GetOperationFlags(), 0x440);
+    EXPECT_EQ(P(pump).highlighted, 70);
+    EXPECT_EQ(m_doc->GetSelection().GetUnknown(), nullptr);
+    m_doc->EndNodeHighlight();
+    EXPECT_EQ(m_doc->GetOperationFlags(), 0x40);
+    EXPECT_EQ(P(pump).highlighted, 0);
+}
+
+TEST_F(QuorDocTest, UndoWithNothingToUndoChangesNothingButUpdatesTheViews) {
+    KxCOMObject pump = Place("KxTestPump");
+    m_doc->ClearUndo();
+    const int updates = m_viewUpdates;
+    const size_t lists = m_calculatorLists.size();
+    EXPECT_TRUE(m_doc->OnCmdMsg(ID_EDIT_UNDO));
+    EXPECT_TRUE(m_doc->OnCmdMsg(ID_EDIT_REDO));
+    EXPECT_EQ(m_viewUpdates, updates + 2);
+    EXPECT_EQ(m_calculatorLists.size(), lists);
+    EXPECT_EQ(Order(), std::vector<std::string>{"KxTestPump"});
+}
+
+TEST_F(QuorDocTest, PlacingUndoesAndRedoesAtItsIndex) {
+    Place("KxTestPump");
+    KxCOMObject valve = Place("KxTestValve");
+    Place("KxTestLamp");
+    P(valve).setting = 9;
+    // The put of the lamp, then of the valve: undo both, redo both.
+    ASSERT_EQ(m_doc->DeleteTopLevelComponent(m_doc->GetComponents().back(), 0), 1);
+    m_doc->OnEditUndo();
+    ExpectConsistent();
+    EXPECT_EQ(Order(), (std::vector<std::string>{"KxTestPump", "KxTestValve", "KxTestLamp"}));
+    m_doc->OnEditUndo();
+    m_doc->OnEditUndo();
+    EXPECT_EQ(Order(), std::vector<std::string>{"KxTestPump"});
+    ExpectConsistent();
+
+    // A component that came onto the bench unrecorded: the redone ones go back to their indices,
+    // not to the end.
+    m_doc->InsertComponent(Make("KxTestLed"));
+    m_doc->OnEditRedo();
+    EXPECT_EQ(Order(), (std::vector<std::string>{"KxTestPump", "KxTestValve", "KxTestLed"}));
+    m_doc->OnEditRedo();
+    EXPECT_EQ(Order(), (std::vector<std::string>{"KxTestPump", "KxTestValve", "KxTestLamp", "KxTestLed"}));
+    ExpectConsistent();
+    // The re-created valve is a new object with the state of the one placed, and no placement
+    // is left in progress.
+    const Part& redone = P(m_doc->GetComponents()[1]);
+    EXPECT_NE(&redone, &P(valve));
+    EXPECT_EQ(redone.name, "Valve1");
+    EXPECT_EQ(redone.setting, 9);
+    EXPECT_EQ(redone.units, 2);
+    EXPECT_EQ(redone.language, 'F');
+    EXPECT_TRUE(redone.initialized);
+    EXPECT_EQ(m_doc->GetOperationFlags(), 0);
+    EXPECT_EQ(m_doc->GetSelection().GetUnknown(), nullptr);
+}
+
+TEST_F(QuorDocTest, AGroupOfTasksUndoesAndRedoesAsOne) {
+    KxCOMObject pump = Place("KxTestPump");
+    m_doc->ClearUndo();
+    {
+        QuorDoc::UndoGroup group(*m_doc);
+        for (int turn = 1; turn <= 3; ++turn) {
+            m_doc->PushTask(KxTask::New<KxTaskRotate>(pump), 1);
+            P(pump).position = turn;
+        }
+    }
+    EXPECT_EQ(Manager().UndoCount(), 3u);
+    EXPECT_EQ(Manager().UndoTopGroup(), 3);
+
+    m_doc->OnEditUndo();
+    EXPECT_EQ(P(pump).position, 0);
+    EXPECT_EQ(Manager().UndoCount(), 0u);
+    EXPECT_EQ(Manager().RedoCount(), 3u);
+    EXPECT_EQ(Manager().RedoTopGroup(), 3);
+    EXPECT_EQ(Manager().OpenGroups(), 0);
+
+    m_doc->OnEditRedo();
+    EXPECT_EQ(P(pump).position, 3);
+    EXPECT_EQ(Manager().UndoCount(), 3u);
+    EXPECT_EQ(Manager().UndoTopGroup(), 3);
+}
+
+TEST_F(QuorDocTest, ATaskThatFailsStillGoesAndClosesItsGroup) {
+    KxCOMObject pump = Place("KxTestPump");
+    m_doc->ClearUndo();
+    m_doc->PushTask(KxTask::New<KxTaskRotate>(pump), 1);
+    // The path now names an entry that is not there.
+    m_doc->RemoveTopLevelEntry(pump);
+    EXPECT_TRUE(m_doc->OnCmdMsg(ID_EDIT_UNDO));
+    EXPECT_EQ(Manager().OpenGroups(), 0);
+    EXPECT_EQ(Manager().UndoCount(), 0u);
+}
+
+TEST_F(QuorDocTest, DeleteContentsEmptiesTheBenchWithoutRecords) {
+    KxCOMObject pump = Place("KxTestPump");
+    Mount("KxTestLed", pump, 1);
+    KxCOMObject stubborn = Place("KxTestValve");
+    P(stubborn).refuseDelete = true;
+    m_doc->DeleteContents();
+    EXPECT_TRUE(m_doc->GetComponents().empty());
+    EXPECT_TRUE(m_doc->IsUndoEmpty());
+    EXPECT_TRUE(m_doc->IsRedoEmpty());
+    ExpectConsistent();
+}
+
+class QuorDocWithoutUndoTest : public DocumentTest {
+protected:
+    QuorDocWithoutUndoTest() : DocumentTest(Undo::none) {}
+};
+
+TEST_F(QuorDocWithoutUndoTest, WorksOnWithoutTheUndoManager) {
+    EXPECT_TRUE(m_undoDisabled);
+    EXPECT_FALSE(m_doc->HasUndoManager());
+    KxCOMObject pump = Place("KxTestPump");
+    Mount("KxTestLed", pump, 1);
+    EXPECT_EQ(m_doc->DeleteTopLevelComponent(pump, 0), 1);
+    EXPECT_TRUE(m_doc->GetComponents().empty());
+    m_doc->OnEditUndo();
+    EXPECT_TRUE(m_doc->GetComponents().empty());
+    EXPECT_TRUE(m_doc->IsUndoEmpty());
+}
+
+// The question whether to save changes and the saves it leads to.
+class QuorDocSaveTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        QuorDocHooks& hooks = QuorDoc::Hooks();
+        hooks.askSaveChanges = [this](const std::string& name) {
+            m_asked.push_back(name);
+            return m_answer;
+        };
+        hooks.chooseSavePath = [this](const std::string& filter, const std::string& proposed,
+                                      const std::string&, std::string& path) {
+            m_dialogs.push_back(filter + " " + proposed);
+            path = m_chosen;
+            return !m_chosen.empty();
+        };
+        hooks.writeDocument = [this](QuorDoc&, const std::string& path) {
+            m_written.push_back(path);
+            return m_writes;
+        };
+    }
+
+    QuorDocHooks::SaveAnswer m_answer = QuorDocHooks::answerYes;
+    std::string m_chosen = "/bench/circuit.qrf";
+    bool m_writes = true;
+    std::vector<std::string> m_asked;
+    std::vector<std::string> m_dialogs;
+    std::vector<std::string> m_written;
+};
+
+TEST_F(QuorDocSaveTest, AnswersDecideWhetherTheDocumentMayClose) {
+    struct Case {
+        const char* what;
+        QuorDocHooks::SaveAnswer answer;
+        std::string chosen;
+        bool writes;
+        BOOL result;
+        size_t written;
+    };
+    const Case cases[] = {
+        {"yes, saved", QuorDocHooks::answerYes, "/bench/a.qrf", true, TRUE, 1},
+        {"yes, dialog cancelled", QuorDocHooks::answerYes, "", true, FALSE, 0},
+        {"yes, the save failed", QuorDocHooks::answerYes, "/bench/a.qrf", false, FALSE, 1},
+        {"no", QuorDocHooks::answerNo, "/bench/a.qrf", true, TRUE, 0},
+        {"cancel", QuorDocHooks::answerCancel, "/bench/a.qrf", true, FALSE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_answer = c.answer;
+        m_chosen = c.chosen;
+        m_writes = c.writes;
+        m_written.clear();
+        m_doc->SetModifiedFlag(TRUE);
+        EXPECT_EQ(m_doc->SaveModified(), c.result);
+        EXPECT_EQ(m_written.size(), c.written);
+    }
+}
+
+TEST_F(QuorDocSaveTest, OnlyChangesAreAskedAboutAndTheQuestionKeepsItsFirstName) {
+    m_doc->SetModifiedFlag(FALSE);
+    EXPECT_TRUE(m_doc->SaveModified());
+    EXPECT_TRUE(m_asked.empty());
+
+    // A change of selection alone is a change.
+    m_doc->SetSelectedComponent(KxCOMObject());
+    m_answer = QuorDocHooks::answerNo;
+    m_doc->SetTitle("Untitled");
+    EXPECT_TRUE(m_doc->SaveModified());
+    m_doc->SetPathName("/bench/first.qrf");
+    EXPECT_TRUE(m_doc->SaveModified());
+    EXPECT_EQ(m_asked, (std::vector<std::string>{"Untitled", "Untitled"}));
+
+    QuorDoc::Hooks().isDataTableBusy = [] { return true; };
+    EXPECT_FALSE(m_doc->SaveModified());
+    EXPECT_EQ(m_asked.size(), 2u);
+}
+
+TEST_F(QuorDocSaveTest, SaveOpensTheDialogOnlyForAnUntitledDocument) {
+    m_doc->OnNewDocument();
+    m_doc->SetModifiedFlag(TRUE);
+    EXPECT_TRUE(m_doc->OnCmdMsg(ID_FILE_SAVE));
+    ASSERT_EQ(m_dialogs.size(), 1u);
+    EXPECT_EQ(m_written, std::vector<std::string>{"/bench/circuit.qrf"});
+    EXPECT_EQ(m_doc->GetPathName(), "/bench/circuit.qrf");
+    EXPECT_EQ(m_doc->GetTitle(), "circuit.qrf");
+    EXPECT_FALSE(m_doc->IsModified());
+
+    EXPECT_TRUE(m_doc->OnCmdMsg(ID_FILE_SAVE));
+    EXPECT_EQ(m_dialogs.size(), 1u);
+    EXPECT_EQ(m_written.size(), 2u);
+
+    // Save As always asks, proposing the title.
+    EXPECT_TRUE(m_doc->OnCmdMsg(ID_FILE_SAVE_AS));
+    ASSERT_EQ(m_dialogs.size(), 2u);
+    EXPECT_EQ(m_dialogs.back(), "|*|| circuit.qrf");
+}
+
+TEST_F(QuorDocSaveTest, ClosingAsksOnlyForTheLastWorkbenchWindow) {
+    int views = 2;
+    QuorDoc::Hooks().countWorkbenchViews = [&views](QuorDoc&) { return views; };
+    m_answer = QuorDocHooks::answerCancel;
+    m_doc->SetModifiedFlag(TRUE);
+    EXPECT_TRUE(m_doc->CanCloseFrame(2));
+    EXPECT_TRUE(m_doc->CanCloseFrame(0));
+    EXPECT_TRUE(m_asked.empty());
+    views = 1;
+    EXPECT_FALSE(m_doc->CanCloseFrame(1));
+    EXPECT_EQ(m_asked.size(), 1u);
+}
+
+} // namespace

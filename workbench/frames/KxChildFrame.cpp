@@ -1,0 +1,238 @@
+#include "workbench/frames/KxChildFrame.h"
+
+#include "framework/app/KxApp.h"
+#include "framework/com/KxCOMObject.h"
+#include "workbench/frames/KxFrameDocument.h"
+#include "workbench/frames/KxFrameView.h"
+#include "workbench/frames/KxMainFrame.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace {
+
+// The size of a new window against the main frame's client area.
+constexpr double kWidthShare = 0.717;
+constexpr double kHeightShare = 0.656;
+constexpr int kCascadeStep = 11;
+// A sized child keeps this far from the right and top edges.
+constexpr int kSizedChildMargin = 20;
+
+// Shared by every child frame of the program; each coordinate is set once from the client area.
+struct CascadePosition {
+    int x = 0;
+    int y = 0;
+    bool xSet = false;
+    bool ySet = false;
+};
+CascadePosition g_cascade;
+
+// Help contexts of the catalogue's placing commands (40000-41999).
+constexpr LPARAM kFirstCatalogueHelp = 0x19C40;
+constexpr LPARAM kLastCatalogueHelp = 0x1A40F;
+// Prompt ids up to the idle prompt belong to menus without a command.
+constexpr UINT kLastNonCommandPrompt = 0xE001;
+
+bool IsLockedShape(int kind) {
+    return kind == KX_KIND_METER || kind == KX_KIND_FRONT_PANEL;
+}
+
+} // namespace
+
+KxChildFrame::KxChildFrame(KxMainFrame* mainFrame, KxFrameView* view) : m_mainFrame(mainFrame), m_view(view) {
+    setWidget(view->GetViewWidget());
+}
+
+KxChildFrame::~KxChildFrame() {
+    if (!m_destroyed) m_mainFrame->OnChildFrameDestroyed(this);
+}
+
+QRect KxChildFrame::ClientRect() const {
+    return m_mainFrame->GetMdiArea()->viewport()->rect();
+}
+
+void KxChildFrame::PreCreateWindow() {
+    const QRect client = ClientRect();
+    const int left = client.left();
+    const int top = client.top();
+    const int width = client.width();
+    const int height = client.height();
+    if (!g_cascade.xSet) g_cascade = {left, g_cascade.y, true, g_cascade.ySet};
+    if (!g_cascade.ySet) g_cascade = {g_cascade.x, top, g_cascade.xSet, true};
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+    if (m_mainFrame->IsSizedChild()) {
+        m_mainFrame->GetNextChildSize(cx, cy);
+        x = std::max(left + width - cx - kSizedChildMargin, 0);
+        y = cy + top + kSizedChildMargin > height ? 0 : top + kSizedChildMargin;
+    } else {
+        cx = static_cast<int>(width * kWidthShare);
+        cy = static_cast<int>(height * kHeightShare);
+        if (m_mainFrame->IsResetCascade()) {
+            m_mainFrame->SetResetCascade(false);
+            g_cascade.x = left;
+            g_cascade.y = top;
+        } else if (cy + g_cascade.y < height && cx + g_cascade.x < width) {
+            g_cascade.x += kCascadeStep;
+            g_cascade.y += kCascadeStep;
+        } else {
+            g_cascade.x = left;
+            g_cascade.y = top;
+        }
+        x = g_cascade.x;
+        y = g_cascade.y;
+    }
+    setGeometry(x, y, cx, cy);
+}
+
+int KxChildFrame::OnCreate() {
+    if (!m_mainFrame->IsSizedChild()) return 0;
+    raise();
+    show();
+    m_mainFrame->SetSizedChild(false);
+    return 0;
+}
+
+void KxChildFrame::OnSizing(int side, QRect& rect) const {
+    if (!m_view || !IsLockedShape(m_view->GetWindowKind())) return;
+    const double aspect = m_view->GetAspect();
+    // An aspect that is not positive has no shape to keep.
+    if (!(aspect > 0)) return;
+    const int left = rect.left();
+    const int top = rect.top();
+    const int right = left + rect.width();
+    const int bottom = top + rect.height();
+    switch (side) {
+    case WMSZ_LEFT:
+    case WMSZ_RIGHT:
+    case WMSZ_BOTTOMLEFT:
+    case WMSZ_BOTTOMRIGHT:
+        rect.setHeight(static_cast<int>((right - left) / aspect));
+        break;
+    case WMSZ_TOP:
+    case WMSZ_BOTTOM:
+        rect.setWidth(static_cast<int>((bottom - top) * aspect));
+        break;
+    case WMSZ_TOPLEFT:
+    case WMSZ_TOPRIGHT:
+        rect.setTop(bottom - static_cast<int>((right - left) / aspect));
+        break;
+    default:
+        break;
+    }
+}
+
+BOOL KxChildFrame::IsDocumentIdle(const KxFrameView* view) {
+    const KxFrameDocument* document = view ? view->GetFrameDocument() : nullptr;
+    return !document || document->GetOperationFlags() == 0;
+}
+
+BOOL KxChildFrame::OnChildActivate() const {
+    return !m_view || IsDocumentIdle(m_view);
+}
+
+LRESULT KxChildFrame::OnCommandHelp(WPARAM wParam, LPARAM lParam) {
+    KxApp* app = AfxGetApp();
+    if (!app) return 0;
+    if (lParam == 0) {
+        const UINT last = m_mainFrame->GetLastPromptId();
+        if (last <= kLastNonCommandPrompt) {
+            if (wParam != 0) return m_view ? m_view->OnCommandHelp(wParam, 0) : 0;
+            app->WinHelp(KX_HID_MAINFRAME, HELP_CONTEXT);
+            return 1;
+        }
+        lParam = static_cast<LPARAM>(last + KX_HID_BASE_COMMAND);
+    }
+    if (lParam >= kFirstCatalogueHelp && lParam <= kLastCatalogueHelp) {
+        const auto& links = m_mainFrame->GetLinks();
+        const std::string progId =
+            links.catalogueProgId ? links.catalogueProgId(static_cast<UINT>(lParam - KX_HID_BASE_COMMAND))
+                                  : "";
+        KxCOMObject component;
+        if (!progId.empty() && component.Create(progId.c_str())) {
+            component.Initialize();
+            const KxLanguage* language = app->GetLanguage();
+            component.SetLanguage(language ? language->GetLanguage() : '0');
+            component.ShowHelp();
+            std::string result;
+            component.PrepareDelete(result);
+            return 1;
+        }
+    }
+    app->WinHelp(static_cast<DWORD_PTR>(lParam), HELP_CONTEXT);
+    return 1;
+}
+
+BOOL KxChildFrame::OnClose() {
+    KxFrameDocument* document = m_view ? m_view->GetFrameDocument() : nullptr;
+    if (document && !document->CanCloseFrame(this)) return FALSE;
+    if (!document || !document->IsAutoDelete()) {
+        DestroyFrame();
+        return TRUE;
+    }
+    for (KxFrameView* view : m_mainFrame->GetDocumentViews(document)) {
+        const int kind = view->GetWindowKind();
+        if (view != m_view && (kind == KX_KIND_WORKBENCH || kind == KX_KIND_CLOSE_UP)) {
+            document->PreCloseFrame(this);
+            DestroyFrame();
+            return TRUE;
+        }
+    }
+    m_mainFrame->CloseDocument(document);
+    return TRUE;
+}
+
+void KxChildFrame::DestroyFrame() {
+    if (m_destroyed) return;
+    m_mainFrame->OnChildFrameDestroyed(this);
+    m_destroyed = true;
+    QWidget* view = m_view ? m_view->GetViewWidget() : nullptr;
+    m_view = nullptr;
+    // The view goes at once: it refers to a document that may go right after.
+    delete view;
+    hide();
+    deleteLater();
+}
+
+// The frame decides itself whether and how it goes.
+void KxChildFrame::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (!m_destroyed) OnClose();
+}
+
+void KxChildFrame::resizeEvent(QResizeEvent* event) {
+    QMdiSubWindow::resizeEvent(event);
+    const QRect previous = m_lastGeometry;
+    m_lastGeometry = geometry();
+    if (!m_adjusting && previous.isValid() && !isMaximized() && !isMinimized()) KeepAspect(previous);
+}
+
+// The edges that moved tell which one the user drags.
+void KxChildFrame::KeepAspect(const QRect& previous) {
+    const QRect now = geometry();
+    const bool left = now.left() != previous.left();
+    const bool right = now.right() != previous.right();
+    const bool top = now.top() != previous.top();
+    const bool bottom = now.bottom() != previous.bottom();
+    if ((left && right) || (top && bottom)) return;
+    int side = 0;
+    if (top)
+        side = left ? WMSZ_TOPLEFT : right ? WMSZ_TOPRIGHT : WMSZ_TOP;
+    else if (bottom)
+        side = left ? WMSZ_BOTTOMLEFT : right ? WMSZ_BOTTOMRIGHT : WMSZ_BOTTOM;
+    else
+        side = left ? WMSZ_LEFT : right ? WMSZ_RIGHT : 0;
+    if (side == 0) return;
+    QRect rect = now;
+    OnSizing(side, rect);
+    if (rect == now) return;
+    m_adjusting = true;
+    setGeometry(rect);
+    m_lastGeometry = geometry();
+    m_adjusting = false;
+}

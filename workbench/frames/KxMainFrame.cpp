@@ -1,0 +1,1059 @@
+#include "workbench/frames/KxMainFrame.h"
+
+#include "framework/app/KxApp.h"
+#include "framework/app/KxMenu.h"
+#include "platform/resources.h"
+#include "workbench/frames/KxChildFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+#include <QUrl>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+struct ModeCommand {
+    int mode;
+    UINT command;
+};
+
+constexpr ModeCommand kModeCommands[] = {
+    {KX_MODE_SELECT, 32857}, {KX_MODE_CAMERA, 32858},          {KX_MODE_PAN, 32856},
+    {KX_MODE_ZOOM, 32855},   {KX_MODE_ROTATE, 32854},          {KX_MODE_ZOOM_REGION, 32878},
+    {KX_MODE_MOVE, 32880},   {KX_MODE_HIGHLIGHT_NODES, 32890}, {KX_MODE_SET_COLOR, 32859},
+};
+
+// Group-cursor resources of the program, by position; 0 is the system arrow.
+constexpr UINT kCursorIds[KxMainFrame::kCursorCount] = {159, 149, 151, 153, 157, 162, 161, 0,   184, 196,
+                                                        195, 197, 193, 194, 199, 200, 244, 253, 257, 254};
+
+// Broadcasts to the instrument programs.
+struct InstrumentCommand {
+    UINT command;
+    const char* message;
+};
+
+constexpr InstrumentCommand kInstrumentCommands[] = {
+    {32902, "KxInstrument.Metering"},      {32903, "KxInstrument.Oscilloscope"},
+    {32904, "KxInstrument.Phasor"},        {32905, "KxInstrument.Harmonic"},
+    {32906, "KxInstrument.DataTable"},     {32907, "KxInstrument.AnalogOutput1"},
+    {32908, "KxInstrument.AnalogOutput2"}, {32909, "KxInstrument.VirtualSetting"},
+    {32910, "KxInstrument.Open"},
+};
+constexpr char kInstrumentExit[] = "KxInstrument.Exit";
+
+// Commands.
+constexpr UINT ID_SET_ROTATE_MODE = 32819;
+constexpr UINT ID_ROTATE = 32854;
+constexpr UINT ID_DELETE = 32868;
+constexpr UINT ID_ZOOM_REGION = 32878;
+constexpr UINT ID_MOVE = 32880;
+constexpr UINT ID_COLOR_BUTTON = 32895;
+constexpr UINT ID_RESERVED = 32897;
+constexpr UINT ID_VIEW_STANDARD_BAR = 32891;
+constexpr UINT ID_VIEW_COLOR_BAR = 32898;
+constexpr UINT ID_VIEW_EQUIPMENT_BAR = 32881;
+constexpr UINT ID_FIRST_TOOLS_BAR = 45000;
+constexpr UINT ID_LAST_TOOLS_BAR = 45099;
+constexpr UINT ID_FIRST_WINDOW = 50000;
+constexpr UINT ID_LAST_WINDOW = 50008;
+constexpr UINT ID_WINDOWS_LIST = 50009;
+constexpr UINT ID_CASCADE = 32860;
+constexpr UINT ID_OPTIONS = 32823;
+constexpr UINT ID_GRAPHIC_DETAILS = 32892;
+constexpr UINT ID_HELP_CONTENTS = 32825;
+constexpr UINT ID_HELP_FINDER = 57670;
+constexpr UINT ID_IMPORT = 32884;
+constexpr UINT ID_DYNAMIC_CLOSE_UP = 32900;
+constexpr UINT ID_FILE_NEW = 57600;
+constexpr UINT ID_FILE_CLOSE = 57602;
+constexpr UINT ID_FILE_SAVE = 57603;
+constexpr UINT ID_FILE_SAVE_AS = 57604;
+constexpr UINT ID_FILE_PRINT_SETUP = 57606;
+constexpr UINT ID_FILE_PRINT = 57607;
+constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
+constexpr UINT ID_FIRST_CATALOGUE = 40000;
+constexpr UINT ID_LAST_CATALOGUE = 41999;
+constexpr UINT ID_EQUIPMENT_TREE = 1113;
+constexpr UINT ID_ALWAYS_ENABLED = 43001;
+constexpr UINT ID_AUX_INPUT_SETTINGS = 42718;
+// The platform's window commands.
+constexpr UINT ID_WINDOW_NEW = 57648;
+constexpr UINT ID_WINDOW_ARRANGE = 57649;
+constexpr UINT ID_WINDOW_CASCADE = 57650;
+constexpr UINT ID_WINDOW_TILE_HORZ = 57651;
+constexpr UINT ID_WINDOW_TILE_VERT = 57652;
+// Ranges whose tooltips the buttons carry themselves.
+constexpr UINT kOwnTipRanges[][2] = {{40000, 41999}, {42500, 42599}, {42700, 42899}};
+// The idle prompt: no command's prompt is shown.
+constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
+
+// Strings.
+constexpr UINT IDS_INVALID_FILE_FORMAT = 1125;
+constexpr UINT IDS_ONE_FILE_ONLY = 1126;
+constexpr UINT IDS_NOT_ENOUGH_MEMORY = 1100;
+constexpr UINT IDS_TOO_MANY_VARIABLES = 1096;
+constexpr UINT IDS_DISPLAY_CHANGED = 1159;
+constexpr UINT IDS_WINDOW_MENU = 10007;
+constexpr UINT IDS_WINDOWS_LIST = 10008;
+constexpr UINT IDS_IMPORT_FILTER = 134;
+constexpr UINT IDS_IMPORT_TITLE = 10005;
+constexpr UINT AFX_IDP_COMMAND_FAILURE = 0xF107;
+constexpr UINT kMainsStrings[] = {10000, 10001, 10002};
+
+// The calculator's error words: wParam, then lParam.
+constexpr WPARAM kCalculatorErrorKind = 2;
+constexpr LPARAM kErrorNotEnoughMemory = 1;
+constexpr LPARAM kErrorTooManyVariables = 2;
+
+// The Window menu keeps New Window, Cascade, Tile, Arrange Icons and a separator.
+constexpr int kFixedWindowItems = 5;
+constexpr int kMaxListedWindows = 9;
+constexpr int kStatusPaneWidth = 140;
+// How often the toolbar buttons follow the command states while the program runs.
+constexpr int kIdleUpdateMs = 250;
+
+constexpr char kHookedProperty[] = "kxFrameHooked";
+
+std::string LoadText(UINT id) {
+    std::string text;
+    pf::LoadString(id, text);
+    return text;
+}
+
+QString LoadQText(UINT id) {
+    return QString::fromStdString(LoadText(id));
+}
+
+// The part of a string resource before or after its "\n".
+std::string LinePart(const std::string& text, bool second) {
+    const size_t newline = text.find('\n');
+    if (newline == std::string::npos) return second ? std::string() : text;
+    return second ? text.substr(newline + 1) : text.substr(0, newline);
+}
+
+// At most room - 1 bytes, never splitting a character.
+std::string FitBuffer(const std::string& text, size_t room) {
+    if (text.size() < room) return text;
+    size_t end = room - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+bool InRange(UINT id, UINT first, UINT last) {
+    return id >= first && id <= last;
+}
+
+char LanguageLetter() {
+    const KxApp* app = AfxGetApp();
+    return app && app->GetLanguage() ? app->GetLanguage()->GetLanguage() : '0';
+}
+
+} // namespace
+
+KxMainFrame::KxMainFrame(std::unique_ptr<KxFrameTools> tools)
+    : m_tools(tools ? std::move(tools) : std::make_unique<KxFrameTools>()), m_mdiArea(new QMdiArea(this)),
+      m_idleTimer(new QTimer(this)), m_lastPromptId(AFX_IDS_IDLEMESSAGE) {
+    setCentralWidget(m_mdiArea);
+    LoadCursors();
+    if (KxApp* app = AfxGetApp()) app->LoadDefaultFolder();
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow* window) { OnSubWindowActivated(window); });
+    connect(m_idleTimer, &QTimer::timeout, this, [this] { OnUpdateToolBarsCmdUI(); });
+    connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
+        if (const UINT id = KxMenu::GetCommandId(action)) OnCommand(id);
+    });
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::geometryChanged, this, [this] { ShowDisplayChangeWarning(); });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { OnHelp(); });
+}
+
+KxMainFrame::~KxMainFrame() {
+    if (m_receiver) pf::UnregisterReceiver(m_receiver);
+    if (KxGetMainWnd() == this) KxSetMainWnd(nullptr, 0);
+    if (QMenu* menu = AppMenu()) menu->removeEventFilter(this);
+    for (auto& window : m_closeUps)
+        window->DestroyWindow();
+    m_closeUps.clear();
+    for (KxChildFrame* frame : GetChildFrames())
+        frame->DestroyFrame();
+}
+
+BOOL KxMainFrame::LoadFrame(UINT resourceId) {
+    KxApp* app = AfxGetApp();
+    if (app && !app->GetAppMenu().GetMenu()) app->LoadAppMenu(resourceId);
+    setWindowTitle(QString::fromStdString(LinePart(LoadText(resourceId), false)));
+    RefreshMenuBar();
+    if (OnCreate() == -1) return FALSE;
+    RegisterMessages();
+    KxSetMainWnd(this, m_receiver);
+    m_idleTimer->start(kIdleUpdateMs);
+    return TRUE;
+}
+
+int KxMainFrame::OnCreate() {
+    m_standardBar = m_tools->CreateStandardBar(this);
+    if (!m_standardBar) return -1;
+    addToolBar(Qt::TopToolBarArea, m_standardBar);
+    HookToolBar(m_standardBar);
+    m_colorBar = m_tools->CreateColorBar(this);
+    if (!m_colorBar) return -1;
+    addToolBar(Qt::TopToolBarArea, m_colorBar);
+    HookToolBar(m_colorBar);
+    m_statusBar = statusBar();
+    m_statusPane = new QLabel(m_statusBar);
+    // At least its designed width; wider when the system font needs it for the mains text.
+    m_statusPane->setMinimumWidth(kStatusPaneWidth);
+    m_statusBar->addPermanentWidget(m_statusPane);
+    return 0;
+}
+
+void KxMainFrame::RegisterMessages() {
+    pf::RegisterCoalescingMessage("KX_REFRESH");
+    pf::ReceiverInfo info;
+    info.name = kReceiverName;
+    info.handler = [this](UINT message, WPARAM wParam, LPARAM lParam) { OnMessage(message, wParam, lParam); };
+    m_receiver = pf::RegisterReceiver(std::move(info));
+}
+
+void KxMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    static const UINT refresh = RegisterWindowMessageA("KX_REFRESH");
+    static const UINT calculatorError = RegisterWindowMessageA("KX_KXSCALC_ERROR");
+    static const UINT auxInputSettings = RegisterWindowMessageA("KX_AUXINPUTSETTINGS");
+    static const UINT quorApp = RegisterWindowMessageA("KX_QUOR_APP");
+    if (message == refresh)
+        OnRefresh();
+    else if (message == calculatorError)
+        OnCalculatorError(wParam, lParam);
+    else if (message == auxInputSettings)
+        OnAuxInputSettings();
+    else if (message == quorApp)
+        OnQuorApp();
+}
+
+void KxMainFrame::LoadCursors() {
+    for (int i = 0; i < kCursorCount; ++i) {
+        m_cursors[static_cast<size_t>(i)] = QCursor(Qt::ArrowCursor);
+        std::vector<BYTE> bytes;
+        if (kCursorIds[i] == 0 || !pf::LoadResourceData("CURSOR", kCursorIds[i], bytes)) continue;
+        QPixmap picture;
+        if (picture.loadFromData(bytes.data(), static_cast<uint>(bytes.size())))
+            m_cursors[static_cast<size_t>(i)] = QCursor(picture);
+    }
+}
+
+const QCursor& KxMainFrame::GetCursor(int index) const {
+    return m_cursors[static_cast<size_t>(std::clamp(index, 0, kCursorCount - 1))];
+}
+
+QMenu* KxMainFrame::AppMenu() const {
+    KxApp* app = AfxGetApp();
+    return app ? app->GetAppMenu().GetMenu() : nullptr;
+}
+
+void KxMainFrame::RefreshMenuBar() {
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    QMenu* menu = AppMenu();
+    if (!menu) return;
+    // Installing the filter again only moves it; it still runs once.
+    menu->installEventFilter(this);
+    for (QAction* action : menu->actions()) {
+        bar->addAction(action);
+        if (action->menu()) HookMenu(action->menu());
+    }
+}
+
+// Each pop-up is connected to this frame once, whenever it joins the menu bar.
+void KxMainFrame::HookMenu(QMenu* menu) {
+    if (menu->property(kHookedProperty).value<QObject*>() == this) return;
+    menu->setProperty(kHookedProperty, QVariant::fromValue<QObject*>(this));
+    menu->installEventFilter(this);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        m_lastPromptId = AFX_IDS_IDLEMESSAGE;
+        m_statusBar->clearMessage();
+    });
+    connect(menu, &QMenu::hovered, this, [this](QAction* action) {
+        m_lastPromptId = action->menu() ? AFX_IDS_IDLEMESSAGE : KxMenu::GetCommandId(action);
+        m_statusBar->showMessage(QString::fromStdString(GetMessageString(m_lastPromptId)));
+    });
+}
+
+void KxMainFrame::HookToolBar(QToolBar* bar) {
+    bar->installEventFilter(this);
+    connect(bar, &QToolBar::actionTriggered, this, [this](QAction* action) {
+        if (const UINT id = KxMenu::GetCommandId(action)) OnCommand(id);
+    });
+}
+
+bool KxMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == AppMenu() && (type == QEvent::ActionAdded || type == QEvent::ActionRemoved)) {
+        // The menu bar shows the application menu's pop-ups, also those merged in later.
+        QTimer::singleShot(0, this, [this] { RefreshMenuBar(); });
+        return false;
+    }
+    if (auto* bar = qobject_cast<QToolBar*>(watched); bar && type == QEvent::ToolTip)
+        return ShowToolTip(bar, event);
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (menu && type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        const UINT id = menu->activeAction() ? KxMenu::GetCommandId(menu->activeAction()) : 0;
+        QMenu* top = menu;
+        while (auto* parent = qobject_cast<QMenu*>(top->parentWidget()))
+            top = parent;
+        top->close();
+        menuBar()->setActiveAction(nullptr);
+        QTimer::singleShot(0, this, [this, id] {
+            m_lastPromptId = id ? id : AFX_IDS_IDLEMESSAGE;
+            OnHelp();
+            m_lastPromptId = AFX_IDS_IDLEMESSAGE;
+        });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool KxMainFrame::ShowToolTip(QToolBar* bar, QEvent* event) {
+    if (!KxGetToolTipsEnabled(bar)) return true;
+    auto* help = static_cast<QHelpEvent*>(event);
+    QAction* action = bar->actionAt(help->pos());
+    const UINT id = KxMenu::GetCommandId(action);
+    if (!action || id == 0) return false;
+    std::string text = action->toolTip().toStdString();
+    OnNeedToolTipText(id, text);
+    if (text.empty()) return true;
+    QToolTip::showText(help->globalPos(), QString::fromStdString(text), bar);
+    return true;
+}
+
+void KxMainFrame::OnNeedToolTipText(UINT id, std::string& text) const {
+    const bool ownTip = std::any_of(std::begin(kOwnTipRanges), std::end(kOwnTipRanges),
+                                    [id](const UINT(&range)[2]) { return InRange(id, range[0], range[1]); });
+    if (!ownTip) text = LinePart(LoadText(id), true);
+    text = FitBuffer(text, kToolTipBufferSize);
+}
+
+std::string KxMainFrame::GetMessageString(UINT id) const {
+    return LinePart(LoadText(id), false);
+}
+
+void KxMainFrame::DragAcceptFiles(BOOL accept) {
+    setAcceptDrops(accept != FALSE);
+}
+
+// Documents and views.
+
+KxChildFrame* KxMainFrame::GetActiveChild() const {
+    auto* frame = dynamic_cast<KxChildFrame*>(m_mdiArea->activeSubWindow());
+    return frame && !frame->IsDestroyed() ? frame : nullptr;
+}
+
+KxFrameView* KxMainFrame::GetActiveView() const {
+    KxChildFrame* frame = GetActiveChild();
+    return frame ? frame->GetActiveView() : nullptr;
+}
+
+KxFrameDocument* KxMainFrame::GetActiveDoc() const {
+    KxFrameView* view = GetActiveView();
+    return view ? view->GetFrameDocument() : nullptr;
+}
+
+std::vector<KxChildFrame*> KxMainFrame::GetChildFrames() const {
+    std::vector<KxChildFrame*> frames;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* frame = dynamic_cast<KxChildFrame*>(window);
+        if (frame && !frame->IsDestroyed()) frames.push_back(frame);
+    }
+    return frames;
+}
+
+std::vector<KxFrameView*> KxMainFrame::GetDocumentViews(const KxFrameDocument* document) const {
+    std::vector<KxFrameView*> views;
+    if (!document) return views;
+    for (KxChildFrame* frame : GetChildFrames()) {
+        KxFrameView* view = frame->GetActiveView();
+        if (view && view->GetFrameDocument() == document) views.push_back(view);
+    }
+    return views;
+}
+
+void KxMainFrame::UpdateAllViews(const KxFrameDocument* document) {
+    for (KxFrameView* view : GetDocumentViews(document))
+        view->OnUpdate();
+}
+
+KxChildFrame* KxMainFrame::AddChildFrame(KxFrameView* view) {
+    auto* frame = new KxChildFrame(this, view);
+    // Placed once it is in the area, so that the area does not place it again.
+    m_mdiArea->addSubWindow(frame);
+    frame->PreCreateWindow();
+    frame->OnCreate();
+    frame->show();
+    m_mdiArea->setActiveSubWindow(frame);
+    UpdateFrameTitles(view->GetFrameDocument());
+    return frame;
+}
+
+KxChildFrame* KxMainFrame::CreateNewFrame(KxFrameDocument* document) {
+    if (!document || !m_links.createView) return nullptr;
+    KxFrameView* view = m_links.createView(document);
+    return view ? AddChildFrame(view) : nullptr;
+}
+
+KxFrameView* KxMainFrame::OpenNewView(KxChildFrame*, KxFrameView* view) {
+    KxFrameDocument* document = view ? view->GetFrameDocument() : nullptr;
+    KxChildFrame* frame = CreateNewFrame(document);
+    if (!frame) {
+        const std::string text = LoadText(AFX_IDP_COMMAND_FAILURE);
+        ShowMessage(text.empty() ? "Command failed." : text, true);
+        return nullptr;
+    }
+    return frame->GetActiveView();
+}
+
+void KxMainFrame::OnWindowNew() {
+    CreateNewFrame(GetActiveDoc());
+}
+
+// A document shown in several windows numbers them, as "title:1", "title:2".
+void KxMainFrame::UpdateFrameTitles(const KxFrameDocument* document) {
+    if (!document) return;
+    const QString title = QString::fromStdString(document->GetTitle());
+    std::vector<KxChildFrame*> frames;
+    for (KxChildFrame* frame : GetChildFrames())
+        if (frame->GetActiveView() && frame->GetActiveView()->GetFrameDocument() == document)
+            frames.push_back(frame);
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i]->setWindowTitle(frames.size() == 1 ? title : title + ':' + QString::number(i + 1));
+}
+
+void KxMainFrame::CloseDocumentFrames(const KxFrameDocument* document) {
+    for (KxChildFrame* frame : GetChildFrames()) {
+        KxFrameView* view = frame->GetActiveView();
+        if (view && view->GetFrameDocument() == document) frame->DestroyFrame();
+    }
+}
+
+void KxMainFrame::CloseDocument(KxFrameDocument* document) {
+    if (!document) return;
+    CloseDocumentFrames(document);
+    document->OnCloseDocument();
+}
+
+void KxMainFrame::OnChildFrameDestroyed(KxChildFrame* frame) {
+    if (m_dynamicCloseUp && frame->GetActiveView() == m_dynamicCloseUp) m_dynamicCloseUp = nullptr;
+    if (m_lastActive == frame) m_lastActive = nullptr;
+    KxFrameView* view = frame->GetActiveView();
+    const KxFrameDocument* document = view ? view->GetFrameDocument() : nullptr;
+    QTimer::singleShot(0, this, [this, document] {
+        if (!GetDocumentViews(document).empty()) UpdateFrameTitles(document);
+    });
+}
+
+// A frame whose document is in the middle of a mouse interaction does not become active: the frame
+// that was active stays so.
+void KxMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+    if (m_revertingActivation) return;
+    auto* frame = dynamic_cast<KxChildFrame*>(window);
+    if (!frame || frame->IsDestroyed()) return;
+    if (!frame->OnChildActivate() && m_lastActive && m_lastActive != frame) {
+        m_revertingActivation = true;
+        m_mdiArea->setActiveSubWindow(m_lastActive);
+        m_revertingActivation = false;
+        return;
+    }
+    m_lastActive = frame;
+}
+
+void KxMainFrame::SetNextChildSize(int width, int height) {
+    m_nextChildWidth = width;
+    m_nextChildHeight = height;
+}
+
+void KxMainFrame::GetNextChildSize(int& width, int& height) const {
+    width = m_nextChildWidth;
+    height = m_nextChildHeight;
+}
+
+// Modes.
+
+void KxMainFrame::SetRotateMode() {
+    m_mode = KX_MODE_ROTATE;
+}
+
+void KxMainFrame::SetInteractionMode(int mode) {
+    KxFrameDocument* document = GetActiveDoc();
+    if (mode == KX_MODE_HIGHLIGHT_NODES) {
+        m_mode = mode;
+        UpdateToolBar(m_standardBar);
+        if (!document) return;
+        document->BeginNodeHighlight();
+        UpdateAllViews(document);
+        return;
+    }
+    if (document && document->GetOperationFlags() == KX_OP_NODE_HIGHLIGHT) {
+        document->EndNodeHighlight();
+        UpdateAllViews(document);
+    }
+    m_mode = mode;
+    UpdateToolBar(m_standardBar);
+}
+
+void KxMainFrame::RestoreMode() {
+    const bool known = m_chosenMode >= KX_MODE_CAMERA && m_chosenMode <= KX_MODE_SET_COLOR;
+    SetInteractionMode(known ? m_chosenMode : KX_MODE_SELECT);
+}
+
+void KxMainFrame::OnModeCommand(int mode) {
+    SetInteractionMode(mode);
+    m_chosenMode = mode;
+}
+
+void KxMainFrame::ResetToolBarState() {
+    m_mode = KX_MODE_SELECT;
+    if (!m_standardBar) return;
+    for (QAction* action : m_standardBar->actions()) {
+        const UINT id = KxMenu::GetCommandId(action);
+        if (id == ID_SET_ROTATE_MODE || id == ID_DELETE) {
+            action->setChecked(false);
+            action->setEnabled(false);
+        } else if (id == ID_ZOOM_REGION || id == ID_MOVE) {
+            action->setChecked(false);
+            action->setEnabled(true);
+        }
+    }
+    m_standardBar->repaint();
+}
+
+// Commands.
+
+BOOL KxMainFrame::OnCommand(UINT id) {
+    if (KxFrameView* view = GetActiveView()) {
+        if (view->OnCommand(id)) return TRUE;
+        KxFrameDocument* document = view->GetFrameDocument();
+        if (document && document->OnCommand(id)) return TRUE;
+    }
+    if (OnFrameCommand(id)) return TRUE;
+    KxApp* app = AfxGetApp();
+    return app ? app->OnCmdMsg(id) : FALSE;
+}
+
+void KxMainFrame::UpdateCmdUI(KxCmdUI& ui) {
+    if (KxFrameView* view = GetActiveView()) {
+        if (view->OnUpdateCommand(ui)) return;
+        KxFrameDocument* document = view->GetFrameDocument();
+        if (document && document->OnUpdateCommand(ui)) return;
+    }
+    OnUpdateFrameCommand(ui);
+}
+
+bool KxMainFrame::OnFrameCommand(UINT id) {
+    for (const ModeCommand& entry : kModeCommands)
+        if (entry.command == id) {
+            OnModeCommand(entry.mode);
+            return true;
+        }
+    for (const InstrumentCommand& entry : kInstrumentCommands)
+        if (entry.command == id) {
+            BroadcastInstrumentMessage(entry.message);
+            return true;
+        }
+    if (InRange(id, ID_FIRST_TOOLS_BAR, ID_LAST_TOOLS_BAR)) {
+        ToggleBar(m_tools->FindById(id));
+        return true;
+    }
+    if (InRange(id, ID_FIRST_WINDOW, ID_LAST_WINDOW)) {
+        ActivateWindowByCommand(id);
+        return true;
+    }
+    switch (id) {
+    case ID_SET_ROTATE_MODE:
+        SetRotateMode();
+        return true;
+    case ID_COLOR_BUTTON:
+    case ID_RESERVED:
+        return true;
+    case ID_VIEW_STANDARD_BAR:
+        ToggleBar(m_standardBar);
+        return true;
+    case ID_VIEW_COLOR_BAR:
+        ToggleBar(m_colorBar);
+        return true;
+    case ID_VIEW_EQUIPMENT_BAR:
+        ToggleBar(m_links.equipmentBar ? m_links.equipmentBar() : nullptr);
+        return true;
+    case ID_WINDOWS_LIST:
+        ShowWindowsList();
+        return true;
+    case ID_OPTIONS:
+        OnOptions();
+        return true;
+    case ID_HELP_CONTENTS:
+    case ID_HELP_FINDER:
+        WinHelp(0, HELP_FINDER);
+        return true;
+    case ID_IMPORT:
+        OnImport();
+        return true;
+    case ID_DYNAMIC_CLOSE_UP:
+        OnDynamicCloseUp();
+        return true;
+    case ID_WINDOW_NEW:
+        OnWindowNew();
+        return true;
+    case ID_CASCADE:
+    case ID_WINDOW_CASCADE:
+        m_mdiArea->cascadeSubWindows();
+        return true;
+    case ID_WINDOW_TILE_HORZ:
+    case ID_WINDOW_TILE_VERT:
+    case ID_WINDOW_ARRANGE:
+        m_mdiArea->tileSubWindows();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool KxMainFrame::OnUpdateFrameCommand(KxCmdUI& ui) {
+    const UINT id = ui.m_nID;
+    KxFrameDocument* document = GetActiveDoc();
+    for (const ModeCommand& entry : kModeCommands)
+        if (entry.command == id) {
+            OnUpdateModeCommand(ui, entry.mode);
+            return true;
+        }
+    if (InRange(id, ID_FIRST_TOOLS_BAR, ID_LAST_TOOLS_BAR)) {
+        const QToolBar* bar = m_tools->FindById(id);
+        ui.SetCheck(bar && bar->isVisible() ? 1 : 0);
+        return true;
+    }
+    if (InRange(id, ID_FIRST_WINDOW, ID_LAST_WINDOW)) {
+        ui.Enable();
+        return true;
+    }
+    if (InRange(id, ID_FIRST_CATALOGUE, ID_LAST_CATALOGUE) || id == ID_EQUIPMENT_TREE) {
+        ui.Enable(FALSE);
+        return true;
+    }
+    switch (id) {
+    case ID_VIEW_STANDARD_BAR:
+        ui.SetCheck(m_standardBar && m_standardBar->isVisible());
+        return true;
+    case ID_VIEW_COLOR_BAR:
+        if (!m_tools->HasComponentTypes()) {
+            if (m_colorBar) m_colorBar->hide();
+            ui.Enable(FALSE);
+            return true;
+        }
+        ui.SetCheck(m_colorBar && m_colorBar->isVisible());
+        return true;
+    case ID_VIEW_EQUIPMENT_BAR: {
+        QWidget* bar = m_links.equipmentBar ? m_links.equipmentBar() : nullptr;
+        if (bar) ui.SetCheck(bar->isVisible());
+        return bar != nullptr;
+    }
+    case ID_CASCADE:
+        RebuildWindowMenu();
+        return false;
+    case ID_GRAPHIC_DETAILS:
+        if (!document) ui.Enable(FALSE);
+        return !document;
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+        OnUpdateFileCommand(ui, true);
+        return true;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW:
+    case ID_FILE_PRINT_SETUP:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+    case ID_FILE_CLOSE:
+        OnUpdateFileCommand(ui, false);
+        return true;
+    case ID_ALWAYS_ENABLED:
+        ui.Enable();
+        return true;
+    case ID_DYNAMIC_CLOSE_UP:
+        OnUpdateDynamicCloseUp(ui);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void KxMainFrame::OnUpdateModeCommand(KxCmdUI& ui, int mode) {
+    KxFrameDocument* document = GetActiveDoc();
+    ui.SetCheck(m_mode == mode ? 1 : 0);
+    if (!document) {
+        ui.Enable(FALSE);
+        return;
+    }
+    if (mode != KX_MODE_ROTATE || ui.m_nID != ID_ROTATE) {
+        ui.Enable();
+        return;
+    }
+    KxCOMObject selected = document->GetSelectedComponent();
+    const bool busy = (document->GetOperationFlags() & KX_OP_BUSY_MASK) != 0;
+    // A component without the graphic interface leaves the answer as it is: rotatable.
+    bool canRotate = true;
+    if (selected.GetUnknown()) selected.CanRotate(canRotate);
+    ui.Enable(selected.GetUnknown() && !busy && canRotate);
+}
+
+void KxMainFrame::OnUpdateFileCommand(KxCmdUI& ui, bool newOrOpen) {
+    KxFrameDocument* document = GetActiveDoc();
+    if (!document) {
+        ui.Enable(newOrOpen);
+        return;
+    }
+    ui.Enable((document->GetOperationFlags() & KX_OP_BUSY_MASK) == 0);
+}
+
+void KxMainFrame::UpdateMenu(QMenu* menu) {
+    if (!menu) return;
+    // An update may rebuild the menu (the Window list): items it removes are skipped.
+    QList<QPointer<QAction>> actions;
+    for (QAction* action : menu->actions())
+        actions << action;
+    for (const QPointer<QAction>& action : actions) {
+        if (!action) continue;
+        const UINT id = KxMenu::GetCommandId(action);
+        if (id == 0) continue;
+        KxCmdUI ui(id);
+        UpdateCmdUI(ui);
+        if (!ui.m_handled) continue;
+        action->setEnabled(ui.m_enabled);
+        action->setCheckable(ui.m_checked != 0 || action->isCheckable());
+        action->setChecked(ui.m_checked != 0);
+    }
+}
+
+void KxMainFrame::UpdateToolBar(QToolBar* bar) {
+    if (!bar) return;
+    for (QAction* action : bar->actions()) {
+        const UINT id = KxMenu::GetCommandId(action);
+        if (id == 0) continue;
+        KxCmdUI ui(id);
+        UpdateCmdUI(ui);
+        if (!ui.m_handled) continue;
+        action->setEnabled(ui.m_enabled);
+        if (action->isCheckable()) action->setChecked(ui.m_checked != 0);
+    }
+    bar->repaint();
+}
+
+void KxMainFrame::OnUpdateToolBarsCmdUI() {
+    UpdateToolBar(m_standardBar);
+    UpdateToolBar(m_colorBar);
+    for (int i = 0; i < m_tools->GetToolBarCount(); ++i)
+        UpdateToolBar(m_tools->GetToolBar(i));
+}
+
+void KxMainFrame::ToggleBar(QWidget* bar) {
+    if (!bar) return;
+    bar->setVisible(!bar->isVisible());
+}
+
+// The Window menu.
+
+QMenu* KxMainFrame::FindWindowMenu() const {
+    QMenu* menu = AppMenu();
+    if (!menu) return nullptr;
+    const QString title = LoadQText(IDS_WINDOW_MENU);
+    const QList<QAction*> actions = menu->actions();
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it)
+        if ((*it)->menu() && (*it)->text() == title) return (*it)->menu();
+    return nullptr;
+}
+
+// The visible child frames, the active one first, then front to back.
+std::vector<KxChildFrame*> KxMainFrame::VisibleChildren() const {
+    std::vector<KxChildFrame*> children;
+    KxChildFrame* active = GetActiveChild();
+    if (active && active->isVisible()) children.push_back(active);
+    const QList<QMdiSubWindow*> stack = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        auto* frame = dynamic_cast<KxChildFrame*>(*it);
+        if (frame && frame != active && !frame->IsDestroyed() && frame->isVisible())
+            children.push_back(frame);
+    }
+    return children;
+}
+
+void KxMainFrame::RebuildWindowMenu() {
+    QMenu* menu = FindWindowMenu();
+    if (!menu) return;
+    const QList<QAction*> actions = menu->actions();
+    for (qsizetype i = kFixedWindowItems; i < actions.size(); ++i) {
+        menu->removeAction(actions[i]);
+        if (actions[i]->parent() == menu) delete actions[i];
+    }
+    const std::vector<KxChildFrame*> children = VisibleChildren();
+    const size_t listed = std::min(children.size(), static_cast<size_t>(kMaxListedWindows));
+    for (size_t i = 0; i < listed; ++i) {
+        const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(children[i]->windowTitle());
+        QAction* action = menu->addAction(text);
+        KxMenu::SetCommandId(action, ID_FIRST_WINDOW + static_cast<UINT>(i));
+        action->setCheckable(i == 0);
+        action->setChecked(i == 0);
+    }
+    QAction* list = menu->addAction(LoadQText(IDS_WINDOWS_LIST));
+    KxMenu::SetCommandId(list, ID_WINDOWS_LIST);
+}
+
+void KxMainFrame::ActivateWindowByCommand(UINT id) {
+    const std::vector<KxChildFrame*> children = VisibleChildren();
+    const size_t index = id - ID_FIRST_WINDOW;
+    if (id < ID_FIRST_WINDOW || index >= children.size()) return;
+    KxChildFrame* active = GetActiveChild();
+    KxChildFrame* chosen = children[index];
+    if (!active || !active->isMaximized()) chosen->showNormal();
+    m_mdiArea->setActiveSubWindow(chosen);
+}
+
+void KxMainFrame::ShowWindowsList() {
+    std::vector<std::string> titles;
+    for (KxChildFrame* frame : VisibleChildren())
+        titles.push_back(frame->windowTitle().toStdString());
+    const int result = m_tools->RunWindowsList(titles);
+    if (result != 2) ActivateWindowByCommand(static_cast<UINT>(result));
+}
+
+// Status bar.
+
+void KxMainFrame::UpdateStatusPanes() {
+    ShowMainsInStatusBar();
+}
+
+void KxMainFrame::ShowMainsInStatusBar() {
+    if (!m_statusPane) return;
+    const int mains = m_links.mainsIndex ? m_links.mainsIndex() : 0;
+    const UINT id = mains == 1 || mains == 2 ? kMainsStrings[mains] : kMainsStrings[0];
+    m_statusPane->setText(QString::fromStdString(" " + LoadText(id)));
+}
+
+// Language, units, tooltips.
+
+void KxMainFrame::ApplyUnitsToActiveDoc() {
+    KxFrameDocument* document = GetActiveDoc();
+    if (!document) return;
+    document->SetUnits(m_links.units ? m_links.units() : 0);
+    UpdateAllViews(document);
+}
+
+void KxMainFrame::ApplyLanguage() {
+    const char letter = LanguageLetter();
+    if (KxFrameDocument* document = GetActiveDoc()) {
+        document->SetLanguage(letter);
+        UpdateAllViews(document);
+    }
+    m_tools->UpdateAnalogOutputLanguage(letter);
+    for (auto& window : m_closeUps)
+        window->TranslateDialog();
+    LoadCursors();
+}
+
+BOOL KxMainFrame::EnableAllToolTips(BOOL enable) {
+    BOOL result = m_tools->SetToolTipsEnabled(m_standardBar, enable);
+    result = m_tools->SetToolTipsEnabled(m_colorBar, enable) && result;
+    result = m_tools->EnableAllToolTips(enable) && result;
+    KxFrameView* active = GetActiveView();
+    if (active)
+        for (KxFrameView* view : GetDocumentViews(active->GetFrameDocument()))
+            result = view->EnableToolTips(enable) && result;
+    return result;
+}
+
+// Options, import, drops, help.
+
+void KxMainFrame::OnOptions() {
+    m_tools->RunOptionsSheet(false);
+}
+
+void KxMainFrame::ShowGraphicDetails() {
+    m_tools->RunOptionsSheet(true);
+}
+
+void KxMainFrame::OnImport() {
+    const QStringList parts = LoadQText(IDS_IMPORT_FILTER).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2)
+        filters << parts[i];
+    QFileDialog dialog(this, LoadQText(IDS_IMPORT_TITLE));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    ImportFile(dialog.selectedFiles().front().toStdString());
+}
+
+void KxMainFrame::ImportFile(const std::string& path) {
+    QString extension = QString::fromStdString(path.size() < 4 ? path : path.substr(path.size() - 4));
+    extension = extension.toLower();
+    if (KxFrameDocument* document = GetActiveDoc()) {
+        if (!document->SaveModified()) return;
+    } else if (m_links.fileNew) {
+        m_links.fileNew();
+    }
+    if (extension == QLatin1String(".dai"))
+        m_tools->ImportEmsDataFile(path);
+    else
+        m_tools->ImportComDataFile(path);
+}
+
+void KxMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void KxMainFrame::dropEvent(QDropEvent* event) {
+    std::vector<std::string> files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+    OnDropFiles(files);
+}
+
+void KxMainFrame::OnDropFiles(const std::vector<std::string>& files) {
+    if (files.size() != 1) {
+        ShowMessage(LoadText(IDS_ONE_FILE_ONLY), true);
+        return;
+    }
+    const std::string& path = files.front();
+    const size_t dot = path.rfind('.');
+    // A name without a dot has no extension, and so not the one that opens.
+    const std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    if (extension != "qrf") {
+        ShowMessage(LoadText(IDS_INVALID_FILE_FORMAT), true);
+        return;
+    }
+    activateWindow();
+    if (KxApp* app = AfxGetApp()) app->OpenDocumentFile(path.c_str());
+}
+
+void KxMainFrame::WinHelp(DWORD_PTR data, UINT command) {
+    KxApp* app = AfxGetApp();
+    if (!app) return;
+    app->WinHelp(data == KX_HID_MAINFRAME ? 0 : data, command);
+}
+
+void KxMainFrame::OnHelp() {
+    if (KxChildFrame* frame = GetActiveChild()) {
+        frame->OnCommandHelp(0, 0);
+        return;
+    }
+    const bool command = m_lastPromptId > AFX_IDS_IDLEMESSAGE;
+    WinHelp(command ? KX_HID_BASE_COMMAND + m_lastPromptId : KX_HID_MAINFRAME, HELP_CONTEXT);
+}
+
+void KxMainFrame::ShowMessage(const std::string& text, bool warning) const {
+    const QString title = QCoreApplication::applicationName();
+    if (warning)
+        QMessageBox::warning(const_cast<KxMainFrame*>(this), title, QString::fromStdString(text));
+    else
+        QMessageBox::information(const_cast<KxMainFrame*>(this), title, QString::fromStdString(text));
+}
+
+// Shown after the notification that brought it, not inside it.
+void KxMainFrame::ShowDisplayChangeWarning() {
+    QTimer::singleShot(0, this, [this] { ShowMessage(LoadText(IDS_DISPLAY_CHANGED), true); });
+}
+
+// Registered messages.
+
+LRESULT KxMainFrame::OnRefresh() {
+    if (GetActiveChild())
+        if (KxFrameDocument* document = GetActiveDoc()) UpdateAllViews(document);
+    RedrawCloseUpWindows();
+    return 0;
+}
+
+LRESULT KxMainFrame::OnCalculatorError(WPARAM wParam, LPARAM lParam) {
+    if (wParam != kCalculatorErrorKind) return 0;
+    std::string text;
+    if (lParam == kErrorNotEnoughMemory)
+        text = LoadText(IDS_NOT_ENOUGH_MEMORY);
+    else if (lParam == kErrorTooManyVariables)
+        text = LoadText(IDS_TOO_MANY_VARIABLES);
+    else
+        text = "Error Code " + std::to_string(lParam);
+    ShowMessage(text, false);
+    return 0;
+}
+
+LRESULT KxMainFrame::OnAuxInputSettings() {
+    m_tools->ExecuteEmsToolCommand(ID_AUX_INPUT_SETTINGS);
+    return 0;
+}
+
+// A second start of the program asks the running one to come forward.
+LRESULT KxMainFrame::OnQuorApp() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    return RegisterWindowMessageA("KX_QUOR_APP");
+}
+
+void KxMainFrame::BroadcastInstrumentMessage(const char* name) {
+    pf::BroadcastMessage(RegisterWindowMessageA(name), 0, 0);
+}
+
+// Closing.
+
+bool KxMainFrame::SaveAllModified() {
+    std::set<KxFrameDocument*> asked;
+    for (KxChildFrame* frame : GetChildFrames()) {
+        KxFrameView* view = frame->GetActiveView();
+        KxFrameDocument* document = view ? view->GetFrameDocument() : nullptr;
+        if (!document || !asked.insert(document).second) continue;
+        if (!document->SaveModified()) return false;
+    }
+    return true;
+}
+
+void KxMainFrame::CloseAllDocuments() {
+    for (KxChildFrame* frame : GetChildFrames()) {
+        if (frame->IsDestroyed() || !frame->GetActiveView()) continue;
+        CloseDocument(frame->GetActiveView()->GetFrameDocument());
+    }
+}
+
+// The configuration is written and the instrument programs told to exit only once the close goes
+// through: the user may still cancel at the save question.
+void KxMainFrame::closeEvent(QCloseEvent* event) {
+    SaveToolBarState(KX_TOOLBAR_SECTION);
+    if (!SaveAllModified()) {
+        event->ignore();
+        return;
+    }
+    if (m_links.saveUserConfig) m_links.saveUserConfig();
+    CloseAllDocuments();
+    CloseComponentWindows(KxCOMObject());
+    m_idleTimer->stop();
+    event->accept();
+    BroadcastInstrumentMessage(kInstrumentExit);
+}

@@ -1,0 +1,296 @@
+// The main window of the workbench: an MDI frame with the standard toolbar, the "Default Colors"
+// toolbar, the tools toolbars and a status bar of two panes. It keeps the interaction mode that
+// every 3-D window applies to the mouse, answers the commands that are not a view's or document's
+// own (modes, bars, options, help, import, the window list, the broadcasts to the instrument
+// programs), handles the registered messages "KX_REFRESH", "KX_KXSCALC_ERROR",
+// "KX_AUXINPUTSETTINGS" and "KX_QUOR_APP", and keeps the close-up windows of single components.
+//
+// Commands carry the ids of the menu and toolbar resources. A command goes to the active view, its
+// document, the frame and the application in turn; the state of its items is asked the same way
+// before a menu opens and while the program idles.
+#pragma once
+
+#include "framework/app/KxWindow.h"
+#include "framework/com/KxCOMObject.h"
+#include "platform/archive.h"
+#include "platform/messages.h"
+#include "platform/types.h"
+#include "workbench/frames/KxCloseUpRequest.h"
+#include "workbench/frames/KxCloseUpWindow.h"
+#include "workbench/frames/KxCmdUI.h"
+#include "workbench/frames/KxFrameDocument.h"
+#include "workbench/frames/KxFrameTools.h"
+#include "workbench/frames/KxFrameView.h"
+
+#include <QCursor>
+#include <QMainWindow>
+#include <QPixmap>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class KxChildFrame;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QStatusBar;
+class QTimer;
+class QMenu;
+class QToolBar;
+
+// Interaction modes of the 3-D windows.
+enum KxMode {
+    KX_MODE_SELECT = 0,
+    KX_MODE_CAMERA = 1,
+    KX_MODE_PAN = 2,
+    KX_MODE_ZOOM = 3,
+    KX_MODE_ROTATE = 4,
+    KX_MODE_ZOOM_REGION = 5,
+    KX_MODE_MOVE = 6,
+    KX_MODE_HIGHLIGHT_NODES = 7,
+    KX_MODE_SET_COLOR = 8
+};
+
+// The registry section of the bar layout, one spelling for reading and writing.
+inline constexpr char KX_TOOLBAR_SECTION[] = "Toolbars\\QB";
+
+class KxMainFrame : public QMainWindow {
+public:
+    // What the frame asks of the application and of the classes that build on it. Each may be left
+    // empty: the frame then does the least it can (mains index 0, no File New, no views).
+    struct Links {
+        // 0 "120V - 60Hz", 1 "220V - 50Hz", 2 "240V - 50Hz".
+        std::function<int()> mainsIndex;
+        // The units setting handed to the components.
+        std::function<int()> units;
+        // The application's File New.
+        std::function<void()> fileNew;
+        // Writes the per-user configuration file "usercnf.dat".
+        std::function<void()> saveUserConfig;
+        // The equipment bar, null when the catalogue is empty.
+        std::function<QWidget*()> equipmentBar;
+        // A new view on the document; the child frame that shows it owns it.
+        std::function<KxFrameView*(KxFrameDocument* document)> createView;
+        // A new close-up window object (its window not yet created), with its framed flag.
+        std::function<std::unique_ptr<KxCloseUpWindow>(int framed)> createCloseUpWindow;
+        // The ProgID of the catalogue entry with that placing command, empty when none.
+        std::function<std::string(UINT commandId)> catalogueProgId;
+    };
+
+    // The name under which the frame's receiver of registered messages is found from other processes.
+    static constexpr char kReceiverName[] = "KxMainFrame";
+
+    // The number of cursors the views choose from by position.
+    static constexpr int kCursorCount = 20;
+    // Tooltip texts are copied into a buffer of this many characters, terminator included.
+    static constexpr size_t kToolTipBufferSize = 80;
+
+    // tools: the tools layer; null takes the working default.
+    explicit KxMainFrame(std::unique_ptr<KxFrameTools> tools = nullptr);
+    ~KxMainFrame() override;
+    KxMainFrame(const KxMainFrame&) = delete;
+    KxMainFrame& operator=(const KxMainFrame&) = delete;
+
+    // The window's creation from its resources: the application menu (loaded from the menu resource
+    // of that id unless the application holds one), the title, the bars and the status bar. The
+    // frame registers its receiver of registered messages and becomes the main window. FALSE when a
+    // bar cannot be created.
+    BOOL LoadFrame(UINT resourceId);
+    void SetLinks(Links links) { m_links = std::move(links); }
+    const Links& GetLinks() const { return m_links; }
+    // Shows the application menu's pop-ups again, after the menu was loaded anew.
+    void RefreshMenuBar();
+    // Dropped files are accepted from now on.
+    void DragAcceptFiles(BOOL accept = TRUE);
+    pf::ReceiverId GetReceiver() const { return m_receiver; }
+    QMdiArea* GetMdiArea() const { return m_mdiArea; }
+
+    // Modes.
+    int GetMode() const { return m_mode; }
+    int GetChosenMode() const { return m_chosenMode; }
+    void SetChosenMode(int mode) { m_chosenMode = mode; }
+    // Mode := 4, nothing else.
+    virtual void SetRotateMode();
+    // The setter of a mode: what choosing it from a menu does, without remembering it as chosen.
+    void SetInteractionMode(int mode);
+    // Mode := 0 only (a new document).
+    void ResetMode() { m_mode = KX_MODE_SELECT; }
+    // The setter of the chosen mode (Select for any value outside 1..8).
+    void RestoreMode();
+    void ResetToolBarState();
+    // The cursor the views show, by position in the frame's table.
+    const QCursor& GetCursor(int index) const;
+
+    // Documents and views.
+    KxChildFrame* GetActiveChild() const;
+    KxFrameView* GetActiveView() const;
+    // The document of the active view of the active child, or null.
+    KxFrameDocument* GetActiveDoc() const;
+    // A new child frame with a new view on the document, placed and shown; null without a view.
+    KxChildFrame* CreateNewFrame(KxFrameDocument* document);
+    // A new frame and view on the view's document; returns the new view. Without a view or document
+    // the command-failure message is shown and null returned.
+    KxFrameView* OpenNewView(KxChildFrame* other, KxFrameView* view);
+    // Another window on the active document.
+    void OnWindowNew();
+    std::vector<KxFrameView*> GetDocumentViews(const KxFrameDocument* document) const;
+    std::vector<KxChildFrame*> GetChildFrames() const;
+    // Every view of the document shows it again.
+    void UpdateAllViews(const KxFrameDocument* document);
+    // Closes every window that shows the document (the document closing).
+    void CloseDocumentFrames(const KxFrameDocument* document);
+    // Closes the document's windows, then the document.
+    void CloseDocument(KxFrameDocument* document);
+    // A child frame goes: the frame lets go of what it knew of it.
+    void OnChildFrameDestroyed(KxChildFrame* frame);
+
+    // Placement of the next child frame.
+    bool IsResetCascade() const { return m_resetCascade; }
+    void SetResetCascade(bool reset) { m_resetCascade = reset; }
+    bool IsSizedChild() const { return m_sizedChild; }
+    void SetSizedChild(bool sized) { m_sizedChild = sized; }
+    void SetNextChildSize(int width, int height);
+    void GetNextChildSize(int& width, int& height) const;
+
+    // Commands.
+    BOOL OnCommand(UINT id);
+    // The state of a command's items, asked of the active view, its document and the frame.
+    void UpdateCmdUI(KxCmdUI& ui);
+    // Applies the command states to every item of the menu and its pop-ups.
+    void UpdateMenu(QMenu* menu);
+    // Applies the command states to every button of the standard, colour and tools toolbars.
+    void OnUpdateToolBarsCmdUI();
+    void SortToolBarButtons();
+    void ClearToolBars();
+    BOOL EnableAllToolTips(BOOL enable);
+    void ApplyUnitsToActiveDoc();
+    void ApplyLanguage();
+    void TranslateToolBarTitles();
+
+    // Bars.
+    void EnsureToolBar(UINT titleId, UINT menuTextId);
+    void EnsureCategoryToolBars(const std::string& name);
+    void AddComponentButton(const std::string& name, UINT commandId, const std::string& tooltip,
+                            const QImage& bitmap);
+    void AddToolButton(UINT titleId, UINT commandId, const std::string& tooltip, const QPixmap& image);
+    QToolBar* FindToolBarByTitle(const std::string& title) const;
+    QToolBar* FindToolBarById(UINT id) const;
+    void AddToolBarsToViewMenu(int which);
+    void MigrateToolBarIds();
+    void LoadToolBarState(const char* section);
+    void SaveToolBarState(const char* section);
+    void LayoutColorBar();
+    void DiscardColorBarState();
+    QToolBar* GetStandardToolBar() const { return m_standardBar; }
+    QToolBar* GetColorBar() const { return m_colorBar; }
+    UINT GetInstrumentsBarId() const { return m_instrumentsBarId; }
+    KxFrameTools& GetTools() const { return *m_tools; }
+
+    // Status bar.
+    void UpdateStatusPanes();
+    void ShowMainsInStatusBar();
+    QLabel* GetStatusPane() const { return m_statusPane; }
+
+    // The Window menu.
+    QMenu* FindWindowMenu() const;
+    void RebuildWindowMenu();
+    void ActivateWindowByCommand(UINT id);
+
+    void OnOptions();
+    void ShowGraphicDetails();
+    void OnImport();
+    // The import of a chosen file: the active document may refuse, else a new one is made first.
+    void ImportFile(const std::string& path);
+    void OnDropFiles(const std::vector<std::string>& files);
+    // The tooltip text of a toolbar button: text holds what the button has and receives the answer,
+    // cut to fit the tooltip buffer.
+    void OnNeedToolTipText(UINT id, std::string& text) const;
+    // The status-bar prompt of a command.
+    std::string GetMessageString(UINT id) const;
+    void WinHelp(DWORD_PTR data, UINT command);
+    // F1: the active child frame's help, else the frame's own.
+    void OnHelp();
+    // The command whose prompt the status bar showed last; 0xE001 (the idle prompt) when none.
+    UINT GetLastPromptId() const { return m_lastPromptId; }
+
+    // The registered messages; each answers as its handler returns.
+    LRESULT OnRefresh();
+    LRESULT OnCalculatorError(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAuxInputSettings();
+    LRESULT OnQuorApp();
+
+    // Close-up windows.
+    void ShowCloseUpWindow(const KxCloseUpRequest& request);
+    KxFrameView* OpenViewWindow(const KxCloseUpRequest& request);
+    void OnDynamicCloseUp();
+    void OnUpdateDynamicCloseUp(KxCmdUI& ui);
+    void SetDynamicCloseUpView(KxFrameView* view) { m_dynamicCloseUp = view; }
+    KxFrameView* GetDynamicCloseUpView() const { return m_dynamicCloseUp; }
+    // Closes the windows of the component; an empty proxy closes them all.
+    void CloseComponentWindows(const KxCOMObject& component);
+    void RedrawCloseUpWindows();
+    void SetMouseOperationActive(BOOL active);
+    void SerializeCloseUpWindows(pf::Archive& archive);
+    const std::vector<std::unique_ptr<KxCloseUpWindow>>& GetCloseUpWindows() const { return m_closeUps; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int OnCreate();
+    void LoadCursors();
+    void RegisterMessages();
+    void OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool OnFrameCommand(UINT id);
+    bool OnUpdateFrameCommand(KxCmdUI& ui);
+    void OnModeCommand(int mode);
+    void OnUpdateModeCommand(KxCmdUI& ui, int mode);
+    void OnUpdateFileCommand(KxCmdUI& ui, bool newOrOpen);
+    void ToggleBar(QWidget* bar);
+    void ShowWindowsList();
+    void BroadcastInstrumentMessage(const char* name);
+    bool SaveAllModified();
+    void CloseAllDocuments();
+    void HookMenu(QMenu* menu);
+    void HookToolBar(QToolBar* bar);
+    void UpdateToolBar(QToolBar* bar);
+    bool ShowToolTip(QToolBar* bar, QEvent* event);
+    std::vector<KxChildFrame*> VisibleChildren() const;
+    void OnSubWindowActivated(QMdiSubWindow* window);
+    void UpdateFrameTitles(const KxFrameDocument* document);
+    void ShowMessage(const std::string& text, bool warning) const;
+    void ShowDisplayChangeWarning();
+    KxChildFrame* AddChildFrame(KxFrameView* view);
+    QMenu* AppMenu() const;
+    void RestoreBarState(const char* section);
+    QToolBar* FindBar(UINT id) const;
+
+    std::array<QCursor, kCursorCount> m_cursors;
+    int m_mode = KX_MODE_SELECT;
+    int m_chosenMode = KX_MODE_SELECT;
+    bool m_resetCascade = false;
+    bool m_sizedChild = false;
+    KxFrameView* m_dynamicCloseUp = nullptr;
+    QToolBar* m_colorBar = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_statusPane = nullptr;
+    QToolBar* m_standardBar = nullptr;
+    int m_nextChildWidth = 0;
+    int m_nextChildHeight = 0;
+    UINT m_instrumentsBarId = 0;
+    std::vector<std::unique_ptr<KxCloseUpWindow>> m_closeUps;
+    std::unique_ptr<KxFrameTools> m_tools;
+    QMdiArea* m_mdiArea;
+    Links m_links;
+    pf::ReceiverId m_receiver = 0;
+    QTimer* m_idleTimer;
+    UINT m_lastPromptId;
+    KxChildFrame* m_lastActive = nullptr;
+    bool m_revertingActivation = false;
+};
