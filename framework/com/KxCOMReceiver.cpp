@@ -829,3 +829,9 @@ void KxCOMReceiver::CheckSolution(LONG domain, DOUBLEARRAY* x, LONG reserved, LO
     Clear(restart);
     m_equipment->CheckSolution(domain, VectorOf(x), reserved, *restart);
 }
+
+// IProperties
+
+void KxCOMReceiver::ShowProperties(LONG reserved, LONG mode) {
+    m_equipment->ShowProperties(reserved, mode);
+}

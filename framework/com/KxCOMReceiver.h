@@ -154,6 +154,9 @@ public:
     void UpdateStates(LONG code, LONG* flags, boolean* changed);
     void CheckSolution(LONG domain, DOUBLEARRAY* x, LONG reserved, LONG* restart);
 
+    // IProperties, answered by the modules that add it
+    void ShowProperties(LONG reserved, LONG mode);
+
 private:
     KxEquipment* m_equipment = nullptr;
 };

@@ -46,18 +46,6 @@ KxComBase::KxComBase(EquipmentFactory createEquipment)
 
 KxComBase::~KxComBase() = default;
 
-template <class Body> HRESULT KxComBase::Call(Body&& body) noexcept {
-    AFX_MANAGE_STATE(m_module);
-    try {
-        body();
-        return S_OK;
-    } catch (KxException* exception) {
-        exception->Delete();
-    } catch (...) {
-    }
-    return E_NOTIMPL;
-}
-
 template <class Body> HRESULT KxComBase::CallAlwaysOk(Body&& body) noexcept {
     AFX_MANAGE_STATE(m_module);
     try {
@@ -81,7 +69,15 @@ HRESULT KxComBase::QueryInterface(REFIID iid, void** object) {
         *object = part;
         return S_OK;
     }
-    return E_NOINTERFACE;
+    IUnknown* extra = FindExtraInterface(wanted);
+    if (!extra) return E_NOINTERFACE;
+    extra->AddRef();
+    *object = extra;
+    return S_OK;
+}
+
+IUnknown* KxComBase::FindExtraInterface(REFIID) {
+    return nullptr;
 }
 
 ULONG KxComBase::AddRef() {

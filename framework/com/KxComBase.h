@@ -14,6 +14,7 @@
 #include "framework/com/KxCOMReceiver.h"
 #include "framework/com/KxInterfaces.h"
 #include "framework/com/KxModuleLock.h"
+#include "framework/core/KxException.h"
 #include "framework/equipment/KxEquipment.h"
 #include "platform/modulestate.h"
 
@@ -190,9 +191,26 @@ public:
     HRESULT UpdateStates(LONG code, LONG* flags, boolean* changed) override;
     HRESULT CheckSolution(LONG domain, DOUBLEARRAY* x, LONG reserved, LONG* restart) override;
 
-private:
+protected:
+    // A module whose object answers an interface beyond the fourteen (the lines' IProperties) derives
+    // from both, answers it here and passes IUnknown's three methods on to this class; null for every
+    // other interface.
+    virtual IUnknown* FindExtraInterface(REFIID iid);
     // The receiver call under the module's state; E_NOTIMPL when it raised anything.
-    template <class Body> HRESULT Call(Body&& body) noexcept;
+    template <class Body> HRESULT Call(Body&& body) noexcept {
+        AFX_MANAGE_STATE(m_module);
+        try {
+            body();
+            return S_OK;
+        } catch (KxException* exception) {
+            exception->Delete();
+        } catch (...) {
+        }
+        return E_NOTIMPL;
+    }
+    KxCOMReceiver& Receiver() const { return *m_receiver; }
+
+private:
     // The same for the methods that answer S_OK whatever the operation did.
     template <class Body> HRESULT CallAlwaysOk(Body&& body) noexcept;
 

@@ -90,6 +90,11 @@ BOOL UnregisterComponentServer(const char* name);
     public:                                                                                                  \
         KxCom##Model() : KxComBase([]() -> KxEquipment* { return new Equipment(nullptr, 1); }) {}            \
     };                                                                                                       \
+    KX_EQUIPMENT_MODULE_OBJECT(Model, ClsidText, HelpFiles)
+
+// The same for a module that writes its COM object KxCom<model> itself, because the object answers
+// more than the fourteen equipment interfaces (KxComBase::FindExtraInterface).
+#define KX_EQUIPMENT_MODULE_OBJECT(Model, ClsidText, HelpFiles)                                              \
     class Kx##Model##App final : public KxApp {                                                              \
     public:                                                                                                  \
         Kx##Model##App() : KxApp("Kx" #Model, HelpFiles) {}                                                  \

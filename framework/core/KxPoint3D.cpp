@@ -4,6 +4,8 @@
 
 namespace {
 constexpr int32_t kStoredVersion = 1;
+// Points closer than this in every coordinate count as the same place.
+constexpr double kSameTolerance = 0.0005;
 
 pf::Object* CreateKxPoint3D() {
     return new KxPoint3D;
@@ -43,6 +45,24 @@ KxPoint3D& KxPoint3D::Add(const KxPoint3D& other) {
     y += other.y;
     z += other.z;
     return *this;
+}
+
+KxPoint3D& KxPoint3D::operator-=(const KxPoint3D& other) {
+    x -= other.x;
+    y -= other.y;
+    z -= other.z;
+    return *this;
+}
+
+bool KxPoint3D::operator!=(const KxPoint3D& other) const {
+    const auto near = [](double value, double candidate) {
+        return value - kSameTolerance < candidate && candidate < value + kSameTolerance;
+    };
+    return !(near(x, other.x) && near(y, other.y) && near(z, other.z));
+}
+
+KxPoint3D operator*(double scalar, const KxPoint3D& point) {
+    return point.Scaled(scalar);
 }
 
 KxPoint3D& KxPoint3D::CrossAssign(const KxPoint3D& other) {

@@ -26,6 +26,9 @@ public:
 
     double Length() const;
     KxPoint3D& Add(const KxPoint3D& other);
+    KxPoint3D& operator-=(const KxPoint3D& other);
+    // True when some coordinate of other lies outside the open interval of 0.0005 around this one's.
+    bool operator!=(const KxPoint3D& other) const;
     KxPoint3D& CrossAssign(const KxPoint3D& other);
     KxPoint3D Cross(const KxPoint3D& other) const;
     KxPoint3D Plus(const KxPoint3D& other) const;
@@ -43,3 +46,6 @@ public:
     double z = 0.0;
     double w = 0.0;
 };
+
+// (s x, s y, s z) with w 1.
+KxPoint3D operator*(double scalar, const KxPoint3D& point);

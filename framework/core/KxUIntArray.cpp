@@ -42,3 +42,12 @@ UINT KxUIntArray::NextPathIndex(BOOL removeFirst) {
     if (removeFirst && !empty()) erase(begin());
     return next;
 }
+
+std::string KxUIntArray::ToText() const {
+    std::string text;
+    for (size_t i = 0; i < size(); ++i) {
+        if (i > 0) text += ',';
+        text += std::to_string((*this)[i]);
+    }
+    return text;
+}

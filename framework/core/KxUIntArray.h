@@ -5,6 +5,7 @@
 
 #include "framework/core/ComRecords.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,5 +26,7 @@ public:
     // Element 1 (0 with fewer than two elements); removeFirst then drops element 0, stepping one
     // level down the path.
     UINT NextPathIndex(BOOL removeFirst);
+    // The elements as decimal numbers separated by ','; "" when empty.
+    std::string ToText() const;
     BOOL Differs(const KxUIntArray& other) const { return *this != other ? TRUE : FALSE; }
 };

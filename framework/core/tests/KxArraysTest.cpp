@@ -111,6 +111,16 @@ TEST(KxUIntArray, ParsesCommaSeparatedIndexText) {
         EXPECT_EQ(static_cast<const Path&>(KxUIntArray(c.text)), c.path) << c.text;
 }
 
+// No field width: every element is written in full.
+TEST(KxUIntArray, FormatsAsCommaSeparatedDecimals) {
+    const TextCase cases[] = {{"3,0,12", {3, 0, 12}}, {"", {}}, {"7", {7}}, {"1000,65536", {1000, 65536}}};
+    for (const TextCase& c : cases) {
+        KxUIntArray path;
+        path.assign(c.path.begin(), c.path.end());
+        EXPECT_EQ(path.ToText(), c.text);
+    }
+}
+
 TEST(KxUIntArray, DiffersComparesCountAndElements) {
     const KxUIntArray a("1,2");
     EXPECT_FALSE(a.Differs(KxUIntArray("1,2")));

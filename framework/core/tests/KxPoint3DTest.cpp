@@ -63,6 +63,32 @@ TEST(KxPoint3D, ArithmeticValues) {
     ExpectNear(KxPoint3D().Normalized(), 0, 0, 0);
 }
 
+TEST(KxPoint3D, SubtractsInPlaceAndScalesFromTheLeft) {
+    KxPoint3D a(1, 2, 3, 7);
+    EXPECT_EQ(&(a -= KxPoint3D(4, -5, 6, 0)), &a);
+    ExpectNear(a, -3, 7, -3);
+    EXPECT_EQ(a.w, 7) << "only x, y and z change";
+    const KxPoint3D scaled = 2.5 * KxPoint3D(1, -2, 4, 0);
+    ExpectNear(scaled, 2.5, -5, 10);
+    EXPECT_EQ(scaled.w, 1);
+}
+
+// Points count as different once one coordinate is 0.0005 away or more.
+TEST(KxPoint3D, DiffersOnlyBeyondHalfAThousandth) {
+    const KxPoint3D base(1, 2, 3, 0);
+    struct Case {
+        KxPoint3D other;
+        bool differs;
+    };
+    const Case cases[] = {
+        {KxPoint3D(1, 2, 3, 9), false},     {KxPoint3D(1.0004999, 2.0004999, 2.9995001, 0), false},
+        {KxPoint3D(1.0005, 2, 3, 0), true}, {KxPoint3D(1, 1.9995, 3, 0), true},
+        {KxPoint3D(1, 2, 3.01, 0), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(base != c.other, c.differs) << c.other.x << " " << c.other.y << " " << c.other.z;
+}
+
 struct RotationCase {
     KxPoint3D point, axis;
     double angle;

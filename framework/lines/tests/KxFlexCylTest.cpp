@@ -1,0 +1,334 @@
+// The flexible tube: its curves, slack rules, meshes, seam and stored record.
+#include "framework/lines/KxFlexCyl.h"
+
+#include "platform/exceptions.h"
+#include "platform/file.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+const KxPoint3D kX(1, 0, 0, 0);
+const KxPoint3D kUp(0, 0, 1, 0);
+const KxPoint3D kDown(0, 0, -1, 0);
+
+void ExpectPoint(const KxPoint3D& point, double x, double y, double z, double tolerance = 1e-9) {
+    EXPECT_NEAR(point.x, x, tolerance);
+    EXPECT_NEAR(point.y, y, tolerance);
+    EXPECT_NEAR(point.z, z, tolerance);
+}
+
+double Distance(const KxPoint3D& a, const KxPoint3D& b) {
+    return a.Minus(b).Length();
+}
+
+// A tube between two points with its directions, rebuilt.
+std::unique_ptr<KxFlexCyl> Tube(const KxPoint3D& start, const KxPoint3D& startDirection, const KxPoint3D& end,
+                                const KxPoint3D& endDirection, bool stepped = true,
+                                const KxPoint3D& bend = KxPoint3D()) {
+    auto tube = std::make_unique<KxFlexCyl>(nullptr, 1);
+    tube->SetStartPoint(start);
+    tube->SetStartDirection(startDirection);
+    tube->SetEndPoint(end);
+    tube->SetEndDirection(endDirection);
+    tube->SetSteppedSlack(stepped);
+    tube->SetBendOffset(bend);
+    tube->Rebuild();
+    return tube;
+}
+
+TEST(KxFlexCylTest, ControlPointsFollowTheTangentsOverHalfTheSpareLength) {
+    KxPoint3D points[KxFlexCyl::kMaxControlPoints];
+    // 150 apart with the slack 300: half of 150 spare on each side, and 2 x half is not above 150.
+    const int n =
+        KxFlexCyl::MakeControlPoints(KxPoint3D(), kX, KxPoint3D(150, 0, 0, 0), kX, 1.0, 300.0, points);
+    ASSERT_EQ(n, 4);
+    ExpectPoint(points[0], 0, 0, 0);
+    ExpectPoint(points[1], 75, 0, 0);
+    ExpectPoint(points[2], 75, 0, 0);
+    ExpectPoint(points[3], 150, 0, 0);
+}
+
+TEST(KxFlexCylTest, AFifthControlPointLoopsTheCurveAcross) {
+    struct Case {
+        KxPoint3D start;
+        KxPoint3D end;
+        KxPoint3D startDirection;
+        double a;
+        double slack;
+        int count;
+    };
+    const KxPoint3D along(100, 0, 0, 0);
+    const Case cases[] = {
+        {KxPoint3D(), along, kX.Negated(), 1.0, 100.0, 5}, // leaving away from the end
+        {KxPoint3D(), along, kX, -0.9, 100.0, 5},          // towards the end, entering it backwards
+        {KxPoint3D(), along, kX, -0.7, 100.0, 4},          //
+        {KxPoint3D(), along, kUp, 0.6, 301.0, 5},          // parallel tangents and much to spare
+        {KxPoint3D(), along, kUp, 0.6, 200.0, 4},          // parallel tangents, little to spare
+        {KxPoint3D(), along, kUp, 0.4, 301.0, 4},          //
+    };
+    for (const Case& c : cases) {
+        KxPoint3D points[KxFlexCyl::kMaxControlPoints];
+        EXPECT_EQ(KxFlexCyl::MakeControlPoints(c.start, c.startDirection, c.end, kUp, c.a, c.slack, points),
+                  c.count)
+            << c.startDirection.x << " " << c.a << " " << c.slack;
+    }
+    // The middle point stands off the chord, across both the chord and the start tangent's plane.
+    KxPoint3D points[KxFlexCyl::kMaxControlPoints];
+    KxFlexCyl::MakeControlPoints(KxPoint3D(), kX.Negated(), along, kX, 1.0, 300.0, points);
+    ExpectPoint(points[1], -100, 0, 0);
+    ExpectPoint(points[3], 0, 0, 0);
+    // A start tangent along the chord gives no sideways push.
+    ExpectPoint(points[2], -50, 0, 0);
+}
+
+TEST(KxFlexCylTest, SamplesRunAlongTheBezierCurveToItsLastPoint) {
+    const KxPoint3D controls[] = {KxPoint3D(0, 0, 0, 0), KxPoint3D(0, 100, 0, 0), KxPoint3D(100, 100, 0, 0),
+                                  KxPoint3D(100, 0, 0, 0)};
+    KxPoint3D samples[5];
+    KxFlexCyl::SampleCurve(controls, 4, 5, samples);
+    ExpectPoint(samples[0], 0, 0, 0);
+    ExpectPoint(samples[2], 50, 75, 0); // the cubic's middle: (P0 + 3 P1 + 3 P2 + P3) / 8
+    ExpectPoint(samples[1], 15.625, 56.25, 0);
+    ExpectPoint(samples[4], 100, 0, 0);
+    double knots[8];
+    KxFlexCyl::MakeKnots(4, knots);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(knots[i], i < 4 ? 0.0 : 1.0);
+    // The basis values at any t add up to one.
+    double sum = 0.0;
+    for (int i = 0; i < 4; ++i)
+        sum += KxFlexCyl::BasisValue(i, 4, 0.3, knots);
+    EXPECT_NEAR(sum, 1.0, 1e-12);
+}
+
+TEST(KxFlexCylTest, TheWholeTubeTakesItsSlackFromTheDistanceBetweenItsEnds) {
+    struct Case {
+        double distance;
+        double slack;
+    };
+    const Case cases[] = {{199.99, 300.0}, {200.0, 700.0}, {499.0, 700.0}, {800.0, 1200.0}};
+    for (const Case& c : cases) {
+        KxFlexCyl tube(nullptr, 1);
+        tube.SetEndPoint(KxPoint3D(c.distance, 0, 0, 0));
+        tube.SetEndDirection(kDown);
+        tube.SetSteppedSlack(false);
+        tube.Rebuild();
+        // Unstepped halves take twice their length; the whole tube's rule shows in its middle, which
+        // sags further with more slack.
+        const KxPoint3D middle = tube.GetMiddlePoint();
+        KxPoint3D controls[KxFlexCyl::kMaxControlPoints];
+        const int n = KxFlexCyl::MakeControlPoints(KxPoint3D(), kUp, KxPoint3D(c.distance, 0, 0, 0), kDown,
+                                                   -1.0, c.slack, controls);
+        KxPoint3D samples[KxFlexCyl::kFineSamples];
+        KxFlexCyl::SampleCurve(controls, n, KxFlexCyl::kFineSamples, samples);
+        SCOPED_TRACE(c.distance);
+        const KxPoint3D& expected = samples[KxFlexCyl::kFineSamples / 2];
+        ExpectPoint(middle, expected.x, expected.y, expected.z, 1e-6);
+    }
+}
+
+TEST(KxFlexCylTest, SteppedHalvesTakeStepsAndALongHalfKeepsTheSlackItFound) {
+    struct Case {
+        double distance;
+        double bend;
+        double slack;
+    };
+    // The slack left is the second half's: a half below 100 takes 150, below 250 takes 350, and a
+    // longer one keeps what the step before it left.
+    const Case cases[] = {
+        {150.0, 0.0, 150.0},     // halves of 75
+        {400.0, 0.0, 350.0},     // halves of 200
+        {1200.0, 0.0, 1800.0},   // halves of 600 keep the whole tube's 1.5 x 1200
+        {1200.0, -450.0, 350.0}, // 150, then 1050 keeps the first half's 350
+    };
+    for (const Case& c : cases) {
+        const auto tube =
+            Tube(KxPoint3D(), kX, KxPoint3D(c.distance, 0, 0, 0), kX, true, KxPoint3D(c.bend, 0, 0, 0));
+        EXPECT_DOUBLE_EQ(tube->GetSlackLength(), c.slack) << c.distance << " " << c.bend;
+    }
+    const auto unstepped = Tube(KxPoint3D(), kX, KxPoint3D(1200, 0, 0, 0), kX, false);
+    EXPECT_NEAR(unstepped->GetSlackLength(),
+                2.0 * Distance(unstepped->GetMiddlePoint(), KxPoint3D(1200, 0, 0, 0)), 1e-9);
+}
+
+TEST(KxFlexCylTest, RingsLieAtTwiceTheSizeAroundTheCurveAndTheHalvesShareTheirSeam) {
+    KxFlexCyl tube(nullptr, 1);
+    tube.SetSize(6.25);
+    tube.SetStartPoint(KxPoint3D(0, 0, 57, 0));
+    tube.SetStartDirection(kUp);
+    tube.SetEndPoint(KxPoint3D(600, 300, 57, 0));
+    tube.SetEndDirection(kDown);
+    tube.Rebuild();
+    const KxFlexCyl::Mesh& whole = tube.GetWholeMesh();
+    ASSERT_EQ(whole.points.size(), static_cast<size_t>(KxFlexCyl::kFineSamples * KxFlexCyl::kFineRing));
+    for (int ring = 0; ring < KxFlexCyl::kFineSamples; ++ring) {
+        KxPoint3D centre;
+        for (int j = 0; j < KxFlexCyl::kFineRing; ++j)
+            centre.Add(whole.points[static_cast<size_t>(ring * KxFlexCyl::kFineRing + j)]);
+        centre = centre.Scaled(1.0 / KxFlexCyl::kFineRing);
+        for (int j = 0; j < KxFlexCyl::kFineRing; ++j) {
+            const auto index = static_cast<size_t>(ring * KxFlexCyl::kFineRing + j);
+            EXPECT_NEAR(Distance(whole.points[index], centre), 12.5, 1e-6) << ring;
+            EXPECT_NEAR(whole.normals[index].Length(), 1.0, 1e-9);
+        }
+    }
+    const struct {
+        const KxFlexCyl::Mesh& first;
+        const KxFlexCyl::Mesh& second;
+        int samples;
+        int ring;
+    } halves[] = {
+        {tube.GetFineHalf(0), tube.GetFineHalf(1), KxFlexCyl::kFineSamples / 2, KxFlexCyl::kFineRing},
+        {tube.GetCoarseHalf(0), tube.GetCoarseHalf(1), KxFlexCyl::kCoarseSamples / 2,
+         KxFlexCyl::kCoarseRing}};
+    for (const auto& half : halves) {
+        for (int j = 0; j < half.ring; ++j) {
+            const KxPoint3D& seam =
+                half.first.points[static_cast<size_t>((half.samples - 1) * half.ring + j)];
+            bool shared = false;
+            for (int k = 0; k < half.ring; ++k)
+                shared = shared || Distance(seam, half.second.points[static_cast<size_t>(k)]) == 0.0;
+            EXPECT_TRUE(shared) << j;
+        }
+    }
+}
+
+TEST(KxFlexCylTest, TheMiddleIsPushedByTheBendAndTheDragUntilTheDragIsCommitted) {
+    const auto made = Tube(KxPoint3D(), kUp, KxPoint3D(400, 0, 0, 0), kDown);
+    KxFlexCyl& tube = *made;
+    const KxPoint3D rest = tube.GetMiddlePoint();
+    tube.SetBendOffset(KxPoint3D(0, 10, 0, 0));
+    tube.SetDragOffset(KxPoint3D(5, 0, 0, 0));
+    tube.Rebuild();
+    ExpectPoint(tube.GetMiddlePoint(), rest.x + 5, rest.y + 10, rest.z);
+    tube.CommitDragOffset();
+    ExpectPoint(tube.GetBendOffset(), 5, 10, 0);
+    ExpectPoint(tube.GetDragOffset(), 0, 0, 0);
+    tube.Rebuild();
+    ExpectPoint(tube.GetMiddlePoint(), rest.x + 5, rest.y + 10, rest.z);
+}
+
+TEST(KxFlexCylTest, CoincidentEndsGiveFiniteGeometry) {
+    const auto tube = Tube(KxPoint3D(), kUp, KxPoint3D(), kUp);
+    for (const KxPoint3D& point : tube->GetWholeMesh().points)
+        EXPECT_TRUE(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z));
+    EXPECT_TRUE(std::isfinite(tube->GetMiddlePoint().z));
+}
+
+TEST(KxFlexCylTest, NearestPointTakesTheFirstOfEquals) {
+    const std::vector<KxPoint3D> points{KxPoint3D(9, 9, 9, 0), KxPoint3D(1, 0, 0, 0), KxPoint3D(-1, 0, 0, 0),
+                                        KxPoint3D(0, 0.5, 0, 0)};
+    EXPECT_EQ(KxFlexCyl::NearestPoint(points, 1, 2, KxPoint3D()), 1);
+    EXPECT_EQ(KxFlexCyl::NearestPoint(points, 1, 3, KxPoint3D()), 3);
+    EXPECT_EQ(KxFlexCyl::NearestPoint(points, 0, 1, KxPoint3D()), 0);
+}
+
+class KxFlexCylRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/quor-flexcyl-XXXXXX";
+        const int handle = mkstemp(name);
+        ASSERT_GE(handle, 0);
+        close(handle);
+        m_path = name;
+    }
+    void TearDown() override { std::filesystem::remove(m_path); }
+
+    template <class Write> void WriteFile(Write&& write) {
+        pf::File file(m_path, pf::File::modeWriteCreate);
+        pf::Archive archive(file, pf::Archive::store);
+        write(archive);
+        archive.Close();
+    }
+    void ReadInto(KxFlexCyl& tube) {
+        pf::File file(m_path, pf::File::modeRead);
+        pf::Archive archive(file, pf::Archive::load);
+        tube.Serialize(archive);
+    }
+    // A version 1 record: the tube's fields without the graphic-object record.
+    static void WriteVersion(pf::Archive& archive, int32_t version, int32_t count) {
+        archive << version << uint8_t{0};
+        for (int i = 0; i < 8; ++i)
+            KxPoint3D(i, 2 * i, 3 * i, 0).Serialize(archive);
+        archive << 555.0 << 6.25 << count;
+    }
+
+    std::string m_path;
+};
+
+TEST_F(KxFlexCylRecordTest, ARecordReadsBackEveryField) {
+    const auto made = Tube(KxPoint3D(1, 2, 3, 0), kUp, KxPoint3D(400, 5, 6, 0), kDown, false);
+    KxFlexCyl& stored = *made;
+    stored.SetSize(6.25);
+    stored.SetBendOffset(KxPoint3D(7, 8, 9, 0));
+    stored.SetDragOffset(KxPoint3D(1, 1, 1, 0));
+    stored.SetColor(37);
+    WriteFile([&](pf::Archive& archive) { stored.Serialize(archive); });
+    KxFlexCyl loaded(nullptr, 1);
+    ReadInto(loaded);
+    EXPECT_FALSE(loaded.IsSteppedSlack());
+    ExpectPoint(loaded.GetMiddlePoint(), stored.GetMiddlePoint().x, stored.GetMiddlePoint().y,
+                stored.GetMiddlePoint().z, 0.0);
+    ExpectPoint(loaded.GetMiddleDirection(), stored.GetMiddleDirection().x, stored.GetMiddleDirection().y,
+                stored.GetMiddleDirection().z, 0.0);
+    ExpectPoint(loaded.GetBendOffset(), 7, 8, 9, 0.0);
+    ExpectPoint(loaded.GetDragOffset(), 1, 1, 1, 0.0);
+    EXPECT_EQ(loaded.GetSlackLength(), stored.GetSlackLength());
+    EXPECT_EQ(loaded.GetSize(), 6.25);
+    EXPECT_EQ(loaded.GetControlPointCount(), stored.GetControlPointCount());
+    EXPECT_EQ(loaded.GetColorIndex(), 37);
+    // The ends and directions came back too: the same shape is rebuilt.
+    stored.Rebuild();
+    loaded.Rebuild();
+    ExpectPoint(loaded.GetMiddlePoint(), stored.GetMiddlePoint().x, stored.GetMiddlePoint().y,
+                stored.GetMiddlePoint().z, 1e-9);
+}
+
+TEST_F(KxFlexCylRecordTest, VersionOneHasNoGraphicRecord) {
+    WriteFile([](pf::Archive& archive) {
+        WriteVersion(archive, 1, 5);
+        archive << int32_t{4711};
+    });
+    KxFlexCyl tube(nullptr, 1);
+    tube.SetColor(40);
+    pf::File file(m_path, pf::File::modeRead);
+    pf::Archive archive(file, pf::Archive::load);
+    tube.Serialize(archive);
+    int32_t next = 0;
+    archive >> next;
+    EXPECT_EQ(next, 4711);
+    ExpectPoint(tube.GetBendOffset(), 6, 12, 18, 0.0);
+    EXPECT_EQ(tube.GetSlackLength(), 555.0);
+    EXPECT_EQ(tube.GetControlPointCount(), 5);
+    EXPECT_EQ(tube.GetColorIndex(), 40);
+}
+
+TEST_F(KxFlexCylRecordTest, AForeignVersionOrControlPointCountChangesNothing) {
+    struct Case {
+        int32_t version;
+        int32_t count;
+    };
+    const Case cases[] = {{3, 4}, {0, 4}, {1, 7}};
+    for (const Case& c : cases) {
+        WriteFile([&](pf::Archive& archive) { WriteVersion(archive, c.version, c.count); });
+        KxFlexCyl tube(nullptr, 1);
+        try {
+            ReadInto(tube);
+            ADD_FAILURE() << "read version " << c.version << " with " << c.count << " points";
+        } catch (const char* text) {
+            EXPECT_STREQ(text, "Unknown file format!");
+        }
+        EXPECT_EQ(tube.GetSlackLength(), 300.0);
+        ExpectPoint(tube.GetBendOffset(), 0, 0, 0, 0.0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// What the hose tests share: a Qt application on the offscreen platform with private runtime and
+// cache folders, a private registry for each test, the hose inside a module COM object of the test
+// program, and a board of male ports whose numbers the tests set, to stand on the hose's far side.
+#pragma once
+
+#include "../KxH495Hose.h"
+#include "framework/com/KxComBase.h"
+#include "framework/parts/KxTerminalHydM.h"
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace hosetest {
+
+namespace fs = std::filesystem;
+
+inline fs::path MakeTempFolder(const char* prefix) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        m_root = MakeTempFolder("quor-hosetest");
+        ASSERT_FALSE(m_root.empty());
+        fs::create_directories(m_root / "run");
+        fs::permissions(m_root / "run", fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "KxH495Hose_test";
+        static char* argv[] = {name, nullptr};
+        m_app = new QApplication(argc, argv);
+    }
+    void TearDown() override {
+        delete m_app;
+        fs::remove_all(m_root);
+    }
+
+private:
+    fs::path m_root;
+    QApplication* m_app = nullptr;
+};
+
+inline ::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+inline KxUIntArray Path(std::initializer_list<UINT> items) {
+    KxUIntArray path;
+    path.assign(items.begin(), items.end());
+    return path;
+}
+
+// Each test reads and writes its own registry.
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_registry = MakeTempFolder("quor-hosetest-registry");
+        ASSERT_FALSE(m_registry.empty());
+        setenv("QUOR_REGISTRY_DIR", m_registry.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("QUOR_REGISTRY_DIR");
+        fs::remove_all(m_registry);
+    }
+
+    static void WriteDefault(const char* key, const char* name, const char* value) {
+        ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, key, name, value));
+    }
+    static std::string ReadValue(const char* key, const char* name) {
+        std::string value = "<missing>";
+        pf::RegReadString(HKEY_CURRENT_USER, key, name, value);
+        return value;
+    }
+
+    fs::path m_registry;
+};
+
+// Two male ports; the tests give them numbers and choose the state the board answers.
+class Board : public KxEquipment {
+public:
+    Board() : KxEquipment(nullptr) {
+        m_typeName = "KxTestBoard";
+        for (size_t i = 0; i < ports.size(); ++i) {
+            ports[i] = std::make_unique<KxTerminalHydM>(this, 1);
+            ports[i]->SetPositionXYZ(300.0 * static_cast<double>(i), 0.0, 0.0);
+            SetTerminal(static_cast<int>(i), ports[i].get());
+        }
+    }
+
+    void GetTerminalState(int, int& answer, int) override { answer = state; }
+    void PropagateState(int domain, int& value, int terminal, int first) override {
+        if (first & 0xFF) return;
+        received = value;
+        receivedAt = terminal;
+    }
+
+    std::array<std::unique_ptr<KxTerminalHydM>, 2> ports;
+    int state = 0;
+    int received = -1;
+    int receivedAt = -1;
+};
+
+template <class Equipment> struct Maker {
+    static inline Equipment* last = nullptr;
+    static KxEquipment* Create() { return last = new Equipment(nullptr, 1); }
+};
+
+template <> struct Maker<Board> {
+    static inline Board* last = nullptr;
+    static KxEquipment* Create() { return last = new Board; }
+};
+
+// The equipment inside a new module COM object, and the proxy that holds the object.
+template <class Equipment> KxCOMObject MakeComponent(Equipment*& equipment) {
+    auto* object = new KxComBase(&Maker<Equipment>::Create);
+    KxCOMObject proxy(static_cast<IComponent*>(object));
+    object->Release();
+    equipment = Maker<Equipment>::last;
+    return proxy;
+}
+
+// Acts on the modal dialog as soon as it runs, as a user would, and stops watching when it goes out
+// of scope. A modal window that is not the dialog looked for is closed after a while, so that no
+// test can hang.
+template <class Dialog> class DialogDriver {
+public:
+    explicit DialogDriver(std::function<void(Dialog&)> act) : m_act(std::move(act)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(10);
+    }
+    bool Ran() const { return m_ran; }
+
+private:
+    void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = dynamic_cast<Dialog*>(modal);
+        if (!dialog) {
+            if (modal && ++m_strangers > 100) modal->close();
+            return;
+        }
+        m_timer.stop();
+        m_ran = true;
+        m_act(*dialog);
+        if (dialog->isVisible()) dialog->close();
+    }
+
+    std::function<void(Dialog&)> m_act;
+    QTimer m_timer;
+    bool m_ran = false;
+    int m_strangers = 0;
+};
+
+} // namespace hosetest
