@@ -767,9 +767,10 @@ void KxCOMReceiver::GetTerminalNode(LONG kind, LONG terminal, LONG* node) {
     m_equipment->GetTerminalNode(kind, terminal, *node);
 }
 
+// The value goes in as well as out: a caller presets it (a cylinder asking a sensor for its next
+// switching point gives the direction of travel), so it is not cleared.
 void KxCOMReceiver::GetTerminalValue(LONG quantity, LONG terminal, double* value) {
-    Clear(value);
-    m_equipment->GetTerminalValue(quantity, terminal, *value);
+    m_equipment->GetTerminalValue(quantity, terminal, *Required(value));
 }
 
 void KxCOMReceiver::NumberNodes(LONG domain, LONG* nextNode) {

@@ -1,0 +1,130 @@
+#include "framework/junction/KxJunction.h"
+
+#include "framework/core/KxMatrix.h"
+#include "framework/parts/KxTerminalHyd.h"
+#include "platform/exceptions.h"
+
+namespace {
+
+constexpr int kPressureNode = 0;
+constexpr int kFlowNode = 1;
+constexpr int kFlowSign = 2;
+constexpr int kFree = -1;
+
+// What a connected port contributes: the partner's flow variable and its coefficient here.
+struct PortFlow {
+    KxTerminalHyd* port;
+    int node;
+    double coefficient;
+};
+
+// The port's flow variable and coefficient, taken from its partner; nothing when the port is free
+// or the partner has no flow variable there.
+bool FlowThrough(KxTerminalHyd& port, PortFlow& flow) {
+    KxCOMObject partner;
+    int partnerTerminal = 0;
+    port.GetPartner(partner, &partnerTerminal);
+    if (!partner.GetUnknown()) return false;
+    int node = kFree;
+    partner.GetTerminalNode(kFlowNode, partnerTerminal, node);
+    if (node == kFree) return false;
+    double sign = 0.0;
+    partner.GetTerminalValue(kFlowSign, partnerTerminal, sign);
+    port.SetValue(kFlowSign, -sign);
+    flow = {&port, node, -sign};
+    return true;
+}
+
+// Holds the guard for one query, whichever way it ends.
+class GuardScope {
+public:
+    GuardScope(int& guard, int terminal) : m_guard(guard) { m_guard = terminal; }
+    ~GuardScope() { m_guard = kFree; }
+    GuardScope(const GuardScope&) = delete;
+    GuardScope& operator=(const GuardScope&) = delete;
+
+private:
+    int& m_guard;
+};
+
+} // namespace
+
+double KxJunction::ValueAt(const KxVector& x, int node) {
+    if (node < 0 || static_cast<size_t>(node) >= x.size()) throw pf::InvalidArgException();
+    return x[static_cast<size_t>(node)];
+}
+
+void KxJunction::ResetNodes(int fluidState, int& nextNode) const {
+    for (KxTerminalHyd* port : m_ports)
+        port->ResetNodes();
+    if (fluidState != fedState) return;
+    for (KxTerminalHyd* port : m_ports)
+        port->SetNode(kPressureNode, nextNode);
+    ++nextNode;
+}
+
+KxTerminalHyd* KxJunction::NumberedPort() const {
+    for (KxTerminalHyd* port : m_ports)
+        if (port->GetNode(kPressureNode) != kFree) return port;
+    return nullptr;
+}
+
+void KxJunction::AppendRow(const KxVector& x, KxMatrix* jacobian, KxVector& residual,
+                           double lastPressure) const {
+    if (m_ports.empty()) return;
+    const int d = m_ports.front()->GetNode(kPressureNode);
+    if (d == kFree) return;
+    if (!jacobian) throw pf::InvalidArgException();
+    std::vector<PortFlow> flows;
+    for (KxTerminalHyd* port : m_ports) {
+        PortFlow flow{};
+        if (FlowThrough(*port, flow)) flows.push_back(flow);
+    }
+    KxVector row(x.size());
+    double value = 0.0;
+    if (flows.empty()) {
+        value = ValueAt(x, d);
+        row[static_cast<size_t>(d)] = 1.0;
+    } else if (flows.size() == 1) {
+        const PortFlow& only = flows.front();
+        int state = openState;
+        only.port->GetLinkState(state);
+        if (state == closedState) {
+            // Closed on both sides: the trapped oil keeps its pressure.
+            value = ValueAt(x, d) - lastPressure;
+            row[static_cast<size_t>(d)] = 1.0;
+            only.port->SetClosed(0);
+        } else {
+            value = only.coefficient * ValueAt(x, only.node);
+            row[static_cast<size_t>(only.node)] = only.coefficient;
+            only.port->SetClosed(1);
+        }
+    } else {
+        // A line from one port back to another shares its variable: the coefficients add up.
+        for (const PortFlow& flow : flows) {
+            value += flow.coefficient * ValueAt(x, flow.node);
+            row[static_cast<size_t>(flow.node)] += flow.coefficient;
+        }
+    }
+    jacobian->AddRow(row, jacobian->GetRows());
+    residual.push_back(value);
+}
+
+int KxJunction::GetLineState(int& guard, int terminal) const {
+    if (terminal < 1 || static_cast<size_t>(terminal) > m_ports.size()) throw pf::InvalidArgException();
+    if (guard != kFree) return closedState;
+    GuardScope scope(guard, terminal);
+    int answer = closedState;
+    bool otherLinked = false;
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        KxTerminalHyd* port = m_ports[i];
+        if (static_cast<int>(i) + 1 == terminal || !port->IsLinked()) continue;
+        otherLinked = true;
+        int state = closedState;
+        port->GetLinkState(state);
+        if (state == fedState) return fedState;
+        if (answer == closedState && state != closedState) answer = state;
+    }
+    if (otherLinked) return answer;
+    return m_ports[static_cast<size_t>(terminal) - 1]->IsClosed() ? closedState : openState;
+}

@@ -1,0 +1,29 @@
+// "Meter View": the workbench's close-up of an instrument's readout. It needs no dialog of its own,
+// since every reading is drawn on the instrument itself in 3-D; the command only aims a close-up
+// camera at it.
+//
+// An instrument that offers it lists the command right after "Close-up View" in its context menu and
+// gives the equipment both records once, from its constructor. The module does not handle the
+// command: the workbench asks the component for its record of the meter-view kind and opens, or
+// brings forward, a close-up window aimed by it.
+#pragma once
+
+#include "framework/core/KxCloseParam.h"
+
+class KxEquipment;
+
+// Context-menu commands served by the workbench.
+inline constexpr int kxCloseUpViewCommand = 42003;
+inline constexpr int kxMeterViewCommand = 42102;
+// The close-up record kinds the two commands ask for.
+inline constexpr int kxCloseUpViewKind = 1;
+inline constexpr int kxMeterViewKind = 2;
+
+// A close-up record: the view direction (from the target towards the eye) and the target offset, both
+// in the instrument's frame, the eye's distance from the target, the factor handed to the close-up
+// window, and the window's size.
+KxCloseParam KxMakeCloseParam(const KxPoint3D& direction, const KxPoint3D& target, int distance,
+                              double factor, int width, int height);
+
+// Gives an instrument its "Close-up View" and "Meter View" records.
+void KxSetMeterViews(KxEquipment& instrument, const KxCloseParam& closeUp, const KxCloseParam& meterView);

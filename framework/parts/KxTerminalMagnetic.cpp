@@ -1,0 +1,39 @@
+#include "framework/parts/KxTerminalMagnetic.h"
+
+#include <algorithm>
+
+namespace {
+
+KxPoint3D Rotate(const KxGraphicObject::Matrix& m, const KxPoint3D& p) {
+    return KxPoint3D(m[0] * p.x + m[4] * p.y + m[8] * p.z, m[1] * p.x + m[5] * p.y + m[9] * p.z,
+                     m[2] * p.x + m[6] * p.y + m[10] * p.z, 0.0);
+}
+
+double Dot(const KxPoint3D& a, const KxPoint3D& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+} // namespace
+
+// The home point is carried into the world through the owner's own position and orientation, the
+// frame in which the slot's position is kept, so that moving the slot there keeps it consistent.
+KxPoint3D KxTerminalMagnetic::GetWorldLinkPosition() const {
+    KxPoint3D home = m_home;
+    if (const KxGraphicObject* owner = GetOwner()) {
+        Matrix ownerOrientation;
+        owner->GetOrientation(ownerOrientation);
+        home = owner->GetWorldPosition().Plus(Rotate(ownerOrientation, m_home));
+    }
+    Matrix orientation;
+    GetOrientation(orientation);
+    const KxPoint3D axis(orientation[0], orientation[1], orientation[2], 0.0);
+    const KxPoint3D toReference = m_reference.Minus(home);
+    KxPoint3D link = home;
+    if (Dot(toReference, axis) < 0.0) {
+        const double shift = std::min(toReference.Multiplied(axis).Length(), GetTravel());
+        link = home.Minus(axis.Scaled(shift));
+    }
+    // The slot follows its switch; only the user interface thread places switches.
+    const_cast<KxTerminalMagnetic*>(this)->SetWorldPosition(link);
+    return link;
+}

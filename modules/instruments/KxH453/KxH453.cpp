@@ -1,0 +1,139 @@
+#include "KxH453.h"
+#include "KxH453Ids.h"
+#include "KxH453Parts.h"
+
+#include "framework/core/KxMemoryArchive.h"
+#include "framework/meter/KxMeterView.h"
+#include "framework/parts/KxTerminalHydM.h"
+
+namespace {
+
+constexpr char kModelName[] = "KxH453";
+constexpr int kEquipmentMenuKind = 1;
+constexpr int kContextMenuKind = 2;
+constexpr int32_t kStateVersion = 2;
+constexpr int32_t kOlderStateVersion = 1;
+// An older document's window placement: length, flags, show command, the minimum and maximum
+// positions and the normal rectangle, eleven int32 in all.
+constexpr int kOlderPlacementInts = 11;
+constexpr RECT kFootprint{-63, 60, 57, -60};
+constexpr double kPortMountHeight = 45.0;
+
+struct Placement {
+    double x, y, z, angle;
+};
+
+// Where the members sit in the gauge's frame, all facing up.
+constexpr Placement kBodyPlacement{19.5, -33.0, 10.5, 180.0};
+constexpr Placement kFittingPlacements[KxH453::portCount] = {
+    {-3.0, -44.5, 33.5, 0.0}, {43.5, -44.5, 33.5, 0.0}, {-49.5, -44.5, 33.5, 0.0}};
+constexpr Placement kPortPlacements[KxH453::portCount] = {
+    {-3.0, -44.5, 47.0, 0.0}, {43.5, -44.5, 47.0, 0.0}, {-49.5, -44.5, 47.0, 0.0}};
+constexpr Placement kPlatePlacement{47.0, 0.0, 0.0, 90.0};
+constexpr Placement kDialPlacement{-3.0, 52.5, 12.75, 0.0};
+
+void Place(KxGraphicObject& object, const Placement& placement) {
+    object.SetPositionXYZ(placement.x, placement.y, placement.z);
+    object.SetDirectionXYZ(0.0, 0.0, 1.0);
+    object.SetAngle(placement.angle);
+}
+
+KxCloseParam CloseUpView() {
+    return KxMakeCloseParam(KxPoint3D(-0.7082, -0.5984, 1.2213, 0.0), KxPoint3D(56.97, 48.17, -95.91, 1.0),
+                            300, 1.5, 250, 250);
+}
+
+// Looks straight down at the dial face.
+KxCloseParam MeterView() {
+    return KxMakeCloseParam(KxPoint3D(0.0, -0.0001, 1.0, 0.0), KxPoint3D(0.0, 50.0, -125.0, 1.0), 300, 1.0,
+                            250, 250);
+}
+
+std::vector<KxTerminalHyd*>
+PortsOf(const std::array<std::unique_ptr<KxTerminalHydM>, KxH453::portCount>& ports) {
+    std::vector<KxTerminalHyd*> list;
+    for (const auto& port : ports)
+        list.push_back(port.get());
+    return list;
+}
+
+template <class Part, size_t N>
+std::array<std::unique_ptr<Part>, N> MakeEach(KxGraphicObject* owner, int drawFlags) {
+    std::array<std::unique_ptr<Part>, N> parts;
+    for (auto& part : parts)
+        part = std::make_unique<Part>(owner, drawFlags);
+    return parts;
+}
+
+} // namespace
+
+KxH453::KxH453(KxEquipment* owner, int drawFlags)
+    : KxModelHyd(owner), m_body(std::make_unique<KxP8726>(this, drawFlags)),
+      m_fittings(MakeEach<KxP8297, portCount>(this, drawFlags)),
+      m_ports(MakeEach<KxTerminalHydM, portCount>(this, drawFlags)),
+      m_plate(std::make_unique<KxP8733>(this, drawFlags)),
+      m_dial(std::make_unique<KxGauge0>(this, drawFlags)), m_junction(PortsOf(m_ports)) {
+    m_drawFlags = drawFlags;
+    for (int i = 0; i < portCount; ++i) {
+        m_ports[static_cast<size_t>(i)]->SetNameId(IDS_GAUGE_PORT);
+        SetTerminal(i, m_ports[static_cast<size_t>(i)].get());
+    }
+    LayOut();
+    m_typeName = kModelName;
+    m_commandBase = ID_PRESSURE_GAUGE;
+    SetMenuId(kEquipmentMenuKind, IDR_EQUIPMENT_MENU);
+    SetMenuId(kContextMenuKind, IDR_CONTEXT_MENU);
+    m_toolTipTitle = IDS_TITLE;
+    KxSetMeterViews(*this, CloseUpView(), MeterView());
+}
+
+KxH453::~KxH453() = default;
+
+void KxH453::LayOut() {
+    Place(*m_body, kBodyPlacement);
+    for (size_t i = 0; i < portCount; ++i) {
+        Place(*m_fittings[i], kFittingPlacements[i]);
+        Place(*m_ports[i], kPortPlacements[i]);
+    }
+    Place(*m_plate, kPlatePlacement);
+    Place(*m_dial, kDialPlacement);
+    SetDirectionXYZ(0.0, 0.0, 1.0);
+    m_rotation = 0.0;
+    m_dial->SetBitmapId(IDB_DIAL);
+}
+
+void KxH453::GetFootprint(RECT& rect) {
+    rect = kFootprint;
+}
+
+void KxH453::GetBitmap(KxBitmap& bitmap) {
+    bitmap.LoadBitmap(IDB_CATALOGUE);
+}
+
+double KxH453::GetMountHeight(KxUIntArray& path) {
+    if (path.empty() || path[0] < 1 || path[0] > portCount) return 0.0;
+    return kPortMountHeight;
+}
+
+void KxH453::SerializeState(KxMemoryArchive& archive, bool storing) {
+    if (storing) {
+        archive.WriteInt(kStateVersion).WriteDouble(m_lastPressure.load());
+        return;
+    }
+    int32_t version = 0;
+    archive.ReadInt(version);
+    if (version == kStateVersion) {
+        double pressure = 0.0;
+        archive.ReadDouble(pressure);
+        m_lastPressure.store(pressure);
+        return;
+    }
+    if (version != kOlderStateVersion) return;
+    int32_t placementStored = 0;
+    archive.ReadInt(placementStored);
+    if (placementStored == 0) return;
+    for (int i = 0; i < kOlderPlacementInts; ++i) {
+        int32_t unused = 0;
+        archive.ReadInt(unused);
+    }
+}

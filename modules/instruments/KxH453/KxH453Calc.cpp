@@ -1,0 +1,59 @@
+// The pressure gauge in the fluid network: a junction of its three ports, whose pressure it reads
+// after every solve.
+#include "KxH453.h"
+
+#include "framework/parts/KxTerminalHydM.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kFluidDomain = 1;
+constexpr int kPressureNode = 0;
+constexpr int kPressureValue = 4;
+// Readings this close to 0 rest the needle at 0.
+constexpr double kZeroBand = 0.001;
+
+bool IsFluid(int domain) {
+    return (domain & kFluidDomain) != 0;
+}
+
+} // namespace
+
+void KxH453::ResetNodes(int domain, int& nextNode) {
+    if (!IsFluid(domain)) return;
+    m_junction.ResetNodes(m_fluidState, nextNode);
+    KxEquipment::ResetNodes(domain, nextNode);
+}
+
+// The ports took their node in ResetNodes.
+void KxH453::NumberNodes(int domain, int& nextNode) {
+    KxEquipment::NumberNodes(domain, nextNode);
+}
+
+void KxH453::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+    KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
+    if (!IsFluid(domain)) return;
+    m_junction.AppendRow(x, jacobian, residual, m_lastPressure.load());
+}
+
+void KxH453::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+    if (!IsFluid(domain)) return;
+    if (KxTerminalHyd* port = m_junction.NumberedPort()) {
+        const double pressure = KxJunction::ValueAt(x, port->GetNode(kPressureNode));
+        port->SetValue(kPressureValue, pressure);
+        // The views redraw the needle once the calculator reports the change.
+        if (pressure != m_lastPressure.exchange(pressure)) SetStateChanged();
+    }
+    const double reading = m_lastPressure.load();
+    m_dial->SetValue(std::fabs(reading) < kZeroBand ? 0.0 : reading);
+    KxEquipment::Integrate(domain, x, dt, flags, changed);
+}
+
+void KxH453::GetTerminalState(int domain, int& state, int terminal) {
+    if (!IsFluid(domain)) {
+        KxModelHyd::GetTerminalState(domain, state, terminal);
+        return;
+    }
+    state = m_junction.GetLineState(m_propagationGuard, terminal);
+}

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Draws the pressure gauge's pictures as 24-bit .bmp files:
+
+KxH453_dial.bmp (256 x 256), the dial face. The picture covers the whole face: its centre is the
+dial's centre and its edge the face's rim. The needle turns clockwise from 30 degrees right of
+straight down (0 psi) to 30 degrees left of it (1000 psi), so value v lies at the angle
+a = 30 + 0.3 v, in the direction (-sin a, -cos a) with y up. The psi scale runs outside, the bar
+scale (1 bar = 14.5038 psi) inside, in red.
+
+KxH453_catalogue.bmp (24 x 24), the catalogue picture: the dial seen from the front.
+
+Run it from this folder after changing it: python3 dial.py
+"""
+import math
+import struct
+
+PSI_PER_BAR = 14.5038
+
+WHITE = (250, 250, 246)
+INK = (20, 20, 20)
+RED = (190, 20, 20)
+RIM = (90, 90, 90)
+STEEL = (170, 170, 170)
+BACKGROUND = (192, 192, 192)
+
+# 5 x 7 glyphs, top row first.
+GLYPHS = {
+    "0": [".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."],
+    "1": ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    "2": [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
+    "3": ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
+    "4": ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
+    "5": ["#####", "#....", "####.", "....#", "....#", "#...#", ".###."],
+    "6": [".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."],
+    "7": ["#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."],
+    "8": [".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."],
+    "9": [".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."],
+    "P": ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
+    "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
+    "I": ["###", ".#.", ".#.", ".#.", ".#.", ".#.", "###"],
+    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+}
+
+
+class Image:
+    def __init__(self, size, colour):
+        self.size = size
+        self.rows = [[colour] * size for _ in range(size)]
+
+    def put(self, x, y, colour):
+        """x to the right, y up, from the picture's lower-left corner."""
+        if 0 <= x < self.size and 0 <= y < self.size:
+            self.rows[y][x] = colour
+
+    def disc(self, cx, cy, radius, colour):
+        for y in range(int(cy - radius) - 1, int(cy + radius) + 2):
+            for x in range(int(cx - radius) - 1, int(cx + radius) + 2):
+                if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= radius * radius:
+                    self.put(x, y, colour)
+
+    def line(self, x0, y0, x1, y1, width, colour):
+        steps = int(max(abs(x1 - x0), abs(y1 - y0)) * 2) + 1
+        for i in range(steps + 1):
+            t = i / steps
+            self.disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, width / 2.0, colour)
+
+    def text(self, word, cx, cy, scale, colour):
+        """Prints word centred on (cx, cy)."""
+        gap = scale
+        width = sum(len(GLYPHS[c][0]) * scale for c in word) + gap * (len(word) - 1)
+        x = int(round(cx - width / 2.0))
+        bottom = int(round(cy - 7 * scale / 2.0))
+        for c in word:
+            rows = GLYPHS[c]
+            for i, row in enumerate(rows):
+                y = bottom + (len(rows) - 1 - i) * scale
+                for j, cell in enumerate(row):
+                    if cell == "#":
+                        for dy in range(scale):
+                            for dx in range(scale):
+                                self.put(x + j * scale + dx, y + dy, colour)
+            x += len(rows[0]) * scale + gap
+
+    def save(self, path):
+        row_bytes = self.size * 3
+        padding = (4 - row_bytes % 4) % 4
+        pixels = bytearray()
+        for row in self.rows:  # bottom row first, as the file keeps them
+            for r, g, b in row:
+                pixels += bytes((b, g, r))
+            pixels += bytes(padding)
+        header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+        info = struct.pack("<IiiHHIIiiII", 40, self.size, self.size, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+        with open(path, "wb") as out:
+            out.write(header + info + pixels)
+
+
+def direction(psi):
+    a = math.radians(30.0 + 0.3 * psi)
+    return -math.sin(a), -math.cos(a)
+
+
+def dial():
+    size = 256
+    c = size / 2.0
+    image = Image(size, BACKGROUND)
+    image.disc(c, c, 127.5, RIM)
+    image.disc(c, c, 123.0, WHITE)
+    for psi in range(0, 1001, 20):
+        dx, dy = direction(psi)
+        major = psi % 100 == 0
+        inner = 102.0 if major else 109.0
+        image.line(c + dx * inner, c + dy * inner, c + dx * 118.0, c + dy * 118.0, 3.0 if major else 1.5, INK)
+        if psi % 200 == 0:
+            image.text(str(psi), c + dx * 82.0, c + dy * 82.0, 2, INK)
+    bar = 0
+    while bar * PSI_PER_BAR <= 1000.0:
+        dx, dy = direction(bar * PSI_PER_BAR)
+        major = bar % 10 == 0
+        inner = 44.0 if major else 49.0
+        image.line(c + dx * inner, c + dy * inner, c + dx * 54.0, c + dy * 54.0, 2.0 if major else 1.0, RED)
+        if major:
+            image.text(str(bar), c + dx * 34.0, c + dy * 34.0, 1, RED)
+        bar += 5
+    image.text("PSI", c, c + 66.0, 2, INK)
+    image.text("BAR", c, c - 22.0, 1, RED)
+    image.disc(c, c, 7.0, INK)
+    image.save("KxH453_dial.bmp")
+
+
+def catalogue():
+    size = 24
+    c = size / 2.0
+    image = Image(size, BACKGROUND)
+    image.line(c, 0.0, c, c, 5.0, STEEL)
+    image.disc(c, c + 1.0, 10.5, RIM)
+    image.disc(c, c + 1.0, 9.0, WHITE)
+    for psi in range(0, 1001, 100):
+        dx, dy = direction(psi)
+        image.line(c + dx * 6.5, c + 1.0 + dy * 6.5, c + dx * 8.5, c + 1.0 + dy * 8.5, 1.0, INK)
+    dx, dy = direction(700.0)
+    image.line(c, c + 1.0, c + dx * 7.5, c + 1.0 + dy * 7.5, 1.2, RED)
+    image.save("KxH453_catalogue.bmp")
+
+
+dial()
+catalogue()

@@ -1,0 +1,317 @@
+// The gauge on the power unit's pressure line, end to end: the built modules and KxSCalc registered
+// by the real quor-regsvr into a private registry and created by ProgID, as the main program does.
+// A hose from the unit's P port ends at a gauge port: with the unit switched on the gauge reads the
+// unit's relief setting. Between two hoses on the line of an extending cylinder, it reads the
+// pressure the calculator solves for the point between them.
+#include "calculator/KxSCalcInterfaces.h"
+#include "framework/com/KxCOMObject.h"
+#include "framework/core/KxMemoryArchive.h"
+#include "framework/equipment/KxEquipment.h"
+#include "platform/taskmem.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <initializer_list>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFluidDomains = 3;
+constexpr int kReturnPort = 1;
+constexpr int kPressurePort = 2;
+// The cylinder's ports and the rod's terminal, with the rod's position among its values.
+constexpr int kRodEndPort = 1;
+constexpr int kCapEndPort = 2;
+constexpr int kRod = 3;
+constexpr int kRodPosition = 17;
+constexpr double kStroke = 101.6;
+constexpr UINT kPowerSwitch = 4;
+constexpr int kPressureValue = 4;
+// The unit's relief setting at its knob's default place.
+constexpr double kReliefSetting = 700.0;
+constexpr int kPolls = 1000;
+constexpr useconds_t kPollInterval = 5000;
+
+// One Qt application for the run (the unit's knob and the hose have dialogs); its runtime, cache and
+// registry folders stay private.
+class PrivateEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quor-gauge-circuit-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        fs::create_directories(m_root / "run");
+        fs::permissions(m_root / "run", fs::perms::owner_all);
+        fs::create_directories(m_root / "hives");
+        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
+        setenv("QUOR_REGISTRY_DIR", (m_root / "hives").c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "KxH453_circuit_test";
+        static char* argv[] = {name, nullptr};
+        m_app = new QApplication(argc, argv);
+    }
+    void TearDown() override {
+        delete m_app;
+        unsetenv("QUOR_REGISTRY_DIR");
+        fs::remove_all(m_root);
+    }
+
+private:
+    fs::path m_root;
+    QApplication* m_app = nullptr;
+};
+
+testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new PrivateEnvironment);
+
+std::string BinFile(const std::string& name) {
+    const char* folder = std::getenv("QUOR_BIN_DIR");
+    return folder ? std::string(folder) + "/" + name : name;
+}
+
+int Register(const std::string& module) {
+    const std::string program = BinFile("quor-regsvr");
+    std::string silent = "-s";
+    std::string path = BinFile(module);
+    char* argv[] = {const_cast<char*>(program.c_str()), silent.data(), path.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+KxUIntArray Path(std::initializer_list<UINT> items) {
+    KxUIntArray path;
+    path.assign(items.begin(), items.end());
+    return path;
+}
+
+double Value(KxCOMObject& component, int terminal) {
+    double value = 0.0;
+    component.GetTerminalValue(kPressureValue, terminal, value);
+    return value;
+}
+
+// The last pressure the gauge's state record holds.
+double RecordedPressure(KxCOMObject& gauge) {
+    BYTE* block = nullptr;
+    if (FAILED(gauge.SaveState(1, &block)) || !block) return -1.0;
+    int32_t version = 0;
+    double pressure = -1.0;
+    {
+        KxMemoryArchive archive(block, 0);
+        archive.ReadInt(version).ReadDouble(pressure);
+    }
+    CoTaskMemFree(block);
+    return version == 2 ? pressure : -1.0;
+}
+
+// Answers ICalcul only and keeps the last vector the calculator integrated.
+class Probe : public ICalcul {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (iid != IID_IUnknown && iid != IID_ICalcul) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<ICalcul*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override { return --m_references; }
+
+    HRESULT GetTerminalNode(LONG, LONG, LONG*) override { return S_OK; }
+    HRESULT GetTerminalValue(LONG, LONG, double*) override { return S_OK; }
+    HRESULT NumberNodes(LONG, LONG*) override { return S_OK; }
+    HRESULT ResetNodes(LONG, LONG*) override { return S_OK; }
+    HRESULT Evaluate(LONG, DOUBLEARRAY*, KxMatrix*, DOUBLEARRAY*, LONG*) override { return S_OK; }
+    HRESULT Integrate(LONG, DOUBLEARRAY* x, double, LONG*, boolean*) override {
+        std::lock_guard lock(m_mutex);
+        m_last = KxVector(*x);
+        return S_OK;
+    }
+    HRESULT SetModified(LONG, LONG) override { return S_OK; }
+    HRESULT BeginRebuild(LONG) override { return S_OK; }
+    HRESULT PropagateState(LONG, LONG*, LONG, LONG) override { return S_OK; }
+    HRESULT GetTerminalState(LONG, LONG*, LONG) override { return S_OK; }
+    HRESULT AdjustTimeStep(LONG, DOUBLEARRAY*, double*) override { return S_OK; }
+    HRESULT UpdateStates(LONG, LONG*, boolean*) override { return S_OK; }
+    HRESULT CheckSolution(LONG, DOUBLEARRAY*, LONG, LONG*) override { return S_OK; }
+
+    std::optional<KxVector> Last() {
+        std::lock_guard lock(m_mutex);
+        return m_last;
+    }
+
+private:
+    std::atomic<ULONG> m_references{1};
+    std::mutex m_mutex;
+    std::optional<KxVector> m_last;
+};
+
+// The last child of a component: the hose a press on one of its ports made.
+KxCOMObject LastChild(KxCOMObject& component) {
+    KxCOMObject last;
+    for (int i = 0;; ++i) {
+        KxCOMObject child;
+        component.GetChild(i, child);
+        if (!child.GetUnknown()) return last;
+        last = child;
+    }
+}
+
+class GaugeCircuit : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* module : {"KxSCalc.so", "KxH414.so", "KxH495Hose.so", "KxH453.so"})
+            ASSERT_EQ(Register(module), 0) << module;
+        m_unit = &Add("KxH414");
+        m_gauge = &Add("KxH453");
+        CLSID clsid{};
+        ASSERT_EQ(CLSIDFromProgID(kKxComSCalcProgId, &clsid), S_OK);
+        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_ISCalc,
+                                   reinterpret_cast<void**>(&m_calc)),
+                  S_OK);
+    }
+    void TearDown() override {
+        if (m_calc) {
+            m_calc->SetComponents(0, nullptr);
+            m_calc->Release();
+        }
+        for (KxCOMObject& component : m_components) {
+            std::string answer;
+            component.PrepareDelete(answer);
+            component.Release();
+        }
+        CoFreeUnusedLibraries();
+    }
+
+    KxCOMObject& Add(const char* progId) {
+        m_components.emplace_back();
+        EXPECT_TRUE(m_components.back().Create(progId)) << progId;
+        return m_components.back();
+    }
+
+    // As the 3-D view does: a press on a free port makes a hose, whose free end is dropped on the
+    // other port.
+    static void Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {
+        std::string action;
+        from.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, static_cast<UINT>(fromPort)}), action, 0);
+        ASSERT_EQ(action, "LINK_CREATED");
+        KxCOMObject hose = LastChild(from);
+        ASSERT_TRUE(hose.GetUnknown());
+        int accepted = 0;
+        to.CanConnect(hose, Path({0, static_cast<UINT>(toPort)}), accepted);
+        ASSERT_TRUE(accepted);
+        std::string result;
+        to.AttachTo(hose, KxPoint3D(), Path({0, static_cast<UINT>(toPort)}), result);
+        ASSERT_EQ(result, "\x04");
+        std::string released;
+        hose.OnButtonUp(0, KxPoint3D(), released);
+    }
+
+    void SwitchUnitOn() {
+        std::string action;
+        m_unit->OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, kPowerSwitch}), action, 0);
+    }
+
+    // Hands the components to the calculator, the circuit marked changed as placing it does.
+    void Start(std::vector<IUnknown*> components) {
+        ASSERT_EQ(m_calc->SetComponents(static_cast<LONG>(components.size()), components.data()), S_OK);
+        m_unit->SetModified(kFluidDomains, KxEquipment::circuitModified);
+    }
+
+    // Polls, a bounded number of times, until done() holds; the workers are held while it is asked,
+    // and stay held when it holds.
+    template <class Done> bool PauseWhen(Done done) {
+        for (int i = 0; i < kPolls; ++i, usleep(kPollInterval)) {
+            m_calc->Pause();
+            if (done()) return true;
+            m_calc->Resume();
+        }
+        m_calc->Pause();
+        return false;
+    }
+
+    // A deque keeps each component where it is as more are added.
+    std::deque<KxCOMObject> m_components;
+    // Outlives the calculator's hold on it, which ends in TearDown.
+    Probe m_probe;
+    KxCOMObject* m_unit = nullptr;
+    KxCOMObject* m_gauge = nullptr;
+    ISCalc* m_calc = nullptr;
+};
+
+// The hose ends at port 2; the gauge keeps its reading on its first port, whichever port is used.
+TEST_F(GaugeCircuit, TheGaugeOnTheUnitsPressureLineReadsTheUnitsPressure) {
+    Hose(*m_unit, kPressurePort, *m_gauge, 2);
+    SwitchUnitOn();
+    Start({m_unit->GetUnknown(), m_gauge->GetUnknown()});
+    EXPECT_TRUE(PauseWhen([&] { return std::fabs(Value(*m_gauge, 1) - kReliefSetting) < 1e-3; }));
+    EXPECT_NEAR(Value(*m_gauge, 1), kReliefSetting, 1e-3);
+    EXPECT_DOUBLE_EQ(RecordedPressure(*m_gauge), Value(*m_gauge, 1)) << "the needle's pressure";
+    int state = -1;
+    m_gauge->GetTerminalState(kFluidDomains, state, 2);
+    EXPECT_EQ(state, 3) << "the hose at the gauge's dead end sees it closed";
+    m_calc->Resume();
+}
+
+TEST_F(GaugeCircuit, BetweenTwoHosesOnTheLineOfAnExtendingCylinderReadsThePressureSolvedThere) {
+    ASSERT_EQ(Register("KxH444.so"), 0);
+    KxCOMObject& cylinder = Add("KxH444");
+    Hose(*m_unit, kPressurePort, *m_gauge, 1);
+    Hose(*m_gauge, 3, cylinder, kCapEndPort);
+    Hose(cylinder, kRodEndPort, *m_unit, kReturnPort);
+    SwitchUnitOn();
+    Start({m_unit->GetUnknown(), m_gauge->GetUnknown(), cylinder.GetUnknown(), &m_probe});
+    const auto rodPosition = [&] {
+        double position = 0.0;
+        cylinder.GetTerminalValue(kRodPosition, kRod, position);
+        return position;
+    };
+    ASSERT_TRUE(PauseWhen([&] { return rodPosition() > 0.1 * kStroke && rodPosition() < 0.9 * kStroke; }))
+        << "the rod never got under way";
+    const std::optional<KxVector> x = m_probe.Last();
+    ASSERT_TRUE(x);
+    int gaugeNode = -1;
+    int supplyNode = -1;
+    int capNode = -1;
+    m_gauge->GetTerminalNode(0, 1, gaugeNode);
+    m_unit->GetTerminalNode(0, kPressurePort, supplyNode);
+    cylinder.GetTerminalNode(0, kCapEndPort, capNode);
+    for (int node : {gaugeNode, supplyNode, capNode})
+        ASSERT_TRUE(node >= 0 && static_cast<size_t>(node) < x->size()) << node;
+    const auto at = [&](int node) { return (*x)[static_cast<size_t>(node)]; };
+    const double reading = Value(*m_gauge, 1);
+    EXPECT_DOUBLE_EQ(reading, at(gaugeNode));
+    EXPECT_DOUBLE_EQ(RecordedPressure(*m_gauge), reading);
+    EXPECT_GT(at(supplyNode), reading) << "the oil flows from the unit";
+    EXPECT_GT(reading, at(capNode)) << "on to the cylinder";
+    EXPECT_NEAR(at(supplyNode) - reading, reading - at(capNode), 1e-6) << "one flow through both hoses";
+    const double before = rodPosition();
+    m_calc->Resume();
+    EXPECT_TRUE(PauseWhen([&] { return rodPosition() > before; })) << "the rod extends on";
+    m_calc->Resume();
+}
+
+} // namespace

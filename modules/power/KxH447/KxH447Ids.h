@@ -1,0 +1,17 @@
+// Resource ids of the 3.81-cm (1.5-in) bore cylinder, as the cylinders' shared code uses them.
+#pragma once
+
+#define IDS_CAP_END_PORT 3
+#define IDS_ROD_END_PORT 4
+#define IDS_ROD 5
+#define IDS_TITLE 6
+
+#define IDR_CONTEXT_MENU 101
+#define IDR_EQUIPMENT_MENU 1001
+#define IDB_CATALOGUE 130
+
+#define ID_CYLINDER 40011
+#define ID_DELETE 42001
+#define ID_ROTATE 42002
+#define ID_CLOSE_UP_VIEW 42003
+#define ID_CUTAWAY_VIEW 42101

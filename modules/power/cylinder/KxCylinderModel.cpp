@@ -1,0 +1,327 @@
+#include "KxCylinderModel.h"
+#include "KxCylinderParts.h"
+#include "KxShaft.h"
+
+#include "framework/core/KxMemoryArchive.h"
+#include "framework/fittings/KxP8297.h"
+#include "framework/parts/KxTerminalHydM.h"
+#include "framework/parts/KxTerminalMagnetic.h"
+#include "framework/parts/KxTerminalVirtual.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Triple = KxCylinderData::Triple;
+
+constexpr int32_t kStateVersion = 2;
+constexpr int32_t kCutAwayStateVersion = 1;
+constexpr int kEquipmentMenuKind = 1;
+constexpr int kContextMenuKind = 2;
+constexpr int kCloseUpKind = 1;
+constexpr UINT kRotateCommand = 42002;
+// The mounting terminal (the cam zone) and the part that answers for the component's coupling point.
+constexpr int kMountingTerminal = KxCylinderModel::camZone + 1;
+constexpr int kRodTerminal = KxCylinderModel::rod + 1;
+constexpr int kOwnCouplingPoint = 0;
+// Link events: a new parent without a rod coupling, mounted by the rod on the load device or on
+// anything else; what the parent is told.
+constexpr int kNewParentCode = 2;
+constexpr int kLoadDeviceCode = 4;
+constexpr int kOtherCarrierCode = 5;
+constexpr int kChildCode = 1;
+constexpr char kLoadDeviceName[] = "KxH486";
+// Terminal types the cylinder can be linked by: the default, the load device's rod coupling and the
+// power unit's lifting coupling.
+constexpr int kAcceptedTypes[] = {1, 4, 5};
+// Mounting codes the framework answers.
+constexpr int kVirtualMountingCode = 16;
+constexpr int kOwnMountingCode = 3;
+constexpr int kMagnetSlotType = KxTerminalMagnetic::magnetSlotType;
+constexpr double kMagnetTravel = 97.0;
+
+constexpr Triple kUp{0.0, 0.0, 1.0};
+constexpr double kPortHeight = 72.0;
+constexpr double kFittingHeight = 58.5;
+constexpr double kPortY = 7.8;
+constexpr double kPortAngle = 270.0;
+constexpr double kTurnedAround = 180.0;
+constexpr Triple kRodPosition{-80.35, 8.2, 42.25};
+constexpr Triple kRodAxis{1.0, 0.0, 0.0};
+constexpr Triple kCamPosition{66.0, -7.5, 28.5};
+constexpr Triple kCamSize{141.0, 30.5, 28.5};
+constexpr Triple kMagnetAxis{0.0, -0.71, 0.71};
+
+void Place(KxGraphicObject& part, const Triple& position, const Triple& direction, double angle) {
+    part.SetPositionXYZ(position[0], position[1], position[2]);
+    part.SetDirectionXYZ(direction[0], direction[1], direction[2]);
+    part.SetAngle(angle);
+}
+
+KxCloseParam CloseUpView() {
+    KxCloseParam view;
+    view.direction = KxPoint3D(0.0, -0.87, 0.5, 0.0);
+    view.target = KxPoint3D(0.0, 0.0, 50.0, 0.0);
+    view.eyeDistance = 400;
+    view.param1 = 350;
+    view.param2 = 250;
+    return view;
+}
+
+// Greys every item of the command, in the pop-ups too.
+void Grey(std::vector<pf::MenuItem>& items, UINT command) {
+    for (pf::MenuItem& item : items) {
+        if (item.id == command) item.flags |= MF_GRAYED;
+        Grey(item.items, command);
+    }
+}
+
+// The cut-away window's record: version, whether the window exists with its placement, and its
+// title name. Until the cylinder has its cut-away view the record is read through, so that what
+// follows it is found.
+void SkipCutAwayRecord(KxMemoryArchive& archive) {
+    int32_t version = 0;
+    archive.ReadInt(version);
+    if (version != kCutAwayStateVersion) throw "Unknown file format!";
+    int32_t exists = 0;
+    archive.ReadInt(exists);
+    if (exists) {
+        int32_t flags = 0;
+        int32_t showCommand = 0;
+        POINT minPosition{};
+        POINT maxPosition{};
+        RECT normal{};
+        archive.ReadInt(flags)
+            .ReadInt(showCommand)
+            .ReadPoint(minPosition)
+            .ReadPoint(maxPosition)
+            .ReadRect(normal);
+    }
+    std::string name;
+    archive.ReadString(name);
+}
+
+// A position read from a record is kept within the stroke (a number that is none reads as retracted).
+double WithinStroke(double position) {
+    return std::isnan(position) ? 0.0 : std::clamp(position, 0.0, kxcylinder::stroke);
+}
+
+} // namespace
+
+KxCylinderModel::KxCylinderModel(KxEquipment* owner, int drawFlags, const KxCylinderData& data)
+    : KxModelHyd(owner), m_data(data) {
+    m_drawFlags = drawFlags;
+    m_body.reset(data.createBody(this, drawFlags));
+    for (auto& port : m_ports)
+        port = std::make_unique<KxTerminalHydM>(this, drawFlags);
+    for (auto& fitting : m_fittings)
+        fitting = std::make_unique<KxP8297>(this, drawFlags);
+    m_rod = std::make_unique<KxShaft0>(this, drawFlags);
+    m_plate = std::make_unique<KxP8486>(this, drawFlags);
+    m_camZone = std::make_unique<KxTerminalVirtualF>(this, drawFlags);
+    for (auto& slot : m_magnetSlots)
+        slot = std::make_unique<KxTerminalMagnetic>(this);
+
+    SetTerminal(rodEndPort, m_ports[rodEndPort].get());
+    SetTerminal(capEndPort, m_ports[capEndPort].get());
+    SetTerminal(rod, m_rod.get());
+    SetTerminal(camZone, m_camZone.get());
+    SetTerminal(firstMagnetSlot, m_magnetSlots[0].get());
+    SetTerminal(secondMagnetSlot, m_magnetSlots[1].get());
+    LayOut();
+
+    m_typeName = data.modelName;
+    m_toolTipTitle = data.titleId;
+    m_commandBase = data.commandBase;
+    m_mountingTerminal = kMountingTerminal;
+    SetMenuId(kEquipmentMenuKind, kxcylinder::equipmentMenuId);
+    SetMenuId(kContextMenuKind, kxcylinder::contextMenuId);
+    m_ports[rodEndPort]->SetNameId(kxcylinder::rodEndPortNameId);
+    m_ports[capEndPort]->SetNameId(kxcylinder::capEndPortNameId);
+    m_rod->SetNameId(data.rodNameId);
+    SetCloseUpView(kCloseUpKind, CloseUpView());
+
+    for (auto& slot : m_magnetSlots)
+        slot->SetHomePoint(slot->GetPosition());
+    m_rod->SetHomePoint(m_rod->GetPosition());
+}
+
+KxCylinderModel::~KxCylinderModel() = default;
+
+void KxCylinderModel::LayOut() {
+    Place(*m_body, {m_data.bodyX, kPortY, 17.0}, kUp, kTurnedAround);
+    Place(*m_ports[rodEndPort], {m_data.rodEndPortX, kPortY, kPortHeight}, kUp, kPortAngle);
+    Place(*m_ports[capEndPort], {m_data.capEndPortX, kPortY, kPortHeight}, kUp, kPortAngle);
+    Place(*m_fittings[rodEndPort], {m_data.rodEndPortX, kPortY, kFittingHeight}, kUp, kPortAngle);
+    Place(*m_fittings[capEndPort], {m_data.capEndPortX, kPortY, kFittingHeight}, kUp, kPortAngle);
+    Place(*m_rod, kRodPosition, kRodAxis, 0.0);
+    Place(*m_plate, {m_data.plateX, 58.0, 0.0}, kUp, kTurnedAround);
+    Place(*m_camZone, kCamPosition, kUp, 0.0);
+    m_camZone->SetSizeXYZ(kCamSize[0], kCamSize[1], kCamSize[2]);
+    for (auto& slot : m_magnetSlots) {
+        Place(*slot, m_data.magnetHome, kMagnetAxis, 0.0);
+        slot->SetParameter(kMagnetTravel);
+    }
+}
+
+void KxCylinderModel::GetBitmap(KxBitmap& bitmap) {
+    bitmap.LoadBitmap(kxcylinder::catalogueBitmapId);
+}
+
+// While the rod is coupled the cylinder hangs on it and cannot be turned.
+void KxCylinderModel::GetMenu(int kind, std::unique_ptr<pf::Menu>& menu) {
+    KxModelHyd::GetMenu(kind, menu);
+    if (IsChildPart(GetActivePart()) || !m_rod->IsLinked() || !menu) return;
+    Grey(menu->items, kRotateCommand);
+}
+
+int KxCylinderModel::AcceptsTerminalType(int type) {
+    return std::find(std::begin(kAcceptedTypes), std::end(kAcceptedTypes), type) != std::end(kAcceptedTypes);
+}
+
+void KxCylinderModel::GetFootprint(RECT& rect) {
+    rect = RECT{-75, 68, 45, -52};
+}
+
+int KxCylinderModel::CanRotate() {
+    if (IsChildPart(GetActivePart())) return KxModelHyd::CanRotate();
+    return m_rod->IsLinked() ? 0 : 1;
+}
+
+// Terminal 0 stands for the component's own coupling point: the rod.
+void KxCylinderModel::GetTerminalWorldPosition(int terminal, KxPoint3D& position) {
+    KxModelHyd::GetTerminalWorldPosition(terminal == kOwnCouplingPoint ? kRodTerminal : terminal, position);
+}
+
+void KxCylinderModel::GetTerminalWorldDirection(int terminal, KxPoint3D& direction) {
+    KxModelHyd::GetTerminalWorldDirection(terminal == kOwnCouplingPoint ? kRodTerminal : terminal, direction);
+}
+
+void KxCylinderModel::GetTerminalPosition(int terminal, KxPoint3D& position) {
+    KxModelHyd::GetTerminalPosition(terminal == kOwnCouplingPoint ? kRodTerminal : terminal, position);
+}
+
+void KxCylinderModel::GetTerminalDirection(int terminal, KxPoint3D& direction) {
+    KxModelHyd::GetTerminalDirection(terminal == kOwnCouplingPoint ? kRodTerminal : terminal, direction);
+}
+
+void KxCylinderModel::AttachToParent(int code, int parentTerminal, KxCOMObject& parent) {
+    if (parentTerminal == -1) {
+        KxModelHyd::AttachToParent(code, parentTerminal, parent);
+        return;
+    }
+    parent.SetActivePart(parentTerminal);
+    std::string name;
+    parent.GetComponentName(name);
+    Notify(name == kLoadDeviceName ? kLoadDeviceCode : kOtherCarrierCode, parent);
+    parent.Notify(kChildCode, Self());
+    parent.SetActivePart(0);
+}
+
+int KxCylinderModel::SelectMountingTerminal(int code, KxCOMObject& other) {
+    if (code == kVirtualMountingCode || code == kOwnMountingCode)
+        return KxModelHyd::SelectMountingTerminal(code, other);
+    KxCOMObject partner;
+    int partnerTerminal = 0;
+    m_rod->GetPartner(partner, &partnerTerminal);
+    return partner.GetUnknown() ? partnerTerminal : -1;
+}
+
+// Mounted by the rod, the rod couples to the carrier's active terminal and starts retracted on the
+// load device, which it then compresses, and fully extended on anything else, from which it hangs.
+void KxCylinderModel::Notify(int code, KxCOMObject& other) {
+    if (!IsChildPart(GetActivePart())) {
+        if (code == kNewParentCode) {
+            m_rod->Disconnect();
+            SetGraphicModified();
+        } else if (code == kLoadDeviceCode || code == kOtherCarrierCode) {
+            SetActivePart(kRodTerminal);
+            m_rod->Disconnect();
+            int otherTerminal = 0;
+            other.GetActivePart(otherTerminal);
+            m_rod->SetLink(other, otherTerminal);
+            other.SetTerminalLink(Self(), kRodTerminal);
+            m_rodPosition = code == kLoadDeviceCode ? 0.0 : kxcylinder::stroke;
+            m_rod->SetValue(KxShaft::positionValue, m_rodPosition);
+            SetGraphicModified();
+        }
+    }
+    KxModelHyd::Notify(code, other);
+}
+
+// A switch dropped on the body goes onto the magnet slot that takes it.
+void KxCylinderModel::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path,
+                               std::string& result) {
+    int slot = 0;
+    if ((path.size() < 2 || path[1] == 0) && CanAttachComponent(other, hit, slot)) {
+        if (path.size() < 2) path.resize(2, 0);
+        path[1] = static_cast<UINT>(slot);
+    }
+    KxModelHyd::AttachTo(other, hit, path, result);
+}
+
+// The first magnet slot, or the second when the first holds another switch.
+int KxCylinderModel::CanAttachComponent(KxCOMObject& other, const KxPoint3D&, int& part) {
+    const auto accepts = [&other](const KxTerminal& slot) {
+        int accepted = 0;
+        other.AcceptsTerminalType(slot.GetTerminalType(), accepted);
+        return accepted != 0;
+    };
+    const auto choose = [&part](int terminal) {
+        part = terminal + 1;
+        return kMagnetSlotType;
+    };
+    KxTerminalMagnetic& first = *m_magnetSlots[0];
+    KxTerminalMagnetic& second = *m_magnetSlots[1];
+    KxCOMObject firstPartner;
+    first.GetPartner(firstPartner, nullptr);
+    if (!firstPartner.GetUnknown()) return accepts(first) ? choose(firstMagnetSlot) : 0;
+    if (firstPartner == other) {
+        accepts(first);
+        return choose(firstMagnetSlot);
+    }
+    KxCOMObject secondPartner;
+    second.GetPartner(secondPartner, nullptr);
+    if (secondPartner.GetUnknown()) return secondPartner == other ? choose(secondMagnetSlot) : 0;
+    return accepts(second) ? choose(secondMagnetSlot) : 0;
+}
+
+// The state record is read whole before anything changes, so a record that cannot be read leaves
+// the cylinder as it was.
+void KxCylinderModel::SerializeState(KxMemoryArchive& archive, bool storing) {
+    if (storing)
+        StoreState(archive);
+    else
+        LoadState(archive);
+}
+
+void KxCylinderModel::StoreState(KxMemoryArchive& archive) const {
+    archive.WriteInt(kStateVersion);
+    archive.WriteInt(0);
+    archive.WriteDouble(m_heldRodEndPressure).WriteDouble(m_heldCapEndPressure);
+    archive.WriteInt(m_stopState);
+    archive.WriteDouble(m_previousPosition).WriteDouble(m_rodPosition);
+}
+
+void KxCylinderModel::LoadState(KxMemoryArchive& archive) {
+    int32_t version = 0;
+    archive.ReadInt(version);
+    if (version != kStateVersion) throw "Unknown file format!";
+    int32_t cutAwayShown = 0;
+    archive.ReadInt(cutAwayShown);
+    if (cutAwayShown) SkipCutAwayRecord(archive);
+    double heldRodEnd = 0.0;
+    double heldCapEnd = 0.0;
+    int32_t stopState = 0;
+    double previous = 0.0;
+    double position = 0.0;
+    archive.ReadDouble(heldRodEnd).ReadDouble(heldCapEnd).ReadInt(stopState);
+    archive.ReadDouble(previous).ReadDouble(position);
+    m_heldRodEndPressure = heldRodEnd;
+    m_heldCapEndPressure = heldCapEnd;
+    m_stopState = stopState;
+    m_previousPosition = WithinStroke(previous);
+    m_rodPosition = WithinStroke(position);
+    m_rod->SetValue(KxShaft::positionValue, m_rodPosition);
+}

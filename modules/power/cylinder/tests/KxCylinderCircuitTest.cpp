@@ -1,0 +1,345 @@
+// A power unit driving a cylinder through two hoses, end to end: the built modules KxH414,
+// KxH495Hose, KxH447 and KxH444, registered by the real quor-regsvr into a private registry and
+// created by ProgID, are connected as a user connects them (a press on a port makes a hose, the hose
+// is dropped on the other port) and run by the calculator's fluid worker on a clock the test moves.
+// Pump flow 3.4 L/min into the cap end extends the 101.6 mm stroke in 10.16 cm / (3400 / A1) min;
+// into the rod end it retracts it in 10.16 cm / (3400 / A2) min.
+#include "calculator/KxSCalcThreadFluid.h"
+#include "framework/com/KxInterfaces.h"
+#include "platform/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPressurePort = 2;
+constexpr int kReturnPort = 1;
+constexpr int kRodEndPort = 1;
+constexpr int kCapEndPort = 2;
+constexpr int kRod = 3;
+constexpr UINT kPowerSwitch = 4;
+constexpr uint64_t kCycle = 10;
+constexpr double kStroke = 101.6;
+constexpr double kPumpFlow = 3.4;
+constexpr double kRodArea = 2.0106192982974678;
+
+fs::path MakeTempFolder(const char* prefix) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+// One Qt application for the run, as the main program has one; its folders stay private.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        m_root = MakeTempFolder("quor-cylcircuit");
+        ASSERT_FALSE(m_root.empty());
+        fs::create_directories(m_root / "run");
+        fs::permissions(m_root / "run", fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "KxCylinder_circuit_test";
+        static char* argv[] = {name, nullptr};
+        m_app = new QApplication(argc, argv);
+    }
+    void TearDown() override {
+        delete m_app;
+        fs::remove_all(m_root);
+    }
+
+private:
+    fs::path m_root;
+    QApplication* m_app = nullptr;
+};
+
+::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+std::string BinFile(const std::string& name) {
+    const char* folder = std::getenv("QUOR_BIN_DIR");
+    return folder ? std::string(folder) + "/" + name : name;
+}
+
+int Register(const std::string& module) {
+    const std::string program = BinFile("quor-regsvr");
+    std::string silent = "-s";
+    std::string path = BinFile(module);
+    char* argv[] = {const_cast<char*>(program.c_str()), silent.data(), path.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+KxUIntArray Path(std::initializer_list<UINT> items) {
+    KxUIntArray path;
+    path.assign(items.begin(), items.end());
+    return path;
+}
+
+// Last in the calculator's list: it sums the time steps the components are integrated by.
+class StepProbe : public ICalcul {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (iid != IID_IUnknown && iid != IID_ICalcul) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<ICalcul*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override { return --m_references; }
+    HRESULT GetTerminalNode(LONG, LONG, LONG*) override { return S_OK; }
+    HRESULT GetTerminalValue(LONG, LONG, double*) override { return S_OK; }
+    HRESULT NumberNodes(LONG, LONG*) override { return S_OK; }
+    HRESULT ResetNodes(LONG, LONG*) override { return S_OK; }
+    HRESULT Evaluate(LONG, DOUBLEARRAY*, KxMatrix*, DOUBLEARRAY*, LONG*) override { return S_OK; }
+    HRESULT Integrate(LONG, DOUBLEARRAY* x, double dt, LONG*, boolean*) override {
+        variables = x ? x->count : 0;
+        elapsed += dt;
+        ++integrations;
+        return S_OK;
+    }
+    HRESULT SetModified(LONG, LONG) override { return S_OK; }
+    HRESULT BeginRebuild(LONG) override { return S_OK; }
+    HRESULT PropagateState(LONG, LONG*, LONG, LONG) override { return S_OK; }
+    HRESULT GetTerminalState(LONG, LONG*, LONG) override { return S_OK; }
+    HRESULT AdjustTimeStep(LONG, DOUBLEARRAY*, double*) override { return S_OK; }
+    HRESULT UpdateStates(LONG, LONG*, boolean*) override { return S_OK; }
+    HRESULT CheckSolution(LONG, DOUBLEARRAY*, LONG, LONG*) override { return S_OK; }
+
+    // Milliseconds integrated so far.
+    double elapsed = 0.0;
+    int integrations = 0;
+    LONG variables = 0;
+
+private:
+    std::atomic<ULONG> m_references{1};
+};
+
+struct CylinderCase {
+    const char* progId;
+    double capArea;
+    double extendSeconds; // as the issue states it
+    const char* title;
+    int command;
+};
+
+const CylinderCase kCylinders[] = {
+    {"KxH447", 11.400918279693698, 2.04, "3.81-cm (1.5-in) Bore Cylinder - H447", 40011},
+    {"KxH444", 5.067074790974977, 0.91, "2.54-cm (1-in) Bore Cylinder - H444", 40010},
+};
+
+const pf::MenuItem* FindItem(const std::vector<pf::MenuItem>& items, UINT id) {
+    for (const pf::MenuItem& item : items) {
+        if (item.id == id) return &item;
+        if (const pf::MenuItem* found = FindItem(item.items, id)) return found;
+    }
+    return nullptr;
+}
+
+class CylinderCircuit : public ::testing::TestWithParam<CylinderCase> {
+protected:
+    void SetUp() override {
+        m_registry = MakeTempFolder("quor-cylcircuit-registry");
+        ASSERT_FALSE(m_registry.empty());
+        setenv("QUOR_REGISTRY_DIR", m_registry.c_str(), 1);
+        for (const char* module : {"KxH414.so", "KxH495Hose.so", "KxH447.so", "KxH444.so"})
+            ASSERT_EQ(Register(module), 0) << module;
+        ASSERT_TRUE(m_unit.Create("KxH414"));
+        ASSERT_TRUE(m_cylinder.Create(GetParam().progId));
+    }
+    void TearDown() override {
+        m_worker.reset();
+        m_list.clear();
+        for (KxCOMObject* component : {&m_unit, &m_cylinder}) {
+            std::string answer;
+            component->PrepareDelete(answer);
+            component->Release();
+        }
+        CoFreeUnusedLibraries();
+        unsetenv("QUOR_REGISTRY_DIR");
+        fs::remove_all(m_registry);
+    }
+
+    // A press on a free port makes a hose; it is dropped on the other port.
+    void Connect(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {
+        std::string action;
+        from.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, static_cast<UINT>(fromPort)}), action, 0);
+        ASSERT_EQ(action, "LINK_CREATED");
+        KxCOMObject hose;
+        for (int i = 0;; ++i) {
+            KxCOMObject child;
+            from.GetChild(i, child);
+            if (!child.GetUnknown()) break;
+            hose = child;
+        }
+        ASSERT_TRUE(hose.GetUnknown());
+        int accepted = 0;
+        to.CanConnect(hose, Path({0, static_cast<UINT>(toPort)}), accepted);
+        ASSERT_TRUE(accepted);
+        std::string result;
+        to.AttachTo(hose, KxPoint3D(), Path({0, static_cast<UINT>(toPort)}), result);
+        std::string released;
+        hose.OnButtonUp(0, KxPoint3D(), released);
+        ASSERT_TRUE(IsLinked(to, toPort)) << "the hose reached the port";
+        ASSERT_TRUE(IsLinked(from, fromPort));
+    }
+    static bool IsLinked(KxCOMObject& component, int port) {
+        component.SetActivePart(port);
+        KxCOMObject partner;
+        int partnerTerminal = -1;
+        int kind = 0;
+        component.GetTerminalLink(partner, partnerTerminal, kind);
+        component.SetActivePart(0);
+        return partner.GetUnknown() != nullptr;
+    }
+    // Power unit P -> cap end and rod end -> T, or the two hoses swapped.
+    void Build(bool swapped) {
+        Connect(m_unit, kPressurePort, m_cylinder, swapped ? kRodEndPort : kCapEndPort);
+        Connect(m_cylinder, swapped ? kCapEndPort : kRodEndPort, m_unit, kReturnPort);
+        m_list = {m_unit, m_cylinder, KxCOMObject(&m_probe)};
+        m_worker = std::make_unique<KxSCalcThreadFluid>(&m_list, [this] { return m_now.load(); });
+        // The network is numbered and solved within a few cycles of the components' arrival.
+        for (int i = 0; i < 10 && m_probe.variables == 0; ++i)
+            Cycle();
+        ASSERT_GT(m_probe.variables, 0) << "the circuit was never solved";
+    }
+    void Cycle() {
+        m_now += kCycle;
+        m_worker->RunCycle();
+    }
+    double RodPosition() {
+        double position = -1.0;
+        m_cylinder.GetTerminalValue(17, kRod, position);
+        return position;
+    }
+    void SwitchOn() {
+        std::string action;
+        m_unit.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, kPowerSwitch}), action, 0);
+    }
+    // Cycles until the rod stands exactly at target; the simulated seconds from the start of the
+    // first step that moved it (the switch acts from the next solution on), or -1.
+    double SecondsUntilRodAt(double target) {
+        const double from = RodPosition();
+        double start = -1.0;
+        for (int i = 0; i < 1000; ++i) {
+            const double before = m_probe.elapsed;
+            Cycle();
+            const double position = RodPosition();
+            if (start < 0.0 && position != from) start = before;
+            if (position == target) return start < 0.0 ? -1.0 : (m_probe.elapsed - start) / 1000.0;
+        }
+        return -1.0;
+    }
+    // The rod stays where it stopped while the pump's flow goes over the relief valve.
+    void ExpectRodStaysAt(double target) {
+        for (int i = 0; i < 50; ++i)
+            Cycle();
+        EXPECT_EQ(RodPosition(), target);
+    }
+
+    fs::path m_registry;
+    KxCOMObject m_unit;
+    KxCOMObject m_cylinder;
+    StepProbe m_probe;
+    KxComponentList m_list;
+    std::atomic<uint64_t> m_now{1000};
+    std::unique_ptr<KxSCalcThreadFluid> m_worker;
+};
+
+// Each module's own texts, menus and picture, as the main program meets them.
+TEST_P(CylinderCircuit, EachBoreNamesItselfItsPortsAndItsRod) {
+    const CylinderCase& bore = GetParam();
+    std::string name;
+    m_cylinder.GetComponentName(name);
+    EXPECT_EQ(name, bore.progId);
+    const std::pair<int, const char*> terminals[] = {{1, "Rod End Port"}, {2, "Cap End Port"}, {3, "Rod"}};
+    for (const auto& [terminal, text] : terminals) {
+        std::string terminalName;
+        m_cylinder.GetTerminalName(terminal, terminalName);
+        EXPECT_EQ(terminalName, text);
+    }
+    m_cylinder.SetName("C1");
+    std::string tip;
+    m_cylinder.GetToolTipText(Path({0}), tip);
+    EXPECT_EQ(tip, std::string(bore.title) + "\nC1");
+    int base = 0;
+    m_cylinder.GetCommandBase(base);
+    EXPECT_EQ(base, bore.command);
+    std::unique_ptr<pf::Menu> menu;
+    m_cylinder.GetMenu(1, menu);
+    ASSERT_TRUE(menu);
+    const pf::MenuItem* entry = FindItem(menu->items, static_cast<UINT>(bore.command));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text, std::string("&") + bore.title);
+    m_cylinder.GetMenu(2, menu);
+    ASSERT_TRUE(menu);
+    for (UINT command : {42001u, 42002u, 42003u, 42101u})
+        EXPECT_NE(FindItem(menu->items, command), nullptr) << command;
+    std::unique_ptr<KxComBitmap> picture;
+    m_cylinder.GetBitmap(picture);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 24);
+    EXPECT_EQ(picture->height, 24);
+}
+
+TEST_P(CylinderCircuit, OilIntoTheCapEndExtendsTheStrokeAndStopsExactlyAtItsEnd) {
+    Build(false);
+    for (int i = 0; i < 20; ++i)
+        Cycle();
+    EXPECT_EQ(RodPosition(), 0.0) << "the unit starts switched off";
+
+    SwitchOn();
+    const double seconds = SecondsUntilRodAt(kStroke);
+    const double expected = kStroke / 10.0 / (1000.0 * kPumpFlow / GetParam().capArea) * 60.0;
+    EXPECT_NEAR(seconds, GetParam().extendSeconds, 0.01);
+    EXPECT_NEAR(seconds, expected, 0.005);
+    ExpectRodStaysAt(kStroke);
+}
+
+TEST_P(CylinderCircuit, WithTheHosesSwappedARodDraggedOutRetractsFully) {
+    Build(true);
+    // Pulled out by hand through the mouse, beyond its end: it stops at the stroke.
+    std::string action;
+    const KxPoint3D grip(0, 0, 0, 1);
+    m_cylinder.OnButtonDown2(0, POINT{0, 0}, grip, Path({0, kRod}), action, 0);
+    ASSERT_EQ(action, "MOVEABLE_PART");
+    m_cylinder.OnMouseMove(0, POINT{0, 0}, KxPoint3D(150, 0, 0, 1));
+    m_cylinder.OnButtonUp(0, KxPoint3D(150, 0, 0, 1), action);
+    for (int i = 0; i < 20; ++i)
+        Cycle();
+    ASSERT_EQ(RodPosition(), kStroke);
+
+    SwitchOn();
+    const double seconds = SecondsUntilRodAt(0.0);
+    const double expected = kStroke / 10.0 / (1000.0 * kPumpFlow / (GetParam().capArea - kRodArea)) * 60.0;
+    EXPECT_NEAR(seconds, expected, 0.005);
+    ExpectRodStaysAt(0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cylinders, CylinderCircuit, ::testing::ValuesIn(kCylinders),
+                         [](const auto& info) { return std::string(info.param.progId); });
+
+} // namespace
