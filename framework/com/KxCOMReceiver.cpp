@@ -808,9 +808,10 @@ void KxCOMReceiver::PropagateState(LONG domain, LONG* state, LONG terminal, LONG
     m_equipment->PropagateState(domain, *Required(state), terminal, first);
 }
 
+// The caller presets the state (3, a loop) so that a re-entrant query that returns without writing
+// reads as a loop; clearing it here would turn that into "fed".
 void KxCOMReceiver::GetTerminalState(LONG domain, LONG* state, LONG terminal) {
-    Clear(state);
-    m_equipment->GetTerminalState(domain, *state, terminal);
+    m_equipment->GetTerminalState(domain, *Required(state), terminal);
 }
 
 void KxCOMReceiver::AdjustTimeStep(LONG domain, DOUBLEARRAY* x, double* dt) {

@@ -8,6 +8,9 @@ void KxTerminalHyd::GetLinkState(int& state) {
         state = m_closed ? closedState : openState;
         return;
     }
+    // A partner that returns without answering (a query that came back round a loop) leaves the
+    // line closed.
+    state = closedState;
     partner.GetTerminalState(hydraulicDomain, state, partnerTerminal);
 }
 

@@ -16,7 +16,8 @@ public:
     explicit KxTerminalHyd(KxGraphicObject* owner) : KxTerminal(owner) {}
 
     bool IsOfType(int kind) const override { return kind == hydraulic || KxTerminal::IsOfType(kind); }
-    // Linked: the partner's state of its terminal; unlinked: closed or open.
+    // Linked: the partner's state of its terminal, closed when the partner does not answer;
+    // unlinked: closed or open.
     void GetLinkState(int& state) override;
     // Linked: the partner propagates from its terminal; unlinked: nothing.
     void PropagateState(int* state, int value) override;

@@ -130,9 +130,10 @@ TEST_F(KxComBaseTest, OperationsTheEquipmentDoesNotImplementAnswerNotImplemented
     EXPECT_EQ(bitmap, nullptr);
     POINT3D hit{};
     EXPECT_EQ(Part<IMouseEvent3D2>(IID_IMouseEvent3D2)->OnButtonDblClk(0, &hit), E_NOTIMPL);
+    // The state goes in as well as out: the caller's preset stays when the operation writes nothing.
     LONG state = 7;
     EXPECT_EQ(Part<ICalcul>(IID_ICalcul)->GetTerminalState(0, &state, 1), E_NOTIMPL);
-    EXPECT_EQ(state, 0);
+    EXPECT_EQ(state, 7);
 }
 
 TEST_F(KxComBaseTest, MethodsThatAlwaysAnswerOkDoSoWhenTheOperationGivesUp) {

@@ -1,0 +1,34 @@
+#include "framework/valves/KxPrimitives.h"
+
+#include "framework/graphics/KxBox.h"
+#include "framework/graphics/KxCyl.h"
+
+KxPrimitives::KxPrimitives(KxGraphicObject* owner, int drawFlags, std::span<const KxPrimitiveSpec> specs)
+    : m_specs(specs) {
+    for (const KxPrimitiveSpec& spec : specs) {
+        if (spec.kind == KxPrimitiveSpec::box)
+            m_primitives.push_back(std::make_unique<KxBox>(owner, drawFlags));
+        else
+            m_primitives.push_back(std::make_unique<KxCyl>(owner, drawFlags));
+        m_primitives.back()->SetDrawFlags(drawFlags);
+    }
+    Build();
+}
+
+void KxPrimitives::Build() {
+    for (size_t i = 0; i < m_specs.size(); ++i) {
+        const KxPrimitiveSpec& spec = m_specs[i];
+        KxGraphicObject& primitive = *m_primitives[i];
+        primitive.SetColor(spec.color);
+        primitive.SetPositionXYZ(spec.position[0], spec.position[1], spec.position[2]);
+        primitive.SetSizeXYZ(spec.size[0], spec.size[1], spec.size[2]);
+        primitive.SetDirectionXYZ(spec.direction[0], spec.direction[1], spec.direction[2]);
+        primitive.SetAngle(spec.angle);
+        if (spec.kind == KxPrimitiveSpec::cyl) static_cast<KxCyl&>(primitive).AddFlags(spec.capFlags);
+    }
+}
+
+void KxPrimitives::Draw(int mode) {
+    for (const auto& primitive : m_primitives)
+        primitive->Draw(mode);
+}

@@ -1,0 +1,82 @@
+#include "framework/valves/KxValveCalc.h"
+
+#include "framework/core/KxMemoryArchive.h"
+#include "platform/exceptions.h"
+
+namespace kxvalve {
+
+namespace {
+
+constexpr int32_t kCutViewVersion = 1;
+
+} // namespace
+
+double At(const KxVector& x, int node) {
+    if (node < 0 || static_cast<size_t>(node) >= x.size()) throw pf::InvalidArgException();
+    return x[static_cast<size_t>(node)];
+}
+
+void AppendRow(KxMatrix* jacobian, KxVector& residual, size_t n, double value,
+               std::initializer_list<std::pair<int, double>> coefficients) {
+    if (!jacobian) throw pf::InvalidArgException();
+    KxVector row(n);
+    for (const auto& [node, coefficient] : coefficients) {
+        if (node < 0 || static_cast<size_t>(node) >= n) throw pf::InvalidArgException();
+        row[static_cast<size_t>(node)] += coefficient;
+    }
+    jacobian->AddRow(row, jacobian->GetRows());
+    residual.push_back(value);
+}
+
+int PartnerNode(const KxTerminal& port, int kind) {
+    KxCOMObject partner;
+    int partnerTerminal = 0;
+    port.GetPartner(partner, &partnerTerminal);
+    int node = -1;
+    if (partner.GetUnknown()) partner.GetTerminalNode(kind, partnerTerminal, node);
+    return node;
+}
+
+LineFlow PartnerFlow(const KxTerminal& port) {
+    KxCOMObject partner;
+    int partnerTerminal = 0;
+    port.GetPartner(partner, &partnerTerminal);
+    LineFlow flow;
+    if (!partner.GetUnknown()) return flow;
+    partner.GetTerminalNode(kFlowNode, partnerTerminal, flow.node);
+    if (flow.node == -1) return flow;
+    double sign = 0.0;
+    partner.GetTerminalValue(kFlowSign, partnerTerminal, sign);
+    flow.sign = -sign;
+    return flow;
+}
+
+int LinkState(KxTerminal& port) {
+    int state = kClosedState;
+    port.GetLinkState(state);
+    return state;
+}
+
+void SkipCutViewRecord(KxMemoryArchive& archive) {
+    int32_t version = 0;
+    archive.ReadInt(version);
+    if (version != kCutViewVersion) throw "Unknown file format!";
+    int32_t exists = 0;
+    archive.ReadInt(exists);
+    if (exists) {
+        int32_t flags = 0;
+        int32_t showCommand = 0;
+        POINT minPosition{};
+        POINT maxPosition{};
+        RECT normal{};
+        archive.ReadInt(flags)
+            .ReadInt(showCommand)
+            .ReadPoint(minPosition)
+            .ReadPoint(maxPosition)
+            .ReadRect(normal);
+    }
+    std::string name;
+    archive.ReadString(name);
+}
+
+} // namespace kxvalve

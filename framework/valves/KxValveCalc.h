@@ -1,0 +1,57 @@
+// What the valve models share when they take part in the fluid network: reading the solution,
+// appending a row, and asking the lines at their ports.
+#pragma once
+
+#include "framework/core/KxMatrix.h"
+#include "framework/core/KxVector.h"
+#include "framework/parts/KxTerminalHyd.h"
+
+#include <initializer_list>
+#include <utility>
+
+class KxMemoryArchive;
+
+namespace kxvalve {
+
+constexpr int kFluidDomain = KxTerminalHyd::hydraulicDomain;
+constexpr int kPressureNode = 0;
+constexpr int kFlowNode = 1;
+constexpr int kFlowSign = 2;
+// Line states: fed by a power unit, open, closed.
+constexpr int kFedState = 0;
+constexpr int kOpenState = KxTerminalHyd::openState;
+constexpr int kClosedState = KxTerminalHyd::closedState;
+
+inline bool IsFluid(int domain) {
+    return (domain & kFluidDomain) != 0;
+}
+
+// x[node]; a node outside x raises pf::InvalidArgException.
+double At(const KxVector& x, int node);
+
+// One row: the residual value and its coefficients (every other one 0). A node outside the n
+// variables raises pf::InvalidArgException.
+void AppendRow(KxMatrix* jacobian, KxVector& residual, size_t n, double value,
+               std::initializer_list<std::pair<int, double>> coefficients);
+
+// The node of a kind at the far end of a port's link; -1 when the port is free or the partner has none.
+int PartnerNode(const KxTerminal& port, int kind);
+
+// The flow of the line linked at a port, seen from the port: the line's flow node and the negative of
+// its sign there, so that sign × x[node] is the flow leaving the valve at the port. Node -1 when the
+// port is free or the line has no flow variable.
+struct LineFlow {
+    int node = -1;
+    double sign = 0.0;
+};
+LineFlow PartnerFlow(const KxTerminal& port);
+
+// The state of the line at a port. The answer is preset to closed, so that a query that comes back
+// round a loop and returns without answering reads as a closed line.
+int LinkState(KxTerminal& port);
+
+// Reads a cut-away window record through without opening a window. Throws the text "Unknown file
+// format!" for another version.
+void SkipCutViewRecord(KxMemoryArchive& archive);
+
+} // namespace kxvalve

@@ -1,0 +1,155 @@
+#include "ValveCircuit.h"
+
+#include "framework/core/KxUIntArray.h"
+#include "framework/equipment/KxEquipment.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+extern char** environ;
+
+namespace valvetest {
+
+namespace {
+
+constexpr useconds_t kPollInterval = 2000;
+
+std::string BinFile(const std::string& name) {
+    const char* folder = std::getenv("QUOR_BIN_DIR");
+    return folder ? std::string(folder) + "/" + name : name;
+}
+
+KxUIntArray Path(std::initializer_list<UINT> items) {
+    KxUIntArray path;
+    path.assign(items.begin(), items.end());
+    return path;
+}
+
+// The last child of a component: the hose a press on one of its ports made.
+KxCOMObject LastChild(KxCOMObject& component) {
+    KxCOMObject last;
+    for (int i = 0;; ++i) {
+        KxCOMObject child;
+        component.GetChild(i, child);
+        if (!child.GetUnknown()) return last;
+        last = child;
+    }
+}
+
+} // namespace
+
+int Register(const std::string& module) {
+    const std::string program = BinFile("quor-regsvr");
+    std::string silent = "-s";
+    std::string path = BinFile(module);
+    char* argv[] = {const_cast<char*>(program.c_str()), silent.data(), path.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+HRESULT Probe::QueryInterface(REFIID iid, void** object) {
+    if (iid != IID_IUnknown && iid != IID_ICalcul) {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    *object = static_cast<ICalcul*>(this);
+    return S_OK;
+}
+
+HRESULT Probe::Integrate(LONG, DOUBLEARRAY* x, double, LONG*, boolean*) {
+    std::lock_guard lock(m_mutex);
+    m_last = KxVector(*x);
+    return S_OK;
+}
+
+std::optional<KxVector> Probe::Last() {
+    std::lock_guard lock(m_mutex);
+    return m_last;
+}
+
+void ValveCircuit::SetUp() {
+    for (const char* module : {"KxH414.so", "KxH495Hose.so"})
+        ASSERT_EQ(Register(module), 0) << module;
+    m_calc = std::make_unique<KxSCalc>([this] { return m_now += kTick; }, BinFile(""));
+}
+
+void ValveCircuit::TearDown() {
+    if (m_calc) m_calc->SetComponents(0, nullptr);
+    m_calc.reset();
+    for (KxCOMObject& component : m_components) {
+        std::string answer;
+        component.PrepareDelete(answer);
+        component.Release();
+    }
+    CoFreeUnusedLibraries();
+}
+
+KxCOMObject& ValveCircuit::Add(const char* progId) {
+    m_components.emplace_back();
+    EXPECT_TRUE(m_components.back().Create(progId)) << progId;
+    if (std::string(progId) == "KxH414") m_unit = &m_components.back();
+    return m_components.back();
+}
+
+void ValveCircuit::Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {
+    std::string action;
+    from.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, static_cast<UINT>(fromPort)}), action, 0);
+    ASSERT_EQ(action, "LINK_CREATED");
+    KxCOMObject hose = LastChild(from);
+    ASSERT_TRUE(hose.GetUnknown());
+    int accepted = 0;
+    to.CanConnect(hose, Path({0, static_cast<UINT>(toPort)}), accepted);
+    ASSERT_TRUE(accepted);
+    std::string result;
+    to.AttachTo(hose, KxPoint3D(), Path({0, static_cast<UINT>(toPort)}), result);
+    ASSERT_EQ(result, "\x04");
+    std::string released;
+    hose.OnButtonUp(0, KxPoint3D(), released);
+}
+
+void ValveCircuit::SwitchUnitOn() {
+    std::string action;
+    m_unit->OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, kPowerSwitch}), action, 0);
+}
+
+void ValveCircuit::Start() {
+    std::vector<IUnknown*> list;
+    for (KxCOMObject& component : m_components)
+        list.push_back(component.GetUnknown());
+    list.push_back(&m_probe);
+    m_calc->SetComponents(static_cast<int>(list.size()), list.data());
+    m_unit->SetModified(kFluidDomains, KxEquipment::circuitModified);
+}
+
+void ValveCircuit::Wait() {
+    usleep(kPollInterval);
+}
+
+double ValveCircuit::Solved(KxCOMObject& component, int terminal, int kind) {
+    const std::optional<KxVector> x = m_probe.Last();
+    int node = -1;
+    component.GetTerminalNode(kind, terminal, node);
+    if (!x || node < 0 || static_cast<size_t>(node) >= x->size())
+        return std::numeric_limits<double>::quiet_NaN();
+    return (*x)[static_cast<size_t>(node)];
+}
+
+double ValveCircuit::FlowOut(KxCOMObject& component, int terminal) {
+    return Quantity(component, 2, terminal) * Solved(component, terminal, 1);
+}
+
+double ValveCircuit::Quantity(KxCOMObject& component, int quantity, int terminal) {
+    double value = 0.0;
+    component.GetTerminalValue(quantity, terminal, value);
+    return value;
+}
+
+} // namespace valvetest

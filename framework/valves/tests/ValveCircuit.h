@@ -1,0 +1,105 @@
+// Whole circuits for the valve tests: the built modules registered by the real quor-regsvr into the
+// private registry and created by ProgID, hoses made and dropped as the 3-D view does, and the real
+// calculator running them on a clock the test owns: every reading of it moves simulated time on by
+// a fixed step, so the circuit runs the same however busy the machine is.
+#pragma once
+
+#include "calculator/KxSCalc.h"
+#include "framework/com/KxCOMObject.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace valvetest {
+
+// The exit code of the real quor-regsvr registering a module of the build.
+int Register(const std::string& module);
+
+// Answers ICalcul only and keeps the last vector the calculator integrated.
+class Probe : public ICalcul {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT GetTerminalNode(LONG, LONG, LONG*) override { return S_OK; }
+    HRESULT GetTerminalValue(LONG, LONG, double*) override { return S_OK; }
+    HRESULT NumberNodes(LONG, LONG*) override { return S_OK; }
+    HRESULT ResetNodes(LONG, LONG*) override { return S_OK; }
+    HRESULT Evaluate(LONG, DOUBLEARRAY*, KxMatrix*, DOUBLEARRAY*, LONG*) override { return S_OK; }
+    HRESULT Integrate(LONG, DOUBLEARRAY* x, double, LONG*, boolean*) override;
+    HRESULT SetModified(LONG, LONG) override { return S_OK; }
+    HRESULT BeginRebuild(LONG) override { return S_OK; }
+    HRESULT PropagateState(LONG, LONG*, LONG, LONG) override { return S_OK; }
+    HRESULT GetTerminalState(LONG, LONG*, LONG) override { return S_OK; }
+    HRESULT AdjustTimeStep(LONG, DOUBLEARRAY*, double*) override { return S_OK; }
+    HRESULT UpdateStates(LONG, LONG*, boolean*) override { return S_OK; }
+    HRESULT CheckSolution(LONG, DOUBLEARRAY*, LONG, LONG*) override { return S_OK; }
+
+    std::optional<KxVector> Last();
+
+private:
+    std::mutex m_mutex;
+    std::optional<KxVector> m_last;
+};
+
+class ValveCircuit : public testing::Test {
+protected:
+    // Simulated milliseconds per reading of the clock.
+    static constexpr uint64_t kTick = 20;
+    static constexpr int kFluidDomains = 3;
+    // The power unit's ports and switch.
+    static constexpr int kUnitReturn = 1;
+    static constexpr int kUnitPressure = 2;
+    static constexpr UINT kPowerSwitch = 4;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    KxCOMObject& Add(const char* progId);
+    // A press on a free port makes a hose, whose free end is dropped on the other port.
+    static void Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort);
+    void SwitchUnitOn();
+    // Hands every component and the probe to the calculator, the circuit marked changed.
+    void Start();
+    // Polls, a bounded number of times, until done() holds; the calculator is held while it is
+    // asked, and stays held when it holds.
+    template <class Done> bool PauseWhen(Done done) {
+        for (int i = 0; i < kPolls; ++i) {
+            m_calc->Pause();
+            if (done()) return true;
+            m_calc->Resume();
+            Wait();
+        }
+        m_calc->Pause();
+        return false;
+    }
+    void Resume() { m_calc->Resume(); }
+    // Simulated milliseconds so far.
+    uint64_t SimulatedTime() const { return m_now; }
+
+    // The solution value at a port's node of a kind (0 pressure, 1 flow); NaN when there is none.
+    double Solved(KxCOMObject& component, int terminal, int kind);
+    // The flow leaving a component at a port: the port's flow sign times its flow variable.
+    double FlowOut(KxCOMObject& component, int terminal);
+    static double Quantity(KxCOMObject& component, int quantity, int terminal);
+
+    KxCOMObject* m_unit = nullptr;
+
+private:
+    static constexpr int kPolls = 4000;
+    static void Wait();
+
+    std::deque<KxCOMObject> m_components;
+    Probe m_probe;
+    std::atomic<uint64_t> m_now{1000};
+    std::unique_ptr<KxSCalc> m_calc;
+};
+
+} // namespace valvetest

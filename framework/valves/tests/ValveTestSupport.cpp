@@ -1,0 +1,144 @@
+#include "ValveTestSupport.h"
+
+#include <QApplication>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+namespace valvetest {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+KxEquipment* g_pending = nullptr;
+
+KxEquipment* TakePending() {
+    return std::exchange(g_pending, nullptr);
+}
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quor-valvetest-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        fs::create_directories(m_root / "run");
+        fs::permissions(m_root / "run", fs::perms::owner_all);
+        fs::create_directories(m_root / "hives");
+        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
+        setenv("QUOR_REGISTRY_DIR", (m_root / "hives").c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "valve_test";
+        static char* argv[] = {name, nullptr};
+        m_app = new QApplication(argc, argv);
+    }
+    void TearDown() override {
+        delete m_app;
+        unsetenv("QUOR_REGISTRY_DIR");
+        fs::remove_all(m_root);
+    }
+
+private:
+    fs::path m_root;
+    QApplication* m_app = nullptr;
+};
+
+::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+std::string Describe(const Row& row) {
+    std::ostringstream text;
+    text << "[" << row.residual << ":";
+    for (const auto& [node, coefficient] : row.coefficients)
+        text << " " << coefficient << "@" << node;
+    text << "]";
+    return text.str();
+}
+
+} // namespace
+
+KxCOMObject MakeComponent(KxEquipment* model) {
+    g_pending = model;
+    auto* object = new KxComBase(&TakePending);
+    KxCOMObject component(static_cast<IComponent*>(object));
+    object->Release();
+    return component;
+}
+
+TestLine::TestLine() : KxEquipment(nullptr) {
+    m_typeName = "KxTestLine";
+}
+
+void TestLine::GetTerminalNode(int kind, int, int& node) {
+    node = kind == 0 ? pressureNode : kind == 1 ? flowNode : -1;
+}
+
+void TestLine::GetTerminalValue(int quantity, int, double& value) {
+    if (quantity == 2) value = sign;
+}
+
+void TestLine::GetTerminalState(int, int& answer, int) {
+    if (onState) {
+        onState(answer);
+        return;
+    }
+    if (!silent) answer = state;
+}
+
+void Link(KxTerminal& port, InProcess<TestLine>& line) {
+    port.SetLink(line.component, 1);
+}
+
+KxVector Vec(const std::vector<double>& values) {
+    KxVector x(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        x[i] = values[i];
+    return x;
+}
+
+std::vector<Row> ReadRows(const KxMatrix& jacobian, const KxVector& residual) {
+    std::vector<Row> rows;
+    const int columns = jacobian.GetColumns();
+    for (int r = 0; r < jacobian.GetRows(); ++r) {
+        Row row{residual.at(static_cast<size_t>(r)), {}};
+        for (int c = 0; c < columns; ++c) {
+            const double value = jacobian.GetData()[c + r * columns];
+            if (value != 0.0) row.coefficients.emplace_back(c, value);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string CompareRows(const std::vector<Row>& actual, const std::vector<Row>& expected) {
+    const auto same = [](const Row& a, const Row& b) {
+        if (std::fabs(a.residual - b.residual) > 1e-9) return false;
+        std::map<int, double> left(a.coefficients.begin(), a.coefficients.end());
+        std::map<int, double> right;
+        for (const auto& [node, coefficient] : b.coefficients)
+            right[node] += coefficient;
+        std::erase_if(right, [](const auto& entry) { return entry.second == 0.0; });
+        if (left.size() != right.size()) return false;
+        for (const auto& [node, coefficient] : right)
+            if (!left.count(node) || std::fabs(left[node] - coefficient) > 1e-9) return false;
+        return true;
+    };
+    bool equal = actual.size() == expected.size();
+    for (size_t i = 0; equal && i < actual.size(); ++i)
+        equal = same(actual[i], expected[i]);
+    if (equal) return {};
+    std::string text = "actual:";
+    for (const Row& row : actual)
+        text += " " + Describe(row);
+    text += "\nexpected:";
+    for (const Row& row : expected)
+        text += " " + Describe(row);
+    return text;
+}
+
+} // namespace valvetest

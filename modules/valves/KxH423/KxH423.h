@@ -1,0 +1,83 @@
+// The pilot-operated pressure relief valve with a vent port: ports V (vent), P (pressure) and T
+// (tank), and an adjusting screw that sets the pressure at which the main stage passes P to T.
+//
+// With all three ports linked every calculation cycle is solved twice: first with the vent chamber
+// joined to P, to find the pressure the vent line holds, then with the main stage working against
+// that pressure (or the screw setting where the vent line does not limit it). Pressures in psi,
+// flows in L/min.
+#pragma once
+
+#include "framework/equipment/KxModelHyd.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class KxP8297;
+class KxP8444;
+class KxP8612;
+class KxReliefValve;
+class KxTerminalHydM;
+
+class KxH423 : public KxModelHyd {
+public:
+    enum Port { vent, pressure, tank, portCount };
+
+    // owner is null for a top-level component; drawFlags go to every 3-D part.
+    KxH423(KxEquipment* owner, int drawFlags);
+    ~KxH423() override;
+
+    void SetName(const std::string& name) override;
+    void GetFootprint(RECT& rect) override;
+    void GetBitmap(KxBitmap& bitmap) override;
+    void SerializeState(KxMemoryArchive& archive, bool storing) override;
+    void BeginRebuild(int domain) override;
+    void NumberNodes(int domain, int& nextNode) override;
+    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
+                  int& iteration) override;
+    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void GetTerminalState(int domain, int& state, int terminal) override;
+    void CheckSolution(int domain, const KxVector& x, int reserved, int& restart) override;
+    void DrawStaticParts(int mode) override;
+    double GetMountHeight(KxUIntArray& path) override;
+
+    // The screw's pressure setting now.
+    double GetScrewSetting() const;
+    KxReliefValve& GetScrew() const { return *m_screw; }
+    KxTerminalHydM& GetPort(Port port) const { return *m_ports[port]; }
+    int GetVentState() const { return m_ventState; }
+    double GetVentSetting() const { return m_ventSetting; }
+    double GetLastSetting() const { return m_lastSetting; }
+    double GetEvaluationSetting() const { return m_evaluationSetting; }
+    double GetStoredPressure(Port port) const { return m_storedPressures[port]; }
+    bool HasFreshSolution() const { return m_freshSolution; }
+    const KxGraphicObject& GetFitting(Port port) const;
+    const KxGraphicObject& GetBodyPart(Port port) const;
+    const KxGraphicObject& GetNamePlate() const;
+
+private:
+    struct Pattern;
+
+    void LayOut();
+    void StoreState(KxMemoryArchive& archive);
+    void LoadState(KxMemoryArchive& archive);
+    Pattern LinkPattern() const;
+
+    std::array<std::unique_ptr<KxTerminalHydM>, portCount> m_ports;
+    std::array<std::unique_ptr<KxP8297>, portCount> m_fittings;
+    std::array<std::unique_ptr<KxP8444>, portCount> m_bodyParts;
+    std::unique_ptr<KxReliefValve> m_screw;
+    std::unique_ptr<KxP8612> m_namePlate;
+
+    // Fluid worker, read by the state record while the calculator is paused.
+    std::atomic<double> m_lastSetting;
+    double m_evaluationSetting = 0.0;
+    bool m_freshSolution = false;
+    // 0 in the first pass of a cycle (vent chamber joined to P), 1 in the second (vented main stage).
+    int m_ventState = 0;
+    double m_ventSetting = 50.0;
+    std::array<double, portCount> m_storedPressures{};
+    // pP < pT, and pP below 50, in the last evaluation.
+    bool m_reverse = false;
+    bool m_lowPressure = false;
+};

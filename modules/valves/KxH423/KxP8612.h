@@ -1,0 +1,10 @@
+// The relief valve's name plate: five boxes, 120 wide.
+#pragma once
+
+#include "framework/fittings/KxPlate.h"
+#include "framework/valves/KxPrimitives.h"
+
+class KxP8612 : public KxTablePart<KxPlate> {
+public:
+    KxP8612(KxGraphicObject* owner, int drawFlags);
+};
