@@ -1,0 +1,238 @@
+#include "workbench/views/KxViewNavigation.h"
+
+#include "framework/core/KxException.h"
+#include "workbench/views/KxCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Steps of the mode drags: coarse and fine (Shift) divisor or factor.
+struct StepSize {
+    double coarse;
+    double fine;
+    double Of(bool isFine) const { return isFine ? fine : coarse; }
+};
+constexpr StepSize kOrbitDivisor{5.0, 25.0};
+constexpr StepSize kPanFactor{5.0, 1.0};
+constexpr StepSize kZoomDivisor{10.0, 50.0};
+constexpr StepSize kDollyFactor{10.0, 2.0};
+constexpr StepSize kWheelDollyFactor{1.0, 0.2};
+constexpr StepSize kWheelZoomDivisor{175.0, 250.0};
+
+constexpr int kAutoScrollMargin = 20;
+constexpr int kAutoScrollStep = 10;
+
+// Zoom Region stops once the centre is within a pixel, when a step no longer brings it nearer, and
+// after this many steps in any case.
+constexpr double kRegionFirstError = 1e10;
+constexpr double kRegionTolerance = 1.0;
+constexpr int kRegionMaxSteps = 100;
+
+constexpr int kCloseUpKind = 1;
+constexpr int kFrontPanelKind = 3;
+constexpr char kWorkBench[] = "KxH411";
+constexpr char kTable[] = "KxTable";
+const KxPoint3D kNoHitEye(0.0, 1000.0, 1300.0, 1.0);
+const KxPoint3D kNoHitTarget(0.0, 5000.0, 600.0, 1.0);
+const KxPoint3D kBenchTargetLift(0.0, 0.0, 100.0, 0.0);
+const KxPoint3D kBenchEyeOffset(0.0, -1.0, 500.0, 0.0);
+constexpr double kTableApproach = 0.27;
+constexpr double kComponentApproach = 0.65;
+
+double Radians(double degrees) {
+    return degrees * kPi / 180.0;
+}
+
+// How far the camera must slide for a point at that world position to move one pixel across a
+// window of that height: the height of the view at the point's depth over the window's. A point not
+// in front of the eye takes one unit per pixel at zoom 1.
+double UnitsPerPixel(const KxCamera& camera, const KxPoint3D& point, int height) {
+    const KxPoint3D view = camera.GetTarget().Minus(camera.GetEye()).Normalized();
+    const KxPoint3D toPoint = point.Minus(camera.GetEye());
+    const double depth = view.x * toPoint.x + view.y * toPoint.y + view.z * toPoint.z;
+    if (!(depth > 0.0) || height <= 0) return 1.0 / camera.GetZoom();
+    return depth * 2.0 * std::tan(Radians(camera.GetFieldOfView()) / 2.0) / (height * camera.GetZoom());
+}
+
+// Slides eye and target by l along the view's right and m along its up direction.
+void TranslateInViewPlane(KxCamera& camera, double l, double m) {
+    const double a = Radians(camera.GetAzimuth());
+    const double e = Radians(camera.GetElevation());
+    camera.Translate(std::cos(a) * l - std::sin(e) * std::sin(a) * m,
+                     std::sin(e) * std::cos(a) * m + std::sin(a) * l, std::cos(e) * m);
+}
+
+// A distance step the camera refuses is dropped.
+bool ChangeDistance(KxCamera& camera, double delta) {
+    try {
+        camera.ChangeDistance(delta);
+        return true;
+    } catch (KxException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
+} // namespace
+
+void KxViewNavigation::Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine) {
+    const double k = kOrbitDivisor.Of(fine);
+    camera.RotateAzimuth(static_cast<double>(press.x - point.x) / k);
+    camera.RotateElevation(static_cast<double>(point.y - press.y) / k);
+}
+
+int KxViewNavigation::NextOrbitCursor(bool& toggle) {
+    toggle = !toggle;
+    return toggle ? kCursorOrbit : kCursorCamera;
+}
+
+void KxViewNavigation::Pan(KxCamera& camera, const POINT& press, const POINT& point, bool fine) {
+    const double s = kPanFactor.Of(fine);
+    TranslateInViewPlane(camera, static_cast<double>(press.x - point.x) * s,
+                         static_cast<double>(point.y - press.y) * s);
+}
+
+void KxViewNavigation::PanVertical(KxCamera& camera, const POINT& press, const POINT& point, bool fine) {
+    const double a = Radians(camera.GetAzimuth());
+    const double e = Radians(camera.GetElevation());
+    const double m = static_cast<double>(point.y - press.y) * kPanFactor.Of(fine);
+    camera.Translate(0.0, std::sin(e) * std::cos(a) * m, 0.0);
+}
+
+bool KxViewNavigation::Dolly(KxCamera& camera, const POINT& press, const POINT& point, bool fine) {
+    return ChangeDistance(camera, static_cast<double>(point.y - press.y) * kDollyFactor.Of(fine));
+}
+
+int KxViewNavigation::DollyCursor(const POINT& press, const POINT& point) {
+    return point.y - press.y <= 0 ? kCursorDollyIn : kCursorDollyOut;
+}
+
+void KxViewNavigation::ZoomLens(KxCamera& camera, const POINT& press, const POINT& point, bool fine) {
+    camera.SetZoom(camera.GetZoom() + static_cast<double>(press.y - point.y) / kZoomDivisor.Of(fine));
+}
+
+int KxViewNavigation::ZoomCursor(const POINT& press, const POINT& point) {
+    return point.y - press.y <= 0 ? kCursorZoomIn : kCursorZoomOut;
+}
+
+int KxViewNavigation::Wheel(KxCamera& camera, bool control, bool shift, short delta) {
+    if (control) {
+        ChangeDistance(camera, -static_cast<double>(delta) * kWheelDollyFactor.Of(shift));
+        return delta < 0 ? kCursorDollyOut : kCursorDollyIn;
+    }
+    camera.SetZoom(camera.GetZoom() + static_cast<double>(delta) / kWheelZoomDivisor.Of(shift));
+    return delta < 0 ? kCursorZoomOut : kCursorZoomIn;
+}
+
+RECT KxViewNavigation::NormalizedRect(const POINT& a, const POINT& b) {
+    return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+int KxViewNavigation::ZoomToRegion(KxCamera& camera, const RECT& region, const KxPoint3D& regionPoint,
+                                   int width, int height, const KxProjectToWindow& project) {
+    const double regionWidth = region.right - region.left;
+    const double regionHeight = region.bottom - region.top;
+    if (regionWidth <= 0.0 || regionHeight <= 0.0) return 0;
+    const POINT centre{(region.left + region.right) / 2, (region.top + region.bottom) / 2};
+    const POINT first = project(regionPoint);
+    const POINT offset{centre.x - first.x, centre.y - first.y};
+    const double clientX = width / 2, clientY = height / 2;
+    const double scale = UnitsPerPixel(camera, regionPoint, height);
+    double previous = kRegionFirstError;
+    for (int step = 0; step < kRegionMaxSteps; ++step) {
+        const POINT w = project(regionPoint);
+        const double dx = w.x + offset.x - clientX;
+        const double dy = clientY - w.y - offset.y;
+        TranslateInViewPlane(camera, dx * scale, dy * scale);
+        const double error = std::max(std::fabs(dx), std::fabs(dy));
+        if (!(error > kRegionTolerance && error < previous)) break;
+        previous = error;
+    }
+    const double areaRatio = static_cast<double>(width) * height / (regionWidth * regionHeight);
+    camera.SetZoom(camera.GetZoom() * std::sqrt(areaRatio));
+    return 1;
+}
+
+POINT KxViewNavigation::AutoScrollStep(const RECT& client, const POINT& cursor) {
+    const RECT inner{client.left + kAutoScrollMargin, client.top + kAutoScrollMargin,
+                     client.right - kAutoScrollMargin, client.bottom - kAutoScrollMargin};
+    POINT step{0, 0};
+    if (cursor.x < inner.left)
+        step.x = kAutoScrollStep;
+    else if (cursor.x >= inner.right)
+        step.x = -kAutoScrollStep;
+    if (cursor.y < inner.top)
+        step.y = kAutoScrollStep;
+    else if (cursor.y >= inner.bottom)
+        step.y = -kAutoScrollStep;
+    return step;
+}
+
+void KxViewNavigation::GetCloseUpView(KxCOMObject& component, int kind, KxPoint3D& eye, KxPoint3D& target,
+                                      double& zoom, int& width, int& height) {
+    zoom = 1.0;
+    width = 0;
+    height = 0;
+    if (component.GetCloseUpViewByKind(kind, eye, target, zoom, width, height) != -1) return;
+    zoom = 1.0;
+    component.GetCloseUpView(eye, target, width, height);
+}
+
+bool KxViewNavigation::AimDynamicCloseUp(KxCOMObject hit, const KxUIntArray& path,
+                                         const KxUnprojectToPlane& unproject, KxPoint3D& eye,
+                                         KxPoint3D& target) {
+    if (!hit.GetUnknown()) {
+        eye = kNoHitEye;
+        target = kNoHitTarget;
+        return true;
+    }
+    double zoom = 1.0;
+    int width = 0, height = 0;
+    KxPoint3D e, t;
+    if (hit.GetName() == kWorkBench) {
+        GetCloseUpView(hit, kCloseUpKind, e, t, zoom, width, height);
+        t = t.Plus(kBenchTargetLift);
+        e = t.Plus(kBenchEyeOffset);
+        const KxPoint3D x = unproject(t, e);
+        eye = x.Plus(e.Minus(t));
+        target = x;
+        return true;
+    }
+    if (hit.GetName() == kTable) {
+        if (path.size() < 2) return false;
+        KxCOMObject child;
+        hit.GetChild(static_cast<int>(path[1]) - 1, child);
+        if (!child.GetUnknown()) return false;
+        GetCloseUpView(child, kFrontPanelKind, e, t, zoom, width, height);
+        e = e.Plus(t.Minus(e).Scaled(kTableApproach));
+    } else {
+        GetCloseUpView(hit, kCloseUpKind, e, t, zoom, width, height);
+        e = e.Plus(t.Minus(e).Scaled(kComponentApproach));
+    }
+    const KxPoint3D x = unproject(e, t);
+    eye = x;
+    target = x.Plus(t.Minus(e));
+    return true;
+}
+
+KxAutoScroll::KxAutoScroll() {
+    m_timer.setInterval(kInterval);
+    connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
+}
+
+void KxAutoScroll::Start(std::function<bool()> step) {
+    m_step = std::move(step);
+    if (!m_timer.isActive()) m_timer.start();
+}
+
+void KxAutoScroll::Stop() {
+    m_timer.stop();
+}
+
+void KxAutoScroll::Tick() {
+    if (!m_step || !m_step()) Stop();
+}

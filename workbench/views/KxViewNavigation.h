@@ -1,0 +1,102 @@
+// Camera navigation of the 3-D windows: the steps of the mode drags (Camera, Pan, Zoom, Move), the
+// mouse wheel, the rotation angle of Rotate mode, Zoom Region, the automatic scrolling while something
+// is dragged near the window's edge and the aim of the dynamic close-up view.
+//
+// Every drag step measures from the press point to the mouse point; the caller then moves the press
+// point to the mouse point, so that the next step measures from this one. Window points are client
+// pixels with y downwards.
+#pragma once
+
+#include "framework/com/KxCOMObject.h"
+#include "framework/core/ComRecords.h"
+#include "framework/core/KxPoint3D.h"
+#include "framework/core/KxUIntArray.h"
+#include "platform/types.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class KxCamera;
+
+// Where a window point lies on a plane: the pick ray through the point, cut with the plane through
+// origin whose normal points from origin to towards.
+using KxUnprojectToPlane = std::function<KxPoint3D(const KxPoint3D& origin, const KxPoint3D& towards)>;
+// The window point of a world point, y downwards.
+using KxProjectToWindow = std::function<POINT(const KxPoint3D& world)>;
+
+class KxViewNavigation {
+public:
+    // Cursor resources shown while the camera moves.
+    static constexpr int kCursorZoomIn = 151;
+    static constexpr int kCursorZoomOut = 153;
+    static constexpr int kCursorOrbit = 157;
+    static constexpr int kCursorCamera = 159;
+    static constexpr int kCursorDollyIn = 195;
+    static constexpr int kCursorDollyOut = 196;
+
+    // Camera mode: the azimuth follows the horizontal move, the elevation the vertical one; Shift
+    // (fine) turns five times more slowly.
+    static void Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine);
+    // The cursor of the next orbit step: 157 and 159 in turn, 157 first. toggle is the alternation
+    // state, shared by every window that orbits.
+    static int NextOrbitCursor(bool& toggle);
+    // Pan mode: eye and target slide in the view plane, five times finer with Shift.
+    static void Pan(KxCamera& camera, const POINT& press, const POINT& point, bool fine);
+    // The vertical step of the automatic scrolling: along y in the world only.
+    static void PanVertical(KxCamera& camera, const POINT& press, const POINT& point, bool fine);
+    // Move mode: the eye moves towards or away from the target. A step the camera refuses (it would
+    // reach the target) is dropped: false.
+    static bool Dolly(KxCamera& camera, const POINT& press, const POINT& point, bool fine);
+    static int DollyCursor(const POINT& press, const POINT& point);
+    // Zoom mode: the lens zooms with the vertical move, never below 1.
+    static void ZoomLens(KxCamera& camera, const POINT& press, const POINT& point, bool fine);
+    static int ZoomCursor(const POINT& press, const POINT& point);
+    // The wheel, delta 120 a notch: with Ctrl the eye moves, else the lens zooms; Shift makes the step
+    // finer. Returns the cursor of the step.
+    static int Wheel(KxCamera& camera, bool control, bool shift, short delta);
+
+    // The rectangle spanned by two points, left <= right and top <= bottom.
+    static RECT NormalizedRect(const POINT& a, const POINT& b);
+    // Zoom Region: pans until the world point under the region's centre (regionPoint) sits in the
+    // middle of a client area of width by height pixels, then zooms by the square root of the area
+    // ratio. Each pan step slides the camera by the pixels still missing times the world units a
+    // pixel spans at the point's depth. An empty region changes nothing: 0. The projection is asked
+    // before every step.
+    static int ZoomToRegion(KxCamera& camera, const RECT& region, const KxPoint3D& regionPoint, int width,
+                            int height, const KxProjectToWindow& project);
+
+    // The automatic scrolling's step for a cursor near the edge of the client rectangle: +10 or −10
+    // in x and y towards the side the cursor is beyond (20 pixels inside the edge); (0, 0) inside.
+    static POINT AutoScrollStep(const RECT& client, const POINT& cursor);
+
+    // The component's close-up view of that kind, else its default close-up with zoom 1; zoom,
+    // width and height receive the view's zoom and client size.
+    static void GetCloseUpView(KxCOMObject& component, int kind, KxPoint3D& eye, KxPoint3D& target,
+                               double& zoom, int& width, int& height);
+    // The eye and target of the dynamic close-up for the mouse over the hit component (empty for no
+    // hit) with the hit path. False when the camera stays where it is.
+    static bool AimDynamicCloseUp(KxCOMObject hit, const KxUIntArray& path,
+                                  const KxUnprojectToPlane& unproject, KxPoint3D& eye, KxPoint3D& target);
+};
+
+// The repeated step of the automatic scrolling. It runs from a timer, so the window returns to the
+// event loop between steps: each tick calls the step, which answers whether the scrolling goes on
+// (the cursor still beyond the edge and the drag still running).
+class KxAutoScroll : public QObject {
+public:
+    static constexpr int kInterval = 40; // milliseconds between steps
+
+    KxAutoScroll();
+    // Starts the ticks unless they run; the step replaces the one given before.
+    void Start(std::function<bool()> step);
+    void Stop();
+    bool IsActive() const { return m_timer.isActive(); }
+
+private:
+    void Tick();
+
+    QTimer m_timer;
+    std::function<bool()> m_step;
+};

@@ -1,0 +1,1127 @@
+#include "workbench/views/QuorUserWndAction.h"
+
+#include "framework/app/KxMenu.h"
+#include "framework/com/KxInterface.h"
+#include "framework/core/KxException.h"
+#include "framework/core/KxMemoryArchive.h"
+#include "platform/exceptions.h"
+#include "workbench/app/KxInstrumentInterfaces.h"
+#include "workbench/document/KxTask.h"
+#include "workbench/document/QuorDoc.h"
+#include "workbench/views/KxLocal.h"
+#include "workbench/views/KxOpenGLRC.h"
+
+#include <GL/glu.h>
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QOpenGLWidget>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+using namespace quorui;
+
+QuorUserWndHooks& QuorUserWndActionHooks() {
+    static QuorUserWndHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+// The pick region and the selection buffer; a buffer that overflows is tried again four times as
+// large, up to the last size.
+constexpr double kPickRegion = 2.0;
+constexpr size_t kSelectBufferWords = 256;
+constexpr size_t kMaxSelectBufferWords = 65536;
+// Viewport, accumulation buffer, depth buffer, fog, lighting, pixel mode, polygon stipple.
+constexpr GLbitfield kPickAttributes = 0x0BF0;
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kHighlightAllNodes = 70;
+constexpr int kHighlightMode = 71;
+constexpr int kHighlightOffset = 7;
+constexpr int kColorOffsetX = 10;
+constexpr int kColorOffsetY = -10;
+// The terminal type a component accepts when it may stand on the floor.
+constexpr int kFloorTerminalType = 7;
+constexpr int kContextMenu = 138;
+constexpr UINT ID_EDIT_UNDO_ITEM = 57643;
+constexpr UINT ID_EDIT_REDO_ITEM = 57644;
+constexpr int kComponentMenuKind = 2;
+// The context menu's item of each mode (none for Rotate and Highlight Nodes).
+constexpr UINT kModeItems[] = {32857, 32858, 32856, 32855, 32854, 32878, 32880, 32890, 32859};
+
+// The matrices of one window as they stand.
+struct Matrices {
+    GLint viewport[4] = {0, 0, 0, 0};
+    GLdouble modelView[16] = {};
+    GLdouble projection[16] = {};
+
+    void Read() {
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    }
+    bool Unproject(double x, double y, double depth, KxPoint3D& out) const {
+        GLdouble wx = 0, wy = 0, wz = 0;
+        if (gluUnProject(x, y, depth, modelView, projection, viewport, &wx, &wy, &wz) != GL_TRUE)
+            return false;
+        out = KxPoint3D(wx, wy, wz, 1.0);
+        return true;
+    }
+};
+
+// A task not yet handed over goes back to task memory.
+struct TaskDestroyer {
+    void operator()(ITask* task) const { task->Destroy(1); }
+};
+using TaskHolder = std::unique_ptr<ITask, TaskDestroyer>;
+
+template <class T, class... Args> TaskHolder NewTask(Args&&... args) {
+    try {
+        return TaskHolder(KxTask::New<T>(std::forward<Args>(args)...));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+UINT KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    UINT flags = 0;
+    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
+    return flags;
+}
+
+UINT VirtualKey(int key) {
+    switch (key) {
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_S:
+        return VK_S;
+    default:
+        return 0;
+    }
+}
+
+const KxPoint3D kOrigin(0.0, 0.0, 0.0, 0.0);
+
+QuorUserWndHooks& Hooks() {
+    return QuorUserWndActionHooks();
+}
+
+void UpdateAllViews(QuorDoc& document) {
+    if (QuorDoc::Hooks().updateAllViews) QuorDoc::Hooks().updateAllViews(document);
+}
+
+} // namespace
+
+template <class TBase> QuorUserWndAction<TBase>::QuorUserWndAction() {
+    m_toolTipsEnabled = (Hooks().toolTips && Hooks().toolTips()) ? TRUE : FALSE;
+    m_toolTip.SetNeedTextHandler(
+        [this](KxToolTipText& notification) { return OnToolTipNeedText(notification); });
+    QWidget* window = GetWindow();
+    // Mouse messages arrive without a button held, and a click gives the window the focus.
+    window->setMouseTracking(true);
+    window->setFocusPolicy(Qt::StrongFocus);
+    window->installEventFilter(this);
+}
+
+template <class TBase> QuorUserWndAction<TBase>::~QuorUserWndAction() {
+    GetWindow()->removeEventFilter(this);
+    delete m_shownPartPath;
+}
+
+template <class TBase> QWidget* QuorUserWndAction<TBase>::GetWindow() const {
+    if constexpr (std::is_base_of_v<QOpenGLWidget, TBase>) {
+        return const_cast<QuorUserWndAction*>(this);
+    } else {
+        return this->GetSurface();
+    }
+}
+
+template <class TBase> KxOpenGLRC* QuorUserWndAction<TBase>::GetContext() const {
+    return this->GetRenderingContext();
+}
+
+template <class TBase> int QuorUserWndAction<TBase>::GetMode() {
+    return Hooks().mode ? Hooks().mode() : kModeSelect;
+}
+
+template <class TBase> BOOL QuorUserWndAction<TBase>::EnableToolTips(BOOL enable) {
+    const BOOL previous = m_toolTipsEnabled;
+    m_toolTipsEnabled = enable ? TRUE : FALSE;
+    if (!m_toolTipsEnabled) m_toolTip.Activate(FALSE);
+    return previous;
+}
+
+template <class TBase> int QuorUserWndAction<TBase>::OperationFlags() {
+    QuorDoc* document = GetWorkbenchDoc();
+    return document ? document->GetOperationFlags() : 0;
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::SetOperationFlags(int flags) {
+    if (QuorDoc* document = GetWorkbenchDoc()) document->SetOperationFlags(flags);
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::SetCursorId(int id) {
+    m_cursorId = id;
+    if (Hooks().setCursor) return Hooks().setCursor(GetWindow(), id);
+    GetWindow()->setCursor(id == kCursorArrow ? Qt::ArrowCursor : Qt::PointingHandCursor);
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::Invalidate() {
+    GetWindow()->update();
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::UpdateNow() {
+    GetWindow()->repaint();
+}
+
+template <class TBase> bool QuorUserWndAction<TBase>::HasFocus() const {
+    return GetWindow()->hasFocus();
+}
+
+// Picking and the pick ray
+
+template <class TBase> bool QuorUserWndAction<TBase>::PrepareMatrices() {
+    KxOpenGLRC* context = GetContext();
+    if (!context || !context->GetContext() || !context->SetCurrentRC()) return false;
+    context->ApplyProjection();
+    context->ApplyModelView();
+    return true;
+}
+
+template <class TBase> int QuorUserWndAction<TBase>::Pick(const POINT& point, KxSelection& selection) {
+    QuorDoc* document = GetWorkbenchDoc();
+    if (!document || !PrepareMatrices()) return 0;
+    const KxCamera& camera = GetContext()->GetCamera();
+    const QuorDoc::ComponentList& components = document->GetComponents();
+    const int mode = PickDrawMode(document->GetOperationFlags());
+    const double ratio = GetWindow()->devicePixelRatioF();
+    double nearPlane = 0.0, farPlane = 0.0;
+    camera.GetNearFar(&nearPlane, &farPlane);
+    const double fieldOfView =
+        2.0 * std::atan(std::tan(camera.GetFieldOfView() / 2.0 * kPi / 180.0) / camera.GetZoom()) * 180.0 /
+        kPi;
+
+    Matrices matrices;
+    std::vector<GLuint> buffer(kSelectBufferWords);
+    GLint hits = -1;
+    // Each pass draws every component again; the components keep their state across passes.
+    while (hits < 0) {
+        std::fill(buffer.begin(), buffer.end(), 0u);
+        glPushAttrib(kPickAttributes);
+        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+        glRenderMode(GL_SELECT);
+        matrices.Read();
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        gluPickMatrix(point.x * ratio, matrices.viewport[3] - point.y * ratio, kPickRegion, kPickRegion,
+                      matrices.viewport);
+        gluPerspective(fieldOfView, camera.GetAspect(), nearPlane, farPlane);
+        glInitNames();
+        glDisable(GL_LIGHTING);
+        glMatrixMode(GL_MODELVIEW);
+        for (size_t i = 0; i < components.size(); ++i) {
+            glPushName(static_cast<GLuint>(i));
+            KxCOMObject component = components[i];
+            component.Draw(mode);
+            glInitNames();
+        }
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glFlush();
+        hits = glRenderMode(GL_RENDER);
+        glPopAttrib();
+        glMatrixMode(GL_MODELVIEW);
+        if (hits >= 0 || buffer.size() >= kMaxSelectBufferWords) break;
+        buffer.resize(buffer.size() * 4);
+    }
+
+    HitRecord nearest;
+    if (!NearestHit(buffer.data(), buffer.size(), hits, static_cast<GLuint>(components.size()), nearest))
+        return 0;
+    selection.depth = nearest.depth;
+    selection.component.Attach(components[nearest.names[0]].GetUnknown(), 1);
+    selection.path.insert(selection.path.end(), nearest.names, nearest.names + nearest.nameCount);
+    matrices.Unproject((point.x - m_pickOffsetX) * ratio,
+                       matrices.viewport[3] - (point.y - m_pickOffsetY) * ratio, nearest.depth,
+                       selection.hitPoint);
+    return 1;
+}
+
+template <class TBase>
+void QuorUserWndAction<TBase>::PickComponent(KxCOMObject& out, const POINT& point, KxUIntArray& path) {
+    KxSelection hit;
+    Pick(point, hit);
+    out = hit.component;
+    path = hit.path;
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::ProjectToWindow(POINT& out, const KxPoint3D& world) {
+    out = POINT{0, 0};
+    if (!PrepareMatrices()) return;
+    Matrices matrices;
+    matrices.Read();
+    GLdouble x = 0, y = 0, z = 0;
+    if (gluProject(world.x, world.y, world.z, matrices.modelView, matrices.projection, matrices.viewport, &x,
+                   &y, &z) != GL_TRUE)
+        return;
+    const double ratio = GetWindow()->devicePixelRatioF();
+    out.x = static_cast<LONG>(static_cast<LONG>(x) / ratio);
+    out.y = static_cast<LONG>((matrices.viewport[3] - static_cast<LONG>(y)) / ratio);
+}
+
+template <class TBase>
+void QuorUserWndAction<TBase>::UnprojectRay(const POINT& point, KxPoint3D& nearPoint, KxPoint3D& farPoint) {
+    if (!PrepareMatrices()) return;
+    Matrices matrices;
+    matrices.Read();
+    const double ratio = GetWindow()->devicePixelRatioF();
+    const double x = (point.x - m_pickOffsetX) * ratio;
+    const double y = matrices.viewport[3] - (point.y - m_pickOffsetY) * ratio;
+    matrices.Unproject(x, y, 1.0, farPoint);
+    matrices.Unproject(x, y, 0.0, nearPoint);
+}
+
+template <class TBase>
+void QuorUserWndAction<TBase>::UnprojectToHeight(const POINT& point, KxPoint3D& out, double height) {
+    KxPoint3D nearPoint, farPoint;
+    UnprojectRay(point, nearPoint, farPoint);
+    const double rise = farPoint.z - nearPoint.z;
+    out = KxPoint3D(farPoint.x, farPoint.y, height, 1.0);
+    if (rise >= 0.0) return;
+    const double t = (height - nearPoint.z) / rise;
+    out.x = nearPoint.x + t * (farPoint.x - nearPoint.x);
+    out.y = nearPoint.y + t * (farPoint.y - nearPoint.y);
+}
+
+template <class TBase>
+void QuorUserWndAction<TBase>::UnprojectToPlane(const POINT& point, const KxPoint3D& origin,
+                                                const KxPoint3D& towards, KxPoint3D& out) {
+    KxPoint3D nearPoint, farPoint;
+    UnprojectRay(point, nearPoint, farPoint);
+    const KxPoint3D direction = farPoint.Minus(nearPoint).Normalized();
+    KxPoint3D normal = towards.Minus(origin);
+    normal = normal.Length() > 0.0 ? normal.Normalized() : KxPoint3D(0.0, 0.0, 1.0, 0.0);
+    auto dot = [](const KxPoint3D& a, const KxPoint3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    const double along = dot(normal, direction);
+    const double t = (dot(normal, origin) - dot(normal, nearPoint)) / along;
+    // A ray parallel to the plane never meets it: the near point stands for it.
+    out = std::isfinite(t) ? nearPoint.Plus(direction.Scaled(t)) : nearPoint;
+}
+
+template <class TBase>
+void QuorUserWndAction<TBase>::GetDragPoint(KxPoint3D& out, const POINT& point, double height) {
+    if (height != 0.0) return UnprojectToHeight(point, out, height);
+    KxSelection hit;
+    if (Pick(point, hit)) {
+        out = hit.hitPoint;
+        return;
+    }
+    UnprojectToHeight(point, out, 0.0);
+}
+
+template <class TBase> int QuorUserWndAction<TBase>::SnapOrFloor(const POINT& point, KxPoint3D& out) {
+    QuorDoc* document = GetWorkbenchDoc();
+    KxSelection hit;
+    if (!Pick(point, hit)) {
+        UnprojectToHeight(point, out, 0.0);
+        return 0;
+    }
+    out = hit.hitPoint;
+    const KxCOMObject selected = document->GetSelection();
+    if (!selected.GetUnknown()) return 0;
+    return hit.component.SnapToTerminal(selected, hit.path, hit.hitPoint);
+}
+
+// The protocol
+
+template <class TBase> void QuorUserWndAction<TBase>::ClearSelection() {
+    if (QuorDoc* document = GetWorkbenchDoc()) document->SetSelectedComponent(KxCOMObject());
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::RefreshAll() {
+    Invalidate();
+    if (QuorDoc* document = GetWorkbenchDoc()) UpdateAllViews(*document);
+    if (Hooks().redrawCloseUpWindows) Hooks().redrawCloseUpWindows();
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::BeginPlacing(const KxCOMObject& component) {
+    if (QuorDoc* document = GetWorkbenchDoc()) document->BeginPlacing(component);
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::PlaceOnBench(UINT flags, const POINT& point) {
+    QuorDoc* document = GetWorkbenchDoc();
+    if (!document) return;
+    KxPoint3D floor;
+    KxCOMObject selected = document->GetSelection();
+    if (SnapOrFloor(point, floor) == 0 && selected.GetUnknown()) {
+        KxCOMObject active;
+        selected.GetActiveComponent(active);
+        active.SetDirection(KxPoint3D(0.0, 0.0, 1.0, 0.0));
+        active.SetRotationOffset(0.0);
+        RECT4 footprint{0, 0, 0, 0};
+        active.GetFootprint(footprint);
+        const float angle = active.GetAngle();
+        if (m_room)
+            m_room->ConfineToRoom(RECT{footprint.left, footprint.top, footprint.right, footprint.bottom},
+                                  angle, floor);
+        active.OnMouseMove(static_cast<int>(flags), point, floor);
+    }
+    Invalidate();
+    UpdateNow();
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::HandleConnectResult(KxCOMObject component, UINT flags) {
+    std::string word;
+    component.OnButtonUp(static_cast<int>(flags), kOrigin, word);
+    if (OperationFlags() != quorui::kOpPlacing && IsConnectionRefused(word)) {
+        ClearSelection();
+        SetOperationFlags(OperationFlags() ^ quorui::kOpDragging);
+    }
+    RefreshAll();
+}
+
+template <class TBase> bool QuorUserWndAction<TBase>::FinishDrop(UINT flags, const POINT& point) {
+    QuorDoc* document = GetWorkbenchDoc();
+    if (!document) return false;
+    const KxCOMObject selected = document->GetSelection();
+    if (selected.GetUnknown()) {
+        KxSelection hit;
+        const bool finished =
+            Pick(point, hit) ? DropOnTarget(flags, hit, selected) : DropOnFloor(flags, selected);
+        if (!finished) return false;
+    }
+    Invalidate();
+    document->SetModifiedFlag(TRUE);
+    RefreshAll();
+    return true;
+}
+
+template <class TBase>
+bool QuorUserWndAction<TBase>::DropOnTarget(UINT flags, const KxSelection& hit, KxCOMObject selected) {
+    QuorDoc& document = *GetWorkbenchDoc();
+    KxCOMObject active;
+    selected.GetActiveComponent(active);
+    KxCOMObject target = hit.component;
+    if (target.SnapToTerminal(selected, hit.path, hit.hitPoint) != 1) {
+        HandleConnectResult(selected, flags);
+        return false;
+    }
+    const int operation = document.GetOperationFlags();
+    const bool newLink = operation & (quorui::kOpPlacing | kOpLinkCreated | quorui::kOpLinkEndFollowing);
+    TaskHolder move = newLink ? nullptr : NewTask<KxTaskMove>(active, 0);
+    std::string word;
+    target.AttachTo(active, hit.hitPoint, hit.path, word);
+    if (!IsDropAccepted(word)) {
+        move.reset();
+        HandleConnectResult(selected, flags);
+        if (word == kCancelledFromDialog && (operation & quorui::kOpLinkEndFollowing)) return false;
+        ClearSelection();
+        return true;
+    }
+    if (auto* task = static_cast<KxTaskMove*>(move.get())) {
+        task->RecordFirstEndLink(active);
+        if (IsWireDrop(word)) task->SetWireFlag(1);
+        task->TakeMoveSnapshot(active);
+    }
+    active.OnMoveEnd();
+    document.PollLinkState(active);
+    if ((operation & quorui::kOpPlacing) || active == selected)
+        document.RemoveTopLevelEntry(selected);
+    else
+        document.UpdateCalculator();
+    TaskHolder task = newLink ? NewTask<KxTaskPut>(active) : std::move(move);
+    document.PushTask(task.release(), 1);
+    ClearSelection();
+    return true;
+}
+
+template <class TBase> bool QuorUserWndAction<TBase>::DropOnFloor(UINT flags, KxCOMObject selected) {
+    QuorDoc& document = *GetWorkbenchDoc();
+    KxCOMObject active;
+    selected.GetActiveComponent(active);
+    int accepted = 0;
+    active.AcceptsTerminalType(kFloorTerminalType, accepted);
+    if (accepted) {
+        const bool placed = document.GetOperationFlags() &
+                            (quorui::kOpPlacing | kOpLinkCreated | quorui::kOpLinkEndFollowing);
+        TaskHolder task = placed ? NewTask<KxTaskGUIPut>(active) : NewTask<KxTaskGUIMove>(active, 0);
+        document.PushTask(task.release(), 1);
+        ClearSelection();
+        return true;
+    }
+    std::string word;
+    selected.OnButtonUp(static_cast<int>(flags), kOrigin, word);
+    if (document.GetOperationFlags() != quorui::kOpPlacing && IsConnectionRefused(word)) {
+        ClearSelection();
+        document.SetOperationFlags(document.GetOperationFlags() ^ quorui::kOpDragging);
+    }
+    return false;
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::RotateSelected(const POINT& point) {
+    m_currentX = point.x;
+    m_currentY = point.y;
+    QuorDoc* document = GetWorkbenchDoc();
+    KxCOMObject selected = document ? document->GetSelection() : KxCOMObject();
+    bool can = false;
+    if (selected.GetUnknown()) selected.CanRotate(can);
+    if (can) {
+        KxCOMObject active;
+        selected.GetActiveComponent(active);
+        KxPoint3D position;
+        active.GetWorldPosition(position);
+        POINT centre{0, 0};
+        ProjectToWindow(centre, position);
+        // ProjectToWindow counts rows from the top edge; the turn centre sits one row higher.
+        const double cx = centre.x, cy = centre.y - 1.0;
+        const double ux = m_pressX - cx, uy = m_pressY - cy;
+        const double vx = m_currentX - cx, vy = m_currentY - cy;
+        const double sign = (ux * vy - uy * vx) > 0.0 ? -1.0 : 1.0;
+        const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+        const float d = static_cast<float>(std::hypot(m_currentX - m_pressX, m_currentY - m_pressY));
+        // A point on the centre has no direction: no turn.
+        if (lu > 0.0 && lv > 0.0) {
+            const double cosine =
+                std::clamp((lu * lu + lv * lv - double(d) * d) / (2.0 * lu * lv), -1.0, 1.0);
+            selected.Rotate(static_cast<float>(std::acos(cosine) * 180.0 / kPi * sign));
+        }
+    }
+    m_pressX = m_currentX;
+    m_pressY = m_currentY;
+    SetOperationFlags(OperationFlags() | kOpRotating);
+    Invalidate();
+    UpdateNow();
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::AimAtComponent() {
+    if (!m_windowComponent.GetUnknown()) return;
+    int part = 0;
+    m_windowComponent.GetActivePart(part);
+    m_windowComponent.SetActivePart(0);
+    KxPoint3D eye, target;
+    double zoom = 1.0;
+    int width = 0, height = 0;
+    m_windowComponent.GetCloseUpViewByKind(m_kind, eye, target, zoom, width, height);
+    m_windowComponent.SetActivePart(part);
+    KxCamera& camera = GetContext()->GetCamera();
+    camera.SetEyeAndTarget(eye, target);
+    camera.SetZoom(zoom);
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::RestoreWindowComponent() {
+    std::unique_ptr<KxUIntArray> path(m_shownPartPath);
+    m_shownPartPath = nullptr;
+    QuorDoc* document = GetWorkbenchDoc();
+    if (!path || path->empty() || !document) return;
+    const QuorDoc::ComponentList& components = document->GetComponents();
+    if (path->front() >= components.size()) throw pf::InvalidArgException();
+    KxCOMObject component = components[path->front()];
+    for (size_t i = 1; i < path->size() && component.GetUnknown(); ++i) {
+        KxCOMObject child;
+        component.GetChild(static_cast<int>((*path)[i]), child);
+        component = child;
+    }
+    m_windowComponent = component;
+    AimAtComponent();
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::SerializeState(KxMemoryArchive& archive, bool storing) {
+    if (storing) {
+        archive.WriteInt(2).WriteFloat(m_aspect).WriteInt(m_kind);
+        return;
+    }
+    int32_t version = 0;
+    archive.ReadInt(version);
+    if constexpr (std::is_base_of_v<QuorDlg, TBase>) {
+        if (version == 1) this->SerializePlacement(archive, false);
+    }
+    if (version != 1 && version != 2) return;
+    float aspect = 0.0f;
+    int32_t kind = 0;
+    archive.ReadFloat(aspect).ReadInt(kind);
+    // A stored aspect that is not a positive number would divide the window's sizes by zero.
+    if (std::isfinite(aspect) && aspect > 0.0f) m_aspect = aspect;
+    m_kind = kind;
+}
+
+// Left button
+
+template <class TBase> void QuorUserWndAction<TBase>::OnLButtonDown(UINT flags, const POINT& point) {
+    if (m_kind == kKindMeter || m_kind == kKindDynamicCloseUp) return;
+    m_capture = true;
+    if (KxOpenGLRC* context = GetContext(); context && context->GetContext()) context->SetCurrentRC();
+    if (flags & MK_CONTROL) {
+        if (Hooks().switchMode) Hooks().switchMode(kModeCamera);
+        SetCursorId(kCursorCamera);
+        m_temporaryMode = 1;
+    }
+    if (!HasFocus()) return;
+    const int mode = GetMode();
+    switch (mode) {
+    case kModeSelect:
+        return PressInSelectMode(flags, point);
+    case kModeHighlightNodes:
+    case kModeSetColor:
+        return PressWithOffset(mode, point);
+    case kModeRotate:
+        return PressInRotateMode(point);
+    default:
+        m_pressX = point.x;
+        m_pressY = point.y;
+        return OnModeButtonDown(mode, flags, point);
+    }
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::PressInSelectMode(UINT flags, const POINT& point) {
+    if (OperationFlags() & kOpFollowing) return;
+    m_pickOffsetX = m_pickOffsetY = 0;
+    m_pressX = point.x;
+    m_pressY = point.y;
+    ClearSelection();
+    KxSelection hit;
+    if (!Pick(point, hit)) return;
+    std::string word;
+    hit.component.OnButtonDown2(static_cast<int>(flags), point, hit.hitPoint, hit.path, word, m_kind);
+    ReactToPress(word, hit);
+}
+
+template <class TBase>
+void QuorUserWndAction<TBase>::ReactToPress(const std::string& word, const KxSelection& hit) {
+    QuorDoc& document = *GetWorkbenchDoc();
+    const int flags = document.GetOperationFlags();
+    const PressReaction reaction = ReactionToPress(word);
+    switch (reaction) {
+    case PressReaction::linkCreated:
+    case PressReaction::linkCreatedFromDialog: {
+        const bool fromDialog = reaction == PressReaction::linkCreatedFromDialog;
+        document.SetOperationFlags(flags | (fromDialog ? quorui::kOpLinkEndFollowing : kOpLinkCreated));
+        document.SetSelectedComponent(hit.component);
+        document.UpdateCalculator();
+        RefreshAll();
+        if (Hooks().refreshToolsToolBars) Hooks().refreshToolsToolBars();
+        if (fromDialog) m_pickOffsetX = m_pickOffsetY = 0;
+        return;
+    }
+    case PressReaction::dragHose:
+        document.SetGroupSelected(0);
+        document.SetSelectedComponent(hit.component);
+        return;
+    case PressReaction::createOrMoveWire:
+        document.SetOperationFlags(flags | kOpWirePress);
+        document.SetCurrentComponent(hit.component);
+        return RefreshAll();
+    case PressReaction::selectOrMoveWire:
+        document.SetCurrentComponent(hit.component);
+        document.SetOperationFlags(flags | kOpWireSelect);
+        return RefreshAll();
+    case PressReaction::selectComponent: {
+        document.SetGroupSelected(0);
+        document.SetSelectedComponent(hit.component);
+        KxCOMObject component = hit.component;
+        KxCOMObject active;
+        component.GetActiveComponent(active);
+        KxPoint3D position;
+        active.GetWorldPosition(position);
+        POINT origin{0, 0};
+        ProjectToWindow(origin, position);
+        m_pickOffsetX = m_pressX - origin.x;
+        m_pickOffsetY = m_pressY - origin.y;
+        return RefreshAll();
+    }
+    case PressReaction::moveablePart:
+    case PressReaction::cautionPart:
+        document.SetOperationFlags(flags | kOpMoveablePart);
+        m_grabPoint = hit.hitPoint;
+        document.SetCurrentComponent(hit.component);
+        SetCursorId(reaction == PressReaction::moveablePart ? kCursorMoveablePart : kCursorCautionPart);
+        return RefreshAll();
+    case PressReaction::pushingPart:
+        document.SetOperationFlags(flags | kOpPushedPart);
+        document.SetCurrentComponent(hit.component);
+        return RefreshAll();
+    case PressReaction::other:
+        document.SetCurrentComponent(hit.component);
+        return ClearSelection();
+    }
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::PressWithOffset(int mode, const POINT& point) {
+    const bool highlight = mode == kModeHighlightNodes;
+    m_pickOffsetX = highlight ? kHighlightOffset : kColorOffsetX;
+    m_pickOffsetY = highlight ? kHighlightOffset : kColorOffsetY;
+    m_pressX = point.x;
+    m_pressY = point.y;
+    ClearSelection();
+    KxSelection hit;
+    if (!Pick(POINT{point.x - m_pickOffsetX, point.y - m_pickOffsetY}, hit)) return;
+    QuorDoc& document = *GetWorkbenchDoc();
+    if (highlight) {
+        document.BeginNodeHighlight();
+        document.SetCurrentComponent(hit.component);
+        return hit.component.HighlightNodeAt(hit.path, kHighlightMode, 0);
+    }
+    document.SetCurrentComponent(hit.component);
+    hit.component.ApplyDefaultProperties(hit.path, kHighlightMode);
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::PressInRotateMode(const POINT& point) {
+    m_pressX = point.x;
+    m_pressY = point.y;
+    QuorDoc* document = GetWorkbenchDoc();
+    KxCOMObject selected = document ? document->GetSelection() : KxCOMObject();
+    // Turning nothing records nothing to undo.
+    if (!selected.GetUnknown()) return;
+    KxCOMObject active;
+    selected.GetActiveComponent(active);
+    document->PushTask(NewTask<KxTaskRotate>(active).release(), 1);
+}
+
+// Mouse moves
+
+template <class TBase> void QuorUserWndAction<TBase>::OnMouseMove(UINT flags, const POINT& point) {
+    if (!HasFocus()) return;
+    const int mode = GetMode();
+    if (mode == kModeSelect) {
+        MoveInSelectMode(flags, point);
+        if (m_capture && m_toolTipsEnabled) TrackToolTip(point);
+        return;
+    }
+    if (m_kind != kKindWorkbench && m_kind != kKindCloseUp) return;
+    if (mode == kModeSetColor) return ShowColorCursor(point);
+    if (!m_capture) return;
+    if (mode == kModeRotate) return RotateSelected(point);
+    OnModeMouseMove(mode, flags, point);
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::MoveInSelectMode(UINT flags, const POINT& point) {
+    QuorDoc* document = GetWorkbenchDoc();
+    if (!document) return;
+    if (Hooks().hasDynamicCloseUp && Hooks().hasDynamicCloseUp()) AimDynamicCloseUp(point);
+    KxCOMObject selected = document->GetSelection();
+    KxPoint3D drag;
+    switch (StepOfMove(document->GetOperationFlags())) {
+    case MoveStep::placeOnBench:
+        PlaceOnBench(flags, point);
+        m_fastDrawingActive = 1;
+        return AutoScroll(flags, point);
+    case MoveStep::wireDrag:
+        document->SetOperationFlags(document->GetOperationFlags() & ~kOpWirePress);
+        GetDragPoint(drag, point, m_grabPoint.z);
+        selected.OnMouseMove(static_cast<int>(flags), point, drag);
+        Invalidate();
+        UpdateNow();
+        m_fastDrawingActive = 1;
+        return;
+    case MoveStep::dragPart:
+        if (!selected.GetUnknown()) return;
+        GetDragPoint(drag, point, m_grabPoint.z);
+        selected.OnMouseMove(static_cast<int>(flags), point, drag);
+        Invalidate();
+        return UpdateAllViews(*document);
+    case MoveStep::checkDragStart:
+        if (m_capture && selected.GetUnknown() && IsDragDistance(POINT{m_pressX, m_pressY}, point))
+            document->SetOperationFlags(document->GetOperationFlags() | quorui::kOpDragging);
+        return;
+    case MoveStep::none:
+        return;
+    }
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::TrackToolTip(const POINT& point) {
+    KxCOMObject hit;
+    KxUIntArray path;
+    PickComponent(hit, point, path);
+    if (!hit.GetUnknown() || path.Differs(m_toolTipPath)) m_toolTip.Activate(FALSE);
+    if (hit.GetUnknown()) m_toolTip.Activate(TRUE);
+    m_toolTipPath = path;
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::ShowColorCursor(const POINT& point) {
+    KxSelection hit;
+    if (!Pick(POINT{point.x - kColorOffsetX, point.y - kColorOffsetY}, hit)) return;
+    bool has = false;
+    hit.component.HasDefaultPropertiesAt(hit.path, has);
+    SetCursorId(has ? kCursorColorDefault : kCursorSetColor);
+}
+
+// Left release
+
+template <class TBase> void QuorUserWndAction<TBase>::OnLButtonUp(UINT flags, const POINT& point) {
+    m_capture = false;
+    if (KxOpenGLRC* context = GetContext(); context && context->GetContext()) context->SetCurrentRC();
+    if (m_temporaryMode) {
+        if (Hooks().restoreMode) Hooks().restoreMode();
+        m_temporaryMode = 0;
+    }
+    if (HasFocus()) {
+        const int mode = GetMode();
+        if (mode == kModeSelect) {
+            ReleaseInSelectMode(flags, point);
+            m_pickOffsetX = m_pickOffsetY = 0;
+        } else if (mode == kModeRotate) {
+            if (OperationFlags() & kOpRotating) ReleaseInRotateMode();
+        } else if (m_kind == kKindWorkbench || m_kind == kKindCloseUp) {
+            OnModeButtonUp(mode, flags, point);
+        }
+    }
+    EndFastDrawing();
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::EndFastDrawing() {
+    if (!m_fastDrawingActive || (OperationFlags() & quorui::kOpLinkEndFollowing)) return;
+    if (Hooks().setMouseOperationActive)
+        Hooks().setMouseOperationActive(FALSE);
+    else
+        m_fastDrawingActive = 0;
+    RefreshAll();
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::ReleaseInSelectMode(UINT flags, const POINT& point) {
+    QuorDoc* document = GetWorkbenchDoc();
+    if (!document) return;
+    const int operation = document->GetOperationFlags();
+    KxCOMObject selected = document->GetSelection();
+    std::string word;
+    switch (StepOfRelease(operation)) {
+    case ReleaseStep::dropPlaced:
+        if (FinishDrop(flags, point))
+            document->SetOperationFlags(document->GetOperationFlags() & ~quorui::kOpPlacing);
+        return;
+    case ReleaseStep::dropDragged:
+        if (!FinishDrop(flags, point)) return;
+        document->SetGroupSelected(0);
+        return document->SetOperationFlags(0);
+    case ReleaseStep::linkCreated:
+        return document->SetOperationFlags((operation & ~kOpLinkCreated) | quorui::kOpLinkEndFollowing);
+    case ReleaseStep::moveablePart:
+    case ReleaseStep::pushedPart: {
+        // A moved part ends on its active component, a pushed one on the component itself.
+        const bool moveable = StepOfRelease(operation) == ReleaseStep::moveablePart;
+        document->SetOperationFlags(operation & ~(moveable ? kOpMoveablePart : kOpPushedPart));
+        if (selected.GetUnknown()) {
+            KxCOMObject receiver = selected;
+            if (moveable) selected.GetActiveComponent(receiver);
+            receiver.OnButtonUp(static_cast<int>(flags), kOrigin, word);
+            selected.Select(2);
+        }
+        document->SetCurrentComponent(KxCOMObject());
+        return RefreshAll();
+    }
+    case ReleaseStep::wirePress: {
+        document->SetOperationFlags((operation & ~kOpWirePress) | quorui::kOpLinkEndFollowing);
+        selected.OnButtonUp(static_cast<int>(flags), kOrigin, word);
+        KxUIntArray path;
+        if (ParseSelectedObject(word, path)) {
+            ClearSelection();
+            // A path that names no top-level component selects nothing.
+            try {
+                document->SelectByPath(path);
+            } catch (const pf::InvalidArgException&) {
+            }
+        }
+        return RefreshAll();
+    }
+    case ReleaseStep::wireSelect:
+        document->SetOperationFlags(operation & ~kOpWireSelect);
+        selected.OnButtonUp(static_cast<int>(flags), kOrigin, word);
+        return RefreshAll();
+    case ReleaseStep::dropLinkEnd:
+        if (FinishDrop(flags, point)) document->SetOperationFlags(0);
+        return;
+    case ReleaseStep::none:
+        return;
+    }
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::ReleaseInRotateMode() {
+    QuorDoc& document = *GetWorkbenchDoc();
+    document.SetOperationFlags(0);
+    if (Hooks().setMode) Hooks().setMode(kModeSelect);
+    if (Hooks().resetToolBarState) Hooks().resetToolBarState();
+    if (Hooks().setChosenMode) Hooks().setChosenMode(kModeSelect);
+    KxCOMObject selected = document.GetSelection();
+    KxCOMObject active;
+    selected.GetActiveComponent(active);
+    active.UpdatePlacement();
+    ClearSelection();
+    m_fastDrawingActive = 0;
+    document.SetModifiedFlag(TRUE);
+    RefreshAll();
+}
+
+// Right button
+
+template <class TBase> void QuorUserWndAction<TBase>::OnRButtonDown(UINT flags, const POINT& point) {
+    if (flags & MK_CONTROL) {
+        if (m_kind == kKindMeter || m_kind == kKindDynamicCloseUp) return;
+        m_capture = true;
+        if (KxOpenGLRC* context = GetContext(); context && context->GetContext()) context->SetCurrentRC();
+        m_pressX = point.x;
+        m_pressY = point.y;
+        if (Hooks().switchMode) Hooks().switchMode(kModePan);
+        SetCursorId(kCursorPan);
+        m_temporaryMode = 1;
+        return;
+    }
+    if (OperationFlags() != 0) return;
+    ShowContextMenu(flags, point);
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::ShowContextMenu(UINT flags, const POINT& point) {
+    KxMenu resource;
+    if (!resource.LoadMenu(kContextMenu)) return;
+    QMenu* menu = nullptr;
+    for (QAction* action : resource.GetMenu()->actions()) {
+        if ((menu = action->menu())) break;
+    }
+    if (!menu) return;
+    ClearSelection();
+    KxSelection hit;
+    if (Pick(point, hit)) {
+        std::string word;
+        hit.component.OnRightButtonDown(static_cast<int>(flags), kOrigin, hit.path, word);
+        if (word == kLoadContextMenu) MergeComponentMenu(menu, hit.component);
+    }
+    QuorDoc* document = GetWorkbenchDoc();
+    const bool idle = OperationFlags() == 0;
+    const bool undo = !Hooks().undoEnabled || Hooks().undoEnabled();
+    const int mode = GetMode();
+    for (QAction* action : menu->actions()) {
+        const UINT id = KxMenu::GetCommandId(action);
+        if (id == ID_EDIT_UNDO_ITEM) action->setEnabled(undo && idle && document && !document->IsUndoEmpty());
+        if (id == ID_EDIT_REDO_ITEM) action->setEnabled(undo && idle && document && !document->IsRedoEmpty());
+        const bool current =
+            mode >= 0 && mode < static_cast<int>(std::size(kModeItems)) && id == kModeItems[mode];
+        if (current) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+    }
+    QAction* chosen = menu->exec(GetWindow()->mapToGlobal(QPoint(point.x, point.y)));
+    if (const UINT id = chosen ? KxMenu::GetCommandId(chosen) : 0) OnContextCommand(id);
+}
+
+template <class TBase>
+void QuorUserWndAction<TBase>::MergeComponentMenu(QMenu* menu, const KxCOMObject& component) {
+    try {
+        std::unique_ptr<pf::Menu> items;
+        KxCOMObject(component).GetMenu(kComponentMenuKind, items);
+        if (!items || items->items.empty() || !(items->items.front().flags & MF_POPUP)) return;
+        std::unique_ptr<QMenu> popup(KxMenu::BuildMenu(pf::Menu{items->items.front().items}));
+        for (QAction* action : popup->actions()) {
+            action->setParent(menu);
+            menu->addAction(action);
+        }
+        m_contextComponent = component;
+    } catch (KxException* exception) {
+        exception->Delete();
+        m_contextComponent = KxCOMObject();
+    } catch (...) {
+        m_contextComponent = KxCOMObject();
+    }
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::OnRButtonUp(UINT, const POINT&) {
+    if (!m_temporaryMode) return;
+    if (Hooks().restoreMode) Hooks().restoreMode();
+    m_pickOffsetX = m_pickOffsetY = 0;
+    m_capture = false;
+    if (KxOpenGLRC* context = GetContext(); context && context->GetContext()) context->SetCurrentRC();
+    m_temporaryMode = 0;
+    EndFastDrawing();
+}
+
+// Keys
+
+template <class TBase> void QuorUserWndAction<TBase>::OnKeyDown(UINT key, UINT repeatCount) {
+    const bool shift = m_shiftHeld;
+    for (UINT i = 0; i < repeatCount; ++i) {
+        QuorDoc* document = GetWorkbenchDoc();
+        if (key == VK_ESCAPE && document) OnEscape(*document);
+        if (key == VK_DELETE && document) OnDelete(*document);
+        if (key == VK_S && shift) ToggleStopWatch();
+    }
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::OnEscape(QuorDoc& document) {
+    const int flags = document.GetOperationFlags();
+    switch (StepOfEscape(flags, GetMode())) {
+    case EscapeStep::deletePlaced:
+        document.DeleteSelection();
+        break;
+    case EscapeStep::deleteLink:
+        document.DeleteSelection();
+        SetCursorId(kCursorArrow);
+        break;
+    case EscapeStep::leaveMode:
+        if (flags == quorui::kOpNodeHighlight) {
+            document.EndNodeHighlight();
+            UpdateAllViews(document);
+        }
+        document.SetOperationFlags(0);
+        if (Hooks().setMode) Hooks().setMode(kModeSelect);
+        SetCursorId(kCursorArrow);
+        ClearSelection();
+        break;
+    case EscapeStep::clearSelection:
+        ClearSelection();
+        break;
+    case EscapeStep::none:
+        break;
+    }
+    m_fastDrawingActive = 0;
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::OnDelete(QuorDoc& document) {
+    const int deleted = DeleteAllowed(document.GetOperationFlags()) ? document.DeleteSelection() : 0;
+    m_fastDrawingActive = 0;
+    if (!deleted) HandleConnectResult(document.GetSelection(), 0);
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::ToggleStopWatch() {
+    if (!IsObjectActive(kStopWatchProgId)) return;
+    KxCoObject running(kStopWatchProgId, 1);
+    // A registered stopwatch that does not answer its interface is left alone.
+    try {
+        KxInterface<IStopWatch, IID_IStopWatch> stopWatch(running);
+        stopWatch->Toggle();
+    } catch (KxException* exception) {
+        exception->Delete();
+    }
+}
+
+// Cursor and tooltip
+
+template <class TBase> BOOL QuorUserWndAction<TBase>::OnSetCursor(UINT hitTest) {
+    if (hitTest != HTCLIENT) return FALSE;
+    const int mode = GetMode();
+    const bool view = m_kind == kKindWorkbench || m_kind == kKindCloseUp;
+    if (view && mode != kModeSelect) {
+        if (m_toolTipsEnabled) {
+            m_toolTip.Activate(FALSE);
+            m_toolTipPath.clear();
+        }
+        SetCursorId(ModeCursor(mode));
+        return TRUE;
+    }
+    const bool idle = OperationFlags() == 0;
+    if (m_toolTipsEnabled || idle || m_kind == kKindCloseUp) {
+        KxCOMObject hit;
+        KxUIntArray path;
+        PickComponent(hit, m_messagePos, path);
+        if (m_toolTipsEnabled) {
+            if (!hit.GetUnknown() || path.Differs(m_toolTipPath)) m_toolTip.Activate(FALSE);
+            if (hit.GetUnknown()) m_toolTip.Activate(TRUE);
+            m_toolTipPath = path;
+        }
+        if ((idle || m_kind == kKindCloseUp) && hit.GetUnknown()) {
+            if (const int cursor = PartCursor(hit.GetCursorKind(path))) {
+                SetCursorId(cursor);
+                return TRUE;
+            }
+        }
+    }
+    SetCursorId(mode != kModeSelect && m_kind != kKindWorkbench ? kCursorViewMode : kCursorArrow);
+    return TRUE;
+}
+
+template <class TBase> BOOL QuorUserWndAction<TBase>::OnToolTipNeedText(KxToolTipText& notification) {
+    if (QApplication::widgetAt(QCursor::pos()) != GetWindow()) return FALSE;
+    QuorDoc* document = GetWorkbenchDoc();
+    const size_t count = document ? document->GetComponents().size() : 0;
+    if (m_toolTipPath.empty() || m_toolTipPath.front() >= count) {
+        notification.text[0] = '\0';
+        return TRUE;
+    }
+    KxCOMObject component = document->GetComponents()[m_toolTipPath.front()];
+    std::string answer, text;
+    component.GetToolTipText(m_toolTipPath, answer);
+    if (ToolTipText(answer, text)) CopyToolTipText(text, notification.text, sizeof(notification.text));
+    return TRUE;
+}
+
+// Routing
+
+template <class TBase> bool QuorUserWndAction<TBase>::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == GetWindow()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            if (RouteMouse(event)) return true;
+            break;
+        case QEvent::KeyPress:
+            if (RouteKey(event)) return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return TBase::eventFilter(watched, event);
+}
+
+template <class TBase> bool QuorUserWndAction<TBase>::RouteMouse(QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        if (!(m_routes & kRouteWheel)) return false;
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint at = wheel->position().toPoint();
+        return OnMouseWheel(KeyFlags(wheel->buttons(), wheel->modifiers()),
+                            static_cast<short>(wheel->angleDelta().y()), POINT{at.x(), at.y()});
+    }
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    const POINT point{at.x(), at.y()};
+    const UINT flags = KeyFlags(mouse->buttons(), mouse->modifiers());
+    m_messagePos = point;
+    const bool right = mouse->button() == Qt::RightButton;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        // A window that holds the mouse gets no cursor request.
+        if (!m_capture) OnSetCursor(HTCLIENT);
+        OnMouseMove(flags, point);
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() == Qt::LeftButton) OnLButtonUp(flags, point);
+        if (!right) return mouse->button() == Qt::LeftButton;
+        if (!(m_routes & kRouteRightButton)) return false;
+        OnRButtonUp(flags, point);
+        return true;
+    default:
+        // The window has no double-click style: a double click is a second press.
+        if (mouse->button() == Qt::LeftButton) OnLButtonDown(flags, point);
+        if (!right) return mouse->button() == Qt::LeftButton;
+        if (!(m_routes & kRouteRightButton)) return false;
+        OnRButtonDown(flags, point);
+        return true;
+    }
+}
+
+template <class TBase> bool QuorUserWndAction<TBase>::RouteKey(QEvent* event) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const UINT code = VirtualKey(key->key());
+    if (!code) return false;
+    m_shiftHeld = key->modifiers() & Qt::ShiftModifier;
+    OnKeyDown(code, static_cast<UINT>(std::max(1, key->count())));
+    return true;
+}
+
+template class QuorUserWndAction<KxOpenGLView>;
+template class QuorUserWndAction<KxOpenGLDlg>;

@@ -1,0 +1,154 @@
+#include "workbench/views/QuorUserWndActionRules.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace quorui {
+namespace {
+
+constexpr std::array<int, 9> kModeCursors = {kCursorArrow, kCursorCamera, kCursorPan,     162, 161, 184,
+                                             197,          253,           kCursorSetColor};
+
+constexpr std::pair<const char*, PressReaction> kPressWords[] = {
+    {"LINK_CREATED", PressReaction::linkCreated},
+    {"LINK_CREATED_FROM_DLG", PressReaction::linkCreatedFromDialog},
+    {"DRAG_HOSE", PressReaction::dragHose},
+    {"CREATE_OR_MOVE_WIRE", PressReaction::createOrMoveWire},
+    {"SELECT_OR_MOVE_WIRE", PressReaction::selectOrMoveWire},
+    {"SELECT_COMPONENT", PressReaction::selectComponent},
+    {"MOVEABLE_PART", PressReaction::moveablePart},
+    {"CAUTION_PART", PressReaction::cautionPart},
+    {"PUSHING_PART", PressReaction::pushingPart},
+};
+
+constexpr std::pair<int, ReleaseStep> kReleaseSteps[] = {
+    {kOpPlacing, ReleaseStep::dropPlaced},      {kOpDragging, ReleaseStep::dropDragged},
+    {kOpLinkCreated, ReleaseStep::linkCreated}, {kOpMoveablePart, ReleaseStep::moveablePart},
+    {kOpPushedPart, ReleaseStep::pushedPart},   {kOpWirePress, ReleaseStep::wirePress},
+    {kOpWireSelect, ReleaseStep::wireSelect},   {kOpLinkEndFollowing, ReleaseStep::dropLinkEnd},
+};
+
+constexpr char kSelectedObject[] = "SET_SELECTED_OBJECT";
+// The word, its separator, then the path.
+constexpr size_t kSelectedObjectPrefix = sizeof(kSelectedObject);
+constexpr char kNoToolTip[] = "No_ToolTip";
+constexpr double kMaxDepth = 4294967295.0;
+// Name count, minimum and maximum depth.
+constexpr size_t kRecordHeader = 3;
+
+} // namespace
+
+int ModeCursor(int mode) {
+    if (mode < 0 || mode >= static_cast<int>(kModeCursors.size())) return kCursorArrow;
+    return kModeCursors[static_cast<size_t>(mode)];
+}
+
+int PartCursor(int cursorKind) {
+    if (cursorKind == 1) return kCursorPartKind1;
+    if (cursorKind == 2) return kCursorPartKind2;
+    return kCursorArrow;
+}
+
+bool IsDragDistance(const POINT& press, const POINT& point) {
+    const long distance =
+        std::labs(static_cast<long>(point.x) - press.x) + std::labs(static_cast<long>(point.y) - press.y);
+    return distance > 4;
+}
+
+int PickDrawMode(int operationFlags) {
+    return (operationFlags & kOpFollowing) ? 1 : 2;
+}
+
+PressReaction ReactionToPress(const std::string& word) {
+    for (const auto& [text, reaction] : kPressWords)
+        if (word == text) return reaction;
+    return PressReaction::other;
+}
+
+bool IsDropAccepted(const std::string& word) {
+    return word.size() == 1 && (word[0] == 4 || word[0] == 8);
+}
+
+bool IsWireDrop(const std::string& word) {
+    return word.size() == 1 && word[0] == 8;
+}
+
+bool IsConnectionRefused(const std::string& word) {
+    return word == "LINK_ALREADY_CONNECTED" || word == "CONNECTION_NOT_VALID";
+}
+
+bool ParseSelectedObject(const std::string& word, KxUIntArray& path) {
+    if (word.rfind(kSelectedObject, 0) != 0) return false;
+    path =
+        KxUIntArray(word.size() > kSelectedObjectPrefix ? std::string_view(word).substr(kSelectedObjectPrefix)
+                                                        : std::string_view());
+    return true;
+}
+
+MoveStep StepOfMove(int operationFlags) {
+    if (operationFlags & (kOpPlacing | kOpLinkEndFollowing)) return MoveStep::placeOnBench;
+    if (operationFlags & kOpDragging)
+        return (operationFlags & kOpWirePress) ? MoveStep::wireDrag : MoveStep::placeOnBench;
+    if (operationFlags & kOpMoveablePart) return MoveStep::dragPart;
+    if (!(operationFlags & kOpPushedPart)) return MoveStep::checkDragStart;
+    return MoveStep::none;
+}
+
+ReleaseStep StepOfRelease(int operationFlags) {
+    for (const auto& [bits, step] : kReleaseSteps)
+        if (operationFlags & bits) return step;
+    return ReleaseStep::none;
+}
+
+EscapeStep StepOfEscape(int operationFlags, int mode) {
+    if (operationFlags & kOpPlacing) return EscapeStep::deletePlaced;
+    if (operationFlags & (kOpLinkCreated | kOpLinkEndFollowing)) return EscapeStep::deleteLink;
+    if (mode != kModeSelect) return EscapeStep::leaveMode;
+    if (!(operationFlags & kOpDragging)) return EscapeStep::clearSelection;
+    return EscapeStep::none;
+}
+
+bool DeleteAllowed(int operationFlags) {
+    return !(operationFlags & kOpNodeHighlight);
+}
+
+bool ToolTipText(const std::string& answer, std::string& text) {
+    if (answer == kNoToolTip) return false;
+    const size_t split = answer.find('\n');
+    text = answer.substr(0, split);
+    if (split == std::string::npos) return true;
+    const std::string second = answer.substr(split + 1);
+    if (!second.empty()) text += ":" + second;
+    return true;
+}
+
+void CopyToolTipText(const std::string& text, char* buffer, size_t size) {
+    if (size == 0) return;
+    const size_t length = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+}
+
+bool NearestHit(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount, HitRecord& nearest) {
+    bool found = false;
+    size_t at = 0;
+    for (GLint record = 0; record < hits; ++record) {
+        if (words - at < kRecordHeader) break;
+        const GLuint count = buffer[at];
+        if (count > words - at - kRecordHeader) break;
+        const double depth = buffer[at + 1] / kMaxDepth;
+        const bool named = count > 0 && buffer[at + kRecordHeader] < componentCount;
+        if (named && depth < 1.0 && (!found || depth < nearest.depth)) {
+            nearest = HitRecord{buffer + at + kRecordHeader, count, depth};
+            found = true;
+        }
+        at += kRecordHeader + count;
+    }
+    return found;
+}
+
+} // namespace quorui

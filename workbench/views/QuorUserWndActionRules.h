@@ -1,0 +1,153 @@
+// The rules of the 3-D windows' mouse protocol that need no window: the operation-flag bits, the
+// modes and cursors, the words the components answer and what a window does with them, the
+// click-or-drag threshold, the Esc and Delete keys, the tooltip text and the reading of a selection
+// buffer. The window template (QuorUserWndAction) follows them.
+#pragma once
+
+#include "framework/core/ComRecords.h"
+#include "framework/core/KxUIntArray.h"
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <string>
+
+namespace quorui {
+
+// Operation flags of the workbench document: the user action in progress.
+constexpr int kOpPlacing = 0x1;
+constexpr int kOpDragging = 0x2;
+constexpr int kOpLinkCreated = 0x8;
+constexpr int kOpRotating = 0x10;
+constexpr int kOpLinkEndFollowing = 0x20;
+constexpr int kOpMoveablePart = 0x40;
+constexpr int kOpPushedPart = 0x80;
+constexpr int kOpWirePress = 0x100;
+constexpr int kOpWireSelect = 0x200;
+constexpr int kOpNodeHighlight = 0x400;
+// Something follows the mouse: a pick then skips the selected component.
+constexpr int kOpFollowing = kOpPlacing | kOpDragging | kOpLinkEndFollowing;
+
+// Window kinds.
+constexpr int kKindWorkbench = 0;
+constexpr int kKindCloseUp = 1;
+constexpr int kKindMeter = 2;
+constexpr int kKindFrontPanel = 3;
+constexpr int kKindDynamicCloseUp = 4;
+
+// The main frame's modes.
+constexpr int kModeSelect = 0;
+constexpr int kModeCamera = 1;
+constexpr int kModePan = 2;
+constexpr int kModeZoom = 3;
+constexpr int kModeRotate = 4;
+constexpr int kModeZoomRegion = 5;
+constexpr int kModeMove = 6;
+constexpr int kModeHighlightNodes = 7;
+constexpr int kModeSetColor = 8;
+
+// Cursor resources of the main frame; 0 is the standard arrow.
+constexpr int kCursorArrow = 0;
+constexpr int kCursorCamera = 159;
+constexpr int kCursorPan = 149;
+constexpr int kCursorMoveablePart = 194;
+constexpr int kCursorCautionPart = 200;
+constexpr int kCursorPartKind1 = 193;
+constexpr int kCursorPartKind2 = 199;
+constexpr int kCursorViewMode = 244;
+constexpr int kCursorColorDefault = 254;
+constexpr int kCursorSetColor = 257;
+
+// Key flags of the mouse messages.
+constexpr UINT MK_LBUTTON = 0x1;
+constexpr UINT MK_RBUTTON = 0x2;
+constexpr UINT MK_SHIFT = 0x4;
+constexpr UINT MK_CONTROL = 0x8;
+constexpr UINT MK_MBUTTON = 0x10;
+
+// Virtual keys the windows handle.
+constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_DELETE = 0x2E;
+constexpr UINT VK_S = 'S';
+
+// The hit test of a cursor request over the client area.
+constexpr UINT HTCLIENT = 1;
+
+// The cursor of a mode other than Select; the arrow for Select and unknown modes.
+int ModeCursor(int mode);
+// The cursor a part asks for (IComponent2::GetCursorKind); 0 when it asks for none.
+int PartCursor(int cursorKind);
+
+// |dx| + |dy| beyond 4 pixels from the press starts a drag.
+bool IsDragDistance(const POINT& press, const POINT& point);
+// Draw mode of a pick: 1 while something follows the mouse (it skips itself), else 2.
+int PickDrawMode(int operationFlags);
+
+// What a window does with the word a component answered to a left press.
+enum class PressReaction {
+    linkCreated,
+    linkCreatedFromDialog,
+    dragHose,
+    createOrMoveWire,
+    selectOrMoveWire,
+    selectComponent,
+    moveablePart,
+    cautionPart,
+    pushingPart,
+    other,
+};
+PressReaction ReactionToPress(const std::string& word);
+
+// The single-character words of a target that accepted a drop.
+bool IsDropAccepted(const std::string& word);
+// Code 8: a wire was attached, the move task is marked.
+bool IsWireDrop(const std::string& word);
+// The words that refuse a connection (the selection is cleared and the drag flag toggled).
+bool IsConnectionRefused(const std::string& word);
+constexpr char kCancelledFromDialog[] = "CONNECTION_CANCELLED_FROM_DLG";
+constexpr char kLoadContextMenu[] = "LOAD_CONTEXTMENU";
+// "SET_SELECTED_OBJECT", one separator, then the index path; false for any other word.
+bool ParseSelectedObject(const std::string& word, KxUIntArray& path);
+
+// The branch of the mouse-move handler in Select mode: the first that applies to the flags.
+enum class MoveStep { placeOnBench, wireDrag, dragPart, checkDragStart, none };
+MoveStep StepOfMove(int operationFlags);
+// The branch of the left-release handler in Select mode: the first that applies to the flags.
+enum class ReleaseStep {
+    dropPlaced,
+    dropDragged,
+    linkCreated,
+    moveablePart,
+    pushedPart,
+    wirePress,
+    wireSelect,
+    dropLinkEnd,
+    none
+};
+ReleaseStep StepOfRelease(int operationFlags);
+
+// What Esc does, given the flags and the main frame's mode.
+enum class EscapeStep { deletePlaced, deleteLink, leaveMode, clearSelection, none };
+EscapeStep StepOfEscape(int operationFlags, int mode);
+// Delete deletes nothing in Highlight Nodes.
+bool DeleteAllowed(int operationFlags);
+
+// The text a tooltip shows for a component's answer: the first line, then ":" and the second line
+// when there is one. False for "No_ToolTip" (the text is left as it was).
+bool ToolTipText(const std::string& answer, std::string& text);
+// Copies at most size - 1 characters and the terminating zero.
+void CopyToolTipText(const std::string& text, char* buffer, size_t size);
+
+// The nearest record of a selection buffer.
+struct HitRecord {
+    const GLuint* names = nullptr;
+    GLuint nameCount = 0;
+    double depth = 1.0;
+};
+// The record with the smallest minimum depth below 1.0, the earlier one at equal depths, from the
+// hits records of buffer (words long). Only records whose first name is one of the components
+// (below componentCount) count. Reads nothing past the buffer: a record that does not fit ends
+// the reading. False when no record counts.
+bool NearestHit(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount, HitRecord& nearest);
+
+} // namespace quorui

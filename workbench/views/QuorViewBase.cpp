@@ -1,0 +1,283 @@
+#include "workbench/views/QuorViewBase.h"
+
+#include "workbench/document/QuorDoc.h"
+#include "workbench/frames/KxFrameView.h"
+#include "workbench/views/KxCamera.h"
+#include "workbench/views/KxLocal.h"
+#include "workbench/views/KxOpenGLRC.h"
+#include "workbench/views/QuorViewHooks.h"
+
+#include <GL/glu.h>
+#include <QCursor>
+#include <QWidget>
+
+using namespace quorui;
+
+namespace {
+
+constexpr float kFloorRepeatU = 2.5f;
+constexpr float kFloorRepeatV = 4.0f;
+
+// Draw modes of the bench.
+constexpr int kDrawFull = 0;
+constexpr int kDrawPrinting = 3;
+constexpr int kDrawFast = 4;
+constexpr int kDrawPanel = 5;
+
+// Line, polygon stipple, pixel mode, lighting, depth buffer, accumulation buffer, viewport.
+constexpr GLbitfield kRotationLineAttributes = 0x0B74;
+constexpr GLdouble kRotationLineGrey = 0.5;
+
+bool IsFine(UINT flags) {
+    return (flags & MK_SHIFT) != 0;
+}
+
+QuorViewHooks& Hooks() {
+    return QuorViewActionHooks();
+}
+
+} // namespace
+
+template <class TBase> QuorViewBase<TBase>::QuorViewBase() {
+    this->m_room = new KxLocal;
+    this->m_room->SetFloorRepeatU(kFloorRepeatU);
+    this->m_room->SetFloorRepeatV(kFloorRepeatV);
+}
+
+template <class TBase> QuorViewBase<TBase>::~QuorViewBase() {
+    m_autoScroll.Stop();
+    delete this->m_room;
+    this->m_room = nullptr;
+}
+
+template <class TBase> KxCamera& QuorViewBase<TBase>::Camera() {
+    return this->GetContext()->GetCamera();
+}
+
+template <class TBase> void QuorViewBase<TBase>::Repaint() {
+    this->Invalidate();
+    this->UpdateNow();
+}
+
+template <class TBase> QSize QuorViewBase<TBase>::ClientSize() const {
+    return this->GetWindow()->size();
+}
+
+// The drag steps
+
+template <class TBase> void QuorViewBase<TBase>::Orbit(const POINT& point, bool fine) {
+    this->SetCursorId(KxViewNavigation::NextOrbitCursor(s_orbitToggle));
+    this->m_currentX = point.x;
+    this->m_currentY = point.y;
+    KxViewNavigation::Orbit(Camera(), POINT{this->m_pressX, this->m_pressY}, point, fine);
+    this->m_pressX = point.x;
+    this->m_pressY = point.y;
+    Repaint();
+}
+
+template <class TBase> void QuorViewBase<TBase>::Pan(const POINT& point, bool fine) {
+    this->m_currentX = point.x;
+    this->m_currentY = point.y;
+    KxViewNavigation::Pan(Camera(), POINT{this->m_pressX, this->m_pressY}, point, fine);
+    this->m_pressX = point.x;
+    this->m_pressY = point.y;
+    Repaint();
+}
+
+template <class TBase> void QuorViewBase<TBase>::PanVertical(const POINT& point, bool fine) {
+    this->m_currentX = point.x;
+    this->m_currentY = point.y;
+    KxViewNavigation::PanVertical(Camera(), POINT{this->m_pressX, this->m_pressY}, point, fine);
+    this->m_pressX = point.x;
+    this->m_pressY = point.y;
+    Repaint();
+}
+
+template <class TBase> void QuorViewBase<TBase>::Dolly(const POINT& point, bool fine, bool setCursor) {
+    const POINT press{this->m_pressX, this->m_pressY};
+    if (setCursor) this->SetCursorId(KxViewNavigation::DollyCursor(press, point));
+    this->m_currentX = point.x;
+    this->m_currentY = point.y;
+    KxViewNavigation::Dolly(Camera(), press, point, fine);
+    this->m_pressX = point.x;
+    this->m_pressY = point.y;
+    Repaint();
+}
+
+template <class TBase> void QuorViewBase<TBase>::ZoomLens(const POINT& point, bool fine, bool setCursor) {
+    const POINT press{this->m_pressX, this->m_pressY};
+    if (setCursor) this->SetCursorId(KxViewNavigation::ZoomCursor(press, point));
+    this->m_currentX = point.x;
+    this->m_currentY = point.y;
+    KxViewNavigation::ZoomLens(Camera(), press, point, fine);
+    this->m_pressX = point.x;
+    this->m_pressY = point.y;
+    Repaint();
+}
+
+template <class TBase> int QuorViewBase<TBase>::ZoomToRegion(const RECT& region) {
+    if (region.right <= region.left || region.bottom <= region.top) return 0;
+    const POINT centre{(region.left + region.right) / 2, (region.top + region.bottom) / 2};
+    KxPoint3D under;
+    this->GetDragPoint(under, centre, 0.0);
+    const QSize client = ClientSize();
+    const auto project = [this](const KxPoint3D& world) {
+        POINT out{0, 0};
+        this->ProjectToWindow(out, world);
+        return out;
+    };
+    const int result =
+        KxViewNavigation::ZoomToRegion(Camera(), region, under, client.width(), client.height(), project);
+    Repaint();
+    return result;
+}
+
+// The modes
+
+template <class TBase> void QuorViewBase<TBase>::OnModeButtonDown(int mode, UINT, const POINT& point) {
+    this->m_pressX = point.x;
+    this->m_pressY = point.y;
+    if (mode == kModeZoomRegion) this->m_zoomRegionActive = 1;
+}
+
+template <class TBase> void QuorViewBase<TBase>::OnModeMouseMove(int mode, UINT flags, const POINT& point) {
+    const bool fine = IsFine(flags);
+    switch (mode) {
+    case kModeCamera:
+        this->m_fastDrawingActive = 1;
+        return Orbit(point, fine);
+    case kModePan:
+        this->m_fastDrawingActive = 1;
+        return Pan(point, fine);
+    case kModeZoom:
+        this->m_fastDrawingActive = 1;
+        return ZoomLens(point, fine, true);
+    case kModeMove:
+        this->m_fastDrawingActive = 1;
+        return Dolly(point, fine, true);
+    case kModeZoomRegion:
+        this->m_currentX = point.x;
+        this->m_currentY = point.y;
+        return Repaint();
+    default:
+        return;
+    }
+}
+
+template <class TBase> void QuorViewBase<TBase>::OnModeButtonUp(int mode, UINT, const POINT& point) {
+    if (mode != kModeZoomRegion || !this->m_zoomRegionActive) return;
+    this->m_currentX = point.x;
+    this->m_currentY = point.y;
+    ZoomToRegion(KxViewNavigation::NormalizedRect(POINT{this->m_pressX, this->m_pressY}, point));
+    this->m_zoomRegionActive = 0;
+}
+
+template <class TBase> BOOL QuorViewBase<TBase>::OnMouseWheel(UINT keys, short delta, POINT) {
+    this->SetCursorId(KxViewNavigation::Wheel(Camera(), keys & MK_CONTROL, keys & MK_SHIFT, delta));
+    Repaint();
+    this->SetCursorId(kCursorArrow);
+    return TRUE;
+}
+
+// The automatic scrolling
+
+template <class TBase> void QuorViewBase<TBase>::AutoScroll(UINT flags, const POINT& point) {
+    m_scrollFlags = flags;
+    m_scrollPoint = point;
+    if (m_autoScroll.IsActive()) return;
+    m_autoScroll.Start([this] { return ScrollStep(); });
+}
+
+// One step while the cursor lies beyond the edge and the dragged object still follows the mouse;
+// false ends the scrolling.
+template <class TBase> bool QuorViewBase<TBase>::ScrollStep() {
+    QWidget* window = this->GetWindow();
+    QuorDoc* document = this->GetWorkbenchDoc();
+    if (!document || !(document->GetOperationFlags() & kOpFollowing) || this->GetMode() != kModeSelect ||
+        !window->isVisible() || !this->HasFocus())
+        return false;
+    const QPoint cursor = window->mapFromGlobal(QCursor::pos());
+    const QSize client = ClientSize();
+    const POINT step = KxViewNavigation::AutoScrollStep(RECT{0, 0, client.width(), client.height()},
+                                                        POINT{cursor.x(), cursor.y()});
+    if (step.x == 0 && step.y == 0) return false;
+    Pan(POINT{this->m_pressX + step.x, this->m_pressY}, false);
+    PanVertical(POINT{this->m_pressX, this->m_pressY + step.y}, false);
+    // The dragged object follows the moved camera.
+    this->OnMouseMove(m_scrollFlags, m_scrollPoint);
+    return true;
+}
+
+// The dynamic close-up
+
+template <class TBase> void QuorViewBase<TBase>::AimDynamicCloseUp(const POINT& point) {
+    KxFrameView* view = Hooks().dynamicCloseUpView ? Hooks().dynamicCloseUpView() : nullptr;
+    if (!view) return;
+    KxSelection hit;
+    const bool picked = this->Pick(point, hit) != 0;
+    const auto unproject = [this, point](const KxPoint3D& origin, const KxPoint3D& towards) {
+        KxPoint3D out;
+        this->UnprojectToPlane(point, origin, towards, out);
+        return out;
+    };
+    KxPoint3D eye, target;
+    if (KxViewNavigation::AimDynamicCloseUp(picked ? hit.component : KxCOMObject(), hit.path, unproject, eye,
+                                            target))
+        view->GetCamera().SetEyeAndTarget(eye, target);
+    this->RefreshAll();
+}
+
+// Drawing
+
+template <class TBase> int QuorViewBase<TBase>::DrawMode(int printing) const {
+    if (printing) return kDrawPrinting;
+    if (this->m_fastDrawingActive && this->m_fastDrawingAllowed) return kDrawFast;
+    if (this->m_kind == kKindMeter || this->m_kind == kKindFrontPanel) return kDrawPanel;
+    return kDrawFull;
+}
+
+template <class TBase> void QuorViewBase<TBase>::DrawBench(QuorDoc* document, int printing) {
+    if (!document) return;
+    const int mode = DrawMode(printing);
+    this->m_room->EnableLights();
+    if (this->m_drawRoomBox) this->m_room->Draw();
+    // A component may change the list while it draws (a deletion it asks for): walk a copy.
+    const QuorDoc::ComponentList components = document->GetComponents();
+    for (KxCOMObject component : components)
+        component.Draw(mode);
+    for (KxCOMObject component : components)
+        component.DrawChildren(mode);
+    if ((document->GetOperationFlags() & kOpRotating) && document->GetSelection().GetUnknown())
+        DrawRotationLine(*document);
+}
+
+// From the rotated component to the far point under the mouse, in grey over everything.
+template <class TBase> void QuorViewBase<TBase>::DrawRotationLine(QuorDoc& document) {
+    KxCOMObject selected = document.GetSelection();
+    KxCOMObject active;
+    selected.GetActiveComponent(active);
+    KxPoint3D from;
+    active.GetWorldPosition(from);
+    GLint viewport[4] = {0, 0, 0, 0};
+    GLdouble modelView[16], projection[16];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    const double ratio = this->GetWindow()->devicePixelRatioF();
+    GLdouble x = 0, y = 0, z = 0;
+    if (gluUnProject(this->m_currentX * ratio, viewport[3] - this->m_currentY * ratio, 1.0, modelView,
+                     projection, viewport, &x, &y, &z) != GL_TRUE)
+        return;
+    glPushAttrib(kRotationLineAttributes);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glColor3d(kRotationLineGrey, kRotationLineGrey, kRotationLineGrey);
+    glBegin(GL_LINES);
+    glVertex3d(from.x, from.y, from.z);
+    glVertex3d(x, y, z);
+    glEnd();
+    glPopAttrib();
+}
+
+template class QuorViewBase<KxOpenGLView>;
+template class QuorViewBase<KxOpenGLDlg>;

@@ -1,0 +1,63 @@
+// What the workbench view (QuorView) and the meter and front-panel windows (QuorViewDlg) share on top
+// of the mouse protocol: the room, the camera modes (Camera, Pan, Zoom, Move, Zoom Region), the mouse
+// wheel, the automatic scrolling while something is dragged near the edge, the aim of the dynamic
+// close-up view and the drawing of the bench.
+#pragma once
+
+#include "workbench/views/KxViewNavigation.h"
+#include "workbench/views/QuorUserWndAction.h"
+
+class KxCamera;
+class QuorDoc;
+
+template <class TBase> class QuorViewBase : public QuorUserWndAction<TBase> {
+public:
+    // The room with its floor texture repeated 2.5 times along and 4 times across.
+    QuorViewBase();
+    ~QuorViewBase() override;
+
+    // The drag steps: each measures from the press point to the point, moves the camera, takes the
+    // point as the next press point and repaints at once.
+    void Orbit(const POINT& point, bool fine);
+    void Pan(const POINT& point, bool fine);
+    void PanVertical(const POINT& point, bool fine);
+    void Dolly(const POINT& point, bool fine, bool setCursor);
+    void ZoomLens(const POINT& point, bool fine, bool setCursor);
+    // Centres the world point under the region's centre and zooms by the area ratio; 0 and nothing
+    // changed for a region without width or height.
+    int ZoomToRegion(const RECT& region);
+
+    void OnModeButtonDown(int mode, UINT flags, const POINT& point) override;
+    void OnModeMouseMove(int mode, UINT flags, const POINT& point) override;
+    void OnModeButtonUp(int mode, UINT flags, const POINT& point) override;
+    BOOL OnMouseWheel(UINT keys, short delta, POINT point) override;
+    // Scrolls while the cursor stays beyond the edge; the steps run from a timer.
+    void AutoScroll(UINT flags, const POINT& point) override;
+    void AimDynamicCloseUp(const POINT& point) override;
+
+    bool IsAutoScrolling() const { return m_autoScroll.IsActive(); }
+    BYTE IsFastDrawingAllowed() const { return this->m_fastDrawingAllowed; }
+
+protected:
+    KxCamera& Camera();
+    // Invalidated without erasing and painted at once.
+    void Repaint();
+    // The room and the document's components in the draw mode of the window, and the line of a
+    // rotation in progress. Without a document nothing is drawn.
+    void DrawBench(QuorDoc* document, int printing);
+
+private:
+    int DrawMode(int printing) const;
+    void DrawRotationLine(QuorDoc& document);
+    bool ScrollStep();
+    QSize ClientSize() const;
+
+    KxAutoScroll m_autoScroll;
+    UINT m_scrollFlags = 0;
+    POINT m_scrollPoint{0, 0};
+    // The orbit cursor alternates in every window of the kind.
+    static inline bool s_orbitToggle = false;
+};
+
+extern template class QuorViewBase<KxOpenGLView>;
+extern template class QuorViewBase<KxOpenGLDlg>;

@@ -1,0 +1,376 @@
+#include "workbench/views/KxViewNavigation.h"
+
+#include "workbench/views/KxCamera.h"
+#include "workbench/views/tests/QuorViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kTolerance = 1e-9;
+
+// A camera looking along +y from 1000 units away, at azimuth and elevation as given.
+KxCamera CameraAt(double azimuth, double elevation) {
+    KxCamera camera;
+    camera.SetEyeAndTarget(0.0, 4000.0, 500.0, 0.0, 5000.0, 500.0);
+    camera.SetAzimuth(azimuth);
+    camera.SetElevation(elevation);
+    return camera;
+}
+
+void ExpectPoint(const KxPoint3D& actual, double x, double y, double z) {
+    EXPECT_NEAR(actual.x, x, 1e-6);
+    EXPECT_NEAR(actual.y, y, 1e-6);
+    EXPECT_NEAR(actual.z, z, 1e-6);
+}
+
+TEST(KxViewNavigation, OrbitTurnsFiveTimesSlowerWithShift) {
+    struct Case {
+        bool fine;
+        POINT press, point;
+        double azimuth, elevation;
+    };
+    const Case cases[] = {
+        {false, {100, 100}, {110, 90}, -2.0, -2.0},
+        {true, {100, 100}, {110, 90}, -0.4, -0.4},
+        {false, {100, 100}, {95, 103}, 1.0, 0.6},
+        {true, {100, 100}, {75, 125}, 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        KxCamera camera = CameraAt(10.0, 20.0);
+        KxViewNavigation::Orbit(camera, c.press, c.point, c.fine);
+        EXPECT_NEAR(camera.GetAzimuth(), 10.0 + c.azimuth, kTolerance) << "fine " << c.fine;
+        EXPECT_NEAR(camera.GetElevation(), 20.0 + c.elevation, kTolerance) << "fine " << c.fine;
+        EXPECT_NEAR(camera.GetDistance(), 1000.0, 1e-6);
+    }
+}
+
+TEST(KxViewNavigation, OrbitCursorAlternatesStartingWith157) {
+    bool toggle = false;
+    EXPECT_EQ(KxViewNavigation::NextOrbitCursor(toggle), 157);
+    EXPECT_EQ(KxViewNavigation::NextOrbitCursor(toggle), 159);
+    EXPECT_EQ(KxViewNavigation::NextOrbitCursor(toggle), 157);
+}
+
+// The pan slides eye and target along the view's right (l) and up (m) directions.
+TEST(KxViewNavigation, PanSlidesInTheViewPlane) {
+    struct Case {
+        double azimuth, elevation;
+        bool fine;
+        POINT point;
+        double x, y, z;
+    };
+    const double s30 = 0.5, c30 = std::sqrt(3.0) / 2.0;
+    // From (100, 100): l = (100 - x) * s, m = (y - 100) * s.
+    const Case cases[] = {
+        {0.0, 0.0, false, {90, 100}, 50.0, 0.0, 0.0},
+        {0.0, 0.0, true, {90, 100}, 10.0, 0.0, 0.0},
+        {0.0, 0.0, false, {100, 104}, 0.0, 0.0, 20.0},
+        {90.0, 0.0, false, {90, 100}, 0.0, 50.0, 0.0},
+        {0.0, 30.0, false, {100, 104}, 0.0, s30 * 20.0, c30 * 20.0},
+        {90.0, 30.0, true, {98, 104}, -s30 * 4.0, 2.0, c30 * 4.0},
+    };
+    for (const Case& c : cases) {
+        KxCamera camera = CameraAt(c.azimuth, c.elevation);
+        const KxPoint3D eye = camera.GetEye(), target = camera.GetTarget();
+        KxViewNavigation::Pan(camera, POINT{100, 100}, c.point, c.fine);
+        ExpectPoint(camera.GetTarget().Minus(target), c.x, c.y, c.z);
+        ExpectPoint(camera.GetEye().Minus(eye), c.x, c.y, c.z);
+    }
+}
+
+TEST(KxViewNavigation, PanVerticalMovesAlongYOnly) {
+    KxCamera camera = CameraAt(0.0, 30.0);
+    const KxPoint3D target = camera.GetTarget();
+    KxViewNavigation::PanVertical(camera, POINT{100, 100}, POINT{130, 110}, false);
+    ExpectPoint(camera.GetTarget().Minus(target), 0.0, 0.5 * 10.0 * 5.0, 0.0);
+}
+
+TEST(KxViewNavigation, DollyStepsAndCursors) {
+    struct Case {
+        bool fine;
+        POINT point;
+        double distance;
+        int cursor;
+    };
+    // From (100, 100) at distance 1000: distance += (y - 100) * (10, or 2 with Shift).
+    const Case cases[] = {
+        {false, {100, 90}, 900.0, 195},   {true, {100, 90}, 980.0, 195},   {false, {120, 100}, 1000.0, 195},
+        {false, {100, 107}, 1070.0, 196}, {true, {100, 107}, 1014.0, 196},
+    };
+    for (const Case& c : cases) {
+        KxCamera camera = CameraAt(0.0, 0.0);
+        EXPECT_TRUE(KxViewNavigation::Dolly(camera, POINT{100, 100}, c.point, c.fine));
+        EXPECT_NEAR(camera.GetDistance(), c.distance, 1e-6);
+        EXPECT_EQ(KxViewNavigation::DollyCursor(POINT{100, 100}, c.point), c.cursor);
+    }
+}
+
+TEST(KxViewNavigation, DollyStepThatWouldReachTheTargetIsDropped) {
+    KxCamera camera = CameraAt(0.0, 0.0);
+    const KxPoint3D eye = camera.GetEye();
+    EXPECT_FALSE(KxViewNavigation::Dolly(camera, POINT{100, 200}, POINT{100, 100}, false));
+    EXPECT_NEAR(camera.GetDistance(), 1000.0, 1e-6);
+    ExpectPoint(camera.GetEye(), eye.x, eye.y, eye.z);
+}
+
+TEST(KxViewNavigation, ZoomLensStepsCursorsAndFloor) {
+    struct Case {
+        double start;
+        bool fine;
+        POINT point;
+        double zoom;
+        int cursor;
+    };
+    // From (100, 100): zoom += (100 - y) / (10, or 50 with Shift), never below 1.
+    const Case cases[] = {
+        {1.0, false, {100, 80}, 3.0, 151},  {1.0, true, {100, 80}, 1.4, 151},
+        {1.0, false, {100, 100}, 1.0, 151}, {3.0, false, {100, 110}, 2.0, 153},
+        {3.0, true, {100, 110}, 2.8, 153},  {1.5, false, {100, 150}, 1.0, 153},
+    };
+    for (const Case& c : cases) {
+        KxCamera camera = CameraAt(0.0, 0.0);
+        camera.SetZoom(c.start);
+        KxViewNavigation::ZoomLens(camera, POINT{100, 100}, c.point, c.fine);
+        EXPECT_NEAR(camera.GetZoom(), c.zoom, kTolerance);
+        EXPECT_EQ(KxViewNavigation::ZoomCursor(POINT{100, 100}, c.point), c.cursor);
+    }
+}
+
+TEST(KxViewNavigation, WheelZoomsOrMovesTheEye) {
+    struct Case {
+        bool control, shift;
+        short delta;
+        double zoom, distance;
+        int cursor;
+    };
+    // Starting at zoom 2 and distance 1000.
+    const Case cases[] = {
+        {false, false, 120, 2.0 + 120.0 / 175.0, 1000.0, 151},
+        {false, true, 120, 2.0 + 120.0 / 250.0, 1000.0, 151},
+        {false, false, -120, 2.0 - 120.0 / 175.0, 1000.0, 153},
+        {false, false, -600, 1.0, 1000.0, 153},
+        {true, false, 120, 2.0, 880.0, 195},
+        {true, true, 120, 2.0, 976.0, 195},
+        {true, false, -240, 2.0, 1240.0, 196},
+        {true, false, 1200, 2.0, 1000.0, 195},
+    };
+    for (const Case& c : cases) {
+        KxCamera camera = CameraAt(0.0, 0.0);
+        camera.SetZoom(2.0);
+        EXPECT_EQ(KxViewNavigation::Wheel(camera, c.control, c.shift, c.delta), c.cursor);
+        EXPECT_NEAR(camera.GetZoom(), c.zoom, kTolerance) << c.delta;
+        EXPECT_NEAR(camera.GetDistance(), c.distance, 1e-6) << c.delta;
+    }
+}
+
+TEST(KxViewNavigation, NormalizedRectOrdersTheCorners) {
+    const RECT rect = KxViewNavigation::NormalizedRect(POINT{50, 10}, POINT{20, 40});
+    EXPECT_EQ(rect.left, 20);
+    EXPECT_EQ(rect.top, 10);
+    EXPECT_EQ(rect.right, 50);
+    EXPECT_EQ(rect.bottom, 40);
+}
+
+// A window of 400 x 300 pixels through a camera at azimuth and elevation 0 (looking along +y), as
+// the view projects; gain 1 is the true projection, another gain a wrong one.
+struct Pinhole {
+    KxCamera* camera;
+    double gain = 1.0;
+    int calls = 0;
+
+    POINT operator()(const KxPoint3D& world) {
+        ++calls;
+        const KxPoint3D eye = camera->GetEye();
+        const double f = 150.0 / std::tan(camera->GetFieldOfView() * M_PI / 360.0) * camera->GetZoom() * gain;
+        const double depth = world.y - eye.y;
+        return POINT{static_cast<LONG>(200 + (world.x - eye.x) / depth * f),
+                     static_cast<LONG>(150 - (world.z - eye.z) / depth * f)};
+    }
+};
+
+TEST(KxViewNavigation, ZoomToRegionCentresTheRegionAndZoomsByTheAreaRatio) {
+    KxCamera camera = CameraAt(0.0, 0.0);
+    Pinhole projection{&camera};
+    const KxPoint3D under(300.0, 5000.0, 600.0, 1.0);
+    const RECT region{300, 150, 400, 225};
+    const POINT before = projection(under);
+    const POINT offset{350 - before.x, 187 - before.y};
+
+    ASSERT_EQ(KxViewNavigation::ZoomToRegion(camera, region, under, 400, 300,
+                                             [&projection](const KxPoint3D& p) { return projection(p); }),
+              1);
+    EXPECT_NEAR(camera.GetZoom(), 4.0, kTolerance);
+    EXPECT_LE(projection.calls, 4);
+    // The centring ran at the zoom the camera had before.
+    camera.SetZoom(1.0);
+    const POINT after = projection(under);
+    EXPECT_LE(std::abs(after.x + offset.x - 200), 1);
+    EXPECT_LE(std::abs(after.y + offset.y - 150), 1);
+}
+
+TEST(KxViewNavigation, ZoomToRegionOfALineChangesNothing) {
+    const RECT lines[] = {{10, 10, 10, 50}, {10, 10, 50, 10}, {10, 10, 10, 10}};
+    for (const RECT& region : lines) {
+        KxCamera camera = CameraAt(0.0, 0.0);
+        Pinhole projection{&camera};
+        EXPECT_EQ(KxViewNavigation::ZoomToRegion(camera, region, KxPoint3D(0, 5000, 500, 1), 400, 300,
+                                                 [&projection](const KxPoint3D& p) { return projection(p); }),
+                  0);
+        EXPECT_EQ(projection.calls, 0);
+        EXPECT_NEAR(camera.GetZoom(), 1.0, kTolerance);
+        ExpectPoint(camera.GetTarget(), 0.0, 5000.0, 500.0);
+    }
+}
+
+// A projection that overshoots every step brings the centre nearer only very slowly: the centring
+// still ends after a bounded number of steps.
+TEST(KxViewNavigation, ZoomToRegionCentringIsBounded) {
+    KxCamera camera = CameraAt(0.0, 0.0);
+    Pinhole projection{&camera, 1.999};
+    const RECT region{0, 0, 40, 30};
+    ASSERT_EQ(KxViewNavigation::ZoomToRegion(camera, region, KxPoint3D(-2000.0, 5000.0, 500.0, 1.0), 400, 300,
+                                             [&projection](const KxPoint3D& p) { return projection(p); }),
+              1);
+    EXPECT_LE(projection.calls, 102);
+    EXPECT_NEAR(camera.GetZoom(), 10.0, kTolerance);
+}
+
+TEST(KxViewNavigation, AutoScrollStepsTowardsTheEdgeTheCursorIsBeyond) {
+    struct Case {
+        POINT cursor;
+        POINT step;
+    };
+    const RECT client{0, 0, 200, 100};
+    const Case cases[] = {
+        {{100, 50}, {0, 0}},      {{20, 20}, {0, 0}},   {{179, 79}, {0, 0}},   {{19, 50}, {10, 0}},
+        {{180, 50}, {-10, 0}},    {{100, 19}, {0, 10}}, {{100, 80}, {0, -10}}, {{-30, -30}, {10, 10}},
+        {{250, 150}, {-10, -10}}, {{5, 95}, {10, -10}},
+    };
+    for (const Case& c : cases) {
+        const POINT step = KxViewNavigation::AutoScrollStep(client, c.cursor);
+        EXPECT_EQ(step.x, c.step.x) << c.cursor.x << "," << c.cursor.y;
+        EXPECT_EQ(step.y, c.step.y) << c.cursor.x << "," << c.cursor.y;
+    }
+}
+
+// Close-up views and the dynamic close-up: boxes standing at (1000, 3000) with views the tests give.
+
+class CloseUpViews : public testing::Test {
+protected:
+    static BoxConfig Config(const char* name, std::map<int, KxCloseParam> views) {
+        BoxConfig config;
+        config.name = name;
+        config.views = std::move(views);
+        return config;
+    }
+    static TestBox Standing(const BoxConfig& config) {
+        TestBox made = MakeBox(config);
+        made->SetPosition(KxPoint3D(1000.0, 3000.0, 0.0, 1.0));
+        return made;
+    }
+    // The plane cut by the mouse's ray: the test answers the origin moved by 10 along x.
+    KxUnprojectToPlane Unproject() {
+        return [this](const KxPoint3D& origin, const KxPoint3D& towards) {
+            origins.push_back(origin);
+            towardsPoints.push_back(towards);
+            return origin.Plus(KxPoint3D(10.0, 0.0, 0.0, 0.0));
+        };
+    }
+
+    std::vector<KxPoint3D> origins;
+    std::vector<KxPoint3D> towardsPoints;
+};
+
+TEST_F(CloseUpViews, AViewOfTheKindElseTheDefaultWithZoomOne) {
+    TestBox box =
+        Standing(Config("KxTestBox", {{1, CloseUp(KxPoint3D(0, -1, 0, 0), 100, 800, 1.0, 0, 0)},
+                                      {2, CloseUp(KxPoint3D(0, -1, 0, 0), 300, 400, 2.5, 320, 240)}}));
+    KxPoint3D eye, target;
+    double zoom = 0;
+    int width = 0, height = 0;
+    KxViewNavigation::GetCloseUpView(box.proxy, 2, eye, target, zoom, width, height);
+    ExpectPoint(target, 1000.0, 3000.0, 300.0);
+    ExpectPoint(eye, 1000.0, 2600.0, 300.0);
+    EXPECT_EQ(zoom, 2.5);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+
+    KxViewNavigation::GetCloseUpView(box.proxy, 3, eye, target, zoom, width, height);
+    ExpectPoint(target, 1000.0, 3000.0, 100.0);
+    ExpectPoint(eye, 1000.0, 2200.0, 100.0);
+    EXPECT_EQ(zoom, 1.0);
+}
+
+TEST_F(CloseUpViews, DynamicCloseUpWithoutAHitLooksDownTheRoom) {
+    KxPoint3D eye, target;
+    ASSERT_TRUE(KxViewNavigation::AimDynamicCloseUp(KxCOMObject(), {}, Unproject(), eye, target));
+    ExpectPoint(eye, 0.0, 1000.0, 1300.0);
+    ExpectPoint(target, 0.0, 5000.0, 600.0);
+    EXPECT_TRUE(origins.empty());
+}
+
+TEST_F(CloseUpViews, DynamicCloseUpOverTheWorkBenchLooksDownAtTheMouse) {
+    TestBox bench = Standing(Config("KxH411", {{1, CloseUp(KxPoint3D(0, -1, 0, 0), 700, 900, 1.0, 0, 0)}}));
+    KxUIntArray path;
+    path.push_back(0);
+    KxPoint3D eye, target;
+    ASSERT_TRUE(KxViewNavigation::AimDynamicCloseUp(bench.proxy, path, Unproject(), eye, target));
+    // T = (1000, 3000, 800), E = T + (0, -1, 500); the plane through T faces E.
+    ASSERT_EQ(origins.size(), 1u);
+    ExpectPoint(origins[0], 1000.0, 3000.0, 800.0);
+    ExpectPoint(towardsPoints[0], 1000.0, 2999.0, 1300.0);
+    ExpectPoint(target, 1010.0, 3000.0, 800.0);
+    ExpectPoint(eye, 1010.0, 2999.0, 1300.0);
+}
+
+TEST_F(CloseUpViews, DynamicCloseUpOverAComponentComesCloser) {
+    TestBox box = Standing(Config("KxTestBox", {{1, CloseUp(KxPoint3D(0, -1, 0, 0), 100, 1000, 1.0, 0, 0)}}));
+    KxUIntArray path;
+    path.push_back(0);
+    KxPoint3D eye, target;
+    ASSERT_TRUE(KxViewNavigation::AimDynamicCloseUp(box.proxy, path, Unproject(), eye, target));
+    // E = (1000, 2000, 100) moved 0.65 of the way to T = (1000, 3000, 100).
+    ASSERT_EQ(origins.size(), 1u);
+    ExpectPoint(origins[0], 1000.0, 2650.0, 100.0);
+    ExpectPoint(towardsPoints[0], 1000.0, 3000.0, 100.0);
+    ExpectPoint(eye, 1010.0, 2650.0, 100.0);
+    ExpectPoint(target, 1010.0, 3000.0, 100.0);
+}
+
+TEST_F(CloseUpViews, DynamicCloseUpOverATableAimsAtTheInstrumentUnderTheMouse) {
+    TestBox table = Standing(Config("KxTable", {}));
+    TestBox meter =
+        Standing(Config("KxTestMeter", {{3, CloseUp(KxPoint3D(0, -1, 0, 0), 200, 1000, 1.0, 0, 0)}}));
+    table->AddChild(meter.proxy);
+    KxPoint3D eye(1, 2, 3, 1), target(4, 5, 6, 1);
+
+    KxUIntArray shortPath;
+    shortPath.push_back(0);
+    EXPECT_FALSE(KxViewNavigation::AimDynamicCloseUp(table.proxy, shortPath, Unproject(), eye, target));
+    KxUIntArray missing;
+    missing.assign({0, 5});
+    EXPECT_FALSE(KxViewNavigation::AimDynamicCloseUp(table.proxy, missing, Unproject(), eye, target));
+    ExpectPoint(eye, 1, 2, 3);
+    EXPECT_TRUE(origins.empty());
+
+    KxUIntArray path;
+    path.assign({0, 1});
+    ASSERT_TRUE(KxViewNavigation::AimDynamicCloseUp(table.proxy, path, Unproject(), eye, target));
+    // The meter's front-panel view, its eye moved 0.27 of the way to its target.
+    KxPoint3D e, t;
+    double zoom = 0;
+    int width = 0, height = 0;
+    meter.proxy.GetCloseUpViewByKind(3, e, t, zoom, width, height);
+    const KxPoint3D nearer = e.Plus(t.Minus(e).Scaled(0.27));
+    ASSERT_EQ(origins.size(), 1u);
+    ExpectPoint(origins[0], nearer.x, nearer.y, nearer.z);
+    ExpectPoint(towardsPoints[0], t.x, t.y, t.z);
+    ExpectPoint(eye, nearer.x + 10.0, nearer.y, nearer.z);
+    ExpectPoint(target, t.x + 10.0, t.y, t.z);
+    EXPECT_NEAR(t.Minus(e).Length(), 1000.0, 1e-6);
+}
+
+} // namespace

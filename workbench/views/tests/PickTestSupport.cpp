@@ -1,0 +1,247 @@
+#include "workbench/views/tests/PickTestSupport.h"
+
+#include "workbench/document/KxTask.h"
+
+#include <GL/gl.h>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A virtual X server of the test's own: the tests press keys, move the pointer and need their
+// window active, which other tests' windows on a shared server would take away. Without Xvfb the
+// display given stays.
+class OwnDisplay {
+public:
+    void Start() {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) return;
+        m_server = fork();
+        if (m_server == 0) {
+            close(pipeFds[0]);
+            const std::string fd = std::to_string(pipeFds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        std::string display;
+        char c = 0;
+        while (m_server > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n')
+            display += c;
+        close(pipeFds[0]);
+        if (display.empty()) return Stop();
+        setenv("DISPLAY", (":" + display).c_str(), 1);
+    }
+    void Stop() {
+        if (m_server <= 0) return;
+        kill(m_server, SIGTERM);
+        waitpid(m_server, nullptr, 0);
+        m_server = -1;
+    }
+
+private:
+    pid_t m_server = -1;
+};
+
+// The program's own preparation, then the application; Mesa's and Qt's caches in a private folder.
+class QtEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        m_display.Start();
+        m_folder = std::make_unique<QTemporaryDir>();
+        const std::string folder = m_folder->path().toStdString();
+        setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        KxOpenGLRC::PrepareProgram(FALSE);
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+    void TearDown() override {
+        m_app.reset();
+        m_folder.reset();
+        m_display.Stop();
+    }
+
+private:
+    OwnDisplay m_display;
+    int m_argc = 1;
+    char m_name[24] = "useraction_gl_test";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<QApplication> m_app;
+};
+
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+void Register(const char* library) {
+    const char* bin = std::getenv("QUOR_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    const std::string command = std::string("'") + bin + "/quor-regsvr' -s '" + bin + "/" + library + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+}
+
+constexpr double kFront = -202.0;
+
+template <class T> bool Is(ITask* task) {
+    return dynamic_cast<T*>(static_cast<KxTask*>(task)) != nullptr;
+}
+
+} // namespace
+
+void PickView::DrawContent(int) {
+    glDisable(GL_LIGHTING);
+    if (!document) return;
+    for (KxCOMObject component : document->GetComponents())
+        component.Draw(0);
+    for (KxCOMObject component : document->GetComponents())
+        component.DrawChildren(0);
+}
+
+void PickDialog::DrawContent(int) {
+    glDisable(GL_LIGHTING);
+    for (KxCOMObject component : document->GetComponents())
+        component.Draw(0);
+}
+
+void PickingTest::SetUp() {
+    char folder[] = "/tmp/quor-picking-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    m_registry = folder;
+    setenv("QUOR_REGISTRY_DIR", folder, 1);
+    Register("KxPickBlock.so");
+    Register("KxPickLink.so");
+    Register("KxCOMUndoMgr.so");
+
+    QuorUserWndHooks& hooks = QuorUserWndActionHooks();
+    hooks = QuorUserWndHooks{};
+    hooks.mode = [this] { return m_mode; };
+    hooks.setMode = [this](int mode) { m_mode = mode; };
+    hooks.setChosenMode = [this](int mode) { m_chosenMode = mode; };
+    hooks.switchMode = [this](int mode) { m_mode = mode; };
+    hooks.restoreMode = [this] {
+        ++m_restores;
+        m_mode = m_chosenMode;
+    };
+    hooks.setCursor = [this](QWidget*, int id) { m_cursors.push_back(id); };
+
+    m_doc = std::make_unique<QuorDoc>();
+    QuorDoc::Hooks().updateAllViews = [this](QuorDoc&) { m_view->update(); };
+    m_view = std::make_unique<PickView>();
+    m_view->document = m_doc.get();
+    m_view->resize(640, 480);
+    m_view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view->activateWindow();
+    m_view->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
+    // Looking down on the middle of the room at 45 degrees.
+    m_view->GetContext()->GetCamera().SetEyeAndTarget(0.0, 1500.0, 2500.0, 0.0, 4000.0, 0.0);
+    m_view->repaint();
+}
+
+void PickingTest::TearDown() {
+    m_view.reset();
+    m_doc.reset();
+    QuorDoc::Hooks() = QuorDocHooks{};
+    QuorUserWndActionHooks() = QuorUserWndHooks{};
+    std::filesystem::remove_all(m_registry);
+}
+
+KxCOMObject PickingTest::AddBlock(double x, double y) {
+    KxCOMObject block;
+    EXPECT_TRUE(block.Create("KxPickBlock"));
+    block.SetPosition(KxPoint3D(x, y, 0.0, 1.0));
+    m_doc->InsertComponent(block);
+    m_view->repaint();
+    return block;
+}
+
+QPoint PickingTest::At(const KxPoint3D& world) {
+    POINT point{0, 0};
+    m_view->ProjectToWindow(point, world);
+    return QPoint(point.x, point.y);
+}
+
+KxPoint3D PickingTest::Position(const KxCOMObject& component) {
+    KxPoint3D position;
+    KxCOMObject(component).GetWorldPosition(position);
+    return position;
+}
+
+QPoint PickingTest::Pad(const KxCOMObject& block) {
+    const KxPoint3D p = Position(block);
+    return At(KxPoint3D(p.x, p.y, 302.0, 1.0));
+}
+
+QPoint PickingTest::Lever(const KxCOMObject& block) {
+    const KxPoint3D p = Position(block);
+    return At(KxPoint3D(p.x - 130.0, p.y + kFront, 150.0, 1.0));
+}
+
+QPoint PickingTest::Button(const KxCOMObject& block) {
+    const KxPoint3D p = Position(block);
+    return At(KxPoint3D(p.x, p.y + kFront, 150.0, 1.0));
+}
+
+QPoint PickingTest::Port(const KxCOMObject& block) {
+    const KxPoint3D p = Position(block);
+    return At(KxPoint3D(p.x + 130.0, p.y + kFront, 150.0, 1.0));
+}
+
+QPoint PickingTest::Body(const KxCOMObject& block) {
+    const KxPoint3D p = Position(block);
+    return At(KxPoint3D(p.x, p.y - 200.0, 50.0, 1.0));
+}
+
+void PickingTest::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
+    QTest::mousePress(m_view.get(), Qt::LeftButton, modifiers, at);
+}
+
+void PickingTest::Release(QPoint at, Qt::KeyboardModifiers modifiers) {
+    QTest::mouseRelease(m_view.get(), Qt::LeftButton, modifiers, at);
+}
+
+void PickingTest::Move(QPoint at, bool buttonHeld) {
+    QMouseEvent move(QEvent::MouseMove, at, m_view->mapToGlobal(at), Qt::NoButton,
+                     buttonHeld ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view.get(), &move);
+}
+
+void PickingTest::Click(QPoint at) {
+    Press(at);
+    Release(at);
+}
+
+void PickingTest::Key(int key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(m_view.get(), static_cast<Qt::Key>(key), modifiers);
+}
+
+std::string PickingTest::TakeUndoTask() {
+    ITask* task = nullptr;
+    m_doc->TakeUndoTask(task);
+    if (!task) return "";
+    std::string kind = "KxTask";
+    if (Is<KxTaskMove>(task)) kind = "KxTaskMove";
+    if (Is<KxTaskPut>(task)) kind = "KxTaskPut";
+    if (Is<KxTaskGUIMove>(task)) kind = "KxTaskGUIMove";
+    if (Is<KxTaskGUIPut>(task)) kind = "KxTaskGUIPut";
+    if (Is<KxTaskGUIDelete>(task)) kind = "KxTaskGUIDelete";
+    if (Is<KxTaskRotate>(task)) kind = "KxTaskRotate";
+    task->Destroy(1);
+    return kind;
+}
+
+std::string PickingTest::Describe(const KxCOMObject& component) {
+    std::string text;
+    KxCOMObject(component).GetDescription(text);
+    return text;
+}

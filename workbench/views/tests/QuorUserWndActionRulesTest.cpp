@@ -1,0 +1,256 @@
+#include "workbench/views/QuorUserWndActionRules.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace quorui;
+
+namespace {
+
+TEST(QuorUserWndActionRules, ClickStaysAClickUpToFourPixels) {
+    const struct {
+        POINT point;
+        bool drag;
+    } cases[] = {
+        {{100, 100}, false}, {{104, 100}, false}, {{102, 98}, false}, {{96, 100}, false},
+        {{105, 100}, true},  {{103, 102}, true},  {{100, 95}, true},  {{97, 103}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsDragDistance(POINT{100, 100}, c.point), c.drag) << c.point.x << "," << c.point.y;
+}
+
+TEST(QuorUserWndActionRules, PicksSkipTheSelectedComponentOnlyWhileSomethingFollowsTheMouse) {
+    const struct {
+        int flags;
+        int mode;
+    } cases[] = {
+        {0, 2},
+        {kOpPlacing, 1},
+        {kOpDragging, 1},
+        {kOpLinkEndFollowing, 1},
+        {kOpLinkCreated, 2},
+        {kOpMoveablePart, 2},
+        {kOpNodeHighlight, 2},
+        {kOpRotating | kOpDragging, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PickDrawMode(c.flags), c.mode) << std::hex << c.flags;
+}
+
+TEST(QuorUserWndActionRules, PressWordsAreComparedExactly) {
+    const struct {
+        const char* word;
+        PressReaction reaction;
+    } cases[] = {
+        {"LINK_CREATED", PressReaction::linkCreated},
+        {"LINK_CREATED_FROM_DLG", PressReaction::linkCreatedFromDialog},
+        {"DRAG_HOSE", PressReaction::dragHose},
+        {"CREATE_OR_MOVE_WIRE", PressReaction::createOrMoveWire},
+        {"SELECT_OR_MOVE_WIRE", PressReaction::selectOrMoveWire},
+        {"SELECT_COMPONENT", PressReaction::selectComponent},
+        {"MOVEABLE_PART", PressReaction::moveablePart},
+        {"CAUTION_PART", PressReaction::cautionPart},
+        {"PUSHING_PART", PressReaction::pushingPart},
+        {"", PressReaction::other},
+        {"select_component", PressReaction::other},
+        {"SELECT_COMPONENT ", PressReaction::other},
+        {"GRAPHIC_MODIFIED", PressReaction::other},
+        {"LINK_CREATED_FROM", PressReaction::other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReactionToPress(c.word), c.reaction) << c.word;
+}
+
+TEST(QuorUserWndActionRules, DropWordsAcceptOnlyTheSingleCodesFourAndEight) {
+    const struct {
+        std::string word;
+        bool accepted;
+        bool wire;
+        bool refused;
+    } cases[] = {
+        {std::string(1, '\x04'), true, false, false},
+        {std::string(1, '\x08'), true, true, false},
+        {std::string(2, '\x04'), false, false, false},
+        {std::string(1, '\x02'), false, false, false},
+        {"", false, false, false},
+        {"CONNECTION_CANCELLED_FROM_DLG", false, false, false},
+        {"LINK_ALREADY_CONNECTED", false, false, true},
+        {"CONNECTION_NOT_VALID", false, false, true},
+        {"CONNECTION_NOT_VALID!", false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsDropAccepted(c.word), c.accepted) << c.word;
+        EXPECT_EQ(IsWireDrop(c.word), c.wire) << c.word;
+        EXPECT_EQ(IsConnectionRefused(c.word), c.refused) << c.word;
+    }
+}
+
+TEST(QuorUserWndActionRules, SelectedObjectWordCarriesThePathAfterItsSeparator) {
+    KxUIntArray path;
+    ASSERT_TRUE(ParseSelectedObject("SET_SELECTED_OBJECT:2,5,1", path));
+    EXPECT_EQ(path, (KxUIntArray{std::string_view("2,5,1")}));
+    ASSERT_TRUE(ParseSelectedObject("SET_SELECTED_OBJECT|7", path));
+    EXPECT_EQ(path.size(), 1u);
+    EXPECT_EQ(path[0], 7u);
+    EXPECT_FALSE(ParseSelectedObject("SET_SELECTED", path));
+    EXPECT_FALSE(ParseSelectedObject("XSET_SELECTED_OBJECT:1", path));
+}
+
+TEST(QuorUserWndActionRules, MoveStepIsTheFirstThatAppliesToTheFlags) {
+    const struct {
+        int flags;
+        MoveStep step;
+    } cases[] = {
+        {0, MoveStep::checkDragStart},
+        {kOpPlacing, MoveStep::placeOnBench},
+        {kOpLinkEndFollowing, MoveStep::placeOnBench},
+        {kOpPlacing | kOpDragging | kOpWirePress, MoveStep::placeOnBench},
+        {kOpDragging | kOpWirePress, MoveStep::wireDrag},
+        {kOpDragging, MoveStep::placeOnBench},
+        {kOpMoveablePart, MoveStep::dragPart},
+        {kOpWirePress, MoveStep::checkDragStart},
+        {kOpLinkCreated, MoveStep::checkDragStart},
+        {kOpPushedPart, MoveStep::none},
+        {kOpPushedPart | kOpMoveablePart, MoveStep::dragPart},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(static_cast<int>(StepOfMove(c.flags)), static_cast<int>(c.step)) << std::hex << c.flags;
+}
+
+TEST(QuorUserWndActionRules, ReleaseStepIsTheFirstThatAppliesToTheFlags) {
+    const struct {
+        int flags;
+        ReleaseStep step;
+    } cases[] = {
+        {0, ReleaseStep::none},
+        {kOpPlacing, ReleaseStep::dropPlaced},
+        {kOpPlacing | kOpDragging, ReleaseStep::dropPlaced},
+        {kOpDragging | kOpLinkCreated, ReleaseStep::dropDragged},
+        {kOpLinkCreated, ReleaseStep::linkCreated},
+        {kOpMoveablePart, ReleaseStep::moveablePart},
+        {kOpPushedPart, ReleaseStep::pushedPart},
+        {kOpWirePress, ReleaseStep::wirePress},
+        {kOpWireSelect, ReleaseStep::wireSelect},
+        {kOpLinkEndFollowing, ReleaseStep::dropLinkEnd},
+        {kOpWirePress | kOpLinkEndFollowing, ReleaseStep::wirePress},
+        {kOpNodeHighlight, ReleaseStep::none},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(static_cast<int>(StepOfRelease(c.flags)), static_cast<int>(c.step)) << std::hex << c.flags;
+}
+
+TEST(QuorUserWndActionRules, EscapeAndDeleteFollowTheFlagsAndTheMode) {
+    const struct {
+        int flags;
+        int mode;
+        EscapeStep escape;
+        bool deletes;
+    } cases[] = {
+        {kOpPlacing, kModeSelect, EscapeStep::deletePlaced, true},
+        {kOpPlacing, kModeCamera, EscapeStep::deletePlaced, true},
+        {kOpLinkCreated, kModeSelect, EscapeStep::deleteLink, true},
+        {kOpLinkEndFollowing, kModePan, EscapeStep::deleteLink, true},
+        {0, kModeCamera, EscapeStep::leaveMode, true},
+        {kOpNodeHighlight, kModeHighlightNodes, EscapeStep::leaveMode, false},
+        {0, kModeSelect, EscapeStep::clearSelection, true},
+        {kOpMoveablePart, kModeSelect, EscapeStep::clearSelection, true},
+        {kOpDragging, kModeSelect, EscapeStep::none, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(static_cast<int>(StepOfEscape(c.flags, c.mode)), static_cast<int>(c.escape))
+            << std::hex << c.flags << " mode " << c.mode;
+        EXPECT_EQ(DeleteAllowed(c.flags), c.deletes) << std::hex << c.flags;
+    }
+}
+
+TEST(QuorUserWndActionRules, CursorsOfModesAndParts) {
+    const int modes[][2] = {{0, 0},   {1, 159}, {2, 149}, {3, 162}, {4, 161}, {5, 184},
+                            {6, 197}, {7, 253}, {8, 257}, {9, 0},   {-1, 0}};
+    for (const auto& m : modes)
+        EXPECT_EQ(ModeCursor(m[0]), m[1]) << m[0];
+    const int kinds[][2] = {{0, 0}, {1, 193}, {2, 199}, {3, 0}, {-1, 0}};
+    for (const auto& k : kinds)
+        EXPECT_EQ(PartCursor(k[0]), k[1]) << k[0];
+}
+
+TEST(QuorUserWndActionRules, ToolTipTexts) {
+    const struct {
+        std::string answer;
+        bool shown;
+        std::string text;
+    } cases[] = {
+        {"Pump\nH414", true, "Pump:H414"},
+        {"Pump\n", true, "Pump"},
+        {"Pump", true, "Pump"},
+        {"", true, ""},
+        {"Pump\nH414\nmore", true, "Pump:H414\nmore"},
+        {"No_ToolTip", false, "unchanged"},
+    };
+    for (const auto& c : cases) {
+        std::string text = "unchanged";
+        EXPECT_EQ(ToolTipText(c.answer, text), c.shown) << c.answer;
+        EXPECT_EQ(text, c.text) << c.answer;
+    }
+}
+
+TEST(QuorUserWndActionRules, ToolTipTextIsCutToItsBuffer) {
+    char buffer[80];
+    std::memset(buffer, 'x', sizeof(buffer));
+    CopyToolTipText(std::string(200, 'a'), buffer, sizeof(buffer));
+    EXPECT_EQ(std::strlen(buffer), 79u);
+    CopyToolTipText("short", buffer, sizeof(buffer));
+    EXPECT_STREQ(buffer, "short");
+}
+
+// A selection buffer: records of (name count, minimum depth, maximum depth, names).
+std::vector<GLuint> Records(std::initializer_list<std::vector<GLuint>> records) {
+    std::vector<GLuint> buffer;
+    for (const auto& record : records) {
+        buffer.push_back(static_cast<GLuint>(record.size() - 1));
+        buffer.push_back(record[0]);
+        buffer.push_back(record[0]);
+        buffer.insert(buffer.end(), record.begin() + 1, record.end());
+    }
+    return buffer;
+}
+
+TEST(QuorUserWndActionRules, NearestHitWinsAndTiesGoToTheEarlierRecord) {
+    const std::vector<GLuint> buffer = Records({{900u, 0u, 4u}, {300u, 1u, 2u, 3u}, {300u, 2u}, {700u, 3u}});
+    HitRecord hit;
+    ASSERT_TRUE(NearestHit(buffer.data(), buffer.size(), 4, 4, hit));
+    EXPECT_DOUBLE_EQ(hit.depth, 300 / 4294967295.0);
+    ASSERT_EQ(hit.nameCount, 3u);
+    EXPECT_EQ(hit.names[0], 1u);
+    EXPECT_EQ(hit.names[2], 3u);
+}
+
+TEST(QuorUserWndActionRules, RecordsAtTheFarPlaneOrWithoutAComponentNeverCount) {
+    const std::vector<GLuint> far = Records({{0xFFFFFFFFu, 0u}});
+    HitRecord hit;
+    EXPECT_FALSE(NearestHit(far.data(), far.size(), 1, 1, hit));
+    // A record without names, and one whose first name is no component of the list.
+    const std::vector<GLuint> unnamed = Records({{5u}, {6u, 9u}, {800u, 1u}});
+    ASSERT_TRUE(NearestHit(unnamed.data(), unnamed.size(), 3, 2, hit));
+    EXPECT_EQ(hit.names[0], 1u);
+    EXPECT_FALSE(NearestHit(unnamed.data(), unnamed.size(), 0, 2, hit));
+}
+
+TEST(QuorUserWndActionRules, NothingIsReadPastTheBuffer) {
+    // The second record claims more names than the buffer holds; a count of records beyond the
+    // buffer (as an overflow reports it) stops at its end.
+    std::vector<GLuint> buffer = Records({{500u, 0u}, {100u, 1u}});
+    buffer[4] = 1000;
+    HitRecord hit;
+    ASSERT_TRUE(NearestHit(buffer.data(), buffer.size(), 2, 2, hit));
+    EXPECT_EQ(hit.names[0], 0u);
+    const std::vector<GLuint> whole = Records({{500u, 0u}, {100u, 1u}});
+    ASSERT_TRUE(NearestHit(whole.data(), whole.size(), 1000, 2, hit));
+    EXPECT_EQ(hit.names[0], 1u);
+    const GLuint truncated[] = {1u, 5u};
+    EXPECT_FALSE(NearestHit(truncated, 2, 1, 2, hit));
+}
+
+} // namespace

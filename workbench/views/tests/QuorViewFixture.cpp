@@ -1,0 +1,209 @@
+#include "workbench/views/tests/QuorViewFixture.h"
+
+#include "workbench/views/QuorUserWndActionHooks.h"
+#include "workbench/views/QuorViewHooks.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QOpenGLWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// An Xvfb of the test program's own, named in DISPLAY; without Xvfb the display given stays.
+class OwnDisplay {
+public:
+    void Start() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        m_server = fork();
+        if (m_server == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string display;
+        char c = 0;
+        while (m_server > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            display += c;
+        close(fds[0]);
+        if (display.empty()) return Stop();
+        setenv("DISPLAY", (":" + display).c_str(), 1);
+    }
+    void Stop() {
+        if (m_server <= 0) return;
+        kill(m_server, SIGTERM);
+        waitpid(m_server, nullptr, 0);
+        m_server = -1;
+    }
+
+private:
+    pid_t m_server = -1;
+};
+
+// The program's own preparation, then the application; Mesa's and Qt's caches in a private folder.
+class QtEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        m_display.Start();
+        m_folder = std::make_unique<QTemporaryDir>();
+        const std::string folder = m_folder->path().toStdString();
+        setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        KxOpenGLRC::PrepareProgram(FALSE);
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+    void TearDown() override {
+        m_app.reset();
+        m_folder.reset();
+        m_display.Stop();
+    }
+
+private:
+    OwnDisplay m_display;
+    int m_argc = 1;
+    char m_name[24] = "quorview_gl_test";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<QApplication> m_app;
+};
+
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// The window shows its framebuffer opaque: the alpha the scene leaves plays no part.
+QImage Opaque(QImage image) {
+    const QImage::Format format =
+        image.format() == QImage::Format_RGBA8888 || image.format() == QImage::Format_RGBA8888_Premultiplied
+            ? QImage::Format_RGBX8888
+            : QImage::Format_RGB32;
+    image.reinterpretAsFormat(format);
+    return image;
+}
+
+void Send(QWidget& window, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+          Qt::KeyboardModifiers modifiers) {
+    QMouseEvent event(type, QPointF(at), QPointF(window.mapToGlobal(at)), button, held, modifiers);
+    QApplication::sendEvent(&window, &event);
+}
+
+} // namespace
+
+void Press(QWidget& window, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    Send(window, QEvent::MouseButtonPress, at, button, button, modifiers);
+}
+
+void Move(QWidget& window, QPoint at, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
+    Send(window, QEvent::MouseMove, at, Qt::NoButton, held, modifiers);
+}
+
+void Release(QWidget& window, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    Send(window, QEvent::MouseButtonRelease, at, button, Qt::NoButton, modifiers);
+}
+
+void Wheel(QWidget& window, QPoint at, int delta, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent event(QPointF(at), QPointF(window.mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&window, &event);
+}
+
+void ShowAndWait(QWidget& window, int width, int height) {
+    window.resize(width, height);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+}
+
+QImage Grab(KxOpenGLView& view) {
+    return Opaque(view.grabFramebuffer());
+}
+
+QImage Grab(KxOpenGLDlg& dialog) {
+    return Opaque(dialog.GetSurface()->grabFramebuffer());
+}
+
+bool Near(const QColor& a, const QColor& b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+std::string Describe(const QColor& colour) {
+    return "(" + std::to_string(colour.red()) + ", " + std::to_string(colour.green()) + ", " +
+           std::to_string(colour.blue()) + ")";
+}
+
+void ShowFocused(QWidget& window, int width, int height) {
+    ShowAndWait(window, width, height);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.hasFocus(); }));
+}
+
+BoxConfig QuorViewFixture::RedBox() {
+    BoxConfig config;
+    config.views[1] = CloseUp(KxPoint3D(0.0, -0.6, 0.8, 0.0), 250.0, 1500, 1.0, 320, 200);
+    return config;
+}
+
+void QuorViewFixture::SetUp() {
+    QuorUserWndHooks& user = QuorUserWndActionHooks();
+    user = {};
+    user.mode = [this] { return m_mode; };
+    user.setMode = [this](int mode) { m_mode = mode; };
+    user.setChosenMode = [this](int mode) { m_chosenMode = mode; };
+    user.switchMode = [this](int mode) { m_mode = mode; };
+    user.restoreMode = [this] { m_mode = m_chosenMode >= 1 && m_chosenMode <= 8 ? m_chosenMode : 0; };
+
+    QuorDocHooks& document = QuorDoc::Hooks();
+    document = {};
+    document.updateAllViews = [this](QuorDoc&) {
+        if (m_view) m_view->OnUpdate();
+    };
+    document.pauseCalculator = [this] { ++m_pauses; };
+    document.resumeCalculator = [this] { ++m_resumes; };
+
+    QuorViewHooks& views = QuorViewActionHooks();
+    views = {};
+    views.openViewWindow = [this](const KxCloseUpRequest& request) -> KxFrameView* {
+        m_viewRequests.push_back(request);
+        return nullptr;
+    };
+    views.showCloseUpWindow = [this](const KxCloseUpRequest& request) {
+        m_windowRequests.push_back(request);
+    };
+    views.activeDocument = [this] { return m_document.get(); };
+
+    m_document = std::make_unique<QuorDoc>();
+    m_box = MakeBox(RedBox());
+    m_box->SetPosition(KxPoint3D(0.0, 5000.0, 0.0, 1.0));
+    m_document->AddComponent(m_box.proxy);
+    m_view = std::make_unique<QuorView>(m_document.get());
+    ShowFocused(*m_view, kViewWidth, kViewHeight);
+}
+
+void QuorViewFixture::TearDown() {
+    m_view.reset();
+    m_document.reset();
+    QuorUserWndActionHooks() = {};
+    QuorDoc::Hooks() = {};
+    QuorViewActionHooks() = {};
+}
+
+QPoint QuorViewFixture::At(const KxPoint3D& world) {
+    POINT point{0, 0};
+    m_view->ProjectToWindow(point, world);
+    return QPoint(point.x, point.y);
+}
+
+QPoint QuorViewFixture::BoxCentre() {
+    return At(KxPoint3D(0.0, 5000.0, 250.0, 1.0));
+}
