@@ -13,10 +13,12 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <array>
 #include <cstring>
@@ -37,6 +39,7 @@ constexpr int kMinimumColorBits = 16;
 constexpr int kRequiredDpi = 96;
 constexpr int kRebuildAllMenus = 2;
 constexpr DWORD_PTR kMainFrameHelp = 0x20080;
+constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 
 // The tools managers' own command ids.
 const std::vector<UINT> kEmsToolIds = {5, 42712, 42718, 42719, 42720, 42710};
@@ -361,6 +364,14 @@ BOOL QuorApp::OnCmdMsg(UINT id) {
         return TRUE;
     case ID_HELP_FINDER:
         WinHelp(0, HELP_FINDER);
+        return TRUE;
+    case ID_APP_EXIT:
+        // Closing the main window asks the documents first and then ends the message loop.
+        if (QWidget* window = GetMainWnd()) window->close();
+        return TRUE;
+    case ID_VIEW_STATUS_BAR:
+        if (auto* frame = qobject_cast<QMainWindow*>(GetMainWnd()))
+            frame->statusBar()->setVisible(!frame->statusBar()->isVisible());
         return TRUE;
     case ID_FILE_PRINT_SETUP: {
         QPrinter printer;

@@ -1,6 +1,7 @@
 // The main program Quor.
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/QuorApp.h"
+#include "workbench/app/QuorProgramParts.h"
 #include "workbench/views/KxOpenGLRC.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@ void InstallDispatcher() {
 }
 
 int Run(QApplication& application) {
-    QuorApp app;
+    QuorApp app(QuorProgramParts());
     if (!app.InitInstance()) {
         app.DestroyMainFrame();
         app.ExitInstance();

@@ -113,10 +113,12 @@ TEST_F(QuorProgramTest, SecondStartHandsOverAndQuittingEndsNormally) {
     EXPECT_EQ(apptest::WaitForExit(m_first, 0), -1);
 
     // File > Exit closes the main window; the program then shuts down in order.
-    // Keys typed while the program still settles after its start may be lost: try a few times.
+    // Keys typed while the program still settles after its start may be lost: try a few times. No
+    // Escape: it would reach the workbench view, whose cleared selection marks the bench changed, and
+    // the close would then ask whether to save it.
     int exitCode = -1;
     for (int attempt = 0; attempt < 10 && exitCode == -1; ++attempt) {
-        Type(window, {"Escape", "alt+f", "x"});
+        Type(window, {"alt+f", "x"});
         exitCode = apptest::WaitForExit(m_first, 3000);
     }
     EXPECT_EQ(exitCode, 0);

@@ -1,0 +1,150 @@
+#include "workbench/app/QuorDocumentAdapter.h"
+
+#include "workbench/document/QuorDoc.h"
+#include "workbench/document/QuorDocFile.h"
+#include "workbench/frames/KxChildFrame.h"
+#include "workbench/frames/KxMainFrame.h"
+
+#include <algorithm>
+
+namespace {
+constexpr UINT ID_FILE_CLOSE = 57602;
+} // namespace
+
+QuorFrameDocument::QuorFrameDocument(KxMainFrame& frame)
+    : m_frame(frame), m_document(std::make_unique<QuorDoc>()) {}
+
+QuorFrameDocument::~QuorFrameDocument() = default;
+
+BOOL QuorFrameDocument::SaveModified() {
+    return m_document->SaveModified();
+}
+
+void QuorFrameDocument::OnCloseDocument() {
+    m_frame.CloseDocumentFrames(this);
+    // The document's end goes through its documentClosed hook, which deletes it and this adapter:
+    // nothing may follow this call.
+    m_document->OnCloseDocument();
+}
+
+int QuorFrameDocument::GetOperationFlags() const {
+    return m_document->GetOperationFlags();
+}
+
+void QuorFrameDocument::BeginNodeHighlight() {
+    m_document->BeginNodeHighlight();
+}
+
+void QuorFrameDocument::EndNodeHighlight() {
+    m_document->EndNodeHighlight();
+}
+
+KxCOMObject QuorFrameDocument::GetSelectedComponent() const {
+    return m_document->GetSelection();
+}
+
+void QuorFrameDocument::SetUnits(int units) {
+    m_document->SetUnits(units);
+}
+
+void QuorFrameDocument::SetLanguage(char letter) {
+    m_document->SetLanguage(letter);
+}
+
+std::string QuorFrameDocument::GetTitle() const {
+    return m_document->GetTitle();
+}
+
+BOOL QuorFrameDocument::CanCloseFrame(KxChildFrame* frame) {
+    const KxFrameView* view = frame ? frame->GetActiveView() : nullptr;
+    return m_document->CanCloseFrame(view ? view->GetWindowKind() : KX_KIND_WORKBENCH);
+}
+
+BOOL QuorFrameDocument::OnCommand(UINT id) {
+    if (id == ID_FILE_CLOSE) {
+        if (SaveModified()) m_frame.CloseDocument(this);
+        return TRUE;
+    }
+    if (!m_document->OnCmdMsg(id)) return FALSE;
+    if (id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS) UpdateFrameTitles();
+    return TRUE;
+}
+
+void QuorFrameDocument::UpdateFrameTitles() {
+    std::vector<KxChildFrame*> frames;
+    for (KxChildFrame* frame : m_frame.GetChildFrames())
+        if (frame->GetActiveView() && frame->GetActiveView()->GetFrameDocument() == this)
+            frames.push_back(frame);
+    const QString title = QString::fromStdString(GetTitle());
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i]->setWindowTitle(frames.size() == 1 ? title : title + ':' + QString::number(i + 1));
+}
+
+QuorDocuments::~QuorDocuments() {
+    CloseAll();
+}
+
+std::unique_ptr<KxDocTemplate> QuorDocuments::CreateTemplate(UINT resourceId) {
+    return std::make_unique<KxDocTemplate>(resourceId, true);
+}
+
+QuorFrameDocument& QuorDocuments::Add() {
+    m_documents.push_back(std::make_unique<QuorFrameDocument>(*m_frame));
+    return *m_documents.back();
+}
+
+KxDocument* QuorDocuments::NewDocument() {
+    if (!m_frame) return nullptr;
+    QuorFrameDocument& document = Add();
+    if (!document.GetDocument().OnNewDocument() || !m_frame->CreateNewFrame(&document)) {
+        m_frame->CloseDocument(&document);
+        return nullptr;
+    }
+    return &document;
+}
+
+KxDocument* QuorDocuments::OpenDocument(const char* path) {
+    if (!m_frame || !path) return nullptr;
+    QuorFrameDocument& document = Add();
+    QuorDoc& contents = document.GetDocument();
+    // The window is titled with the file's name from the start, and the file's views load into it.
+    contents.SetPathName(path);
+    if (!m_frame->CreateNewFrame(&document) || !QuorDocFile(contents).Open(path)) {
+        m_frame->CloseDocument(&document);
+        return nullptr;
+    }
+    m_frame->UpdateAllViews(&document);
+    return &document;
+}
+
+void QuorDocuments::LoadUserConfig() {
+    QuorDocFile::LoadUserConfig();
+}
+
+void QuorDocuments::SetACNetwork(QuorDoc* document, int index) {
+    if (document) document->SetACNetwork(index);
+}
+
+QuorFrameDocument* QuorDocuments::Find(const QuorDoc& document) const {
+    for (const auto& entry : m_documents)
+        if (&entry->GetDocument() == &document) return entry.get();
+    return nullptr;
+}
+
+void QuorDocuments::Remove(const QuorDoc& document) {
+    const auto found = std::find_if(m_documents.begin(), m_documents.end(),
+                                    [&](const auto& entry) { return &entry->GetDocument() == &document; });
+    if (found == m_documents.end()) return;
+    const std::unique_ptr<QuorFrameDocument> going = std::move(*found);
+    m_documents.erase(found);
+    if (m_frame) m_frame->CloseDocumentFrames(going.get());
+}
+
+void QuorDocuments::CloseAll() {
+    while (!m_documents.empty()) {
+        const std::unique_ptr<QuorFrameDocument> going = std::move(m_documents.back());
+        m_documents.pop_back();
+        if (m_frame) m_frame->CloseDocumentFrames(going.get());
+        going->GetDocument().DeleteContents();
+    }
+}

@@ -1,0 +1,258 @@
+// The program's own parts wired together under an X server: the real main frame, documents,
+// document file and views, with the calculator, the undo manager and a test module registered into a
+// private registry. New gives a document in a child frame with a view; a component on the bench
+// reaches the calculator; the bench is saved and reopened; closing a window of a changed bench asks;
+// closing the main window writes the per-user configuration file.
+#include "workbench/app/QuorProgramParts.h"
+#include "platform/messages.h"
+#include "workbench/app/KxGuiComponent.h"
+#include "workbench/app/KxSCalcDll.h"
+#include "workbench/app/QuorApp.h"
+#include "workbench/app/QuorDocumentAdapter.h"
+#include "workbench/app/QuorFrameAdapter.h"
+#include "workbench/app/tests/AppTestSupport.h"
+#include "workbench/document/QuorDoc.h"
+#include "workbench/document/QuorDocFile.h"
+#include "workbench/frames/KxChildFrame.h"
+#include "workbench/views/KxOpenGLRC.h"
+#include "workbench/views/QuorView.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMetaObject>
+#include <QTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr char kFixture[] = "KxFixtureAlpha";
+
+// The catalogue holds the test module only.
+class FixtureCatalogue final : public QuorCatalogueSeam {
+public:
+    void Load(QuorApp&, std::vector<KxGuiComponent*>& catalogue) override {
+        catalogue.push_back(new KxGuiComponent(kFixture));
+    }
+    void BuildMenus(QuorApp&) override {}
+    void RebuildMenus(QuorApp&, UINT, int) override {}
+    BOOL CreateEquipmentBar(QuorApp&) override { return FALSE; }
+    void DestroyEquipmentBar() override {}
+    void OnPlaceComponent(QuorApp&, UINT) override {}
+    void OnInstrumentCommand(QuorApp&, UINT) override {}
+};
+
+// The references the component's identity holds now.
+ULONG References(IUnknown* unknown) {
+    unknown->AddRef();
+    return unknown->Release();
+}
+
+std::string FileStart(const std::string& path, size_t size) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    return bytes.substr(0, static_cast<size_t>(in.gcount()));
+}
+
+class QuorProgramPartsTest : public apptest::PrivateFolders {
+protected:
+    void SetUp() override {
+        PrivateFolders::SetUp();
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
+        ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+        ASSERT_TRUE(RegisterModule("KxCOMUndoMgr.so"));
+        ASSERT_TRUE(RegisterModule(std::string(kFixture) + ".so"));
+        KxOpenGLRC::PrepareProgram(FALSE);
+        m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
+        // As the program does: the calculator's notifications run on the user-interface thread.
+        pf::SetDispatcher([](std::function<void()> task) {
+            QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+        });
+        QuorAppParts parts = QuorProgramParts();
+        parts.catalogue = std::make_unique<FixtureCatalogue>();
+        m_app = std::make_unique<QuorApp>(std::move(parts));
+        ASSERT_TRUE(m_app->InitInstance());
+        AnswerForTheUser();
+        // The active child frame is the active window's: there is no window manager to give focus.
+        m_app->GetMainWnd()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainWnd()));
+    }
+
+    void TearDown() override {
+        if (m_app) {
+            m_app->DestroyMainFrame();
+            m_app->ExitInstance();
+        }
+        m_app.reset();
+        pf::SetDispatcher({});
+        m_application.reset();
+        PrivateFolders::TearDown();
+    }
+
+    // The user's answers are the test's, and what reaches the calculator is counted on its way.
+    void AnswerForTheUser() {
+        QuorDocHooks& hooks = QuorDoc::Hooks();
+        hooks.askSaveChanges = [this](const std::string& name) {
+            m_questions.push_back(name);
+            return m_answer;
+        };
+        hooks.chooseSavePath = [this](const std::string&, const std::string&, const std::string&,
+                                      std::string& path) {
+            path = m_savePath;
+            return true;
+        };
+        QuorDocFile::Hooks().showError = [this](const std::string& text) { m_errors.push_back(text); };
+        hooks.setComponents = [this, forward = hooks.setComponents](const std::vector<KxCOMObject>& list) {
+            m_calculatorCounts.push_back(list.size());
+            forward(list);
+        };
+    }
+
+    KxMainFrame& Frame() const { return dynamic_cast<QuorFrameAdapter&>(*m_app->GetMainFrame()).GetFrame(); }
+    QuorDoc* Document() const { return m_app->GetCurrentDocument(); }
+
+    KxCOMObject Place(QuorDoc& document) {
+        KxCOMObject component;
+        EXPECT_TRUE(component.Create(kFixture));
+        component.Initialize();
+        document.AssignLabel(component);
+        EXPECT_TRUE(document.InsertComponent(component));
+        return component;
+    }
+
+    std::string m_programName = "Quor";
+    std::vector<char*> m_argv{m_programName.data()};
+    int m_argc = 1;
+    std::unique_ptr<QApplication> m_application;
+    std::unique_ptr<QuorApp> m_app;
+    std::vector<std::string> m_questions;
+    std::vector<std::string> m_errors;
+    std::vector<size_t> m_calculatorCounts;
+    std::string m_savePath;
+    QuorDocHooks::SaveAnswer m_answer = QuorDocHooks::answerCancel;
+};
+
+TEST_F(QuorProgramPartsTest, NewGivesADocumentInAChildFrameWithAView) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "at start-up" : "after File New");
+        const std::vector<KxChildFrame*> frames = Frame().GetChildFrames();
+        ASSERT_EQ(frames.size(), 1u);
+        KxFrameView* view = frames.front()->GetActiveView();
+        ASSERT_NE(view, nullptr);
+        auto* document = dynamic_cast<QuorFrameDocument*>(view->GetFrameDocument());
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(&document->GetDocument(), Document());
+        EXPECT_EQ(m_app->GetActiveDocument(), document);
+        EXPECT_NE(dynamic_cast<QuorView*>(view), nullptr);
+        EXPECT_EQ(view->GetWindowKind(), KX_KIND_WORKBENCH);
+        EXPECT_EQ(frames.front()->windowTitle().toStdString(), QuorDoc::DefaultTitle());
+        // Placed against the whole client area, also before the main window first showed.
+        const QSize client = Frame().GetMdiArea()->viewport()->size();
+        EXPECT_GT(frames.front()->width() * 2, client.width());
+        EXPECT_GT(frames.front()->height() * 2, client.height());
+        // The unchanged bench goes without a question.
+        Frame().OnCommand(ID_FILE_NEW);
+        QTest::qWait(50);
+    }
+    EXPECT_TRUE(m_questions.empty());
+}
+
+TEST_F(QuorProgramPartsTest, AComponentReachesTheCalculatorAndTheBenchSavesAndReopens) {
+    QuorDoc& document = *Document();
+    KxCOMObject component = Place(document);
+    EXPECT_EQ(m_calculatorCounts.back(), 1u);
+
+    // The calculator holds the component while it stands on the bench and lets it go with it: the
+    // references beyond the test's and the document's proxies are the calculator's.
+    KxSCalcDll& calculator = *m_app->GetCalculator();
+    IUnknown* identity = component.GetUnknown();
+    calculator.Pause();
+    const ULONG onBench = References(identity);
+    document.RemoveTopLevelEntry(component);
+    const ULONG offBench = References(identity);
+    const ULONG perProxy = [&] {
+        const KxCOMObject copy = component;
+        return References(identity) - offBench;
+    }();
+    calculator.Resume();
+    EXPECT_EQ(m_calculatorCounts.back(), 0u);
+    EXPECT_GT(onBench - offBench, perProxy);
+
+    ASSERT_TRUE(document.InsertComponent(component));
+    // The view's camera is stored with the bench.
+    Frame().GetActiveView()->GetCamera().SetZoom(2.5);
+    m_savePath = (m_folder / "work" / "bench.qrf").string();
+    Frame().OnCommand(ID_FILE_SAVE);
+    EXPECT_TRUE(m_errors.empty());
+    EXPECT_EQ(FileStart(m_savePath, 14), "Quandrel Quor ");
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(Frame().GetChildFrames().front()->windowTitle(), "bench.qrf");
+
+    m_calculatorCounts.clear();
+    ASSERT_NE(m_app->OpenDocumentFile(m_savePath.c_str()), nullptr);
+    EXPECT_TRUE(m_errors.empty());
+    EXPECT_TRUE(m_questions.empty());
+    QuorDoc* reopened = Document();
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(reopened->GetComponents().size(), 1u);
+    EXPECT_EQ(reopened->GetComponents().front().GetName(), kFixture);
+    EXPECT_EQ(reopened->GetPathName(), m_savePath);
+    EXPECT_FALSE(reopened->IsModified());
+    EXPECT_EQ(m_calculatorCounts.back(), 1u);
+    const std::vector<KxChildFrame*> frames = Frame().GetChildFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames.front()->windowTitle(), "bench.qrf");
+    EXPECT_EQ(frames.front()->GetActiveView()->GetFrameDocument(), m_app->GetActiveDocument());
+    EXPECT_EQ(frames.front()->GetActiveView()->GetCamera().GetZoom(), 2.5);
+}
+
+TEST_F(QuorProgramPartsTest, ClosingTheWindowOfAChangedBenchAsksAndCancelKeepsIt) {
+    // Selecting the placed component marks the bench changed.
+    Document()->SetSelectedComponent(Place(*Document()));
+    KxChildFrame* frame = Frame().GetChildFrames().front();
+    m_answer = QuorDocHooks::answerCancel;
+    frame->close();
+    EXPECT_EQ(m_questions, std::vector<std::string>{QuorDoc::DefaultTitle()});
+    ASSERT_NE(Document(), nullptr);
+    EXPECT_EQ(Frame().GetChildFrames().size(), 1u);
+
+    m_answer = QuorDocHooks::answerNo;
+    frame->close();
+    EXPECT_EQ(m_questions.size(), 2u);
+    EXPECT_EQ(Document(), nullptr);
+    EXPECT_TRUE(Frame().GetChildFrames().empty());
+    EXPECT_EQ(m_app->GetActiveDocument(), nullptr);
+    EXPECT_EQ(m_calculatorCounts.back(), 0u);
+}
+
+TEST_F(QuorProgramPartsTest, AFileThatCannotBeReadOpensNoWindow) {
+    const std::string path = (m_folder / "work" / "broken.qrf").string();
+    std::ofstream(path) << "not a workbench";
+    EXPECT_EQ(m_app->OpenDocumentFile(path.c_str()), nullptr);
+    EXPECT_EQ(m_errors, std::vector<std::string>{"Invalid file header"});
+    EXPECT_TRUE(Frame().GetChildFrames().empty());
+    EXPECT_EQ(Document(), nullptr);
+}
+
+TEST_F(QuorProgramPartsTest, ClosingTheMainWindowWritesTheUserConfiguration) {
+    const std::string config = QuorDocFile::UserConfigPath();
+    ASSERT_EQ(config, (m_folder / "data" / "Quandrel" / "Quor" / "usercnf.dat").string());
+    ASSERT_FALSE(std::filesystem::exists(config));
+    EXPECT_TRUE(m_app->GetMainWnd()->close());
+    const std::string start = FileStart(config, 4);
+    ASSERT_EQ(start.size(), 4u);
+    int32_t mark = 0;
+    std::memcpy(&mark, start.data(), sizeof mark);
+    EXPECT_EQ(mark, 1);
+    EXPECT_TRUE(Frame().GetChildFrames().empty());
+    EXPECT_EQ(Document(), nullptr);
+    EXPECT_TRUE(m_questions.empty());
+}
+
+} // namespace
