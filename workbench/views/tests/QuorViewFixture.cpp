@@ -1,4 +1,5 @@
 #include "workbench/views/tests/QuorViewFixture.h"
+#include "workbench/views/tests/OwnDisplayEnvironment.h"
 
 #include "workbench/views/QuorUserWndActionHooks.h"
 #include "workbench/views/QuorViewHooks.h"
@@ -17,68 +18,8 @@
 
 namespace {
 
-// An Xvfb of the test program's own, named in DISPLAY; without Xvfb the display given stays.
-class OwnDisplay {
-public:
-    void Start() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        m_server = fork();
-        if (m_server == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string display;
-        char c = 0;
-        while (m_server > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            display += c;
-        close(fds[0]);
-        if (display.empty()) return Stop();
-        setenv("DISPLAY", (":" + display).c_str(), 1);
-    }
-    void Stop() {
-        if (m_server <= 0) return;
-        kill(m_server, SIGTERM);
-        waitpid(m_server, nullptr, 0);
-        m_server = -1;
-    }
-
-private:
-    pid_t m_server = -1;
-};
-
-// The program's own preparation, then the application; Mesa's and Qt's caches in a private folder.
-class QtEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        m_display.Start();
-        m_folder = std::make_unique<QTemporaryDir>();
-        const std::string folder = m_folder->path().toStdString();
-        setenv("XDG_CACHE_HOME", folder.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        KxOpenGLRC::PrepareProgram(FALSE);
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override {
-        m_app.reset();
-        m_folder.reset();
-        m_display.Stop();
-    }
-
-private:
-    OwnDisplay m_display;
-    int m_argc = 1;
-    char m_name[24] = "quorview_gl_test";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<QApplication> m_app;
-};
-
-const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+const testing::Environment* const environment =
+    testing::AddGlobalTestEnvironment(new OwnDisplayEnvironment("quorview_gl_test"));
 
 // The window shows its framebuffer opaque: the alpha the scene leaves plays no part.
 QImage Opaque(QImage image) {
