@@ -81,3 +81,19 @@ private:
 
 KxMemoryArchive& WritePoint3D(KxMemoryArchive& archive, const KxPoint3D& point);
 KxMemoryArchive& ReadPoint3D(KxMemoryArchive& archive, KxPoint3D& point);
+
+// Reads a state record with load; when that throws, the state that store wrote just before is read
+// back, so a record that cannot be read leaves the object as it was (nothing half-restored). The
+// exception then goes on to the caller.
+template <class Store, class Load>
+void KxLoadOrRestore(KxMemoryArchive& archive, Store&& store, Load&& load) {
+    KxMemoryArchive before(16);
+    store(before);
+    try {
+        load(archive);
+    } catch (...) {
+        before.SetMode(KxMemoryArchive::loading);
+        load(before);
+        throw;
+    }
+}

@@ -12,7 +12,6 @@ namespace {
 
 constexpr char kModelName[] = "KxH414";
 constexpr int32_t kStateVersion = 1;
-constexpr int kSnapshotCapacity = 16;
 constexpr int kEquipmentMenuKind = 1;
 constexpr int kContextMenuKind = 2;
 constexpr int kCloseUpKind = 1;
@@ -149,15 +148,9 @@ void KxH414::SerializeState(KxMemoryArchive& archive, bool storing) {
         StoreState(archive);
         return;
     }
-    KxMemoryArchive before(kSnapshotCapacity);
-    StoreState(before);
-    try {
-        LoadState(archive);
-    } catch (...) {
-        before.SetMode(KxMemoryArchive::loading);
-        LoadState(before);
-        throw;
-    }
+    KxLoadOrRestore(
+        archive, [this](KxMemoryArchive& to) { StoreState(to); },
+        [this](KxMemoryArchive& from) { LoadState(from); });
 }
 
 // The cut-away view's window flag stays 0 until the unit has a cut-away view.

@@ -15,7 +15,6 @@ namespace {
 
 constexpr char kModelName[] = "KxH417";
 constexpr int32_t kStateVersion = 2;
-constexpr int kSnapshotCapacity = 16;
 constexpr int kEquipmentMenuKind = 1;
 constexpr int kContextMenuKind = 2;
 constexpr int kCloseUpKind = 1;
@@ -202,15 +201,9 @@ void KxH417::SerializeState(KxMemoryArchive& archive, bool storing) {
         StoreState(archive);
         return;
     }
-    KxMemoryArchive before(kSnapshotCapacity);
-    StoreState(before);
-    try {
-        LoadState(archive);
-    } catch (...) {
-        before.SetMode(KxMemoryArchive::loading);
-        LoadState(before);
-        throw;
-    }
+    KxLoadOrRestore(
+        archive, [this](KxMemoryArchive& to) { StoreState(to); },
+        [this](KxMemoryArchive& from) { LoadState(from); });
 }
 
 // The window flag stays 0 until the valve has its cut-away view.
