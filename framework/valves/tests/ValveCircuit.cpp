@@ -3,15 +3,10 @@
 #include "framework/core/KxUIntArray.h"
 #include "framework/equipment/KxEquipment.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-
-extern char** environ;
 
 namespace valvetest {
 
@@ -19,41 +14,10 @@ namespace {
 
 constexpr useconds_t kPollInterval = 2000;
 
-std::string BinFile(const std::string& name) {
-    const char* folder = std::getenv("QUOR_BIN_DIR");
-    return folder ? std::string(folder) + "/" + name : name;
-}
-
-KxUIntArray Path(std::initializer_list<UINT> items) {
-    KxUIntArray path;
-    path.assign(items.begin(), items.end());
-    return path;
-}
-
-// The last child of a component: the hose a press on one of its ports made.
-KxCOMObject LastChild(KxCOMObject& component) {
-    KxCOMObject last;
-    for (int i = 0;; ++i) {
-        KxCOMObject child;
-        component.GetChild(i, child);
-        if (!child.GetUnknown()) return last;
-        last = child;
-    }
-}
+using circuittest::BinFile;
+using circuittest::Path;
 
 } // namespace
-
-int Register(const std::string& module) {
-    const std::string program = BinFile("quor-regsvr");
-    std::string silent = "-s";
-    std::string path = BinFile(module);
-    char* argv[] = {const_cast<char*>(program.c_str()), silent.data(), path.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 HRESULT Probe::QueryInterface(REFIID iid, void** object) {
     if (iid != IID_IUnknown && iid != IID_ICalcul) {
@@ -100,19 +64,7 @@ KxCOMObject& ValveCircuit::Add(const char* progId) {
 }
 
 void ValveCircuit::Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {
-    std::string action;
-    from.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, static_cast<UINT>(fromPort)}), action, 0);
-    ASSERT_EQ(action, "LINK_CREATED");
-    KxCOMObject hose = LastChild(from);
-    ASSERT_TRUE(hose.GetUnknown());
-    int accepted = 0;
-    to.CanConnect(hose, Path({0, static_cast<UINT>(toPort)}), accepted);
-    ASSERT_TRUE(accepted);
-    std::string result;
-    to.AttachTo(hose, KxPoint3D(), Path({0, static_cast<UINT>(toPort)}), result);
-    ASSERT_EQ(result, "\x04");
-    std::string released;
-    hose.OnButtonUp(0, KxPoint3D(), released);
+    circuittest::Hose(from, fromPort, to, toPort);
 }
 
 void ValveCircuit::SwitchUnitOn() {

@@ -6,6 +6,7 @@
 
 #include "calculator/KxSCalc.h"
 #include "framework/com/KxCOMObject.h"
+#include "modules/testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,7 @@
 
 namespace valvetest {
 
-// The exit code of the real quor-regsvr registering a module of the build.
-int Register(const std::string& module);
+using circuittest::Register;
 
 // Answers ICalcul only and keeps the last vector the calculator integrated.
 class Probe : public ICalcul {

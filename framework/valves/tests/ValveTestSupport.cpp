@@ -1,10 +1,8 @@
 #include "ValveTestSupport.h"
 
-#include <QApplication>
+#include "modules/testsupport/CircuitTestSupport.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -12,44 +10,14 @@ namespace valvetest {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 KxEquipment* g_pending = nullptr;
 
 KxEquipment* TakePending() {
     return std::exchange(g_pending, nullptr);
 }
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quor-valvetest-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        fs::create_directories(m_root / "run");
-        fs::permissions(m_root / "run", fs::perms::owner_all);
-        fs::create_directories(m_root / "hives");
-        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
-        setenv("QUOR_REGISTRY_DIR", (m_root / "hives").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "valve_test";
-        static char* argv[] = {name, nullptr};
-        m_app = new QApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete m_app;
-        unsetenv("QUOR_REGISTRY_DIR");
-        fs::remove_all(m_root);
-    }
-
-private:
-    fs::path m_root;
-    QApplication* m_app = nullptr;
-};
-
-::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(
+    new circuittest::PrivateEnvironment("quor-valvetest", "valve_test", true));
 
 std::string Describe(const Row& row) {
     std::ostringstream text;

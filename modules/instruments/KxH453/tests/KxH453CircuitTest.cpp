@@ -7,31 +7,21 @@
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/equipment/KxEquipment.h"
+#include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/taskmem.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <deque>
-#include <filesystem>
-#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kFluidDomains = 3;
 constexpr int kReturnPort = 1;
@@ -49,61 +39,14 @@ constexpr double kReliefSetting = 700.0;
 constexpr int kPolls = 1000;
 constexpr useconds_t kPollInterval = 5000;
 
+using circuittest::Hose;
+using circuittest::Path;
+using circuittest::Register;
+
 // One Qt application for the run (the unit's knob and the hose have dialogs); its runtime, cache and
 // registry folders stay private.
-class PrivateEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quor-gauge-circuit-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        fs::create_directories(m_root / "run");
-        fs::permissions(m_root / "run", fs::perms::owner_all);
-        fs::create_directories(m_root / "hives");
-        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
-        setenv("QUOR_REGISTRY_DIR", (m_root / "hives").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "KxH453_circuit_test";
-        static char* argv[] = {name, nullptr};
-        m_app = new QApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete m_app;
-        unsetenv("QUOR_REGISTRY_DIR");
-        fs::remove_all(m_root);
-    }
-
-private:
-    fs::path m_root;
-    QApplication* m_app = nullptr;
-};
-
-testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new PrivateEnvironment);
-
-std::string BinFile(const std::string& name) {
-    const char* folder = std::getenv("QUOR_BIN_DIR");
-    return folder ? std::string(folder) + "/" + name : name;
-}
-
-int Register(const std::string& module) {
-    const std::string program = BinFile("quor-regsvr");
-    std::string silent = "-s";
-    std::string path = BinFile(module);
-    char* argv[] = {const_cast<char*>(program.c_str()), silent.data(), path.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-KxUIntArray Path(std::initializer_list<UINT> items) {
-    KxUIntArray path;
-    path.assign(items.begin(), items.end());
-    return path;
-}
+testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(
+    new circuittest::PrivateEnvironment("quor-gauge-circuit", "KxH453_circuit_test", true));
 
 double Value(KxCOMObject& component, int terminal) {
     double value = 0.0;
@@ -169,17 +112,6 @@ private:
     std::optional<KxVector> m_last;
 };
 
-// The last child of a component: the hose a press on one of its ports made.
-KxCOMObject LastChild(KxCOMObject& component) {
-    KxCOMObject last;
-    for (int i = 0;; ++i) {
-        KxCOMObject child;
-        component.GetChild(i, child);
-        if (!child.GetUnknown()) return last;
-        last = child;
-    }
-}
-
 class GaugeCircuit : public testing::Test {
 protected:
     void SetUp() override {
@@ -210,24 +142,6 @@ protected:
         m_components.emplace_back();
         EXPECT_TRUE(m_components.back().Create(progId)) << progId;
         return m_components.back();
-    }
-
-    // As the 3-D view does: a press on a free port makes a hose, whose free end is dropped on the
-    // other port.
-    static void Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {
-        std::string action;
-        from.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, static_cast<UINT>(fromPort)}), action, 0);
-        ASSERT_EQ(action, "LINK_CREATED");
-        KxCOMObject hose = LastChild(from);
-        ASSERT_TRUE(hose.GetUnknown());
-        int accepted = 0;
-        to.CanConnect(hose, Path({0, static_cast<UINT>(toPort)}), accepted);
-        ASSERT_TRUE(accepted);
-        std::string result;
-        to.AttachTo(hose, KxPoint3D(), Path({0, static_cast<UINT>(toPort)}), result);
-        ASSERT_EQ(result, "\x04");
-        std::string released;
-        hose.OnButtonUp(0, KxPoint3D(), released);
     }
 
     void SwitchUnitOn() {

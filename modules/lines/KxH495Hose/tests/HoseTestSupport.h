@@ -6,6 +6,7 @@
 #include "../KxH495Hose.h"
 #include "framework/com/KxComBase.h"
 #include "framework/parts/KxTerminalHydM.h"
+#include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
@@ -24,44 +25,11 @@ namespace hosetest {
 
 namespace fs = std::filesystem;
 
-inline fs::path MakeTempFolder(const char* prefix) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
+using circuittest::MakeTempFolder;
+using circuittest::Path;
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        m_root = MakeTempFolder("quor-hosetest");
-        ASSERT_FALSE(m_root.empty());
-        fs::create_directories(m_root / "run");
-        fs::permissions(m_root / "run", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "KxH495Hose_test";
-        static char* argv[] = {name, nullptr};
-        m_app = new QApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete m_app;
-        fs::remove_all(m_root);
-    }
-
-private:
-    fs::path m_root;
-    QApplication* m_app = nullptr;
-};
-
-inline ::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-inline KxUIntArray Path(std::initializer_list<UINT> items) {
-    KxUIntArray path;
-    path.assign(items.begin(), items.end());
-    return path;
-}
+inline ::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(
+    new circuittest::PrivateEnvironment("quor-hosetest", "KxH495Hose_test", false));
 
 // Each test reads and writes its own registry.
 class RegistryTest : public ::testing::Test {

@@ -4,8 +4,6 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/taskmem.h"
 
-#include <QApplication>
-
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -30,48 +28,10 @@ KxEquipment* TakePending() {
 }
 
 // One Qt application for the whole run; its runtime, cache and registry folders stay private.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        m_root = MakeTempFolder("quor-powertest");
-        ASSERT_FALSE(m_root.empty());
-        fs::create_directories(m_root / "run");
-        fs::permissions(m_root / "run", fs::perms::owner_all);
-        fs::create_directories(m_root / "hives");
-        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
-        setenv("QUOR_REGISTRY_DIR", (m_root / "hives").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "KxH414_test";
-        static char* argv[] = {name, nullptr};
-        m_app = new QApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete m_app;
-        unsetenv("QUOR_REGISTRY_DIR");
-        fs::remove_all(m_root);
-    }
-
-private:
-    fs::path m_root;
-    QApplication* m_app = nullptr;
-};
-
-::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(
+    new circuittest::PrivateEnvironment("quor-powertest", "KxH414_test", true));
 
 } // namespace
-
-fs::path MakeTempFolder(const char* prefix) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
-
-std::string BinFile(const std::string& name) {
-    const char* folder = std::getenv("QUOR_BIN_DIR");
-    return folder ? std::string(folder) + "/" + name : name;
-}
 
 int RunRegsvr(std::vector<std::string> arguments) {
     const std::string program = BinFile("quor-regsvr");

@@ -10,6 +10,7 @@
 #include "framework/com/KxComBase.h"
 #include "framework/core/KxMatrix.h"
 #include "framework/parts/KxTerminal.h"
+#include "modules/testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,8 @@ namespace powertest {
 
 namespace fs = std::filesystem;
 
-fs::path MakeTempFolder(const char* prefix);
-// The build's file of that name (programs, modules).
-std::string BinFile(const std::string& name);
+using circuittest::BinFile;
+using circuittest::MakeTempFolder;
 // The exit code of the real quor-regsvr run with these arguments.
 int RunRegsvr(std::vector<std::string> arguments);
 

@@ -6,14 +6,10 @@
 // into the rod end it retracts it in 10.16 cm / (3400 / A2) min.
 #include "calculator/KxSCalcThreadFluid.h"
 #include "framework/com/KxInterfaces.h"
+#include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/resources.h"
 
 #include <gtest/gtest.h>
-
-#include <QApplication>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -22,11 +18,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kPressurePort = 2;
 constexpr int kReturnPort = 1;
@@ -39,62 +31,15 @@ constexpr double kStroke = 101.6;
 constexpr double kPumpFlow = 3.4;
 constexpr double kRodArea = 2.0106192982974678;
 
-fs::path MakeTempFolder(const char* prefix) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
+namespace fs = std::filesystem;
+using circuittest::LastChild;
+using circuittest::MakeTempFolder;
+using circuittest::Path;
+using circuittest::Register;
 
 // One Qt application for the run, as the main program has one; its folders stay private.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        m_root = MakeTempFolder("quor-cylcircuit");
-        ASSERT_FALSE(m_root.empty());
-        fs::create_directories(m_root / "run");
-        fs::permissions(m_root / "run", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "KxCylinder_circuit_test";
-        static char* argv[] = {name, nullptr};
-        m_app = new QApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete m_app;
-        fs::remove_all(m_root);
-    }
-
-private:
-    fs::path m_root;
-    QApplication* m_app = nullptr;
-};
-
-::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-std::string BinFile(const std::string& name) {
-    const char* folder = std::getenv("QUOR_BIN_DIR");
-    return folder ? std::string(folder) + "/" + name : name;
-}
-
-int Register(const std::string& module) {
-    const std::string program = BinFile("quor-regsvr");
-    std::string silent = "-s";
-    std::string path = BinFile(module);
-    char* argv[] = {const_cast<char*>(program.c_str()), silent.data(), path.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-KxUIntArray Path(std::initializer_list<UINT> items) {
-    KxUIntArray path;
-    path.assign(items.begin(), items.end());
-    return path;
-}
+::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(
+    new circuittest::PrivateEnvironment("quor-cylcircuit", "KxCylinder_circuit_test", false));
 
 // Last in the calculator's list: it sums the time steps the components are integrated by.
 class StepProbe : public ICalcul {
@@ -188,13 +133,7 @@ protected:
         std::string action;
         from.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, static_cast<UINT>(fromPort)}), action, 0);
         ASSERT_EQ(action, "LINK_CREATED");
-        KxCOMObject hose;
-        for (int i = 0;; ++i) {
-            KxCOMObject child;
-            from.GetChild(i, child);
-            if (!child.GetUnknown()) break;
-            hose = child;
-        }
+        KxCOMObject hose = LastChild(from);
         ASSERT_TRUE(hose.GetUnknown());
         int accepted = 0;
         to.CanConnect(hose, Path({0, static_cast<UINT>(toPort)}), accepted);

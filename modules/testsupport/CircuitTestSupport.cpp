@@ -1,0 +1,99 @@
+#include "CircuitTestSupport.h"
+
+#include "framework/equipment/KxEquipment.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+extern char** environ;
+
+namespace circuittest {
+
+fs::path MakeTempFolder(const char* prefix) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+PrivateEnvironment::PrivateEnvironment(const char* prefix, const char* program, bool withRegistry)
+    : m_prefix(prefix), m_program(program), m_withRegistry(withRegistry) {}
+
+void PrivateEnvironment::SetUp() {
+    m_root = MakeTempFolder(m_prefix.c_str());
+    ASSERT_FALSE(m_root.empty());
+    fs::create_directories(m_root / "run");
+    fs::permissions(m_root / "run", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
+    if (m_withRegistry) {
+        fs::create_directories(m_root / "hives");
+        setenv("QUOR_REGISTRY_DIR", (m_root / "hives").c_str(), 1);
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // QApplication keeps argc and argv for its lifetime; there is one application per run.
+    static int argc = 1;
+    static std::string name;
+    static char* argv[] = {nullptr, nullptr};
+    name = m_program;
+    argv[0] = name.data();
+    m_app = new QApplication(argc, argv);
+}
+
+void PrivateEnvironment::TearDown() {
+    delete m_app;
+    if (m_withRegistry) unsetenv("QUOR_REGISTRY_DIR");
+    fs::remove_all(m_root);
+}
+
+std::string BinFile(const std::string& name) {
+    const char* folder = std::getenv("QUOR_BIN_DIR");
+    return folder ? std::string(folder) + "/" + name : name;
+}
+
+int Register(const std::string& module) {
+    const std::string program = BinFile("quor-regsvr");
+    std::string silent = "-s";
+    std::string path = BinFile(module);
+    char* argv[] = {const_cast<char*>(program.c_str()), silent.data(), path.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+KxUIntArray Path(std::initializer_list<UINT> items) {
+    KxUIntArray path;
+    path.assign(items.begin(), items.end());
+    return path;
+}
+
+KxCOMObject LastChild(KxCOMObject& component) {
+    KxCOMObject last;
+    for (int i = 0;; ++i) {
+        KxCOMObject child;
+        component.GetChild(i, child);
+        if (!child.GetUnknown()) return last;
+        last = child;
+    }
+}
+
+void Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {
+    std::string action;
+    from.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, static_cast<UINT>(fromPort)}), action, 0);
+    ASSERT_EQ(action, "LINK_CREATED");
+    KxCOMObject hose = LastChild(from);
+    ASSERT_TRUE(hose.GetUnknown());
+    int accepted = 0;
+    to.CanConnect(hose, Path({0, static_cast<UINT>(toPort)}), accepted);
+    ASSERT_TRUE(accepted);
+    std::string result;
+    to.AttachTo(hose, KxPoint3D(), Path({0, static_cast<UINT>(toPort)}), result);
+    ASSERT_EQ(result, "\x04");
+    std::string released;
+    hose.OnButtonUp(0, KxPoint3D(), released);
+}
+
+} // namespace circuittest
