@@ -2,9 +2,6 @@
 
 namespace {
 
-constexpr int32_t kArchiveVersion = 2;
-constexpr int32_t kOlderArchiveVersion = 1;
-
 struct CylSpec {
     int color;
     double z;
@@ -25,31 +22,12 @@ void LayOut(KxCyl& cyl, const CylSpec& spec) {
     cyl.AddFlags(KxCyl::noBottomCap);
 }
 
-// The knob's dialog, which can also be placed from the older archive record of the knob.
-class KxReliefValveH414Dlg final : public KxSingleAdjustKnobDlg {
-public:
-    KxReliefValveH414Dlg() : KxSingleAdjustKnobDlg(0) {}
-
-    // Creates the window when needed, places it (back at the default place when the stored place
-    // lies off the desktop) and shows it.
-    void ShowPlaced(int32_t flags, int32_t showCommand, POINT minPosition, POINT maxPosition, RECT normal) {
-        if (!IsWindow() && !Create(m_pParentWnd)) return;
-        SetPlacement(Placement{flags, showCommand, minPosition, maxPosition, normal});
-        m_nShowCmd = SW_SHOW;
-        show();
-    }
-};
-
 } // namespace
 
 KxReliefValveH414::KxReliefValveH414(KxGraphicObject* owner, int drawFlags)
-    : KxSingleAdjustKnob(owner, 0), m_basePlate(this, drawFlags), m_body(this, drawFlags),
-      m_cap(this, drawFlags) {
-    m_dialog = std::make_unique<KxReliefValveH414Dlg>();
+    : KxValveKnob(owner), m_basePlate(this, drawFlags), m_body(this, drawFlags), m_cap(this, drawFlags) {
     m_drawFlags = drawFlags;
     KxKnobRow& row = *m_dialog->GetRow(0);
-    row.m_kind = kKnobPercentRow;
-    row.m_inverted = 0;
     row.m_minAngle = 30;
     row.m_maxAngle = 330;
     m_dialog->SetValue(initialPercent, 0);
@@ -68,38 +46,4 @@ void KxReliefValveH414::DrawGeometry(int mode) {
     m_basePlate.Draw(mode);
     m_body.Draw(mode);
     m_cap.Draw(mode);
-}
-
-void KxReliefValveH414::Serialize(pf::Archive& archive) {
-    if (archive.IsStoring()) {
-        archive << kArchiveVersion;
-        KxSingleAdjustKnob::Serialize(archive);
-        return;
-    }
-    int32_t version = 0;
-    archive >> version;
-    if (version == kArchiveVersion) return KxSingleAdjustKnob::Serialize(archive);
-    if (version != kOlderArchiveVersion) throw "Unknown file format!";
-    LoadOlderRecord(archive);
-}
-
-// The whole record is read before anything changes, so a short record changes nothing.
-void KxReliefValveH414::LoadOlderRecord(pf::Archive& archive) {
-    double percent = 0.0;
-    int32_t windowOpen = 0;
-    archive >> percent >> windowOpen;
-    int32_t length = 0;
-    int32_t flags = 0;
-    int32_t showCommand = 0;
-    POINT minPosition{};
-    POINT maxPosition{};
-    RECT normal{};
-    if (windowOpen == 1) {
-        archive >> length >> flags >> showCommand >> minPosition.x >> minPosition.y >> maxPosition.x >>
-            maxPosition.y >> normal.left >> normal.top >> normal.right >> normal.bottom;
-    }
-    m_dialog->SetValue(percent, 0);
-    if (windowOpen == 1)
-        static_cast<KxReliefValveH414Dlg&>(*m_dialog).ShowPlaced(flags, showCommand, minPosition, maxPosition,
-                                                                 normal);
 }
