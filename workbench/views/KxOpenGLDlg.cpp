@@ -78,19 +78,7 @@ void KxOpenGLDlg::DrawOverlayPass() {
     m_context->EndOverlay();
 }
 
-void KxOpenGLDlg::DrawContent(int) {
-    glBegin(GL_LINES);
-    glColor3f(1.0f, 0.0f, 0.0f);
-    glVertex3d(0.0, 0.0, 0.0);
-    glVertex3d(1.0, 0.0, 0.0);
-    glColor3f(0.0f, 1.0f, 0.0f);
-    glVertex3d(0.0, 0.0, 0.0);
-    glVertex3d(0.0, 1.0, 0.0);
-    glColor3f(0.0f, 0.0f, 1.0f);
-    glVertex3d(0.0, 0.0, 0.0);
-    glVertex3d(0.0, 0.0, 1.0);
-    glEnd();
-}
+void KxOpenGLDlg::DrawContent(int) { KxDrawAxes(); }
 
 void KxOpenGLDlg::DrawOverlay() {}
 

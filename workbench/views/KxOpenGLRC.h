@@ -111,3 +111,7 @@ private:
     KxGLDC m_savedDC;
     HGLRC m_savedContext = nullptr;
 };
+
+// What a 3-D window draws until a subclass draws its own content: the three unit axes in red,
+// green and blue.
+void KxDrawAxes();

@@ -71,19 +71,7 @@ void KxOpenGLView::DrawOverlayPass() {
     m_context->EndOverlay();
 }
 
-void KxOpenGLView::DrawContent(int) {
-    glBegin(GL_LINES);
-    glColor3f(1.0f, 0.0f, 0.0f);
-    glVertex3d(0.0, 0.0, 0.0);
-    glVertex3d(1.0, 0.0, 0.0);
-    glColor3f(0.0f, 1.0f, 0.0f);
-    glVertex3d(0.0, 0.0, 0.0);
-    glVertex3d(0.0, 1.0, 0.0);
-    glColor3f(0.0f, 0.0f, 1.0f);
-    glVertex3d(0.0, 0.0, 0.0);
-    glVertex3d(0.0, 0.0, 1.0);
-    glEnd();
-}
+void KxOpenGLView::DrawContent(int) { KxDrawAxes(); }
 
 void KxOpenGLView::DrawOverlay() {}
 
