@@ -13,6 +13,8 @@
 #define IDR_CONTEXT_MENU 131
 #define IDR_EQUIPMENT_MENU 1001
 #define IDR_FRONT_PANEL 150
+// The catalogue picture, at the id every model's GetBitmap loads.
+#define IDB_CATALOGUE 144
 
 #define ID_POWER_UNIT 40001
 #define ID_DELETE 42001

@@ -134,5 +134,14 @@ TEST_F(PowerUnitCircuit, ALoneUnitSolvesToTheSettingWhenSwitchedOnAndToItsLeakag
     }
 }
 
+// The catalogue shows the unit by its picture in the equipment bar.
+TEST_F(PowerUnitCircuit, TheBuiltModuleHandsOutItsCataloguePicture) {
+    std::unique_ptr<KxComBitmap> picture;
+    m_unit.GetBitmap(picture);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 24);
+    EXPECT_EQ(picture->height, 24);
+}
+
 } // namespace
 } // namespace powertest
