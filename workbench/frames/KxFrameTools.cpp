@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QVariant>
+#include <QWidgetAction>
 
 #include <algorithm>
 
@@ -198,8 +199,13 @@ void KxFrameTools::SortAllButtons() {
         std::stable_sort(actions.begin(), actions.end(), [](const QAction* a, const QAction* b) {
             return KxMenu::GetCommandId(a) < KxMenu::GetCommandId(b);
         });
-        for (QAction* action : actions)
+        for (QAction* action : actions) {
+            QWidget* button = entry.bar->widgetForAction(action);
             entry.bar->removeAction(action);
+            // The bar only schedules its old button's deletion, and until then that button still
+            // forwards the action's trigger: one click would send the command twice.
+            if (!qobject_cast<QWidgetAction*>(action)) delete button;
+        }
         entry.bar->addActions(actions);
     }
 }

@@ -30,8 +30,13 @@ public:
         return nullptr;
     }
     void WinHelp(DWORD_PTR data, UINT command) override { helps.emplace_back(data, command); }
+    BOOL OnCmdMsg(UINT id) override {
+        commands.push_back(id);
+        return TRUE;
+    }
 
     std::vector<std::string> opened;
+    std::vector<UINT> commands;
     std::vector<std::pair<DWORD_PTR, UINT>> helps;
 };
 

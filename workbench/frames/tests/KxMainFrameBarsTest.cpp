@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 #include <QToolBar>
 
 namespace {
@@ -103,6 +104,20 @@ TEST_F(FrameTest, ComponentsGetButtonsOnTheToolBarsOfTheirCategories) {
 
     frame->ClearToolBars();
     EXPECT_TRUE(hydraulics->actions().isEmpty());
+}
+
+TEST_F(FrameTest, ASortedButtonSendsItsCommandOncePerClick) {
+    frame->EnsureCategoryToolBars("KxH453");
+    frame->AddComponentButton("KxH453", 40020, "Gauge", QImage(24, 24, QImage::Format_RGB32));
+    frame->AddComponentButton("KxH414", 40001, "Power unit", QImage(24, 24, QImage::Format_RGB32));
+    frame->SortToolBarButtons();
+    QToolBar* hydraulics = frame->FindToolBarByTitle("Hydraulics");
+    ASSERT_NE(hydraulics, nullptr);
+    ASSERT_EQ(ButtonIds(hydraulics), (std::vector<UINT>{40001, 40020}));
+    frame->show();
+
+    QTest::mouseClick(hydraulics->widgetForAction(hydraulics->actions().front()), Qt::LeftButton);
+    EXPECT_EQ(app->commands, (std::vector<UINT>{40001}));
 }
 
 TEST_F(FrameTest, TheInstrumentsBarHasSmallImagesAndItsOwnViewMenuItem) {
