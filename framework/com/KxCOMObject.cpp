@@ -827,6 +827,13 @@ int KxCOMObject::GetActivePartKind() {
 // Graphic, menu and mouse calls: the best graphic and mouse pointers hold the newest interface
 // answered, whose table begins with the older members' methods.
 
+void KxCOMObject::GetPosition(KxPoint3D& position) {
+    auto* graphic = Ptr<IGraphicObject>();
+    if (!graphic) return;
+    PointOut out(position);
+    graphic->GetPosition(out.get());
+}
+
 void KxCOMObject::GetWorldPosition(KxPoint3D& position) {
     auto* graphic = Ptr<IGraphicObject>();
     if (!graphic) return;

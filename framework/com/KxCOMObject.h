@@ -139,6 +139,8 @@ public:
     int GetActivePartKind();
 
     // Graphic, menu and mouse calls
+    // In the parent's frame; the world's for a top-level component.
+    void GetPosition(KxPoint3D& position);
     void GetWorldPosition(KxPoint3D& position);
     void GetWorldDirection(KxPoint3D& direction);
     void SetPosition(const KxPoint3D& position);

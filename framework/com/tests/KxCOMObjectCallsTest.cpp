@@ -389,6 +389,12 @@ const std::vector<Row>& Rows() {
          [](Context& c) { return Out(c.proxy.GetActivePartKind()); }},
 
         // Graphic, menu and mouse calls
+        {"IGraphicObject3::GetPosition", "(1,2,3,4)", "(9,9,9,9)", nullptr,
+         [](Context& c) {
+             KxPoint3D point = kUnset;
+             c.proxy.GetPosition(point);
+             return Out(point);
+         }},
         {"IGraphicObject3::GetWorldPosition", "(1,2,3,4)", "(9,9,9,9)", nullptr,
          [](Context& c) {
              KxPoint3D point = kUnset;

@@ -1,0 +1,49 @@
+// The work bench: a table on which other equipment stands. It takes no part in the simulation.
+// A component dragged over the top is turned to a quarter turn and set on the top's grid of 50 mm
+// cells; dropped there, it becomes the table's child, expressed in the table's frame, so that it
+// moves and turns with the table. The table has no terminals and no sub-parts: its part numbers
+// from 1 on are its children.
+#pragma once
+
+#include "KxWorkspace.h"
+
+#include <memory>
+
+class KxP8143;
+class KxP8150;
+
+class KxH411 : public KxWorkspace {
+public:
+    // owner is null for a top-level component; drawFlags go to every 3-D part.
+    KxH411(KxEquipment* owner, int drawFlags);
+    ~KxH411() override;
+
+    void GetFootprint(RECT& rect) override;
+    // Only the floor's terminal type: the table stands on the floor and on nothing else.
+    int AcceptsTerminalType(int type) override;
+    // Writes int 1; reading reads one int, whatever it holds.
+    void SerializeState(KxMemoryArchive& archive, bool storing) override;
+
+    // Placement of the components on the top.
+    int SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3D& hit) override;
+    void AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) override;
+    void Rotate(float degrees) override;
+    // Code 16 only: the children other than list's first element whose rectangles overlap rect.
+    void FindChildrenInRect(int code, RECT rect, std::vector<KxCOMObject>& list) override;
+
+    void Draw(int mode) override;
+    // The frame and the top, without names: a pick anywhere on the table picks the table.
+    void DrawStaticParts(int mode) override;
+
+    KxP8143& GetFrame() const { return *m_frame; }
+    KxP8150& GetTop() const { return *m_top; }
+
+private:
+    void LayOut();
+    void PrepareTopTexture();
+
+    std::unique_ptr<KxP8143> m_frame;
+    std::unique_ptr<KxP8150> m_top;
+    // The top's picture is uploaded at the first draw, where a GL context is current.
+    bool m_texturePrepared = false;
+};

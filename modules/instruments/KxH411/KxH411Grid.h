@@ -1,0 +1,45 @@
+// The work bench's placement grid: components dropped on the top are turned to a quarter turn and
+// stand on a grid of 50 mm cells, the front left corner of their footprint on a grid crossing. The
+// grid has 17 columns along the table's x axis and 15 rows along its y axis; a component is kept on
+// it as far as its footprint allows.
+#pragma once
+
+#include "framework/core/ComRecords.h"
+#include "framework/core/KxPoint3D.h"
+#include "framework/graphics/KxGraphicObject.h"
+
+namespace kxbench {
+
+inline constexpr double kCellSize = 50.0;
+inline constexpr int kColumns = 17;
+inline constexpr int kRows = 15;
+
+// Where the table top stands in the table's frame.
+KxPoint3D TopPosition();
+// The front left corner of the grid's first cell, on the top's upper face, in the table's frame.
+KxPoint3D GridOrigin();
+
+// The nearest multiple of 90 degrees; a tie goes to the lower one (45 gives 0, -45 gives -90).
+float SnappedAngle(float degrees);
+
+// A footprint (left, top, right, bottom, top above bottom) whose four values are all 0 is none.
+bool HasFootprint(const RECT& footprint);
+
+// The footprint of a component turned by a multiple of 90 degrees about its origin.
+RECT TurnedFootprint(const RECT& footprint, float quarterTurnDegrees);
+
+// Where a component whose origin is near point (in the table's frame) stands on the grid.
+KxPoint3D PlaceInTableFrame(const KxPoint3D& point, const RECT& footprint);
+
+// The table-to-world transform: the table's orientation, then its world position.
+struct TableTransform {
+    KxGraphicObject::Matrix rotation;
+    KxPoint3D origin;
+
+    KxPoint3D ToWorld(const KxPoint3D& local) const;
+};
+
+// The same placement for a point in the world, answered in the world.
+KxPoint3D PlaceInWorld(const KxPoint3D& point, const RECT& footprint, const TableTransform& table);
+
+} // namespace kxbench

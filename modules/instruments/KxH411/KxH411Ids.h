@@ -1,0 +1,15 @@
+// Resource ids of the work bench module, shared by KxH411.rc and the code.
+#pragma once
+
+#define IDS_TITLE 3
+
+#define IDR_CONTEXT_MENU 101
+#define IDR_EQUIPMENT_MENU 1003
+
+#define IDB_CATALOGUE 132
+#define IDB_TOP 134
+
+#define ID_WORK_BENCH 40002
+#define ID_DELETE 42001
+#define ID_ROTATE 42002
+#define ID_CLOSE_UP_VIEW 42003

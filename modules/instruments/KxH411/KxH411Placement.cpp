@@ -1,0 +1,156 @@
+// Placement of components on the work bench: the preview while one is dragged over the top, its
+// adoption when it is dropped, turning it on the top, and the neighbours under a rectangle.
+#include "KxH411.h"
+#include "KxH411Grid.h"
+
+#include "framework/equipment/KxComponentList.h"
+
+#include <algorithm>
+
+namespace {
+
+// The terminal type a component must accept to stand on the top.
+constexpr int kBenchTerminalType = 1;
+// The type answered when no terminal is active.
+constexpr int kNoTerminalType = 1;
+// The link event that makes the table the component's parent.
+constexpr int kParentCode = 2;
+// The only code of the rectangle query: virtual mounting terminals.
+constexpr int kMountingCode = 16;
+// The answer of AttachTo: a text of one character, code 4.
+constexpr char kAttachedCode = '\x04';
+
+const KxPoint3D kUp(0.0, 0.0, 1.0, 0.0);
+
+using kxbench::TableTransform;
+
+RECT FootprintOf(KxCOMObject& component) {
+    RECT4 footprint{0, 0, 0, 0};
+    component.GetFootprint(footprint);
+    return RECT{footprint.left, footprint.top, footprint.right, footprint.bottom};
+}
+
+// Rᵀ · v: a world vector in the table's frame.
+KxPoint3D InTableFrame(const KxGraphicObject::Matrix& r, const KxPoint3D& v, double w) {
+    return KxPoint3D(r[0] * v.x + r[1] * v.y + r[2] * v.z, r[4] * v.x + r[5] * v.y + r[6] * v.z,
+                     r[8] * v.x + r[9] * v.y + r[10] * v.z, w);
+}
+
+// Whether two spans meet with more than an edge; each span's ends in either order.
+bool SpansOverlap(LONG a0, LONG a1, LONG b0, LONG b1) {
+    const auto [aLow, aHigh] = std::minmax(a0, a1);
+    const auto [bLow, bHigh] = std::minmax(b0, b1);
+    return aLow < bHigh && bLow < aHigh;
+}
+
+bool RectsOverlap(const RECT& a, const RECT4& b) {
+    return SpansOverlap(a.left, a.right, b.left, b.right) && SpansOverlap(a.top, a.bottom, b.top, b.bottom);
+}
+
+TableTransform TransformOf(const KxEquipment& table) {
+    TableTransform transform{};
+    table.GetOrientation(transform.rotation);
+    transform.origin = table.GetWorldPosition();
+    return transform;
+}
+
+} // namespace
+
+// A pick of the top itself (no part in the path) is the table's to place; a pick of a child, the
+// child's.
+int KxH411::SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3D& hit) {
+    if (path.NextPathIndex(FALSE) != 0) return KxWorkspace::SnapToTerminal(other, path, hit);
+    KxCOMObject component = other;
+    other.GetActiveComponent(component);
+    int accepted = 0;
+    component.AcceptsTerminalType(kBenchTerminalType, accepted);
+    if (!accepted) return 0;
+    const float angle = component.GetAngle();
+    const RECT footprint = FootprintOf(component);
+    KxPoint3D target = hit;
+    // While dragged the component is in the world: it shows the table's angle besides its own.
+    double offset = GetAngle();
+    if (kxbench::HasFootprint(footprint)) {
+        const float snapped = kxbench::SnappedAngle(angle);
+        target = kxbench::PlaceInWorld(hit, kxbench::TurnedFootprint(footprint, snapped), TransformOf(*this));
+        offset += snapped - angle;
+    }
+    component.SetRotationOffset(offset);
+    component.SetDirection(kUp);
+    component.OnMouseMove(0, POINT{0, 0}, target);
+    return 1;
+}
+
+// The component keeps its place in the world, now expressed in the table's frame.
+void KxH411::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) {
+    const int part = static_cast<int>(path.NextPathIndex(TRUE));
+    SetActivePart(part);
+    if (IsChildPart(part)) {
+        ChildOfPart(part).AttachTo(other, hit, path, result);
+        return;
+    }
+    const TableTransform table = TransformOf(*this);
+    KxPoint3D position;
+    other.GetWorldPosition(position);
+    other.SetPosition(InTableFrame(table.rotation, position.Minus(table.origin), 1.0));
+    KxPoint3D direction;
+    other.GetWorldDirection(direction);
+    other.SetDirection(InTableFrame(table.rotation, direction, 0.0));
+    const float angle = other.GetAngle();
+    const bool onGrid = kxbench::HasFootprint(FootprintOf(other));
+    other.SetRotationOffset(onGrid ? kxbench::SnappedAngle(angle) - angle : 0.0);
+    int type = kNoTerminalType;
+    other.GetActiveTerminalType(type);
+    other.Notify(kParentCode, Self());
+    KxEquipment::Notify(type, other);
+    result.assign(1, kAttachedCode);
+}
+
+// The table itself turns with everything on it; a component on the top turns and is set on the
+// grid again at its new quarter turn. One mounted deeper is its carrier's to turn.
+void KxH411::Rotate(float degrees) {
+    const int part = GetActivePart();
+    if (!IsChildPart(part)) {
+        KxWorkspace::Rotate(degrees);
+        return;
+    }
+    KxCOMObject child = ChildOfPart(part);
+    KxCOMObject component = child;
+    child.GetActiveComponent(component);
+    if (component != child) {
+        KxWorkspace::Rotate(degrees);
+        return;
+    }
+    bool can = false;
+    component.CanRotate(can);
+    if (!can) return;
+    component.Rotate(degrees);
+    const float angle = component.GetAngle();
+    const RECT footprint = FootprintOf(component);
+    if (!kxbench::HasFootprint(footprint)) return;
+    const float snapped = kxbench::SnappedAngle(angle);
+    KxPoint3D position;
+    component.GetPosition(position);
+    const KxPoint3D placed =
+        kxbench::PlaceInTableFrame(position, kxbench::TurnedFootprint(footprint, snapped));
+    component.SetRotationOffset(snapped - angle);
+    component.SetPosition(placed);
+}
+
+// Asked for by a component that links its virtual mounting terminal: the children under its
+// rectangle are its candidate neighbours. The children are walked under the child-list lock, the
+// count read again after each one.
+void KxH411::FindChildrenInRect(int code, RECT rect, std::vector<KxCOMObject>& list) {
+    if (code != kMountingCode) return;
+    const KxCOMObject asking = list.empty() ? KxCOMObject() : list.front();
+    list.clear();
+    KxListLock lock(m_children);
+    for (int i = 0; i < GetChildCount(); ++i) {
+        KxCOMObject child;
+        m_children.GetAt(child, i);
+        if (child == asking) continue;
+        RECT4 bounds{0, 0, 0, 0};
+        child.GetBoundingRect(kMountingCode, bounds, 0);
+        if (RectsOverlap(rect, bounds)) list.push_back(child);
+    }
+}

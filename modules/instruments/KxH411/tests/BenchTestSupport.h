@@ -1,0 +1,72 @@
+// What the work bench's tests share: the table and the pieces put on it, each inside a real module
+// COM object, so that every call between them goes through the interfaces and proxies.
+#pragma once
+
+#include "KxH411.h"
+#include "KxH411Grid.h"
+
+#include "framework/com/KxComBase.h"
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace benchtest {
+
+// Puts model inside a new module COM object; the proxy holds the only reference.
+KxCOMObject MakeComponent(KxEquipment* model);
+
+// A model and its component, owned by the component's proxy.
+template <class Model> struct InProcess {
+    Model* model = nullptr;
+    KxCOMObject component;
+};
+
+template <class Model, class... Args> InProcess<Model> Make(Args&&... args) {
+    auto* model = new Model(std::forward<Args>(args)...);
+    return {model, MakeComponent(model)};
+}
+
+KxUIntArray Path(std::initializer_list<UINT> items);
+
+// A component to put on the table: its footprint, the terminal type it accepts, whether it may
+// turn and the rectangle it covers are the test's. It keeps the path of a placement call that the
+// table hands on to it, and what a turn handed on to it asked.
+class Piece : public KxEquipment {
+public:
+    Piece() : KxEquipment(nullptr) { m_typeName = "Piece"; }
+
+    void GetFootprint(RECT& rect) override { rect = footprint; }
+    int AcceptsTerminalType(int type) override { return type == acceptedType ? 1 : 0; }
+    int CanRotate() override { return rotatable ? 1 : 0; }
+    void GetBoundingRect(int, RECT& rect) override { rect = bounds; }
+    void GetActiveComponent(KxCOMObject& component) override;
+    int SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3D& hit) override;
+    void AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) override;
+    void Rotate(float degrees) override;
+
+    RECT footprint{0, 0, 0, 0};
+    int acceptedType = 1;
+    bool rotatable = true;
+    RECT bounds{0, 0, 0, 0};
+    // Set: the component the piece answers as its active one, as a carrier with a component
+    // mounted on it does.
+    KxCOMObject mounted;
+
+    std::string handedOn;
+    KxUIntArray handedOnPath;
+    float turnedBy = 0.0f;
+};
+
+// The gauge's footprint: 120 mm wide, 120 mm deep, its origin 63 mm from its left edge.
+inline constexpr RECT kGaugeFootprint{-63, 60, 57, -60};
+
+// The grid's origin in the table's frame.
+inline const KxPoint3D kOrigin = kxbench::GridOrigin();
+
+// A point at dx, dy, dz from the grid's origin, in the table's frame.
+inline KxPoint3D AtGrid(double dx, double dy, double dz = 0.0) {
+    return KxPoint3D(kOrigin.x + dx, kOrigin.y + dy, kOrigin.z + dz, 1.0);
+}
+
+} // namespace benchtest

@@ -1,0 +1,157 @@
+// The work bench drawn in a headless OpenGL context: its top shows the hole picture where the grid
+// puts its cells, and a pick anywhere on the table is a pick of the table itself, while a component
+// on it answers its own part number and names.
+#include "BenchScene.h"
+#include "BenchTestSupport.h"
+#include "KxH411Parts.h"
+
+#include "platform/glheadless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace benchtest {
+namespace {
+
+constexpr int kSize = 500;
+// The document index the view pushes before it draws a top-level component.
+constexpr GLuint kDocumentIndex = 6;
+constexpr GLuint kBlockName = 5;
+
+using Names = std::vector<GLuint>;
+
+// Keeps Mesa's shader cache out of the home folder.
+class PrivateCache : public testing::Environment {
+public:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quor-bench-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        setenv("XDG_CACHE_HOME", m_folder.c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+private:
+    std::string m_folder;
+};
+
+testing::Environment* const g_cache = testing::AddGlobalTestEnvironment(new PrivateCache);
+
+// A piece with a body: a 100 mm cube from its origin up, named as one of its parts.
+class Block : public Piece {
+public:
+    Block() : m_box(this, 1) {
+        m_box.SetSizeXYZ(100.0, 100.0, 100.0);
+        m_box.SetColor(0);
+    }
+    void DrawStaticParts(int mode) override {
+        glPushName(kBlockName);
+        m_box.Draw(mode);
+        glPopName();
+    }
+
+private:
+    KxBox m_box;
+};
+
+class BenchDrawing : public testing::Test {
+protected:
+    void SetUp() override {
+        m_gl = std::make_unique<pf::HeadlessGL>(kSize, kSize);
+        glClearColor(0, 0, 0, 0);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+    }
+    void TearDown() override {
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        std::string answer;
+        m_table.component.PrepareDelete(answer);
+    }
+
+    // The name stack of the nearest hit at a point of the table's frame, as the view picks.
+    Names Pick(double x, double y, double z, int mode) {
+        SetTopCamera(kSize, kSize);
+        const auto [wx, wy] = Project(x, y, z);
+        std::array<GLuint, 1024> buffer{};
+        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+        glRenderMode(GL_SELECT);
+        glInitNames();
+        const double region[] = {wx, wy, 3.0};
+        SetTopCamera(kSize, kSize, region);
+        glPushName(kDocumentIndex);
+        m_table.component.Draw(mode);
+        glPopName();
+        const GLint hits = glRenderMode(GL_RENDER);
+        Names nearest;
+        GLuint nearestDepth = std::numeric_limits<GLuint>::max();
+        const GLuint* record = buffer.data();
+        for (GLint hit = 0; hit < hits; ++hit) {
+            const GLuint count = record[0];
+            if (record[1] <= nearestDepth) {
+                nearestDepth = record[1];
+                nearest.assign(record + 3, record + 3 + count);
+            }
+            record += 3 + count;
+        }
+        return nearest;
+    }
+
+    void RenderTop() {
+        SetTopCamera(kSize, kSize);
+        SetLight();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_table.component.Draw(0);
+        glFinish();
+    }
+
+    // The colour where a point of the top shows.
+    static std::array<int, 3> ColourAt(double x, double y) {
+        const auto [wx, wy] = Project(x, y, kOrigin.z);
+        std::array<GLubyte, 4> p{};
+        glReadPixels(static_cast<GLint>(wx), static_cast<GLint>(wy), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                     p.data());
+        return {p[0], p[1], p[2]};
+    }
+
+    std::unique_ptr<pf::HeadlessGL> m_gl;
+    InProcess<KxH411> m_table = Make<KxH411>(nullptr, 1);
+};
+
+// The middle of a grid cell has a hole; a grid crossing is plain plate, blue in the top's material.
+TEST_F(BenchDrawing, TheTopShowsAHoleInTheMiddleOfEachCellFromTheFirstDraw) {
+    RenderTop();
+    EXPECT_EQ(m_table.model->GetTop().GetSlab().GetTexture(0).GetWidth(), 256);
+    for (const auto& [column, row] : {std::pair{0, 0}, {8, 7}, {16, 14}, {3, 11}}) {
+        const double x = kOrigin.x + column * 50.0;
+        const double y = kOrigin.y + row * 50.0;
+        const auto hole = ColourAt(x + 25.0, y + 25.0);
+        EXPECT_LT(hole[0] + hole[1] + hole[2], 150) << "hole of cell " << column << ", " << row;
+        const auto plate = ColourAt(x, y);
+        EXPECT_GT(plate[2], 150) << "plate at crossing " << column << ", " << row;
+        EXPECT_GT(plate[2], plate[0] + 40) << "blue plate at crossing " << column << ", " << row;
+    }
+    EXPECT_EQ(ColourAt(480.0, 0.0), (std::array<int, 3>{0, 0, 0})) << "beyond the right edge";
+}
+
+TEST_F(BenchDrawing, APickOnTheTableIsThePickOfTheTableAComponentOnItAnswersItsOwnNames) {
+    auto block = Make<Block>();
+    block.component.SetPosition(AtGrid(300.0, 200.0));
+    block.component.AttachToParent(2, -1, m_table.component);
+    for (int mode : {1, 2, 3}) {
+        for (const auto& [x, y] :
+             {std::pair{0.0, 0.0}, {-400.0, -390.0}, {450.0, 360.0}, {kOrigin.x + 25, kOrigin.y + 25}})
+            EXPECT_EQ(Pick(x, y, kOrigin.z, mode), Names{kDocumentIndex})
+                << x << ", " << y << " mode " << mode;
+        EXPECT_EQ(Pick(kOrigin.x + 350.0, kOrigin.y + 250.0, kOrigin.z + 100.0, mode),
+                  (Names{kDocumentIndex, 1, kBlockName}))
+            << "the block, mode " << mode;
+    }
+}
+
+} // namespace
+} // namespace benchtest

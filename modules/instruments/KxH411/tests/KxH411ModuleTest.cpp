@@ -1,0 +1,201 @@
+// The work bench with the real modules, registered by the real quor-regsvr into a private registry
+// and created by ProgID as the main program does: the gauge and a cylinder dropped on the top stand
+// on its grid as its children and turn with it, the power unit is not placed there, and the table is
+// stored with its children and read back through the components' own stream, as the document does.
+#include "KxH411Grid.h"
+
+#include "framework/com/KxInterfaces.h"
+#include "modules/testsupport/CircuitTestSupport.h"
+#include "platform/archive.h"
+#include "platform/file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <string>
+
+namespace benchtest {
+namespace {
+
+using circuittest::Path;
+using circuittest::Register;
+
+constexpr UINT kDocumentIndex = 0;
+const KxPoint3D kTablePosition(500.0, 200.0, 0.0, 1.0);
+constexpr int32_t kSentinel = 0x7AB1E;
+
+// A point at dx, dy from the grid's origin, in the table's frame.
+KxPoint3D AtGrid(double dx, double dy) {
+    const KxPoint3D origin = kxbench::GridOrigin();
+    return KxPoint3D(origin.x + dx, origin.y + dy, origin.z, 1.0);
+}
+
+testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(
+    new circuittest::PrivateEnvironment("quor-bench-modules", "KxH411_module_test", true));
+
+void ExpectNear(const KxPoint3D& actual, const KxPoint3D& expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-3) << what;
+}
+
+KxPoint3D PositionOf(KxCOMObject& component) {
+    KxPoint3D position;
+    component.GetPosition(position);
+    return position;
+}
+
+KxPoint3D WorldPositionOf(KxCOMObject& component) {
+    KxPoint3D position;
+    component.GetWorldPosition(position);
+    return position;
+}
+
+KxCOMObject ChildOf(KxCOMObject& parent, int index) {
+    KxCOMObject child;
+    parent.GetChild(index, child);
+    return child;
+}
+
+// The component's answer, which the proxy's own call does not pass on.
+HRESULT SerializeOn(KxCOMObject& component, pf::Archive& archive) {
+    ISerialize* serialize = nullptr;
+    if (component.GetUnknown()->QueryInterface(IID_ISerialize, reinterpret_cast<void**>(&serialize)) != S_OK)
+        return E_NOINTERFACE;
+    archive.Flush();
+    const HRESULT result = serialize->Serialize(archive.GetFile(), archive.IsLoading() ? 1 : 0);
+    serialize->Release();
+    return result;
+}
+
+class BenchWithModules : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* module : {"KxH411.so", "KxH453.so", "KxH444.so", "KxH414.so"})
+            ASSERT_EQ(Register(module), 0) << module;
+        m_table = &Add("KxH411");
+        m_table->SetPosition(kTablePosition);
+    }
+    void TearDown() override {
+        for (KxCOMObject& component : m_components) {
+            std::string answer;
+            component.PrepareDelete(answer);
+            component.Release();
+        }
+        CoFreeUnusedLibraries();
+    }
+
+    KxCOMObject& Add(const char* progId) {
+        m_components.emplace_back();
+        EXPECT_TRUE(m_components.back().Create(progId)) << progId;
+        return m_components.back();
+    }
+
+    // A point of the table's frame in the world, the table turned by angle.
+    static KxPoint3D ToWorld(const KxPoint3D& local, double angle = 0.0) {
+        const double radians = angle * std::acos(-1.0) / 180.0;
+        const double c = std::cos(radians);
+        const double s = std::sin(radians);
+        return KxPoint3D(kTablePosition.x + c * local.x - s * local.y,
+                         kTablePosition.y + s * local.x + c * local.y, kTablePosition.z + local.z, 1.0);
+    }
+
+    // As the view drops a dragged component on the top at hit: the preview must place it.
+    void Drop(KxCOMObject& component, const KxPoint3D& hit) {
+        ASSERT_EQ(m_table->SnapToTerminal(component, Path({kDocumentIndex}), hit), 1);
+        std::string answer;
+        m_table->AttachTo(component, hit, Path({kDocumentIndex}), answer);
+        ASSERT_EQ(answer, "\x04");
+        component.OnMoveEnd();
+    }
+
+    std::deque<KxCOMObject> m_components;
+    KxCOMObject* m_table = nullptr;
+};
+
+// The gauge lands with its front left corner on the crossing of column 2 and row 3; the cylinder,
+// stored at 100 degrees, shows a quarter turn, its turned footprint's corner on column 8, row 6.
+TEST_F(BenchWithModules, TheGaugeAndACylinderStandOnTheGridAsChildrenAndTurnWithTheTable) {
+    KxCOMObject& gauge = Add("KxH453");
+    KxCOMObject& cylinder = Add("KxH444");
+    cylinder.Rotate(100.0f);
+    Drop(gauge, ToWorld(AtGrid(100.0 + 63.0 + 14.0, 150.0 + 60.0 - 11.0)));
+    Drop(cylinder, ToWorld(AtGrid(400.0 + 68.0 - 9.0, 300.0 + 75.0 + 16.0)));
+
+    EXPECT_EQ(ChildOf(*m_table, 0), gauge);
+    EXPECT_EQ(ChildOf(*m_table, 1), cylinder);
+    ExpectNear(PositionOf(gauge), AtGrid(100.0 + 63.0, 150.0 + 60.0), "gauge");
+    ExpectNear(PositionOf(cylinder), AtGrid(400.0 + 68.0, 300.0 + 75.0), "cylinder");
+    EXPECT_NEAR(cylinder.GetDisplayAngle(), 90.0, 1e-4);
+    EXPECT_EQ(cylinder.GetAngle(), 100.0f);
+
+    m_table->SetActivePart(0);
+    m_table->Rotate(90.0f);
+    ExpectNear(WorldPositionOf(gauge), ToWorld(AtGrid(100.0 + 63.0, 150.0 + 60.0), 90.0), "gauge, turned");
+    ExpectNear(WorldPositionOf(cylinder), ToWorld(AtGrid(400.0 + 68.0, 300.0 + 75.0), 90.0),
+               "cylinder, turned");
+}
+
+TEST_F(BenchWithModules, ThePowerUnitStandsOnTheFloorOnly) {
+    KxCOMObject& unit = Add("KxH414");
+    unit.SetPosition(KxPoint3D(-2000.0, 0.0, 0.0, 1.0));
+    EXPECT_EQ(m_table->SnapToTerminal(unit, Path({kDocumentIndex}), ToWorld(AtGrid(200.0, 200.0))), 0);
+    ExpectNear(PositionOf(unit), KxPoint3D(-2000.0, 0.0, 0.0, 1.0), "not moved");
+    EXPECT_FALSE(ChildOf(*m_table, 0).GetUnknown());
+}
+
+// The gauge, turned on the table to a quarter turn, comes back as the reopened table's child with
+// its place, its stored and shown angles.
+TEST_F(BenchWithModules, AComponentOnTheTableStaysItsChildThroughSaveAndReopen) {
+    KxCOMObject& gauge = Add("KxH453");
+    Drop(gauge, ToWorld(AtGrid(6 * 50.0 + 63.0, 9 * 50.0 + 60.0)));
+    m_table->Rotate(70.0f);
+    m_table->SetActivePart(0);
+    m_table->Rotate(90.0f);
+    gauge.SetName("G7");
+    const KxPoint3D local = PositionOf(gauge);
+    const KxPoint3D world = WorldPositionOf(gauge);
+    ASSERT_NEAR(gauge.GetDisplayAngle(), 90.0, 1e-4);
+
+    const std::filesystem::path file = circuittest::MakeTempFolder("quor-bench-file") / "bench.bin";
+    {
+        pf::File out(file.string(), pf::File::modeWriteCreate);
+        pf::Archive archive(out, pf::Archive::store);
+        ASSERT_EQ(SerializeOn(*m_table, archive), S_OK);
+        archive << kSentinel;
+        archive.Close();
+    }
+    KxCOMObject& reopened = Add("KxH411");
+    {
+        pf::File in(file.string(), pf::File::modeRead);
+        pf::Archive archive(in, pf::Archive::load);
+        ASSERT_EQ(SerializeOn(reopened, archive), S_OK);
+        int32_t sentinel = 0;
+        archive >> sentinel;
+        EXPECT_EQ(sentinel, kSentinel) << "the table read exactly what it wrote";
+    }
+    std::filesystem::remove_all(file.parent_path());
+
+    KxCOMObject child = ChildOf(reopened, 0);
+    ASSERT_TRUE(child.GetUnknown());
+    EXPECT_FALSE(ChildOf(reopened, 1).GetUnknown());
+    m_components.push_back(child);
+    std::string name;
+    child.GetComponentName(name);
+    EXPECT_EQ(name, "KxH453");
+    std::string label;
+    child.GetLabel(label);
+    EXPECT_EQ(label, "G7");
+    KxCOMObject parent;
+    child.GetParent(parent);
+    EXPECT_EQ(parent, reopened);
+    ExpectNear(PositionOf(child), local, "in the table's frame");
+    ExpectNear(WorldPositionOf(child), world, "in the world, the table turned");
+    EXPECT_EQ(child.GetAngle(), 70.0f);
+    EXPECT_NEAR(child.GetDisplayAngle(), 90.0, 1e-4);
+}
+
+} // namespace
+} // namespace benchtest

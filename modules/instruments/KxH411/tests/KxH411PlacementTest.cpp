@@ -1,0 +1,413 @@
+// The work bench as a model: its identity and state record, and the placement of components on its
+// top — the preview while one is dragged over it, the adoption on the drop, turning a component on
+// the top or the table itself, and the neighbours under a rectangle. The pieces are test components
+// inside real module COM objects; the table is reached through its own proxy, as the view does.
+#include "BenchTestSupport.h"
+#include "KxH411Ids.h"
+
+#include "framework/core/KxMemoryArchive.h"
+#include "framework/meter/KxMeterView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace benchtest {
+namespace {
+
+// The document index the view puts first in a pick's path.
+constexpr UINT kDocumentIndex = 3;
+const KxPoint3D kTablePosition(1000.0, 500.0, 0.0, 1.0);
+const KxPoint3D kUp(0.0, 0.0, 1.0, 0.0);
+
+void ExpectNear(const KxPoint3D& actual, const KxPoint3D& expected, const std::string& what = "") {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-3) << what;
+}
+
+TEST(KxH411Identity, NameTitleFootprintAndTheFloorsTerminalTypeOnly) {
+    auto table = Make<KxH411>(nullptr, 1);
+    std::string name;
+    table.component.GetComponentName(name);
+    EXPECT_EQ(name, "KxH411");
+    table.component.SetName("Bench 1");
+    std::string tip;
+    table.component.GetToolTipText(Path({kDocumentIndex}), tip);
+    EXPECT_EQ(tip, "Work Bench - H411\nBench 1");
+    RECT4 footprint{};
+    table.component.GetFootprint(footprint);
+    EXPECT_EQ(std::vector<LONG>({footprint.left, footprint.top, footprint.right, footprint.bottom}),
+              std::vector<LONG>({-420, 377, 464, -407}));
+    for (int type = -1; type <= 20; ++type) {
+        int accepted = -1;
+        table.component.AcceptsTerminalType(type, accepted);
+        EXPECT_EQ(accepted, type == 7 ? 1 : 0) << type;
+    }
+    int base = 0;
+    table.component.GetCommandBase(base);
+    EXPECT_EQ(base, ID_WORK_BENCH);
+    KxBitmap bitmap;
+    table.model->GetBitmap(bitmap);
+    EXPECT_EQ(bitmap.GetWidth(), 24);
+    EXPECT_EQ(bitmap.GetHeight(), 24);
+}
+
+std::vector<std::string> Entries(const std::vector<pf::MenuItem>& items) {
+    std::vector<std::string> entries;
+    for (const pf::MenuItem& item : items)
+        entries.push_back(item.text + " " + std::to_string(item.id));
+    return entries;
+}
+
+TEST(KxH411Identity, TheBenchIsOfferedUnderHydraulicsAndPneumaticsAndTurnsFromItsMenu) {
+    auto table = Make<KxH411>(nullptr, 1);
+    std::unique_ptr<pf::Menu> menu;
+    table.component.GetMenu(1, menu);
+    ASSERT_TRUE(menu && menu->items.size() == 1);
+    const pf::MenuItem& equipment = menu->items.front();
+    EXPECT_EQ(equipment.text, "E&quipment");
+    EXPECT_EQ(Entries(equipment.items), (std::vector<std::string>{"&Hydraulics 0", "&Pneumatics 0"}));
+    for (const pf::MenuItem& group : equipment.items)
+        EXPECT_EQ(Entries(group.items), std::vector<std::string>{"&Work Bench - H411 40002"}) << group.text;
+
+    table.component.GetMenu(2, menu);
+    ASSERT_TRUE(menu && menu->items.size() == 1);
+    EXPECT_EQ(Entries(menu->items.front().items),
+              (std::vector<std::string>{"Delete 42001", "Rotate 42002", " 0", "Close-up View 42003"}));
+}
+
+TEST(KxH411Identity, TheCloseUpLooksAtTheTopFromTheFrontAndThereIsNoMeterView) {
+    auto table = Make<KxH411>(nullptr, 1);
+    table.component.SetPosition(kTablePosition);
+    KxPoint3D eye;
+    KxPoint3D target;
+    double factor = 0.0;
+    int width = 0;
+    int height = 0;
+    table.component.GetCloseUpViewByKind(kxCloseUpViewKind, eye, target, factor, width, height);
+    ExpectNear(target, KxPoint3D(1000.0, 500.0, 2000.0 / 3.0, 1.0), "target");
+    ExpectNear(eye, KxPoint3D(1000.0, 500.0 - 870.0, 2000.0 / 3.0 + 500.0, 1.0), "eye");
+    EXPECT_EQ(factor, 1.0);
+    EXPECT_EQ(width, 350);
+    EXPECT_EQ(height, 250);
+    table.component.GetCloseUpViewByKind(kxMeterViewKind, eye, target, factor, width, height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+}
+
+TEST(KxH411State, WritesOneAndReadsOneIntWhateverItHolds) {
+    auto table = Make<KxH411>(nullptr, 1);
+    KxMemoryArchive written(16);
+    table.model->SerializeState(written, true);
+    written.SetMode(KxMemoryArchive::loading);
+    int32_t value = 0;
+    written.ReadInt(value);
+    EXPECT_EQ(value, 1);
+    EXPECT_THROW(written.ReadInt(value), pf::ArchiveException) << "nothing else";
+
+    KxMemoryArchive stored(16);
+    stored.WriteInt(7).WriteInt(1234);
+    stored.SetMode(KxMemoryArchive::loading);
+    table.model->SerializeState(stored, false);
+    stored.ReadInt(value);
+    EXPECT_EQ(value, 1234);
+}
+
+class BenchPlacement : public testing::Test {
+protected:
+    void TearDown() override {
+        std::string answer;
+        m_table.component.PrepareDelete(answer);
+    }
+
+    // The table stands at kTablePosition, turned by angle.
+    void PutTable(float angle) {
+        m_table.component.SetPosition(kTablePosition);
+        m_table.model->SetActivePart(0);
+        m_table.component.Rotate(angle);
+    }
+
+    // Where a point of the table's frame is in the world, for the quarter turns of the table.
+    KxPoint3D ToWorld(const KxPoint3D& local) const {
+        const double radians = m_table.model->GetAngle() * std::acos(-1.0) / 180.0;
+        const double c = std::cos(radians);
+        const double s = std::sin(radians);
+        return KxPoint3D(kTablePosition.x + c * local.x - s * local.y,
+                         kTablePosition.y + s * local.x + c * local.y, kTablePosition.z + local.z, 1.0);
+    }
+
+    static InProcess<Piece> NewPiece(const RECT& footprint = kGaugeFootprint, float angle = 0.0f) {
+        auto piece = Make<Piece>();
+        piece.model->footprint = footprint;
+        piece.component.SetPosition(KxPoint3D(-3000.0, -3000.0, 0.0, 1.0));
+        piece.component.Rotate(angle);
+        return piece;
+    }
+
+    // As the view does while the piece is dragged over the top at hit, and when it is dropped there.
+    int DragOver(InProcess<Piece>& piece, const KxPoint3D& hit) {
+        return m_table.component.SnapToTerminal(piece.component, Path({kDocumentIndex}), hit);
+    }
+    std::string Drop(InProcess<Piece>& piece, const KxPoint3D& hit) {
+        EXPECT_EQ(DragOver(piece, hit), 1);
+        std::string answer;
+        m_table.component.AttachTo(piece.component, hit, Path({kDocumentIndex}), answer);
+        piece.component.OnMoveEnd();
+        return answer;
+    }
+
+    KxCOMObject Child(int index) {
+        KxCOMObject child;
+        m_table.component.GetChild(index, child);
+        return child;
+    }
+
+    InProcess<KxH411> m_table = Make<KxH411>(nullptr, 1);
+};
+
+// While dragged the piece is in the world: on the grid of the table, turned by the table's angle
+// and its own snapped one, upright.
+TEST_F(BenchPlacement, ADraggedComponentShowsOnTheGridAtTheTablesAngleAndItsQuarterTurn) {
+    struct Case {
+        float table;
+        float piece;
+        double snapped;
+        double left, front; // the turned footprint's left and front edges from its origin
+    };
+    const Case cases[] = {
+        {0.0f, 44.0f, 0.0, -63.0, -60.0},     {0.0f, 46.0f, 90.0, -60.0, -63.0},
+        {90.0f, 44.0f, 0.0, -63.0, -60.0},    {90.0f, -45.0f, -90.0, -60.0, -57.0},
+        {180.0f, 135.0f, 90.0, -60.0, -63.0}, {0.0f, 180.0f, 180.0, -57.0, -60.0},
+    };
+    for (const Case& c : cases) {
+        PutTable(c.table);
+        auto piece = NewPiece(kGaugeFootprint, c.piece);
+        // Near the crossing of column 4 and row 6.
+        const KxPoint3D hit = ToWorld(AtGrid(4 * 50.0 - c.left + 12.0, 6 * 50.0 - c.front - 9.0));
+        ASSERT_EQ(DragOver(piece, hit), 1);
+        KxPoint3D position;
+        piece.component.GetWorldPosition(position);
+        ExpectNear(position, ToWorld(AtGrid(4 * 50.0 - c.left, 6 * 50.0 - c.front)),
+                   "table " + std::to_string(c.table) + ", piece " + std::to_string(c.piece));
+        EXPECT_NEAR(piece.model->GetAngle(), c.table + c.snapped, 1e-4) << c.table << " " << c.piece;
+        EXPECT_EQ(piece.component.GetAngle(), c.piece) << "the stored angle stays";
+        KxPoint3D direction;
+        piece.component.GetWorldDirection(direction);
+        ExpectNear(direction, kUp);
+        m_table.component.Rotate(-c.table);
+    }
+}
+
+TEST_F(BenchPlacement, ADraggedComponentThatTheTopCannotCarryIsNotPlaced) {
+    PutTable(0.0f);
+    auto piece = NewPiece();
+    piece.model->acceptedType = 7;
+    piece.component.SetDirection(KxPoint3D(1.0, 0.0, 0.0, 0.0));
+    EXPECT_EQ(DragOver(piece, ToWorld(AtGrid(100.0, 100.0))), 0);
+    ExpectNear(piece.model->GetPosition(), KxPoint3D(-3000.0, -3000.0, 0.0, 1.0), "not moved");
+    ExpectNear(piece.model->GetDirection(), KxPoint3D(1.0, 0.0, 0.0, 0.0), "not turned upright");
+    EXPECT_EQ(piece.model->GetAngle(), 0.0);
+}
+
+// A carrier dragged with a component mounted on it as its active one: that component is placed.
+TEST_F(BenchPlacement, TheDraggedComponentsActiveComponentIsTheOnePlaced) {
+    PutTable(0.0f);
+    auto carrier = NewPiece(RECT{0, 0, 0, 0});
+    auto mounted = NewPiece();
+    carrier.model->mounted = mounted.component;
+    const KxPoint3D hit = ToWorld(AtGrid(63.0 + 8.0, 60.0 - 4.0));
+    EXPECT_EQ(DragOver(carrier, hit), 1);
+    ExpectNear(mounted.model->GetPosition(), ToWorld(AtGrid(63.0, 60.0)), "the mounted one");
+    ExpectNear(carrier.model->GetPosition(), KxPoint3D(-3000.0, -3000.0, 0.0, 1.0), "not the carrier");
+    carrier.model->mounted = KxCOMObject();
+}
+
+TEST_F(BenchPlacement, WithoutAFootprintTheExactDropPointAndAngleAreKeptAndItIsStillAdopted) {
+    PutTable(90.0f);
+    auto piece = NewPiece(RECT{0, 0, 0, 0}, 37.0f);
+    const KxPoint3D local = AtGrid(123.4, 56.7);
+    const KxPoint3D hit = ToWorld(local);
+    ASSERT_EQ(DragOver(piece, hit), 1);
+    ExpectNear(piece.model->GetPosition(), hit, "the hit itself while dragged");
+    EXPECT_NEAR(piece.model->GetAngle(), 37.0 + 90.0, 1e-4) << "its own angle and the table's";
+    EXPECT_EQ(Drop(piece, hit), "\x04");
+    ExpectNear(piece.model->GetPosition(), local, "in the table's frame");
+    EXPECT_NEAR(piece.model->GetAngle(), 37.0, 1e-4);
+    EXPECT_EQ(piece.model->GetRotation(), 37.0);
+    EXPECT_EQ(Child(0), piece.component);
+    KxPoint3D world;
+    piece.component.GetWorldPosition(world);
+    ExpectNear(world, hit, "the same place in the world");
+}
+
+// Dropped on a turned table the piece keeps its place in the world, now expressed in the table's
+// frame, and from then on goes where the table goes.
+TEST_F(BenchPlacement, ADroppedComponentBecomesTheTablesChildInTheTablesFrame) {
+    PutTable(90.0f);
+    auto piece = NewPiece(kGaugeFootprint, 100.0f);
+    // Near column 5, row 2, for the footprint turned by 90 degrees.
+    const KxPoint3D hit = ToWorld(AtGrid(250.0 + 60.0 + 7.0, 100.0 + 63.0 + 11.0));
+    EXPECT_EQ(Drop(piece, hit), "\x04");
+    ExpectNear(piece.model->GetPosition(), AtGrid(250.0 + 60.0, 100.0 + 63.0), "on the grid, table frame");
+    ExpectNear(piece.model->GetDirection(), kUp, "upright in the table's frame");
+    EXPECT_NEAR(piece.model->GetAngle(), 90.0, 1e-4) << "its quarter turn on the table";
+    EXPECT_EQ(piece.model->GetRotation(), 100.0);
+    EXPECT_EQ(Child(0), piece.component);
+    EXPECT_FALSE(Child(1).GetUnknown());
+    KxCOMObject parent;
+    piece.component.GetParent(parent);
+    EXPECT_EQ(parent, m_table.component);
+
+    const KxPoint3D moved(-200.0, 300.0, 0.0, 1.0);
+    m_table.component.SetPosition(moved);
+    KxPoint3D world;
+    piece.component.GetWorldPosition(world);
+    ExpectNear(world,
+               moved.Plus(KxPoint3D(-(100.0 + 63.0 + kOrigin.y), 250.0 + 60.0 + kOrigin.x, kOrigin.z, 0.0)),
+               "with the table");
+}
+
+TEST_F(BenchPlacement, MovingAComponentAcrossTheTopKeepsItOneChild) {
+    PutTable(0.0f);
+    auto piece = NewPiece();
+    Drop(piece, ToWorld(AtGrid(100.0, 100.0)));
+    std::string answer;
+    piece.component.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0}), answer, 0);
+    Drop(piece, ToWorld(AtGrid(400.0, 300.0)));
+    EXPECT_EQ(Child(0), piece.component);
+    EXPECT_FALSE(Child(1).GetUnknown());
+    ExpectNear(piece.model->GetPosition(), AtGrid(7 * 50.0 + 63.0, 5 * 50.0 + 60.0));
+}
+
+// A pick of a child (a part number in the path) is the child's to answer, with the rest of the path.
+TEST_F(BenchPlacement, APickOfAChildIsHandedToTheChild) {
+    PutTable(0.0f);
+    auto child = NewPiece();
+    Drop(child, ToWorld(AtGrid(100.0, 100.0)));
+    auto dragged = NewPiece();
+    const KxPoint3D hit = ToWorld(AtGrid(100.0, 100.0, 50.0));
+    EXPECT_EQ(m_table.component.SnapToTerminal(dragged.component, Path({kDocumentIndex, 1, 2}), hit), 1);
+    EXPECT_EQ(child.model->handedOn, "SnapToTerminal");
+    EXPECT_EQ(child.model->handedOnPath, Path({1, 2}));
+    ExpectNear(dragged.model->GetPosition(), KxPoint3D(-3000.0, -3000.0, 0.0, 1.0),
+               "the table did not place");
+
+    std::string answer;
+    m_table.component.AttachTo(dragged.component, hit, Path({kDocumentIndex, 1, 3}), answer);
+    EXPECT_EQ(answer, "\x04");
+    EXPECT_EQ(child.model->handedOn, "AttachTo");
+    EXPECT_EQ(child.model->handedOnPath, Path({1, 3}));
+    EXPECT_FALSE(Child(1).GetUnknown()) << "not the table's child";
+}
+
+class BenchTurning : public BenchPlacement {
+protected:
+    void SetUp() override {
+        PutTable(0.0f);
+        Drop(m_piece, ToWorld(AtGrid(4 * 50.0 + 63.0, 3 * 50.0 + 60.0)));
+        ASSERT_EQ(m_table.model->GetActivePart(), 1) << "the dropped piece is the active part";
+    }
+
+    InProcess<Piece> m_piece = NewPiece();
+};
+
+// Turned by 30 degrees it still shows at 0; a second 30 shows it at 90, its front left corner on
+// the same crossing.
+TEST_F(BenchTurning, AComponentOnTheTopTurnsInQuarterTurnsOnTheGrid) {
+    m_table.component.Rotate(30.0f);
+    EXPECT_EQ(m_piece.model->GetRotation(), 30.0);
+    EXPECT_NEAR(m_piece.model->GetAngle(), 0.0, 1e-4);
+    ExpectNear(m_piece.model->GetPosition(), AtGrid(4 * 50.0 + 63.0, 3 * 50.0 + 60.0));
+    m_table.component.Rotate(30.0f);
+    EXPECT_EQ(m_piece.model->GetRotation(), 60.0);
+    EXPECT_NEAR(m_piece.model->GetAngle(), 90.0, 1e-4);
+    ExpectNear(m_piece.model->GetPosition(), AtGrid(4 * 50.0 + 60.0, 3 * 50.0 + 63.0));
+    EXPECT_EQ(m_table.model->GetAngle(), 0.0) << "the table stays";
+}
+
+TEST_F(BenchTurning, WithoutAFootprintOnlyTheTurnHappens) {
+    m_piece.model->footprint = RECT{0, 0, 0, 0};
+    m_table.component.Rotate(30.0f);
+    EXPECT_EQ(m_piece.model->GetRotation(), 30.0);
+    EXPECT_EQ(m_piece.model->GetAngle(), 30.0);
+    ExpectNear(m_piece.model->GetPosition(), AtGrid(4 * 50.0 + 63.0, 3 * 50.0 + 60.0));
+}
+
+TEST_F(BenchTurning, AComponentThatMayNotTurnStaysAsItIs) {
+    m_piece.model->rotatable = false;
+    m_table.component.Rotate(90.0f);
+    EXPECT_EQ(m_piece.model->turnedBy, 0.0f);
+    EXPECT_EQ(m_piece.model->GetRotation(), 0.0);
+}
+
+// A component mounted on the piece is the piece's to turn: the call goes on to it unsnapped.
+TEST_F(BenchTurning, AComponentMountedDeeperIsTurnedByItsCarrier) {
+    auto mounted = NewPiece();
+    m_piece.model->mounted = mounted.component;
+    m_table.component.Rotate(30.0f);
+    EXPECT_EQ(m_piece.model->turnedBy, 30.0f);
+    EXPECT_EQ(m_piece.model->GetAngle(), 30.0) << "no snap by the table";
+    EXPECT_EQ(mounted.model->turnedBy, 0.0f);
+    m_piece.model->mounted = KxCOMObject();
+}
+
+TEST_F(BenchTurning, TurningTheTableTurnsEverythingOnIt) {
+    m_table.model->SetActivePart(0);
+    m_table.component.Rotate(90.0f);
+    EXPECT_EQ(m_table.model->GetAngle(), 90.0);
+    EXPECT_EQ(m_piece.model->GetRotation(), 0.0) << "the piece itself does not turn on the table";
+    const KxPoint3D local = AtGrid(4 * 50.0 + 63.0, 3 * 50.0 + 60.0);
+    ExpectNear(m_piece.model->GetPosition(), local);
+    KxPoint3D world;
+    m_piece.component.GetWorldPosition(world);
+    ExpectNear(world, ToWorld(local), "carried round");
+    KxPoint3D direction;
+    m_piece.component.GetWorldDirection(direction);
+    ExpectNear(direction, kUp);
+}
+
+class BenchNeighbours : public BenchPlacement {
+protected:
+    InProcess<Piece>& Mount(const RECT& bounds) {
+        m_pieces.push_back(NewPiece());
+        m_pieces.back().model->bounds = bounds;
+        m_pieces.back().component.AttachToParent(2, -1, m_table.component);
+        return m_pieces.back();
+    }
+
+    std::deque<InProcess<Piece>> m_pieces;
+};
+
+// Rectangles are asked for with code 16 and meet when they overlap by more than an edge, whichever
+// way round their top and bottom are.
+TEST_F(BenchNeighbours, TheChildrenUnderTheRectangleOtherThanTheAskingOne) {
+    const RECT query{50, 50, 150, 150};
+    auto& overlapping = Mount(RECT{0, 0, 100, 100});
+    auto& asking = Mount(RECT{60, 60, 140, 140});
+    Mount(RECT{150, 0, 200, 100});
+    auto& upsideDown = Mount(RECT{140, 149, 160, 120});
+    Mount(RECT{-50, 200, 40, 300});
+    Mount(RECT{50, 150, 150, 200});
+    std::vector<KxCOMObject> list{asking.component};
+    m_table.model->FindChildrenInRect(16, query, list);
+    EXPECT_EQ(list, (std::vector<KxCOMObject>{overlapping.component, upsideDown.component}));
+
+    std::vector<KxCOMObject> first{asking.component};
+    m_table.component.FindChildrenInRect(16, query.left, query.top, query.right, query.bottom, first);
+    EXPECT_EQ(first, std::vector<KxCOMObject>{overlapping.component}) << "only the first crosses";
+}
+
+TEST_F(BenchNeighbours, AnotherCodeLeavesTheListAsItCame) {
+    auto& asking = Mount(RECT{0, 0, 100, 100});
+    auto& other = Mount(RECT{0, 0, 100, 100});
+    std::vector<KxCOMObject> list{asking.component, other.component};
+    m_table.model->FindChildrenInRect(15, RECT{0, 0, 100, 100}, list);
+    EXPECT_EQ(list, (std::vector<KxCOMObject>{asking.component, other.component}));
+}
+
+} // namespace
+} // namespace benchtest
