@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the power unit's catalogue picture: a 24 x 24, 16-colour bitmap of the unit in its lifting frame,
-with its tank, motor, front panel and the P and T ports. Run: catalogue.py <file.bmp>"""
+with its tank, motor, front panel and the P and T ports. Silver is left out: the equipment bar shows
+through it. Run: catalogue.py <file.bmp>"""
 import struct
 import sys
 
@@ -8,7 +9,7 @@ import sys
 PALETTE = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
            (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
            (255, 0, 255), (0, 255, 255), (255, 255, 255)]
-BLACK, MAROON, OLIVE, SILVER, GREY, RED, YELLOW, BLUE, WHITE = 0, 1, 3, 7, 8, 9, 11, 12, 15
+BLACK, MAROON, OLIVE, GREY, RED, YELLOW, BLUE, WHITE = 0, 1, 3, 8, 9, 11, 12, 15
 SIZE = 24
 
 # (colour, left, top, right, bottom), painted in order, bottom row last.
@@ -23,8 +24,8 @@ SHAPES = [
     (OLIVE, 12, 5, 18, 13),   # motor
     (MAROON, 12, 12, 18, 13),
     (BLACK, 5, 13, 19, 18),   # tank
-    (SILVER, 1, 18, 23, 23),  # base
-    (GREY, 1, 22, 23, 23),
+    (GREY, 1, 18, 23, 23),    # base
+    (BLACK, 1, 22, 23, 23),
     (RED, 7, 15, 9, 17),      # P port
     (BLUE, 15, 15, 17, 17),   # T port
 ]
