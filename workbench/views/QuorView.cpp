@@ -460,11 +460,13 @@ void QuorView::OnUpdatePlaceComponent(KxCmdUI& ui) {
     if (m_document->GetOperationFlags() != 0 || activeKind == kKindMeter || activeKind == kKindFrontPanel)
         return ui.Enable(FALSE);
     if (ui.m_nID == ID_EQUIPMENT_TREE) return ui.Enable(TRUE);
+    // The program handles every placing command: one not refused here is enabled, also after
+    // placing disabled it for a while.
     KxGuiComponent* entry = Hooks().catalogueEntry ? Hooks().catalogueEntry(ui.m_nID) : nullptr;
-    if (!entry || entry->allowsMultiple) return;
+    if (!entry || entry->allowsMultiple) return ui.Enable(TRUE);
     int found = 0;
     m_document->ContainsComponentNamed(entry->progId, found);
-    if (!found) return;
+    if (!found) return ui.Enable(TRUE);
     if (KxApp* app = AfxGetApp()) GrayMenuCommand(app->GetAppMenu().GetMenu(), ui.m_nID);
     if (entry->available) {
         entry->available = FALSE;

@@ -195,22 +195,23 @@ TEST_F(QuorViewCommands, PlacingCommandsOfSingleInstanceTypes) {
     QuorViewHooks& hooks = QuorViewActionHooks();
     hooks.catalogueEntry = [&](UINT id) { return id == 40001 ? &single : id == 40002 ? &several : nullptr; };
     hooks.repaintEquipmentTree = [&repaints] { ++repaints; };
-    bool handled = true;
     EXPECT_FALSE(Enabled(*m_view, 40001));
     EXPECT_FALSE(single.available);
     EXPECT_FALSE(Enabled(*m_view, 40001));
     EXPECT_EQ(repaints, 1);
-    Enabled(*m_view, 40002, &handled);
-    EXPECT_FALSE(handled);
-    Enabled(*m_view, 40003, &handled);
-    EXPECT_FALSE(handled);
+    EXPECT_TRUE(Enabled(*m_view, 40002));
+    EXPECT_TRUE(Enabled(*m_view, 40003));
     EXPECT_TRUE(several.available);
     EXPECT_TRUE(Enabled(*m_view, 1113));
 
+    // Placing disables every placing command; once it ends they are enabled again.
     m_document->SetOperationFlags(quorui::kOpPlacing);
     EXPECT_FALSE(Enabled(*m_view, 40002));
     EXPECT_FALSE(Enabled(*m_view, 1113));
     m_document->SetOperationFlags(0);
+    bool handled = false;
+    EXPECT_TRUE(Enabled(*m_view, 40002, &handled));
+    EXPECT_TRUE(handled);
     hooks.activeViewKind = [] { return kKindFrontPanel; };
     EXPECT_FALSE(Enabled(*m_view, 40002));
     EXPECT_FALSE(Enabled(*m_view, 1113));
