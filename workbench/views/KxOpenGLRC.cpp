@@ -54,7 +54,11 @@ void KxOpenGLRC::Report(const char* text) {
     qWarning("%s", text);
 }
 
-KxOpenGLRC::KxOpenGLRC(QOpenGLWidget* window, KxOpenGLView* view) : m_window(window), m_view(view) {}
+// The camera gets its defaults with the window: Qt makes the context only when the window first
+// shows, and by then the camera may have been aimed (a close-up) or read from a file.
+KxOpenGLRC::KxOpenGLRC(QOpenGLWidget* window, KxOpenGLView* view) : m_window(window), m_view(view) {
+    KxOpenGLRC::InitCamera();
+}
 
 KxPixelFormat KxOpenGLRC::PixelFormatRequest() {
     KxPixelFormat request;
@@ -134,7 +138,6 @@ int KxOpenGLRC::Create() {
         RestoreSavedContexts();
         return -1;
     }
-    InitCamera();
     RestoreSavedContexts();
     return 0;
 }

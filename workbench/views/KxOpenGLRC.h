@@ -53,8 +53,9 @@ public:
     // chosen when the window is prepared, before it is shown.
     BOOL SetupPixelFormat();
     // Takes on the context Qt made for the window (current on the thread, as in the window's
-    // initializeGL): checks it shares the program's display lists, sets the initial state and the
-    // camera. 0 on success, -1 (and no context) on failure.
+    // initializeGL): checks it shares the program's display lists and sets the initial state; the
+    // camera keeps what it was given since the window was made. 0 on success, -1 (and no context)
+    // on failure.
     int Create();
     // Lets go of the context: the window draws nothing more.
     BOOL Destroy();

@@ -62,6 +62,26 @@ TEST_F(QuorViewDlgTest, OpensAtTheComponentsCloseUpSize) {
     EXPECT_EQ(panel->GetFramed(), 1);
 }
 
+bool IsRed(const QColor& colour) {
+    return colour.red() > colour.green() + 80 && colour.red() > colour.blue() + 80;
+}
+
+// The window is aimed before it first shows, which is when its context is made: the aim stays.
+TEST_F(QuorViewDlgTest, TheCameraAimedBeforeTheWindowShowsIsKept) {
+    KxPoint3D eye, target;
+    double zoom = 1.0;
+    int width = 0, height = 0;
+    m_panel.proxy.GetCloseUpViewByKind(kKindMeter, eye, target, zoom, width, height);
+    std::unique_ptr<QuorViewDlg> meter = Open(kKindMeter, 0);
+    const KxCamera& camera = meter->GetCamera();
+    EXPECT_NEAR(camera.GetEye().y, eye.y, 1e-9);
+    EXPECT_NEAR(camera.GetEye().z, eye.z, 1e-9);
+    EXPECT_NEAR(camera.GetTarget().y, target.y, 1e-9);
+    const QImage shown = Grab(*meter);
+    const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    EXPECT_TRUE(IsRed(centre)) << Describe(centre);
+}
+
 // A size without height (a request without one, a corrupt record) keeps the aspect the window has.
 TEST_F(QuorViewDlgTest, AnAspectOfZeroIsRefused) {
     std::unique_ptr<QuorViewDlg> meter = Open(kKindMeter, 0);
@@ -94,10 +114,6 @@ TEST_F(QuorViewDlgTest, KeepsItsShapeWhileSized) {
     panel->setGeometry(at.x(), at.y(), at.width(), screenHeight + 500);
     EXPECT_EQ(panel->geometry().size(),
               QSize(static_cast<int>(panel->GetAspect() * screenHeight), screenHeight));
-}
-
-bool IsRed(const QColor& colour) {
-    return colour.red() > colour.green() + 80 && colour.red() > colour.blue() + 80;
 }
 
 // The window shows the bench of the active document through its component's camera, aimed afresh
