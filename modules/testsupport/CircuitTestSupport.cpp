@@ -1,6 +1,8 @@
 #include "CircuitTestSupport.h"
 
+#include "framework/com/KxInterfaces.h"
 #include "framework/equipment/KxEquipment.h"
+#include "platform/com.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -70,14 +72,44 @@ KxUIntArray Path(std::initializer_list<UINT> items) {
     return path;
 }
 
+KxCOMObject& AddComponent(std::deque<KxCOMObject>& components, const char* progId) {
+    components.emplace_back();
+    EXPECT_TRUE(components.back().Create(progId)) << progId;
+    return components.back();
+}
+
+void DeleteComponents(std::deque<KxCOMObject>& components) {
+    for (KxCOMObject& component : components) {
+        std::string answer;
+        component.PrepareDelete(answer);
+        component.Release();
+    }
+    CoFreeUnusedLibraries();
+}
+
+KxCOMObject Child(KxCOMObject& parent, int index) {
+    KxCOMObject child;
+    parent.GetChild(index, child);
+    return child;
+}
+
 KxCOMObject LastChild(KxCOMObject& component) {
     KxCOMObject last;
     for (int i = 0;; ++i) {
-        KxCOMObject child;
-        component.GetChild(i, child);
+        KxCOMObject child = Child(component, i);
         if (!child.GetUnknown()) return last;
         last = child;
     }
+}
+
+HRESULT SerializeOn(KxCOMObject& component, pf::Archive& archive) {
+    ISerialize* serialize = nullptr;
+    if (component.GetUnknown()->QueryInterface(IID_ISerialize, reinterpret_cast<void**>(&serialize)) != S_OK)
+        return E_NOINTERFACE;
+    archive.Flush();
+    const HRESULT result = serialize->Serialize(archive.GetFile(), archive.IsLoading() ? 1 : 0);
+    serialize->Release();
+    return result;
 }
 
 void Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {

@@ -5,11 +5,13 @@
 
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxUIntArray.h"
+#include "platform/archive.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include <deque>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -41,8 +43,17 @@ std::string BinFile(const std::string& name);
 // The exit code of the real quor-regsvr registering the build's module silently.
 int Register(const std::string& module);
 KxUIntArray Path(std::initializer_list<UINT> items);
+// A component created by ProgID at the end of the list; the deque keeps the others where they are.
+KxCOMObject& AddComponent(std::deque<KxCOMObject>& components, const char* progId);
+// Deletes the components as the document does, releases them and unloads the modules no longer used.
+void DeleteComponents(std::deque<KxCOMObject>& components);
+// The child of a component at index; empty past the last.
+KxCOMObject Child(KxCOMObject& parent, int index);
 // The last child of a component: the hose a press on one of its ports made.
 KxCOMObject LastChild(KxCOMObject& component);
+// The component's own answer to storing or loading it through its stream, which the proxy's call
+// does not pass on.
+HRESULT SerializeOn(KxCOMObject& component, pf::Archive& archive);
 // As the 3-D view does: a press on a free port makes a hose, whose free end is dropped on the other
 // port.
 void Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort);

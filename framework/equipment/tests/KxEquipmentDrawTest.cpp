@@ -2,6 +2,7 @@
 // graphic change; the selection look; pick names of parts and mounted children in the picking passes.
 #include "DispatchEquipment.h"
 #include "ProtocolComponents.h"
+#include "framework/graphics/tests/GLTestSupport.h"
 #include "platform/glheadless.h"
 
 #include <GL/gl.h>
@@ -9,31 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
 namespace {
 
-// Keeps Mesa's shader cache out of the home folder.
-class PrivateCacheEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-equipdraw-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        setenv("XDG_CACHE_HOME", m_folder.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+testing::Environment* const g_cache =
+    testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment("quor-equipdraw"));
 
-private:
-    std::string m_folder;
-};
-
-testing::Environment* const g_cache = testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment);
-
-using Rgb = std::array<int, 3>;
 using Names = std::vector<GLuint>;
 
 constexpr Rgb kBlack{0, 0, 0};

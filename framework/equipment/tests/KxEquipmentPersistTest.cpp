@@ -5,6 +5,7 @@
 #include "framework/com/KxCOMObject.h"
 #include "framework/com/KxComBase.h"
 #include "framework/core/KxMemoryArchive.h"
+#include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
@@ -20,6 +21,9 @@
 #include <string>
 
 namespace {
+
+using circuittest::Child;
+using circuittest::SerializeOn;
 
 constexpr char kAlpha[] = "KxTreeAlpha";
 constexpr char kBeta[] = "KxTreeBeta";
@@ -52,23 +56,6 @@ std::string Calls(KxCOMObject& component) {
     std::string text;
     component.GetDescription(text);
     return text.substr(text.find(" | ") + 3);
-}
-
-KxCOMObject Child(KxCOMObject& parent, int index) {
-    KxCOMObject child;
-    parent.GetChild(index, child);
-    return child;
-}
-
-// The component's answer, which the proxy's own call does not pass on.
-HRESULT SerializeOn(KxCOMObject& component, pf::Archive& archive) {
-    ISerialize* serialize = nullptr;
-    if (component.GetUnknown()->QueryInterface(IID_ISerialize, reinterpret_cast<void**>(&serialize)) != S_OK)
-        return E_NOINTERFACE;
-    archive.Flush();
-    const HRESULT result = serialize->Serialize(archive.GetFile(), archive.IsLoading() ? 1 : 0);
-    serialize->Release();
-    return result;
 }
 
 // A graphic part as the equipment stream holds it.

@@ -7,21 +7,7 @@ namespace {
 constexpr int kFluidDomains = 3;
 constexpr int kFluidDomain = 1;
 
-KxEquipment* g_pending = nullptr;
-
-KxEquipment* TakePending() {
-    return std::exchange(g_pending, nullptr);
-}
-
 } // namespace
-
-KxCOMObject MakeComponent(KxEquipment* model) {
-    g_pending = model;
-    auto* object = new KxComBase(&TakePending);
-    KxCOMObject component(static_cast<IComponent*>(object));
-    object->Release();
-    return component;
-}
 
 std::vector<KxTerminalHyd*> TestJunction::PortList(const std::vector<std::unique_ptr<TestPort>>& ports) {
     std::vector<KxTerminalHyd*> list;

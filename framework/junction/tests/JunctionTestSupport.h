@@ -3,7 +3,7 @@
 // module COM object, so every call between them goes through the interfaces and proxies.
 #pragma once
 
-#include "framework/com/KxComBase.h"
+#include "framework/com/tests/InProcess.h"
 #include "framework/core/KxMatrix.h"
 #include "framework/equipment/KxModelHyd.h"
 #include "framework/junction/KxJunction.h"
@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace junctiontest {
@@ -75,19 +74,9 @@ private:
     TestPort m_end;
 };
 
-// A model and its component, owned by the component's proxy.
-template <class Model> struct InProcess {
-    Model* model = nullptr;
-    KxCOMObject component;
-};
-
-// Puts model inside a new module COM object; the proxy holds the only reference.
-KxCOMObject MakeComponent(KxEquipment* model);
-
-template <class Model, class... Args> InProcess<Model> Make(Args&&... args) {
-    auto* model = new Model(std::forward<Args>(args)...);
-    return {model, MakeComponent(model)};
-}
+using comtest::InProcess;
+using comtest::Make;
+using comtest::MakeComponent;
 
 // Links port a of one component with port b of the other, both ways.
 template <class A, class B> void Link(InProcess<A>& one, int a, InProcess<B>& other, int b) {

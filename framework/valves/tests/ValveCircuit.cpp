@@ -48,19 +48,13 @@ void ValveCircuit::SetUp() {
 void ValveCircuit::TearDown() {
     if (m_calc) m_calc->SetComponents(0, nullptr);
     m_calc.reset();
-    for (KxCOMObject& component : m_components) {
-        std::string answer;
-        component.PrepareDelete(answer);
-        component.Release();
-    }
-    CoFreeUnusedLibraries();
+    circuittest::DeleteComponents(m_components);
 }
 
 KxCOMObject& ValveCircuit::Add(const char* progId) {
-    m_components.emplace_back();
-    EXPECT_TRUE(m_components.back().Create(progId)) << progId;
-    if (std::string(progId) == "KxH414") m_unit = &m_components.back();
-    return m_components.back();
+    KxCOMObject& component = circuittest::AddComponent(m_components, progId);
+    if (std::string(progId) == "KxH414") m_unit = &component;
+    return component;
 }
 
 void ValveCircuit::Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {

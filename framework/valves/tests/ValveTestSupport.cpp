@@ -10,12 +10,6 @@ namespace valvetest {
 
 namespace {
 
-KxEquipment* g_pending = nullptr;
-
-KxEquipment* TakePending() {
-    return std::exchange(g_pending, nullptr);
-}
-
 ::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(
     new circuittest::PrivateEnvironment("quor-valvetest", "valve_test", true));
 
@@ -29,14 +23,6 @@ std::string Describe(const Row& row) {
 }
 
 } // namespace
-
-KxCOMObject MakeComponent(KxEquipment* model) {
-    g_pending = model;
-    auto* object = new KxComBase(&TakePending);
-    KxCOMObject component(static_cast<IComponent*>(object));
-    object->Release();
-    return component;
-}
 
 TestLine::TestLine() : KxEquipment(nullptr) {
     m_typeName = "KxTestLine";

@@ -4,7 +4,7 @@
 // a model writes, read back one by one.
 #pragma once
 
-#include "framework/com/KxComBase.h"
+#include "framework/com/tests/InProcess.h"
 #include "framework/core/KxMatrix.h"
 #include "framework/equipment/KxEquipment.h"
 #include "framework/parts/KxTerminal.h"
@@ -20,18 +20,8 @@ namespace valvetest {
 
 constexpr int kFluid = 1;
 
-// Puts model inside a new module COM object; the proxy holds the only reference.
-KxCOMObject MakeComponent(KxEquipment* model);
-
-template <class Model> struct InProcess {
-    Model* model = nullptr;
-    KxCOMObject component;
-};
-
-template <class Model, class... Args> InProcess<Model> Make(Args&&... args) {
-    auto* model = new Model(std::forward<Args>(args)...);
-    return {model, MakeComponent(model)};
-}
+using comtest::InProcess;
+using comtest::Make;
 
 // The far side of a port: a hose end with a pressure node, a flow node and the flow sign at that
 // end, answering the line state the test gives it (or, silent, not answering at all).

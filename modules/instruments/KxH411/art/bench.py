@@ -11,7 +11,11 @@ KxH411_catalogue.bmp (24 x 24), the catalogue picture: the table seen from the f
 
 Run it from this folder after changing it: python3 bench.py
 """
-import struct
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "art"))
+import bmp  # noqa: E402
 
 TOP_WIDTH_MM = 884.0
 TOP_DEPTH_MM = 784.0
@@ -32,36 +36,6 @@ BACKGROUND = (192, 192, 192)
 TOP_BLUE = (80, 120, 220)
 TOP_EDGE = (40, 60, 130)
 LEG = (110, 110, 110)
-
-
-class Image:
-    def __init__(self, width, height, colour):
-        self.width = width
-        self.height = height
-        self.rows = [[colour] * width for _ in range(height)]
-
-    def put(self, x, y, colour):
-        """x to the right, y up, from the picture's lower-left corner."""
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.rows[y][x] = colour
-
-    def box(self, left, bottom, right, top, colour):
-        for y in range(bottom, top):
-            for x in range(left, right):
-                self.put(x, y, colour)
-
-    def save(self, path):
-        row_bytes = self.width * 3
-        padding = (4 - row_bytes % 4) % 4
-        pixels = bytearray()
-        for row in self.rows:  # bottom row first, as the file keeps them
-            for r, g, b in row:
-                pixels += bytes((b, g, r))
-            pixels += bytes(padding)
-        header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-        info = struct.pack("<IiiHHIIiiII", 40, self.width, self.height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-        with open(path, "wb") as out:
-            out.write(header + info + pixels)
 
 
 def hole_centres():
@@ -87,7 +61,7 @@ def shade(x_mm, y_mm, centres):
 def top():
     size = 256
     centres = list(hole_centres())
-    image = Image(size, size, PLATE)
+    image = bmp.Canvas(size, size, PLATE)
     for py in range(size):
         for px in range(size):
             total = [0, 0, 0]
@@ -103,7 +77,7 @@ def top():
 
 
 def catalogue():
-    image = Image(24, 24, BACKGROUND)
+    image = bmp.Canvas(24, 24, BACKGROUND)
     image.box(1, 15, 23, 19, TOP_BLUE)
     image.box(1, 15, 23, 16, TOP_EDGE)
     for x in range(3, 22, 3):

@@ -2,30 +2,6 @@
 
 namespace benchtest {
 
-namespace {
-
-KxEquipment* g_pending = nullptr;
-
-KxEquipment* TakePending() {
-    return std::exchange(g_pending, nullptr);
-}
-
-} // namespace
-
-KxCOMObject MakeComponent(KxEquipment* model) {
-    g_pending = model;
-    auto* object = new KxComBase(&TakePending);
-    KxCOMObject component(static_cast<IComponent*>(object));
-    object->Release();
-    return component;
-}
-
-KxUIntArray Path(std::initializer_list<UINT> items) {
-    KxUIntArray path;
-    path.assign(items.begin(), items.end());
-    return path;
-}
-
 void Piece::GetActiveComponent(KxCOMObject& component) {
     if (mounted.GetUnknown()) {
         component = mounted;

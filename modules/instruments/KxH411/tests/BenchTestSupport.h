@@ -5,29 +5,16 @@
 #include "KxH411.h"
 #include "KxH411Grid.h"
 
-#include "framework/com/KxComBase.h"
+#include "framework/com/tests/InProcess.h"
+#include "modules/testsupport/CircuitTestSupport.h"
 
-#include <initializer_list>
 #include <string>
-#include <utility>
 
 namespace benchtest {
 
-// Puts model inside a new module COM object; the proxy holds the only reference.
-KxCOMObject MakeComponent(KxEquipment* model);
-
-// A model and its component, owned by the component's proxy.
-template <class Model> struct InProcess {
-    Model* model = nullptr;
-    KxCOMObject component;
-};
-
-template <class Model, class... Args> InProcess<Model> Make(Args&&... args) {
-    auto* model = new Model(std::forward<Args>(args)...);
-    return {model, MakeComponent(model)};
-}
-
-KxUIntArray Path(std::initializer_list<UINT> items);
+using circuittest::Path;
+using comtest::InProcess;
+using comtest::Make;
 
 // A component to put on the table: its footprint, the terminal type it accepts, whether it may
 // turn and the rectangle it covers are the test's. It keeps the path of a placement call that the

@@ -5,13 +5,11 @@
 #include "BenchTestSupport.h"
 #include "KxH411Parts.h"
 
+#include "framework/graphics/tests/GLTestSupport.h"
 #include "platform/glheadless.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,22 +23,8 @@ constexpr GLuint kBlockName = 5;
 
 using Names = std::vector<GLuint>;
 
-// Keeps Mesa's shader cache out of the home folder.
-class PrivateCache : public testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-bench-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        setenv("XDG_CACHE_HOME", m_folder.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-private:
-    std::string m_folder;
-};
-
-testing::Environment* const g_cache = testing::AddGlobalTestEnvironment(new PrivateCache);
+testing::Environment* const g_cache =
+    testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment("quor-bench"));
 
 // A piece with a body: a 100 mm cube from its origin up, named as one of its parts.
 class Block : public Piece {
@@ -75,48 +59,22 @@ protected:
 
     // The name stack of the nearest hit at a point of the table's frame, as the view picks.
     Names Pick(double x, double y, double z, int mode) {
-        SetTopCamera(kSize, kSize);
-        const auto [wx, wy] = Project(x, y, z);
-        std::array<GLuint, 1024> buffer{};
-        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
-        glRenderMode(GL_SELECT);
-        glInitNames();
-        const double region[] = {wx, wy, 3.0};
-        SetTopCamera(kSize, kSize, region);
-        glPushName(kDocumentIndex);
-        m_table.component.Draw(mode);
-        glPopName();
-        const GLint hits = glRenderMode(GL_RENDER);
-        Names nearest;
-        GLuint nearestDepth = std::numeric_limits<GLuint>::max();
-        const GLuint* record = buffer.data();
-        for (GLint hit = 0; hit < hits; ++hit) {
-            const GLuint count = record[0];
-            if (record[1] <= nearestDepth) {
-                nearestDepth = record[1];
-                nearest.assign(record + 3, record + 3 + count);
-            }
-            record += 3 + count;
-        }
-        return nearest;
+        return PickNearest(
+            KxPoint3D(x, y, z, 1.0), kDocumentIndex,
+            [](const double* pick) { SetOrthoCamera(kTopView, kSize, kSize, pick); },
+            [&] { m_table.component.Draw(mode); });
     }
 
     void RenderTop() {
-        SetTopCamera(kSize, kSize);
-        SetLight();
+        SetOrthoCamera(kTopView, kSize, kSize);
+        SetRoomLight(kLight);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         m_table.component.Draw(0);
         glFinish();
     }
 
     // The colour where a point of the top shows.
-    static std::array<int, 3> ColourAt(double x, double y) {
-        const auto [wx, wy] = Project(x, y, kOrigin.z);
-        std::array<GLubyte, 4> p{};
-        glReadPixels(static_cast<GLint>(wx), static_cast<GLint>(wy), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                     p.data());
-        return {p[0], p[1], p[2]};
-    }
+    static Rgb ColourAt(double x, double y) { return PixelAtPoint(KxPoint3D(x, y, kOrigin.z, 1.0)); }
 
     std::unique_ptr<pf::HeadlessGL> m_gl;
     InProcess<KxH411> m_table = Make<KxH411>(nullptr, 1);
@@ -135,7 +93,7 @@ TEST_F(BenchDrawing, TheTopShowsAHoleInTheMiddleOfEachCellFromTheFirstDraw) {
         EXPECT_GT(plate[2], 150) << "plate at crossing " << column << ", " << row;
         EXPECT_GT(plate[2], plate[0] + 40) << "blue plate at crossing " << column << ", " << row;
     }
-    EXPECT_EQ(ColourAt(480.0, 0.0), (std::array<int, 3>{0, 0, 0})) << "beyond the right edge";
+    EXPECT_EQ(ColourAt(480.0, 0.0), (Rgb{0, 0, 0})) << "beyond the right edge";
 }
 
 TEST_F(BenchDrawing, APickOnTheTableIsThePickOfTheTableAComponentOnItAnswersItsOwnNames) {

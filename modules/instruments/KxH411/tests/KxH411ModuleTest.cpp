@@ -4,7 +4,6 @@
 // stored with its children and read back through the components' own stream, as the document does.
 #include "KxH411Grid.h"
 
-#include "framework/com/KxInterfaces.h"
 #include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/archive.h"
 #include "platform/file.h"
@@ -19,8 +18,12 @@
 namespace benchtest {
 namespace {
 
+using circuittest::AddComponent;
+using circuittest::Child;
+using circuittest::DeleteComponents;
 using circuittest::Path;
 using circuittest::Register;
+using circuittest::SerializeOn;
 
 constexpr UINT kDocumentIndex = 0;
 const KxPoint3D kTablePosition(500.0, 200.0, 0.0, 1.0);
@@ -53,23 +56,6 @@ KxPoint3D WorldPositionOf(KxCOMObject& component) {
     return position;
 }
 
-KxCOMObject ChildOf(KxCOMObject& parent, int index) {
-    KxCOMObject child;
-    parent.GetChild(index, child);
-    return child;
-}
-
-// The component's answer, which the proxy's own call does not pass on.
-HRESULT SerializeOn(KxCOMObject& component, pf::Archive& archive) {
-    ISerialize* serialize = nullptr;
-    if (component.GetUnknown()->QueryInterface(IID_ISerialize, reinterpret_cast<void**>(&serialize)) != S_OK)
-        return E_NOINTERFACE;
-    archive.Flush();
-    const HRESULT result = serialize->Serialize(archive.GetFile(), archive.IsLoading() ? 1 : 0);
-    serialize->Release();
-    return result;
-}
-
 class BenchWithModules : public testing::Test {
 protected:
     void SetUp() override {
@@ -78,20 +64,9 @@ protected:
         m_table = &Add("KxH411");
         m_table->SetPosition(kTablePosition);
     }
-    void TearDown() override {
-        for (KxCOMObject& component : m_components) {
-            std::string answer;
-            component.PrepareDelete(answer);
-            component.Release();
-        }
-        CoFreeUnusedLibraries();
-    }
+    void TearDown() override { DeleteComponents(m_components); }
 
-    KxCOMObject& Add(const char* progId) {
-        m_components.emplace_back();
-        EXPECT_TRUE(m_components.back().Create(progId)) << progId;
-        return m_components.back();
-    }
+    KxCOMObject& Add(const char* progId) { return AddComponent(m_components, progId); }
 
     // A point of the table's frame in the world, the table turned by angle.
     static KxPoint3D ToWorld(const KxPoint3D& local, double angle = 0.0) {
@@ -124,8 +99,8 @@ TEST_F(BenchWithModules, TheGaugeAndACylinderStandOnTheGridAsChildrenAndTurnWith
     Drop(gauge, ToWorld(AtGrid(100.0 + 63.0 + 14.0, 150.0 + 60.0 - 11.0)));
     Drop(cylinder, ToWorld(AtGrid(400.0 + 68.0 - 9.0, 300.0 + 75.0 + 16.0)));
 
-    EXPECT_EQ(ChildOf(*m_table, 0), gauge);
-    EXPECT_EQ(ChildOf(*m_table, 1), cylinder);
+    EXPECT_EQ(Child(*m_table, 0), gauge);
+    EXPECT_EQ(Child(*m_table, 1), cylinder);
     ExpectNear(PositionOf(gauge), AtGrid(100.0 + 63.0, 150.0 + 60.0), "gauge");
     ExpectNear(PositionOf(cylinder), AtGrid(400.0 + 68.0, 300.0 + 75.0), "cylinder");
     EXPECT_NEAR(cylinder.GetDisplayAngle(), 90.0, 1e-4);
@@ -143,7 +118,7 @@ TEST_F(BenchWithModules, ThePowerUnitStandsOnTheFloorOnly) {
     unit.SetPosition(KxPoint3D(-2000.0, 0.0, 0.0, 1.0));
     EXPECT_EQ(m_table->SnapToTerminal(unit, Path({kDocumentIndex}), ToWorld(AtGrid(200.0, 200.0))), 0);
     ExpectNear(PositionOf(unit), KxPoint3D(-2000.0, 0.0, 0.0, 1.0), "not moved");
-    EXPECT_FALSE(ChildOf(*m_table, 0).GetUnknown());
+    EXPECT_FALSE(Child(*m_table, 0).GetUnknown());
 }
 
 // The gauge, turned on the table to a quarter turn, comes back as the reopened table's child with
@@ -178,9 +153,9 @@ TEST_F(BenchWithModules, AComponentOnTheTableStaysItsChildThroughSaveAndReopen) 
     }
     std::filesystem::remove_all(file.parent_path());
 
-    KxCOMObject child = ChildOf(reopened, 0);
+    KxCOMObject child = Child(reopened, 0);
     ASSERT_TRUE(child.GetUnknown());
-    EXPECT_FALSE(ChildOf(reopened, 1).GetUnknown());
+    EXPECT_FALSE(Child(reopened, 1).GetUnknown());
     m_components.push_back(child);
     std::string name;
     child.GetComponentName(name);

@@ -25,10 +25,10 @@ int main(int argc, char** argv) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     if (view == "top")
-        benchtest::SetTopCamera(kWidth, kHeight);
+        SetOrthoCamera(benchtest::kTopView, kWidth, kHeight);
     else
-        benchtest::SetCloseUpCamera(table, kWidth, kHeight);
-    benchtest::SetLight();
+        SetCloseUpCamera(table, kxCloseUpViewKind, benchtest::kCloseUpLens, kWidth, kHeight);
+    SetRoomLight(benchtest::kLight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     table.Draw(0);
     glFinish();

@@ -12,7 +12,11 @@ KxH453_catalogue.bmp (24 x 24), the catalogue picture: the dial seen from the fr
 Run it from this folder after changing it: python3 dial.py
 """
 import math
-import struct
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "art"))
+import bmp  # noqa: E402
 
 PSI_PER_BAR = 14.5038
 
@@ -44,15 +48,8 @@ GLYPHS = {
 }
 
 
-class Image:
-    def __init__(self, size, colour):
-        self.size = size
-        self.rows = [[colour] * size for _ in range(size)]
-
-    def put(self, x, y, colour):
-        """x to the right, y up, from the picture's lower-left corner."""
-        if 0 <= x < self.size and 0 <= y < self.size:
-            self.rows[y][x] = colour
+class Image(bmp.Canvas):
+    """A canvas that also draws discs, thick lines and text."""
 
     def disc(self, cx, cy, radius, colour):
         for y in range(int(cy - radius) - 1, int(cy + radius) + 2):
@@ -83,19 +80,6 @@ class Image:
                                 self.put(x + j * scale + dx, y + dy, colour)
             x += len(rows[0]) * scale + gap
 
-    def save(self, path):
-        row_bytes = self.size * 3
-        padding = (4 - row_bytes % 4) % 4
-        pixels = bytearray()
-        for row in self.rows:  # bottom row first, as the file keeps them
-            for r, g, b in row:
-                pixels += bytes((b, g, r))
-            pixels += bytes(padding)
-        header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-        info = struct.pack("<IiiHHIIiiII", 40, self.size, self.size, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-        with open(path, "wb") as out:
-            out.write(header + info + pixels)
-
 
 def direction(psi):
     a = math.radians(30.0 + 0.3 * psi)
@@ -105,7 +89,7 @@ def direction(psi):
 def dial():
     size = 256
     c = size / 2.0
-    image = Image(size, BACKGROUND)
+    image = Image(size, size, BACKGROUND)
     image.disc(c, c, 127.5, RIM)
     image.disc(c, c, 123.0, WHITE)
     for psi in range(0, 1001, 20):
@@ -133,7 +117,7 @@ def dial():
 def catalogue():
     size = 24
     c = size / 2.0
-    image = Image(size, BACKGROUND)
+    image = Image(size, size, BACKGROUND)
     image.line(c, 0.0, c, c, 5.0, STEEL)
     image.disc(c, c + 1.0, 10.5, RIM)
     image.disc(c, c + 1.0, 9.0, WHITE)

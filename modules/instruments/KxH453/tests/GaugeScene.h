@@ -1,86 +1,18 @@
 // Where the drawing tests and the render tool look at the gauge from: straight down on the bench
 // (orthographic), or through the gauge's own meter-view record as the workbench's close-up window
-// does (perspective, 90 degrees, the workbench's up being +z).
+// does (perspective, 90 degrees, the workbench's up being +z), lit from above, over the viewer's
+// shoulder.
 #pragma once
 
-#include "framework/equipment/KxEquipment.h"
+#include "framework/graphics/tests/GLScene.h"
 #include "framework/meter/KxMeterView.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
-
-#include <array>
 
 namespace gaugetest {
 
-// The bench view's middle and half its height: the whole gauge, ports to dial.
-constexpr double kBenchCentreY = 20.0;
-constexpr double kBenchHalfSize = 100.0;
-constexpr double kCloseUpFieldOfView = 90.0;
-
-// The projection and camera of a window of width x height; pick is the picking region in window
-// pixels (x, y, size), or null.
-inline void SetPickRegion(const double* pick, int width, int height) {
-    if (!pick) return;
-    GLint viewport[4] = {0, 0, width, height};
-    gluPickMatrix(pick[0], pick[1], pick[2], pick[2], viewport);
-}
-
-inline void SetBenchCamera(int width, int height, const double* pick = nullptr) {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    SetPickRegion(pick, width, height);
-    const double aspect = static_cast<double>(width) / height;
-    glOrtho(-kBenchHalfSize * aspect, kBenchHalfSize * aspect, -kBenchHalfSize, kBenchHalfSize, 1.0, 3000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0.0, kBenchCentreY, 1000.0, 0.0, kBenchCentreY, 0.0, 0.0, 1.0, 0.0);
-}
-
-inline void SetMeterCamera(KxEquipment& gauge, int width, int height) {
-    KxPoint3D eye;
-    KxPoint3D target;
-    double factor = 1.0;
-    int recordWidth = 0;
-    int recordHeight = 0;
-    gauge.GetCloseUpViewByKind(kxMeterViewKind, eye, target, factor, recordWidth, recordHeight);
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(kCloseUpFieldOfView, static_cast<double>(width) / height, 1.0, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, 0.0, 0.0, 1.0);
-}
-
-// One white light from above, over the viewer's shoulder, as the workbench's room lights the bench.
-inline void SetLight() {
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_NORMALIZE);
-    const GLfloat position[] = {-300.0f, -400.0f, 1500.0f, 1.0f};
-    const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const GLfloat ambient[] = {0.6f, 0.6f, 0.6f, 1.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-}
-
-// Where a world point shows in the current window.
-inline std::array<double, 2> Project(double x, double y, double z) {
-    GLdouble modelView[16];
-    GLdouble projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLdouble wx = 0;
-    GLdouble wy = 0;
-    GLdouble wz = 0;
-    gluProject(x, y, z, modelView, projection, viewport, &wx, &wy, &wz);
-    return {wx, wy};
-}
+// The whole gauge, ports to dial, seen from above.
+inline constexpr OrthoView kBenchView{
+    {0.0, 20.0, 1000.0}, {0.0, 20.0, 0.0}, {0.0, 1.0, 0.0}, 100.0, 1.0, 3000.0};
+inline constexpr CloseUpLens kMeterLens{90.0, 1.0, 1000.0};
+inline constexpr std::array<GLfloat, 3> kLight{-300.0f, -400.0f, 1500.0f};
 
 } // namespace gaugetest

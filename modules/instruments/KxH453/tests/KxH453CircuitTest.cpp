@@ -39,6 +39,8 @@ constexpr double kReliefSetting = 700.0;
 constexpr int kPolls = 1000;
 constexpr useconds_t kPollInterval = 5000;
 
+using circuittest::AddComponent;
+using circuittest::DeleteComponents;
 using circuittest::Hose;
 using circuittest::Path;
 using circuittest::Register;
@@ -130,19 +132,10 @@ protected:
             m_calc->SetComponents(0, nullptr);
             m_calc->Release();
         }
-        for (KxCOMObject& component : m_components) {
-            std::string answer;
-            component.PrepareDelete(answer);
-            component.Release();
-        }
-        CoFreeUnusedLibraries();
+        DeleteComponents(m_components);
     }
 
-    KxCOMObject& Add(const char* progId) {
-        m_components.emplace_back();
-        EXPECT_TRUE(m_components.back().Create(progId)) << progId;
-        return m_components.back();
-    }
+    KxCOMObject& Add(const char* progId) { return AddComponent(m_components, progId); }
 
     void SwitchUnitOn() {
         std::string action;

@@ -3,16 +3,13 @@
 #include "GaugeScene.h"
 #include "GaugeTestSupport.h"
 
+#include "framework/graphics/tests/GLTestSupport.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "platform/glheadless.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <limits>
-#include <string>
 #include <vector>
 
 namespace gaugetest {
@@ -29,22 +26,8 @@ constexpr double kFaceZ = 12.75 + 35.0;
 
 using Names = std::vector<GLuint>;
 
-// Keeps Mesa's shader cache out of the home folder.
-class PrivateCache : public testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-gauge-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        setenv("XDG_CACHE_HOME", m_folder.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-private:
-    std::string m_folder;
-};
-
-testing::Environment* const g_cache = testing::AddGlobalTestEnvironment(new PrivateCache);
+testing::Environment* const g_cache =
+    testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment("quor-gauge"));
 
 class GaugeDrawing : public testing::Test {
 protected:
@@ -58,37 +41,17 @@ protected:
 
     // The name stack of the nearest hit at a point of the bench, as the view picks.
     Names Pick(double x, double y, int mode) {
-        SetBenchCamera(kSize, kSize);
-        const auto [wx, wy] = Project(x, y, 0.0);
-        std::array<GLuint, 1024> buffer{};
-        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
-        glRenderMode(GL_SELECT);
-        glInitNames();
-        const double region[] = {wx, wy, 3.0};
-        SetBenchCamera(kSize, kSize, region);
-        glPushName(kDocumentIndex);
-        m_gauge.component.Draw(mode);
-        glPopName();
-        const GLint hits = glRenderMode(GL_RENDER);
-        Names nearest;
-        GLuint nearestDepth = std::numeric_limits<GLuint>::max();
-        const GLuint* record = buffer.data();
-        for (GLint hit = 0; hit < hits; ++hit) {
-            const GLuint count = record[0];
-            if (record[1] <= nearestDepth) {
-                nearestDepth = record[1];
-                nearest.assign(record + 3, record + 3 + count);
-            }
-            record += 3 + count;
-        }
-        return nearest;
+        return PickNearest(
+            KxPoint3D(x, y, 0.0, 1.0), kDocumentIndex,
+            [](const double* pick) { SetOrthoCamera(kBenchView, kSize, kSize, pick); },
+            [&] { m_gauge.component.Draw(mode); });
     }
 
     // The gauge through its meter view, the needle at the reading.
     void RenderMeterView(double reading) {
         m_gauge.model->GetDial().SetValue(reading);
-        SetMeterCamera(*m_gauge.model, kSize, kSize);
-        SetLight();
+        SetCloseUpCamera(*m_gauge.model, kxMeterViewKind, kMeterLens, kSize, kSize);
+        SetRoomLight(kLight);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         m_gauge.component.Draw(0);
         glFinish();
@@ -98,7 +61,8 @@ protected:
     // centre at the needle's angle for the value.
     static int DarkestOnFace(double value, double r) {
         const double a = (30.0 + 0.3 * value) * kPi / 180.0;
-        const auto [x, y] = Project(kFaceX - r * std::sin(a), kFaceY - r * std::cos(a), kFaceZ);
+        const auto [x, y] =
+            ProjectToWindow(KxPoint3D(kFaceX - r * std::sin(a), kFaceY - r * std::cos(a), kFaceZ, 1.0));
         int darkest = 3 * 255;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {

@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     if (view == "bench")
-        gaugetest::SetBenchCamera(kSize, kSize);
+        SetOrthoCamera(gaugetest::kBenchView, kSize, kSize);
     else
-        gaugetest::SetMeterCamera(gauge, kSize, kSize);
-    gaugetest::SetLight();
+        SetCloseUpCamera(gauge, kxMeterViewKind, gaugetest::kMeterLens, kSize, kSize);
+    SetRoomLight(gaugetest::kLight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gauge.Draw(0);
     glFinish();

@@ -71,7 +71,7 @@ class PowerUnitCircuit : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* module : {"KxH414.so", "KxSCalc.so"})
-            ASSERT_EQ(RunRegsvr({"-s", BinFile(module)}), 0) << module;
+            ASSERT_EQ(Register(module), 0) << module;
         ASSERT_TRUE(m_unit.Create("KxH414"));
         CLSID clsid{};
         ASSERT_EQ(CLSIDFromProgID(kKxComSCalcProgId, &clsid), S_OK);

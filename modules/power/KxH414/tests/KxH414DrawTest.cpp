@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -34,52 +33,16 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
 
-    // Where a point of the unit's frame shows in the window.
-    static std::array<double, 2> Project(const View& view, const KxPoint3D& point) {
-        SetCamera(view, kSize, kSize);
-        GLdouble modelView[16];
-        GLdouble projection[16];
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        GLdouble x = 0;
-        GLdouble y = 0;
-        GLdouble z = 0;
-        gluProject(point.x, point.y, point.z, modelView, projection, viewport, &x, &y, &z);
-        return {x, y};
-    }
-
     // The name stack of the nearest hit at a point of the unit's frame, as the view picks; empty
     // when nothing is there.
-    Names Pick(const View& view, const KxPoint3D& point, int mode = 1) {
-        const auto [x, y] = Project(view, point);
-        std::array<GLuint, 1024> buffer{};
-        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
-        glRenderMode(GL_SELECT);
-        glInitNames();
-        const double region[] = {x, y, 3.0};
-        SetCamera(view, kSize, kSize, region);
-        glPushName(kDocumentIndex);
-        m_unit.component.Draw(mode);
-        glPopName();
-        const GLint hits = glRenderMode(GL_RENDER);
-        Names nearest;
-        GLuint nearestDepth = std::numeric_limits<GLuint>::max();
-        const GLuint* record = buffer.data();
-        for (GLint hit = 0; hit < hits; ++hit) {
-            const GLuint count = record[0];
-            if (record[1] <= nearestDepth) {
-                nearestDepth = record[1];
-                nearest.assign(record + 3, record + 3 + count);
-            }
-            record += 3 + count;
-        }
-        return nearest;
+    Names Pick(const OrthoView& view, const KxPoint3D& point, int mode = 1) {
+        return PickNearest(
+            point, kDocumentIndex, [&](const double* pick) { SetOrthoCamera(view, kSize, kSize, pick); },
+            [&] { m_unit.component.Draw(mode); });
     }
 
-    void Render(const View& view, bool lit) {
-        SetCamera(view, kSize, kSize);
+    void Render(const OrthoView& view, bool lit) {
+        SetOrthoCamera(view, kSize, kSize);
         if (lit)
             SetLight(view);
         else
@@ -89,11 +52,9 @@ protected:
         glFinish();
     }
 
-    Rgb PixelAt(const View& view, const KxPoint3D& point) {
-        const auto [x, y] = Project(view, point);
-        std::array<GLubyte, 4> p{};
-        glReadPixels(static_cast<GLint>(x), static_cast<GLint>(y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-        return {p[0], p[1], p[2]};
+    static Rgb PixelAt(const OrthoView& view, const KxPoint3D& point) {
+        SetOrthoCamera(view, kSize, kSize);
+        return PixelAtPoint(point);
     }
 
     // A point of the front panel's picture, by texel, on its outer face.

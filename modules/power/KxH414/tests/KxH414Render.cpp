@@ -20,18 +20,18 @@ namespace {
 
 constexpr int kSize = 800;
 
-const std::map<std::string, powertest::View> kViews = {
+const std::map<std::string, OrthoView> kViews = {
     {"front", powertest::kFrontView},
     {"top", powertest::kTopView},
     {"angled", powertest::kAngledView},
     {"panel", powertest::kPanelView},
 };
 
-QImage Render(KxH414& unit, const powertest::View& view) {
+QImage Render(KxH414& unit, const OrthoView& view) {
     glClearColor(0.75f, 0.8f, 0.85f, 1.0f);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
-    powertest::SetCamera(view, kSize, kSize);
+    SetOrthoCamera(view, kSize, kSize);
     powertest::SetLight(view);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     unit.Draw(0);

@@ -4,14 +4,8 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/taskmem.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-
-extern char** environ;
 
 namespace powertest {
 
@@ -21,38 +15,11 @@ constexpr int kFluidDomain = 3;
 constexpr int kStateAndPlacement = 1;
 constexpr int kMaxIterations = 50;
 
-KxEquipment* g_pending = nullptr;
-
-KxEquipment* TakePending() {
-    return std::exchange(g_pending, nullptr);
-}
-
 // One Qt application for the whole run; its runtime, cache and registry folders stay private.
 ::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(
     new circuittest::PrivateEnvironment("quor-powertest", "KxH414_test", true));
 
 } // namespace
-
-int RunRegsvr(std::vector<std::string> arguments) {
-    const std::string program = BinFile("quor-regsvr");
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-KxCOMObject MakeComponent(KxEquipment* model) {
-    g_pending = model;
-    auto* object = new KxComBase(&TakePending);
-    KxCOMObject component(static_cast<IComponent*>(object));
-    object->Release();
-    return component;
-}
 
 int TestTerminal::GetNode(int index) const {
     const auto it = nodes.find(index);

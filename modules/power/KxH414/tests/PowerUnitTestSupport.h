@@ -7,7 +7,7 @@
 
 #include "KxH414.h"
 
-#include "framework/com/KxComBase.h"
+#include "framework/com/tests/InProcess.h"
 #include "framework/core/KxMatrix.h"
 #include "framework/parts/KxTerminal.h"
 #include "modules/testsupport/CircuitTestSupport.h"
@@ -24,24 +24,11 @@ namespace powertest {
 
 namespace fs = std::filesystem;
 
-using circuittest::BinFile;
 using circuittest::MakeTempFolder;
-// The exit code of the real quor-regsvr run with these arguments.
-int RunRegsvr(std::vector<std::string> arguments);
+using circuittest::Register;
 
-// A model and its component, owned by the component's proxy.
-template <class Model> struct InProcess {
-    Model* model = nullptr;
-    KxCOMObject component;
-};
-
-// Puts model inside a new module COM object; the proxy holds the only reference.
-KxCOMObject MakeComponent(KxEquipment* model);
-
-template <class Model, class... Args> InProcess<Model> Make(Args&&... args) {
-    auto* model = new Model(std::forward<Args>(args)...);
-    return {model, MakeComponent(model)};
-}
+using comtest::InProcess;
+using comtest::Make;
 
 inline InProcess<KxH414> MakeUnit() {
     return Make<KxH414>(nullptr, 1);

@@ -5,17 +5,13 @@ A side view of the cylinder: the cap-end head on the left, the barrel, the rod-e
 rod with its rod end on the right. The narrower bore has a slimmer barrel. Run from this folder;
 it writes ../../KxH447/KxH447.bmp and ../../KxH444/KxH444.bmp.
 """
-import struct
+import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "art"))
+import bmp  # noqa: E402
+
 SIZE = 24
-# The 16-colour palette, as (red, green, blue).
-PALETTE = [
-    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
-    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
-    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
-    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
-]
 BACKGROUND, OUTLINE, HEAD, BARREL, ROD, PORT = 15, 0, 8, 4, 7, 11
 
 
@@ -45,25 +41,11 @@ def picture(barrel_half_height):
     return pixels
 
 
-def bmp(pixels):
-    row_bytes = SIZE // 2
-    padded = (row_bytes + 3) // 4 * 4
-    image = bytearray()
-    for row in reversed(pixels):
-        line = bytearray(row[x] << 4 | row[x + 1] for x in range(0, SIZE, 2))
-        image += line + bytes(padded - row_bytes)
-    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
-    offset = 14 + 40 + len(palette)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(image), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 4, 0, len(image), 2835, 2835, 16, 0)
-    return header + info + palette + bytes(image)
-
-
 def main():
     here = Path(__file__).resolve().parent
     for model, half_height in (("KxH447", 4), ("KxH444", 3)):
         target = here / ".." / ".." / model / f"{model}.bmp"
-        target.write_bytes(bmp(picture(half_height)))
+        bmp.write_16_colour(target, picture(half_height))
 
 
 if __name__ == "__main__":

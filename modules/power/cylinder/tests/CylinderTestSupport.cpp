@@ -15,12 +15,6 @@ namespace {
 
 constexpr int kFluidDomain = 3;
 
-KxEquipment* g_pending = nullptr;
-
-KxEquipment* TakePending() {
-    return std::exchange(g_pending, nullptr);
-}
-
 // The broadcasts and the registry of the run stay in folders of its own.
 class PrivateFolders : public ::testing::Environment {
 public:
@@ -51,14 +45,6 @@ private:
 const Bore kH447{"KxH447", kxCylinderH447, 11.400918279693698, 1.2141166433870576, 371.8, 164.1,
                  330.2,    146.07};
 const Bore kH444{"KxH444", kxCylinderH444, 5.067074790974977, 1.6578271148113888, 211.8, 84.1, 210.2, 86.07};
-
-KxCOMObject MakeComponent(KxEquipment* model) {
-    g_pending = model;
-    auto* object = new KxComBase(&TakePending);
-    KxCOMObject component(static_cast<IComponent*>(object));
-    object->Release();
-    return component;
-}
 
 FakeLine::FakeLine() : KxEquipment(nullptr), m_end(this) {
     m_typeName = "KxFakeLine";

@@ -7,7 +7,7 @@
 #include "KxCylinderModel.h"
 #include "KxShaft.h"
 
-#include "framework/com/KxComBase.h"
+#include "framework/com/tests/InProcess.h"
 #include "framework/core/KxMatrix.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/parts/KxTerminalHyd.h"
@@ -39,18 +39,8 @@ inline constexpr double kExtendFast = 43.61;
 inline constexpr double kRetractFast = 38.06;
 inline constexpr double kStroke = 101.6;
 
-// A model and its component, owned by the component's proxy.
-template <class Model> struct InProcess {
-    Model* model = nullptr;
-    KxCOMObject component;
-};
-
-KxCOMObject MakeComponent(KxEquipment* model);
-
-template <class Model, class... Args> InProcess<Model> Make(Args&&... args) {
-    auto* model = new Model(std::forward<Args>(args)...);
-    return {model, MakeComponent(model)};
-}
+using comtest::InProcess;
+using comtest::Make;
 
 inline InProcess<KxCylinderModel> MakeCylinder(const Bore& bore) {
     return Make<KxCylinderModel>(nullptr, 1, bore.data);

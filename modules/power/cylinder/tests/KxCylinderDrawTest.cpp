@@ -3,14 +3,11 @@
 // name plate only while the rod is free.
 #include "CylinderTestSupport.h"
 
+#include "framework/graphics/tests/GLScene.h"
 #include "platform/glheadless.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -18,7 +15,6 @@ namespace cyltest {
 namespace {
 
 constexpr int kSize = 400;
-constexpr double kHalfSize = 250.0;
 constexpr GLuint kDocumentIndex = 7;
 constexpr GLuint kRodEndPort = 1;
 constexpr GLuint kCapEndPort = 2;
@@ -27,26 +23,9 @@ constexpr int kPickingMode = 1;
 
 using Names = std::vector<GLuint>;
 
-struct View {
-    std::array<double, 3> eye;
-    std::array<double, 3> up;
-};
-const View kTop{{0, 0, 2000}, {0, 1, 0}};
-const View kFront{{0, -2000, 0}, {0, 0, 1}};
-
-void SetCamera(const View& view, const double* pick = nullptr) {
-    glViewport(0, 0, kSize, kSize);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    if (pick) {
-        GLint viewport[4] = {0, 0, kSize, kSize};
-        gluPickMatrix(pick[0], pick[1], pick[2], pick[2], viewport);
-    }
-    glOrtho(-kHalfSize, kHalfSize, -kHalfSize, kHalfSize, 1.0, 10000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(view.eye[0], view.eye[1], view.eye[2], 0, 0, 0, view.up[0], view.up[1], view.up[2]);
-}
+// From above and from the front, at the cylinder's origin.
+constexpr OrthoView kTop{{0, 0, 2000}, {0, 0, 0}, {0, 1, 0}, 250.0, 1.0, 10000.0};
+constexpr OrthoView kFront{{0, -2000, 0}, {0, 0, 0}, {0, 0, 1}, 250.0, 1.0, 10000.0};
 
 class CylinderDrawing : public ::testing::TestWithParam<const Bore*> {
 protected:
@@ -61,38 +40,10 @@ protected:
 
     // The name stack of the nearest hit at a point of the cylinder's frame; empty when nothing is
     // there.
-    Names Pick(const View& view, const KxPoint3D& point) {
-        SetCamera(view);
-        GLdouble modelView[16];
-        GLdouble projection[16];
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        GLdouble x = 0, y = 0, z = 0;
-        gluProject(point.x, point.y, point.z, modelView, projection, viewport, &x, &y, &z);
-        std::array<GLuint, 1024> buffer{};
-        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
-        glRenderMode(GL_SELECT);
-        glInitNames();
-        const double region[] = {x, y, 3.0};
-        SetCamera(view, region);
-        glPushName(kDocumentIndex);
-        m_cylinder.component.Draw(kPickingMode);
-        glPopName();
-        const GLint hits = glRenderMode(GL_RENDER);
-        Names nearest;
-        GLuint nearestDepth = std::numeric_limits<GLuint>::max();
-        const GLuint* record = buffer.data();
-        for (GLint hit = 0; hit < hits; ++hit) {
-            const GLuint count = record[0];
-            if (record[1] <= nearestDepth) {
-                nearestDepth = record[1];
-                nearest.assign(record + 3, record + 3 + count);
-            }
-            record += 3 + count;
-        }
-        return nearest;
+    Names Pick(const OrthoView& view, const KxPoint3D& point) {
+        return PickNearest(
+            point, kDocumentIndex, [&](const double* pick) { SetOrthoCamera(view, kSize, kSize, pick); },
+            [&] { m_cylinder.component.Draw(kPickingMode); });
     }
     const KxCylinderData& data() const { return GetParam()->data; }
 
