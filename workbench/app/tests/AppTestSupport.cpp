@@ -24,6 +24,8 @@ void PrivateFolders::SetUp() {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_folder = pattern;
     std::filesystem::create_directories(m_folder / "runtime");
+    // Qt and the message sockets want the runtime folder private to the user.
+    std::filesystem::permissions(m_folder / "runtime", std::filesystem::perms::owner_all);
     std::filesystem::create_directories(m_folder / "work");
     setenv("QUOR_REGISTRY_DIR", m_folder.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (m_folder / "runtime").c_str(), 1);

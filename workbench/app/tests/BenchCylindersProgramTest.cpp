@@ -1,0 +1,287 @@
+// The cylinder and the pressure gauge on the running bench: standing on a work bench, linked with
+// the mouse to a power unit on the floor, run by the real calculator on the real clock. The rod is
+// dragged by hand within its stroke and driven by oil both ways; the gauge's needle shows the
+// pressure of its node in the bench view and in its meter view.
+#include "workbench/app/tests/BenchProgramFixture.h"
+
+#include "workbench/document/QuorDoc.h"
+#include "workbench/views/QuorViewDlg.h"
+
+#include <QImage>
+#include <QOpenGLWidget>
+#include <QTest>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace benchtest {
+namespace {
+
+// The 3.81-cm cylinder's ports, its rod and the rod's position among the rod's values.
+constexpr int kRodEndPort = 1;
+constexpr int kCapEndPort = 2;
+constexpr UINT kRod = 3;
+constexpr int kRodPosition = 17;
+constexpr double kStroke = 101.6;
+// The gauge's ports and its scale: 0 to 1000 psi over 30 to 330 degrees.
+constexpr int kGaugeIn = 1;
+constexpr int kGaugeOut = 2;
+constexpr double kScaleStart = 30.0;
+constexpr double kDegreesPerPsi = 0.3;
+constexpr double kAngleTolerance = 2.0;
+constexpr double kDefaultSetting = 700.0;
+constexpr double kPi = 3.14159265358979323846;
+// The hose's context menu.
+constexpr UINT kHoseDelete = 42001;
+
+// Where things stand: the unit on the floor left of the work bench, the cylinder at the back of the
+// top, the gauge at its front.
+const KxPoint3D kUnitSpot(-750.0, 5900.0, 0.0, 1.0);
+const KxPoint3D kTableSpot(400.0, 6000.0, 0.0, 1.0);
+const KxPoint3D kCylinderSpot(300.0, 6150.0, 0.0, 1.0);
+const KxPoint3D kGaugeSpot(50.0, 5850.0, 0.0, 1.0);
+const KxPoint3D kOverview(-150.0, 6000.0, 0.0, 1.0);
+constexpr double kOverviewDistance = 1700.0;
+
+double ScaleAngle(double psi) {
+    return kScaleStart + kDegreesPerPsi * psi;
+}
+
+// A line through a cloud of window points: its middle and its main direction.
+struct Line {
+    QPointF middle;
+    QPointF direction;
+};
+
+Line FitAll(const std::vector<QPointF>& points) {
+    QPointF middle;
+    for (const QPointF& point : points)
+        middle += point;
+    middle /= static_cast<double>(points.size());
+    double xx = 0.0, xy = 0.0, yy = 0.0;
+    for (const QPointF& point : points) {
+        const QPointF d = point - middle;
+        xx += d.x() * d.x();
+        xy += d.x() * d.y();
+        yy += d.y() * d.y();
+    }
+    const double angle = 0.5 * std::atan2(2.0 * xy, xx - yy);
+    return Line{middle, QPointF(std::cos(angle), std::sin(angle))};
+}
+
+// The line fitted again without the points that lie off the first fit: dial marks that the needle
+// uncovered, lighter where its highlight lay, must not tilt it.
+Line Fit(const std::vector<QPointF>& points) {
+    constexpr double kOffLine = 10.0;
+    const Line first = FitAll(points);
+    std::vector<QPointF> near;
+    for (const QPointF& point : points) {
+        const QPointF d = point - first.middle;
+        if (std::fabs(d.x() * first.direction.y() - d.y() * first.direction.x()) <= kOffLine)
+            near.push_back(point);
+    }
+    return near.size() < 2 ? first : FitAll(near);
+}
+
+bool Dark(QRgb pixel) {
+    constexpr int kDark = 100;
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < kDark;
+}
+
+// The needle's angle on the dial in two pictures of it, in degrees from straight down, clockwise as
+// the viewer sees the face: the pixels that turned dark from one picture to the other are the
+// needle's in the second, those that turned light its place in the first. Both needles pass through
+// the pivot, where their lines meet.
+struct Needles {
+    double before = 0.0;
+    double after = 0.0;
+};
+
+std::optional<Needles> NeedleAngles(const QImage& before, const QImage& after) {
+    constexpr size_t kEnough = 20;
+    // The dial stands in the middle of the picture: what changes around it is not the needle.
+    constexpr double kDialReach = 0.42;
+    if (before.size() != after.size()) return std::nullopt;
+    const QPointF centre(before.width() / 2.0, before.height() / 2.0);
+    const double reach = kDialReach * std::min(before.width(), before.height());
+    std::vector<QPointF> left, arrived;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (std::hypot(x - centre.x(), y - centre.y()) > reach) continue;
+            const bool was = Dark(before.pixel(x, y));
+            const bool is = Dark(after.pixel(x, y));
+            if (was && !is) left.emplace_back(x, y);
+            if (is && !was) arrived.emplace_back(x, y);
+        }
+    }
+    if (left.size() < kEnough || arrived.size() < kEnough) return std::nullopt;
+    const Line a = Fit(left);
+    const Line b = Fit(arrived);
+    const double cross = a.direction.x() * b.direction.y() - a.direction.y() * b.direction.x();
+    if (std::fabs(cross) < 1e-3) return std::nullopt;
+    const QPointF gap = b.middle - a.middle;
+    const double t = (gap.x() * b.direction.y() - gap.y() * b.direction.x()) / cross;
+    const QPointF pivot = a.middle + a.direction * t;
+    // The needle's direction is its line's, turned to point from the pivot to the needle's middle.
+    const auto angle = [&](const Line& line) {
+        const QPointF out = line.middle - pivot;
+        const double sign = QPointF::dotProduct(out, line.direction) < 0.0 ? -1.0 : 1.0;
+        const QPointF towards = line.direction * sign;
+        const double degrees = std::atan2(-towards.x(), towards.y()) * 180.0 / kPi;
+        return degrees < 0.0 ? degrees + 360.0 : degrees;
+    };
+    return Needles{angle(a), angle(b)};
+}
+
+class BenchCylinders : public BenchProgram {
+protected:
+    BenchCylinders() : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH447.so", "KxH453.so"}) {}
+
+    // The unit on the floor, the work bench and the 3.81-cm cylinder on it, seen from the front.
+    void SetUpBench() {
+        LookAtFront(kOverview, kOverviewDistance);
+        m_unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
+        LocateSwitch(m_unit);
+        m_table = PlaceTable(kTableSpot);
+        m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
+        ASSERT_TRUE(m_unit.GetUnknown() && m_table.GetUnknown() && m_cylinder.GetUnknown());
+    }
+
+    double Rod() const { return Value(m_cylinder, kRodPosition, kRod); }
+
+    // The rod's extension direction in the world: from the cap end's port towards the rod end's.
+    KxPoint3D RodAxis() const {
+        KxCOMObject cylinder = m_cylinder;
+        KxPoint3D rodEnd, capEnd;
+        cylinder.GetTerminalWorldPosition(kRodEndPort, rodEnd);
+        cylinder.GetTerminalWorldPosition(kCapEndPort, capEnd);
+        const KxPoint3D axis(rodEnd.x - capEnd.x, rodEnd.y - capEnd.y, 0.0, 0.0);
+        return axis.Normalized();
+    }
+
+    // A point of the rod in the world, found where the rod shows beyond the rod end's port.
+    std::optional<KxPoint3D> FindRod() const {
+        constexpr int kMargin = 40;
+        KxCOMObject cylinder = m_cylinder;
+        KxPoint3D rodEnd;
+        cylinder.GetTerminalWorldPosition(kRodEndPort, rodEnd);
+        const QRect region = QRect(TerminalPoint(m_cylinder, kCapEndPort),
+                                   Project(rodEnd.Plus(RodAxis().Scaled(2.0 * kStroke))))
+                                 .normalized()
+                                 .adjusted(-kMargin, -kMargin, kMargin, kMargin);
+        const std::map<KxUIntArray, QPoint> parts = PartsShown(m_cylinder, region, 3);
+        const auto rod = parts.find(Names({kRod}));
+        if (rod == parts.end()) return std::nullopt;
+        return WorldAt(rod->second);
+    }
+
+    // Drags the rod by hand along its axis by the world length given, from a point of it; the point
+    // moves with the rod.
+    void DragRod(KxPoint3D& grab, double length) {
+        const double before = Rod();
+        const auto at = FindNear(m_cylinder, Names({kRod}), Project(grab));
+        ASSERT_TRUE(at) << "the rod does not show";
+        Drag(*at, Project(grab.Plus(RodAxis().Scaled(length))));
+        EXPECT_EQ(Document().GetOperationFlags(), 0);
+        grab = grab.Plus(RodAxis().Scaled(Rod() - before));
+    }
+
+    // A hose between two window points, deleted from its context menu.
+    void DeleteHose(const KxCOMObject& hose, QPoint from, QPoint to) {
+        const auto middle = HoseMiddle(hose, from, to);
+        ASSERT_TRUE(middle) << "the hose does not show";
+        ASSERT_TRUE(ChooseFromContextMenu(*middle, kHoseDelete));
+    }
+
+    KxCOMObject m_unit;
+    KxCOMObject m_table;
+    KxCOMObject m_cylinder;
+};
+
+TEST_F(BenchCylinders, TheRodIsDraggedWithinItsStrokeAndOilExtendsItOrRetractsItWithTheHosesSwapped) {
+    SetUpBench();
+    std::optional<KxPoint3D> rod = FindRod();
+    ASSERT_TRUE(rod) << "the rod does not show";
+    DragRod(*rod, 250.0);
+    EXPECT_DOUBLE_EQ(Rod(), kStroke) << "held at the end of the stroke";
+    DragRod(*rod, -400.0);
+    EXPECT_DOUBLE_EQ(Rod(), 0.0) << "held at the start of the stroke";
+
+    const KxCOMObject supply = ConnectHose(m_unit, kUnitPressurePort, m_cylinder, kCapEndPort);
+    const KxCOMObject back = ConnectHose(m_cylinder, kRodEndPort, m_unit, kUnitReturnPort);
+    ASSERT_TRUE(supply.GetUnknown() && back.GetUnknown());
+    ToggleSwitch(m_unit);
+    EXPECT_TRUE(WaitFor([&] { return Rod() > 0.0 && Rod() < kStroke; })) << "the rod gets under way";
+    EXPECT_TRUE(WaitFor([&] { return Rod() == kStroke; })) << "extended to its stop: " << Rod();
+    Shoot("cylinder-extended");
+
+    // The hoses the other way round: the rod goes back in.
+    DeleteHose(supply, TerminalPoint(m_unit, kUnitPressurePort), TerminalPoint(m_cylinder, kCapEndPort));
+    DeleteHose(back, TerminalPoint(m_cylinder, kRodEndPort), TerminalPoint(m_unit, kUnitReturnPort));
+    EXPECT_FALSE(LinkAt(m_cylinder, kCapEndPort).GetUnknown() ||
+                 LinkAt(m_cylinder, kRodEndPort).GetUnknown());
+    ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_cylinder, kRodEndPort).GetUnknown());
+    ASSERT_TRUE(ConnectHose(m_cylinder, kCapEndPort, m_unit, kUnitReturnPort).GetUnknown());
+    EXPECT_TRUE(WaitFor([&] { return Rod() == 0.0; })) << "retracted to its stop: " << Rod();
+}
+
+// The gauge in the line from the unit to the cap end: while the rod extends it reads the pressure
+// solved for its node, between the unit's and the cylinder's; stalled at the end of the stroke, the
+// unit's setting. The needle shows it on the dial in the bench view and in the meter view.
+TEST_F(BenchCylinders, TheGaugeInTheExtendingLineReadsItsNodeAndItsNeedleShowsItInBothViews) {
+    SetUpBench();
+    KxCOMObject gauge = PlaceOnTable(kGaugeCommand, m_table, kGaugeSpot.x, kGaugeSpot.y);
+    ASSERT_TRUE(gauge.GetUnknown());
+    const KxCOMObject toGauge = ConnectHose(m_unit, kUnitPressurePort, gauge, kGaugeIn);
+    const KxCOMObject toCylinder = ConnectHose(gauge, kGaugeOut, m_cylinder, kCapEndPort);
+    ASSERT_TRUE(toGauge.GetUnknown() && toCylinder.GetUnknown());
+    ASSERT_TRUE(ConnectHose(m_cylinder, kRodEndPort, m_unit, kUnitReturnPort).GetUnknown());
+    const auto reading = [&] { return Pressure(gauge, kGaugeIn); };
+
+    // The meter view, opened from the gauge's context menu; the bench view turned to the dial as
+    // the meter view looks at it. The unit is off: the needle rests at the start of the scale.
+    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugeOut) + QPoint(0, 12), 12);
+    ASSERT_TRUE(body) << "the gauge's block does not show";
+    QuorViewDlg* meter = OpenMeterView(*body, gauge);
+    ASSERT_NE(meter, nullptr) << "no meter view";
+    ASSERT_TRUE(WaitFor([&] { return reading() < 0.0; })) << "solved with the unit off: " << reading();
+    const auto meterPicture = [&] { return meter->GetSurface()->grabFramebuffer(); };
+    const auto dialPicture = [&] {
+        AimAt(gauge, quorui::kKindMeter);
+        return Grab();
+    };
+    const QImage meterAtRest = meterPicture();
+    const QImage dialAtRest = dialPicture();
+    LookAtFront(kOverview, kOverviewDistance);
+
+    ToggleSwitch(m_unit);
+    ASSERT_TRUE(WaitFor([&] { return Rod() > 0.1 * kStroke && Rod() < 0.9 * kStroke; }))
+        << "the rod never got under way";
+    Paused([&] {
+        const HoseState in = ReadHose(toGauge);
+        const HoseState out = ReadHose(toCylinder);
+        EXPECT_DOUBLE_EQ(reading(), in.pressures[1]) << "the gauge reads its node";
+        EXPECT_DOUBLE_EQ(reading(), out.pressures[0]);
+        EXPECT_GT(in.pressures[0], reading()) << "the oil flows from the unit";
+        EXPECT_GT(reading(), out.pressures[1]) << "on to the cylinder";
+        EXPECT_NEAR(in.pressures[0] - reading(), reading() - out.pressures[1], 1e-6)
+            << "through both hoses alike";
+    });
+    EXPECT_TRUE(WaitFor([&] { return Rod() == kStroke && std::fabs(reading() - kDefaultSetting) < 1e-3; }))
+        << "stalled: rod " << Rod() << ", gauge " << reading();
+
+    const auto bench = NeedleAngles(dialAtRest, dialPicture());
+    ASSERT_TRUE(bench) << "no needle moved in the bench view";
+    EXPECT_NEAR(bench->before, ScaleAngle(0.0), kAngleTolerance);
+    EXPECT_NEAR(bench->after, ScaleAngle(kDefaultSetting), kAngleTolerance);
+    const auto inMeter = NeedleAngles(meterAtRest, meterPicture());
+    ASSERT_TRUE(inMeter) << "no needle moved in the meter view";
+    EXPECT_NEAR(inMeter->before, ScaleAngle(0.0), kAngleTolerance);
+    EXPECT_NEAR(inMeter->after, ScaleAngle(kDefaultSetting), kAngleTolerance);
+    LookAtFront(kOverview, kOverviewDistance);
+    Shoot("gauge-circuit");
+}
+
+} // namespace
+} // namespace benchtest

@@ -1,0 +1,683 @@
+#include "workbench/app/tests/BenchProgramFixture.h"
+
+#include "framework/app/KxMenu.h"
+#include "framework/core/KxMemoryArchive.h"
+#include "platform/messages.h"
+#include "platform/taskmem.h"
+#include "workbench/app/KxSCalcDll.h"
+#include "workbench/app/QuorApp.h"
+#include "workbench/app/QuorDocumentAdapter.h"
+#include "workbench/app/QuorFrameAdapter.h"
+#include "workbench/app/QuorProgramParts.h"
+#include "workbench/document/QuorDoc.h"
+#include "workbench/document/QuorDocFile.h"
+#include "workbench/frames/KxChildFrame.h"
+#include "workbench/frames/KxMainFrame.h"
+#include "workbench/views/KxOpenGLRC.h"
+#include "workbench/views/KxSelection.h"
+#include "workbench/views/QuorView.h"
+#include "workbench/views/QuorViewDlg.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace benchtest {
+namespace {
+
+// The main window's place on the virtual screen: large enough for parts to show big.
+const QRect kMainWindow(0, 0, 1500, 950);
+// The File command that closes the active bench.
+constexpr UINT ID_FILE_CLOSE = 57602;
+// How often and how long a window that should come up is looked for.
+constexpr int kModalPolls = 400;
+constexpr int kModalPollMs = 25;
+// How far from a power unit the camera stands to work its controls.
+constexpr double kUnitDistance = 1100.0;
+
+// The actions from the list down through the pop-ups to the command's item.
+bool CommandChain(const QList<QAction*>& actions, UINT id, std::vector<QAction*>& chain) {
+    for (QAction* action : actions) {
+        chain.push_back(action);
+        if (action->menu() ? CommandChain(action->menu()->actions(), id, chain)
+                           : KxMenu::GetCommandId(action) == id)
+            return true;
+        chain.pop_back();
+    }
+    return false;
+}
+
+QAction* FindCommand(const QList<QAction*>& actions, UINT id) {
+    std::vector<QAction*> chain;
+    return CommandChain(actions, id, chain) ? chain.back() : nullptr;
+}
+
+// The pick names that lead from the top-level component down to the component; top is set to that
+// top-level component.
+KxUIntArray PickPrefix(const KxCOMObject& component, KxCOMObject& top) {
+    KxUIntArray names;
+    KxCOMObject current = component;
+    for (int depth = 0; depth < 16; ++depth) {
+        KxCOMObject parent;
+        current.GetParent(parent);
+        if (!parent.GetUnknown()) break;
+        const int index = parent.GetChildIndex(current);
+        if (index < 0) break;
+        names.insert(names.begin(), static_cast<UINT>(parent.GetPartCount() + index + 1));
+        current = parent;
+    }
+    top = current;
+    return names;
+}
+
+// Runs work on the first window the probe finds, polling from the event loop a bounded number of
+// times.
+void WhenFound(std::function<QWidget*()> probe, std::function<void(QWidget&)> work, int polls = kModalPolls) {
+    QTimer::singleShot(kModalPollMs, qApp,
+                       [probe = std::move(probe), work = std::move(work), polls]() mutable {
+                           if (QWidget* found = probe()) return work(*found);
+                           if (polls > 0) WhenFound(std::move(probe), std::move(work), polls - 1);
+                       });
+}
+
+} // namespace
+
+BenchProgram::BenchProgram(std::vector<std::string> modules) : m_modules(std::move(modules)) {}
+
+BenchProgram::~BenchProgram() = default;
+
+void BenchProgram::SetUp() {
+    PrivateFolders::SetUp();
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
+    std::vector<std::string> modules = {"KxSCalc.so", "KxCOMUndoMgr.so", "KxBTN.so"};
+    modules.insert(modules.end(), m_modules.begin(), m_modules.end());
+    for (const std::string& module : modules)
+        ASSERT_TRUE(RegisterModule(module)) << module;
+    KxOpenGLRC::PrepareProgram(FALSE);
+    m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
+    // As the program does: the calculator's notifications run on the user-interface thread.
+    pf::SetDispatcher([](std::function<void()> task) {
+        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+    });
+    m_app = std::make_unique<QuorApp>(QuorProgramParts());
+    ASSERT_TRUE(m_app->InitInstance());
+    AnswerForTheUser();
+    QWidget* main = m_app->GetMainWnd();
+    main->setGeometry(kMainWindow);
+    Frame().GetActiveChild()->showMaximized();
+    FocusView();
+}
+
+void BenchProgram::TearDown() {
+    if (m_app) {
+        m_app->DestroyMainFrame();
+        m_app->ExitInstance();
+    }
+    m_app.reset();
+    pf::SetDispatcher({});
+    m_application.reset();
+    PrivateFolders::TearDown();
+}
+
+void BenchProgram::AnswerForTheUser() {
+    QuorDocHooks& hooks = QuorDoc::Hooks();
+    hooks.askSaveChanges = [](const std::string&) { return QuorDocHooks::answerNo; };
+    hooks.chooseSavePath = [this](const std::string&, const std::string&, const std::string&,
+                                  std::string& path) {
+        path = m_savePath.string();
+        return true;
+    };
+    QuorDocFile::Hooks().showError = [this](const std::string& text) { m_errors.push_back(text); };
+}
+
+KxMainFrame& BenchProgram::Frame() const {
+    return dynamic_cast<QuorFrameAdapter&>(*m_app->GetMainFrame()).GetFrame();
+}
+
+QuorDoc& BenchProgram::Document() const {
+    return dynamic_cast<QuorFrameDocument&>(*Frame().GetActiveDoc()).GetDocument();
+}
+
+QuorView& BenchProgram::View() const {
+    return dynamic_cast<QuorView&>(*Frame().GetActiveView());
+}
+
+QWidget& BenchProgram::ViewWidget() const {
+    return *View().GetViewWidget();
+}
+
+bool BenchProgram::ChooseFromMenuBar(UINT id) {
+    auto* main = dynamic_cast<QMainWindow*>(m_app->GetMainWnd());
+    std::vector<QAction*> chain;
+    if (!main || !CommandChain(main->menuBar()->actions(), id, chain) || !chain.back()->isEnabled())
+        return false;
+    QMenuBar* bar = main->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(chain.front()).center());
+    for (size_t i = 1; i < chain.size(); ++i) {
+        QMenu* menu = chain[i - 1]->menu();
+        if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 5000)) return false;
+        const QPoint item = menu->actionGeometry(chain[i]).center();
+        QTest::mouseMove(menu, item);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, item);
+    }
+    // The menus close; a view left open has the keyboard again.
+    return QTest::qWaitFor(
+        [&] {
+            return !QApplication::activePopupWidget() &&
+                   (!Frame().GetActiveView() || ViewWidget().hasFocus());
+        },
+        5000);
+}
+
+KxCOMObject BenchProgram::PlaceOnFloor(UINT command, QPoint at) {
+    EXPECT_TRUE(ChooseFromMenuBar(command)) << "Equipment menu command " << command;
+    EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing);
+    if (Document().GetOperationFlags() != quorui::kOpPlacing) return {};
+    Glide(at + QPoint(40, 30), at);
+    Click(at);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    return Document().GetComponents().empty() ? KxCOMObject() : Document().GetComponents().back();
+}
+
+KxCOMObject BenchProgram::PlaceOn(UINT command, const KxCOMObject& target, const KxUIntArray& part,
+                                  QPoint at) {
+    EXPECT_TRUE(Shows(at, target, part)) << "the target's part is not under the drop point";
+    const size_t before = Document().GetComponents().size();
+    EXPECT_TRUE(ChooseFromMenuBar(command)) << "Equipment menu command " << command;
+    if (Document().GetOperationFlags() != quorui::kOpPlacing) return {};
+    // While it follows the mouse, the new component is the document's newest entry.
+    KxCOMObject placed = Document().GetComponents().back();
+    Glide(at + QPoint(40, 30), at);
+    Click(at);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    EXPECT_EQ(Document().GetComponents().size(), before) << "it went onto its target";
+    return placed;
+}
+
+KxCOMObject BenchProgram::PlaceTable(const KxPoint3D& spot) {
+    return PlaceOnFloor(kWorkBenchCommand, Project(spot));
+}
+
+double BenchProgram::TableTop(const KxCOMObject& table) const {
+    KxCOMObject shown = table;
+    KxPoint3D base;
+    shown.GetWorldPosition(base);
+    // The top covers the table's middle, below this height.
+    const QPoint above = Project(KxPoint3D(base.x, base.y, 1000.0, 1.0));
+    KxSelection hit;
+    EXPECT_TRUE(View().Pick(POINT{above.x(), above.y()}, hit) && hit.component == table)
+        << "the table's top does not show";
+    return hit.hitPoint.z;
+}
+
+KxCOMObject BenchProgram::PlaceOnTable(UINT command, const KxCOMObject& table, double x, double y) {
+    KxCOMObject placed = PlaceOn(command, table, {}, Project(KxPoint3D(x, y, TableTop(table), 1.0)));
+    KxCOMObject parent;
+    placed.GetParent(parent);
+    EXPECT_EQ(parent, table) << "it stands on the table";
+    return placed;
+}
+
+void BenchProgram::AimAt(const KxCOMObject& component, int kind) {
+    KxCOMObject shown = component;
+    KxPoint3D eye, target;
+    double zoom = 1.0;
+    int width = 0, height = 0;
+    shown.GetCloseUpViewByKind(kind, eye, target, zoom, width, height);
+    Look(eye, target, zoom);
+}
+
+void BenchProgram::Look(const KxPoint3D& eye, const KxPoint3D& target, double zoom) {
+    KxCamera& camera = View().GetCamera();
+    camera.SetEyeAndTarget(eye, target);
+    camera.SetZoom(zoom);
+    ViewWidget().repaint();
+}
+
+void BenchProgram::LookAtFront(const KxPoint3D& spot, double distance) {
+    Look(KxPoint3D(spot.x + 0.25 * distance, spot.y - distance, 1.3 * distance, 1.0),
+         KxPoint3D(spot.x, spot.y, 450.0, 1.0), 1.0);
+}
+
+QImage BenchProgram::Grab() const {
+    return View().grabFramebuffer();
+}
+
+void BenchProgram::Shoot(const std::string& name) const {
+    const std::filesystem::path folder = "/tmp/bench-shots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(Grab().save(QString::fromStdString((folder / (name + ".png")).string())));
+}
+
+QuorViewDlg* BenchProgram::OpenMeterView(QPoint at, const KxCOMObject& component) {
+    if (!ChooseFromContextMenu(at, QuorView::ID_COMPONENT_METER)) return nullptr;
+    for (const auto& window : Frame().GetCloseUpWindows())
+        if (window->GetKind() == quorui::kKindMeter && window->GetComponent() == component)
+            return dynamic_cast<QuorViewDlg*>(window.get());
+    return nullptr;
+}
+
+QPoint BenchProgram::Project(const KxPoint3D& world) const {
+    POINT out{0, 0};
+    View().ProjectToWindow(out, world);
+    return QPoint(out.x, out.y);
+}
+
+bool BenchProgram::Shows(QPoint at, const KxCOMObject& component, const KxUIntArray& part) const {
+    KxCOMObject top;
+    KxUIntArray expected = PickPrefix(component, top);
+    expected.insert(expected.end(), part.begin(), part.end());
+    KxSelection hit;
+    if (!View().Pick(POINT{at.x(), at.y()}, hit) || hit.component != top || hit.path.empty()) return false;
+    return std::equal(hit.path.begin() + 1, hit.path.end(), expected.begin(), expected.end());
+}
+
+std::optional<KxPoint3D> BenchProgram::WorldAt(QPoint at) const {
+    KxSelection hit;
+    if (!View().Pick(POINT{at.x(), at.y()}, hit)) return std::nullopt;
+    return hit.hitPoint;
+}
+
+std::optional<QPoint> BenchProgram::FindNear(const KxCOMObject& component, const KxUIntArray& part,
+                                             QPoint around, int radius) const {
+    // Rings of growing size around the point, nearest first.
+    for (int ring = 0; ring <= radius; ++ring) {
+        for (int dy = -ring; dy <= ring; ++dy) {
+            for (int dx = -ring; dx <= ring; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
+                const QPoint at = around + QPoint(dx, dy);
+                if (Shows(at, component, part)) return at;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QPoint> BenchProgram::FindAlong(const KxCOMObject& component, const KxUIntArray& part,
+                                              QPoint from, QPoint to, int step) const {
+    const int steps = std::max(1, (to - from).manhattanLength() / std::max(step, 1));
+    for (int i = 0; i <= steps; ++i) {
+        const QPoint at = from + (to - from) * i / steps;
+        if (Shows(at, component, part)) return at;
+    }
+    return std::nullopt;
+}
+
+std::map<KxUIntArray, QPoint> BenchProgram::PartsShown(const KxCOMObject& component, QRect region,
+                                                       int step) const {
+    KxCOMObject top;
+    const KxUIntArray prefix = PickPrefix(component, top);
+    region = region.intersected(ViewWidget().rect());
+    std::map<KxUIntArray, std::vector<QPoint>> hits;
+    for (int y = region.top(); y <= region.bottom(); y += step) {
+        for (int x = region.left(); x <= region.right(); x += step) {
+            KxSelection hit;
+            if (!View().Pick(POINT{x, y}, hit) || hit.component != top || hit.path.size() <= prefix.size())
+                continue;
+            if (!std::equal(prefix.begin(), prefix.end(), hit.path.begin() + 1)) continue;
+            KxUIntArray part;
+            part.assign(hit.path.begin() + 1 + static_cast<long>(prefix.size()), hit.path.end());
+            hits[part].emplace_back(x, y);
+        }
+    }
+    std::map<KxUIntArray, QPoint> parts;
+    for (const auto& [part, points] : hits) {
+        QPoint sum;
+        for (const QPoint& point : points)
+            sum += point;
+        const QPoint middle = sum / static_cast<int>(points.size());
+        // The hit nearest the middle: a part that is not convex may leave its middle empty.
+        parts[part] = *std::min_element(points.begin(), points.end(), [&](const QPoint& a, const QPoint& b) {
+            return (a - middle).manhattanLength() < (b - middle).manhattanLength();
+        });
+    }
+    return parts;
+}
+
+QPoint BenchProgram::TerminalPoint(const KxCOMObject& component, int terminal) const {
+    KxCOMObject shown = component;
+    KxPoint3D world;
+    shown.GetTerminalWorldPosition(terminal, world);
+    return Project(world);
+}
+
+std::optional<QPoint> BenchProgram::FindTerminal(const KxCOMObject& component, int terminal) const {
+    return FindNear(component, Names({static_cast<UINT>(terminal)}), TerminalPoint(component, terminal));
+}
+
+QRect BenchProgram::ScreenBox(const KxCOMObject& component, double halfWidth, double height) const {
+    KxCOMObject shown = component;
+    KxPoint3D base;
+    shown.GetWorldPosition(base);
+    QRect box;
+    for (double x : {-halfWidth, halfWidth})
+        for (double y : {-halfWidth, halfWidth})
+            for (double z : {0.0, height}) {
+                const QPoint at = Project(KxPoint3D(base.x + x, base.y + y, base.z + z, 1.0));
+                box = box.isNull() ? QRect(at, at) : box.united(QRect(at, at));
+            }
+    return box;
+}
+
+void BenchProgram::FocusView() {
+    if (ViewWidget().hasFocus()) return;
+    Activate(*m_app->GetMainWnd());
+    ViewWidget().setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ViewWidget().hasFocus(); }, 5000));
+}
+
+bool BenchProgram::Activate(QWidget& window) {
+    window.activateWindow();
+    if (QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 1000)) return true;
+    // A tool window, or a window that lost the X focus to one, is not activated by the X server
+    // without a window manager: the application makes it the active window.
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000);
+}
+
+void BenchProgram::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
+    FocusView();
+    QTest::mousePress(&ViewWidget(), Qt::LeftButton, modifiers, at);
+}
+
+void BenchProgram::Release(QPoint at, Qt::KeyboardModifiers modifiers) {
+    QTest::mouseRelease(&ViewWidget(), Qt::LeftButton, modifiers, at);
+}
+
+void BenchProgram::Move(QPoint at) {
+    QTest::mouseMove(&ViewWidget(), at);
+}
+
+void BenchProgram::Glide(QPoint from, QPoint to, int steps) {
+    for (int i = 0; i <= steps; ++i)
+        Move(from + (to - from) * i / steps);
+}
+
+void BenchProgram::Click(QPoint at) {
+    Move(at);
+    Press(at);
+    Release(at);
+}
+
+void BenchProgram::Key(int key) {
+    FocusView();
+    QTest::keyClick(&ViewWidget(), static_cast<Qt::Key>(key));
+}
+
+void BenchProgram::Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseModifiers) {
+    Move(from);
+    Press(from);
+    Glide(from, to);
+    Release(to, releaseModifiers);
+}
+
+bool BenchProgram::ChooseFromContextMenu(QPoint at, UINT command) {
+    bool chosen = false;
+    WhenFound([] { return QApplication::activePopupWidget(); },
+              [&](QWidget& popup) {
+                  auto* menu = qobject_cast<QMenu*>(&popup);
+                  QAction* item = menu ? FindCommand(menu->actions(), command) : nullptr;
+                  if (!item) return popup.close(), void();
+                  chosen = true;
+                  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+              });
+    Move(at);
+    FocusView();
+    QTest::mousePress(&ViewWidget(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(&ViewWidget(), Qt::RightButton, {}, at);
+    return chosen;
+}
+
+bool BenchProgram::SetKnob(QPoint knob, int percent) {
+    QWidget* main = m_app->GetMainWnd();
+    QLineEdit* edit = nullptr;
+    const auto findEdit = [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != main && window->isVisible() && (edit = window->findChild<QLineEdit*>()))
+                return true;
+        return false;
+    };
+    Click(knob);
+    if (!QTest::qWaitFor(findEdit, 5000)) return false;
+    QWidget* dialog = edit->window();
+    if (!Activate(*dialog)) return false;
+    QTest::mouseClick(edit, Qt::LeftButton);
+    if (!edit->hasFocus()) return false;
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::number(percent));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    const bool applied = !edit->hasFocus() && edit->text() == QString::number(percent) + "%";
+    dialog->close();
+    return applied;
+}
+
+void BenchProgram::WhenModal(std::function<void(QWidget&)> work) {
+    WhenFound([] { return QApplication::activeModalWidget(); }, std::move(work));
+}
+
+void BenchProgram::ChooseInList(QComboBox& list, int entry) {
+    QTest::mouseClick(&list, Qt::LeftButton);
+    QAbstractItemView* view = list.view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000)) << "the list did not open";
+    // A release soon after the list opened belongs to the opening click: the list ignores it.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const QRect item = view->visualRect(list.model()->index(entry, list.modelColumn()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 5000));
+}
+
+QPushButton* BenchProgram::Button(QWidget& window, const QString& text) {
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text().remove('&') == text) return button;
+    return nullptr;
+}
+
+KxCOMObject BenchProgram::ConnectHose(const KxCOMObject& from, int fromPort, const KxCOMObject& to,
+                                      int toPort, const Following& whileFollowing) {
+    const std::optional<QPoint> start = FindTerminal(from, fromPort);
+    const std::optional<QPoint> end = FindTerminal(to, toPort);
+    EXPECT_TRUE(start && end) << "port " << fromPort << " or " << toPort << " does not show";
+    if (!start || !end) return {};
+    Click(*start);
+    EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing) << "no hose came out of the port";
+    if (whileFollowing) whileFollowing(*start, *end);
+    Glide(*start, *end, 12);
+    Click(*end);
+    EXPECT_EQ(Document().GetOperationFlags(), 0) << "the hose's end was not taken";
+    KxCOMObject hose = LastChild(from);
+    EXPECT_TRUE(hose.GetUnknown() && LinkAt(from, fromPort) == hose && LinkAt(to, toPort) == hose)
+        << "the hose does not join the two ports";
+    return hose;
+}
+
+std::optional<QPoint> BenchProgram::HoseMiddle(const KxCOMObject& hose, QPoint from, QPoint to) const {
+    constexpr int kStep = 2;
+    const QPoint middle = (from + to) / 2;
+    const QPointF along = QPointF(to - from);
+    const double length = std::hypot(along.x(), along.y());
+    if (length == 0.0) return FindNear(hose, {}, middle);
+    // A hose sags or arcs between its ends by up to half their distance.
+    const QPointF across(-along.y() / length, along.x() / length);
+    for (int d = 0; d <= static_cast<int>(length / 2.0); d += kStep) {
+        for (int side : {1, -1}) {
+            const QPoint at = middle + (across * (side * d)).toPoint();
+            if (Shows(at, hose, {})) return at;
+        }
+    }
+    return std::nullopt;
+}
+
+KxCOMObject BenchProgram::LinkAt(const KxCOMObject& component, int terminal) {
+    KxCOMObject asked = component;
+    asked.SetActivePart(terminal);
+    KxCOMObject partner;
+    int partnerTerminal = 0, kind = 0;
+    asked.GetTerminalLink(partner, partnerTerminal, kind);
+    asked.SetActivePart(0);
+    return partner;
+}
+
+void BenchProgram::LocateSwitch(const KxCOMObject& unit) {
+    KxCOMObject shown = unit;
+    KxPoint3D base;
+    shown.GetWorldPosition(base);
+    KxCamera& camera = View().GetCamera();
+    const KxPoint3D eye = camera.GetEye();
+    const KxPoint3D target = camera.GetTarget();
+    const double zoom = camera.GetZoom();
+    LookAtFront(base, kUnitDistance);
+    const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
+    const auto lever = parts.find(Names({kUnitSwitch}));
+    EXPECT_NE(lever, parts.end()) << "the switch does not show";
+    const std::optional<KxPoint3D> world = lever != parts.end() ? WorldAt(lever->second) : std::nullopt;
+    if (world) m_switches[unit.GetUnknown()] = *world;
+    Look(eye, target, zoom);
+}
+
+void BenchProgram::ToggleSwitch(const KxCOMObject& unit) {
+    const auto located = m_switches.find(unit.GetUnknown());
+    ASSERT_NE(located, m_switches.end()) << "the switch was not located";
+    KxCOMObject shown = unit;
+    KxPoint3D base;
+    shown.GetWorldPosition(base);
+    KxCamera& camera = View().GetCamera();
+    const KxPoint3D eye = camera.GetEye();
+    const KxPoint3D target = camera.GetTarget();
+    const double zoom = camera.GetZoom();
+    LookAtFront(base, kUnitDistance);
+    const auto lever = FindNear(unit, Names({kUnitSwitch}), Project(located->second));
+    EXPECT_TRUE(lever) << "the switch does not show where it was";
+    if (lever) Click(*lever);
+    Look(eye, target, zoom);
+}
+
+std::map<KxUIntArray, QPoint> BenchProgram::UnitParts(const KxCOMObject& unit) const {
+    constexpr int kScanStep = 5;
+    constexpr int kMargin = 30;
+    KxCOMObject shown = unit;
+    std::map<KxUIntArray, QPoint> parts;
+    for (int port : {kUnitReturnPort, kUnitPressurePort})
+        if (const auto found = FindTerminal(unit, port)) parts[Names({static_cast<UINT>(port)})] = *found;
+    // The attachment's link point lies above it, where a rod couples: it is found on the way down to
+    // the unit's base.
+    KxPoint3D base;
+    shown.GetWorldPosition(base);
+    const QPoint link = TerminalPoint(unit, kUnitAttachment);
+    if (const auto found = FindAlong(unit, Names({kUnitAttachment}), link, Project(base)))
+        parts[Names({kUnitAttachment})] = *found;
+    // The controls: on the front, between the ports and the base.
+    const QRect front = QRect(TerminalPoint(unit, kUnitReturnPort), TerminalPoint(unit, kUnitPressurePort))
+                            .normalized()
+                            .united(QRect(Project(base), QSize(1, 1)))
+                            .adjusted(-kMargin, 0, kMargin, 0);
+    for (const auto& [part, at] : PartsShown(unit, front, kScanStep))
+        if (part == Names({kUnitSwitch}) || part == Names({kUnitKnob})) parts[part] = at;
+    return parts;
+}
+
+int BenchProgram::ChangedPixels(const QImage& before, const QImage& after, QRect region) {
+    constexpr int kThreshold = 24;
+    region = region.intersected(before.rect()).intersected(after.rect());
+    int changed = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QRgb a = before.pixel(x, y);
+            const QRgb b = after.pixel(x, y);
+            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                             std::abs(qBlue(a) - qBlue(b))});
+            if (difference > kThreshold) ++changed;
+        }
+    }
+    return changed;
+}
+
+QRect BenchProgram::Around(QPoint at, int radius) {
+    return QRect(at - QPoint(radius, radius), at + QPoint(radius, radius));
+}
+
+bool BenchProgram::WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
+void BenchProgram::Paused(const std::function<void()>& read) {
+    KxSCalcDll& calculator = *m_app->GetCalculator();
+    calculator.Pause();
+    read();
+    calculator.Resume();
+}
+
+double BenchProgram::Value(const KxCOMObject& component, int quantity, int terminal) {
+    KxCOMObject asked = component;
+    double value = std::nan("");
+    asked.GetTerminalValue(quantity, terminal, value);
+    return value;
+}
+
+BenchProgram::HoseState BenchProgram::ReadHose(const KxCOMObject& hose) {
+    KxCOMObject asked = hose;
+    BYTE* block = nullptr;
+    if (FAILED(asked.SaveState(1, &block)) || !block) return {};
+    HoseState state;
+    try {
+        KxMemoryArchive archive(block, 0);
+        int32_t lineVersion = 0;
+        archive.ReadInt(state.version).ReadInt(state.size).ReadInt(state.color);
+        archive.ReadDouble(state.pressures[0]).ReadDouble(state.pressures[1]).ReadInt(lineVersion);
+        ReadPoint3D(archive, state.bend);
+    } catch (...) {
+        state = HoseState();
+    }
+    CoTaskMemFree(block);
+    return state;
+}
+
+KxCOMObject BenchProgram::LastChild(const KxCOMObject& component) {
+    KxCOMObject parent = component;
+    KxCOMObject last;
+    for (int i = 0;; ++i) {
+        KxCOMObject child;
+        parent.GetChild(i, child);
+        if (!child.GetUnknown()) return last;
+        last = child;
+    }
+}
+
+KxUIntArray BenchProgram::Names(std::initializer_list<UINT> names) {
+    KxUIntArray path;
+    path.assign(names.begin(), names.end());
+    return path;
+}
+
+void BenchProgram::Save(const std::string& name) {
+    m_savePath = m_folder / "work" / name;
+    EXPECT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE));
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+    EXPECT_TRUE(std::filesystem::exists(m_savePath));
+    EXPECT_FALSE(Document().IsModified());
+}
+
+QuorDoc& BenchProgram::Reopen() {
+    EXPECT_TRUE(ChooseFromMenuBar(ID_FILE_CLOSE));
+    EXPECT_TRUE(Frame().GetChildFrames().empty());
+    EXPECT_NE(m_app->OpenDocumentFile(m_savePath.c_str()), nullptr);
+    EXPECT_TRUE(m_errors.empty());
+    Frame().GetActiveChild()->showMaximized();
+    FocusView();
+    return Document();
+}
+
+} // namespace benchtest

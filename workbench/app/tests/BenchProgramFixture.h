@@ -1,0 +1,224 @@
+// The running program on the X server, as a user meets it: the real Quor parts (main frame,
+// documents and their file, workbench views, catalogue with its Equipment menu, calculator on the
+// real clock) with the built modules registered into a private registry and loaded by ProgID. The
+// scenarios act with the mouse on the workbench view: a part is found where it shows, by projecting
+// its world position with the view's camera and confirming with the view's own pick, or by scanning
+// the component's picture with the pick when the part tells no position of its own.
+#pragma once
+
+#include "framework/com/KxCOMObject.h"
+#include "framework/core/KxPoint3D.h"
+#include "framework/core/KxUIntArray.h"
+#include "workbench/app/tests/AppTestSupport.h"
+#include "workbench/document/QuorDocHooks.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class KxMainFrame;
+class QApplication;
+class QComboBox;
+class QPushButton;
+class QuorApp;
+class QuorDoc;
+class QuorView;
+class QuorViewDlg;
+class QWidget;
+
+namespace benchtest {
+
+// The catalogue's placing commands.
+constexpr UINT kPowerUnitCommand = 40001;
+constexpr UINT kWorkBenchCommand = 40002;
+constexpr UINT kGaugeCommand = 40005;
+constexpr UINT kLeverValveCommand = 40007;
+constexpr UINT kReliefValveCommand = 40008;
+// The 3.81-cm cylinder.
+constexpr UINT kLargeCylinderCommand = 40011;
+
+// The power unit's parts as its pick names them, and its terminals.
+constexpr int kUnitReturnPort = 1;
+constexpr int kUnitPressurePort = 2;
+constexpr int kUnitAttachment = 3;
+constexpr int kUnitSwitch = 4;
+constexpr int kUnitKnob = 5;
+
+// Quantities a component answers for a terminal.
+constexpr int kPressureValue = 4;
+
+class BenchProgram : public apptest::PrivateFolders {
+protected:
+    // The module files registered besides the calculator, the undo manager and the knob control.
+    explicit BenchProgram(std::vector<std::string> modules);
+    ~BenchProgram() override;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    KxMainFrame& Frame() const;
+    QuorDoc& Document() const;
+    QuorView& View() const;
+    QWidget& ViewWidget() const;
+
+    // The command chosen from the menu bar as a user clicks it: the menu's title, each pop-up on the
+    // way, the item. False when no enabled item holds the command or a pop-up did not open.
+    bool ChooseFromMenuBar(UINT id);
+    // Chooses a catalogue entry from the Equipment menu, lets it follow the mouse to the point and
+    // clicks there; the component placed (the document's newest entry).
+    KxCOMObject PlaceOnFloor(UINT command, QPoint at);
+    // The same, dropped where the mouse shows the target's part.
+    KxCOMObject PlaceOn(UINT command, const KxCOMObject& target, const KxUIntArray& part, QPoint at);
+
+    // The work bench placed on the floor at the spot, and the height of its top.
+    KxCOMObject PlaceTable(const KxPoint3D& spot);
+    double TableTop(const KxCOMObject& table) const;
+    // A catalogue entry dropped on the table's top at the world point (x, y).
+    KxCOMObject PlaceOnTable(UINT command, const KxCOMObject& table, double x, double y);
+
+    // The camera looks at the component as its close-up view of the kind does (1: close-up).
+    void AimAt(const KxCOMObject& component, int kind = 1);
+    // The camera from eye to target with that zoom, repainted.
+    void Look(const KxPoint3D& eye, const KxPoint3D& target, double zoom);
+    // The camera in front of a spot on the floor, a little to its right and high, as a user turns it
+    // to work on what stands there.
+    void LookAtFront(const KxPoint3D& spot, double distance);
+    // The view's picture as it is painted now.
+    QImage Grab() const;
+    // The meter window of a component, opened from its context menu at the point; null when the
+    // menu held no Meter View or no window came.
+    QuorViewDlg* OpenMeterView(QPoint at, const KxCOMObject& component);
+    void Shoot(const std::string& name) const;
+
+    // Seeing parts. A part is the pick's names after the document index ({} for the component's
+    // own body, {2} for terminal 2, {3, 1} for part 1 of child 3).
+    QPoint Project(const KxPoint3D& world) const;
+    bool Shows(QPoint at, const KxCOMObject& component, const KxUIntArray& part) const;
+    // The world point the view's pick finds at a window point.
+    std::optional<KxPoint3D> WorldAt(QPoint at) const;
+    // The point nearest to around, within radius pixels, where the view shows the part.
+    std::optional<QPoint> FindNear(const KxCOMObject& component, const KxUIntArray& part, QPoint around,
+                                   int radius = 8) const;
+    // The first point from one point towards another, every step pixels, where the view shows the part.
+    std::optional<QPoint> FindAlong(const KxCOMObject& component, const KxUIntArray& part, QPoint from,
+                                    QPoint to, int step = 2) const;
+    // Every part of the component that shows in the region, scanned every step pixels: for each, the
+    // point nearest the middle of where it shows. Each pick draws the whole bench in selection mode,
+    // which costs Mesa 22 memory per vertex: scans are kept to small regions.
+    std::map<KxUIntArray, QPoint> PartsShown(const KxCOMObject& component, QRect region, int step) const;
+    // Where a terminal's link point lies in the window.
+    QPoint TerminalPoint(const KxCOMObject& component, int terminal) const;
+    // A terminal's link point as the view shows it.
+    std::optional<QPoint> FindTerminal(const KxCOMObject& component, int terminal) const;
+    // The window rectangle of an upright box around a component's position: halfWidth to each side,
+    // from its base up to height.
+    QRect ScreenBox(const KxCOMObject& component, double halfWidth, double height) const;
+
+    // The main window active and the view holding the keyboard, as a click on it makes them for a
+    // window manager.
+    void FocusView();
+    // The window made the active one; false when it did not become active.
+    static bool Activate(QWidget& window);
+    // The mouse on the view, as QTest sends it; a press first focuses the view.
+    void Press(QPoint at, Qt::KeyboardModifiers modifiers = {});
+    void Release(QPoint at, Qt::KeyboardModifiers modifiers = {});
+    void Move(QPoint at);
+    // A move in steps from one point to another.
+    void Glide(QPoint from, QPoint to, int steps = 8);
+    void Click(QPoint at);
+    void Key(int key);
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseModifiers = {});
+    // Right press and release at the point, the pop-up's item of the command chosen as the user
+    // clicks it; false when the pop-up did not hold it.
+    bool ChooseFromContextMenu(QPoint at, UINT command);
+    // A click on an adjust knob opens its setting dialog; the percent is typed into its edit box,
+    // which applies it when the keyboard moves on (Tab), and the dialog is closed. False when no
+    // dialog with an edit box came up or the edit box did not take the setting.
+    bool SetKnob(QPoint knob, int percent);
+    // Runs work once a modal window is up, from the event loop that the modal window runs.
+    void WhenModal(std::function<void(QWidget&)> work);
+
+    // An entry of a drop-down list chosen as a user does: the list opened with a click, the entry
+    // clicked.
+    static void ChooseInList(QComboBox& list, int entry);
+    // The push button of a window that shows the text; null when none.
+    static QPushButton* Button(QWidget& window, const QString& text);
+
+    // A hose from a free port to another port, made with the mouse: a click on the first port, the
+    // end led over the bench, a click on the second. whileFollowing runs once the free end follows
+    // the mouse, with the two ports' window points. The hose made (the first component's newest
+    // child).
+    using Following = std::function<void(QPoint start, QPoint end)>;
+    KxCOMObject ConnectHose(const KxCOMObject& from, int fromPort, const KxCOMObject& to, int toPort,
+                            const Following& whileFollowing = {});
+
+    // Where the tube of a hose between two points of the view shows: the point nearest their middle
+    // on the line across them.
+    std::optional<QPoint> HoseMiddle(const KxCOMObject& hose, QPoint from, QPoint to) const;
+    // The line linked at a component's terminal; empty when none.
+    static KxCOMObject LinkAt(const KxCOMObject& component, int terminal);
+
+    // Finds the unit's switch on its front once, while the bench is still bare (every pick draws the
+    // whole bench), and keeps where it stands in the world.
+    void LocateSwitch(const KxCOMObject& unit);
+    // One click on the located switch, with the camera turned to the unit's front for it and back.
+    void ToggleSwitch(const KxCOMObject& unit);
+    // The power unit's parts as they show: the ports at their link points, the attachment below its
+    // link point, the switch and the knob on the front below the ports.
+    std::map<KxUIntArray, QPoint> UnitParts(const KxCOMObject& unit) const;
+    // The pixels of the region that differ clearly between two pictures.
+    static int ChangedPixels(const QImage& before, const QImage& after, QRect region);
+    static QRect Around(QPoint at, int radius);
+
+    // Waits on the real clock, events running, for the condition; generous by default.
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000);
+    // Runs read with the calculator's workers held, so that the values it reads are of one solution.
+    void Paused(const std::function<void()>& read);
+    static double Value(const KxCOMObject& component, int quantity, int terminal);
+    static double Pressure(const KxCOMObject& component, int terminal) {
+        return Value(component, kPressureValue, terminal);
+    }
+    // What a hose's state record holds: its size and colour, the pressures the calculator solved at
+    // its two ends and the bend of its tube. Version 0 when the record could not be read.
+    struct HoseState {
+        int32_t version = 0;
+        int32_t size = -1;
+        int32_t color = -1;
+        double pressures[2] = {0.0, 0.0};
+        KxPoint3D bend;
+    };
+    static HoseState ReadHose(const KxCOMObject& hose);
+    // The last child of a component: the newest hose made at one of its ports.
+    static KxCOMObject LastChild(const KxCOMObject& component);
+    static KxUIntArray Names(std::initializer_list<UINT> names);
+
+    // File Save chosen from the menu, the file dialog answered with the name in the private folder;
+    // then File Close and the file opened again. Reopen answers the document shown afterwards.
+    void Save(const std::string& name);
+    QuorDoc& Reopen();
+
+    std::filesystem::path m_savePath;
+    std::vector<std::string> m_errors;
+    // Where the located switches stand, by unit.
+    std::map<IUnknown*, KxPoint3D> m_switches;
+
+private:
+    void AnswerForTheUser();
+
+    std::vector<std::string> m_modules;
+    std::string m_programName = "Quor";
+    std::vector<char*> m_argv{m_programName.data()};
+    int m_argc = 1;
+    std::unique_ptr<QApplication> m_application;
+    std::unique_ptr<QuorApp> m_app;
+};
+
+} // namespace benchtest
