@@ -39,6 +39,8 @@ namespace {
 // The pick region and the selection buffer; a buffer that overflows is tried again four times as
 // large, up to the last size.
 constexpr double kPickRegion = 2.0;
+// How long the mouse rests before the cursor and tooltip follow the part under it.
+constexpr int kCursorRestMs = 30;
 constexpr size_t kSelectBufferWords = 256;
 constexpr size_t kMaxSelectBufferWords = 65536;
 // Viewport, accumulation buffer, depth buffer, fog, lighting, pixel mode, polygon stipple.
@@ -136,6 +138,13 @@ template <class TBase> QuorUserWndAction<TBase>::QuorUserWndAction() {
     window->setMouseTracking(true);
     window->setFocusPolicy(Qt::StrongFocus);
     window->installEventFilter(this);
+    // The cursor request picks, and Mesa's selection mode keeps some memory for every vertex it is
+    // given: the request waits until the mouse rests instead of coming with every move.
+    m_cursorRequest.setSingleShot(true);
+    m_cursorRequest.setInterval(kCursorRestMs);
+    QObject::connect(&m_cursorRequest, &QTimer::timeout, window, [this] {
+        if (!m_capture) OnSetCursor(HTCLIENT);
+    });
 }
 
 template <class TBase> QuorUserWndAction<TBase>::~QuorUserWndAction() {
@@ -1095,7 +1104,7 @@ template <class TBase> bool QuorUserWndAction<TBase>::RouteMouse(QEvent* event) 
     switch (event->type()) {
     case QEvent::MouseMove:
         // A window that holds the mouse gets no cursor request.
-        if (!m_capture) OnSetCursor(HTCLIENT);
+        if (!m_capture) m_cursorRequest.start();
         OnMouseMove(flags, point);
         return true;
     case QEvent::MouseButtonRelease:

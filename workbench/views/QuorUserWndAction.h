@@ -26,6 +26,8 @@
 #include "workbench/views/QuorUserWndActionHooks.h"
 #include "workbench/views/QuorUserWndActionRules.h"
 
+#include <QTimer>
+
 #include <string>
 
 class KxLocal;
@@ -180,6 +182,8 @@ private:
     bool m_capture = false;
     int m_cursorId = quorui::kCursorArrow;
     POINT m_messagePos{0, 0};
+    // The cursor and tooltip request of a mouse that has come to rest over the window.
+    QTimer m_cursorRequest;
 };
 
 extern template class QuorUserWndAction<KxOpenGLView>;

@@ -153,6 +153,8 @@ void PickingTest::Move(QPoint at, bool buttonHeld) {
     QMouseEvent move(QEvent::MouseMove, at, m_view->mapToGlobal(at), Qt::NoButton,
                      buttonHeld ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(m_view.get(), &move);
+    // Without a button held, the cursor and tooltip follow the part under the mouse once it rests.
+    if (!buttonHeld) QTest::qWait(100);
 }
 
 void PickingTest::Click(QPoint at) {
