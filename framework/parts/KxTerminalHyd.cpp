@@ -1,5 +1,7 @@
 #include "framework/parts/KxTerminalHyd.h"
 
+#include "framework/graphics/KxCyl.h"
+
 void KxTerminalHyd::GetLinkState(int& state) {
     KxCOMObject partner;
     int partnerTerminal = 0;
@@ -70,4 +72,15 @@ void KxTerminalHyd::SetValue(int quantity, double value) {
 void KxTerminalHyd::ResetNodes() {
     m_node0 = -1;
     m_node1 = -1;
+}
+
+void KxTerminalHyd::LayOutCyl(KxCyl& cyl, const CylLayout& layout) {
+    constexpr int portColor = 2;
+    cyl.SetColor(portColor);
+    cyl.SetPositionXYZ(0.0, 0.0, layout.z);
+    if (layout.sides) cyl.SetSides(layout.sides);
+    cyl.SetSizeXYZ(layout.diameter, layout.diameter, layout.height);
+    cyl.SetDirectionXYZ(0.0, 0.0, 1.0);
+    cyl.SetAngle(0.0);
+    cyl.AddFlags(layout.flags);
 }

@@ -5,6 +5,8 @@
 
 #include "framework/parts/KxTerminal.h"
 
+class KxCyl;
+
 class KxTerminalHyd : public KxTerminal {
 public:
     // The domain of the hydraulic network in the calculation calls.
@@ -31,6 +33,18 @@ public:
 
     int IsClosed() const { return m_closed; }
     void SetClosed(int closed) { m_closed = closed; }
+
+    // One upright cylinder of a quick-connect port's body, in the port's colour.
+    struct CylLayout {
+        double z;
+        double diameter;
+        double height;
+        int flags;
+        int sides; // 0: chosen from the radius
+    };
+
+protected:
+    static void LayOutCyl(KxCyl& cyl, const CylLayout& layout);
 
 private:
     double m_value4 = 0.0;

@@ -2,29 +2,9 @@
 
 namespace {
 
-constexpr int kPortColor = 2;
-
-struct CylLayout {
-    double z;
-    double diameter;
-    double height;
-    int flags;
-    int sides; // 0: chosen from the radius
-};
-
 // The sleeve stands on the body, open where it meets it.
-constexpr CylLayout kBody{0.0, 29.0, 17.5, 0, 0};
-constexpr CylLayout kSleeve{17.5, 22.0, 40.0, KxCyl::flatFacets | KxCyl::noBottomCap, 6};
-
-void LayOut(KxCyl& cyl, const CylLayout& layout) {
-    cyl.SetColor(kPortColor);
-    cyl.SetPositionXYZ(0.0, 0.0, layout.z);
-    if (layout.sides) cyl.SetSides(layout.sides);
-    cyl.SetSizeXYZ(layout.diameter, layout.diameter, layout.height);
-    cyl.SetDirectionXYZ(0.0, 0.0, 1.0);
-    cyl.SetAngle(0.0);
-    cyl.AddFlags(layout.flags);
-}
+constexpr KxTerminalHyd::CylLayout kBody{0.0, 29.0, 17.5, 0, 0};
+constexpr KxTerminalHyd::CylLayout kSleeve{17.5, 22.0, 40.0, KxCyl::flatFacets | KxCyl::noBottomCap, 6};
 
 } // namespace
 
@@ -38,8 +18,8 @@ KxTerminalHydF::KxTerminalHydF(KxGraphicObject* owner, int drawFlags)
 void KxTerminalHydF::BuildGeometry() {
     SetDirectionXYZ(0.0, 0.0, 1.0);
     SetAngle(0.0);
-    LayOut(*m_body, kBody);
-    LayOut(*m_sleeve, kSleeve);
+    LayOutCyl(*m_body, kBody);
+    LayOutCyl(*m_sleeve, kSleeve);
 }
 
 void KxTerminalHydF::DrawGeometry(int mode) {

@@ -6,32 +6,13 @@
 namespace {
 
 constexpr char kHoseProgId[] = "KxH495Hose";
-constexpr int kPortColor = 2;
 // The code that makes the equipment the hose's parent, and the one that makes the hose its child.
 constexpr int kParentCode = 2;
 constexpr int kChildCode = 1;
 
-struct CylLayout {
-    double z;
-    double diameter;
-    double height;
-    int flags;
-    int sides; // 0: chosen from the radius
-};
-
 // The body stands on the nut; the nut is a hexagon.
-constexpr CylLayout kBody{14.5, 14.0, 22.5, KxCyl::noBottomCap, 0};
-constexpr CylLayout kNut{0.0, 22.0, 14.5, KxCyl::flatFacets, 6};
-
-void LayOut(KxCyl& cyl, const CylLayout& layout) {
-    cyl.SetColor(kPortColor);
-    cyl.SetPositionXYZ(0.0, 0.0, layout.z);
-    if (layout.sides) cyl.SetSides(layout.sides);
-    cyl.SetSizeXYZ(layout.diameter, layout.diameter, layout.height);
-    cyl.SetDirectionXYZ(0.0, 0.0, 1.0);
-    cyl.SetAngle(0.0);
-    cyl.AddFlags(layout.flags);
-}
+constexpr KxTerminalHyd::CylLayout kBody{14.5, 14.0, 22.5, KxCyl::noBottomCap, 0};
+constexpr KxTerminalHyd::CylLayout kNut{0.0, 22.0, 14.5, KxCyl::flatFacets, 6};
 
 // The module's language letter; the installed default while the module has no language object.
 constexpr int kInstalledLanguage = '0';
@@ -53,8 +34,8 @@ KxTerminalHydM::KxTerminalHydM(KxGraphicObject* owner, int drawFlags)
 void KxTerminalHydM::BuildGeometry() {
     SetDirectionXYZ(0.0, 0.0, 1.0);
     SetAngle(0.0);
-    LayOut(*m_body, kBody);
-    LayOut(*m_nut, kNut);
+    LayOutCyl(*m_body, kBody);
+    LayOutCyl(*m_nut, kNut);
 }
 
 void KxTerminalHydM::DrawGeometry(int mode) {
