@@ -237,21 +237,32 @@ void KxCutView::StoreState(KxMemoryArchive& archive) const {
     archive.WriteString(m_instanceName);
 }
 
-void KxCutView::LoadState(KxMemoryArchive& archive) {
+bool KxCutView::ReadState(KxMemoryArchive& archive, Placement& placement, std::string& name) {
     int32_t version = 0;
     archive.ReadInt(version);
     if (version != kStateVersion) throw "Unknown file format!";
     int32_t exists = 0;
     archive.ReadInt(exists);
-    // Everything is read before anything changes, so a short stream leaves the view as it was.
-    Placement placement;
     if (exists) {
         archive.ReadInt(placement.flags).ReadInt(placement.showCommand);
         archive.ReadPoint(placement.minPosition).ReadPoint(placement.maxPosition);
         archive.ReadRect(placement.normalPosition);
     }
-    std::string name;
     archive.ReadString(name);
+    return exists != 0;
+}
+
+void KxCutView::SkipState(KxMemoryArchive& archive) {
+    Placement placement;
+    std::string name;
+    ReadState(archive, placement, name);
+}
+
+void KxCutView::LoadState(KxMemoryArchive& archive) {
+    // Everything is read before anything changes, so a short stream leaves the view as it was.
+    Placement placement;
+    std::string name;
+    const bool exists = ReadState(archive, placement, name);
     m_instanceName = name;
     if (exists) ApplyPlacement(placement);
 }

@@ -83,6 +83,8 @@ public:
     // instance name. A stream of another version throws the text "Unknown file format!"; a short
     // stream throws the archive's end-of-file error; either way nothing has changed.
     void SerializeState(KxMemoryArchive& archive, bool storing);
+    // Reads a window state through, for equipment that stores the record but opens no view.
+    static void SkipState(KxMemoryArchive& archive);
 
     // One animation step: the concrete view's Animate, then every listed path lays out its arrows.
     void Step();
@@ -135,6 +137,8 @@ private:
     void LoadBackground();
     void StoreState(KxMemoryArchive& archive) const;
     void LoadState(KxMemoryArchive& archive);
+    // The whole record; whether the window existed (and so the placement was read).
+    static bool ReadState(KxMemoryArchive& archive, Placement& placement, std::string& name);
     void ApplyPlacement(const Placement& placement);
     void DrawBorder(QPainter* painter) const;
     // From the window, on the user interface thread.

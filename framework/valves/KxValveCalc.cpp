@@ -1,15 +1,8 @@
 #include "framework/valves/KxValveCalc.h"
 
-#include "framework/core/KxMemoryArchive.h"
 #include "platform/exceptions.h"
 
 namespace kxvalve {
-
-namespace {
-
-constexpr int32_t kCutViewVersion = 1;
-
-} // namespace
 
 double At(const KxVector& x, int node) {
     if (node < 0 || static_cast<size_t>(node) >= x.size()) throw pf::InvalidArgException();
@@ -55,28 +48,6 @@ int LinkState(KxTerminal& port) {
     int state = kClosedState;
     port.GetLinkState(state);
     return state;
-}
-
-void SkipCutViewRecord(KxMemoryArchive& archive) {
-    int32_t version = 0;
-    archive.ReadInt(version);
-    if (version != kCutViewVersion) throw "Unknown file format!";
-    int32_t exists = 0;
-    archive.ReadInt(exists);
-    if (exists) {
-        int32_t flags = 0;
-        int32_t showCommand = 0;
-        POINT minPosition{};
-        POINT maxPosition{};
-        RECT normal{};
-        archive.ReadInt(flags)
-            .ReadInt(showCommand)
-            .ReadPoint(minPosition)
-            .ReadPoint(maxPosition)
-            .ReadRect(normal);
-    }
-    std::string name;
-    archive.ReadString(name);
 }
 
 } // namespace kxvalve

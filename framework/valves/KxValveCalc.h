@@ -9,8 +9,6 @@
 #include <initializer_list>
 #include <utility>
 
-class KxMemoryArchive;
-
 namespace kxvalve {
 
 constexpr int kFluidDomain = KxTerminalHyd::hydraulicDomain;
@@ -49,9 +47,5 @@ LineFlow PartnerFlow(const KxTerminal& port);
 // The state of the line at a port. The answer is preset to closed, so that a query that comes back
 // round a loop and returns without answering reads as a closed line.
 int LinkState(KxTerminal& port);
-
-// Reads a cut-away window record through without opening a window. Throws the text "Unknown file
-// format!" for another version.
-void SkipCutViewRecord(KxMemoryArchive& archive);
 
 } // namespace kxvalve

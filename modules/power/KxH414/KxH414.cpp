@@ -6,6 +6,7 @@
 #include "KxSwitch0.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/cutview/KxCutView.h"
 #include "framework/parts/KxTerminalHydM.h"
 
 namespace {
@@ -29,31 +30,6 @@ KxCloseParam CloseUpView() {
     view.param1 = 250;
     view.param2 = 250;
     return view;
-}
-
-// The window record of the cut-away view as a newer unit stores it: version, whether the window is
-// shown, its placement and its title name. No cut-away view is opened here; the record is read
-// through so that what follows it is found.
-void SkipCutViewRecord(KxMemoryArchive& archive) {
-    int32_t version = 0;
-    archive.ReadInt(version);
-    if (version != 1) throw "Unknown file format!";
-    int32_t exists = 0;
-    archive.ReadInt(exists);
-    if (exists) {
-        int32_t flags = 0;
-        int32_t showCommand = 0;
-        POINT minPosition{};
-        POINT maxPosition{};
-        RECT normal{};
-        archive.ReadInt(flags)
-            .ReadInt(showCommand)
-            .ReadPoint(minPosition)
-            .ReadPoint(maxPosition)
-            .ReadRect(normal);
-    }
-    std::string name;
-    archive.ReadString(name);
 }
 
 } // namespace
@@ -171,7 +147,8 @@ void KxH414::LoadState(KxMemoryArchive& archive) {
     m_powerSwitch->SerializeState(archive, false);
     int32_t windowShown = 0;
     archive.ReadInt(windowShown);
-    if (windowShown == 1) SkipCutViewRecord(archive);
+    // No cut-away view opens yet: its record is read through so that what follows it is found.
+    if (windowShown == 1) KxCutView::SkipState(archive);
     double lift = 0.0;
     double lastSetting = 0.0;
     archive.ReadDouble(lift).ReadDouble(lastSetting);

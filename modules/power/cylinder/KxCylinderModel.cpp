@@ -3,6 +3,7 @@
 #include "KxShaft.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/cutview/KxCutView.h"
 #include "framework/fittings/KxP8297.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/parts/KxTerminalMagnetic.h"
@@ -16,7 +17,6 @@ namespace {
 using Triple = KxCylinderData::Triple;
 
 constexpr int32_t kStateVersion = 2;
-constexpr int32_t kCutAwayStateVersion = 1;
 constexpr int kEquipmentMenuKind = 1;
 constexpr int kContextMenuKind = 2;
 constexpr int kCloseUpKind = 1;
@@ -75,31 +75,6 @@ void Grey(std::vector<pf::MenuItem>& items, UINT command) {
         if (item.id == command) item.flags |= MF_GRAYED;
         Grey(item.items, command);
     }
-}
-
-// The cut-away window's record: version, whether the window exists with its placement, and its
-// title name. Until the cylinder has its cut-away view the record is read through, so that what
-// follows it is found.
-void SkipCutAwayRecord(KxMemoryArchive& archive) {
-    int32_t version = 0;
-    archive.ReadInt(version);
-    if (version != kCutAwayStateVersion) throw "Unknown file format!";
-    int32_t exists = 0;
-    archive.ReadInt(exists);
-    if (exists) {
-        int32_t flags = 0;
-        int32_t showCommand = 0;
-        POINT minPosition{};
-        POINT maxPosition{};
-        RECT normal{};
-        archive.ReadInt(flags)
-            .ReadInt(showCommand)
-            .ReadPoint(minPosition)
-            .ReadPoint(maxPosition)
-            .ReadRect(normal);
-    }
-    std::string name;
-    archive.ReadString(name);
 }
 
 // A position read from a record is kept within the stroke (a number that is none reads as retracted).
@@ -310,7 +285,9 @@ void KxCylinderModel::LoadState(KxMemoryArchive& archive) {
     if (version != kStateVersion) throw "Unknown file format!";
     int32_t cutAwayShown = 0;
     archive.ReadInt(cutAwayShown);
-    if (cutAwayShown) SkipCutAwayRecord(archive);
+    // Until the cylinder has its cut-away view the record is read through, so that what follows it is
+    // found.
+    if (cutAwayShown) KxCutView::SkipState(archive);
     double heldRodEnd = 0.0;
     double heldCapEnd = 0.0;
     int32_t stopState = 0;

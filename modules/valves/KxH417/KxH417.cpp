@@ -3,6 +3,7 @@
 #include "KxH417Ids.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/cutview/KxCutView.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxValveBodyParts.h"
 #include "framework/valves/KxValveCalc.h"
@@ -223,7 +224,7 @@ void KxH417::LoadState(KxMemoryArchive& archive) {
     if (version != kStateVersion) throw "Unknown file format!";
     int32_t windowShown = 0;
     archive.ReadInt(windowShown);
-    if (windowShown == 1) kxvalve::SkipCutViewRecord(archive);
+    if (windowShown == 1) KxCutView::SkipState(archive);
     double storedPosition = 0.0;
     archive.ReadDouble(storedPosition);
     std::array<double, portCount> pressures{};

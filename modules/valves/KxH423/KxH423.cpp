@@ -4,6 +4,7 @@
 #include "KxReliefValve.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/cutview/KxCutView.h"
 #include "framework/fittings/KxP8297.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxP8444.h"
@@ -178,7 +179,7 @@ void KxH423::LoadState(KxMemoryArchive& archive) {
     if (version != kStateVersion) throw "Unknown file format!";
     int32_t windowShown = 0;
     archive.ReadInt(windowShown);
-    if (windowShown == 1) kxvalve::SkipCutViewRecord(archive);
+    if (windowShown == 1) KxCutView::SkipState(archive);
     m_screw->SerializeState(archive, false);
     std::array<double, portCount> pressures{};
     for (double& pressure : pressures)
