@@ -8,15 +8,14 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/equipment/KxEquipment.h"
 #include "modules/testsupport/CircuitTestSupport.h"
+#include "modules/testsupport/SolutionProbe.h"
 #include "platform/taskmem.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cmath>
 #include <deque>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,50 +69,6 @@ double RecordedPressure(KxCOMObject& gauge) {
     return version == 2 ? pressure : -1.0;
 }
 
-// Answers ICalcul only and keeps the last vector the calculator integrated.
-class Probe : public ICalcul {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (iid != IID_IUnknown && iid != IID_ICalcul) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<ICalcul*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override { return --m_references; }
-
-    HRESULT GetTerminalNode(LONG, LONG, LONG*) override { return S_OK; }
-    HRESULT GetTerminalValue(LONG, LONG, double*) override { return S_OK; }
-    HRESULT NumberNodes(LONG, LONG*) override { return S_OK; }
-    HRESULT ResetNodes(LONG, LONG*) override { return S_OK; }
-    HRESULT Evaluate(LONG, DOUBLEARRAY*, KxMatrix*, DOUBLEARRAY*, LONG*) override { return S_OK; }
-    HRESULT Integrate(LONG, DOUBLEARRAY* x, double, LONG*, boolean*) override {
-        std::lock_guard lock(m_mutex);
-        m_last = KxVector(*x);
-        return S_OK;
-    }
-    HRESULT SetModified(LONG, LONG) override { return S_OK; }
-    HRESULT BeginRebuild(LONG) override { return S_OK; }
-    HRESULT PropagateState(LONG, LONG*, LONG, LONG) override { return S_OK; }
-    HRESULT GetTerminalState(LONG, LONG*, LONG) override { return S_OK; }
-    HRESULT AdjustTimeStep(LONG, DOUBLEARRAY*, double*) override { return S_OK; }
-    HRESULT UpdateStates(LONG, LONG*, boolean*) override { return S_OK; }
-    HRESULT CheckSolution(LONG, DOUBLEARRAY*, LONG, LONG*) override { return S_OK; }
-
-    std::optional<KxVector> Last() {
-        std::lock_guard lock(m_mutex);
-        return m_last;
-    }
-
-private:
-    std::atomic<ULONG> m_references{1};
-    std::mutex m_mutex;
-    std::optional<KxVector> m_last;
-};
-
 class GaugeCircuit : public testing::Test {
 protected:
     void SetUp() override {
@@ -163,7 +118,7 @@ protected:
     // A deque keeps each component where it is as more are added.
     std::deque<KxCOMObject> m_components;
     // Outlives the calculator's hold on it, which ends in TearDown.
-    Probe m_probe;
+    circuittest::SolutionProbe m_probe;
     KxCOMObject* m_unit = nullptr;
     KxCOMObject* m_gauge = nullptr;
     ISCalc* m_calc = nullptr;
