@@ -1,5 +1,6 @@
 #include "framework/equipment/KxModelHyd.h"
 
+#include "framework/hydraulics/KxHydraulics.h"
 #include "framework/parts/KxTerminal.h"
 
 #include <array>
@@ -37,18 +38,6 @@ void SetBranch(KxTerminal& terminal, int node, double sign) {
     terminal.SetNode(kBranchNode, node);
     terminal.SetValue(kBranchSign, sign);
 }
-
-// Resets the guard however the propagation ends.
-class GuardScope {
-public:
-    GuardScope(int& guard, int terminal) : m_guard(guard) { m_guard = terminal; }
-    ~GuardScope() { m_guard = -1; }
-    GuardScope(const GuardScope&) = delete;
-    GuardScope& operator=(const GuardScope&) = delete;
-
-private:
-    int& m_guard;
-};
 
 } // namespace
 
@@ -111,7 +100,7 @@ void KxModelHyd::PropagateState(int domain, int& state, int terminal, int first)
     if (!(domain & kHydraulicDomain)) return;
     m_fluidState = state;
     if (m_propagationGuard != -1) return;
-    GuardScope guard(m_propagationGuard, terminal);
+    kxhyd::GuardScope guard(m_propagationGuard, terminal);
     for (auto& [number, port] : HydraulicTerminals())
         if (number != terminal) port->PropagateState(&state, 0);
 }

@@ -5,11 +5,11 @@
 
 #include "framework/graphics/KxBox.h"
 #include "framework/graphics/KxCyl.h"
+#include "framework/hydraulics/KxHydraulics.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxP8444.h"
 #include "framework/valves/KxP8605.h"
 #include "framework/valves/KxValveBodyParts.h"
-#include "framework/valves/KxValveCalc.h"
 
 #include <functional>
 #include <memory>
@@ -93,10 +93,10 @@ TEST(LineState, APartnerThatDoesNotAnswerLeavesTheLineClosed) {
     silent.failing = true;
     KxTerminalHydM port(nullptr, 1);
     port.SetLink(KxCOMObject(silent.Identity()), 1);
-    EXPECT_EQ(kxvalve::LinkState(port), kxvalve::kClosedState);
-    int state = kxvalve::kFedState;
+    EXPECT_EQ(kxhyd::LinkState(port), kxhyd::kClosedState);
+    int state = kxhyd::kFedState;
     port.GetLinkState(state);
-    EXPECT_EQ(state, kxvalve::kClosedState);
+    EXPECT_EQ(state, kxhyd::kClosedState);
     port.SetLink(KxCOMObject(), 0);
 }
 
@@ -104,28 +104,28 @@ TEST(LineState, ALinkedPortReportsWhatTheLineAnswers) {
     KxTerminalHydM port(nullptr, 1);
     InProcess<TestLine> line = valvetest::Make<TestLine>();
     valvetest::Link(port, line);
-    for (int answer : {kxvalve::kFedState, kxvalve::kOpenState, kxvalve::kClosedState}) {
+    for (int answer : {kxhyd::kFedState, kxhyd::kOpenState, kxhyd::kClosedState}) {
         line.model->state = answer;
-        EXPECT_EQ(kxvalve::LinkState(port), answer);
+        EXPECT_EQ(kxhyd::LinkState(port), answer);
     }
 }
 
 TEST(LineState, AFreePortReportsItsClosedFlag) {
     KxTerminalHydM port(nullptr, 1);
-    EXPECT_EQ(kxvalve::LinkState(port), kxvalve::kOpenState);
+    EXPECT_EQ(kxhyd::LinkState(port), kxhyd::kOpenState);
     port.SetClosed(1);
-    EXPECT_EQ(kxvalve::LinkState(port), kxvalve::kClosedState);
+    EXPECT_EQ(kxhyd::LinkState(port), kxhyd::kClosedState);
 }
 
 TEST(LineFlow, TheFlowOfTheLineIsCountedLeavingTheValve) {
     KxTerminalHydM port(nullptr, 1);
-    EXPECT_EQ(kxvalve::PartnerFlow(port).node, -1);
+    EXPECT_EQ(kxhyd::PartnerFlow(port).node, -1);
     InProcess<TestLine> line = valvetest::Make<TestLine>();
     valvetest::Link(port, line);
-    EXPECT_EQ(kxvalve::PartnerFlow(port).node, -1) << "a line without a flow variable";
+    EXPECT_EQ(kxhyd::PartnerFlow(port).node, -1) << "a line without a flow variable";
     line.model->flowNode = 4;
     line.model->sign = 1.0;
-    const kxvalve::LineFlow flow = kxvalve::PartnerFlow(port);
+    const kxhyd::LineFlow flow = kxhyd::PartnerFlow(port);
     EXPECT_EQ(flow.node, 4);
     EXPECT_EQ(flow.sign, -1.0);
 }

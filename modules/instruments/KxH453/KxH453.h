@@ -10,7 +10,7 @@
 #include "KxGauge.h"
 
 #include "framework/equipment/KxModelHyd.h"
-#include "framework/junction/KxJunction.h"
+#include "framework/hydraulics/KxJunction.h"
 
 #include <array>
 #include <atomic>

@@ -74,8 +74,6 @@ public:
     static std::string ReadDefault(const char* key, const char* name, const char* builtIn);
 
 private:
-    // Appends the residual entry and the Jacobian row of one equation.
-    static void AddEquation(KxMatrix& jacobian, KxVector& residual, const KxVector& row, double value);
     // The row of an end without a partner: no flow through it, or, behind a closed dead end, its
     // last pressure held.
     void AddDeadEnd(int end, const KxVector& x, KxMatrix& jacobian, KxVector& residual);

@@ -2,48 +2,14 @@
 // numbers of its ends, and writes the equations of its flow.
 #include "KxH495Hose.h"
 
-#include "framework/core/KxMatrix.h"
+#include "framework/hydraulics/KxHydraulics.h"
 #include "platform/exceptions.h"
+
+using namespace kxhyd;
 
 namespace {
 
-constexpr int kFluidDomain = 1;
-constexpr int kPressureNode = 0;
-constexpr int kFlowNode = 1;
-constexpr int kFlowSign = 2;
-constexpr int kFedState = 0;
 constexpr int kUnfedState = 2;
-constexpr int kClosedDeadEnd = 3;
-
-bool IsFluid(int domain) {
-    return (domain & kFluidDomain) != 0;
-}
-
-void CheckIndex(const KxVector& vector, int index) {
-    if (index < 0 || static_cast<size_t>(index) >= vector.size()) throw pf::InvalidArgException();
-}
-
-double At(const KxVector& x, int index) {
-    CheckIndex(x, index);
-    return x[static_cast<size_t>(index)];
-}
-
-void Set(KxVector& row, int index, double value) {
-    CheckIndex(row, index);
-    row[static_cast<size_t>(index)] = value;
-}
-
-// Holds the entry end while a propagation or a state question runs through the hose.
-class GuardScope {
-public:
-    GuardScope(int& guard, int terminal) : m_guard(guard) { m_guard = terminal; }
-    ~GuardScope() { m_guard = -1; }
-    GuardScope(const GuardScope&) = delete;
-    GuardScope& operator=(const GuardScope&) = delete;
-
-private:
-    int& m_guard;
-};
 
 } // namespace
 
@@ -59,14 +25,14 @@ void KxH495Hose::PropagateState(int domain, int& state, int terminal, int first)
     }
     if (!IsFluid(domain)) return;
     m_networkState = state;
-    if (m_guard != -1) return;
+    if (m_guard != kFreeGuard) return;
     GuardScope guard(m_guard, terminal);
     for (int end = 0; end < 2; ++end)
         if (end + 1 != terminal) End(end)->PropagateState(&state, 0);
 }
 
 void KxH495Hose::GetTerminalState(int domain, int& state, int terminal) {
-    if (!IsFluid(domain) || m_guard != -1) return;
+    if (!IsFluid(domain) || m_guard != kFreeGuard) return;
     GuardScope guard(m_guard, terminal);
     for (int end = 0; end < 2; ++end)
         if (end + 1 != terminal) End(end)->GetLinkState(state);
@@ -87,20 +53,13 @@ void KxH495Hose::NumberNodes(int domain, int& nextNode) {
     int partnerFlow[2] = {-1, -1};
     for (int end = 0; end < 2; ++end) {
         KxTerminal* terminal = End(end);
-        KxCOMObject partner;
-        int partnerTerminal = 0;
-        terminal->GetPartner(partner, &partnerTerminal);
-        int pressure = -1;
-        if (partner.GetUnknown()) partner.GetTerminalNode(kPressureNode, partnerTerminal, pressure);
+        const int pressure = PartnerNode(*terminal, kPressureNode);
         terminal->SetNode(kPressureNode, pressure == -1 ? nextNode++ : pressure);
-        int flow = -1;
-        if (partner.GetUnknown()) partner.GetTerminalNode(kFlowNode, partnerTerminal, flow);
-        partnerFlow[end] = flow;
-        if (flow == -1) continue;
-        double sign = 1.0;
-        partner.GetTerminalValue(kFlowSign, partnerTerminal, sign);
-        End(1 - end)->SetNode(kFlowNode, flow);
-        End(1 - end)->SetValue(kFlowSign, sign);
+        const LineFlow flow = PartnerFlow(*terminal);
+        partnerFlow[end] = flow.node;
+        if (flow.node == -1) continue;
+        End(1 - end)->SetNode(kFlowNode, flow.node);
+        End(1 - end)->SetValue(kFlowSign, -flow.sign);
     }
     if (partnerFlow[0] == -1 && partnerFlow[1] == -1) {
         const int flow = nextNode++;
@@ -117,28 +76,22 @@ void KxH495Hose::NumberNodes(int domain, int& nextNode) {
     }
 }
 
-void KxH495Hose::AddEquation(KxMatrix& jacobian, KxVector& residual, const KxVector& row, double value) {
-    jacobian.AddRow(row, jacobian.GetRows());
-    residual.push_back(value);
-}
-
 void KxH495Hose::AddDeadEnd(int end, const KxVector& x, KxMatrix& jacobian, KxVector& residual) {
     KxTerminalHydF* terminal = m_ends[static_cast<size_t>(end)].get();
-    KxVector row(x.size());
     int beyond = 0;
     End(1 - end)->GetLinkState(beyond);
-    if (beyond == kClosedDeadEnd) {
+    if (beyond == kClosedState) {
         const int pressure = terminal->GetNode(kPressureNode);
-        Set(row, pressure, 1.0);
+        const double value = At(x, pressure) - m_endPressures[static_cast<size_t>(end)];
         terminal->SetClosed(0);
-        AddEquation(jacobian, residual, row, At(x, pressure) - m_endPressures[static_cast<size_t>(end)]);
+        AppendRow(&jacobian, residual, x.size(), value, {{pressure, 1.0}});
         return;
     }
     const int flow = terminal->GetNode(kFlowNode);
     const double sign = terminal->GetValue(kFlowSign);
-    Set(row, flow, sign);
+    const double value = At(x, flow) * sign;
     terminal->SetClosed(1);
-    AddEquation(jacobian, residual, row, At(x, flow) * sign);
+    AppendRow(&jacobian, residual, x.size(), value, {{flow, sign}});
 }
 
 void KxH495Hose::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
@@ -160,22 +113,16 @@ void KxH495Hose::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxV
     for (int end = 0; end < 2; ++end)
         if (!End(end)->IsLinked()) AddDeadEnd(end, x, *jacobian, residual);
 
-    KxVector row(x.size());
+    const size_t n = x.size();
     if (pressure[0] != pressure[1]) {
-        Set(row, flow[0], kResistance * sign[0]);
-        Set(row, pressure[0], 1.0);
-        Set(row, pressure[1], -1.0);
-        AddEquation(*jacobian, residual, row, At(x, pressure[0]) - At(x, pressure[1]) + kResistance * q0);
+        AppendRow(jacobian, residual, n, At(x, pressure[0]) - At(x, pressure[1]) + kResistance * q0,
+                  {{flow[0], kResistance * sign[0]}, {pressure[0], 1.0}, {pressure[1], -1.0}});
     } else {
         // Both ends on one node: nothing drives a flow.
-        Set(row, flow[0], sign[0]);
-        AddEquation(*jacobian, residual, row, q0);
+        AppendRow(jacobian, residual, n, q0, {{flow[0], sign[0]}});
     }
     if (flow[1] == flow[0]) return;
-    KxVector continuity(x.size());
-    Set(continuity, flow[0], sign[0]);
-    Set(continuity, flow[1], sign[1]);
-    AddEquation(*jacobian, residual, continuity, q1 + q0);
+    AppendRow(jacobian, residual, n, q1 + q0, {{flow[0], sign[0]}, {flow[1], sign[1]}});
 }
 
 void KxH495Hose::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {

@@ -3,21 +3,14 @@
 #include "KxReliefValveH414.h"
 #include "KxSwitch0.h"
 
-#include "framework/core/KxMatrix.h"
+#include "framework/hydraulics/KxHydraulics.h"
 #include "framework/parts/KxTerminalHydM.h"
-#include "platform/exceptions.h"
 
-#include <initializer_list>
-#include <utility>
+using namespace kxhyd;
 
 namespace {
 
-constexpr int kFluidDomain = 1;
-constexpr int kPressureNode = 0;
-constexpr int kFlowNode = 1;
-constexpr int kFlowSign = 2;
 constexpr int kSolveAgain = 2;
-constexpr int kFedState = 0;
 
 // The relief valve's characteristic: two straight lines meeting at (kCrackFlow, s - kCrackMargin).
 // Below the cracking pressure it leaks up to kCrackFlow; above it the flow grows by 1 / kOpenSlope
@@ -27,52 +20,14 @@ constexpr double kCrackFlow = 0.05;
 constexpr double kOpenSlope = 14.925373134328359;
 constexpr double kOpenOffset = kCrackMargin + kCrackFlow * kOpenSlope;
 
-bool IsFluid(int domain) {
-    return (domain & kFluidDomain) != 0;
-}
-
-double At(const KxVector& x, int node) {
-    if (node < 0 || static_cast<size_t>(node) >= x.size()) throw pf::InvalidArgException();
-    return x[static_cast<size_t>(node)];
-}
-
-// One equation: its residual and its gradient over the n variables (all other coefficients 0).
-void AppendRow(KxMatrix* jacobian, KxVector& residual, size_t n, double value,
-               std::initializer_list<std::pair<int, double>> gradient) {
-    if (!jacobian) throw pf::InvalidArgException();
-    KxVector row(n);
-    for (const auto& [node, coefficient] : gradient) {
-        if (node < 0 || static_cast<size_t>(node) >= n) throw pf::InvalidArgException();
-        row[static_cast<size_t>(node)] += coefficient;
-    }
-    jacobian->AddRow(row, jacobian->GetRows());
-    residual.push_back(value);
-}
-
-// The node of a kind at the far end of a port's link; -1 when the port is free or the partner has none.
-int PartnerNode(const KxTerminal& port, int kind) {
-    KxCOMObject partner;
-    int partnerTerminal = 0;
-    port.GetPartner(partner, &partnerTerminal);
-    int node = -1;
-    partner.GetTerminalNode(kind, partnerTerminal, node);
-    return node;
-}
-
 // A port takes over the flow variable of the line linked to it, with the opposite sign, so that
 // sign × variable is the flow leaving the unit there. Returns the node, -1 when there is none.
 int TakePartnerFlow(KxTerminal& port) {
-    KxCOMObject partner;
-    int partnerTerminal = 0;
-    port.GetPartner(partner, &partnerTerminal);
-    int node = -1;
-    partner.GetTerminalNode(kFlowNode, partnerTerminal, node);
-    if (node == -1) return -1;
-    double sign = 0.0;
-    partner.GetTerminalValue(kFlowSign, partnerTerminal, sign);
-    port.SetNode(kFlowNode, node);
-    port.SetValue(kFlowSign, -sign);
-    return node;
+    const LineFlow line = PartnerFlow(port);
+    if (line.node == -1) return -1;
+    port.SetNode(kFlowNode, line.node);
+    port.SetValue(kFlowSign, line.sign);
+    return line.node;
 }
 
 } // namespace

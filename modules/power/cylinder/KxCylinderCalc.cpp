@@ -3,7 +3,7 @@
 #include "KxCylinderModel.h"
 #include "KxShaft.h"
 
-#include "framework/core/KxMatrix.h"
+#include "framework/hydraulics/KxHydraulics.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/parts/KxTerminalMagnetic.h"
 #include "framework/parts/KxTerminalVirtual.h"
@@ -11,16 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
-#include <utility>
+
+using namespace kxhyd;
 
 namespace {
 
-constexpr int kFluidDomain = 1;
-constexpr int kPressureNode = 0;
-constexpr int kFlowNode = 1;
-constexpr int kFlowSign = 2;
-constexpr int kFedState = 0;
 constexpr int kDeadEnd = KxTerminalHyd::closedState;
 constexpr int kOpenEnd = KxTerminalHyd::openState;
 constexpr int kSolveAgain = 2;
@@ -54,17 +49,8 @@ constexpr double kTravelUnit = 6000.0;
 constexpr double kSpeedUnit = 1000.0;
 constexpr double kPi = 3.14159265358979323846;
 
-bool IsFluid(int domain) {
-    return (domain & kFluidDomain) != 0;
-}
-
 bool IsNearlyEqual(double a, double b, double tolerance) {
     return a - tolerance < b && b < a + tolerance;
-}
-
-double At(const KxVector& x, int node) {
-    if (node < 0 || static_cast<size_t>(node) >= x.size()) throw pf::InvalidArgException();
-    return x[static_cast<size_t>(node)];
 }
 
 double Snapped(double value) {
@@ -79,15 +65,6 @@ struct PortNodes {
 
 PortNodes NodesOf(const KxTerminal& port) {
     return {port.GetNode(kPressureNode), port.GetNode(kFlowNode), port.GetValue(kFlowSign)};
-}
-
-// A port takes the partner's node of a kind, or the next free number. Answers whether it was taken.
-bool TakeNode(KxTerminal& port, KxCOMObject& partner, int partnerTerminal, int kind, int& nextNode) {
-    int node = -1;
-    if (partner.GetUnknown()) partner.GetTerminalNode(kind, partnerTerminal, node);
-    const bool taken = node != -1;
-    port.SetNode(kind, taken ? node : nextNode++);
-    return taken;
 }
 
 // The state the partner at a linked port sees beyond it; a live line when it does not say.
@@ -122,13 +99,7 @@ public:
         : m_variables(variables), m_jacobian(jacobian), m_residual(residual) {}
 
     void Add(double value, std::initializer_list<std::pair<int, double>> gradient) {
-        KxVector row(m_variables);
-        for (const auto& [node, coefficient] : gradient) {
-            if (node < 0 || static_cast<size_t>(node) >= m_variables) throw pf::InvalidArgException();
-            row[static_cast<size_t>(node)] += coefficient;
-        }
-        m_jacobian.AddRow(row, m_jacobian.GetRows());
-        m_residual.push_back(value);
+        AppendRow(&m_jacobian, m_residual, m_variables, value, gradient);
     }
 
 private:
@@ -155,17 +126,11 @@ void KxCylinderModel::NumberNodes(int domain, int& nextNode) {
     KxEquipment::NumberNodes(domain, nextNode);
     if (!IsFluid(domain) || m_fluidState != kFedState) return;
     for (auto& port : m_ports) {
-        KxCOMObject partner;
-        int partnerTerminal = 0;
-        port->GetPartner(partner, &partnerTerminal);
-        TakeNode(*port, partner, partnerTerminal, kPressureNode, nextNode);
-        double sign = 1.0;
-        if (TakeNode(*port, partner, partnerTerminal, kFlowNode, nextNode)) {
-            double partnerSign = -1.0;
-            partner.GetTerminalValue(kFlowSign, partnerTerminal, partnerSign);
-            sign = -partnerSign;
-        }
-        port->SetValue(kFlowSign, sign);
+        const int pressure = PartnerNode(*port, kPressureNode);
+        port->SetNode(kPressureNode, pressure != -1 ? pressure : nextNode++);
+        const LineFlow line = PartnerFlow(*port);
+        port->SetNode(kFlowNode, line.node != -1 ? line.node : nextNode++);
+        port->SetValue(kFlowSign, line.node != -1 ? line.sign : 1.0);
     }
 }
 
@@ -189,14 +154,14 @@ void KxCylinderModel::GetTerminalState(int domain, int& state, int terminal) {
         KxModelHyd::GetTerminalState(domain, state, terminal);
         return;
     }
-    if (m_propagationGuard != -1 || (terminal != rodEndPort + 1 && terminal != capEndPort + 1)) return;
+    if (m_propagationGuard != kFreeGuard || (terminal != rodEndPort + 1 && terminal != capEndPort + 1))
+        return;
     KxTerminalHyd& other = *m_ports[terminal == rodEndPort + 1 ? capEndPort : rodEndPort];
-    m_propagationGuard = terminal;
+    GuardScope guard(m_propagationGuard, terminal);
     if (m_stopState != moving)
         state = other.IsClosed() ? kDeadEnd : kOpenEnd;
     else
         other.GetLinkState(state);
-    m_propagationGuard = -1;
 }
 
 void KxCylinderModel::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,

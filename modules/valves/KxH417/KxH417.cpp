@@ -6,7 +6,6 @@
 #include "framework/cutview/KxCutView.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxValveBodyParts.h"
-#include "framework/valves/KxValveCalc.h"
 
 #include <GL/gl.h>
 

@@ -3,13 +3,13 @@
 #include "KxDirectionalValve.h"
 #include "KxH417.h"
 
+#include "framework/hydraulics/KxHydraulics.h"
 #include "framework/parts/KxTerminalHydM.h"
-#include "framework/valves/KxValveCalc.h"
 #include "platform/exceptions.h"
 
 #include <cmath>
 
-using namespace kxvalve;
+using namespace kxhyd;
 
 namespace {
 
@@ -108,13 +108,12 @@ void KxH417::GetTerminalState(int domain, int& state, int terminal) {
     const unsigned position = m_lever->GetPosition();
     const int port = terminal - 1;
     int& guard = m_pathGuard[kPathGuard[position == 0 ? 0 : 1][port]];
-    if (guard != -1) return;
-    guard = terminal;
+    if (guard != kFreeGuard) return;
+    GuardScope scope(guard, terminal);
     if (position == kCentre)
         state = m_ports[port]->IsClosed() ? kClosedState : kOpenState;
     else
         state = LinkState(*m_ports[PartnerOf(position, port)]);
-    guard = -1;
 }
 
 void KxH417::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {

@@ -8,7 +8,6 @@
 #include "framework/fittings/KxP8297.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxP8444.h"
-#include "framework/valves/KxValveCalc.h"
 
 #include <GL/gl.h>
 

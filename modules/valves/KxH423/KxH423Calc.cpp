@@ -3,10 +3,10 @@
 #include "KxH423.h"
 #include "KxReliefValve.h"
 
+#include "framework/hydraulics/KxHydraulics.h"
 #include "framework/parts/KxTerminalHydM.h"
-#include "framework/valves/KxValveCalc.h"
 
-using namespace kxvalve;
+using namespace kxhyd;
 
 namespace {
 
@@ -182,8 +182,8 @@ void KxH423::GetTerminalState(int domain, int& state, int terminal) {
     }
     const Pattern link = LinkPattern();
     state = kClosedState;
-    if (m_propagationGuard != -1) return;
-    m_propagationGuard = terminal;
+    if (m_propagationGuard != kFreeGuard) return;
+    GuardScope scope(m_propagationGuard, terminal);
     const int i = terminal - 1;
     const bool vented = m_ventState == 1;
     const auto own = [&](int k) { return m_ports[k]->IsClosed() ? kClosedState : kOpenState; };
@@ -205,5 +205,4 @@ void KxH423::GetTerminalState(int domain, int& state, int terminal) {
         if (i == pressure) state = beyond(tank);
         if (i == tank) state = beyond(pressure);
     }
-    m_propagationGuard = -1;
 }

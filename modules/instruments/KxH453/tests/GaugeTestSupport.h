@@ -6,7 +6,7 @@
 #include "KxH453.h"
 
 #include "calculator/KxSCalcThreadFluid.h"
-#include "framework/junction/tests/JunctionTestSupport.h"
+#include "framework/hydraulics/tests/JunctionTestSupport.h"
 
 #include <cstdint>
 #include <memory>

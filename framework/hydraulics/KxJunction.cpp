@@ -1,14 +1,12 @@
-#include "framework/junction/KxJunction.h"
+#include "framework/hydraulics/KxJunction.h"
 
-#include "framework/core/KxMatrix.h"
-#include "framework/parts/KxTerminalHyd.h"
+#include "framework/hydraulics/KxHydraulics.h"
 #include "platform/exceptions.h"
+
+using namespace kxhyd;
 
 namespace {
 
-constexpr int kPressureNode = 0;
-constexpr int kFlowNode = 1;
-constexpr int kFlowSign = 2;
 constexpr int kFree = -1;
 
 // What a connected port contributes: the partner's flow variable and its coefficient here.
@@ -21,38 +19,14 @@ struct PortFlow {
 // The port's flow variable and coefficient, taken from its partner; nothing when the port is free
 // or the partner has no flow variable there.
 bool FlowThrough(KxTerminalHyd& port, PortFlow& flow) {
-    KxCOMObject partner;
-    int partnerTerminal = 0;
-    port.GetPartner(partner, &partnerTerminal);
-    if (!partner.GetUnknown()) return false;
-    int node = kFree;
-    partner.GetTerminalNode(kFlowNode, partnerTerminal, node);
-    if (node == kFree) return false;
-    double sign = 0.0;
-    partner.GetTerminalValue(kFlowSign, partnerTerminal, sign);
-    port.SetValue(kFlowSign, -sign);
-    flow = {&port, node, -sign};
+    const LineFlow line = PartnerFlow(port);
+    if (line.node == kFree) return false;
+    port.SetValue(kFlowSign, line.sign);
+    flow = {&port, line.node, line.sign};
     return true;
 }
 
-// Holds the guard for one query, whichever way it ends.
-class GuardScope {
-public:
-    GuardScope(int& guard, int terminal) : m_guard(guard) { m_guard = terminal; }
-    ~GuardScope() { m_guard = kFree; }
-    GuardScope(const GuardScope&) = delete;
-    GuardScope& operator=(const GuardScope&) = delete;
-
-private:
-    int& m_guard;
-};
-
 } // namespace
-
-double KxJunction::ValueAt(const KxVector& x, int node) {
-    if (node < 0 || static_cast<size_t>(node) >= x.size()) throw pf::InvalidArgException();
-    return x[static_cast<size_t>(node)];
-}
 
 void KxJunction::ResetNodes(int fluidState, int& nextNode) const {
     for (KxTerminalHyd* port : m_ports)
@@ -83,7 +57,7 @@ void KxJunction::AppendRow(const KxVector& x, KxMatrix* jacobian, KxVector& resi
     KxVector row(x.size());
     double value = 0.0;
     if (flows.empty()) {
-        value = ValueAt(x, d);
+        value = At(x, d);
         row[static_cast<size_t>(d)] = 1.0;
     } else if (flows.size() == 1) {
         const PortFlow& only = flows.front();
@@ -91,18 +65,18 @@ void KxJunction::AppendRow(const KxVector& x, KxMatrix* jacobian, KxVector& resi
         only.port->GetLinkState(state);
         if (state == closedState) {
             // Closed on both sides: the trapped oil keeps its pressure.
-            value = ValueAt(x, d) - lastPressure;
+            value = At(x, d) - lastPressure;
             row[static_cast<size_t>(d)] = 1.0;
             only.port->SetClosed(0);
         } else {
-            value = only.coefficient * ValueAt(x, only.node);
+            value = only.coefficient * At(x, only.node);
             row[static_cast<size_t>(only.node)] = only.coefficient;
             only.port->SetClosed(1);
         }
     } else {
         // A line from one port back to another shares its variable: the coefficients add up.
         for (const PortFlow& flow : flows) {
-            value += flow.coefficient * ValueAt(x, flow.node);
+            value += flow.coefficient * At(x, flow.node);
             row[static_cast<size_t>(flow.node)] += flow.coefficient;
         }
     }

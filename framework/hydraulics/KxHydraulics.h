@@ -1,5 +1,5 @@
-// What the valve models share when they take part in the fluid network: reading the solution,
-// appending a row, and asking the lines at their ports.
+// What every fluid model shares when it takes part in the network: reading the solution, appending a
+// row, asking the line at a port for its node, flow and state, and holding a re-entry guard.
 #pragma once
 
 #include "framework/core/KxMatrix.h"
@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace kxvalve {
+namespace kxhyd {
 
 constexpr int kFluidDomain = KxTerminalHyd::hydraulicDomain;
 constexpr int kPressureNode = 0;
@@ -19,6 +19,8 @@ constexpr int kFlowSign = 2;
 constexpr int kFedState = 0;
 constexpr int kOpenState = KxTerminalHyd::openState;
 constexpr int kClosedState = KxTerminalHyd::closedState;
+// A guard that no query holds.
+constexpr int kFreeGuard = -1;
 
 inline bool IsFluid(int domain) {
     return (domain & kFluidDomain) != 0;
@@ -28,7 +30,7 @@ inline bool IsFluid(int domain) {
 double At(const KxVector& x, int node);
 
 // One row: the residual value and its coefficients (every other one 0). A node outside the n
-// variables raises pf::InvalidArgException.
+// variables, or a missing Jacobian, raises pf::InvalidArgException.
 void AppendRow(KxMatrix* jacobian, KxVector& residual, size_t n, double value,
                std::initializer_list<std::pair<int, double>> coefficients);
 
@@ -36,8 +38,8 @@ void AppendRow(KxMatrix* jacobian, KxVector& residual, size_t n, double value,
 int PartnerNode(const KxTerminal& port, int kind);
 
 // The flow of the line linked at a port, seen from the port: the line's flow node and the negative of
-// its sign there, so that sign × x[node] is the flow leaving the valve at the port. Node -1 when the
-// port is free or the line has no flow variable.
+// its sign there, so that sign × x[node] is the flow leaving the equipment at the port. Node -1 when
+// the port is free or the line has no flow variable.
 struct LineFlow {
     int node = -1;
     double sign = 0.0;
@@ -48,4 +50,17 @@ LineFlow PartnerFlow(const KxTerminal& port);
 // round a loop and returns without answering reads as a closed line.
 int LinkState(KxTerminal& port);
 
-} // namespace kxvalve
+// Holds an equipment's re-entry guard at the terminal a propagation or state query came in through,
+// and frees it however the query ends.
+class GuardScope {
+public:
+    GuardScope(int& guard, int terminal) : m_guard(guard) { m_guard = terminal; }
+    ~GuardScope() { m_guard = kFreeGuard; }
+    GuardScope(const GuardScope&) = delete;
+    GuardScope& operator=(const GuardScope&) = delete;
+
+private:
+    int& m_guard;
+};
+
+} // namespace kxhyd

@@ -1,8 +1,8 @@
-#include "framework/valves/KxValveCalc.h"
+#include "framework/hydraulics/KxHydraulics.h"
 
 #include "platform/exceptions.h"
 
-namespace kxvalve {
+namespace kxhyd {
 
 double At(const KxVector& x, int node) {
     if (node < 0 || static_cast<size_t>(node) >= x.size()) throw pf::InvalidArgException();
@@ -50,4 +50,4 @@ int LinkState(KxTerminal& port) {
     return state;
 }
 
-} // namespace kxvalve
+} // namespace kxhyd

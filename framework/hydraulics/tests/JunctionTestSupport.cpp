@@ -5,7 +5,6 @@ namespace junctiontest {
 namespace {
 
 constexpr int kFluidDomains = 3;
-constexpr int kFluidDomain = 1;
 
 } // namespace
 
@@ -35,13 +34,13 @@ TestJunction::TestJunction(int ports)
 }
 
 void TestJunction::ResetNodes(int domain, int& nextNode) {
-    if (domain & kFluidDomain) m_junction.ResetNodes(m_fluidState, nextNode);
+    if (kxhyd::IsFluid(domain)) m_junction.ResetNodes(m_fluidState, nextNode);
 }
 
 void TestJunction::NumberNodes(int, int&) {}
 
 void TestJunction::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int&) {
-    if (domain & kFluidDomain) m_junction.AppendRow(x, jacobian, residual, lastPressure);
+    if (kxhyd::IsFluid(domain)) m_junction.AppendRow(x, jacobian, residual, lastPressure);
 }
 
 void TestJunction::GetTerminalState(int, int& state, int terminal) {
@@ -61,11 +60,7 @@ void TestLine::PropagateState(int, int&, int, int first) {
 
 void TestLine::NumberNodes(int, int& nextNode) {
     if (!numbers) return;
-    KxCOMObject partner;
-    int partnerTerminal = 0;
-    m_end.GetPartner(partner, &partnerTerminal);
-    int pressureNode = -1;
-    partner.GetTerminalNode(0, partnerTerminal, pressureNode);
+    const int pressureNode = kxhyd::PartnerNode(m_end, kxhyd::kPressureNode);
     m_end.SetNode(0, pressureNode != -1 ? pressureNode : nextNode++);
     m_end.SetNode(1, nextNode++);
     m_end.SetValue(2, endSign);

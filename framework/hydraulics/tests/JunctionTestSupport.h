@@ -6,7 +6,7 @@
 #include "framework/com/tests/InProcess.h"
 #include "framework/core/KxMatrix.h"
 #include "framework/equipment/KxModelHyd.h"
-#include "framework/junction/KxJunction.h"
+#include "framework/hydraulics/KxJunction.h"
 #include "framework/parts/KxTerminalHyd.h"
 
 #include <functional>

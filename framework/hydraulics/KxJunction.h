@@ -15,20 +15,17 @@
 // - two or more: the flows balance.
 #pragma once
 
-#include "framework/core/KxVector.h"
+#include "framework/hydraulics/KxHydraulics.h"
 
 #include <utility>
 #include <vector>
 
-class KxMatrix;
-class KxTerminalHyd;
-
 class KxJunction {
 public:
     // Line states of the hydraulic domain.
-    static constexpr int fedState = 0;
-    static constexpr int openState = 1;
-    static constexpr int closedState = 3;
+    static constexpr int fedState = kxhyd::kFedState;
+    static constexpr int openState = kxhyd::kOpenState;
+    static constexpr int closedState = kxhyd::kClosedState;
 
     // The ports in terminal order: terminal i + 1 is ports[i]. Not owned.
     explicit KxJunction(std::vector<KxTerminalHyd*> ports) : m_ports(std::move(ports)) {}
@@ -50,8 +47,6 @@ public:
 
     // The first port that holds the pressure node; null while the junction has none.
     KxTerminalHyd* NumberedPort() const;
-    // x[node]; a node outside x throws pf::InvalidArgException.
-    static double ValueAt(const KxVector& x, int node);
 
 private:
     std::vector<KxTerminalHyd*> m_ports;
