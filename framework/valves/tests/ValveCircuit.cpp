@@ -19,26 +19,6 @@ using circuittest::Path;
 
 } // namespace
 
-HRESULT Probe::QueryInterface(REFIID iid, void** object) {
-    if (iid != IID_IUnknown && iid != IID_ICalcul) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<ICalcul*>(this);
-    return S_OK;
-}
-
-HRESULT Probe::Integrate(LONG, DOUBLEARRAY* x, double, LONG*, boolean*) {
-    std::lock_guard lock(m_mutex);
-    m_last = KxVector(*x);
-    return S_OK;
-}
-
-std::optional<KxVector> Probe::Last() {
-    std::lock_guard lock(m_mutex);
-    return m_last;
-}
-
 void ValveCircuit::SetUp() {
     for (const char* module : {"KxH414.so", "KxH495Hose.so"})
         ASSERT_EQ(Register(module), 0) << module;

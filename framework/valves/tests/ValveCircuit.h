@@ -7,13 +7,13 @@
 #include "calculator/KxSCalc.h"
 #include "framework/com/KxCOMObject.h"
 #include "modules/testsupport/CircuitTestSupport.h"
+#include "modules/testsupport/SolutionProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,33 +21,6 @@
 namespace valvetest {
 
 using circuittest::Register;
-
-// Answers ICalcul only and keeps the last vector the calculator integrated.
-class Probe : public ICalcul {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT GetTerminalNode(LONG, LONG, LONG*) override { return S_OK; }
-    HRESULT GetTerminalValue(LONG, LONG, double*) override { return S_OK; }
-    HRESULT NumberNodes(LONG, LONG*) override { return S_OK; }
-    HRESULT ResetNodes(LONG, LONG*) override { return S_OK; }
-    HRESULT Evaluate(LONG, DOUBLEARRAY*, KxMatrix*, DOUBLEARRAY*, LONG*) override { return S_OK; }
-    HRESULT Integrate(LONG, DOUBLEARRAY* x, double, LONG*, boolean*) override;
-    HRESULT SetModified(LONG, LONG) override { return S_OK; }
-    HRESULT BeginRebuild(LONG) override { return S_OK; }
-    HRESULT PropagateState(LONG, LONG*, LONG, LONG) override { return S_OK; }
-    HRESULT GetTerminalState(LONG, LONG*, LONG) override { return S_OK; }
-    HRESULT AdjustTimeStep(LONG, DOUBLEARRAY*, double*) override { return S_OK; }
-    HRESULT UpdateStates(LONG, LONG*, boolean*) override { return S_OK; }
-    HRESULT CheckSolution(LONG, DOUBLEARRAY*, LONG, LONG*) override { return S_OK; }
-
-    std::optional<KxVector> Last();
-
-private:
-    std::mutex m_mutex;
-    std::optional<KxVector> m_last;
-};
 
 class ValveCircuit : public testing::Test {
 protected:
@@ -97,7 +70,7 @@ private:
     static void Wait();
 
     std::deque<KxCOMObject> m_components;
-    Probe m_probe;
+    circuittest::SolutionProbe m_probe;
     std::atomic<uint64_t> m_now{1000};
     std::unique_ptr<KxSCalc> m_calc;
 };

@@ -6,6 +6,7 @@
 // into the rod end it retracts it in 10.16 cm / (3400 / A2) min.
 #include "calculator/KxSCalcThreadFluid.h"
 #include "framework/com/KxInterfaces.h"
+#include "modules/testsupport/CalculProbe.h"
 #include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/resources.h"
 
@@ -42,45 +43,19 @@ using circuittest::Register;
     new circuittest::PrivateEnvironment("quor-cylcircuit", "KxCylinder_circuit_test", false));
 
 // Last in the calculator's list: it sums the time steps the components are integrated by.
-class StepProbe : public ICalcul {
+class StepProbe : public circuittest::CalculProbe {
 public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (iid != IID_IUnknown && iid != IID_ICalcul) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<ICalcul*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override { return --m_references; }
-    HRESULT GetTerminalNode(LONG, LONG, LONG*) override { return S_OK; }
-    HRESULT GetTerminalValue(LONG, LONG, double*) override { return S_OK; }
-    HRESULT NumberNodes(LONG, LONG*) override { return S_OK; }
-    HRESULT ResetNodes(LONG, LONG*) override { return S_OK; }
-    HRESULT Evaluate(LONG, DOUBLEARRAY*, KxMatrix*, DOUBLEARRAY*, LONG*) override { return S_OK; }
     HRESULT Integrate(LONG, DOUBLEARRAY* x, double dt, LONG*, boolean*) override {
         variables = x ? x->count : 0;
         elapsed += dt;
         ++integrations;
         return S_OK;
     }
-    HRESULT SetModified(LONG, LONG) override { return S_OK; }
-    HRESULT BeginRebuild(LONG) override { return S_OK; }
-    HRESULT PropagateState(LONG, LONG*, LONG, LONG) override { return S_OK; }
-    HRESULT GetTerminalState(LONG, LONG*, LONG) override { return S_OK; }
-    HRESULT AdjustTimeStep(LONG, DOUBLEARRAY*, double*) override { return S_OK; }
-    HRESULT UpdateStates(LONG, LONG*, boolean*) override { return S_OK; }
-    HRESULT CheckSolution(LONG, DOUBLEARRAY*, LONG, LONG*) override { return S_OK; }
 
     // Milliseconds integrated so far.
     double elapsed = 0.0;
     int integrations = 0;
     LONG variables = 0;
-
-private:
-    std::atomic<ULONG> m_references{1};
 };
 
 struct CylinderCase {
