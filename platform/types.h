@@ -16,6 +16,8 @@ using ULONG = uint32_t;
 using UINT = uint32_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
+// A one-byte yes/no answer of an interface method (0 or 1); every other yes/no answer is a full LONG.
+using boolean = BYTE;
 
 #ifndef TRUE
 #define TRUE 1

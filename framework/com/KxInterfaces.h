@@ -31,9 +31,6 @@ class File;
 struct Menu;
 } // namespace pf
 
-// A one-byte yes/no answer (0 or 1); every other yes/no answer is a full LONG.
-using boolean = BYTE;
-
 // A picture handed over by a component (its catalogue picture): 32-bit pixels 0xAARRGGBB, rows
 // from the top, width × height of them. Allocated by the component, owned by the receiver.
 struct KxComBitmap {

@@ -7,7 +7,7 @@
 #include "framework/core/KxException.h"
 #include "workbench/app/KxEquipmentBar.h"
 #include "workbench/app/KxGuiComponent.h"
-#include "workbench/app/KxInstrumentInterfaces.h"
+#include "workbench/app/KxInstruments.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"

@@ -1,4 +1,6 @@
-#include "workbench/app/KxInstrumentInterfaces.h"
+#include "workbench/app/KxInstruments.h"
+
+#include "framework/com/KxInterface.h"
 
 KxIInstrument::KxIInstrument(const KxCoObjectBase& object)
     : m_instrument(static_cast<IInstrument*>(object.Query(IID_IInstrument))) {}

@@ -2,7 +2,7 @@
 // Every forwarder does nothing when the manager is missing; the managers' answers are not checked.
 #pragma once
 
-#include "workbench/app/KxUndoInterfaces.h"
+#include "outside/undo/KxUndoInterfaces.h"
 
 class KxUndoMgrDll {
 public:

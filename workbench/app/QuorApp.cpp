@@ -6,7 +6,7 @@
 #include "platform/categories.h"
 #include "workbench/app/KxFileUtils.h"
 #include "workbench/app/KxGuiComponent.h"
-#include "workbench/app/KxInstrumentInterfaces.h"
+#include "workbench/app/KxInstruments.h"
 #include "workbench/app/KxProcessUtils.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/KxSingleApp.h"

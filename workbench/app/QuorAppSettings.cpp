@@ -2,7 +2,7 @@
 // the document's components, the status bar and the acquisition simulator.
 #include "framework/app/KxRegKey.h"
 #include "framework/com/KxInterface.h"
-#include "workbench/app/KxInstrumentInterfaces.h"
+#include "outside/instruments/KxInstrumentInterfaces.h"
 #include "workbench/app/KxProcessUtils.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/QuorApp.h"

@@ -11,8 +11,8 @@
 
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxUIntArray.h"
+#include "outside/undo/KxUndoInterfaces.h"
 #include "platform/taskmem.h"
-#include "workbench/app/KxUndoInterfaces.h"
 
 #include <new>
 #include <string>

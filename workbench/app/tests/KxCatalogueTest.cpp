@@ -7,7 +7,7 @@
 #include "platform/registry.h"
 #include "workbench/app/KxEquipmentBar.h"
 #include "workbench/app/KxGuiComponent.h"
-#include "workbench/app/KxInstrumentInterfaces.h"
+#include "workbench/app/KxInstruments.h"
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/tests/CatalogueTestSupport.h"
 #include "workbench/app/tests/fixtures/KxCatalogueEquipment.h"

@@ -7,7 +7,7 @@
 
 #include "framework/com/KxCOMObject.h"
 #include "framework/com/KxInterfaces.h"
-#include "workbench/app/KxUndoInterfaces.h"
+#include "outside/undo/KxUndoInterfaces.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "workbench/views/tests/PickTestSupport.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/comregister.h"
-#include "workbench/app/KxInstrumentInterfaces.h"
 #include "workbench/views/tests/fixtures/KxPickEquipment.h"
 
 #include <QApplication>

@@ -1,10 +1,12 @@
 // The interfaces of the outside programs the workbench starts and drives: the instrument programs
 // and the stopwatch (IInstrument, IInstrument2, IStopWatch) and the data-acquisition servers
-// (IKxServerAcq, IKxD723Acq). The method order inside each interface is its table layout.
+// (IKxServerAcq, IKxD723Acq). The method order inside each interface is its table layout. The
+// contract stands below both sides, so that the programs and their stand-ins include it without the
+// workbench.
 #pragma once
 
-#include "framework/com/KxInterface.h"
 #include "platform/bstr.h"
+#include "platform/com.h"
 
 inline constexpr IID IID_IInstrument = pf::MakeGuid("{AE5819DF-54CC-11D3-B2F9-0080C8D7F9A2}");
 inline constexpr IID IID_IInstrument2 = pf::MakeGuid("{F2B58CD1-54CF-11D3-B2F9-0080C8D7F9A2}");
@@ -55,23 +57,3 @@ struct IKxD723Acq : IUnknown {
     // loading 0 writes the server's state into the file, 1 reads it.
     virtual HRESULT ImportFile(BSTR path, LONG loading) = 0;
 };
-
-// An instrument program's IInstrument, held for the life of the wrapper.
-class KxIInstrument {
-public:
-    // Empty when the object is missing or does not answer IInstrument.
-    explicit KxIInstrument(const KxCoObjectBase& object);
-    ~KxIInstrument();
-    KxIInstrument(const KxIInstrument&) = delete;
-    KxIInstrument& operator=(const KxIInstrument&) = delete;
-
-    IInstrument* Get() const { return m_instrument; }
-
-private:
-    IInstrument* m_instrument = nullptr;
-};
-
-// Closes the running instrument program of that ProgID, if there is one and it answers IInstrument.
-void CloseRunningInstrument(const char* progId);
-// Starts or stops the running stopwatch; nothing when none runs or it does not answer IStopWatch.
-void ToggleStopWatch();

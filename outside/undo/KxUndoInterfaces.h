@@ -1,9 +1,10 @@
 // The contract between the workbench and the outside undo manager: the task objects the document
 // hands over and the manager's interface. The manager is another module, so the table layout of
-// both is fixed: never reorder, insert or remove a method.
+// both is fixed: never reorder, insert or remove a method. It lives with the manager, below the
+// workbench, so that the manager includes it without the program.
 #pragma once
 
-#include "framework/com/KxInterfaces.h"
+#include "platform/com.h"
 
 inline constexpr char kKxCOMUndoMgrProgId[] = "KxCOMUndoMgr";
 inline constexpr IID IID_IUndoManager = pf::MakeGuid("{0772DA10-49AC-11D3-8D84-004095045F01}");
