@@ -16,9 +16,6 @@
 #include <atomic>
 #include <string>
 
-// The component category of equipment modules; the main program lists its members.
-inline constexpr CATID CATID_EquipmentModule = pf::MakeGuid("{F2B58D0B-54CF-11D3-B2F9-0080C8D7F9A2}");
-
 // Registered when the module is loaded; every module and program gets the same value for a name.
 extern UINT kxWndShowMessage;   // "KX_WNDSHOW": show or hide with the first parameter as the command
 extern UINT kxTranslateMessage; // "KX_TRANSLATE": the language changed
