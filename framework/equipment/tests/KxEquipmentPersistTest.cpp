@@ -3,8 +3,8 @@
 // components that are not equipment modules stop the load.
 #include "fixtures/KxTreeEquipment.h"
 #include "framework/com/KxCOMObject.h"
-#include "framework/com/KxComBase.h"
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/module/KxComBase.h"
 #include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"

@@ -4,9 +4,9 @@
 // own order.
 #pragma once
 
-#include "framework/com/KxComBase.h"
 #include "framework/core/KxMatrix.h"
 #include "framework/equipment/KxModelHyd.h"
+#include "framework/module/KxComBase.h"
 #include "framework/parts/KxTerminalHyd.h"
 
 #include <memory>

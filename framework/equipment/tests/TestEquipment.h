@@ -2,8 +2,8 @@
 // object (KxComBase) so that every call between components goes through interfaces and proxies.
 #pragma once
 
-#include "framework/com/KxComBase.h"
 #include "framework/equipment/KxEquipment.h"
+#include "framework/module/KxComBase.h"
 #include "framework/parts/KxSubPart.h"
 #include "framework/parts/KxTerminalHyd.h"
 

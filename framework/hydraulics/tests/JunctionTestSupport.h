@@ -3,10 +3,10 @@
 // module COM object, so every call between them goes through the interfaces and proxies.
 #pragma once
 
-#include "framework/com/tests/InProcess.h"
 #include "framework/core/KxMatrix.h"
 #include "framework/equipment/KxModelHyd.h"
 #include "framework/hydraulics/KxJunction.h"
+#include "framework/module/tests/InProcess.h"
 #include "framework/parts/KxTerminalHyd.h"
 
 #include <functional>

@@ -3,9 +3,9 @@
 // through proxies as real components do.
 #pragma once
 
-#include "framework/com/KxComBase.h"
 #include "framework/equipment/KxComponentList.h"
 #include "framework/lines/KxLinkCyl.h"
+#include "framework/module/KxComBase.h"
 #include "framework/parts/KxTerminalHydF.h"
 #include "framework/parts/KxTerminalHydM.h"
 

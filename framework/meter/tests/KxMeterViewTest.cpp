@@ -1,7 +1,7 @@
 // The close-up records an instrument hands over: the right record per kind, answered in world
 // coordinates wherever the instrument stands.
 #include "framework/meter/KxMeterView.h"
-#include "framework/com/KxComBase.h"
+#include "framework/module/KxComBase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The coupling terminals: the zone rectangle a virtual terminal reports, which sides the placement
 // logic links, and where a magnet slot puts the switch it carries.
-#include "framework/com/KxComBase.h"
 #include "framework/equipment/KxEquipment.h"
+#include "framework/module/KxComBase.h"
 #include "framework/parts/KxTerminalMagnetic.h"
 #include "framework/parts/KxTerminalVirtual.h"
 

@@ -1,8 +1,8 @@
 // The hydraulic quick-connect port: its geometry, and the hose it creates through the proxy when it is
 // clicked while free (a stand-in hose module registered into a private registry).
 #include "framework/parts/KxTerminalHydM.h"
-#include "framework/com/KxComBase.h"
 #include "framework/equipment/KxEquipment.h"
+#include "framework/module/KxComBase.h"
 
 #include <gtest/gtest.h>
 

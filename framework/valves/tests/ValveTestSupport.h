@@ -4,9 +4,9 @@
 // a model writes, read back one by one.
 #pragma once
 
-#include "framework/com/tests/InProcess.h"
 #include "framework/core/KxMatrix.h"
 #include "framework/equipment/KxEquipment.h"
+#include "framework/module/tests/InProcess.h"
 #include "framework/parts/KxTerminal.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // the equipment interfaces, its class factory, registration and exports.
 #include "KxH495Hose.h"
 
-#include "framework/com/KxComModule.h"
+#include "framework/module/KxComModule.h"
 
 class KxComH495Hose final : public KxComBase, public IProperties {
 public:

@@ -2,6 +2,6 @@
 // exports.
 #include "KxH444.h"
 
-#include "framework/com/KxComModule.h"
+#include "framework/module/KxComModule.h"
 
 KX_EQUIPMENT_MODULE(H444, KxH444, "{895D0A20-77F3-11D2-9E2F-000021B84552}", "Hydraulics")

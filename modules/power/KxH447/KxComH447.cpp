@@ -2,6 +2,6 @@
 // exports.
 #include "KxH447.h"
 
-#include "framework/com/KxComModule.h"
+#include "framework/module/KxComModule.h"
 
 KX_EQUIPMENT_MODULE(H447, KxH447, "{06E5A920-788A-11D2-9E2F-000021B84552}", "Hydraulics")

@@ -2,6 +2,6 @@
 // registration and exports.
 #include "KxH417.h"
 
-#include "framework/com/KxComModule.h"
+#include "framework/module/KxComModule.h"
 
 KX_EQUIPMENT_MODULE(H417, KxH417, "{D46A7820-7570-11D2-9E2F-000021B84552}", "Hydraulics")

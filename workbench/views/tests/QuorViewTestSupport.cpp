@@ -1,6 +1,6 @@
 #include "workbench/views/tests/QuorViewTestSupport.h"
 
-#include "framework/com/KxComBase.h"
+#include "framework/module/KxComBase.h"
 
 #include <GL/gl.h>
 

@@ -5,7 +5,7 @@
 #include "KxH411.h"
 #include "KxH411Grid.h"
 
-#include "framework/com/tests/InProcess.h"
+#include "framework/module/tests/InProcess.h"
 #include "modules/testsupport/CircuitTestSupport.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "../KxH495Hose.h"
-#include "framework/com/KxComBase.h"
+#include "framework/module/KxComBase.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/registry.h"

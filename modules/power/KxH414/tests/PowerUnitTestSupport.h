@@ -7,8 +7,8 @@
 
 #include "KxH414.h"
 
-#include "framework/com/tests/InProcess.h"
 #include "framework/core/KxMatrix.h"
+#include "framework/module/tests/InProcess.h"
 #include "framework/parts/KxTerminal.h"
 #include "modules/testsupport/CircuitTestSupport.h"
 

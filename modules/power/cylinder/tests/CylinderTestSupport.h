@@ -7,9 +7,9 @@
 #include "KxCylinderModel.h"
 #include "KxShaft.h"
 
-#include "framework/com/tests/InProcess.h"
 #include "framework/core/KxMatrix.h"
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/module/tests/InProcess.h"
 #include "framework/parts/KxTerminalHyd.h"
 #include "framework/parts/KxTerminalMec.h"
 

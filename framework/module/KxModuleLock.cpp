@@ -1,4 +1,4 @@
-#include "framework/com/KxModuleLock.h"
+#include "framework/module/KxModuleLock.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 // The fixture modules, registered into a private registry with the real registration program and
 // created by ProgID, answer every equipment interface through the client proxy.
-#include "framework/com/KxComModule.h"
+#include "framework/module/KxComModule.h"
 #include "fixtures/KxFixtureEquipment.h"
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxListDelete.h"

@@ -11,11 +11,11 @@
 #pragma once
 
 #include "framework/com/KxCOMObject.h"
-#include "framework/com/KxCOMReceiver.h"
 #include "framework/com/KxInterfaces.h"
-#include "framework/com/KxModuleLock.h"
 #include "framework/core/KxException.h"
 #include "framework/equipment/KxEquipment.h"
+#include "framework/module/KxCOMReceiver.h"
+#include "framework/module/KxModuleLock.h"
 #include "platform/modulestate.h"
 
 #include <atomic>

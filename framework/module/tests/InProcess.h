@@ -2,7 +2,7 @@
 // through the interfaces and proxies as it does between modules.
 #pragma once
 
-#include "framework/com/KxComBase.h"
+#include "framework/module/KxComBase.h"
 
 #include <utility>
 

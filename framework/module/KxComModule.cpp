@@ -1,10 +1,10 @@
-#include "framework/com/KxComModule.h"
+#include "framework/module/KxComModule.h"
 
 #include "framework/com/KxCoObject.h"
 #include "framework/com/KxInterface.h"
-#include "framework/com/KxModuleLock.h"
-#include "framework/com/KxUtilities.h"
 #include "framework/core/KxException.h"
+#include "framework/module/KxModuleLock.h"
+#include "framework/module/KxUtilities.h"
 #include "platform/categories.h"
 #include "platform/comregister.h"
 #include "platform/messages.h"

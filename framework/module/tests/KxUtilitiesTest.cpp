@@ -1,4 +1,4 @@
-#include "framework/com/KxUtilities.h"
+#include "framework/module/KxUtilities.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "framework/app/KxApp.h"
-#include "framework/com/KxComBase.h"
+#include "framework/module/KxComBase.h"
 #include "platform/categories.h"
 #include "platform/moduleexports.h"
 

@@ -1,4 +1,4 @@
-#include "framework/com/KxCOMReceiver.h"
+#include "framework/module/KxCOMReceiver.h"
 
 #include "framework/core/KxException.h"
 #include "framework/equipment/KxEquipment.h"

@@ -1,4 +1,4 @@
-#include "framework/com/KxComBase.h"
+#include "framework/module/KxComBase.h"
 
 #include "framework/core/KxException.h"
 
