@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kCollectCode = 16;
 constexpr int32_t kSharedValueType = 2001;
 // Values of a node row that the node record holds, and where.
 constexpr int kNodeRowValues = 5;
@@ -140,7 +139,7 @@ int32_t KxSCalcThreadEMS::SharedValue() const {
 void KxSCalcThreadEMS::DistributeChanges() {
     const int32_t shared = SharedValue();
     for (KxCOMObject& component : Components()) {
-        component.CollectChanges(kCollectCode, m_flags, m_changed);
+        component.CollectChanges(kxElectromechanicalCode, m_flags, m_changed);
         if (shared != m_lastShared) {
             m_lastShared = shared;
             component.SetSharedValue(shared);

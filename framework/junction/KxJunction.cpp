@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int kPressureNode = 0;
-constexpr int kFlowNode = 1;
-constexpr int kFlowSign = 2;
 constexpr int kFree = -1;
 
 // What a connected port contributes: the partner's flow variable and its coefficient here.
@@ -26,11 +23,11 @@ bool FlowThrough(KxTerminalHyd& port, PortFlow& flow) {
     port.GetPartner(partner, &partnerTerminal);
     if (!partner.GetUnknown()) return false;
     int node = kFree;
-    partner.GetTerminalNode(kFlowNode, partnerTerminal, node);
+    partner.GetTerminalNode(kxFlowNode, partnerTerminal, node);
     if (node == kFree) return false;
     double sign = 0.0;
-    partner.GetTerminalValue(kFlowSign, partnerTerminal, sign);
-    port.SetValue(kFlowSign, -sign);
+    partner.GetTerminalValue(kxFlowSignValue, partnerTerminal, sign);
+    port.SetValue(kxFlowSignValue, -sign);
     flow = {&port, node, -sign};
     return true;
 }
@@ -57,22 +54,22 @@ double KxJunction::ValueAt(const KxVector& x, int node) {
 void KxJunction::ResetNodes(int fluidState, int& nextNode) const {
     for (KxTerminalHyd* port : m_ports)
         port->ResetNodes();
-    if (fluidState != fedState) return;
+    if (fluidState != kxFedState) return;
     for (KxTerminalHyd* port : m_ports)
-        port->SetNode(kPressureNode, nextNode);
+        port->SetNode(kxPressureNode, nextNode);
     ++nextNode;
 }
 
 KxTerminalHyd* KxJunction::NumberedPort() const {
     for (KxTerminalHyd* port : m_ports)
-        if (port->GetNode(kPressureNode) != kFree) return port;
+        if (port->GetNode(kxPressureNode) != kFree) return port;
     return nullptr;
 }
 
 void KxJunction::AppendRow(const KxVector& x, KxMatrix* jacobian, KxVector& residual,
                            double lastPressure) const {
     if (m_ports.empty()) return;
-    const int d = m_ports.front()->GetNode(kPressureNode);
+    const int d = m_ports.front()->GetNode(kxPressureNode);
     if (d == kFree) return;
     if (!jacobian) throw pf::InvalidArgException();
     std::vector<PortFlow> flows;
@@ -87,9 +84,9 @@ void KxJunction::AppendRow(const KxVector& x, KxMatrix* jacobian, KxVector& resi
         row[static_cast<size_t>(d)] = 1.0;
     } else if (flows.size() == 1) {
         const PortFlow& only = flows.front();
-        int state = openState;
+        int state = kxOpenState;
         only.port->GetLinkState(state);
-        if (state == closedState) {
+        if (state == kxClosedState) {
             // Closed on both sides: the trapped oil keeps its pressure.
             value = ValueAt(x, d) - lastPressure;
             row[static_cast<size_t>(d)] = 1.0;
@@ -112,19 +109,19 @@ void KxJunction::AppendRow(const KxVector& x, KxMatrix* jacobian, KxVector& resi
 
 int KxJunction::GetLineState(int& guard, int terminal) const {
     if (terminal < 1 || static_cast<size_t>(terminal) > m_ports.size()) throw pf::InvalidArgException();
-    if (guard != kFree) return closedState;
+    if (guard != kFree) return kxClosedState;
     GuardScope scope(guard, terminal);
-    int answer = closedState;
+    int answer = kxClosedState;
     bool otherLinked = false;
     for (size_t i = 0; i < m_ports.size(); ++i) {
         KxTerminalHyd* port = m_ports[i];
         if (static_cast<int>(i) + 1 == terminal || !port->IsLinked()) continue;
         otherLinked = true;
-        int state = closedState;
+        int state = kxClosedState;
         port->GetLinkState(state);
-        if (state == fedState) return fedState;
-        if (answer == closedState && state != closedState) answer = state;
+        if (state == kxFedState) return kxFedState;
+        if (answer == kxClosedState && state != kxClosedState) answer = state;
     }
     if (otherLinked) return answer;
-    return m_ports[static_cast<size_t>(terminal) - 1]->IsClosed() ? closedState : openState;
+    return m_ports[static_cast<size_t>(terminal) - 1]->IsClosed() ? kxClosedState : kxOpenState;
 }

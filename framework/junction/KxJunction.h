@@ -15,6 +15,7 @@
 // - two or more: the flows balance.
 #pragma once
 
+#include "framework/core/KxProtocol.h"
 #include "framework/core/KxVector.h"
 
 #include <utility>
@@ -25,11 +26,6 @@ class KxTerminalHyd;
 
 class KxJunction {
 public:
-    // Line states of the hydraulic domain.
-    static constexpr int fedState = 0;
-    static constexpr int openState = 1;
-    static constexpr int closedState = 3;
-
     // The ports in terminal order: terminal i + 1 is ports[i]. Not owned.
     explicit KxJunction(std::vector<KxTerminalHyd*> ports) : m_ports(std::move(ports)) {}
 

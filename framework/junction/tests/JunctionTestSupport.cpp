@@ -2,13 +2,6 @@
 
 namespace junctiontest {
 
-namespace {
-
-constexpr int kFluidDomains = 3;
-constexpr int kFluidDomain = 1;
-
-} // namespace
-
 std::vector<KxTerminalHyd*> TestJunction::PortList(const std::vector<std::unique_ptr<TestPort>>& ports) {
     std::vector<KxTerminalHyd*> list;
     for (const auto& port : ports)
@@ -35,13 +28,13 @@ TestJunction::TestJunction(int ports)
 }
 
 void TestJunction::ResetNodes(int domain, int& nextNode) {
-    if (domain & kFluidDomain) m_junction.ResetNodes(m_fluidState, nextNode);
+    if (domain & kxHydraulicDomain) m_junction.ResetNodes(m_fluidState, nextNode);
 }
 
 void TestJunction::NumberNodes(int, int&) {}
 
 void TestJunction::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int&) {
-    if (domain & kFluidDomain) m_junction.AppendRow(x, jacobian, residual, lastPressure);
+    if (domain & kxHydraulicDomain) m_junction.AppendRow(x, jacobian, residual, lastPressure);
 }
 
 void TestJunction::GetTerminalState(int, int& state, int terminal) {
@@ -55,7 +48,7 @@ TestLine::TestLine() : KxEquipment(nullptr), m_end(this) {
 
 void TestLine::PropagateState(int, int&, int, int first) {
     if (!source || !(first & 0xFF)) return;
-    int fed = KxJunction::fedState;
+    int fed = kxFedState;
     m_end.PropagateState(&fed, 0);
 }
 
@@ -65,7 +58,7 @@ void TestLine::NumberNodes(int, int& nextNode) {
     int partnerTerminal = 0;
     m_end.GetPartner(partner, &partnerTerminal);
     int pressureNode = -1;
-    partner.GetTerminalNode(0, partnerTerminal, pressureNode);
+    partner.GetTerminalNode(kxPressureNode, partnerTerminal, pressureNode);
     m_end.SetNode(0, pressureNode != -1 ? pressureNode : nextNode++);
     m_end.SetNode(1, nextNode++);
     m_end.SetValue(2, endSign);
@@ -89,16 +82,16 @@ void TestLine::GetTerminalState(int, int& answer, int) {
 
 int Rebuild(std::vector<KxCOMObject>& components) {
     for (KxCOMObject& component : components)
-        component.BeginRebuild(kFluidDomains);
+        component.BeginRebuild(kxFluidDomain);
     for (KxCOMObject& component : components) {
-        int state = 1;
-        component.PropagateState(kFluidDomains, state, -1, 1);
+        int state = kxIsolatedState;
+        component.PropagateState(kxFluidDomain, state, -1, 1);
     }
     int n = 0;
     for (KxCOMObject& component : components)
-        component.ResetNodes(kFluidDomains, n);
+        component.ResetNodes(kxFluidDomain, n);
     for (KxCOMObject& component : components)
-        component.NumberNodes(kFluidDomains, n);
+        component.NumberNodes(kxFluidDomain, n);
     return n;
 }
 
@@ -106,7 +99,7 @@ Rows EvaluateAt(KxCOMObject& component, const KxVector& x) {
     KxMatrix matrix;
     Rows rows;
     int iteration = 0;
-    component.Evaluate(kFluidDomains, x, &matrix, rows.residual, &iteration);
+    component.Evaluate(kxFluidDomain, x, &matrix, rows.residual, &iteration);
     for (int r = 0; r < matrix.GetRows(); ++r) {
         const double* start = matrix.GetData() + static_cast<ptrdiff_t>(r) * matrix.GetColumns();
         rows.jacobian.emplace_back();

@@ -93,10 +93,10 @@ TEST(LineState, APartnerThatDoesNotAnswerLeavesTheLineClosed) {
     silent.failing = true;
     KxTerminalHydM port(nullptr, 1);
     port.SetLink(KxCOMObject(silent.Identity()), 1);
-    EXPECT_EQ(kxvalve::LinkState(port), kxvalve::kClosedState);
-    int state = kxvalve::kFedState;
+    EXPECT_EQ(kxvalve::LinkState(port), kxClosedState);
+    int state = kxFedState;
     port.GetLinkState(state);
-    EXPECT_EQ(state, kxvalve::kClosedState);
+    EXPECT_EQ(state, kxClosedState);
     port.SetLink(KxCOMObject(), 0);
 }
 
@@ -104,7 +104,7 @@ TEST(LineState, ALinkedPortReportsWhatTheLineAnswers) {
     KxTerminalHydM port(nullptr, 1);
     InProcess<TestLine> line = valvetest::Make<TestLine>();
     valvetest::Link(port, line);
-    for (int answer : {kxvalve::kFedState, kxvalve::kOpenState, kxvalve::kClosedState}) {
+    for (int answer : {kxFedState, kxOpenState, kxClosedState}) {
         line.model->state = answer;
         EXPECT_EQ(kxvalve::LinkState(port), answer);
     }
@@ -112,9 +112,9 @@ TEST(LineState, ALinkedPortReportsWhatTheLineAnswers) {
 
 TEST(LineState, AFreePortReportsItsClosedFlag) {
     KxTerminalHydM port(nullptr, 1);
-    EXPECT_EQ(kxvalve::LinkState(port), kxvalve::kOpenState);
+    EXPECT_EQ(kxvalve::LinkState(port), kxOpenState);
     port.SetClosed(1);
-    EXPECT_EQ(kxvalve::LinkState(port), kxvalve::kClosedState);
+    EXPECT_EQ(kxvalve::LinkState(port), kxClosedState);
 }
 
 TEST(LineFlow, TheFlowOfTheLineIsCountedLeavingTheValve) {

@@ -83,7 +83,7 @@ private:
     std::array<std::unique_ptr<KxTerminalHydF>, 2> m_ends;
     std::unique_ptr<KxFlexCyl> m_tube;
     // The state last propagated into the hose: 0 when a source reaches it.
-    int m_networkState = 2;
+    int m_networkState = kxUnfedState;
     // The 1-based end through which a propagation or state question entered; -1 when none runs.
     int m_guard = -1;
     // Written by the fluid worker, read when the state is stored.

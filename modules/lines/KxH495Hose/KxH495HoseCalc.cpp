@@ -7,16 +7,8 @@
 
 namespace {
 
-constexpr int kFluidDomain = 1;
-constexpr int kPressureNode = 0;
-constexpr int kFlowNode = 1;
-constexpr int kFlowSign = 2;
-constexpr int kFedState = 0;
-constexpr int kUnfedState = 2;
-constexpr int kClosedDeadEnd = 3;
-
 bool IsFluid(int domain) {
-    return (domain & kFluidDomain) != 0;
+    return (domain & kxHydraulicDomain) != 0;
 }
 
 void CheckIndex(const KxVector& vector, int index) {
@@ -49,7 +41,7 @@ private:
 
 void KxH495Hose::BeginRebuild(int domain) {
     KxEquipment::BeginRebuild(domain);
-    m_networkState = kUnfedState;
+    m_networkState = kxUnfedState;
 }
 
 void KxH495Hose::PropagateState(int domain, int& state, int terminal, int first) {
@@ -83,7 +75,7 @@ void KxH495Hose::ResetNodes(int domain, int& nextNode) {
 // counted at the other end as the partner counts it, since what leaves the partner enters the hose.
 void KxH495Hose::NumberNodes(int domain, int& nextNode) {
     KxEquipment::NumberNodes(domain, nextNode);
-    if (!IsFluid(domain) || m_networkState != kFedState) return;
+    if (!IsFluid(domain) || m_networkState != kxFedState) return;
     int partnerFlow[2] = {-1, -1};
     for (int end = 0; end < 2; ++end) {
         KxTerminal* terminal = End(end);
@@ -91,29 +83,29 @@ void KxH495Hose::NumberNodes(int domain, int& nextNode) {
         int partnerTerminal = 0;
         terminal->GetPartner(partner, &partnerTerminal);
         int pressure = -1;
-        if (partner.GetUnknown()) partner.GetTerminalNode(kPressureNode, partnerTerminal, pressure);
-        terminal->SetNode(kPressureNode, pressure == -1 ? nextNode++ : pressure);
+        if (partner.GetUnknown()) partner.GetTerminalNode(kxPressureNode, partnerTerminal, pressure);
+        terminal->SetNode(kxPressureNode, pressure == -1 ? nextNode++ : pressure);
         int flow = -1;
-        if (partner.GetUnknown()) partner.GetTerminalNode(kFlowNode, partnerTerminal, flow);
+        if (partner.GetUnknown()) partner.GetTerminalNode(kxFlowNode, partnerTerminal, flow);
         partnerFlow[end] = flow;
         if (flow == -1) continue;
         double sign = 1.0;
-        partner.GetTerminalValue(kFlowSign, partnerTerminal, sign);
-        End(1 - end)->SetNode(kFlowNode, flow);
-        End(1 - end)->SetValue(kFlowSign, sign);
+        partner.GetTerminalValue(kxFlowSignValue, partnerTerminal, sign);
+        End(1 - end)->SetNode(kxFlowNode, flow);
+        End(1 - end)->SetValue(kxFlowSignValue, sign);
     }
     if (partnerFlow[0] == -1 && partnerFlow[1] == -1) {
         const int flow = nextNode++;
-        End(0)->SetNode(kFlowNode, flow);
-        End(1)->SetNode(kFlowNode, flow);
-        End(0)->SetValue(kFlowSign, 1.0);
-        End(1)->SetValue(kFlowSign, -1.0);
+        End(0)->SetNode(kxFlowNode, flow);
+        End(1)->SetNode(kxFlowNode, flow);
+        End(0)->SetValue(kxFlowSignValue, 1.0);
+        End(1)->SetValue(kxFlowSignValue, -1.0);
     } else if (partnerFlow[1] == -1) {
-        End(0)->SetNode(kFlowNode, End(1)->GetNode(kFlowNode));
-        End(0)->SetValue(kFlowSign, -End(1)->GetValue(kFlowSign));
+        End(0)->SetNode(kxFlowNode, End(1)->GetNode(kxFlowNode));
+        End(0)->SetValue(kxFlowSignValue, -End(1)->GetValue(kxFlowSignValue));
     } else if (partnerFlow[0] == -1) {
-        End(1)->SetNode(kFlowNode, End(0)->GetNode(kFlowNode));
-        End(1)->SetValue(kFlowSign, -End(0)->GetValue(kFlowSign));
+        End(1)->SetNode(kxFlowNode, End(0)->GetNode(kxFlowNode));
+        End(1)->SetValue(kxFlowSignValue, -End(0)->GetValue(kxFlowSignValue));
     }
 }
 
@@ -127,15 +119,15 @@ void KxH495Hose::AddDeadEnd(int end, const KxVector& x, KxMatrix& jacobian, KxVe
     KxVector row(x.size());
     int beyond = 0;
     End(1 - end)->GetLinkState(beyond);
-    if (beyond == kClosedDeadEnd) {
-        const int pressure = terminal->GetNode(kPressureNode);
+    if (beyond == kxClosedState) {
+        const int pressure = terminal->GetNode(kxPressureNode);
         Set(row, pressure, 1.0);
         terminal->SetClosed(0);
         AddEquation(jacobian, residual, row, At(x, pressure) - m_endPressures[static_cast<size_t>(end)]);
         return;
     }
-    const int flow = terminal->GetNode(kFlowNode);
-    const double sign = terminal->GetValue(kFlowSign);
+    const int flow = terminal->GetNode(kxFlowNode);
+    const double sign = terminal->GetValue(kxFlowSignValue);
     Set(row, flow, sign);
     terminal->SetClosed(1);
     AddEquation(jacobian, residual, row, At(x, flow) * sign);
@@ -149,9 +141,9 @@ void KxH495Hose::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxV
     int pressure[2];
     double sign[2];
     for (int end = 0; end < 2; ++end) {
-        flow[end] = End(end)->GetNode(kFlowNode);
-        pressure[end] = End(end)->GetNode(kPressureNode);
-        sign[end] = End(end)->GetValue(kFlowSign);
+        flow[end] = End(end)->GetNode(kxFlowNode);
+        pressure[end] = End(end)->GetNode(kxPressureNode);
+        sign[end] = End(end)->GetValue(kxFlowSignValue);
     }
     if (flow[0] == -1) return;
     if (!jacobian) throw pf::InvalidArgException();
@@ -181,7 +173,7 @@ void KxH495Hose::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxV
 void KxH495Hose::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) return;
     for (int end = 0; end < 2; ++end) {
-        const int pressure = End(end)->GetNode(kPressureNode);
+        const int pressure = End(end)->GetNode(kxPressureNode);
         m_endPressures[static_cast<size_t>(end)] = pressure == -1 ? 0.0 : At(x, pressure);
     }
     KxEquipment::Integrate(domain, x, dt, flags, changed);

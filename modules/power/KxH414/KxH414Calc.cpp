@@ -12,13 +12,6 @@
 
 namespace {
 
-constexpr int kFluidDomain = 1;
-constexpr int kPressureNode = 0;
-constexpr int kFlowNode = 1;
-constexpr int kFlowSign = 2;
-constexpr int kSolveAgain = 2;
-constexpr int kFedState = 0;
-
 // The relief valve's characteristic: two straight lines meeting at (kCrackFlow, s - kCrackMargin).
 // Below the cracking pressure it leaks up to kCrackFlow; above it the flow grows by 1 / kOpenSlope
 // per psi, so that the whole pump flow passes exactly at the setting s.
@@ -28,7 +21,7 @@ constexpr double kOpenSlope = 14.925373134328359;
 constexpr double kOpenOffset = kCrackMargin + kCrackFlow * kOpenSlope;
 
 bool IsFluid(int domain) {
-    return (domain & kFluidDomain) != 0;
+    return (domain & kxHydraulicDomain) != 0;
 }
 
 double At(const KxVector& x, int node) {
@@ -66,12 +59,12 @@ int TakePartnerFlow(KxTerminal& port) {
     int partnerTerminal = 0;
     port.GetPartner(partner, &partnerTerminal);
     int node = -1;
-    partner.GetTerminalNode(kFlowNode, partnerTerminal, node);
+    partner.GetTerminalNode(kxFlowNode, partnerTerminal, node);
     if (node == -1) return -1;
     double sign = 0.0;
-    partner.GetTerminalValue(kFlowSign, partnerTerminal, sign);
-    port.SetNode(kFlowNode, node);
-    port.SetValue(kFlowSign, -sign);
+    partner.GetTerminalValue(kxFlowSignValue, partnerTerminal, sign);
+    port.SetNode(kxFlowNode, node);
+    port.SetValue(kxFlowSignValue, -sign);
     return node;
 }
 
@@ -91,8 +84,8 @@ void KxH414::NumberNodes(int domain, int& nextNode) {
     KxEquipment::NumberNodes(domain, nextNode);
     if (!IsFluid(domain)) return;
     for (KxTerminalHydM* port : {m_returnPort, m_pressurePort}) {
-        const int shared = PartnerNode(*port, kPressureNode);
-        port->SetNode(kPressureNode, shared != -1 ? shared : nextNode++);
+        const int shared = PartnerNode(*port, kxPressureNode);
+        port->SetNode(kxPressureNode, shared != -1 ? shared : nextNode++);
     }
     m_reliefNode = nextNode++;
 }
@@ -100,9 +93,9 @@ void KxH414::NumberNodes(int domain, int& nextNode) {
 void KxH414::PropagateState(int domain, int& state, int terminal, int first) {
     if (!IsFluid(domain) || !(first & 0xFF)) return;
     KxEquipment::PropagateState(domain, state, terminal, first);
-    m_fluidState = kFedState;
+    m_fluidState = kxFedState;
     for (KxTerminalHydM* port : {m_returnPort, m_pressurePort}) {
-        int pushed = kFedState;
+        int pushed = kxFedState;
         port->PropagateState(&pushed, 0);
     }
 }
@@ -112,16 +105,16 @@ void KxH414::GetTerminalState(int domain, int& state, int terminal) {
         KxModelHyd::GetTerminalState(domain, state, terminal);
         return;
     }
-    state = kFedState;
+    state = kxFedState;
 }
 
 void KxH414::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
     const bool on = m_powerSwitch->GetState() == 1;
     if (!IsFluid(domain)) return;
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
-    const int nT = m_returnPort->GetNode(kPressureNode);
+    const int nT = m_returnPort->GetNode(kxPressureNode);
     if (nT == -1) return;
-    const int nP = m_pressurePort->GetNode(kPressureNode);
+    const int nP = m_pressurePort->GetNode(kxPressureNode);
     const double pT = At(x, nT);
     const double pP = At(x, nP);
     const double qR = At(x, m_reliefNode);
@@ -131,7 +124,7 @@ void KxH414::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
     const double delivered = on ? pumpFlow : stoppedFlow;
     const int line = TakePartnerFlow(*m_pressurePort);
     if (line != -1) {
-        const double c = m_pressurePort->GetValue(kFlowSign);
+        const double c = m_pressurePort->GetValue(kxFlowSignValue);
         AppendRow(jacobian, residual, n, qR + c * At(x, line) - delivered, {{m_reliefNode, 1.0}, {line, c}});
     } else {
         AppendRow(jacobian, residual, n, qR - delivered, {{m_reliefNode, 1.0}});
@@ -163,7 +156,7 @@ void KxH414::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
     if (!IsFluid(domain)) return;
     const double s = GetReliefSetting();
     if (s != m_lastSetting) {
-        flags |= kSolveAgain;
+        flags |= kxSolve;
         m_lastSetting = s;
     }
     KxEquipment::Integrate(domain, x, dt, flags, changed);

@@ -94,7 +94,7 @@ TEST_F(KxH495HoseTest, ItTakesOnlyHydraulicPortsAndDescribesItself) {
     hose.GetDescription(text);
     EXPECT_EQ(text, "Hydraulic Hoses");
     std::unique_ptr<pf::Menu> menu;
-    hose.GetMenu(2, menu);
+    hose.GetMenu(kxContextMenu, menu);
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->items.size(), 1u);
     const pf::MenuItem& popup = menu->items[0];
@@ -122,7 +122,7 @@ protected:
         m_hose->GetEnd(1).SetNode(0, 1);
         int flags = 0;
         bool changed = false;
-        m_hose->Integrate(3, x, 10.0, flags, changed);
+        m_hose->Integrate(kxFluidDomain, x, 10.0, flags, changed);
     }
 
     KxH495Hose* m_hose = nullptr;

@@ -210,7 +210,7 @@ TEST_F(PowerUnitControls, TheLiftingAttachmentLinksTwoHundredTenUnitsOutAndHangs
     EXPECT_FALSE(attachment.IsOfType(1));
 
     double load = 0.0;
-    m_unit.component.GetTerminalValue(0, 3, load);
+    m_unit.component.GetTerminalValue(kxLoadValue, 3, load);
     EXPECT_EQ(load, KxH414::hangingLoad);
     // On a unit turned a quarter turn about its axis the point turns with it.
     m_unit.model->SetPositionXYZ(100.0, 50.0, 0.0);
@@ -245,7 +245,7 @@ TEST_F(PowerUnitControls, PartsAndTerminalsCarryTheirNames) {
 
 TEST_F(PowerUnitControls, MenusAndCloseUpView) {
     std::unique_ptr<pf::Menu> menu;
-    m_unit.component.GetMenu(2, menu);
+    m_unit.component.GetMenu(kxContextMenu, menu);
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->items.size(), 1u);
     std::vector<UINT> commands;
