@@ -1,11 +1,13 @@
 // The relief valve's model under a test driver: the rows of each link pattern and vent pass, the
-// two-pass vent logic, the line states it answers, the integration step and the state record.
+// two-pass vent logic, the line states it answers, the integration step, the state record and the
+// adjusting screw's archive record (the valve knobs' shared suite).
 #include "KxH423.h"
 #include "KxReliefValve.h"
 #include "ValveTestSupport.h"
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/parts/KxTerminalHydM.h"
+#include "framework/valves/tests/ValveKnobRecordTest.h"
 
 #include <array>
 
@@ -411,3 +413,9 @@ TEST_F(ReliefValveState, AnotherVersionIsRefusedAndChangesNothing) {
 }
 
 } // namespace
+
+namespace valveknobtest {
+
+INSTANTIATE_TYPED_TEST_SUITE_P(ReliefValveScrew, ValveKnobRecord, KxReliefValve);
+
+} // namespace valveknobtest
