@@ -33,10 +33,6 @@ constexpr int kResultValues[] = {0, 3, 1, 2};
 
 constexpr int kResultTableCode = 1001;
 
-// The table's "too many variables" error, as the main frame reports it.
-constexpr WPARAM kSolverFailure = 2;
-constexpr LPARAM kTooManyVariables = 2;
-
 constexpr int kSteadySleep = 100;
 constexpr int kMovingSleep = 25;
 
@@ -235,7 +231,7 @@ void KxSCalcThreadEMS::RefuseNetwork() {
         element.type = 0;
     if (std::exchange(m_refused, true)) return;
     static const UINT errorMessage = RegisterWindowMessageA("KX_KXSCALC_ERROR");
-    pf::PostMessage(pf::HWND_BROADCAST, errorMessage, kSolverFailure, kTooManyVariables);
+    pf::PostMessage(pf::HWND_BROADCAST, errorMessage, kxSolverError, kxTooManyVariables);
 }
 
 void KxSCalcThreadEMS::Solve() {

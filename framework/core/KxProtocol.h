@@ -84,6 +84,14 @@ inline constexpr int kxWeakLink = 3;
 // carrier and the search of the children under it.
 inline constexpr int kxMountingCode = 16;
 
+// The property id of SetProperty that sets a line's colour index.
+inline constexpr int kxColorProperty = 1;
+
+// Node highlighting: the code every component receives when highlighting starts, and the one the
+// picked part receives (also the code a Set Color click passes to ApplyDefaultProperties).
+inline constexpr int kxHighlightAllNodes = 70;
+inline constexpr int kxHighlightPickedNode = 71;
+
 // Menu kinds of GetMenu and SetMenuId.
 inline constexpr int kxEquipmentMenu = 1;  // merged into the workbench's "Equipment" menu
 inline constexpr int kxContextMenu = 2;    // shown on a right click on the component
@@ -111,6 +119,12 @@ inline constexpr int kxSnapshotPlacement = 3;                   // rotating
 inline constexpr int kxSnapshotPlaced = 4;                      // placing: state and placement
 inline constexpr int kxSnapshotRemember = 5;                    // remembers, writes nothing
 inline constexpr int kxSnapshotStateAndRememberedPlacement = 6; // deleting during a drag
+
+// The calculator's error broadcast ("KX_KXSCALC_ERROR"): the word of a solver error, then what went
+// wrong; any other value is the solver library's own error code.
+inline constexpr uintptr_t kxSolverError = 2;
+inline constexpr intptr_t kxNotEnoughMemory = 1;
+inline constexpr intptr_t kxTooManyVariables = 2;
 
 // Notification words passed between sub-parts, equipment and views. The first five concern the
 // equipment only, which consumes them.

@@ -46,8 +46,6 @@ constexpr size_t kMaxSelectBufferWords = 65536;
 // Viewport, accumulation buffer, depth buffer, fog, lighting, pixel mode, polygon stipple.
 constexpr GLbitfield kPickAttributes = 0x0BF0;
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kHighlightAllNodes = 70;
-constexpr int kHighlightMode = 71;
 constexpr int kHighlightOffset = 7;
 constexpr int kColorOffsetX = 10;
 constexpr int kColorOffsetY = -10;
@@ -681,10 +679,10 @@ template <class TBase> void QuorUserWndAction<TBase>::PressWithOffset(int mode, 
     if (highlight) {
         document.BeginNodeHighlight();
         document.SetCurrentComponent(hit.component);
-        return hit.component.HighlightNodeAt(hit.path, kHighlightMode, 0);
+        return hit.component.HighlightNodeAt(hit.path, kxHighlightPickedNode, 0);
     }
     document.SetCurrentComponent(hit.component);
-    hit.component.ApplyDefaultProperties(hit.path, kHighlightMode);
+    hit.component.ApplyDefaultProperties(hit.path, kxHighlightPickedNode);
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::PressInRotateMode(const POINT& point) {

@@ -70,7 +70,7 @@ void KxH495Hose::SetProperty(int id, int value) {
             SetGraphicModified();
         }
         m_size = value;
-    } else if (id == kColorProperty) {
+    } else if (id == kxColorProperty) {
         SetColor(value);
         m_colorIndex = value;
     }

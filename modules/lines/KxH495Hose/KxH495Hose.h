@@ -21,9 +21,8 @@ public:
     static constexpr char kSizeValue[] = "Size";
     static constexpr char kDefaultColor[] = "30";
     static constexpr char kDefaultSize[] = "0";
-    // Property ids and sizes.
+    // The hose's own property id, besides the lines' colour, and its sizes.
     static constexpr int kSizeProperty = 0;
-    static constexpr int kColorProperty = 1;
     static constexpr int kReducedSize = 0;
     static constexpr int kActualSize = 1;
     // The pressure drop per flow, psi per L/min.

@@ -205,7 +205,7 @@ TEST_F(KxH495HoseDocumentTest, HosesComeBackWithTheirLinksSettingsAndAFreeEnd) {
     loose.SetProperty(0, 1);
     KxCOMObject linked = PressPort(m_source, 2);
     Drop(linked, m_sink, 2);
-    linked.SetProperty(1, 41);
+    linked.SetProperty(kxColorProperty, 41);
     std::string action;
     m_source.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(200, 500, 400, 1), Path({0, 4, 0}), action, 0);
     m_source.OnMouseMove(0, POINT{15, 0}, KxPoint3D());

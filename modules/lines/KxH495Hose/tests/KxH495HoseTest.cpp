@@ -113,7 +113,7 @@ protected:
         KxH495HoseTest::SetUp();
         m_component = MakeComponent(m_hose);
         m_hose->SetProperty(0, 1);
-        m_hose->SetProperty(1, 36);
+        m_hose->SetProperty(kxColorProperty, 36);
         m_hose->Tube().SetBendOffset(KxPoint3D(4, 5, 6, 1));
         KxVector x(3);
         x[0] = 85.5;
