@@ -10,7 +10,6 @@ using namespace kxvalve;
 
 namespace {
 
-constexpr int kSolveAgain = 2;
 // The pilot stage holds P this far above the vent line; below it nothing passes P.
 constexpr double kPilotMargin = 50.0;
 // The main stage: below cracking (setting - 50) it leaks up to kCrackFlow; above, the flow grows by
@@ -169,7 +168,7 @@ void KxH423::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
     }
     const double setting = GetScrewSetting();
     if (setting != m_lastSetting) {
-        flags |= kSolveAgain;
+        flags |= kxSolve;
         m_lastSetting = setting;
     }
     KxEquipment::Integrate(domain, x, dt, flags, changed);
