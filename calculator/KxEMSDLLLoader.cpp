@@ -1,5 +1,6 @@
 #include "calculator/KxEMSDLLLoader.h"
 
+#include "framework/core/KxProtocol.h"
 #include "platform/comregister.h"
 #include "platform/messages.h"
 
@@ -15,9 +16,6 @@ struct Variant {
 };
 constexpr Variant kVariants[] = {{1, "PexalEmsCalc220"}, {2, "PexalEmsCalc240"}};
 constexpr char kDefaultStem[] = "PexalEmsCalc120";
-
-// The kind of failure the main frame reports with the library's code.
-constexpr WPARAM kSolverFailure = 2;
 
 using IdentificationCall = int32_t (*)(KxEMSNode*, KxEMSElement*, int32_t*, int32_t*, int32_t*);
 using ConstructionCall = int32_t (*)(KxEMSElement*, KxEMSNode*, int32_t*, int32_t*, int32_t*);
@@ -55,7 +53,7 @@ void* KxEMSDLLLoader::Entry(const char* name) const {
 void KxEMSDLLLoader::Check(int32_t code) {
     if (code == 0) return;
     m_ready = false;
-    pf::PostMessage(pf::HWND_BROADCAST, m_errorMessage, kSolverFailure, code);
+    pf::PostMessage(pf::HWND_BROADCAST, m_errorMessage, kxSolverError, code);
 }
 
 void KxEMSDLLLoader::Identification(KxEMSNode* nodes, KxEMSElement* elements, int32_t* nodeCount,

@@ -25,15 +25,6 @@ using KxComponentList = std::vector<KxCOMObject>;
 using KxSCalcClock = std::function<uint64_t()>;
 KxSCalcClock KxSteadyClock();
 
-// Bits of a worker's flags word, as the components OR their requests into it.
-enum KxSCalcFlags : int32_t {
-    kxRebuild = 0x1,
-    kxSolve = 0x2,
-    kxStatePass = 0x4,
-    kxDiscretePass = 0x8,
-    kxSharedValue = 0x10,
-};
-
 class KxSCalcThread {
 public:
     // The command/iteration counter value that ends a running Newton loop.
@@ -76,7 +67,7 @@ public:
     void SetAlwaysNotify(int32_t always) { m_alwaysNotify = always; }
     int32_t GetAlwaysNotify() const { return m_alwaysNotify; }
     int32_t GetNetwork() const { return m_network; }
-    // The work requested for the next cycle (KxSCalcFlags); for tests between cycles.
+    // The work requested for the next cycle (kxRebuild, kxSolve, ...); for tests between cycles.
     int32_t GetFlags() const { return m_flags; }
 
 protected:

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kCollectCode = 8;
-
 // What the record holds before the components raise it, at every cycle.
 constexpr double kResetStep = 1e-6;
 constexpr double kResetSpan = 100.0;
@@ -49,7 +47,7 @@ KxSCalcThreadDCom::~KxSCalcThreadDCom() {
 
 void KxSCalcThreadDCom::Cycle() {
     for (KxCOMObject& component : Components())
-        component.CollectChanges(kCollectCode, m_flags, m_changed);
+        component.CollectChanges(kxDiscreteControlCode, m_flags, m_changed);
     Negotiate();
     for (KxCOMObject& component : Components())
         component.SetStepState(m_state);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kCollectCode = 16;
 constexpr int32_t kSharedValueType = 2001;
 // Values of a node row that the node record holds, and where.
 constexpr int kNodeRowValues = 5;
@@ -33,10 +32,6 @@ constexpr int kResultOrder[] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14
 constexpr int kResultValues[] = {0, 3, 1, 2};
 
 constexpr int kResultTableCode = 1001;
-
-// The table's "too many variables" error, as the main frame reports it.
-constexpr WPARAM kSolverFailure = 2;
-constexpr LPARAM kTooManyVariables = 2;
 
 constexpr int kSteadySleep = 100;
 constexpr int kMovingSleep = 25;
@@ -140,7 +135,7 @@ int32_t KxSCalcThreadEMS::SharedValue() const {
 void KxSCalcThreadEMS::DistributeChanges() {
     const int32_t shared = SharedValue();
     for (KxCOMObject& component : Components()) {
-        component.CollectChanges(kCollectCode, m_flags, m_changed);
+        component.CollectChanges(kxElectromechanicalCode, m_flags, m_changed);
         if (shared != m_lastShared) {
             m_lastShared = shared;
             component.SetSharedValue(shared);
@@ -236,7 +231,7 @@ void KxSCalcThreadEMS::RefuseNetwork() {
         element.type = 0;
     if (std::exchange(m_refused, true)) return;
     static const UINT errorMessage = RegisterWindowMessageA("KX_KXSCALC_ERROR");
-    pf::PostMessage(pf::HWND_BROADCAST, errorMessage, kSolverFailure, kTooManyVariables);
+    pf::PostMessage(pf::HWND_BROADCAST, errorMessage, kxSolverError, kxTooManyVariables);
 }
 
 void KxSCalcThreadEMS::Solve() {

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int kFluidDomain = 3;
-constexpr int kStateCode = 4;
-constexpr int kFirstPropagatedState = 1;
 // Variables beyond this magnitude mean the solve diverged.
 constexpr double kDivergence = 1e11;
 // A variable has converged when its correction is at most this share of its value, or below the
@@ -49,16 +46,16 @@ void KxSCalcThreadFluid::Cycle() {
 
 void KxSCalcThreadFluid::Rebuild() {
     for (KxCOMObject& component : Components())
-        component.BeginRebuild(kFluidDomain);
+        component.BeginRebuild(kxFluidDomain);
     for (KxCOMObject& component : Components()) {
-        int state = kFirstPropagatedState;
-        component.PropagateState(kFluidDomain, state, -1, 1);
+        int state = kxIsolatedState;
+        component.PropagateState(kxFluidDomain, state, -1, 1);
     }
     int n = 0;
     for (KxCOMObject& component : Components())
-        component.ResetNodes(kFluidDomain, n);
+        component.ResetNodes(kxFluidDomain, n);
     for (KxCOMObject& component : Components())
-        component.NumberNodes(kFluidDomain, n);
+        component.NumberNodes(kxFluidDomain, n);
     // A count the matrix cannot hold gives no variables; the equations then never match and the
     // network is renumbered at the next cycle.
     if (n < 0 || n > kMaxVariables) n = 0;
@@ -127,7 +124,7 @@ void KxSCalcThreadFluid::Evaluate(int iteration) {
     for (KxCOMObject& component : Components()) {
         // Each component gets its own copy: none can change what the next one is told.
         int number = iteration;
-        component.Evaluate(kFluidDomain, m_x, &m_jacobian, m_residual, &number);
+        component.Evaluate(kxFluidDomain, m_x, &m_jacobian, m_residual, &number);
     }
 }
 
@@ -154,7 +151,7 @@ KxSCalcThreadFluid::Check KxSCalcThreadFluid::CheckCorrection() const {
 bool KxSCalcThreadFluid::RestartAsked() {
     int restart = 0;
     for (KxCOMObject& component : Components()) {
-        component.CheckSolution(kFluidDomain, m_x, 0, restart);
+        component.CheckSolution(kxFluidDomain, m_x, 0, restart);
         if (restart != 0) return true;
     }
     return false;
@@ -178,13 +175,13 @@ void KxSCalcThreadFluid::Integrate() {
     const double elapsed = std::max(0.0, now - m_lastTick);
     double dt = elapsed;
     for (KxCOMObject& component : Components())
-        component.AdjustTimeStep(kFluidDomain, m_x, dt);
+        component.AdjustTimeStep(kxFluidDomain, m_x, dt);
     dt = BoundedStep(dt, elapsed);
     // The clock advances by the step taken, so time a component withheld is made up later.
     m_lastTick += dt;
     m_flags = 0;
     for (KxCOMObject& component : Components())
-        component.Integrate(kFluidDomain, m_x, dt, m_flags, m_changed);
+        component.Integrate(kxFluidDomain, m_x, dt, m_flags, m_changed);
 }
 
 void KxSCalcThreadFluid::UpdateStates() {
@@ -192,6 +189,6 @@ void KxSCalcThreadFluid::UpdateStates() {
     for (int pass = 0; (m_flags & kxStatePass) && pass < kMaxStatePasses; ++pass) {
         m_flags &= ~kxStatePass;
         for (KxCOMObject& component : Components())
-            component.UpdateStates(kStateCode, m_flags, m_changed);
+            component.UpdateStates(kxStateUpdateCode, m_flags, m_changed);
     }
 }

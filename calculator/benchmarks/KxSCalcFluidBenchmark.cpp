@@ -85,7 +85,7 @@ public:
         return S_OK;
     }
     HRESULT Integrate(LONG, DOUBLEARRAY*, double, LONG* flags, boolean*) override {
-        *flags |= 2;
+        *flags |= kxSolve;
         return S_OK;
     }
     HRESULT GetTerminalNode(LONG, LONG, LONG*) override { return S_OK; }

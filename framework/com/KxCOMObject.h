@@ -11,6 +11,7 @@
 
 #include "framework/com/KxInterfaces.h"
 #include "framework/core/KxPoint3D.h"
+#include "framework/core/KxProtocol.h"
 #include "framework/core/KxUIntArray.h"
 #include "framework/core/KxVector.h"
 #include "platform/archive.h"

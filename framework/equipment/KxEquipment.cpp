@@ -66,7 +66,7 @@ void KxEquipment::HasDefaultProperties(bool& has) {
 void KxEquipment::EditDefaultProperties() {}
 
 int KxEquipment::AcceptsTerminalType(int type) {
-    return type == 1 ? 1 : 0;
+    return type == kxNoTerminalType ? 1 : 0;
 }
 
 void KxEquipment::GetFootprint(RECT& rect) {

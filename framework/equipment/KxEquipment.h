@@ -33,11 +33,6 @@ class KxTerminal;
 
 class KxEquipment : public KxGraphicObject {
 public:
-    // Modification flags: what changed since the calculator last asked.
-    static constexpr unsigned circuitModified = 1;  // renumber the fluid network and rebuild
-    static constexpr unsigned valuesModified = 2;   // solve again
-    static constexpr unsigned discreteModified = 8; // the discrete-control network changed
-
     // owner is null for a top-level component.
     explicit KxEquipment(KxGraphicObject* owner);
     ~KxEquipment() override;
@@ -257,7 +252,7 @@ public:
     KxCOMObject Self() const;
 
     // Drawing, menus, mouse, persistence and the simulation protocol.
-    // Kinds 1 (context menu), 2 (equipment menu) and 3; other kinds are ignored.
+    // Kinds kxEquipmentMenu, kxContextMenu and kxInstrumentMenu; other kinds are ignored.
     void SetMenuId(int kind, int id);
     void SetStateChanged() { m_modified.SetStateChanged(); }
     // Turns a part's answer into modification flags and a redraw; consumes the words that concern
@@ -350,7 +345,7 @@ protected:
     int m_firstElementIndex = 0;
     // String id of the type title shown in tooltips; 0 = none.
     int m_toolTipTitle = 0;
-    // Menu resource ids of kinds 1, 2 and 3; 0 = none.
+    // Menu resource ids of the kinds SetMenuId takes, in their order; 0 = none.
     int m_menuIds[3] = {};
     // Set by a button press on the equipment itself, which remembered its placement.
     int m_placementRemembered = 0;

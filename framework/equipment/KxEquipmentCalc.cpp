@@ -63,10 +63,10 @@ void KxEquipment::CollectChanges(int code, int& flags, bool& changed) {
         WalkChildren(m_children, [&](KxCOMObject& child) { child.CollectChanges(code, flags, changed); });
     }
     switch (code) {
-    case 8:
+    case kxDiscreteControlCode:
         m_modified.Collect(KxModificationFlags::discrete, flags, changed);
         return;
-    case 16:
+    case kxElectromechanicalCode:
         m_modified.Collect(KxModificationFlags::electromechanical, flags, changed);
         return;
     default:
@@ -98,7 +98,7 @@ void KxEquipment::BeginRebuild(int domain) {
 void KxEquipment::PropagateState(int domain, int& state, int terminal, int first) {
     WalkLock lock(*this);
     WalkChildren(m_children, [&](KxCOMObject& child) {
-        state = 2;
+        state = kxUnfedState;
         child.PropagateState(domain, state, terminal, first);
     });
 }

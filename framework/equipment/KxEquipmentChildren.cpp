@@ -10,21 +10,10 @@
 
 namespace {
 
-constexpr char kDeleteMe[] = "DELETE_ME";
-
-// Link event codes by what they make of the other component.
-constexpr std::array kChildCodes{1, 13, 14, 19};
-constexpr std::array kParentCodes{2, 4, 5, 20};
-constexpr int kWeakLinkCode = 3;
-
-// Link kinds of RemoveLink.
-enum LinkKind { childLink = 1, parentLink = 2, weakLink = 3 };
-
-// The kinds PrepareDeleteEx hands to what goes with a component.
-constexpr int kDeletedAsChild = 2;
-constexpr int kDeletedAsWeakLink = 3;
-
-constexpr unsigned kCircuitChanged = KxEquipment::circuitModified | KxEquipment::discreteModified;
+// Link event codes by what they make of the other component: besides the link codes themselves, the
+// types of the terminals that mount a component.
+constexpr std::array kChildCodes{kxChildLink, 13, 14, 19};
+constexpr std::array kParentCodes{kxParentLink, 4, 5, 20};
 
 template <size_t N> bool IsOneOf(int code, const std::array<int, N>& codes) {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -96,13 +85,13 @@ KxCOMObject KxEquipment::GetParent() {
 
 void KxEquipment::DetachFromParent() {
     KxCOMObject parent = CopyParent();
-    if (parent.GetUnknown()) parent.RemoveLink(childLink, Self());
+    if (parent.GetUnknown()) parent.RemoveLink(kxChildLink, Self());
 }
 
 void KxEquipment::DetachChildren() {
     const KxCOMObject self = Self();
     ForEachComponent(m_children, [&](KxCOMObject& child, size_t) {
-        child.RemoveLink(parentLink, self);
+        child.RemoveLink(kxParentLink, self);
         return true;
     });
 }
@@ -110,20 +99,20 @@ void KxEquipment::DetachChildren() {
 void KxEquipment::DetachWeakLinks() {
     const KxCOMObject self = Self();
     ForEachComponent(m_weakLinks, [&](KxCOMObject& linked, size_t) {
-        linked.RemoveLink(weakLink, self);
+        linked.RemoveLink(kxWeakLink, self);
         return true;
     });
 }
 
 void KxEquipment::RemoveLink(int kind, KxCOMObject& other) {
     switch (kind) {
-    case childLink:
+    case kxChildLink:
         RemoveFirst(m_children, other);
         break;
-    case parentLink:
+    case kxParentLink:
         SetParent(KxCOMObject());
         break;
-    case weakLink:
+    case kxWeakLink:
         RemoveFirst(m_weakLinks, other);
         break;
     default:
@@ -139,11 +128,11 @@ void KxEquipment::Notify(int code, KxCOMObject& other) {
     if (IsOneOf(code, kChildCodes)) AddChild(other);
     if (IsOneOf(code, kParentCodes)) {
         KxCOMObject parent = CopyParent();
-        if (!parent.GetUnknown() || parent != other) KxEquipment::SetModified(0, kCircuitChanged);
-        if (parent.GetUnknown()) parent.RemoveLink(childLink, Self());
+        if (!parent.GetUnknown() || parent != other) KxEquipment::SetModified(0, kxCircuitChanged);
+        if (parent.GetUnknown()) parent.RemoveLink(kxChildLink, Self());
         SetParent(other);
     }
-    if (code == kWeakLinkCode) AddWeakLink(other);
+    if (code == kxWeakLink) AddWeakLink(other);
     LinkMountingTerminal(code);
 }
 
@@ -236,14 +225,14 @@ void KxEquipment::ContainsComponent(std::string name, int& found) {
 void KxEquipment::PrepareDelete(std::string& result) {
     if (IsChildPart(GetActivePart())) {
         ChildOfPart(GetActivePart()).PrepareDelete(result);
-        if (result != kDeleteMe) return;
-        KxEquipment::SetModified(0, kCircuitChanged);
+        if (result != kxDeleteMe) return;
+        KxEquipment::SetModified(0, kxCircuitChanged);
         SetActivePart(0);
         result.clear();
         return;
     }
     if (m_preparingDelete) {
-        result = kDeleteMe;
+        result = kxDeleteMe;
         return;
     }
     m_preparingDelete = true;
@@ -255,7 +244,7 @@ void KxEquipment::PrepareDelete(std::string& result) {
     const auto prepare = [&](KxCOMObject& component, size_t) {
         std::string answer;
         component.PrepareDelete(answer);
-        if (answer == kDeleteMe) goingWith.push_back(component);
+        if (answer == kxDeleteMe) goingWith.push_back(component);
         return true;
     };
     ForEachComponentBackwards(m_children, prepare);
@@ -266,7 +255,7 @@ void KxEquipment::PrepareDelete(std::string& result) {
         component.DisconnectAll();
     DisconnectAll();
     SetActivePart(0);
-    result = kDeleteMe;
+    result = kxDeleteMe;
     ComponentReserved();
 }
 
@@ -275,10 +264,10 @@ void KxEquipment::PrepareDeleteEx(int& kind, KxListDelete& list, std::string& re
         KxCOMObject child = ChildOfPart(GetActivePart());
         bool usedOlder = false;
         PrepareDeleteOf(child, kind, list, result, usedOlder);
-        if (result != kDeleteMe) return;
+        if (result != kxDeleteMe) return;
         if (!usedOlder) list.AddUnique(child.GetUnknown());
         // A child deleted through either protocol changes the circuit.
-        KxEquipment::SetModified(0, kCircuitChanged);
+        KxEquipment::SetModified(0, kxCircuitChanged);
         SetActivePart(0);
         result.clear();
         return;
@@ -292,7 +281,7 @@ void KxEquipment::PrepareDeleteEx(int& kind, KxListDelete& list, std::string& re
             bool usedOlder = false;
             std::string answer;
             PrepareDeleteOf(component, kind, list, answer, usedOlder);
-            if (answer != kDeleteMe) return true;
+            if (answer != kxDeleteMe) return true;
             if (usedOlder)
                 noted.push_back(component);
             else
@@ -302,9 +291,10 @@ void KxEquipment::PrepareDeleteEx(int& kind, KxListDelete& list, std::string& re
         for (KxCOMObject& component : noted)
             component.DisconnectAll();
     };
-    collect(m_children, kDeletedAsChild);
-    collect(m_weakLinks, kDeletedAsWeakLink);
+    // Each is told, as a link code, what the deleted component is to it.
+    collect(m_children, kxParentLink);
+    collect(m_weakLinks, kxWeakLink);
     SetActivePart(0);
-    result = kDeleteMe;
+    result = kxDeleteMe;
     ComponentReserved();
 }

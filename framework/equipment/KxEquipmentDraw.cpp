@@ -18,9 +18,7 @@ namespace {
 constexpr int kFilledMode = 5;       // filled even when selected
 constexpr int kLowDetailMode = 4;    // the second display list
 constexpr int kSkipSelectedMode = 1; // a selected equipment is not drawn at all
-constexpr int kFrontPanelWindow = 3; // a press on the equipment itself selects nothing there
 constexpr int kNoTerminalWindow = 5; // terminals do not take presses there
-constexpr int kCloseUpRecords = 3;
 // Help context numbers of the equipment follow the module's commands.
 constexpr int kHelpContextOffset = 65536;
 // The language of a module that has no language object yet.
@@ -40,25 +38,25 @@ struct Notification {
 };
 
 constexpr Notification kNotifications[] = {
-    {"GRAPHIC_MODIFIED", -1, true, true},
-    {"CIRCUIT_MODIFIED", 9, false, true},
-    {"VALUES_MODIFIED", 2, false, true},
-    {"GRAPHIC_AND_CIRCUIT_MODIFIED", 9, true, true},
-    {"GRAPHIC_AND_VALUES_MODIFIED", 2, true, true},
-    {"PUSHING_PART", 2, true, false},
-    {"MOVEABLE_PART", 2, false, false},
-    {"CAUTION_PART", 2, false, false},
+    {kxGraphicModified, -1, true, true},
+    {kxCircuitModified, kxCircuitChanged, false, true},
+    {kxValuesModified, kxSolve, false, true},
+    {kxGraphicAndCircuitModified, kxCircuitChanged, true, true},
+    {kxGraphicAndValuesModified, kxSolve, true, true},
+    {kxPushingPart, kxSolve, true, false},
+    {kxMoveablePart, kxSolve, false, false},
+    {kxCautionPart, kxSolve, false, false},
 };
 
 // Record index of a close-up kind; -1 for kinds without a record.
 int CloseUpRecord(int kind) {
     switch (kind) {
-    case 1:
-    case 4:
+    case kxCloseUpViewKind:
+    case kxDynamicCloseUpViewKind:
         return 0;
-    case 2:
+    case kxMeterViewKind:
         return 1;
-    case 3:
+    case kxFrontPanelViewKind:
         return 2;
     default:
         return -1;
@@ -228,7 +226,7 @@ void KxEquipment::SetGroupSelected(int group) {
 // Menus and commands
 
 void KxEquipment::SetMenuId(int kind, int id) {
-    if (kind >= 1 && kind <= 3) m_menuIds[kind - 1] = id;
+    if (kind >= kxEquipmentMenu && kind <= kxInstrumentMenu) m_menuIds[kind - kxEquipmentMenu] = id;
 }
 
 void KxEquipment::GetMenu(int kind, std::unique_ptr<pf::Menu>& menu) {
@@ -237,8 +235,8 @@ void KxEquipment::GetMenu(int kind, std::unique_ptr<pf::Menu>& menu) {
         return;
     }
     menu = std::make_unique<pf::Menu>();
-    if (kind < 1 || kind > 3 || m_menuIds[kind - 1] == 0) return;
-    pf::LoadMenu(static_cast<UINT>(m_menuIds[kind - 1]), *menu);
+    if (kind < kxEquipmentMenu || kind > kxInstrumentMenu || m_menuIds[kind - kxEquipmentMenu] == 0) return;
+    pf::LoadMenu(static_cast<UINT>(m_menuIds[kind - kxEquipmentMenu]), *menu);
 }
 
 void KxEquipment::OnCommand(int command, std::string& result) {
@@ -268,7 +266,7 @@ void KxEquipment::GetTerminalName(int terminal, std::string& name) {
 
 void KxEquipment::GetToolTipText(KxUIntArray path, std::string& text) {
     const int part = static_cast<int>(path.NextPathIndex(TRUE));
-    text = "No_ToolTip";
+    text = kxNoToolTip;
     std::string title;
     if (m_toolTipTitle != 0 && pf::LoadString(static_cast<UINT>(m_toolTipTitle), title))
         text = title + "\n" + m_instanceName;
@@ -377,8 +375,8 @@ int KxEquipment::GetCloseUpViewByKind(int kind, KxPoint3D& eye, KxPoint3D& targe
                                       int& param1, int& param2) {
     if (IsChildPart(GetActivePart()))
         return ChildOfPart(GetActivePart()).GetCloseUpViewByKind(kind, eye, target, distance, param1, param2);
-    if (kind < 1 || kind > kCloseUpRecords) return 1;
-    const KxCloseParam& view = m_closeUpViews[kind - 1];
+    if (kind < kxCloseUpViewKind || kind > kxFrontPanelViewKind) return 1;
+    const KxCloseParam& view = m_closeUpViews[CloseUpRecord(kind)];
     Matrix orientation;
     GetOrientation(orientation);
     ViewInWorld(view, GetWorldPosition(), orientation, eye, target);
@@ -414,8 +412,8 @@ void KxEquipment::OnButtonDown(int flags, const POINT& screen, const KxPoint3D& 
     const int part = static_cast<int>(path.NextPathIndex(TRUE));
     SetActivePart(part);
     if (part == 0) {
-        if (windowKind == kFrontPanelWindow) return;
-        action = "SELECT_COMPONENT";
+        if (windowKind == kxFrontPanelWindow) return;
+        action = kxSelectComponent;
         m_placementRemembered = 1;
         RememberPosition();
         return;
@@ -437,7 +435,7 @@ void KxEquipment::OnButtonUp(int flags, const KxPoint3D& hit, std::string& actio
             SetAngle(m_rememberedAngle);
         }
         m_moving = false;
-        action = "CONNECTION_NOT_VALID";
+        action = kxConnectionNotValid;
         return;
     }
     if (IsChildPart(part))
@@ -474,5 +472,5 @@ void KxEquipment::OnRightButtonDown(int flags, const KxPoint3D& hit, KxUIntArray
         ChildOfPart(part).OnRightButtonDown(flags, hit, path, action);
         return;
     }
-    action = "LOAD_CONTEXTMENU";
+    action = kxLoadContextMenu;
 }

@@ -20,18 +20,7 @@ namespace {
 
 constexpr int32_t kStreamVersion = 3;
 constexpr int kInitialCapacity = 16;
-constexpr int kMountingCode = 2;
 constexpr char kStackedWire[] = "KxWireBanana";
-
-// Snapshot kinds.
-enum SnapshotKind {
-    stateAndPlacement = 1,
-    rememberedPlacement = 2,
-    currentPlacement = 3,
-    placed = 4,
-    remember = 5,
-    stateAndRememberedPlacement = 6,
-};
 
 bool IsEquipmentModule(REFCLSID clsid) {
     IUnknown* manager = nullptr;
@@ -98,7 +87,8 @@ int32_t ReadChildCount(pf::Archive& archive) {
 }
 
 bool StoresModuleState(int kind) {
-    return kind == stateAndPlacement || kind == placed || kind == stateAndRememberedPlacement;
+    return kind == kxSnapshotStateAndPlacement || kind == kxSnapshotPlaced ||
+           kind == kxSnapshotStateAndRememberedPlacement;
 }
 
 } // namespace
@@ -136,7 +126,7 @@ void KxEquipment::Serialize(pf::Archive& archive) {
             m_instanceName = name;
     }
     LoadChildren(archive, version);
-    if (version >= 2) LinkMountingTerminal(kMountingCode);
+    if (version >= 2) LinkMountingTerminal(kxParentLink);
 }
 
 void KxEquipment::StoreChildren(pf::Archive& archive) {
@@ -148,7 +138,7 @@ void KxEquipment::StoreChildren(pf::Archive& archive) {
         m_children.GetAt(child, i);
         archive.WriteString(child.GetName());
         int terminal = -1;
-        child.SelectMountingTerminal(kMountingCode, terminal, self);
+        child.SelectMountingTerminal(kxParentLink, terminal, self);
         archive << static_cast<int32_t>(terminal);
         SerializeChild(child, archive);
     }
@@ -169,7 +159,7 @@ void KxEquipment::LoadChildren(pf::Archive& archive, int version) {
         int32_t terminal = 0;
         archive >> terminal;
         if (version != kStreamVersion) {
-            child.AttachToParent(kMountingCode, terminal, self);
+            child.AttachToParent(kxParentLink, terminal, self);
             SerializeChild(child, archive);
             continue;
         }
@@ -183,21 +173,21 @@ void KxEquipment::LoadChildren(pf::Archive& archive, int version) {
 void KxEquipment::AttachLoadedChild(KxCOMObject& child, int terminal) {
     KxCOMObject self = Self();
     if (child.GetName() != kStackedWire) {
-        child.AttachToParent(kMountingCode, terminal, self);
+        child.AttachToParent(kxParentLink, terminal, self);
         return;
     }
     KxCOMObject partner;
     int partnerTerminal = 0;
     TerminalAt(terminal)->GetPartner(partner, &partnerTerminal);
     if (!partner.GetUnknown()) {
-        child.AttachToParent(kMountingCode, terminal, self);
+        child.AttachToParent(kxParentLink, terminal, self);
         return;
     }
     KxCOMObject end;
     partner.GetEndComponent(partnerTerminal, end);
     int part = 0;
     end.GetActivePart(part);
-    child.AttachToParent(kMountingCode, part, end);
+    child.AttachToParent(kxParentLink, part, end);
 }
 
 void KxEquipment::CollectObjects(pf::Archive* archive, std::vector<KxCOMObject>& list) {
@@ -219,16 +209,16 @@ void KxEquipment::RememberPosition() {
 BYTE* KxEquipment::SaveState(int kind) {
     KxMemoryArchive archive(kInitialCapacity);
     archive.Reserve(0);
-    if (kind == remember) RememberPosition();
+    if (kind == kxSnapshotRemember) RememberPosition();
     if (StoresModuleState(kind)) SerializeState(archive, true);
     switch (kind) {
-    case stateAndPlacement:
-    case currentPlacement:
-    case placed:
+    case kxSnapshotStateAndPlacement:
+    case kxSnapshotPlacement:
+    case kxSnapshotPlaced:
         WritePlacement(archive, false);
         break;
-    case rememberedPlacement:
-    case stateAndRememberedPlacement:
+    case kxSnapshotRememberedPlacement:
+    case kxSnapshotStateAndRememberedPlacement:
         WritePlacement(archive, true);
         break;
     default:
@@ -249,14 +239,16 @@ void KxEquipment::WritePlacement(KxMemoryArchive& archive, bool remembered) {
 }
 
 void KxEquipment::RestoreState(int kind, BYTE* block) {
-    if (kind < stateAndPlacement || kind > stateAndRememberedPlacement || kind == remember) return;
+    if (kind < kxSnapshotStateAndPlacement || kind > kxSnapshotStateAndRememberedPlacement ||
+        kind == kxSnapshotRemember)
+        return;
     KxMemoryArchive archive(block, 0);
     if (StoresModuleState(kind)) SerializeState(archive, false);
     const KxPoint3D leftPosition = GetPosition();
     const KxPoint3D leftDirection = GetDirection();
     ReadPlacement(archive);
     m_rememberedPosition = leftPosition;
-    if (kind != rememberedPlacement && kind != stateAndRememberedPlacement)
+    if (kind != kxSnapshotRememberedPlacement && kind != kxSnapshotStateAndRememberedPlacement)
         m_rememberedDirection = leftDirection;
 }
 

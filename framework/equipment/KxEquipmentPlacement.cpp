@@ -14,19 +14,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kVectorTolerance = 0.0005;
 // Is an angle 0 or pi.
 constexpr double kAngleTolerance = 0.0001;
-// The code of the virtual mounting terminals and the link event that makes a parent.
-constexpr int kMountingCode = 16;
-constexpr int kParentCode = 2;
-// The type answered when no terminal is active.
-constexpr int kNoTerminalType = 1;
-// The answer of AttachTo: a text of one character, code 4.
-constexpr char kAttachedWord[] = "\x04";
-// Quantities of a virtual mounting terminal: the corners of the rectangle it covers, relative to the
-// equipment's position.
-constexpr int kFirstCornerX = 11;
-constexpr int kFirstCornerY = 14;
-constexpr int kSecondCornerX = 12;
-constexpr int kSecondCornerY = 13;
 
 using Matrix = KxGraphicObject::Matrix;
 
@@ -188,12 +175,12 @@ void KxEquipment::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray
     other.Rotate(static_cast<float>(turn - other.GetAngle()));
     other.SetRotationOffset(0.0);
 
-    int otherType = kNoTerminalType;
+    int otherType = kxNoTerminalType;
     other.GetActiveTerminalType(otherType);
-    const int code = IsTerminalPart(part) ? TerminalAt(part)->GetTerminalType() : kParentCode;
+    const int code = IsTerminalPart(part) ? TerminalAt(part)->GetTerminalType() : kxParentLink;
     other.Notify(code, Self());
     Notify(otherType, other);
-    result = kAttachedWord;
+    result = kxAttached;
 }
 
 int KxEquipment::SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3D& hit) {
@@ -273,16 +260,17 @@ double KxEquipment::GetMountHeight(KxUIntArray&) {
     return 0.0;
 }
 
-// Without a mounting terminal (or for another code) the rectangle is the equipment's position.
+// Without a mounting terminal (or for another code) the rectangle is the equipment's position. The
+// mounting terminal's zone gives two corners relative to that position.
 void KxEquipment::GetBoundingRect(int code, RECT& rect) {
     const KxPoint3D& q = m_position;
     double corners[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
-    if (CopyParent().GetUnknown() && code == kMountingCode && m_mountingTerminal != 0) {
+    if (CopyParent().GetUnknown() && code == kxMountingCode && m_mountingTerminal != 0) {
         const KxTerminal* mounting = TerminalAt(m_mountingTerminal);
-        corners[0][0] = mounting->GetValue(kFirstCornerX);
-        corners[0][1] = mounting->GetValue(kFirstCornerY);
-        corners[1][0] = mounting->GetValue(kSecondCornerX);
-        corners[1][1] = mounting->GetValue(kSecondCornerY);
+        corners[0][0] = mounting->GetValue(kxZoneLeftValue);
+        corners[0][1] = mounting->GetValue(kxZoneTopValue);
+        corners[1][0] = mounting->GetValue(kxZoneRightValue);
+        corners[1][1] = mounting->GetValue(kxZoneBottomValue);
     }
     const double angle = m_angle * kPi / 180.0;
     const double c = std::cos(angle);
@@ -298,23 +286,23 @@ void KxEquipment::GetBoundingRect(int code, RECT& rect) {
 }
 
 void KxEquipment::LinkMountingTerminal(int code) {
-    if (code != kParentCode || m_mountingTerminal == 0) return;
+    if (code != kxParentLink || m_mountingTerminal == 0) return;
     m_moving = false;
     KxTerminal* mounting = TerminalAt(m_mountingTerminal);
     RECT rect{};
-    GetBoundingRect(kMountingCode, rect);
+    GetBoundingRect(kxMountingCode, rect);
     const KxCOMObject self = Self();
     std::vector<KxCOMObject> found{self};
     KxCOMObject parent = CopyParent();
     if (parent.GetUnknown())
-        parent.FindChildrenInRect(kMountingCode, rect.left, rect.top, rect.right, rect.bottom, found);
+        parent.FindChildrenInRect(kxMountingCode, rect.left, rect.top, rect.right, rect.bottom, found);
     mounting->Disconnect();
     // A carrier that lists nothing new hands this equipment back, which is no neighbour.
     if (found.empty() || found.front() == self) return;
     KxCOMObject& neighbour = found.front();
     int neighbourTerminal = -1;
-    neighbour.SelectMountingTerminal(kMountingCode, neighbourTerminal, self);
-    int neighbourType = kNoTerminalType;
+    neighbour.SelectMountingTerminal(kxMountingCode, neighbourTerminal, self);
+    int neighbourType = kxNoTerminalType;
     neighbour.GetActiveTerminalType(neighbourType);
     if (neighbourType != mounting->GetConnectorType()) return;
     mounting->SetLink(neighbour, neighbourTerminal);
@@ -327,5 +315,5 @@ void KxEquipment::UpdatePlacement() {
         ChildOfPart(part).UpdatePlacement();
         return;
     }
-    LinkMountingTerminal(kParentCode);
+    LinkMountingTerminal(kxParentLink);
 }

@@ -7,8 +7,7 @@
 
 namespace {
 
-// The type answered when no terminal is active.
-constexpr int kNoTerminalType = 1;
+// The part kind answered when no terminal is active.
 constexpr int kNoPartKind = -1;
 
 bool Contains(const KxComponentList& list, const KxCOMObject& component) {
@@ -25,8 +24,8 @@ bool Contains(const KxComponentList& list, const KxCOMObject& component) {
 int KxEquipment::GetActiveTerminalType() {
     const int part = GetActivePart();
     if (IsTerminalPart(part)) return TerminalAt(part)->GetTerminalType();
-    if (!IsChildPart(part)) return kNoTerminalType;
-    int type = kNoTerminalType;
+    if (!IsChildPart(part)) return kxNoTerminalType;
+    int type = kxNoTerminalType;
     ChildOfPart(part).GetActiveTerminalType(type);
     return type;
 }

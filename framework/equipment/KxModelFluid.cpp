@@ -4,5 +4,5 @@ KxModelFluid::KxModelFluid(KxGraphicObject* owner) : KxModel(owner) {}
 
 void KxModelFluid::BeginRebuild(int domain) {
     KxEquipment::BeginRebuild(domain);
-    if (domain & 3) m_fluidState = 1;
+    if (domain & kxFluidDomain) m_fluidState = kxIsolatedState;
 }

@@ -16,5 +16,5 @@ public:
 
 protected:
     // Touched only during the fluid worker's rebuild.
-    int m_fluidState = 1;
+    int m_fluidState = kxIsolatedState;
 };

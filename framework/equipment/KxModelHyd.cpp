@@ -7,12 +7,6 @@
 
 namespace {
 
-constexpr int kHydraulicDomain = 1;
-constexpr int kHydraulicKind = 1;
-constexpr int kJunctionNode = 0;
-constexpr int kBranchNode = 1;
-constexpr int kBranchSign = 2;
-
 // What the partner linked at a port answers about the shared numbers.
 struct PartnerNumbers {
     bool linked = false;
@@ -28,15 +22,15 @@ PartnerNumbers AskPartner(KxTerminal& terminal) {
     terminal.GetPartner(partner, &partnerTerminal);
     if (!partner.GetUnknown()) return numbers;
     numbers.linked = true;
-    partner.GetTerminalNode(kJunctionNode, partnerTerminal, numbers.junction);
-    partner.GetTerminalNode(kBranchNode, partnerTerminal, numbers.branch);
-    if (numbers.branch != -1) partner.GetTerminalValue(kBranchSign, partnerTerminal, numbers.sign);
+    partner.GetTerminalNode(kxPressureNode, partnerTerminal, numbers.junction);
+    partner.GetTerminalNode(kxFlowNode, partnerTerminal, numbers.branch);
+    if (numbers.branch != -1) partner.GetTerminalValue(kxFlowSignValue, partnerTerminal, numbers.sign);
     return numbers;
 }
 
 void SetBranch(KxTerminal& terminal, int node, double sign) {
-    terminal.SetNode(kBranchNode, node);
-    terminal.SetValue(kBranchSign, sign);
+    terminal.SetNode(kxFlowNode, node);
+    terminal.SetValue(kxFlowSignValue, sign);
 }
 
 } // namespace
@@ -47,7 +41,7 @@ std::vector<std::pair<int, KxTerminal*>> KxModelHyd::HydraulicTerminals() const 
     std::vector<std::pair<int, KxTerminal*>> ports;
     for (size_t i = 0; i < m_terminals.size(); ++i) {
         KxTerminal* terminal = m_terminals[i];
-        if (terminal && terminal->IsOfType(kHydraulicKind))
+        if (terminal && terminal->IsOfType(KxTerminal::hydraulic))
             ports.emplace_back(static_cast<int>(i) + 1, terminal);
     }
     return ports;
@@ -55,14 +49,14 @@ std::vector<std::pair<int, KxTerminal*>> KxModelHyd::HydraulicTerminals() const 
 
 void KxModelHyd::ResetNodes(int domain, int& nextNode) {
     KxEquipment::ResetNodes(domain, nextNode);
-    if (!(domain & kHydraulicDomain)) return;
+    if (!(domain & kxHydraulicDomain)) return;
     for (auto& [number, terminal] : HydraulicTerminals())
         terminal->ResetNodes();
 }
 
 void KxModelHyd::NumberNodes(int domain, int& nextNode) {
     KxEquipment::NumberNodes(domain, nextNode);
-    if (!(domain & kHydraulicDomain) || m_fluidState != 0) return;
+    if (!(domain & kxHydraulicDomain) || m_fluidState != kxFedState) return;
     const auto ports = HydraulicTerminals();
     const bool twoPort = ports.size() == 2;
     // The branch variables that the partners of the first two ports already had.
@@ -70,7 +64,7 @@ void KxModelHyd::NumberNodes(int domain, int& nextNode) {
     for (size_t j = 0; j < ports.size(); ++j) {
         KxTerminal& terminal = *ports[j].second;
         const PartnerNumbers partner = AskPartner(terminal);
-        terminal.SetNode(kJunctionNode, partner.junction != -1 ? partner.junction : nextNode++);
+        terminal.SetNode(kxPressureNode, partner.junction != -1 ? partner.junction : nextNode++);
         if (!partner.linked) continue;
         if (j < 2) partnerBranch[j] = partner.branch;
         if (partner.branch != -1)
@@ -86,9 +80,9 @@ void KxModelHyd::NumberNodes(int domain, int& nextNode) {
         SetBranch(a, branch, 1.0);
         SetBranch(b, branch, -1.0);
     } else if (partnerBranch[0] == -1) {
-        SetBranch(a, b.GetNode(kBranchNode), -b.GetValue(kBranchSign));
+        SetBranch(a, b.GetNode(kxFlowNode), -b.GetValue(kxFlowSignValue));
     } else if (partnerBranch[1] == -1) {
-        SetBranch(b, a.GetNode(kBranchNode), -a.GetValue(kBranchSign));
+        SetBranch(b, a.GetNode(kxFlowNode), -a.GetValue(kxFlowSignValue));
     }
 }
 
@@ -97,7 +91,7 @@ void KxModelHyd::PropagateState(int domain, int& state, int terminal, int first)
         KxEquipment::PropagateState(domain, state, terminal, first);
         return;
     }
-    if (!(domain & kHydraulicDomain)) return;
+    if (!(domain & kxHydraulicDomain)) return;
     m_fluidState = state;
     if (m_propagationGuard != -1) return;
     kxhyd::GuardScope guard(m_propagationGuard, terminal);

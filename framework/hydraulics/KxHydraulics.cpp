@@ -36,16 +36,16 @@ LineFlow PartnerFlow(const KxTerminal& port) {
     port.GetPartner(partner, &partnerTerminal);
     LineFlow flow;
     if (!partner.GetUnknown()) return flow;
-    partner.GetTerminalNode(kFlowNode, partnerTerminal, flow.node);
+    partner.GetTerminalNode(kxFlowNode, partnerTerminal, flow.node);
     if (flow.node == -1) return flow;
     double sign = 0.0;
-    partner.GetTerminalValue(kFlowSign, partnerTerminal, sign);
+    partner.GetTerminalValue(kxFlowSignValue, partnerTerminal, sign);
     flow.sign = -sign;
     return flow;
 }
 
 int LinkState(KxTerminal& port) {
-    int state = kClosedState;
+    int state = kxClosedState;
     port.GetLinkState(state);
     return state;
 }

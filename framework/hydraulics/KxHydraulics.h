@@ -11,19 +11,11 @@
 
 namespace kxhyd {
 
-constexpr int kFluidDomain = KxTerminalHyd::hydraulicDomain;
-constexpr int kPressureNode = 0;
-constexpr int kFlowNode = 1;
-constexpr int kFlowSign = 2;
-// Line states: fed by a power unit, open, closed.
-constexpr int kFedState = 0;
-constexpr int kOpenState = KxTerminalHyd::openState;
-constexpr int kClosedState = KxTerminalHyd::closedState;
 // A guard that no query holds.
 constexpr int kFreeGuard = -1;
 
 inline bool IsFluid(int domain) {
-    return (domain & kFluidDomain) != 0;
+    return (domain & kxHydraulicDomain) != 0;
 }
 
 // x[node]; a node outside x raises pf::InvalidArgException.

@@ -21,7 +21,7 @@ struct PortFlow {
 bool FlowThrough(KxTerminalHyd& port, PortFlow& flow) {
     const LineFlow line = PartnerFlow(port);
     if (line.node == kFree) return false;
-    port.SetValue(kFlowSign, line.sign);
+    port.SetValue(kxFlowSignValue, line.sign);
     flow = {&port, line.node, line.sign};
     return true;
 }
@@ -31,22 +31,22 @@ bool FlowThrough(KxTerminalHyd& port, PortFlow& flow) {
 void KxJunction::ResetNodes(int fluidState, int& nextNode) const {
     for (KxTerminalHyd* port : m_ports)
         port->ResetNodes();
-    if (fluidState != fedState) return;
+    if (fluidState != kxFedState) return;
     for (KxTerminalHyd* port : m_ports)
-        port->SetNode(kPressureNode, nextNode);
+        port->SetNode(kxPressureNode, nextNode);
     ++nextNode;
 }
 
 KxTerminalHyd* KxJunction::NumberedPort() const {
     for (KxTerminalHyd* port : m_ports)
-        if (port->GetNode(kPressureNode) != kFree) return port;
+        if (port->GetNode(kxPressureNode) != kFree) return port;
     return nullptr;
 }
 
 void KxJunction::AppendRow(const KxVector& x, KxMatrix* jacobian, KxVector& residual,
                            double lastPressure) const {
     if (m_ports.empty()) return;
-    const int d = m_ports.front()->GetNode(kPressureNode);
+    const int d = m_ports.front()->GetNode(kxPressureNode);
     if (d == kFree) return;
     if (!jacobian) throw pf::InvalidArgException();
     std::vector<PortFlow> flows;
@@ -61,9 +61,9 @@ void KxJunction::AppendRow(const KxVector& x, KxMatrix* jacobian, KxVector& resi
         row[static_cast<size_t>(d)] = 1.0;
     } else if (flows.size() == 1) {
         const PortFlow& only = flows.front();
-        int state = openState;
+        int state = kxOpenState;
         only.port->GetLinkState(state);
-        if (state == closedState) {
+        if (state == kxClosedState) {
             // Closed on both sides: the trapped oil keeps its pressure.
             value = At(x, d) - lastPressure;
             row[static_cast<size_t>(d)] = 1.0;
@@ -86,19 +86,19 @@ void KxJunction::AppendRow(const KxVector& x, KxMatrix* jacobian, KxVector& resi
 
 int KxJunction::GetLineState(int& guard, int terminal) const {
     if (terminal < 1 || static_cast<size_t>(terminal) > m_ports.size()) throw pf::InvalidArgException();
-    if (guard != kFree) return closedState;
+    if (guard != kFree) return kxClosedState;
     GuardScope scope(guard, terminal);
-    int answer = closedState;
+    int answer = kxClosedState;
     bool otherLinked = false;
     for (size_t i = 0; i < m_ports.size(); ++i) {
         KxTerminalHyd* port = m_ports[i];
         if (static_cast<int>(i) + 1 == terminal || !port->IsLinked()) continue;
         otherLinked = true;
-        int state = closedState;
+        int state = kxClosedState;
         port->GetLinkState(state);
-        if (state == fedState) return fedState;
-        if (answer == closedState && state != closedState) answer = state;
+        if (state == kxFedState) return kxFedState;
+        if (answer == kxClosedState && state != kxClosedState) answer = state;
     }
     if (otherLinked) return answer;
-    return m_ports[static_cast<size_t>(terminal) - 1]->IsClosed() ? closedState : openState;
+    return m_ports[static_cast<size_t>(terminal) - 1]->IsClosed() ? kxClosedState : kxOpenState;
 }

@@ -22,11 +22,6 @@
 
 class KxJunction {
 public:
-    // Line states of the hydraulic domain.
-    static constexpr int fedState = kxhyd::kFedState;
-    static constexpr int openState = kxhyd::kOpenState;
-    static constexpr int closedState = kxhyd::kClosedState;
-
     // The ports in terminal order: terminal i + 1 is ports[i]. Not owned.
     explicit KxJunction(std::vector<KxTerminalHyd*> ports) : m_ports(std::move(ports)) {}
 

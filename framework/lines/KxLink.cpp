@@ -15,21 +15,6 @@ constexpr double kDegreesPerRadian = 57.2957795131;
 constexpr double kRadiansPerDegree = 0.0174532925;
 constexpr int kFilledMode = 5;
 constexpr int kFilledLineMode = 6;
-constexpr char kDragHose[] = "DRAG_HOSE";
-constexpr char kAlreadyConnected[] = "LINK_ALREADY_CONNECTED";
-constexpr char kDeleteMe[] = "DELETE_ME";
-
-// Link event codes: the other component becomes the parent, a child, a weak link.
-constexpr int kParentCode = 2;
-constexpr int kChildCode = 1;
-constexpr int kWeakLinkCode = 3;
-// Link kinds of RemoveLink.
-constexpr int kChildLink = 1;
-constexpr int kParentLink = 2;
-constexpr int kWeakLink = 3;
-// The answers of GetActiveTerminalType: the current end makes the line a child, or a weak link.
-constexpr int kAnchorRelation = 1;
-constexpr int kWeakRelation = 3;
 // The terminal a link record names when the end is free.
 constexpr int kNoTerminal = -1;
 
@@ -54,7 +39,7 @@ bool IsEndPart(int part) {
 } // namespace
 
 KxLink::KxLink(KxGraphicObject* owner) : KxEquipment(owner) {
-    m_modified.OrValue(circuitModified);
+    m_modified.OrValue(kxRebuild);
 }
 
 KxTerminal* KxLink::End(int end) const {
@@ -109,7 +94,7 @@ void KxLink::GetChildPath(KxCOMObject& child, KxUIntArray& path) {
 }
 
 int KxLink::SelectMountingTerminal(int code, KxCOMObject&) {
-    const int end = code == kWeakLinkCode ? 1 - m_anchorEnd : m_anchorEnd;
+    const int end = code == kxWeakLink ? 1 - m_anchorEnd : m_anchorEnd;
     KxCOMObject partner;
     int terminal = 0;
     End(end)->GetPartner(partner, &terminal);
@@ -143,7 +128,7 @@ void KxLink::StoreLinks(pf::Archive& archive, const std::vector<KxCOMObject>& li
         for (size_t j = 0; j < list.size(); ++j) {
             KxCOMObject entry = list[j];
             if (entry != weak || (entry != partners[0] && entry != partners[1])) continue;
-            pairs.emplace_back(static_cast<int32_t>(j), SelectMountingTerminal(kWeakLinkCode, entry));
+            pairs.emplace_back(static_cast<int32_t>(j), SelectMountingTerminal(kxWeakLink, entry));
         }
         return true;
     });
@@ -169,17 +154,17 @@ void KxLink::LoadLinks(pf::Archive& archive, std::vector<KxCOMObject>& list) {
         found = index;
         foundTerminal = terminal;
     }
-    if (found != -1) AttachToParent(kWeakLinkCode, foundTerminal, list[static_cast<size_t>(found)]);
+    if (found != -1) AttachToParent(kxWeakLink, foundTerminal, list[static_cast<size_t>(found)]);
 }
 
 void KxLink::AttachToParent(int code, int terminal, KxCOMObject& other) {
     if (terminal == kNoTerminal) return;
     other.SetActivePart(terminal);
-    const bool anchor = code == kParentCode;
+    const bool anchor = code == kxParentLink;
     m_linkFlags = dragging | (anchor ? currentEnd0 : currentEnd1);
     SetActivePart(anchor ? 1 : 2);
     Notify(End(anchor ? 0 : 1)->GetTerminalType(), other);
-    other.Notify(anchor ? kChildCode : kWeakLinkCode, Self());
+    other.Notify(anchor ? kxChildLink : kxWeakLink, Self());
     SetActivePart(0);
     other.SetActivePart(0);
     m_linkFlags = 0;
@@ -190,7 +175,7 @@ void KxLink::AttachToParent(int code, int terminal, KxCOMObject& other) {
 void KxLink::Notify(int code, KxCOMObject& other) {
     int partnerTerminal = 0;
     other.GetActivePart(partnerTerminal);
-    m_modified.OrValue(circuitModified | discreteModified);
+    m_modified.OrValue(kxRebuild | kxDiscretePass);
     if (m_linkFlags == 0) {
         m_linkFlags = dragging;
         if (End(0)->GetConnectorType() != code && End(1)->GetConnectorType() == code) {
@@ -227,17 +212,17 @@ void KxLink::Unlink(int end) {
     if (!partner.GetUnknown()) return;
     const KxCOMObject self = Self();
     if (end == m_anchorEnd) {
-        partner.RemoveLink(kChildLink, self);
-        RemoveLink(kParentLink, partner);
+        partner.RemoveLink(kxChildLink, self);
+        RemoveLink(kxParentLink, partner);
     } else {
-        partner.RemoveLink(kWeakLink, self);
-        RemoveLink(kWeakLink, partner);
+        partner.RemoveLink(kxWeakLink, self);
+        RemoveLink(kxWeakLink, partner);
     }
     partner.DisconnectTerminal(partnerTerminal);
 }
 
 int KxLink::GetActiveTerminalType() {
-    return CurrentEnd() == m_anchorEnd ? kAnchorRelation : kWeakRelation;
+    return CurrentEnd() == m_anchorEnd ? kxChildLink : kxWeakLink;
 }
 
 void KxLink::GetTerminalWorldPosition(int terminal, KxPoint3D& position) {
@@ -270,23 +255,23 @@ void KxLink::PrepareDelete(std::string& result) {
     const KxCOMObject self = Self();
     KxCOMObject parent = CopyParent();
     if (parent.GetUnknown()) {
-        parent.SetModified(0, circuitModified);
-        parent.RemoveLink(kChildLink, self);
+        parent.SetModified(0, kxRebuild);
+        parent.RemoveLink(kxChildLink, self);
     }
     ForEachComponent(m_weakLinks, [&](KxCOMObject& weak, size_t) {
-        weak.RemoveLink(kWeakLink, self);
+        weak.RemoveLink(kxWeakLink, self);
         return true;
     });
     DisconnectAll();
     SetActivePart(0);
-    result = kDeleteMe;
+    result = kxDeleteMe;
 }
 
 void KxLink::PrepareDeleteEx(int&, KxListDelete&, std::string& result) {
     KxCOMObject parent = CopyParent();
-    if (parent.GetUnknown()) parent.SetModified(2, circuitModified);
+    if (parent.GetUnknown()) parent.SetModified(2, kxRebuild);
     SetActivePart(0);
-    result = kDeleteMe;
+    result = kxDeleteMe;
 }
 
 // Mouse
@@ -295,7 +280,7 @@ void KxLink::OnButtonDown(int, const POINT& screen, const KxPoint3D& hit, KxUInt
                           std::string& action, int) {
     SetActivePart(static_cast<int>(path.NextPathIndex(TRUE)));
     if (GetActivePart() == 0) PickOnBody(screen, hit);
-    action = kDragHose;
+    action = kxDragHose;
 }
 
 void KxLink::PickOnBody(const POINT& screen, const KxPoint3D& hit) {
@@ -323,7 +308,7 @@ void KxLink::OnButtonUp(int flags, const KxPoint3D& hit, std::string& action) {
     const int part = GetActivePart();
     KxEquipment::OnButtonUp(flags, hit, action);
     m_linkFlags = 0;
-    if (IsEndPart(part) && End(part - 1)->IsLinked()) action = kAlreadyConnected;
+    if (IsEndPart(part) && End(part - 1)->IsLinked()) action = kxLinkAlreadyConnected;
 }
 
 void KxLink::OnMouseMove(int, const POINT&, const KxPoint3D& hit) {

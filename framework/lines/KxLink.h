@@ -40,7 +40,8 @@ public:
     void Notify(int code, KxCOMObject& other) override;
     // Unlinks the line from every partner; answers "DELETE_ME".
     void PrepareDelete(std::string& result) override;
-    // 1 when the current end is the anchor end, else 3.
+    // kxChildLink when the current end is the anchor end, else kxWeakLink: what the line becomes to
+    // the component its current end meets.
     int GetActiveTerminalType() override;
     void GetTerminalWorldPosition(int terminal, KxPoint3D& position) override;
     void GetTerminalWorldDirection(int terminal, KxPoint3D& direction) override;

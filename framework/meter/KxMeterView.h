@@ -9,15 +9,13 @@
 #pragma once
 
 #include "framework/core/KxCloseParam.h"
+#include "framework/core/KxProtocol.h"
 
 class KxEquipment;
 
 // Context-menu commands served by the workbench.
 inline constexpr int kxCloseUpViewCommand = 42003;
 inline constexpr int kxMeterViewCommand = 42102;
-// The close-up record kinds the two commands ask for.
-inline constexpr int kxCloseUpViewKind = 1;
-inline constexpr int kxMeterViewKind = 2;
 
 // A close-up record: the view direction (from the target towards the eye) and the target offset, both
 // in the instrument's frame, the eye's distance from the target, the factor handed to the close-up

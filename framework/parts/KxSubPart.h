@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/core/ComRecords.h"
+#include "framework/core/KxProtocol.h"
 #include "framework/core/KxUIntArray.h"
 #include "framework/graphics/KxGraphicObject.h"
 

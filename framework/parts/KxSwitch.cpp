@@ -22,7 +22,7 @@ void KxSwitch::Toggle(std::string& action) {
     m_state.SetValue(m_state.GetValue() == 0 ? 1 : 0);
     m_state.Unlock();
     UpdateAppearance();
-    action = "GRAPHIC_AND_VALUES_MODIFIED";
+    action = kxGraphicAndValuesModified;
 }
 
 void KxSwitch::SerializeState(KxMemoryArchive& archive, bool storing) {

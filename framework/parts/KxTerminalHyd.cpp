@@ -7,13 +7,13 @@ void KxTerminalHyd::GetLinkState(int& state) {
     int partnerTerminal = 0;
     GetPartner(partner, &partnerTerminal);
     if (partner.GetUnknown() == nullptr) {
-        state = m_closed ? closedState : openState;
+        state = m_closed ? kxClosedState : kxOpenState;
         return;
     }
     // A partner that returns without answering (a query that came back round a loop) leaves the
     // line closed.
-    state = closedState;
-    partner.GetTerminalState(hydraulicDomain, state, partnerTerminal);
+    state = kxClosedState;
+    partner.GetTerminalState(kxHydraulicDomain, state, partnerTerminal);
 }
 
 void KxTerminalHyd::PropagateState(int* state, int value) {
@@ -21,14 +21,14 @@ void KxTerminalHyd::PropagateState(int* state, int value) {
     int partnerTerminal = 0;
     GetPartner(partner, &partnerTerminal);
     if (partner.GetUnknown() == nullptr || state == nullptr) return;
-    partner.PropagateState(hydraulicDomain, *state, partnerTerminal, value);
+    partner.PropagateState(kxHydraulicDomain, *state, partnerTerminal, value);
 }
 
 int KxTerminalHyd::GetNode(int index) const {
     switch (index) {
-    case 0:
+    case kxPressureNode:
         return m_node0;
-    case 1:
+    case kxFlowNode:
         return m_node1;
     default:
         return -1;
@@ -36,17 +36,17 @@ int KxTerminalHyd::GetNode(int index) const {
 }
 
 void KxTerminalHyd::SetNode(int index, int node) {
-    if (index == 0) m_node0 = node;
-    if (index == 1) m_node1 = node;
+    if (index == kxPressureNode) m_node0 = node;
+    if (index == kxFlowNode) m_node1 = node;
 }
 
 double KxTerminalHyd::GetValue(int quantity) const {
     switch (quantity) {
-    case 2:
+    case kxFlowSignValue:
         return m_sign;
-    case 4:
+    case kxPressureValue:
         return m_value4;
-    case 5:
+    case kxFlowValue:
         return m_value5;
     default:
         return 0.0;
@@ -55,13 +55,13 @@ double KxTerminalHyd::GetValue(int quantity) const {
 
 void KxTerminalHyd::SetValue(int quantity, double value) {
     switch (quantity) {
-    case 2:
+    case kxFlowSignValue:
         m_sign = value;
         break;
-    case 4:
+    case kxPressureValue:
         m_value4 = value;
         break;
-    case 5:
+    case kxFlowValue:
         m_value5 = value;
         break;
     default:

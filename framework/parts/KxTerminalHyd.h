@@ -9,12 +9,6 @@ class KxCyl;
 
 class KxTerminalHyd : public KxTerminal {
 public:
-    // The domain of the hydraulic network in the calculation calls.
-    static constexpr int hydraulicDomain = 1;
-    // Link states of an unlinked port.
-    static constexpr int openState = 1;
-    static constexpr int closedState = 3;
-
     explicit KxTerminalHyd(KxGraphicObject* owner) : KxTerminal(owner) {}
 
     bool IsOfType(int kind) const override { return kind == hydraulic || KxTerminal::IsOfType(kind); }

@@ -12,8 +12,6 @@ class KxTerminalHydF : public KxTerminalHyd {
 public:
     // The kind only female ports answer, besides the hydraulic ones.
     static constexpr int femalePort = 3;
-    // The connector and terminal type: it plugs onto a port that accepts a hose.
-    static constexpr int portType = 6;
 
     // Keeps the draw flags, creates the body and the sleeve and lays them out.
     KxTerminalHydF(KxGraphicObject* owner, int drawFlags);
@@ -25,8 +23,8 @@ public:
     // The body and the sleeve together.
     double GetInsertionDepth() const override;
     bool IsOfType(int kind) const override { return kind == femalePort || KxTerminalHyd::IsOfType(kind); }
-    int GetConnectorType() const override { return portType; }
-    int GetTerminalType() const override { return portType; }
+    int GetConnectorType() const override { return kxHydraulicPortType; }
+    int GetTerminalType() const override { return kxHydraulicPortType; }
 
     const KxCyl& GetBody() const { return *m_body; }
     const KxCyl& GetSleeve() const { return *m_sleeve; }

@@ -6,9 +6,6 @@
 namespace {
 
 constexpr char kHoseProgId[] = "KxH495Hose";
-// The code that makes the equipment the hose's parent, and the one that makes the hose its child.
-constexpr int kParentCode = 2;
-constexpr int kChildCode = 1;
 
 // The body stands on the nut; the nut is a hexagon.
 constexpr KxTerminalHyd::CylLayout kBody{14.5, 14.0, 22.5, KxCyl::noBottomCap, 0};
@@ -59,7 +56,8 @@ void KxTerminalHydM::OnButtonDown(int, const POINT&, const KxPoint3D&, const KxU
     if (!hose.Create(kHoseProgId)) return;
     hose.SetUnits(equipment->GetUnits());
     hose.SetLanguage(ModuleLanguage());
-    hose.Notify(kParentCode, equipment->Self());
-    equipment->Notify(kChildCode, hose);
-    action = "LINK_CREATED";
+    // The equipment becomes the hose's parent, the hose its child.
+    hose.Notify(kxParentLink, equipment->Self());
+    equipment->Notify(kxChildLink, hose);
+    action = kxLinkCreated;
 }

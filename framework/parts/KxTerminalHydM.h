@@ -9,9 +9,6 @@
 
 class KxTerminalHydM : public KxTerminalHyd {
 public:
-    // The connector and terminal type of the port.
-    static constexpr int portType = 6;
-
     // Keeps the draw flags, creates the body and the nut and lays them out.
     KxTerminalHydM(KxGraphicObject* owner, int drawFlags);
 
@@ -24,8 +21,8 @@ public:
     // Where the nut sits, in the world.
     KxPoint3D GetWorldLinkPosition() const override;
     bool IsOfType(int kind) const override { return kind == acceptsHose || KxTerminalHyd::IsOfType(kind); }
-    int GetConnectorType() const override { return portType; }
-    int GetTerminalType() const override { return portType; }
+    int GetConnectorType() const override { return kxHydraulicPortType; }
+    int GetTerminalType() const override { return kxHydraulicPortType; }
 
     const KxCyl& GetBody() const { return *m_body; }
     const KxCyl& GetNut() const { return *m_nut; }

@@ -7,15 +7,13 @@
 
 class KxTerminalMagnetic : public KxTerminal {
 public:
-    static constexpr int magnetSlotType = 19;
-
     explicit KxTerminalMagnetic(KxGraphicObject* owner) : KxTerminal(owner) {}
 
     // Where the switch sits now, in the world; the slot moves itself there.
     KxPoint3D GetWorldLinkPosition() const override;
     KxPoint3D GetLinkDirection() const override { return GetDirection(); }
-    int GetConnectorType() const override { return magnetSlotType; }
-    int GetTerminalType() const override { return magnetSlotType; }
+    int GetConnectorType() const override { return kxMagnetSlotType; }
+    int GetTerminalType() const override { return kxMagnetSlotType; }
     int GetNode(int) const override { return -1; }
     double GetValue(int) const override { return -1.0; }
     void SetNode(int, int) override {}

@@ -18,11 +18,11 @@ void KxTerminalMec::SetNode(int index, int node) {
 
 double KxTerminalMec::GetValue(int quantity) const {
     switch (quantity) {
-    case 0:
+    case kxLoadValue:
         return m_value0;
-    case 6:
+    case kxSpringRateValue:
         return m_value6;
-    case 17:
+    case kxRodPositionValue:
         return m_value17;
     default:
         return 0.0;
@@ -31,13 +31,13 @@ double KxTerminalMec::GetValue(int quantity) const {
 
 void KxTerminalMec::SetValue(int quantity, double value) {
     switch (quantity) {
-    case 0:
+    case kxLoadValue:
         m_value0 = value;
         break;
-    case 6:
+    case kxSpringRateValue:
         m_value6 = value;
         break;
-    case 17:
+    case kxRodPositionValue:
         m_value17 = value;
         break;
     default:

@@ -46,15 +46,15 @@ double KxTerminalVirtual::GetValue(int quantity) const {
     const KxPoint3D position = GetPosition();
     const KxPoint3D size = GetSize();
     switch (quantity) {
-    case zoneLeft:
+    case kxZoneLeftValue:
         return Truncated(std::min(position.x, position.x + size.x));
-    case zoneRight:
+    case kxZoneRightValue:
         return Truncated(std::max(position.x, position.x + size.x));
-    case zoneBottom:
+    case kxZoneBottomValue:
         return Truncated(std::min(position.y, position.y + size.y));
-    case zoneTop:
+    case kxZoneTopValue:
         return Truncated(std::max(position.y, position.y + size.y));
-    case zoneComputed:
+    case kxZoneComputedValue:
         return 0.0;
     default:
         return -1.0;

@@ -9,11 +9,6 @@
 
 class KxTerminalVirtual : public KxTerminal {
 public:
-    // The two sides' types: an M side offers 17 and asks for 18, an F side the reverse.
-    static constexpr int mSideType = 17;
-    static constexpr int fSideType = 18;
-    // Quantities of the zone rectangle in the owner's frame, whole units truncated toward zero.
-    enum Quantity { zoneLeft = 11, zoneRight = 12, zoneBottom = 13, zoneTop = 14, zoneComputed = 15 };
     static constexpr int zoneColor = 61;
 
     KxTerminalVirtual(KxGraphicObject* owner, int drawFlags);
@@ -24,10 +19,11 @@ public:
     // The zone as a wire frame.
     void DrawGeometry(int mode) override;
     void BuildGeometry() override;
-    int GetConnectorType() const override { return mSideType; }
-    int GetTerminalType() const override { return fSideType; }
+    int GetConnectorType() const override { return kxZoneMSideType; }
+    int GetTerminalType() const override { return kxZoneFSideType; }
     int GetNode(int) const override { return -1; }
-    // The zone rectangle; -1.0 for any other quantity.
+    // The zone rectangle in the owner's frame, whole units truncated toward zero; -1.0 for any other
+    // quantity.
     double GetValue(int quantity) const override;
     void SetNode(int, int) override {}
     void SetValue(int, double) override {}
@@ -44,8 +40,8 @@ class KxTerminalVirtualF : public KxTerminalVirtual {
 public:
     using KxTerminalVirtual::KxTerminalVirtual;
 
-    int GetConnectorType() const override { return fSideType; }
-    int GetTerminalType() const override { return mSideType; }
+    int GetConnectorType() const override { return kxZoneFSideType; }
+    int GetTerminalType() const override { return kxZoneMSideType; }
 };
 
 // The side carried by the sensing switches.

@@ -115,7 +115,7 @@ HRESULT SerializeOn(KxCOMObject& component, pf::Archive& archive) {
 void Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {
     std::string action;
     from.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, static_cast<UINT>(fromPort)}), action, 0);
-    ASSERT_EQ(action, "LINK_CREATED");
+    ASSERT_EQ(action, kxLinkCreated);
     KxCOMObject hose = LastChild(from);
     ASSERT_TRUE(hose.GetUnknown());
     int accepted = 0;

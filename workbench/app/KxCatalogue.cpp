@@ -26,18 +26,11 @@ constexpr char kCatalogueKey[] = "Software\\Quandrel\\Pexal\\Components";
 constexpr char kD723Entry[] = "KxD723";
 constexpr char kD725Entry[] = "KxD725";
 
-// The menus a component gives, by kind.
-constexpr int kEquipmentMenuKind = 1;
-constexpr int kInstrumentMenuKind = 3;
-constexpr int kMainMenuKind = 7;
 // Where the first Equipment menu goes in the menu bar, and where a main-menu part is merged.
 constexpr int kFirstEquipmentMenuPosition = 3;
 constexpr int kMainMenuPosition = 1;
 // KxMenuMerge::InsertMenuAt: at the position, appended when it lies outside the menu.
 constexpr int kMergeAtPosition = 1;
-
-// The component is told it was just taken from the catalogue.
-constexpr int kNotifyTakenFromCatalogue = 2;
 
 constexpr UINT IDS_INSTRUMENTS_MENU = 3;
 constexpr UINT IDS_EQUIPMENT_LIST = 1103;
@@ -265,17 +258,17 @@ BOOL KxCatalogue::ReadEntry(QuorApp& app, KxMainFrame& frame, KxGuiComponent& en
     component.AllowsMultiple(allowsMultiple);
     entry.allowsMultiple = allowsMultiple;
     entry.ReadCommandBase();
-    if (std::unique_ptr<QMenu> menu = ComponentMenu(component, kEquipmentMenuKind)) {
+    if (std::unique_ptr<QMenu> menu = ComponentMenu(component, kxEquipmentMenu)) {
         if (app.GetEquipmentMenuPosition() == -1) {
             app.SetEquipmentMenuPosition(kFirstEquipmentMenuPosition);
             if (m_toolsMenuPosition != -1) m_toolsMenuPosition = kFirstEquipmentMenuPosition + 1;
         }
         AddComponentMenuAndButton(app, frame, entry, menu.get(), app.GetEquipmentMenuPosition());
     }
-    if (std::unique_ptr<QMenu> menu = ComponentMenu(component, kMainMenuKind))
+    if (std::unique_ptr<QMenu> menu = ComponentMenu(component, kxMainMenu))
         KxMenuMerge::InsertMenuAt(app.GetAppMenu().GetMenu(), menu.get(), kMergeAtPosition,
                                   kMainMenuPosition);
-    if (std::unique_ptr<QMenu> menu = ComponentMenu(component, kInstrumentMenuKind))
+    if (std::unique_ptr<QMenu> menu = ComponentMenu(component, kxInstrumentMenu))
         AddInstrumentMenuAndButton(app, frame, entry, menu.get());
     if (!IsInstrumentCommand(entry.commandId) && !component.HasComponent2()) app.SetUndoEnabled(FALSE);
     entry.Release();
@@ -438,7 +431,8 @@ void KxCatalogue::PlaceComponent(QuorApp& app, KxMainFrame* frame, KxFrameView& 
     component.SetUnits(app.GetUnits());
     component.SetLanguage(app.GetLanguageLetter());
     component.SetACNetwork(app.GetACNetwork());
-    component.Notify(kNotifyTakenFromCatalogue, KxCOMObject());
+    // Told it has no parent: it was just taken from the catalogue.
+    component.Notify(kxParentLink, KxCOMObject());
     if (!document->BeginPlacing(component)) {
         // The document has shown why; nothing follows the mouse.
         document->SetOperationFlags(document->GetOperationFlags() & ~kOpPlacing);

@@ -9,17 +9,10 @@
 
 namespace {
 
-// Snapshot kinds.
-constexpr int kStateWithPlacement = 1;
-constexpr int kRememberedPlacement = 2;
-constexpr int kCurrentPlacement = 3;
-constexpr int kStateForPut = 4;
-constexpr int kRememberPlacement = 5;
-// Mounting-terminal codes: a component's (a wire's first end's) terminal, a wire's second end's.
-constexpr int kFirstEnd = 2;
-constexpr int kSecondEnd = 3;
-// What a new component is told before it is placed.
-constexpr int kNotifyCreated = 2;
+// Mounting-terminal codes, which are link codes: a component's (a wire's first end's) terminal, a
+// wire's second end's.
+constexpr int kFirstEnd = kxParentLink;
+constexpr int kSecondEnd = kxWeakLink;
 // The part number of a wire's second end.
 constexpr int kWireSecondEnd = 2;
 
@@ -78,7 +71,7 @@ void KxTask::RecordFirstEndLink(KxCOMObject& component) {
 }
 
 void KxTask::TakeMoveSnapshot(KxCOMObject& component) {
-    TakeSnapshot(component, kRememberedPlacement);
+    TakeSnapshot(component, kxSnapshotRememberedPlacement);
 }
 
 void KxTask::SetPath(const KxUIntArray& path) {
@@ -164,25 +157,25 @@ void KxTask::HandOver(ITask* inverse, void* components, bool undoing) {
 
 KxTaskRotate::KxTaskRotate(KxCOMObject& component) {
     m_path1 = OwnPath(component);
-    TakeSnapshot(component, kCurrentPlacement);
+    TakeSnapshot(component, kxSnapshotPlacement);
 }
 
 void KxTaskRotate::Run(void* components, bool undoing) {
     KxCOMObject component = ResolvePath(path1, components);
     ITask* inverse = New<KxTaskRotate>(component);
-    if (component.GetUnknown()) component.RestoreState(kCurrentPlacement, m_snapshot);
+    if (component.GetUnknown()) component.RestoreState(kxSnapshotPlacement, m_snapshot);
     HandOver(inverse, components, undoing);
 }
 
 KxTaskGUIMove::KxTaskGUIMove(KxCOMObject& component, int remember) {
-    TakeSnapshot(component, remember ? kRememberPlacement : kRememberedPlacement);
+    TakeSnapshot(component, remember ? kxSnapshotRemember : kxSnapshotRememberedPlacement);
     m_path1 = OwnPath(component);
 }
 
 void KxTaskGUIMove::Run(void* components, bool undoing) {
     KxCOMObject component = ResolveParentPath(path1, components);
     auto* inverse = New<KxTaskGUIMove>(component, 1);
-    if (component.GetUnknown()) component.RestoreState(kRememberedPlacement, m_snapshot);
+    if (component.GetUnknown()) component.RestoreState(kxSnapshotRememberedPlacement, m_snapshot);
     // The placement the component remembered before it was restored.
     inverse->TakeMoveSnapshot(component);
     HandOver(inverse, components, undoing);
@@ -198,11 +191,12 @@ KxCOMObject KxTaskTopLevel::PutBack(void* components, int snapshotKind) {
     QuorDoc* document = Document(components);
     KxCOMObject component = Create(m_progId);
     if (document && component.GetUnknown()) {
-        if (snapshotKind == kStateWithPlacement) {
-            component.RestoreState(kStateWithPlacement, m_snapshot);
+        if (snapshotKind == kxSnapshotStateAndPlacement) {
+            component.RestoreState(kxSnapshotStateAndPlacement, m_snapshot);
             GiveSettings(component);
         }
-        component.Notify(kNotifyCreated, KxCOMObject());
+        // Told it has no parent before it is placed.
+        component.Notify(kxParentLink, KxCOMObject());
         document->BeginPlacing(component);
         // From the end, where placing appended it, to the index it had.
         QuorDoc::ComponentList& list = List(components);
@@ -210,8 +204,8 @@ KxCOMObject KxTaskTopLevel::PutBack(void* components, int snapshotKind) {
         if (appended != list.rend()) list.erase(std::next(appended).base());
         const size_t index = std::min(static_cast<size_t>(std::max(m_documentIndex, 0)), list.size());
         list.insert(list.begin() + static_cast<ptrdiff_t>(index), component);
-        if (snapshotKind == kStateForPut) {
-            component.RestoreState(kStateForPut, m_snapshot);
+        if (snapshotKind == kxSnapshotPlaced) {
+            component.RestoreState(kxSnapshotPlaced, m_snapshot);
             GiveSettings(component);
         }
     }
@@ -242,7 +236,7 @@ int KxTaskTopLevel::TakeAway(KxCOMObject& component, void* components) {
 }
 
 KxTaskGUIPut::KxTaskGUIPut(KxCOMObject& component) : KxTaskTopLevel(component) {
-    TakeSnapshot(component, kStateForPut);
+    TakeSnapshot(component, kxSnapshotPlaced);
     m_path1 = OwnPath(component);
 }
 
@@ -255,19 +249,19 @@ void KxTaskGUIPut::Undo(void* components) {
 }
 
 void KxTaskGUIPut::Redo(void* components) {
-    KxCOMObject component = PutBack(components, kStateForPut);
+    KxCOMObject component = PutBack(components, kxSnapshotPlaced);
     auto* inverse = New<KxTaskGUIPut>(component);
     inverse->SetDocumentIndex(m_documentIndex);
     HandOver(inverse, components, false);
 }
 
 KxTaskGUIDelete::KxTaskGUIDelete(KxCOMObject& component) : KxTaskTopLevel(component) {
-    TakeSnapshot(component, kStateWithPlacement);
+    TakeSnapshot(component, kxSnapshotStateAndPlacement);
     m_path1 = OwnPath(component);
 }
 
 void KxTaskGUIDelete::Undo(void* components) {
-    KxCOMObject component = PutBack(components, kStateWithPlacement);
+    KxCOMObject component = PutBack(components, kxSnapshotStateAndPlacement);
     auto* inverse = New<KxTaskGUIDelete>(component);
     inverse->SetDocumentIndex(m_documentIndex);
     HandOver(inverse, components, true);
@@ -288,7 +282,7 @@ KxTaskPut::KxTaskPut(KxCOMObject& component) {
     anchor.GetChildPath(component, m_path1);
     component.GetChildPath(KxCOMObject(), m_path2);
     component.GetChildPath(anchor, m_path4);
-    TakeSnapshot(component, kStateForPut);
+    TakeSnapshot(component, kxSnapshotPlaced);
     component.GetComponentName(m_progId);
     component.SelectMountingTerminal(kFirstEnd, m_end1Terminal, anchor);
     component.SelectMountingTerminal(kSecondEnd, m_end2Terminal, KxCOMObject());
@@ -314,7 +308,7 @@ void KxTaskPut::Redo(void* components) {
     if (component.GetUnknown()) {
         KxCOMObject anchor = ResolveParentPath(path1, components);
         component.AttachToParent(kFirstEnd, m_end1Terminal, anchor);
-        component.RestoreState(kStateForPut, m_snapshot);
+        component.RestoreState(kxSnapshotPlaced, m_snapshot);
         GiveSettings(component);
         if (QuorDoc* document = Document(components)) document->MarkCatalogueEntry(component, 0);
         if (!m_path2.empty()) {
@@ -349,7 +343,7 @@ void KxTaskDelete::Undo(void* components) {
     KxCOMObject component = Create(m_progId);
     KxCOMObject anchor;
     if (component.GetUnknown()) {
-        component.RestoreState(kStateWithPlacement, m_snapshot);
+        component.RestoreState(kxSnapshotStateAndPlacement, m_snapshot);
         GiveSettings(component);
         QuorDoc* document = Document(components);
         if (document) document->MarkCatalogueEntry(component, 0);
@@ -390,7 +384,7 @@ void KxTaskDelete::Redo(void* components) {
 
 KxTaskMove::KxTaskMove(KxCOMObject& component, int remember) {
     KxCOMObject anchor = Anchor(component);
-    TakeSnapshot(component, remember ? kRememberPlacement : kRememberedPlacement);
+    TakeSnapshot(component, remember ? kxSnapshotRemember : kxSnapshotRememberedPlacement);
     component.SelectMountingTerminal(kFirstEnd, m_terminal1, anchor);
     component.SelectMountingTerminal(kSecondEnd, m_terminal2, KxCOMObject());
     m_path1 = OwnPath(component);
@@ -430,7 +424,7 @@ void KxTaskMove::Undo(void* components) {
         inverse->SetWireFlag(1);
     }
     if (component.GetUnknown()) {
-        component.RestoreState(kRememberedPlacement, m_snapshot);
+        component.RestoreState(kxSnapshotRememberedPlacement, m_snapshot);
         const bool secondEndOnly = OnlySecondEndMoved(before, after);
         Reattach(component, before, after, m_path4, components);
         if (!secondEndOnly && !m_path4.empty()) inverse->SetPath(OwnPath(after));
@@ -456,7 +450,7 @@ void KxTaskMove::Redo(void* components) {
     if (component.GetUnknown()) {
         component.SetMoving(1);
         Reattach(component, before, after, m_path1, components);
-        component.RestoreState(kRememberedPlacement, m_snapshot);
+        component.RestoreState(kxSnapshotRememberedPlacement, m_snapshot);
         component.SetMoving(0);
     }
     if (m_wireFlag) component.RestoreConnections();

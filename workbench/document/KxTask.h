@@ -158,7 +158,7 @@ private:
 // A mounted component or a wire deleted.
 class KxTaskDelete : public KxTask {
 public:
-    KxTaskDelete(KxCOMObject& parent, KxCOMObject& component, int kind = 1);
+    KxTaskDelete(KxCOMObject& parent, KxCOMObject& component, int kind = kxSnapshotStateAndPlacement);
     void Undo(void* components) override;
     void Redo(void* components) override;
     void RefreshSharedEndPath();

@@ -18,8 +18,6 @@
 
 namespace {
 
-// The node every component highlights when node highlighting starts.
-constexpr int kHighlightAllNodes = 70;
 // The platform's string of an unnamed document's title, and its English text.
 constexpr UINT IDS_UNTITLED = 61443;
 constexpr char kUntitled[] = "Untitled";
@@ -444,7 +442,7 @@ void QuorDoc::SetGroupSelected(int group) {
 void QuorDoc::BeginNodeHighlight() {
     m_operationFlags |= kOpNodeHighlight;
     for (KxCOMObject& entry : m_components)
-        entry.HighlightNode(kHighlightAllNodes);
+        entry.HighlightNode(kxHighlightAllNodes);
     SetSelectedComponent(KxCOMObject());
 }
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr char kDeleteMe[] = "DELETE_ME";
 // The wires the Delete-all-wires command removes.
 constexpr std::array<const char*, 2> kDeletableWires = {"KxWireMini", "KxWireBanana"};
 
@@ -101,7 +100,7 @@ int QuorDoc::DeleteComponent(KxCOMObject& entry, int indexPlusOne, int mode) {
     int count = 0;
     std::string text;
     if (entry.PrepareDeleteEx(prepareMode, count, list, text) == 0) {
-        if (text == kDeleteMe) {
+        if (text == kxDeleteMe) {
             ClearSelection();
             list.AddUnique(entry.GetUnknown());
             ResetSharedValue(entry);
@@ -109,7 +108,7 @@ int QuorDoc::DeleteComponent(KxCOMObject& entry, int indexPlusOne, int mode) {
         return DeleteComponents(list, indexPlusOne, mode);
     }
     entry.PrepareDelete(text);
-    if (text == kDeleteMe) {
+    if (text == kxDeleteMe) {
         ClearSelection();
         if (RemoveTopLevel(entry, indexPlusOne - 1) >= 0) {
             RenumberComponents();
@@ -151,7 +150,10 @@ void QuorDoc::DeleteOne(KxCOMObject& component, int indexPlusOne, int mode) {
             }
         }
     } else if (mode != 1 && m_operationFlags != kOpPlacing && m_operationFlags != kOpLinkEndFollowing) {
-        task = KxTask::New<KxTaskDelete>(parent, component, (m_operationFlags & kOpDragging) ? 6 : 1);
+        task =
+            KxTask::New<KxTaskDelete>(parent, component,
+                                      (m_operationFlags & kOpDragging) ? kxSnapshotStateAndRememberedPlacement
+                                                                       : kxSnapshotStateAndPlacement);
     }
     component.DisconnectAll();
     if (task) {
@@ -162,7 +164,7 @@ void QuorDoc::DeleteOne(KxCOMObject& component, int indexPlusOne, int mode) {
     CloseComponentViews(component);
     component.DetachFromParent();
     component.DetachWeakLinks();
-    parent.SetModified(0, 1);
+    parent.SetModified(0, kxRebuild);
 }
 
 int QuorDoc::RemoveTopLevel(const KxCOMObject& component, int hint) {

@@ -15,11 +15,11 @@ class QWidget;
 struct KxCmdUI;
 
 // Window kinds of the 3-D windows.
-constexpr int KX_KIND_WORKBENCH = 0;
-constexpr int KX_KIND_CLOSE_UP = 1;
-constexpr int KX_KIND_METER = 2;
-constexpr int KX_KIND_FRONT_PANEL = 3;
-constexpr int KX_KIND_DYNAMIC_CLOSE_UP = 4;
+constexpr int KX_KIND_WORKBENCH = kxWorkbenchWindow;
+constexpr int KX_KIND_CLOSE_UP = kxCloseUpWindow;
+constexpr int KX_KIND_METER = kxMeterWindow;
+constexpr int KX_KIND_FRONT_PANEL = kxFrontPanelWindow;
+constexpr int KX_KIND_DYNAMIC_CLOSE_UP = kxDynamicCloseUpWindow;
 
 class KxFrameView {
 public:

@@ -122,11 +122,6 @@ constexpr UINT IDS_IMPORT_TITLE = 10005;
 constexpr UINT AFX_IDP_COMMAND_FAILURE = 0xF107;
 constexpr UINT kMainsStrings[] = {10000, 10001, 10002};
 
-// The calculator's error words: wParam, then lParam.
-constexpr WPARAM kCalculatorErrorKind = 2;
-constexpr LPARAM kErrorNotEnoughMemory = 1;
-constexpr LPARAM kErrorTooManyVariables = 2;
-
 // The Window menu keeps New Window, Cascade, Tile, Arrange Icons and a separator.
 constexpr int kFixedWindowItems = 5;
 constexpr int kMaxListedWindows = 9;
@@ -993,11 +988,11 @@ LRESULT KxMainFrame::OnRefresh() {
 }
 
 LRESULT KxMainFrame::OnCalculatorError(WPARAM wParam, LPARAM lParam) {
-    if (wParam != kCalculatorErrorKind) return 0;
+    if (wParam != kxSolverError) return 0;
     std::string text;
-    if (lParam == kErrorNotEnoughMemory)
+    if (lParam == kxNotEnoughMemory)
         text = LoadText(IDS_NOT_ENOUGH_MEMORY);
-    else if (lParam == kErrorTooManyVariables)
+    else if (lParam == kxTooManyVariables)
         text = LoadText(IDS_TOO_MANY_VARIABLES);
     else
         text = "Error Code " + std::to_string(lParam);

@@ -11,9 +11,6 @@ namespace {
 
 constexpr int32_t kStoredVersion = 2;
 constexpr int32_t kVersionWithCamera = 1;
-constexpr char kNoToolTip[] = "No_ToolTip";
-constexpr int kMeterView = 2;
-constexpr int kFrontPanelView = 3;
 
 } // namespace
 
@@ -105,13 +102,13 @@ void KxOpenGLDlg::UpdateTitle() {
     if (component.GetUnknown()) component.GetToolTipText(path, text);
     m_name.clear();
     m_title.clear();
-    if (component.GetUnknown() && text != kNoToolTip) {
+    if (component.GetUnknown() && text != kxNoToolTip) {
         const size_t split = text.find('\n');
         m_name = text.substr(0, split);
         if (split != std::string::npos)
             m_title = text.substr(split + 1, text.find('\n', split + 1) - split - 1);
     }
-    if (kind == kMeterView || kind == kFrontPanelView)
+    if (kind == kxMeterWindow || kind == kxFrontPanelWindow)
         setWindowTitle(QString::fromStdString(m_name + ":" + m_title));
 }
 

@@ -32,8 +32,6 @@ constexpr double kRegionFirstError = 1e10;
 constexpr double kRegionTolerance = 1.0;
 constexpr int kRegionMaxSteps = 100;
 
-constexpr int kCloseUpKind = 1;
-constexpr int kFrontPanelKind = 3;
 constexpr char kWorkBench[] = "KxH411";
 constexpr char kTable[] = "KxTable";
 const KxPoint3D kNoHitEye(0.0, 1000.0, 1300.0, 1.0);
@@ -194,7 +192,7 @@ bool KxViewNavigation::AimDynamicCloseUp(KxCOMObject hit, const KxUIntArray& pat
     int width = 0, height = 0;
     KxPoint3D e, t;
     if (hit.GetName() == kWorkBench) {
-        GetCloseUpView(hit, kCloseUpKind, e, t, zoom, width, height);
+        GetCloseUpView(hit, kxCloseUpViewKind, e, t, zoom, width, height);
         t = t.Plus(kBenchTargetLift);
         e = t.Plus(kBenchEyeOffset);
         const KxPoint3D x = unproject(t, e);
@@ -207,10 +205,10 @@ bool KxViewNavigation::AimDynamicCloseUp(KxCOMObject hit, const KxUIntArray& pat
         KxCOMObject child;
         hit.GetChild(static_cast<int>(path[1]) - 1, child);
         if (!child.GetUnknown()) return false;
-        GetCloseUpView(child, kFrontPanelKind, e, t, zoom, width, height);
+        GetCloseUpView(child, kxFrontPanelViewKind, e, t, zoom, width, height);
         e = e.Plus(t.Minus(e).Scaled(kTableApproach));
     } else {
-        GetCloseUpView(hit, kCloseUpKind, e, t, zoom, width, height);
+        GetCloseUpView(hit, kxCloseUpViewKind, e, t, zoom, width, height);
         e = e.Plus(t.Minus(e).Scaled(kComponentApproach));
     }
     const KxPoint3D x = unproject(e, t);

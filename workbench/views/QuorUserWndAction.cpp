@@ -46,17 +46,12 @@ constexpr size_t kMaxSelectBufferWords = 65536;
 // Viewport, accumulation buffer, depth buffer, fog, lighting, pixel mode, polygon stipple.
 constexpr GLbitfield kPickAttributes = 0x0BF0;
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kHighlightAllNodes = 70;
-constexpr int kHighlightMode = 71;
 constexpr int kHighlightOffset = 7;
 constexpr int kColorOffsetX = 10;
 constexpr int kColorOffsetY = -10;
-// The terminal type a component accepts when it may stand on the floor.
-constexpr int kFloorTerminalType = 7;
 constexpr int kContextMenu = 138;
 constexpr UINT ID_EDIT_UNDO_ITEM = 57643;
 constexpr UINT ID_EDIT_REDO_ITEM = 57644;
-constexpr int kComponentMenuKind = 2;
 // The context menu's item of each mode (none for Rotate and Highlight Nodes).
 constexpr UINT kModeItems[] = {32857, 32858, 32856, 32855, 32854, 32878, 32880, 32890, 32859};
 
@@ -439,7 +434,8 @@ bool QuorUserWndAction<TBase>::DropOnTarget(UINT flags, const KxSelection& hit, 
     if (!IsDropAccepted(word)) {
         move.reset();
         HandleConnectResult(selected, flags);
-        if (word == kCancelledFromDialog && (operation & quorui::kOpLinkEndFollowing)) return false;
+        if (word == kxConnectionCancelledFromDialog && (operation & quorui::kOpLinkEndFollowing))
+            return false;
         ClearSelection();
         return true;
     }
@@ -465,7 +461,7 @@ template <class TBase> bool QuorUserWndAction<TBase>::DropOnFloor(UINT flags, Kx
     KxCOMObject active;
     selected.GetActiveComponent(active);
     int accepted = 0;
-    active.AcceptsTerminalType(kFloorTerminalType, accepted);
+    active.AcceptsTerminalType(kxFloorType, accepted);
     if (accepted) {
         const bool placed = document.GetOperationFlags() &
                             (quorui::kOpPlacing | kOpLinkCreated | quorui::kOpLinkEndFollowing);
@@ -683,10 +679,10 @@ template <class TBase> void QuorUserWndAction<TBase>::PressWithOffset(int mode, 
     if (highlight) {
         document.BeginNodeHighlight();
         document.SetCurrentComponent(hit.component);
-        return hit.component.HighlightNodeAt(hit.path, kHighlightMode, 0);
+        return hit.component.HighlightNodeAt(hit.path, kxHighlightPickedNode, 0);
     }
     document.SetCurrentComponent(hit.component);
-    hit.component.ApplyDefaultProperties(hit.path, kHighlightMode);
+    hit.component.ApplyDefaultProperties(hit.path, kxHighlightPickedNode);
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::PressInRotateMode(const POINT& point) {
@@ -905,7 +901,7 @@ template <class TBase> void QuorUserWndAction<TBase>::ShowContextMenu(UINT flags
     if (Pick(point, hit)) {
         std::string word;
         hit.component.OnRightButtonDown(static_cast<int>(flags), kOrigin, hit.path, word);
-        if (word == kLoadContextMenu) MergeComponentMenu(menu, hit.component);
+        if (word == kxLoadContextMenu) MergeComponentMenu(menu, hit.component);
     }
     QuorDoc* document = GetWorkbenchDoc();
     const bool idle = OperationFlags() == 0;
@@ -930,7 +926,7 @@ template <class TBase>
 void QuorUserWndAction<TBase>::MergeComponentMenu(QMenu* menu, const KxCOMObject& component) {
     try {
         std::unique_ptr<pf::Menu> items;
-        KxCOMObject(component).GetMenu(kComponentMenuKind, items);
+        KxCOMObject(component).GetMenu(kxContextMenu, items);
         if (!items || items->items.empty() || !(items->items.front().flags & MF_POPUP)) return;
         std::unique_ptr<QMenu> popup(KxMenu::BuildMenu(pf::Menu{items->items.front().items}));
         for (QAction* action : popup->actions()) {

@@ -14,15 +14,15 @@ constexpr std::array<int, 9> kModeCursors = {kCursorArrow, kCursorCamera, kCurso
                                              197,          253,           kCursorSetColor};
 
 constexpr std::pair<const char*, PressReaction> kPressWords[] = {
-    {"LINK_CREATED", PressReaction::linkCreated},
-    {"LINK_CREATED_FROM_DLG", PressReaction::linkCreatedFromDialog},
-    {"DRAG_HOSE", PressReaction::dragHose},
-    {"CREATE_OR_MOVE_WIRE", PressReaction::createOrMoveWire},
-    {"SELECT_OR_MOVE_WIRE", PressReaction::selectOrMoveWire},
-    {"SELECT_COMPONENT", PressReaction::selectComponent},
-    {"MOVEABLE_PART", PressReaction::moveablePart},
-    {"CAUTION_PART", PressReaction::cautionPart},
-    {"PUSHING_PART", PressReaction::pushingPart},
+    {kxLinkCreated, PressReaction::linkCreated},
+    {kxLinkCreatedFromDialog, PressReaction::linkCreatedFromDialog},
+    {kxDragHose, PressReaction::dragHose},
+    {kxCreateOrMoveWire, PressReaction::createOrMoveWire},
+    {kxSelectOrMoveWire, PressReaction::selectOrMoveWire},
+    {kxSelectComponent, PressReaction::selectComponent},
+    {kxMoveablePart, PressReaction::moveablePart},
+    {kxCautionPart, PressReaction::cautionPart},
+    {kxPushingPart, PressReaction::pushingPart},
 };
 
 constexpr std::pair<int, ReleaseStep> kReleaseSteps[] = {
@@ -32,10 +32,8 @@ constexpr std::pair<int, ReleaseStep> kReleaseSteps[] = {
     {kOpWireSelect, ReleaseStep::wireSelect},   {kOpLinkEndFollowing, ReleaseStep::dropLinkEnd},
 };
 
-constexpr char kSelectedObject[] = "SET_SELECTED_OBJECT";
 // The word, its separator, then the path.
-constexpr size_t kSelectedObjectPrefix = sizeof(kSelectedObject);
-constexpr char kNoToolTip[] = "No_ToolTip";
+constexpr size_t kSelectedObjectPrefix = sizeof(kxSetSelectedObject);
 constexpr double kMaxDepth = 4294967295.0;
 // Name count, minimum and maximum depth.
 constexpr size_t kRecordHeader = 3;
@@ -70,19 +68,19 @@ PressReaction ReactionToPress(const std::string& word) {
 }
 
 bool IsDropAccepted(const std::string& word) {
-    return word.size() == 1 && (word[0] == 4 || word[0] == 8);
+    return word == kxAttached || word == kxAttachedWire;
 }
 
 bool IsWireDrop(const std::string& word) {
-    return word.size() == 1 && word[0] == 8;
+    return word == kxAttachedWire;
 }
 
 bool IsConnectionRefused(const std::string& word) {
-    return word == "LINK_ALREADY_CONNECTED" || word == "CONNECTION_NOT_VALID";
+    return word == kxLinkAlreadyConnected || word == kxConnectionNotValid;
 }
 
 bool ParseSelectedObject(const std::string& word, KxUIntArray& path) {
-    if (word.rfind(kSelectedObject, 0) != 0) return false;
+    if (word.rfind(kxSetSelectedObject, 0) != 0) return false;
     path =
         KxUIntArray(word.size() > kSelectedObjectPrefix ? std::string_view(word).substr(kSelectedObjectPrefix)
                                                         : std::string_view());
@@ -117,7 +115,7 @@ bool DeleteAllowed(int operationFlags) {
 }
 
 bool ToolTipText(const std::string& answer, std::string& text) {
-    if (answer == kNoToolTip) return false;
+    if (answer == kxNoToolTip) return false;
     const size_t split = answer.find('\n');
     text = answer.substr(0, split);
     if (split == std::string::npos) return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/core/ComRecords.h"
+#include "framework/core/KxProtocol.h"
 #include "framework/core/KxUIntArray.h"
 
 #include <GL/gl.h>
@@ -29,11 +30,11 @@ constexpr int kOpNodeHighlight = 0x400;
 constexpr int kOpFollowing = kOpPlacing | kOpDragging | kOpLinkEndFollowing;
 
 // Window kinds.
-constexpr int kKindWorkbench = 0;
-constexpr int kKindCloseUp = 1;
-constexpr int kKindMeter = 2;
-constexpr int kKindFrontPanel = 3;
-constexpr int kKindDynamicCloseUp = 4;
+constexpr int kKindWorkbench = kxWorkbenchWindow;
+constexpr int kKindCloseUp = kxCloseUpWindow;
+constexpr int kKindMeter = kxMeterWindow;
+constexpr int kKindFrontPanel = kxFrontPanelWindow;
+constexpr int kKindDynamicCloseUp = kxDynamicCloseUpWindow;
 
 // The main frame's modes.
 constexpr int kModeSelect = 0;
@@ -104,9 +105,7 @@ bool IsDropAccepted(const std::string& word);
 bool IsWireDrop(const std::string& word);
 // The words that refuse a connection (the selection is cleared and the drag flag toggled).
 bool IsConnectionRefused(const std::string& word);
-constexpr char kCancelledFromDialog[] = "CONNECTION_CANCELLED_FROM_DLG";
-constexpr char kLoadContextMenu[] = "LOAD_CONTEXTMENU";
-// "SET_SELECTED_OBJECT", one separator, then the index path; false for any other word.
+// kxSetSelectedObject, one separator, then the index path; false for any other word.
 bool ParseSelectedObject(const std::string& word, KxUIntArray& path);
 
 // The branch of the mouse-move handler in Select mode: the first that applies to the flags.

@@ -34,7 +34,6 @@ namespace {
 constexpr int32_t kStoredVersion = 2;
 constexpr int32_t kVersionPlacementOnly = 1;
 
-constexpr int kCloseUpKind = 1;
 constexpr int kToolTipAutoPop = 32767;
 constexpr int kToolTipInitial = 200;
 constexpr int kToolTipReshow = 200;
@@ -417,7 +416,7 @@ void QuorView::OnComponentCommand(UINT id) {
 
 void QuorView::OpenCloseUpView() {
     KxCloseUpRequest request;
-    KxViewNavigation::GetCloseUpView(m_contextComponent, kCloseUpKind, request.eye, request.target,
+    KxViewNavigation::GetCloseUpView(m_contextComponent, kxCloseUpViewKind, request.eye, request.target,
                                      request.zoom, request.width, request.height);
     request.kind = kKindCloseUp;
     if (Hooks().openViewWindow) Hooks().openViewWindow(request);
@@ -449,7 +448,7 @@ void QuorView::OnUpdateEquipmentView(KxCmdUI& ui) {
     KxCOMObject active;
     selected.GetActiveComponent(active);
     std::unique_ptr<pf::Menu> menu;
-    active.GetMenu(2, menu);
+    active.GetMenu(kxContextMenu, menu);
     UINT state = 0;
     const bool found = menu && FindMenuState(menu->items, ComponentCommandOf(ui.m_nID), state);
     ui.Enable(found && state != MF_GRAYED && state != MF_DISABLED);

@@ -35,7 +35,7 @@ struct Collected {
 
 Collected Integrate(KxEquipment& equipment) {
     Collected result{0, false};
-    equipment.Integrate(3, KxVector(), 0.01, result.flags, result.changed);
+    equipment.Integrate(kxFluidDomain, KxVector(), 0.01, result.flags, result.changed);
     return result;
 }
 
@@ -95,9 +95,9 @@ TEST(KxEquipmentCalcTest, OtherCodesReportWhatIsPendingAndClearNothing) {
 
 TEST(KxEquipmentCalcTest, TheNotificationWordsReplaceTheFlagsForEveryWorker) {
     RecordingEquipment equipment("KxPump");
-    std::string word = "CIRCUIT_MODIFIED";
+    std::string word = kxCircuitModified;
     equipment.ProcessNotification(word);
-    word = "VALUES_MODIFIED";
+    word = kxValuesModified;
     equipment.ProcessNotification(word);
     EXPECT_EQ(Integrate(equipment).flags, 2);
     EXPECT_EQ(Collect(equipment, 8).flags, 2);
@@ -127,7 +127,7 @@ TEST(KxEquipmentCalcTest, CheckSolutionAsksTheFirstChildAlwaysAndStopsAtTheFirst
         carrier.model->AddChild(children.back().component);
     }
     int restart = 1;
-    carrier.model->KxEquipment::CheckSolution(3, KxVector(), 0, restart);
+    carrier.model->KxEquipment::CheckSolution(kxFluidDomain, KxVector(), 0, restart);
     EXPECT_EQ(restart, 1);
     EXPECT_EQ(children[0].model->checks, 1);
     EXPECT_EQ(children[1].model->checks, 1);
@@ -137,13 +137,13 @@ TEST(KxEquipmentCalcTest, CheckSolutionAsksTheFirstChildAlwaysAndStopsAtTheFirst
 TEST(KxEquipmentCalcTest, PropagateStateHandsEveryChildStateTwo) {
     InProcess<RecordingEquipment> carrier = Make<RecordingEquipment>("KxBench");
     int state = 1;
-    carrier.model->KxEquipment::PropagateState(3, state, -1, 1);
+    carrier.model->KxEquipment::PropagateState(kxFluidDomain, state, -1, 1);
     EXPECT_EQ(state, 1);
     std::vector<InProcess<RecordingEquipment>> children{Make<RecordingEquipment>("KxA"),
                                                         Make<RecordingEquipment>("KxB")};
     for (auto& child : children)
         carrier.model->AddChild(child.component);
-    carrier.model->KxEquipment::PropagateState(3, state, -1, 1);
+    carrier.model->KxEquipment::PropagateState(kxFluidDomain, state, -1, 1);
     for (auto& child : children)
         EXPECT_EQ(child.model->receivedStates, std::vector<int>{2});
 }
@@ -161,14 +161,16 @@ TEST(KxEquipmentCalcTest, TerminalNumbersOutsideTheTerminalsAreRefused) {
     valve.model->Port(2).SetNode(0, 4);
     valve.model->Port(2).SetValue(2, -1.0);
     int node = 0;
-    valve.model->GetTerminalNode(0, 2, node);
+    valve.model->GetTerminalNode(kxPressureNode, 2, node);
     EXPECT_EQ(node, 4);
     double value = 0.0;
-    valve.model->GetTerminalValue(2, 2, value);
+    valve.model->GetTerminalValue(kxFlowSignValue, 2, value);
     EXPECT_EQ(value, -1.0);
     for (int terminal : {0, 3, -1}) {
-        EXPECT_THROW(valve.model->GetTerminalNode(0, terminal, node), pf::InvalidArgException) << terminal;
-        EXPECT_THROW(valve.model->GetTerminalValue(2, terminal, value), pf::InvalidArgException) << terminal;
+        EXPECT_THROW(valve.model->GetTerminalNode(kxPressureNode, terminal, node), pf::InvalidArgException)
+            << terminal;
+        EXPECT_THROW(valve.model->GetTerminalValue(kxFlowSignValue, terminal, value), pf::InvalidArgException)
+            << terminal;
     }
     EXPECT_THROW(valve.model->SetTerminalAux(0, 2, 0), pf::InvalidArgException);
 
@@ -177,7 +179,7 @@ TEST(KxEquipmentCalcTest, TerminalNumbersOutsideTheTerminalsAreRefused) {
     ASSERT_EQ(valve.component.GetUnknown()->QueryInterface(IID_ICalcul, reinterpret_cast<void**>(&calcul)),
               S_OK);
     LONG answer = 9;
-    EXPECT_TRUE(FAILED(calcul->GetTerminalNode(0, 3, &answer)));
+    EXPECT_TRUE(FAILED(calcul->GetTerminalNode(kxPressureNode, 3, &answer)));
     calcul->Release();
 }
 

@@ -96,16 +96,16 @@ TEST_F(KxEquipmentChildrenTest, TheSameParentAgainDropsTheChildWithoutChangingTh
     mounted->ClearModified();
     ASSERT_EQ(ChildrenOf(carrier).size(), 1u);
 
-    mounted.proxy.Notify(2, carrier.proxy);
+    mounted.proxy.Notify(kxParentLink, carrier.proxy);
     EXPECT_TRUE(ChildrenOf(carrier).empty());
     EXPECT_EQ(ParentOf(mounted), carrier.proxy);
     EXPECT_EQ(mounted->Modified(), 0u);
 
-    carrier.proxy.Notify(1, mounted.proxy);
+    carrier.proxy.Notify(kxChildLink, mounted.proxy);
     EXPECT_EQ(ChildrenOf(carrier), std::vector<KxCOMObject>{mounted.proxy});
 
     TestComponent& other = Make();
-    mounted.proxy.Notify(2, other.proxy);
+    mounted.proxy.Notify(kxParentLink, other.proxy);
     EXPECT_EQ(mounted->Modified(), 9u) << "a different parent changes the circuit";
     EXPECT_TRUE(ChildrenOf(carrier).empty()) << "the old parent lets the child go";
 }
@@ -114,9 +114,9 @@ TEST_F(KxEquipmentChildrenTest, AnEventForAnActiveChildGoesToThatChild) {
     TestComponent& carrier = Make();
     TestComponent& mounted = Make();
     TestComponent& other = Make();
-    carrier.proxy.Notify(1, mounted.proxy);
+    carrier.proxy.Notify(kxChildLink, mounted.proxy);
     ASSERT_EQ(carrier->GetActivePart(), 1);
-    carrier.proxy.Notify(3, other.proxy);
+    carrier.proxy.Notify(kxWeakLink, other.proxy);
     EXPECT_EQ(carrier->WeakLinkCount(), 0);
     EXPECT_EQ(mounted->WeakLinkCount(), 1);
 }
@@ -143,7 +143,7 @@ TEST_F(KxEquipmentChildrenTest, PartNumbersCountTerminalsThenSubPartsThenChildre
     config.connectorType = 17;
     TestComponent& carrier = Make(config);
     TestComponent& child = Make(config);
-    carrier.proxy.Notify(1, child.proxy);
+    carrier.proxy.Notify(kxChildLink, child.proxy);
     child->SetActivePart(2);
     ASSERT_EQ(carrier->GetPartCount(), 5);
 
@@ -245,7 +245,7 @@ TEST_F(KxEquipmentChildrenTest, ALoopOfParentsIsNotAnchoredAndLeavesNoGuardSet) 
         EXPECT_EQ(a.proxy.IsAnchored(1, 0), 0);
         EXPECT_EQ(b.proxy.IsAnchored(1, 0), 0);
     }
-    c.proxy.RemoveLink(2, a.proxy);
+    c.proxy.RemoveLink(kxParentLink, a.proxy);
     EXPECT_EQ(a.proxy.IsAnchored(1, 0), 1) << "every guard was cleared";
 }
 
@@ -293,17 +293,17 @@ TEST_F(KxEquipmentChildrenTest, RemovingALinkDropsOnlyTheFirstMatch) {
     TestComponent& top = Make();
     TestComponent& child = Make();
     TestComponent& stranger = Make();
-    top.proxy.Notify(1, child.proxy);
+    top.proxy.Notify(kxChildLink, child.proxy);
     top->SetActivePart(0);
-    top.proxy.Notify(1, child.proxy);
+    top.proxy.Notify(kxChildLink, child.proxy);
     top->SetActivePart(0);
-    top.proxy.Notify(3, child.proxy);
-    top.proxy.RemoveLink(1, stranger.proxy);
+    top.proxy.Notify(kxWeakLink, child.proxy);
+    top.proxy.RemoveLink(kxChildLink, stranger.proxy);
     top.proxy.RemoveLink(4, child.proxy);
     EXPECT_EQ(ChildrenOf(top).size(), 2u);
-    top.proxy.RemoveLink(1, child.proxy);
+    top.proxy.RemoveLink(kxChildLink, child.proxy);
     EXPECT_EQ(ChildrenOf(top).size(), 1u);
-    top.proxy.RemoveLink(3, child.proxy);
+    top.proxy.RemoveLink(kxWeakLink, child.proxy);
     EXPECT_EQ(top->WeakLinkCount(), 0);
 }
 
@@ -312,8 +312,8 @@ TEST_F(KxEquipmentChildrenTest, DetachingUndoesTheParentAndTheWeakLinks) {
     TestComponent& mounted = Make();
     TestComponent& wire = Make();
     Mount(mounted, carrier);
-    wire.proxy.Notify(3, mounted.proxy);
-    mounted.proxy.Notify(3, wire.proxy);
+    wire.proxy.Notify(kxWeakLink, mounted.proxy);
+    mounted.proxy.Notify(kxWeakLink, wire.proxy);
 
     mounted.proxy.DetachFromParent();
     EXPECT_TRUE(ChildrenOf(carrier).empty());
@@ -334,15 +334,15 @@ TEST_F(KxEquipmentChildrenTest, DeletingAComponentTakesItsChildrenAndLinksApart)
     TestComponent& wire = Make(config);
     Mount(manifold, bench);
     Mount(valve, manifold);
-    manifold.proxy.Notify(3, wire.proxy);
-    wire.proxy.Notify(3, manifold.proxy);
+    manifold.proxy.Notify(kxWeakLink, wire.proxy);
+    wire.proxy.Notify(kxWeakLink, manifold.proxy);
     manifold->SetActivePart(1);
     manifold.proxy.SetTerminalLink(valve.proxy, 1);
     manifold->SetActivePart(0);
 
     std::string result;
     manifold.proxy.PrepareDelete(result);
-    EXPECT_EQ(result, "DELETE_ME");
+    EXPECT_EQ(result, kxDeleteMe);
     EXPECT_TRUE(ChildrenOf(bench).empty());
     EXPECT_TRUE(ChildrenOf(manifold).empty()) << "the valve went with it and left its parent";
     EXPECT_EQ(manifold->WeakLinkCount(), 0) << "the wire went with it and let it go";
@@ -355,8 +355,8 @@ TEST_F(KxEquipmentChildrenTest, DeletingAComponentTakesItsChildrenAndLinksApart)
 TEST_F(KxEquipmentChildrenTest, DeletingAnActiveChildKeepsTheCarrier) {
     TestComponent& bench = Make();
     TestComponent& valve = Make();
-    bench.proxy.Notify(1, valve.proxy);
-    valve.proxy.Notify(2, bench.proxy);
+    bench.proxy.Notify(kxChildLink, valve.proxy);
+    valve.proxy.Notify(kxParentLink, bench.proxy);
     bench->ClearModified();
     bench->SetActivePart(1);
     std::string result = "x";
@@ -374,16 +374,16 @@ TEST_F(KxEquipmentChildrenTest, DeletingWithUndoListsWhatGoesWithTheComponentOnc
     TestComponent& wire = Make();
     Mount(valve, bench);
     Mount(plug, valve);
-    valve.proxy.Notify(3, wire.proxy);
+    valve.proxy.Notify(kxWeakLink, wire.proxy);
     valve->SetActivePart(0);
-    valve.proxy.Notify(3, plug.proxy); // reached twice: as a child and as a weak link
+    valve.proxy.Notify(kxWeakLink, plug.proxy); // reached twice: as a child and as a weak link
 
     KxListDelete list;
     int mode = 0;
     int count = 0;
     std::string result;
     EXPECT_EQ(valve.proxy.PrepareDeleteEx(mode, count, list, result), 0);
-    EXPECT_EQ(result, "DELETE_ME");
+    EXPECT_EQ(result, kxDeleteMe);
     EXPECT_EQ(mode, 3) << "the kind of the last one asked, a weak link";
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list.GetData()[0], plug.proxy.GetUnknown());
@@ -423,7 +423,7 @@ TEST_F(KxEquipmentChildrenTest, ATerminalLinkIsReportedOnlyForChildrenAndWeakLin
     TestComponent& bench = Make(config);
     TestComponent& child = Make(config);
     TestComponent& stranger = Make(config);
-    bench.proxy.Notify(1, child.proxy);
+    bench.proxy.Notify(kxChildLink, child.proxy);
 
     struct Case {
         TestComponent* partner;
@@ -479,7 +479,7 @@ TEST_F(KxEquipmentChildrenTest, CanConnectAsksTheOtherComponentAboutAFreeTermina
     TestComponent& hose = Make(hoseConfig);
     TestComponent& wire = Make();
     TestComponent& child = Make(config);
-    pump.proxy.Notify(1, child.proxy);
+    pump.proxy.Notify(kxChildLink, child.proxy);
 
     struct Case {
         KxUIntArray path;

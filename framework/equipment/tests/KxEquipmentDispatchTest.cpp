@@ -24,22 +24,22 @@ KxUIntArray Path(std::initializer_list<UINT> parts) {
 class KxEquipmentDispatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_mounted.component.AttachToParent(2, -1, m_carrier.component);
+        m_mounted.component.AttachToParent(kxParentLink, -1, m_carrier.component);
         for (DispatchEquipment* model : {m_carrier.model, m_mounted.model}) {
             model->ClearGraphicModified();
             Drain(*model);
         }
     }
     void TearDown() override {
-        m_carrier.component.RemoveLink(1, m_mounted.component);
-        m_mounted.component.RemoveLink(2, m_carrier.component);
+        m_carrier.component.RemoveLink(kxChildLink, m_mounted.component);
+        m_mounted.component.RemoveLink(kxParentLink, m_carrier.component);
     }
 
     // Every worker collects what is pending.
     static void Drain(KxEquipment& model) {
         int flags = 0;
         bool changed = false;
-        model.Integrate(3, KxVector(), 0.0, flags, changed);
+        model.Integrate(kxFluidDomain, KxVector(), 0.0, flags, changed);
         for (int code : {8, 16})
             model.CollectChanges(code, flags, changed);
     }
@@ -67,15 +67,15 @@ TEST_F(KxEquipmentDispatchTest, TheNotificationWordsSetFlagsAndRedrawAndTheEquip
         const char* after;
     };
     const Case cases[] = {
-        {"GRAPHIC_MODIFIED", 1, true, ""},
-        {"CIRCUIT_MODIFIED", 9, false, ""},
-        {"VALUES_MODIFIED", 2, false, ""},
-        {"GRAPHIC_AND_CIRCUIT_MODIFIED", 9, true, ""},
-        {"GRAPHIC_AND_VALUES_MODIFIED", 2, true, ""},
-        {"PUSHING_PART", 2, true, "PUSHING_PART"},
-        {"MOVEABLE_PART", 2, false, "MOVEABLE_PART"},
-        {"CAUTION_PART", 2, false, "CAUTION_PART"},
-        {"SELECT_COMPONENT", 1, false, "SELECT_COMPONENT"},
+        {kxGraphicModified, 1, true, ""},
+        {kxCircuitModified, 9, false, ""},
+        {kxValuesModified, 2, false, ""},
+        {kxGraphicAndCircuitModified, 9, true, ""},
+        {kxGraphicAndValuesModified, 2, true, ""},
+        {kxPushingPart, 2, true, kxPushingPart},
+        {kxMoveablePart, 2, false, kxMoveablePart},
+        {kxCautionPart, 2, false, kxCautionPart},
+        {kxSelectComponent, 1, false, kxSelectComponent},
         {"graphic_modified", 1, false, "graphic_modified"},
         {"", 1, false, ""},
     };
@@ -83,7 +83,7 @@ TEST_F(KxEquipmentDispatchTest, TheNotificationWordsSetFlagsAndRedrawAndTheEquip
     for (const Case& c : cases) {
         Drain(model);
         model.ClearGraphicModified();
-        model.SetModified(0, 1);
+        model.SetModified(0, kxRebuild);
         std::string word = c.word;
         model.ProcessNotification(word);
         EXPECT_EQ(model.Modified(), c.flags) << c.word;
@@ -95,15 +95,15 @@ TEST_F(KxEquipmentDispatchTest, TheNotificationWordsSetFlagsAndRedrawAndTheEquip
 TEST_F(KxEquipmentDispatchTest, APressOnTheEquipmentItselfSelectsItAndARefusedDropPutsItBack) {
     DispatchEquipment& model = *m_carrier.model;
     model.SetPositionXYZ(1, 2, 3);
-    model.SetModified(0, 1);
-    EXPECT_EQ(Press(m_carrier, Path({0})), "SELECT_COMPONENT");
+    model.SetModified(0, kxRebuild);
+    EXPECT_EQ(Press(m_carrier, Path({0})), kxSelectComponent);
     model.OnMouseMove(0, POINT{0, 0}, KxPoint3D(40, 50, 60, 0));
     EXPECT_TRUE(model.IsMoving());
     EXPECT_EQ(model.GetPosition().x, 40);
     model.OnMoveEnd();
     EXPECT_FALSE(model.IsMoving());
     model.OnMouseMove(0, POINT{0, 0}, KxPoint3D(70, 80, 90, 0));
-    EXPECT_EQ(Release(m_carrier), "CONNECTION_NOT_VALID");
+    EXPECT_EQ(Release(m_carrier), kxConnectionNotValid);
     EXPECT_FALSE(model.IsMoving());
     EXPECT_EQ(model.GetPosition().x, 1);
     EXPECT_EQ(model.GetPosition().z, 3);
@@ -122,8 +122,8 @@ TEST_F(KxEquipmentDispatchTest, APressInAFrontPanelViewLeavesTheWordAndRemembers
 
 TEST_F(KxEquipmentDispatchTest, TerminalsAndSubPartsReceiveTheMouseAndTheirWordsBecomeFlags) {
     DispatchEquipment& model = *m_carrier.model;
-    model.port.answerDown = "GRAPHIC_AND_VALUES_MODIFIED";
-    model.port.answerUp = "CIRCUIT_MODIFIED";
+    model.port.answerDown = kxGraphicAndValuesModified;
+    model.port.answerUp = kxCircuitModified;
     EXPECT_EQ(Press(m_carrier, Path({1}), 1), "");
     EXPECT_EQ(model.GetActivePart(), 1);
     EXPECT_EQ(model.port.lastWindowKind, 1);
@@ -135,8 +135,8 @@ TEST_F(KxEquipmentDispatchTest, TerminalsAndSubPartsReceiveTheMouseAndTheirWords
     EXPECT_EQ(model.port.calls, (std::vector<std::string>{"down", "move", "up"}));
     EXPECT_FALSE(model.IsMoving());
 
-    model.subPart.answerDown = "MOVEABLE_PART";
-    EXPECT_EQ(Press(m_carrier, Path({2}), 5), "MOVEABLE_PART");
+    model.subPart.answerDown = kxMoveablePart;
+    EXPECT_EQ(Press(m_carrier, Path({2}), 5), kxMoveablePart);
     EXPECT_EQ(model.subPart.calls, std::vector<std::string>{"down"});
     EXPECT_EQ(model.Modified(), 2u);
 
@@ -146,8 +146,8 @@ TEST_F(KxEquipmentDispatchTest, TerminalsAndSubPartsReceiveTheMouseAndTheirWords
 }
 
 TEST_F(KxEquipmentDispatchTest, AMountedPartAnswersThroughItsCarrierAndEachLevelProcessesTheWord) {
-    m_mounted.model->port.answerDown = "PUSHING_PART";
-    EXPECT_EQ(Press(m_carrier, Path({3, 1}), 2), "PUSHING_PART");
+    m_mounted.model->port.answerDown = kxPushingPart;
+    EXPECT_EQ(Press(m_carrier, Path({3, 1}), 2), kxPushingPart);
     EXPECT_EQ(m_carrier.model->GetActivePart(), 3);
     EXPECT_EQ(m_mounted.model->GetActivePart(), 1);
     EXPECT_EQ(m_mounted.model->port.lastWindowKind, 2);
@@ -158,7 +158,7 @@ TEST_F(KxEquipmentDispatchTest, AMountedPartAnswersThroughItsCarrierAndEachLevel
 
     Drain(*m_carrier.model);
     Drain(*m_mounted.model);
-    m_mounted.model->port.answerUp = "CIRCUIT_MODIFIED";
+    m_mounted.model->port.answerUp = kxCircuitModified;
     EXPECT_EQ(Release(m_carrier), "");
     EXPECT_EQ(m_mounted.model->Modified(), 9u);
     EXPECT_EQ(m_carrier.model->Modified(), 0u);
@@ -168,9 +168,9 @@ TEST_F(KxEquipmentDispatchTest, AMountedPartAnswersThroughItsCarrierAndEachLevel
     std::string action;
     KxUIntArray right = Path({3, 0});
     m_carrier.model->OnRightButtonDown(0, KxPoint3D(), right, action);
-    EXPECT_EQ(action, "LOAD_CONTEXTMENU");
+    EXPECT_EQ(action, kxLoadContextMenu);
     EXPECT_EQ(m_mounted.model->GetActivePart(), 0);
-    EXPECT_EQ(Press(m_carrier, Path({3, 0})), "SELECT_COMPONENT");
+    EXPECT_EQ(Press(m_carrier, Path({3, 0})), kxSelectComponent);
     m_carrier.model->OnMouseMove(0, POINT{0, 0}, KxPoint3D(9, 9, 9, 0));
     EXPECT_TRUE(m_mounted.model->IsMoving());
     m_carrier.model->OnMoveEnd();
@@ -207,11 +207,12 @@ TEST_F(KxEquipmentDispatchTest, TheCursorKindComesFromThePartAtThePath) {
 
 TEST_F(KxEquipmentDispatchTest, EachMenuKindIsLoadedFromTheModulesResources) {
     DispatchEquipment& model = *m_carrier.model;
-    model.SetMenuId(1, 1001);
-    model.SetMenuId(2, 131);
-    model.SetMenuId(3, 132);
+    model.SetMenuId(kxEquipmentMenu, 1001);
+    model.SetMenuId(kxContextMenu, 131);
+    model.SetMenuId(kxInstrumentMenu, 132);
     model.SetMenuId(4, 131);
-    const std::pair<int, const char*> kinds[] = {{1, "Context"}, {2, "&Power Unit"}, {3, "&Valve"}};
+    const std::pair<int, const char*> kinds[] = {
+        {kxEquipmentMenu, "E&quipment"}, {kxContextMenu, "Context Menu"}, {kxInstrumentMenu, "&Valve"}};
     for (auto [kind, title] : kinds) {
         std::unique_ptr<pf::Menu> menu;
         m_carrier.component.GetMenu(kind, menu);
@@ -219,14 +220,14 @@ TEST_F(KxEquipmentDispatchTest, EachMenuKindIsLoadedFromTheModulesResources) {
         ASSERT_EQ(menu->items.size(), 1u) << kind;
         EXPECT_EQ(menu->items[0].text, title);
     }
-    std::unique_ptr<pf::Menu> context;
-    m_carrier.component.GetMenu(1, context);
-    ASSERT_EQ(context->items[0].items.size(), 3u);
-    EXPECT_EQ(context->items[0].items[0].id, 40002u);
+    std::unique_ptr<pf::Menu> equipment;
+    m_carrier.component.GetMenu(kxEquipmentMenu, equipment);
+    ASSERT_EQ(equipment->items[0].items.size(), 3u);
+    EXPECT_EQ(equipment->items[0].items[0].id, 40002u);
 
     // No menu of that kind: an empty menu.
-    model.SetMenuId(2, 0);
-    model.SetMenuId(3, 999);
+    model.SetMenuId(kxContextMenu, 0);
+    model.SetMenuId(kxInstrumentMenu, 999);
     for (int kind : {0, 2, 3, 4}) {
         std::unique_ptr<pf::Menu> menu;
         model.GetMenu(kind, menu);
@@ -236,11 +237,11 @@ TEST_F(KxEquipmentDispatchTest, EachMenuKindIsLoadedFromTheModulesResources) {
 }
 
 TEST_F(KxEquipmentDispatchTest, MenusAndCommandsGoToTheActiveChild) {
-    m_mounted.model->SetMenuId(2, 132);
-    m_carrier.model->SetMenuId(2, 131);
+    m_mounted.model->SetMenuId(kxContextMenu, 132);
+    m_carrier.model->SetMenuId(kxContextMenu, 131);
     m_carrier.model->SetActivePart(3);
     std::unique_ptr<pf::Menu> menu;
-    m_carrier.model->GetMenu(2, menu);
+    m_carrier.model->GetMenu(kxContextMenu, menu);
     ASSERT_EQ(menu->items.size(), 1u);
     EXPECT_EQ(menu->items[0].text, "&Valve");
     std::string result;
@@ -271,17 +272,17 @@ TEST_F(KxEquipmentDispatchTest, TerminalNamesAndToolTipsComeFromTheNamedParts) {
         target.model->GetToolTipText(path, answer);
         return answer;
     };
-    EXPECT_EQ(tip(m_carrier, Path({0})), "No_ToolTip");
+    EXPECT_EQ(tip(m_carrier, Path({0})), kxNoToolTip);
     model.SetToolTipTitle(9);
     EXPECT_EQ(tip(m_carrier, Path({0})), "Hydraulic Power Unit\nP1");
     EXPECT_EQ(tip(m_carrier, Path({1})), "Pressure port");
     EXPECT_EQ(tip(m_carrier, Path({2})), "Hydraulic Power Unit\nP1");
     m_carrier.model->Select(0, 0);
-    EXPECT_EQ(tip(m_carrier, Path({3, 0})), "No_ToolTip");
+    EXPECT_EQ(tip(m_carrier, Path({3, 0})), kxNoToolTip);
 
     // A terminal without a name shows its partner's terminal name; unlinked, the equipment's own text.
     m_mounted.model->Port().SetNameId(0);
-    EXPECT_EQ(tip(m_mounted, Path({1})), "No_ToolTip");
+    EXPECT_EQ(tip(m_mounted, Path({1})), kxNoToolTip);
     m_mounted.model->Port().SetLink(m_carrier.component, 1);
     EXPECT_EQ(tip(m_mounted, Path({1})), "Pressure port");
     m_mounted.model->Port().SetLink(KxCOMObject(), 0);
@@ -322,7 +323,7 @@ TEST_F(KxEquipmentDispatchTest, CloseUpViewsAreTheRecordsPlacedInTheWorld) {
     model.SetPositionXYZ(100, 0, 0);
     model.SetAngle(90);
     double scale = 0;
-    EXPECT_EQ(model.GetCloseUpViewByKind(3, eye, target, scale, a, b), 1);
+    EXPECT_EQ(model.GetCloseUpViewByKind(kxFrontPanelViewKind, eye, target, scale, a, b), 1);
     EXPECT_NEAR(target.x, 100, 1e-9);
     EXPECT_NEAR(target.y, 10, 1e-9);
     EXPECT_NEAR(eye.x, 100, 1e-9);
@@ -332,7 +333,7 @@ TEST_F(KxEquipmentDispatchTest, CloseUpViewsAreTheRecordsPlacedInTheWorld) {
     // Kind 4 replaces record 1; an unknown kind answers 1 and leaves the outputs.
     const int replace[] = {4};
     model.SetCloseUpViews(1, replace, &meter);
-    EXPECT_EQ(model.GetCloseUpViewByKind(1, eye, target, scale, a, b), 1);
+    EXPECT_EQ(model.GetCloseUpViewByKind(kxCloseUpViewKind, eye, target, scale, a, b), 1);
     EXPECT_EQ(a, 0);
     eye = KxPoint3D(1, 2, 3, 0);
     scale = 7;
@@ -343,7 +344,7 @@ TEST_F(KxEquipmentDispatchTest, CloseUpViewsAreTheRecordsPlacedInTheWorld) {
     // With the child active, the child answers.
     m_mounted.model->SetCloseUpViews(1, kinds, &unit);
     model.SetActivePart(3);
-    EXPECT_EQ(model.GetCloseUpViewByKind(1, eye, target, scale, a, b), 1);
+    EXPECT_EQ(model.GetCloseUpViewByKind(kxCloseUpViewKind, eye, target, scale, a, b), 1);
     EXPECT_EQ(a, 250);
 }
 

@@ -42,11 +42,11 @@ protected:
         glClearColor(0, 0, 0, 0);
         m_carrier.model->SetPositionXYZ(0, 0, 0);
         m_mounted.model->SetPositionXYZ(100, 100, 0);
-        m_mounted.component.AttachToParent(2, -1, m_carrier.component);
+        m_mounted.component.AttachToParent(kxParentLink, -1, m_carrier.component);
     }
     void TearDown() override {
-        m_carrier.component.RemoveLink(1, m_mounted.component);
-        m_mounted.component.RemoveLink(2, m_carrier.component);
+        m_carrier.component.RemoveLink(kxChildLink, m_mounted.component);
+        m_mounted.component.RemoveLink(kxParentLink, m_carrier.component);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
@@ -121,15 +121,15 @@ TEST_F(KxEquipmentDrawTest, TheFirstDrawBuildsBothListsWhichLaterDrawsReplay) {
 TEST_F(KxEquipmentDrawTest, OnlyTheGraphicWordsMakeTheNextDrawRebuildTheLists) {
     DrawScene(0);
     const std::pair<const char*, bool> words[] = {
-        {"GRAPHIC_MODIFIED", true},
-        {"CIRCUIT_MODIFIED", false},
-        {"VALUES_MODIFIED", false},
-        {"GRAPHIC_AND_CIRCUIT_MODIFIED", true},
-        {"GRAPHIC_AND_VALUES_MODIFIED", true},
-        {"PUSHING_PART", true},
-        {"MOVEABLE_PART", false},
-        {"CAUTION_PART", false},
-        {"SELECT_COMPONENT", false},
+        {kxGraphicModified, true},
+        {kxCircuitModified, false},
+        {kxValuesModified, false},
+        {kxGraphicAndCircuitModified, true},
+        {kxGraphicAndValuesModified, true},
+        {kxPushingPart, true},
+        {kxMoveablePart, false},
+        {kxCautionPart, false},
+        {kxSelectComponent, false},
     };
     int builds = 1;
     for (const auto& [word, rebuilds] : words) {

@@ -136,11 +136,11 @@ protected:
     void Unmount(KxCOMObject& component) {
         for (KxCOMObject child = Child(component, 0); child.GetUnknown(); child = Child(component, 0)) {
             Unmount(child);
-            component.RemoveLink(1, child);
-            child.RemoveLink(2, component);
+            component.RemoveLink(kxChildLink, child);
+            child.RemoveLink(kxParentLink, component);
         }
     }
-    void Mount(KxCOMObject& child, KxCOMObject& parent) { child.AttachToParent(2, -1, parent); }
+    void Mount(KxCOMObject& child, KxCOMObject& parent) { child.AttachToParent(kxParentLink, -1, parent); }
 
     void Store(KxCOMObject& root) {
         pf::File file(m_path, pf::File::modeWriteCreate);

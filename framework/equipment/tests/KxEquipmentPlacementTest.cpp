@@ -144,7 +144,7 @@ TEST_F(KxEquipmentPlacementTest, ATerminalOfAMountedComponentIsFoundInTheWorld) 
 TEST_F(KxEquipmentPlacementTest, TheRectangleOnTheCarrierComesFromTheMountingTerminal) {
     TestComponent& lone = Place(Point(12.7, -3.2, 5), 0);
     RECT4 rect{};
-    lone.proxy.GetBoundingRect(16, rect, 0);
+    lone.proxy.GetBoundingRect(kxMountingCode, rect, 0);
     EXPECT_EQ(rect.left, 12);
     EXPECT_EQ(rect.top, -3);
     EXPECT_EQ(rect.right, 12);
@@ -340,7 +340,7 @@ TEST_F(KxEquipmentMountingTest, NeighboursOnOneCarrierLinkWhenTheirConnectorsFit
     TestComponent& block = Mounted(17, 18);
     bench->neighbour = block.proxy;
     valve->SetMoving(true);
-    valve.proxy.Notify(2, bench.proxy);
+    valve.proxy.Notify(kxParentLink, bench.proxy);
 
     EXPECT_FALSE(valve->IsMoving());
     KxCOMObject partner;
@@ -364,7 +364,7 @@ TEST_F(KxEquipmentMountingTest, NeighboursWhoseConnectorsDoNotFitStayApart) {
     TestComponent& valve = Mounted(18, 17);
     TestComponent& block = Mounted(18, 17);
     bench->neighbour = block.proxy;
-    valve.proxy.Notify(2, bench.proxy);
+    valve.proxy.Notify(kxParentLink, bench.proxy);
     EXPECT_FALSE(valve->Port(1).IsLinked());
     EXPECT_FALSE(block->Port(1).IsLinked());
 

@@ -145,7 +145,7 @@ TEST_F(KxEquipmentSnapshotTest, RestoringKindTwoPutsTheRememberedPlacementBack) 
     m_equipment.RememberPosition();
     Block before = Save(m_equipment, 2);
     Move();
-    m_equipment.RestoreState(2, before.get());
+    m_equipment.RestoreState(kxSnapshotRememberedPlacement, before.get());
     ExpectPoint(m_equipment.GetPosition(), 1, 2, 3);
     ExpectPoint(m_equipment.GetDirection(), 0, 0, 1);
     EXPECT_EQ(m_equipment.GetRotation(), 10.0);
@@ -164,7 +164,7 @@ TEST_F(KxEquipmentSnapshotTest, KindSixCarriesTheModuleStateWithTheRememberedPla
     Block block = Save(m_equipment, 6);
     Move();
     m_equipment.level = 12;
-    m_equipment.RestoreState(6, block.get());
+    m_equipment.RestoreState(kxSnapshotStateAndRememberedPlacement, block.get());
     EXPECT_EQ(m_equipment.level, 11);
     ExpectPoint(m_equipment.GetPosition(), 1, 2, 3);
     EXPECT_EQ(m_equipment.GetRotation(), 10.0);
@@ -194,7 +194,7 @@ TEST_F(KxEquipmentSnapshotTest, OtherKindsHoldAndRestoreNothing) {
 TEST_F(KxEquipmentSnapshotTest, AShortBlockChangesNothing) {
     Block empty = Save(m_equipment, 7);
     Move();
-    EXPECT_THROW(m_equipment.RestoreState(3, empty.get()), pf::ArchiveException);
+    EXPECT_THROW(m_equipment.RestoreState(kxSnapshotPlacement, empty.get()), pf::ArchiveException);
     ExpectPoint(m_equipment.GetPosition(), 7, 8, 9);
     EXPECT_EQ(m_equipment.GetRotation(), 90.0);
     Block remembered = Save(m_equipment, 2);

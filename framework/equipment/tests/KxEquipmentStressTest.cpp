@@ -23,8 +23,8 @@ TEST(KxEquipmentStressTest, LinkingAndPropagatingAtOnceNeitherDeadlocksNorRaces)
     std::thread worker([a = a.proxy, b = b.proxy]() mutable {
         for (int round = 0; round < kRounds; ++round) {
             int state = 2;
-            a.PropagateState(1, state, 1, 1);
-            b.PropagateState(1, state, 2, 1);
+            a.PropagateState(kxHydraulicDomain, state, 1, 1);
+            b.PropagateState(kxHydraulicDomain, state, 2, 1);
         }
     });
     KxCOMObject uiA = a.proxy;
@@ -37,8 +37,8 @@ TEST(KxEquipmentStressTest, LinkingAndPropagatingAtOnceNeitherDeadlocksNorRaces)
         uiB.SetTerminalLink(uiA, 2);
         // The child list changes while the worker walks with the equipment's lock held.
         uiA.SetActivePart(0);
-        uiA.Notify(1, uiMounted);
-        uiA.RemoveLink(1, uiMounted);
+        uiA.Notify(kxChildLink, uiMounted);
+        uiA.RemoveLink(kxChildLink, uiMounted);
         if (round % 2)
             uiA.DisconnectTerminal(2);
         else

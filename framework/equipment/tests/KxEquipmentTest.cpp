@@ -65,8 +65,8 @@ TEST(KxEquipmentTest, BaseAnswersAreTheDesignedConstants) {
     equipment.AllowsMultiple(allowed);
     EXPECT_EQ(allowed, 1);
     EXPECT_EQ(equipment.QueryState(), 0);
-    EXPECT_EQ(equipment.AcceptsTerminalType(1), 1);
-    EXPECT_EQ(equipment.AcceptsTerminalType(7), 0);
+    EXPECT_EQ(equipment.AcceptsTerminalType(kxNoTerminalType), 1);
+    EXPECT_EQ(equipment.AcceptsTerminalType(kxFloorType), 0);
     bool has = true;
     equipment.HasDefaultProperties(has);
     EXPECT_FALSE(has);
@@ -80,7 +80,7 @@ TEST(KxEquipmentTest, BaseAnswersAreTheDesignedConstants) {
     equipment.GetCommandBase(base);
     EXPECT_EQ(base, 0);
     std::vector<KxCOMObject> list(1);
-    equipment.FindChildrenInRect(16, RECT{0, 0, 10, 10}, list);
+    equipment.FindChildrenInRect(kxMountingCode, RECT{0, 0, 10, 10}, list);
     EXPECT_EQ(list.size(), 1u);
 }
 

@@ -160,14 +160,14 @@ TEST_F(KxModelHydTest, OnlyTheHydraulicDomainTouchesThePorts) {
     model.model->NumberNodes(2, next);
     EXPECT_EQ(next, 7);
     ExpectNumbers(model.model->Port(1), {-1, -1, 0.0}, "other domain");
-    model.model->NumberNodes(1, next);
+    model.model->NumberNodes(kxHydraulicDomain, next);
     EXPECT_EQ(next, 10);
     model.model->ResetNodes(2, next);
     EXPECT_EQ(model.model->Port(1).GetNode(0), 7);
-    model.model->ResetNodes(1, next);
+    model.model->ResetNodes(kxHydraulicDomain, next);
     EXPECT_EQ(model.model->Port(1).GetNode(0), -1);
 
-    model.model->BeginRebuild(4);
+    model.model->BeginRebuild(kxElectricalDomain);
     EXPECT_EQ(model.model->FluidState(), 0);
     model.model->BeginRebuild(2);
     EXPECT_EQ(model.model->FluidState(), 1);
@@ -193,7 +193,7 @@ TEST_F(KxModelHydTest, TheComponentsEvaluateTheirRowsAndReportChangesWhenIntegra
     hose.model->limit = 5.0;
     x[static_cast<size_t>(branch)] = 6.0;
     calculator.Integrate(x, 0.01);
-    EXPECT_EQ(calculator.flags, KxEquipment::discreteModified);
+    EXPECT_EQ(calculator.flags, kxDiscretePass);
     EXPECT_TRUE(calculator.changed);
 
     // Handed over once to the fluid worker; still waiting for the discrete-control worker.
@@ -202,8 +202,8 @@ TEST_F(KxModelHydTest, TheComponentsEvaluateTheirRowsAndReportChangesWhenIntegra
     calculator.Integrate(x, 0.01);
     EXPECT_EQ(calculator.flags, 0);
     EXPECT_FALSE(calculator.changed);
-    calculator.CollectChanges(8);
-    EXPECT_EQ(calculator.flags, KxEquipment::discreteModified);
+    calculator.CollectChanges(kxDiscreteControlCode);
+    EXPECT_EQ(calculator.flags, kxDiscretePass);
     EXPECT_TRUE(calculator.changed);
 }
 

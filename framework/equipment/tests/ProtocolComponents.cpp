@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr int kRebuildDomain = 3;
-
 KxEquipment* g_pending = nullptr;
 
 KxEquipment* TakePending() {
@@ -39,7 +37,7 @@ void TestHydModel::Integrate(int domain, const KxVector& x, double dt, int& flag
     const int branch = m_ports.empty() ? -1 : m_ports[0]->GetNode(1);
     if (branch >= 0 && static_cast<size_t>(branch) < x.size() && x[static_cast<size_t>(branch)] > limit) {
         SetStateChanged();
-        SetModified(domain, discreteModified);
+        SetModified(domain, kxDiscretePass);
     }
     KxModelHyd::Integrate(domain, x, dt, flags, changed);
 }
@@ -129,16 +127,16 @@ KxCOMObject MakeComponent(KxEquipment* model) {
 
 int ScriptedCalculator::Rebuild() {
     for (KxCOMObject& component : m_components)
-        component.BeginRebuild(kRebuildDomain);
+        component.BeginRebuild(kxFluidDomain);
     for (KxCOMObject& component : m_components) {
-        int state = 1;
-        component.PropagateState(kRebuildDomain, state, -1, 1);
+        int state = kxIsolatedState;
+        component.PropagateState(kxFluidDomain, state, -1, 1);
     }
     int next = 0;
     for (KxCOMObject& component : m_components)
-        component.ResetNodes(kRebuildDomain, next);
+        component.ResetNodes(kxFluidDomain, next);
     for (KxCOMObject& component : m_components)
-        component.NumberNodes(kRebuildDomain, next);
+        component.NumberNodes(kxFluidDomain, next);
     unknowns = next;
     jacobian.Resize(unknowns, unknowns);
     flags = 2;
@@ -149,13 +147,13 @@ void ScriptedCalculator::Evaluate(const KxVector& x) {
     residual.assign(static_cast<size_t>(unknowns), 0.0);
     int iteration = 0;
     for (KxCOMObject& component : m_components)
-        component.Evaluate(kRebuildDomain, x, &jacobian, residual, &iteration);
+        component.Evaluate(kxFluidDomain, x, &jacobian, residual, &iteration);
 }
 
 void ScriptedCalculator::Integrate(const KxVector& x, double dt) {
     flags = 0;
     for (KxCOMObject& component : m_components)
-        component.Integrate(kRebuildDomain, x, dt, flags, changed);
+        component.Integrate(kxFluidDomain, x, dt, flags, changed);
 }
 
 void ScriptedCalculator::CollectChanges(int code) {

@@ -17,7 +17,8 @@ KxEquipment* CreateTestEquipment() {
 } // namespace
 
 double TestPort::GetValue(int quantity) const {
-    constexpr int kCornerQuantities[] = {11, 14, 12, 13};
+    constexpr int kCornerQuantities[] = {kxZoneLeftValue, kxZoneTopValue, kxZoneRightValue,
+                                         kxZoneBottomValue};
     for (size_t i = 0; i < 4; ++i)
         if (kCornerQuantities[i] == quantity) return m_corners[i];
     return KxTerminalHyd::GetValue(quantity);

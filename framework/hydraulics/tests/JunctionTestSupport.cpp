@@ -2,12 +2,6 @@
 
 namespace junctiontest {
 
-namespace {
-
-constexpr int kFluidDomains = 3;
-
-} // namespace
-
 std::vector<KxTerminalHyd*> TestJunction::PortList(const std::vector<std::unique_ptr<TestPort>>& ports) {
     std::vector<KxTerminalHyd*> list;
     for (const auto& port : ports)
@@ -54,13 +48,13 @@ TestLine::TestLine() : KxEquipment(nullptr), m_end(this) {
 
 void TestLine::PropagateState(int, int&, int, int first) {
     if (!source || !(first & 0xFF)) return;
-    int fed = KxJunction::fedState;
+    int fed = kxFedState;
     m_end.PropagateState(&fed, 0);
 }
 
 void TestLine::NumberNodes(int, int& nextNode) {
     if (!numbers) return;
-    const int pressureNode = kxhyd::PartnerNode(m_end, kxhyd::kPressureNode);
+    const int pressureNode = kxhyd::PartnerNode(m_end, kxPressureNode);
     m_end.SetNode(0, pressureNode != -1 ? pressureNode : nextNode++);
     m_end.SetNode(1, nextNode++);
     m_end.SetValue(2, endSign);
@@ -84,16 +78,16 @@ void TestLine::GetTerminalState(int, int& answer, int) {
 
 int Rebuild(std::vector<KxCOMObject>& components) {
     for (KxCOMObject& component : components)
-        component.BeginRebuild(kFluidDomains);
+        component.BeginRebuild(kxFluidDomain);
     for (KxCOMObject& component : components) {
-        int state = 1;
-        component.PropagateState(kFluidDomains, state, -1, 1);
+        int state = kxIsolatedState;
+        component.PropagateState(kxFluidDomain, state, -1, 1);
     }
     int n = 0;
     for (KxCOMObject& component : components)
-        component.ResetNodes(kFluidDomains, n);
+        component.ResetNodes(kxFluidDomain, n);
     for (KxCOMObject& component : components)
-        component.NumberNodes(kFluidDomains, n);
+        component.NumberNodes(kxFluidDomain, n);
     return n;
 }
 
@@ -101,7 +95,7 @@ Rows EvaluateAt(KxCOMObject& component, const KxVector& x) {
     KxMatrix matrix;
     Rows rows;
     int iteration = 0;
-    component.Evaluate(kFluidDomains, x, &matrix, rows.residual, &iteration);
+    component.Evaluate(kxFluidDomain, x, &matrix, rows.residual, &iteration);
     for (int r = 0; r < matrix.GetRows(); ++r) {
         const double* start = matrix.GetData() + static_cast<ptrdiff_t>(r) * matrix.GetColumns();
         rows.jacobian.emplace_back();

@@ -66,7 +66,7 @@ public:
     double endSign = 1.0;
     bool source = false;
     std::optional<double> pressure;
-    int state = KxJunction::openState;
+    int state = kxOpenState;
     std::function<void()> onState;
     int stateQueries = 0;
 

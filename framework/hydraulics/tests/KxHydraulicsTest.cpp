@@ -19,20 +19,20 @@ using namespace kxhyd;
 TEST(KxHydraulicsPartner, AMissingPartnerOrNodeGivesNoNode) {
     InProcess<TestJunction> junction = Make<TestJunction>(1);
     KxTerminal& port = junction.model->Port(1);
-    EXPECT_EQ(PartnerNode(port, kPressureNode), -1) << "a free port";
+    EXPECT_EQ(PartnerNode(port, kxPressureNode), -1) << "a free port";
     EXPECT_EQ(PartnerFlow(port).node, -1) << "a free port";
 
     InProcess<TestLine> line = Make<TestLine>();
     Link(junction, 1, line, 1);
-    EXPECT_EQ(PartnerNode(port, kPressureNode), -1) << "a line not numbered yet";
+    EXPECT_EQ(PartnerNode(port, kxPressureNode), -1) << "a line not numbered yet";
     EXPECT_EQ(PartnerFlow(port).node, -1) << "a line not numbered yet";
 
     TestPort& end = line.model->Port(1);
-    end.SetNode(kPressureNode, 7);
-    end.SetNode(kFlowNode, 8);
-    end.SetValue(kFlowSign, 1.0);
-    EXPECT_EQ(PartnerNode(port, kPressureNode), 7);
-    EXPECT_EQ(PartnerNode(port, kFlowNode), 8);
+    end.SetNode(kxPressureNode, 7);
+    end.SetNode(kxFlowNode, 8);
+    end.SetValue(kxFlowSignValue, 1.0);
+    EXPECT_EQ(PartnerNode(port, kxPressureNode), 7);
+    EXPECT_EQ(PartnerNode(port, kxFlowNode), 8);
     const LineFlow flow = PartnerFlow(port);
     EXPECT_EQ(flow.node, 8);
     EXPECT_EQ(flow.sign, -1.0);

@@ -15,8 +15,6 @@
 namespace junctiontest {
 namespace {
 
-constexpr int kFluid = 3;
-
 KxVector Vector(std::initializer_list<double> values) {
     KxVector vector;
     vector.assign(values.begin(), values.end());
@@ -27,7 +25,7 @@ struct Circuit {
     explicit Circuit(int ports) : junction(Make<TestJunction>(ports)) {}
 
     // A line end linked at port; it numbers its own flow variable with the sign.
-    InProcess<TestLine>& Attach(int port, double endSign = 1.0, int state = KxJunction::openState) {
+    InProcess<TestLine>& Attach(int port, double endSign = 1.0, int state = kxOpenState) {
         lines.push_back(Make<TestLine>());
         InProcess<TestLine>& line = lines.back();
         line.model->endSign = endSign;
@@ -48,7 +46,7 @@ struct Circuit {
     }
     int State(int terminal) {
         int state = -1;
-        junction.component.GetTerminalState(kFluid, state, terminal);
+        junction.component.GetTerminalState(kxFluidDomain, state, terminal);
         return state;
     }
 
@@ -97,7 +95,7 @@ class KxJunctionRows : public testing::TestWithParam<RowCase> {};
 TEST_P(KxJunctionRows, WriteTheJunctionsOneEquation) {
     const RowCase& c = GetParam();
     Circuit circuit(c.ports);
-    circuit.Attach(1, 1.0, KxJunction::fedState);
+    circuit.Attach(1, 1.0, kxFedState);
     circuit.lines[0].model->numbers = !c.firstLineUnnumbered;
     for (const auto& [port, sign, state] : c.lines)
         circuit.Attach(static_cast<int>(port), sign, static_cast<int>(state));
@@ -149,7 +147,7 @@ TEST(KxJunctionRowsClosed, OnePortOnALineClosedBeyondHoldsTheLastPressureAndClea
     Circuit circuit(3);
     InProcess<TestLine>& line = circuit.Attach(1);
     ASSERT_EQ(circuit.RebuildFed(), 2);
-    line.model->state = KxJunction::closedState;
+    line.model->state = kxClosedState;
     circuit.junction.model->Port(1).SetClosed(1);
     circuit.junction.model->lastPressure = 5.0;
     const Rows rows = EvaluateAt(circuit.junction.component, Vector({7.0, 2.0}));
@@ -201,7 +199,7 @@ class KxJunctionLineState : public testing::TestWithParam<StateCase> {};
 TEST_P(KxJunctionLineState, AnswersWhatTheOtherPortsLeadTo) {
     const StateCase& c = GetParam();
     Circuit circuit(3);
-    circuit.Attach(1, 1.0, KxJunction::fedState);
+    circuit.Attach(1, 1.0, kxFedState);
     if (c.second != -1) circuit.Attach(2, 1.0, c.second);
     if (c.third != -1) circuit.Attach(3, 1.0, c.third);
     EXPECT_EQ(circuit.State(1), c.expected);
@@ -220,22 +218,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, KxJunctionLineState,
 
 TEST(KxJunctionLineStateClosed, ADeadEndTheEquationClosedAnswersClosed) {
     Circuit circuit(3);
-    circuit.Attach(1, 1.0, KxJunction::fedState);
+    circuit.Attach(1, 1.0, kxFedState);
     circuit.RebuildFed();
-    EXPECT_EQ(circuit.State(1), KxJunction::openState) << "before any equation";
+    EXPECT_EQ(circuit.State(1), kxOpenState) << "before any equation";
     EvaluateAt(circuit.junction.component, Vector({0.0, 0.0}));
-    EXPECT_EQ(circuit.State(1), KxJunction::closedState) << "what the line at the dead end reads";
+    EXPECT_EQ(circuit.State(1), kxClosedState) << "what the line at the dead end reads";
 }
 
 TEST(KxJunctionLineStateClosed, AQueryThatComesBackRoundALoopAnswersClosedWithoutLookingFurther) {
     Circuit circuit(3);
-    InProcess<TestLine>& loop = circuit.Attach(1, 1.0, KxJunction::openState);
-    InProcess<TestLine>& fed = circuit.Attach(2, 1.0, KxJunction::fedState);
+    InProcess<TestLine>& loop = circuit.Attach(1, 1.0, kxOpenState);
+    InProcess<TestLine>& fed = circuit.Attach(2, 1.0, kxFedState);
     int nested = -1;
     // The line at port 1 leads back into the junction, at port 3, while the first query is inside.
-    loop.model->onState = [&] { circuit.junction.component.GetTerminalState(kFluid, nested, 3); };
-    EXPECT_EQ(circuit.State(3), KxJunction::fedState) << "the outer query goes on to the fed line";
-    EXPECT_EQ(nested, KxJunction::closedState);
+    loop.model->onState = [&] { circuit.junction.component.GetTerminalState(kxFluidDomain, nested, 3); };
+    EXPECT_EQ(circuit.State(3), kxFedState) << "the outer query goes on to the fed line";
+    EXPECT_EQ(nested, kxClosedState);
     EXPECT_EQ(loop.model->stateQueries, 1) << "the nested query asked no port again";
     EXPECT_EQ(fed.model->stateQueries, 1);
     EXPECT_EQ(circuit.junction.model->Guard(), -1);
@@ -245,7 +243,7 @@ TEST(KxJunctionLineStateClosed, ATerminalTheJunctionDoesNotHaveIsRefused) {
     Circuit circuit(3);
     for (int terminal : {0, 4}) {
         int state = -1;
-        EXPECT_THROW(circuit.junction.model->GetTerminalState(kFluid, state, terminal),
+        EXPECT_THROW(circuit.junction.model->GetTerminalState(kxFluidDomain, state, terminal),
                      pf::InvalidArgException)
             << terminal;
         EXPECT_EQ(circuit.junction.model->Guard(), -1);

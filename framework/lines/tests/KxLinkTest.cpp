@@ -49,8 +49,8 @@ protected:
     // As a pressed port does: the line anchors on board a at port, its far end following the mouse.
     void Create(int port) {
         m_a.SetActivePart(port);
-        m_line.Notify(2, m_a);
-        m_a.Notify(1, m_line);
+        m_line.Notify(kxParentLink, m_a);
+        m_a.Notify(kxChildLink, m_line);
     }
     // As the view does when the dragged end is dropped on a port of target.
     std::string Drop(KxCOMObject& target, int port) {
@@ -128,7 +128,7 @@ TEST_F(KxLinkTest, TheFreeEndFollowsTheMouseAndDropsOntoAPortAsAWeakLink) {
     ExpectPoint(line->End(1)->GetPosition(), 600, 900, 0);
     ExpectPoint(RingCentre(line->tube, KxFlexCyl::kFineSamples - 1), 600, 900, kDepth - 0.5);
     EXPECT_EQ(line->GetActivePart(), 1);
-    EXPECT_EQ(Release(), "LINK_ALREADY_CONNECTED");
+    EXPECT_EQ(Release(), kxLinkAlreadyConnected);
     EXPECT_EQ(line->GetLinkFlags(), 0);
 }
 
@@ -143,7 +143,7 @@ TEST_F(KxLinkTest, ReattachingALinkedEndFreesTheOldPortOnBothSides) {
     Create(1);
     Drop(m_b, 1);
     Release();
-    EXPECT_EQ(Press(2, KxPoint3D()), "DRAG_HOSE");
+    EXPECT_EQ(Press(2, KxPoint3D()), kxDragHose);
     MoveTo(KxPoint3D(50, 50, 50, 0));
     Drop(m_b, 2);
     EXPECT_FALSE(b->ports[0]->IsLinked());
@@ -180,7 +180,7 @@ TEST_F(KxLinkTest, APressOnTheBodyTakesTheStrictlyNearestEndOrBendsAtTheMiddle) 
         {middle, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Press(0, c.hit), "DRAG_HOSE");
+        EXPECT_EQ(Press(0, c.hit), kxDragHose);
         EXPECT_EQ(line->GetActivePart(), c.part) << c.hit.x << " " << c.hit.z;
         Release();
     }
@@ -254,7 +254,7 @@ TEST_F(KxLinkTest, PrepareDeleteUnlinksTheLineFromEveryPartner) {
     Release();
     std::string answer;
     m_line.PrepareDelete(answer);
-    EXPECT_EQ(answer, "DELETE_ME");
+    EXPECT_EQ(answer, kxDeleteMe);
     EXPECT_EQ(a->GetChildCount(), 0);
     EXPECT_EQ(b->WeakLinkCount(), 0u);
     EXPECT_FALSE(a->ports[0]->IsLinked());
@@ -266,12 +266,12 @@ TEST_F(KxLinkTest, PrepareDeleteUnlinksTheLineFromEveryPartner) {
 TEST_F(KxLinkTest, TheMountingTerminalIsThatOfTheAnchorOrOfTheFarEnd) {
     Create(2);
     int terminal = 0;
-    m_line.SelectMountingTerminal(2, terminal, m_a);
+    m_line.SelectMountingTerminal(kxParentLink, terminal, m_a);
     EXPECT_EQ(terminal, 2);
-    m_line.SelectMountingTerminal(3, terminal, m_b);
+    m_line.SelectMountingTerminal(kxWeakLink, terminal, m_b);
     EXPECT_EQ(terminal, -1) << "the far end is free";
     Drop(m_b, 3);
-    m_line.SelectMountingTerminal(3, terminal, m_b);
+    m_line.SelectMountingTerminal(kxWeakLink, terminal, m_b);
     EXPECT_EQ(terminal, 3);
     // Without a child the path leads to the component at the far end.
     m_b.SetDocumentIndex(7);
@@ -281,14 +281,14 @@ TEST_F(KxLinkTest, TheMountingTerminalIsThatOfTheAnchorOrOfTheFarEnd) {
 }
 
 TEST_F(KxLinkTest, ADocumentLoadLinksTheAnchorAndThenTheFarEnd) {
-    m_line.AttachToParent(2, -1, m_a);
+    m_line.AttachToParent(kxParentLink, -1, m_a);
     EXPECT_FALSE(line->End(0)->IsLinked());
-    m_line.AttachToParent(2, 2, m_a);
+    m_line.AttachToParent(kxParentLink, 2, m_a);
     int terminal = 0;
     EXPECT_EQ(PartnerOf(0, &terminal), m_a);
     EXPECT_EQ(terminal, 2);
     EXPECT_EQ(a->GetChildCount(), 1);
-    m_line.AttachToParent(3, 1, m_b);
+    m_line.AttachToParent(kxWeakLink, 1, m_b);
     EXPECT_EQ(PartnerOf(1, &terminal), m_b);
     EXPECT_EQ(terminal, 1);
     EXPECT_TRUE(b->HasWeakLink(m_line));
@@ -388,7 +388,7 @@ TEST_F(KxLinkRecordTest, AFreeFarEndStoresNoPairAndLeavesTheNextRecordInPlace) {
 }
 
 TEST_F(KxLinkRecordTest, LoadingReadsEveryPairAndLinksTheFirstThatNamesAPlaceAndATerminal) {
-    m_line.AttachToParent(2, 1, m_a);
+    m_line.AttachToParent(kxParentLink, 1, m_a);
     std::vector<KxCOMObject> list{m_a, m_line, m_b};
     WriteInts({5, 9, 1, 2, -1, -1, 2, 2, 2, 2, 3, 4711});
     EXPECT_EQ(Load(list), 4711);

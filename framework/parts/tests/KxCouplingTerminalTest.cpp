@@ -30,11 +30,11 @@ TEST(KxTerminalVirtualTest, ReportsItsZoneAsAnOrderedRectangleOfWholeUnits) {
         KxTerminalVirtualF terminal(nullptr, 1);
         terminal.SetPosition(zone.position);
         terminal.SetSize(zone.size);
-        EXPECT_EQ(terminal.GetValue(KxTerminalVirtual::zoneLeft), zone.left) << zone.name;
-        EXPECT_EQ(terminal.GetValue(KxTerminalVirtual::zoneRight), zone.right) << zone.name;
-        EXPECT_EQ(terminal.GetValue(KxTerminalVirtual::zoneBottom), zone.bottom) << zone.name;
-        EXPECT_EQ(terminal.GetValue(KxTerminalVirtual::zoneTop), zone.top) << zone.name;
-        EXPECT_EQ(terminal.GetValue(KxTerminalVirtual::zoneComputed), 0.0) << zone.name;
+        EXPECT_EQ(terminal.GetValue(kxZoneLeftValue), zone.left) << zone.name;
+        EXPECT_EQ(terminal.GetValue(kxZoneRightValue), zone.right) << zone.name;
+        EXPECT_EQ(terminal.GetValue(kxZoneBottomValue), zone.bottom) << zone.name;
+        EXPECT_EQ(terminal.GetValue(kxZoneTopValue), zone.top) << zone.name;
+        EXPECT_EQ(terminal.GetValue(kxZoneComputedValue), 0.0) << zone.name;
     }
 }
 
@@ -102,7 +102,7 @@ template <class Mover, class Neighbour> bool PlacementLinks() {
     KxCOMObject moverComponent = InComponent<ZoneOwner<Mover>>::Create(mover);
     KxCOMObject neighbourComponent = InComponent<ZoneOwner<Neighbour>>::Create(neighbour);
     carrier->neighbour = neighbourComponent;
-    moverComponent.Notify(2, carrierComponent);
+    moverComponent.Notify(kxParentLink, carrierComponent);
     const bool linked = mover->zone.IsLinked();
     EXPECT_EQ(neighbour->zone.IsLinked(), linked);
     moverComponent.DisconnectAll();

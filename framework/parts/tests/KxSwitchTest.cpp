@@ -35,7 +35,7 @@ TEST(KxSwitchTest, PressAndReleaseEachToggleAndAskForANewPictureAndValues) {
                 part.OnButtonUp(0, KxPoint3D(), action);
             EXPECT_EQ(part.GetState(), c.after) << c.before;
             EXPECT_EQ(part.appearanceUpdates, 1);
-            EXPECT_EQ(action, "GRAPHIC_AND_VALUES_MODIFIED");
+            EXPECT_EQ(action, kxGraphicAndValuesModified);
         }
     }
 }

@@ -85,7 +85,7 @@ protected:
         m_pump.GetChild(0, hose);
         if (hose.GetUnknown()) {
             hose.DetachFromParent();
-            hose.RemoveLink(2, m_pump);
+            hose.RemoveLink(kxParentLink, m_pump);
         }
         g_pump->port.SetLink(KxCOMObject(), 0);
         hose.Release();
@@ -113,7 +113,7 @@ protected:
 
 TEST_F(KxTerminalHydMClickTest, AClickOnAFreePortCreatesAHoseMountedOnTheEquipment) {
     RegisterHose();
-    EXPECT_EQ(Click(), "LINK_CREATED");
+    EXPECT_EQ(Click(), kxLinkCreated);
     KxCOMObject hose;
     m_pump.GetChild(0, hose);
     ASSERT_NE(hose.GetUnknown(), nullptr);

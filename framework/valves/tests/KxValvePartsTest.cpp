@@ -93,10 +93,10 @@ TEST(LineState, APartnerThatDoesNotAnswerLeavesTheLineClosed) {
     silent.failing = true;
     KxTerminalHydM port(nullptr, 1);
     port.SetLink(KxCOMObject(silent.Identity()), 1);
-    EXPECT_EQ(kxhyd::LinkState(port), kxhyd::kClosedState);
-    int state = kxhyd::kFedState;
+    EXPECT_EQ(kxhyd::LinkState(port), kxClosedState);
+    int state = kxFedState;
     port.GetLinkState(state);
-    EXPECT_EQ(state, kxhyd::kClosedState);
+    EXPECT_EQ(state, kxClosedState);
     port.SetLink(KxCOMObject(), 0);
 }
 
@@ -104,7 +104,7 @@ TEST(LineState, ALinkedPortReportsWhatTheLineAnswers) {
     KxTerminalHydM port(nullptr, 1);
     InProcess<TestLine> line = valvetest::Make<TestLine>();
     valvetest::Link(port, line);
-    for (int answer : {kxhyd::kFedState, kxhyd::kOpenState, kxhyd::kClosedState}) {
+    for (int answer : {kxFedState, kxOpenState, kxClosedState}) {
         line.model->state = answer;
         EXPECT_EQ(kxhyd::LinkState(port), answer);
     }
@@ -112,9 +112,9 @@ TEST(LineState, ALinkedPortReportsWhatTheLineAnswers) {
 
 TEST(LineState, AFreePortReportsItsClosedFlag) {
     KxTerminalHydM port(nullptr, 1);
-    EXPECT_EQ(kxhyd::LinkState(port), kxhyd::kOpenState);
+    EXPECT_EQ(kxhyd::LinkState(port), kxOpenState);
     port.SetClosed(1);
-    EXPECT_EQ(kxhyd::LinkState(port), kxhyd::kClosedState);
+    EXPECT_EQ(kxhyd::LinkState(port), kxClosedState);
 }
 
 TEST(LineFlow, TheFlowOfTheLineIsCountedLeavingTheValve) {

@@ -52,7 +52,7 @@ void ValveCircuit::Start() {
         list.push_back(component.GetUnknown());
     list.push_back(&m_probe);
     m_calc->SetComponents(static_cast<int>(list.size()), list.data());
-    m_unit->SetModified(kFluidDomains, KxEquipment::circuitModified);
+    m_unit->SetModified(kxFluidDomain, kxRebuild);
 }
 
 void ValveCircuit::Wait() {

@@ -26,7 +26,6 @@ class ValveCircuit : public testing::Test {
 protected:
     // Simulated milliseconds per reading of the clock.
     static constexpr uint64_t kTick = 20;
-    static constexpr int kFluidDomains = 3;
     // The power unit's ports and switch.
     static constexpr int kUnitReturn = 1;
     static constexpr int kUnitPressure = 2;

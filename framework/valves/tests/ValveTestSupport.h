@@ -18,8 +18,6 @@
 
 namespace valvetest {
 
-constexpr int kFluid = 1;
-
 using comtest::InProcess;
 using comtest::Make;
 

@@ -9,11 +9,7 @@
 namespace {
 
 constexpr char kModelName[] = "KxH411";
-constexpr int kEquipmentMenuKind = 1;
-constexpr int kContextMenuKind = 2;
 constexpr int32_t kState = 1;
-// The terminal type of the floor.
-constexpr int kFloorTerminalType = 7;
 constexpr RECT kFootprint{-420, 377, 464, -407};
 constexpr int kTopTexture = 0;
 constexpr int kTopTextureVariant = 0;
@@ -42,8 +38,8 @@ KxH411::KxH411(KxEquipment* owner, int drawFlags)
     m_top->SetTextureResource(IDB_TOP, kTopTexture);
     m_commandBase = ID_WORK_BENCH;
     m_toolTipTitle = IDS_TITLE;
-    SetMenuId(kEquipmentMenuKind, IDR_EQUIPMENT_MENU);
-    SetMenuId(kContextMenuKind, IDR_CONTEXT_MENU);
+    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
+    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
     const int kinds[] = {kxCloseUpViewKind};
     const KxCloseParam views[] = {CloseUpView()};
     SetCloseUpViews(1, kinds, views);
@@ -68,7 +64,7 @@ void KxH411::GetFootprint(RECT& rect) {
 }
 
 int KxH411::AcceptsTerminalType(int type) {
-    return type == kFloorTerminalType ? 1 : 0;
+    return type == kxFloorType ? 1 : 0;
 }
 
 void KxH411::SerializeState(KxMemoryArchive& archive, bool storing) {

@@ -9,17 +9,6 @@
 
 namespace {
 
-// The terminal type a component must accept to stand on the top.
-constexpr int kBenchTerminalType = 1;
-// The type answered when no terminal is active.
-constexpr int kNoTerminalType = 1;
-// The link event that makes the table the component's parent.
-constexpr int kParentCode = 2;
-// The only code of the rectangle query: virtual mounting terminals.
-constexpr int kMountingCode = 16;
-// The answer of AttachTo: a text of one character, code 4.
-constexpr char kAttachedCode = '\x04';
-
 const KxPoint3D kUp(0.0, 0.0, 1.0, 0.0);
 
 using kxbench::TableTransform;
@@ -63,7 +52,8 @@ int KxH411::SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3
     KxCOMObject component = other;
     other.GetActiveComponent(component);
     int accepted = 0;
-    component.AcceptsTerminalType(kBenchTerminalType, accepted);
+    // A component stands on the top when it accepts the type of a component without an active terminal.
+    component.AcceptsTerminalType(kxNoTerminalType, accepted);
     if (!accepted) return 0;
     const float angle = component.GetAngle();
     const RECT footprint = FootprintOf(component);
@@ -99,11 +89,11 @@ void KxH411::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& pat
     const float angle = other.GetAngle();
     const bool onGrid = kxbench::HasFootprint(FootprintOf(other));
     other.SetRotationOffset(onGrid ? kxbench::SnappedAngle(angle) - angle : 0.0);
-    int type = kNoTerminalType;
+    int type = kxNoTerminalType;
     other.GetActiveTerminalType(type);
-    other.Notify(kParentCode, Self());
+    other.Notify(kxParentLink, Self());
     KxEquipment::Notify(type, other);
-    result.assign(1, kAttachedCode);
+    result = kxAttached;
 }
 
 // The table itself turns with everything on it; a component on the top turns and is set on the
@@ -141,7 +131,8 @@ void KxH411::Rotate(float degrees) {
 // rectangle are its candidate neighbours. The children are walked under the child-list lock, the
 // count read again after each one.
 void KxH411::FindChildrenInRect(int code, RECT rect, std::vector<KxCOMObject>& list) {
-    if (code != kMountingCode) return;
+    // The only code of the rectangle query: virtual mounting terminals.
+    if (code != kxMountingCode) return;
     const KxCOMObject asking = list.empty() ? KxCOMObject() : list.front();
     list.clear();
     KxListLock lock(m_children);
@@ -150,7 +141,7 @@ void KxH411::FindChildrenInRect(int code, RECT rect, std::vector<KxCOMObject>& l
         m_children.GetAt(child, i);
         if (child == asking) continue;
         RECT4 bounds{0, 0, 0, 0};
-        child.GetBoundingRect(kMountingCode, bounds, 0);
+        child.GetBoundingRect(kxMountingCode, bounds, 0);
         if (RectsOverlap(rect, bounds)) list.push_back(child);
     }
 }

@@ -9,8 +9,6 @@
 namespace {
 
 constexpr char kModelName[] = "KxH453";
-constexpr int kEquipmentMenuKind = 1;
-constexpr int kContextMenuKind = 2;
 constexpr int32_t kStateVersion = 2;
 constexpr int32_t kOlderStateVersion = 1;
 // An older document's window placement: length, flags, show command, the minimum and maximum
@@ -81,8 +79,8 @@ KxH453::KxH453(KxEquipment* owner, int drawFlags)
     LayOut();
     m_typeName = kModelName;
     m_commandBase = ID_PRESSURE_GAUGE;
-    SetMenuId(kEquipmentMenuKind, IDR_EQUIPMENT_MENU);
-    SetMenuId(kContextMenuKind, IDR_CONTEXT_MENU);
+    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
+    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
     m_toolTipTitle = IDS_TITLE;
     KxSetMeterViews(*this, CloseUpView(), MeterView());
 }

@@ -10,7 +10,6 @@ using namespace kxhyd;
 
 namespace {
 
-constexpr int kPressureValue = 4;
 // Readings this close to 0 rest the needle at 0.
 constexpr double kZeroBand = 0.001;
 
@@ -36,8 +35,8 @@ void KxH453::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
 void KxH453::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) return;
     if (KxTerminalHyd* port = m_junction.NumberedPort()) {
-        const double pressure = At(x, port->GetNode(kPressureNode));
-        port->SetValue(kPressureValue, pressure);
+        const double pressure = At(x, port->GetNode(kxPressureNode));
+        port->SetValue(kxPressureValue, pressure);
         // The views redraw the needle once the calculator reports the change.
         if (pressure != m_lastPressure.exchange(pressure)) SetStateChanged();
     }

@@ -13,8 +13,6 @@ constexpr int32_t kStateVersion = 2;
 constexpr int32_t kLineOnlyVersion = 1;
 constexpr double kActualTube = 6.25;
 constexpr double kReducedTube = 2.0;
-constexpr int kHydraulicPortType = KxTerminalHydF::portType;
-constexpr int kContextMenuKind = 2;
 
 int IntegerOf(const std::string& text) {
     return std::atoi(text.c_str());
@@ -38,7 +36,7 @@ KxH495Hose::KxH495Hose(KxGraphicObject* owner, int drawFlags) : KxLinkCyl(owner,
     m_size = IntegerOf(ReadDefault(kDefaultsKey, kSizeValue, kDefaultSize));
     m_tube->SetSize(TubeSizeOf(m_size));
     m_typeName = "KxH495Hose";
-    SetMenuId(kContextMenuKind, IDR_HOSE_MENU);
+    SetMenuId(kxContextMenu, IDR_HOSE_MENU);
 }
 
 KxH495Hose::~KxH495Hose() = default;
@@ -72,14 +70,14 @@ void KxH495Hose::SetProperty(int id, int value) {
             SetGraphicModified();
         }
         m_size = value;
-    } else if (id == kColorProperty) {
+    } else if (id == kxColorProperty) {
         SetColor(value);
         m_colorIndex = value;
     }
 }
 
 int KxH495Hose::AcceptsTerminalType(int type) {
-    return type == kHydraulicPortType ? 1 : 0;
+    return type == kxHydraulicPortType ? 1 : 0;
 }
 
 void KxH495Hose::OnCommand(int command, std::string&) {

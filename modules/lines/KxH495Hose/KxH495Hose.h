@@ -21,9 +21,8 @@ public:
     static constexpr char kSizeValue[] = "Size";
     static constexpr char kDefaultColor[] = "30";
     static constexpr char kDefaultSize[] = "0";
-    // Property ids and sizes.
+    // The hose's own property id, besides the lines' colour, and its sizes.
     static constexpr int kSizeProperty = 0;
-    static constexpr int kColorProperty = 1;
     static constexpr int kReducedSize = 0;
     static constexpr int kActualSize = 1;
     // The pressure drop per flow, psi per L/min.
@@ -81,7 +80,7 @@ private:
     std::array<std::unique_ptr<KxTerminalHydF>, 2> m_ends;
     std::unique_ptr<KxFlexCyl> m_tube;
     // The state last propagated into the hose: 0 when a source reaches it.
-    int m_networkState = 2;
+    int m_networkState = kxUnfedState;
     // The 1-based end through which a propagation or state question entered; -1 when none runs.
     int m_guard = -1;
     // Written by the fluid worker, read when the state is stored.

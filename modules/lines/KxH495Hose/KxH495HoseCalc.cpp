@@ -9,13 +9,12 @@ using namespace kxhyd;
 
 namespace {
 
-constexpr int kUnfedState = 2;
 
 } // namespace
 
 void KxH495Hose::BeginRebuild(int domain) {
     KxEquipment::BeginRebuild(domain);
-    m_networkState = kUnfedState;
+    m_networkState = kxUnfedState;
 }
 
 void KxH495Hose::PropagateState(int domain, int& state, int terminal, int first) {
@@ -49,30 +48,30 @@ void KxH495Hose::ResetNodes(int domain, int& nextNode) {
 // counted at the other end as the partner counts it, since what leaves the partner enters the hose.
 void KxH495Hose::NumberNodes(int domain, int& nextNode) {
     KxEquipment::NumberNodes(domain, nextNode);
-    if (!IsFluid(domain) || m_networkState != kFedState) return;
+    if (!IsFluid(domain) || m_networkState != kxFedState) return;
     int partnerFlow[2] = {-1, -1};
     for (int end = 0; end < 2; ++end) {
         KxTerminal* terminal = End(end);
-        const int pressure = PartnerNode(*terminal, kPressureNode);
-        terminal->SetNode(kPressureNode, pressure == -1 ? nextNode++ : pressure);
+        const int pressure = PartnerNode(*terminal, kxPressureNode);
+        terminal->SetNode(kxPressureNode, pressure == -1 ? nextNode++ : pressure);
         const LineFlow flow = PartnerFlow(*terminal);
         partnerFlow[end] = flow.node;
         if (flow.node == -1) continue;
-        End(1 - end)->SetNode(kFlowNode, flow.node);
-        End(1 - end)->SetValue(kFlowSign, -flow.sign);
+        End(1 - end)->SetNode(kxFlowNode, flow.node);
+        End(1 - end)->SetValue(kxFlowSignValue, -flow.sign);
     }
     if (partnerFlow[0] == -1 && partnerFlow[1] == -1) {
         const int flow = nextNode++;
-        End(0)->SetNode(kFlowNode, flow);
-        End(1)->SetNode(kFlowNode, flow);
-        End(0)->SetValue(kFlowSign, 1.0);
-        End(1)->SetValue(kFlowSign, -1.0);
+        End(0)->SetNode(kxFlowNode, flow);
+        End(1)->SetNode(kxFlowNode, flow);
+        End(0)->SetValue(kxFlowSignValue, 1.0);
+        End(1)->SetValue(kxFlowSignValue, -1.0);
     } else if (partnerFlow[1] == -1) {
-        End(0)->SetNode(kFlowNode, End(1)->GetNode(kFlowNode));
-        End(0)->SetValue(kFlowSign, -End(1)->GetValue(kFlowSign));
+        End(0)->SetNode(kxFlowNode, End(1)->GetNode(kxFlowNode));
+        End(0)->SetValue(kxFlowSignValue, -End(1)->GetValue(kxFlowSignValue));
     } else if (partnerFlow[0] == -1) {
-        End(1)->SetNode(kFlowNode, End(0)->GetNode(kFlowNode));
-        End(1)->SetValue(kFlowSign, -End(0)->GetValue(kFlowSign));
+        End(1)->SetNode(kxFlowNode, End(0)->GetNode(kxFlowNode));
+        End(1)->SetValue(kxFlowSignValue, -End(0)->GetValue(kxFlowSignValue));
     }
 }
 
@@ -80,15 +79,15 @@ void KxH495Hose::AddDeadEnd(int end, const KxVector& x, KxMatrix& jacobian, KxVe
     KxTerminalHydF* terminal = m_ends[static_cast<size_t>(end)].get();
     int beyond = 0;
     End(1 - end)->GetLinkState(beyond);
-    if (beyond == kClosedState) {
-        const int pressure = terminal->GetNode(kPressureNode);
+    if (beyond == kxClosedState) {
+        const int pressure = terminal->GetNode(kxPressureNode);
         const double value = At(x, pressure) - m_endPressures[static_cast<size_t>(end)];
         terminal->SetClosed(0);
         AppendRow(&jacobian, residual, x.size(), value, {{pressure, 1.0}});
         return;
     }
-    const int flow = terminal->GetNode(kFlowNode);
-    const double sign = terminal->GetValue(kFlowSign);
+    const int flow = terminal->GetNode(kxFlowNode);
+    const double sign = terminal->GetValue(kxFlowSignValue);
     const double value = At(x, flow) * sign;
     terminal->SetClosed(1);
     AppendRow(&jacobian, residual, x.size(), value, {{flow, sign}});
@@ -102,9 +101,9 @@ void KxH495Hose::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxV
     int pressure[2];
     double sign[2];
     for (int end = 0; end < 2; ++end) {
-        flow[end] = End(end)->GetNode(kFlowNode);
-        pressure[end] = End(end)->GetNode(kPressureNode);
-        sign[end] = End(end)->GetValue(kFlowSign);
+        flow[end] = End(end)->GetNode(kxFlowNode);
+        pressure[end] = End(end)->GetNode(kxPressureNode);
+        sign[end] = End(end)->GetValue(kxFlowSignValue);
     }
     if (flow[0] == -1) return;
     if (!jacobian) throw pf::InvalidArgException();
@@ -128,7 +127,7 @@ void KxH495Hose::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxV
 void KxH495Hose::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) return;
     for (int end = 0; end < 2; ++end) {
-        const int pressure = End(end)->GetNode(kPressureNode);
+        const int pressure = End(end)->GetNode(kxPressureNode);
         m_endPressures[static_cast<size_t>(end)] = pressure == -1 ? 0.0 : At(x, pressure);
     }
     KxEquipment::Integrate(domain, x, dt, flags, changed);

@@ -77,7 +77,7 @@ void KxH495HoseDlg::accept() {
     const bool known = entry >= 0 && entry < KxColorCombo::kEntryCount;
     const int color = known ? KxColorCombo::kFirstPaletteIndex + entry : 0;
     if (m_mode == kEditMode) {
-        m_hose->SetProperty(KxH495Hose::kColorProperty, color);
+        m_hose->SetProperty(kxColorProperty, color);
         m_hose->SetProperty(KxH495Hose::kSizeProperty, size);
         m_hose->SetGraphicModified();
         m_hose->SetStateChanged();

@@ -13,11 +13,6 @@ namespace {
 
 constexpr char kModelName[] = "KxH414";
 constexpr int32_t kStateVersion = 1;
-constexpr int kEquipmentMenuKind = 1;
-constexpr int kContextMenuKind = 2;
-constexpr int kCloseUpKind = 1;
-// Only a line of this type links to the unit as a whole.
-constexpr int kAcceptedTerminalType = 7;
 // Mounting heights: on top of a port, and on the lifting attachment.
 constexpr double kPortMountHeight = 720.0;
 constexpr double kAttachmentMountHeight = 760.0;
@@ -45,9 +40,9 @@ KxH414::KxH414(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
     m_typeName = kModelName;
     m_toolTipTitle = IDS_TITLE;
     m_commandBase = ID_POWER_UNIT;
-    SetMenuId(kEquipmentMenuKind, IDR_EQUIPMENT_MENU);
-    SetMenuId(kContextMenuKind, IDR_CONTEXT_MENU);
-    SetCloseUpView(kCloseUpKind, CloseUpView());
+    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
+    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
 
     m_returnPort = Own(returnPort, std::make_unique<KxTerminalHydM>(this, drawFlags));
     m_pressurePort = Own(pressurePort, std::make_unique<KxTerminalHydM>(this, drawFlags));
@@ -86,7 +81,7 @@ KxH414::KxH414(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
     SetSubPart(0, m_powerSwitch);
     SetSubPart(1, m_reliefKnob);
 
-    m_liftingAttachment->SetValue(0, hangingLoad);
+    m_liftingAttachment->SetValue(kxLoadValue, hangingLoad);
     m_reliefKnob->SetDialogTitleId(IDS_KNOB_TITLE);
     m_reliefKnob->SetCaptionId(IDS_KNOB_CAPTION, 0);
     m_lastSetting = GetReliefSetting();
@@ -100,8 +95,9 @@ void KxH414::SetName(const std::string& name) {
     m_reliefKnob->SetTitle(name);
 }
 
+// Only the floor takes the unit as a whole; lines link to its ports.
 int KxH414::AcceptsTerminalType(int type) {
-    return type == kAcceptedTerminalType ? 1 : 0;
+    return type == kxFloorType ? 1 : 0;
 }
 
 double KxH414::GetMountHeight(KxUIntArray& path) {

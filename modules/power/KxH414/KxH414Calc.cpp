@@ -10,8 +10,6 @@ using namespace kxhyd;
 
 namespace {
 
-constexpr int kSolveAgain = 2;
-
 // The relief valve's characteristic: two straight lines meeting at (kCrackFlow, s - kCrackMargin).
 // Below the cracking pressure it leaks up to kCrackFlow; above it the flow grows by 1 / kOpenSlope
 // per psi, so that the whole pump flow passes exactly at the setting s.
@@ -25,8 +23,8 @@ constexpr double kOpenOffset = kCrackMargin + kCrackFlow * kOpenSlope;
 int TakePartnerFlow(KxTerminal& port) {
     const LineFlow line = PartnerFlow(port);
     if (line.node == -1) return -1;
-    port.SetNode(kFlowNode, line.node);
-    port.SetValue(kFlowSign, line.sign);
+    port.SetNode(kxFlowNode, line.node);
+    port.SetValue(kxFlowSignValue, line.sign);
     return line.node;
 }
 
@@ -46,8 +44,8 @@ void KxH414::NumberNodes(int domain, int& nextNode) {
     KxEquipment::NumberNodes(domain, nextNode);
     if (!IsFluid(domain)) return;
     for (KxTerminalHydM* port : {m_returnPort, m_pressurePort}) {
-        const int shared = PartnerNode(*port, kPressureNode);
-        port->SetNode(kPressureNode, shared != -1 ? shared : nextNode++);
+        const int shared = PartnerNode(*port, kxPressureNode);
+        port->SetNode(kxPressureNode, shared != -1 ? shared : nextNode++);
     }
     m_reliefNode = nextNode++;
 }
@@ -55,9 +53,9 @@ void KxH414::NumberNodes(int domain, int& nextNode) {
 void KxH414::PropagateState(int domain, int& state, int terminal, int first) {
     if (!IsFluid(domain) || !(first & 0xFF)) return;
     KxEquipment::PropagateState(domain, state, terminal, first);
-    m_fluidState = kFedState;
+    m_fluidState = kxFedState;
     for (KxTerminalHydM* port : {m_returnPort, m_pressurePort}) {
-        int pushed = kFedState;
+        int pushed = kxFedState;
         port->PropagateState(&pushed, 0);
     }
 }
@@ -67,16 +65,16 @@ void KxH414::GetTerminalState(int domain, int& state, int terminal) {
         KxModelHyd::GetTerminalState(domain, state, terminal);
         return;
     }
-    state = kFedState;
+    state = kxFedState;
 }
 
 void KxH414::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
     const bool on = m_powerSwitch->GetState() == 1;
     if (!IsFluid(domain)) return;
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
-    const int nT = m_returnPort->GetNode(kPressureNode);
+    const int nT = m_returnPort->GetNode(kxPressureNode);
     if (nT == -1) return;
-    const int nP = m_pressurePort->GetNode(kPressureNode);
+    const int nP = m_pressurePort->GetNode(kxPressureNode);
     const double pT = At(x, nT);
     const double pP = At(x, nP);
     const double qR = At(x, m_reliefNode);
@@ -86,7 +84,7 @@ void KxH414::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
     const double delivered = on ? pumpFlow : stoppedFlow;
     const int line = TakePartnerFlow(*m_pressurePort);
     if (line != -1) {
-        const double c = m_pressurePort->GetValue(kFlowSign);
+        const double c = m_pressurePort->GetValue(kxFlowSignValue);
         AppendRow(jacobian, residual, n, qR + c * At(x, line) - delivered, {{m_reliefNode, 1.0}, {line, c}});
     } else {
         AppendRow(jacobian, residual, n, qR - delivered, {{m_reliefNode, 1.0}});
@@ -118,7 +116,7 @@ void KxH414::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
     if (!IsFluid(domain)) return;
     const double s = GetReliefSetting();
     if (s != m_lastSetting) {
-        flags |= kSolveAgain;
+        flags |= kxSolve;
         m_lastSetting = s;
     }
     KxEquipment::Integrate(domain, x, dt, flags, changed);

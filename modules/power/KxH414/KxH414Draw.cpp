@@ -64,7 +64,6 @@ const Placement kLayout[] = {
 constexpr double kBaseHeight = 110.0;
 // A rod at this position (fully extended) holds the unit at its normal height.
 constexpr double kRodExtended = 101.6;
-constexpr int kRodPosition = 17;
 
 // The static pieces in drawing order, with the pick name pushed around each (0: none).
 struct NamedPiece {
@@ -134,7 +133,7 @@ void KxH414::UpdateLift() {
     }
     // A partner that cannot tell its position holds the unit at its normal height.
     double position = kRodExtended;
-    rod.GetTerminalValue(kRodPosition, rodTerminal, position);
+    rod.GetTerminalValue(kxRodPositionValue, rodTerminal, position);
     m_lift = kRodExtended - position;
     if (m_lift == m_appliedLift) return;
     ApplyVerticalLayout(m_lift);

@@ -7,8 +7,6 @@
 
 class KxP8206 : public KxTerminalMecF {
 public:
-    // The power unit's lifting coupling: only a partner that accepts it can couple.
-    static constexpr int liftingType = 5;
     // How far out along the attachment's direction the partner's connection point lies.
     static constexpr double linkDistance = 210.0;
 
@@ -20,7 +18,8 @@ public:
     KxPoint3D GetWorldLinkPosition() const override;
     KxPoint3D GetLinkDirection() const override;
     KxPoint3D GetWorldLinkDirection() const override;
-    int GetTerminalType() const override { return liftingType; }
+    // Only a partner that accepts the lifting coupling can couple.
+    int GetTerminalType() const override { return kxLiftingCouplingType; }
 
 private:
     KxCyl m_tube;

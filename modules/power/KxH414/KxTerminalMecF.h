@@ -6,17 +6,14 @@
 
 class KxTerminalMecF : public KxTerminalMec {
 public:
-    // The rod or shaft coupling type.
-    static constexpr int couplingType = 4;
-
     KxTerminalMecF(KxGraphicObject* owner, int drawFlags);
 
     void DrawGeometry(int mode) override;
     void BuildGeometry() override;
     KxPoint3D GetWorldLinkPosition() const override;
     bool IsOfType(int type) const override { return type == 6 || KxTerminalMec::IsOfType(type); }
-    int GetConnectorType() const override { return couplingType; }
-    int GetTerminalType() const override { return couplingType; }
+    int GetConnectorType() const override { return kxRodCouplingType; }
+    int GetTerminalType() const override { return kxRodCouplingType; }
 
     const KxCyl& GetDisc() const { return m_disc; }
 

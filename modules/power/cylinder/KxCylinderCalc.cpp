@@ -16,14 +16,6 @@ using namespace kxhyd;
 
 namespace {
 
-constexpr int kDeadEnd = KxTerminalHyd::closedState;
-constexpr int kOpenEnd = KxTerminalHyd::openState;
-constexpr int kSolveAgain = 2;
-// Values of partners: a force offered to the rod, a spring rate in N/mm, a sensor's switching point.
-constexpr int kForceValue = 0;
-constexpr int kSpringRateValue = 6;
-constexpr int kSwitchingPointValue = 1;
-constexpr int kMagnetReferenceValue = 18;
 constexpr double kMagnetReference = 130.0;
 // The rod-end cam's distance from the cylinder's origin at zero extension.
 constexpr double kCamReference = 98.0;
@@ -64,12 +56,12 @@ struct PortNodes {
 };
 
 PortNodes NodesOf(const KxTerminal& port) {
-    return {port.GetNode(kPressureNode), port.GetNode(kFlowNode), port.GetValue(kFlowSign)};
+    return {port.GetNode(kxPressureNode), port.GetNode(kxFlowNode), port.GetValue(kxFlowSignValue)};
 }
 
 // The state the partner at a linked port sees beyond it; a live line when it does not say.
 int LinkStateOf(KxTerminal& port) {
-    int state = kFedState;
+    int state = kxFedState;
     port.GetLinkState(state);
     return state;
 }
@@ -124,13 +116,13 @@ void KxCylinderModel::ResetNodes(int domain, int& nextNode) {
 // framework's two-port numbering, which joins them, does not serve.
 void KxCylinderModel::NumberNodes(int domain, int& nextNode) {
     KxEquipment::NumberNodes(domain, nextNode);
-    if (!IsFluid(domain) || m_fluidState != kFedState) return;
+    if (!IsFluid(domain) || m_fluidState != kxFedState) return;
     for (auto& port : m_ports) {
-        const int pressure = PartnerNode(*port, kPressureNode);
-        port->SetNode(kPressureNode, pressure != -1 ? pressure : nextNode++);
+        const int pressure = PartnerNode(*port, kxPressureNode);
+        port->SetNode(kxPressureNode, pressure != -1 ? pressure : nextNode++);
         const LineFlow line = PartnerFlow(*port);
-        port->SetNode(kFlowNode, line.node != -1 ? line.node : nextNode++);
-        port->SetValue(kFlowSign, line.node != -1 ? line.sign : 1.0);
+        port->SetNode(kxFlowNode, line.node != -1 ? line.node : nextNode++);
+        port->SetValue(kxFlowSignValue, line.node != -1 ? line.sign : 1.0);
     }
 }
 
@@ -139,10 +131,10 @@ void KxCylinderModel::NumberNodes(int domain, int& nextNode) {
 void KxCylinderModel::PropagateState(int domain, int& state, int terminal, int first) {
     if (!IsFluid(domain) || !(first & 0xFF)) return;
     KxEquipment::PropagateState(domain, state, terminal, first);
-    m_fluidState = kFedState;
+    m_fluidState = kxFedState;
     for (size_t i = 0; i < m_ports.size(); ++i) {
         if (static_cast<int>(i) + 1 == terminal) continue;
-        int pushed = kFedState;
+        int pushed = kxFedState;
         m_ports[i]->PropagateState(&pushed, 0);
     }
 }
@@ -159,7 +151,7 @@ void KxCylinderModel::GetTerminalState(int domain, int& state, int terminal) {
     KxTerminalHyd& other = *m_ports[terminal == rodEndPort + 1 ? capEndPort : rodEndPort];
     GuardScope guard(m_propagationGuard, terminal);
     if (m_stopState != moving)
-        state = other.IsClosed() ? kDeadEnd : kOpenEnd;
+        state = other.IsClosed() ? kxClosedState : kxOpenState;
     else
         other.GetLinkState(state);
 }
@@ -190,12 +182,12 @@ double KxCylinderModel::LoadForce(const Solved& solved) {
     int partnerTerminal = 0;
     m_rod->GetPartner(partner, &partnerTerminal);
     double rate = 0.0;
-    if (partner.GetUnknown()) partner.GetTerminalValue(kSpringRateValue, partnerTerminal, rate);
+    if (partner.GetUnknown()) partner.GetTerminalValue(kxSpringRateValue, partnerTerminal, rate);
     if (!(rate > 0.0)) {
         m_extendLimit = kxcylinder::stroke;
         m_retractLimit = 0.0;
         double force = 0.0;
-        if (partner.GetUnknown()) partner.GetTerminalValue(kForceValue, partnerTerminal, force);
+        if (partner.GetUnknown()) partner.GetTerminalValue(kxLoadValue, partnerTerminal, force);
         return force;
     }
     const double pushing =
@@ -268,7 +260,7 @@ void KxCylinderModel::AppendRows(const Solved& solved, double netForce, KxRowWri
 void KxCylinderModel::AppendOpenPortRow(int unlinked, const Solved& solved, KxRowWriter& rows) {
     KxTerminalHydM& port = *m_ports[static_cast<size_t>(unlinked)];
     const PortNodes& nodes = solved.nodes[static_cast<size_t>(unlinked)];
-    if (LinkStateOf(*m_ports[static_cast<size_t>(1 - unlinked)]) == kDeadEnd) {
+    if (LinkStateOf(*m_ports[static_cast<size_t>(1 - unlinked)]) == kxClosedState) {
         const double held = unlinked == rodEndPort ? m_heldRodEndPressure : m_heldCapEndPressure;
         rows.Add(solved.pressure[static_cast<size_t>(unlinked)] - held, {{nodes.pressure, 1.0}});
         port.SetClosed(0);
@@ -284,7 +276,7 @@ void KxCylinderModel::AppendStopRows(const Solved& solved, KxRowWriter& rows) {
     for (size_t i = 0; i < 2; ++i) {
         const PortNodes& nodes = solved.nodes[i];
         KxTerminalHydM& other = *m_ports[1 - i];
-        if (LinkStateOf(*m_ports[i]) == kDeadEnd) {
+        if (LinkStateOf(*m_ports[i]) == kxClosedState) {
             const double held = i == rodEndPort ? m_heldRodEndPressure : m_heldCapEndPressure;
             rows.Add(solved.pressure[i] - held, {{nodes.pressure, 1.0}});
             other.SetClosed(0);
@@ -318,7 +310,7 @@ void KxCylinderModel::AdjustTimeStep(int domain, const KxVector& x, double& dt) 
         GetTerminal(sensor)->GetPartner(partner, &partnerTerminal);
         if (!partner.GetUnknown()) continue;
         double switching = extending ? 1.0 : -1.0;
-        partner.GetTerminalValue(kSwitchingPointValue, partnerTerminal, switching);
+        partner.GetTerminalValue(kxSwitchingPointValue, partnerTerminal, switching);
         target = extending ? std::min(target, switching) : std::max(target, switching);
     }
     const double position = m_rodPosition;
@@ -339,7 +331,7 @@ void KxCylinderModel::Integrate(int domain, const KxVector& x, double dt, int& f
     const double previous = m_rodPosition;
     m_previousPosition = previous;
     // A rod dragged by hand since the last step is taken over here.
-    double position = m_rod->GetValue(KxShaft::positionValue);
+    double position = m_rod->GetValue(kxRodPositionValue);
     if (rodEnd.pressure != -1 && capEnd.pressure != -1) {
         m_heldRodEndPressure = At(x, rodEnd.pressure);
         m_heldCapEndPressure = At(x, capEnd.pressure);
@@ -355,7 +347,7 @@ void KxCylinderModel::Integrate(int domain, const KxVector& x, double dt, int& f
         else if (IsNearlyEqual(position, m_retractLimit, kStopSnap))
             position = m_retractLimit;
     } else if (capEnd.flow != -1) {
-        m_modified.OrValue(valuesModified);
+        m_modified.OrValue(kxSolve);
         const double limit = q1 < 0.0 ? m_extendLimit : m_retractLimit;
         if (IsNearlyEqual(position, limit, kStopSnap))
             position = limit;
@@ -368,25 +360,25 @@ void KxCylinderModel::Integrate(int domain, const KxVector& x, double dt, int& f
     else if (position > m_extendLimit && speed > 0.0)
         position = m_extendLimit;
     m_rodPosition = position;
-    m_rod->SetValue(KxShaft::positionValue, position);
+    m_rod->SetValue(kxRodPositionValue, position);
 
     const bool moved = m_rod->IsLinked() ? !IsNearlyEqual(previous, position, kVisibleTravel) : speed != 0.0;
     if (moved) m_modified.SetStateChanged();
     const bool arrived = (m_retractLimit != previous && position == m_retractLimit) ||
                          (m_extendLimit != previous && position == m_extendLimit);
-    if (position != previous && arrived) flags |= kSolveAgain;
+    if (position != previous && arrived) flags |= kxSolve;
     KxModelHyd::Integrate(domain, x, dt, flags, changed);
 }
 
 void KxCylinderModel::GetTerminalValue(int quantity, int terminal, double& value) {
     switch (quantity) {
-    case KxShaft::positionValue:
-        value = m_rod->GetValue(KxShaft::positionValue);
+    case kxRodPositionValue:
+        value = m_rod->GetValue(kxRodPositionValue);
         return;
-    case kMagnetReferenceValue:
+    case kxMagnetReferenceValue:
         value = kMagnetReference;
         return;
-    case kSwitchingPointValue: {
+    case kxSwitchingPointValue: {
         const double angle = GetAngle() * kPi / 180.0;
         const KxPoint3D origin = GetPosition();
         value = std::fabs(std::sin(angle)) * origin.y + std::fabs(std::cos(angle)) * origin.x +

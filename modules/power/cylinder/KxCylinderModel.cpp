@@ -17,28 +17,15 @@ namespace {
 using Triple = KxCylinderData::Triple;
 
 constexpr int32_t kStateVersion = 2;
-constexpr int kEquipmentMenuKind = 1;
-constexpr int kContextMenuKind = 2;
-constexpr int kCloseUpKind = 1;
 constexpr UINT kRotateCommand = 42002;
 // The mounting terminal (the cam zone) and the part that answers for the component's coupling point.
 constexpr int kMountingTerminal = KxCylinderModel::camZone + 1;
 constexpr int kRodTerminal = KxCylinderModel::rod + 1;
 constexpr int kOwnCouplingPoint = 0;
-// Link events: a new parent without a rod coupling, mounted by the rod on the load device or on
-// anything else; what the parent is told.
-constexpr int kNewParentCode = 2;
-constexpr int kLoadDeviceCode = 4;
-constexpr int kOtherCarrierCode = 5;
-constexpr int kChildCode = 1;
 constexpr char kLoadDeviceName[] = "KxH486";
 // Terminal types the cylinder can be linked by: the default, the load device's rod coupling and the
 // power unit's lifting coupling.
-constexpr int kAcceptedTypes[] = {1, 4, 5};
-// Mounting codes the framework answers.
-constexpr int kVirtualMountingCode = 16;
-constexpr int kOwnMountingCode = 3;
-constexpr int kMagnetSlotType = KxTerminalMagnetic::magnetSlotType;
+constexpr int kAcceptedTypes[] = {kxNoTerminalType, kxRodCouplingType, kxLiftingCouplingType};
 constexpr double kMagnetTravel = 97.0;
 
 constexpr Triple kUp{0.0, 0.0, 1.0};
@@ -110,12 +97,12 @@ KxCylinderModel::KxCylinderModel(KxEquipment* owner, int drawFlags, const KxCyli
     m_toolTipTitle = data.titleId;
     m_commandBase = data.commandBase;
     m_mountingTerminal = kMountingTerminal;
-    SetMenuId(kEquipmentMenuKind, kxcylinder::equipmentMenuId);
-    SetMenuId(kContextMenuKind, kxcylinder::contextMenuId);
+    SetMenuId(kxEquipmentMenu, kxcylinder::equipmentMenuId);
+    SetMenuId(kxContextMenu, kxcylinder::contextMenuId);
     m_ports[rodEndPort]->SetNameId(kxcylinder::rodEndPortNameId);
     m_ports[capEndPort]->SetNameId(kxcylinder::capEndPortNameId);
     m_rod->SetNameId(data.rodNameId);
-    SetCloseUpView(kCloseUpKind, CloseUpView());
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
 
     for (auto& slot : m_magnetSlots)
         slot->SetHomePoint(slot->GetPosition());
@@ -189,14 +176,14 @@ void KxCylinderModel::AttachToParent(int code, int parentTerminal, KxCOMObject& 
     parent.SetActivePart(parentTerminal);
     std::string name;
     parent.GetComponentName(name);
-    Notify(name == kLoadDeviceName ? kLoadDeviceCode : kOtherCarrierCode, parent);
-    parent.Notify(kChildCode, Self());
+    Notify(name == kLoadDeviceName ? kxRodCouplingType : kxLiftingCouplingType, parent);
+    parent.Notify(kxChildLink, Self());
     parent.SetActivePart(0);
 }
 
 int KxCylinderModel::SelectMountingTerminal(int code, KxCOMObject& other) {
-    if (code == kVirtualMountingCode || code == kOwnMountingCode)
-        return KxModelHyd::SelectMountingTerminal(code, other);
+    // The framework answers the virtual mounting code and the code of its own mounting link.
+    if (code == kxMountingCode || code == kxWeakLink) return KxModelHyd::SelectMountingTerminal(code, other);
     KxCOMObject partner;
     int partnerTerminal = 0;
     m_rod->GetPartner(partner, &partnerTerminal);
@@ -205,20 +192,22 @@ int KxCylinderModel::SelectMountingTerminal(int code, KxCOMObject& other) {
 
 // Mounted by the rod, the rod couples to the carrier's active terminal and starts retracted on the
 // load device, which it then compresses, and fully extended on anything else, from which it hangs.
+// The rod mounting arrives as the rod coupling's type from the load device, as the lifting coupling's
+// from anything else; the parent link is a new parent without a rod coupling.
 void KxCylinderModel::Notify(int code, KxCOMObject& other) {
     if (!IsChildPart(GetActivePart())) {
-        if (code == kNewParentCode) {
+        if (code == kxParentLink) {
             m_rod->Disconnect();
             SetGraphicModified();
-        } else if (code == kLoadDeviceCode || code == kOtherCarrierCode) {
+        } else if (code == kxRodCouplingType || code == kxLiftingCouplingType) {
             SetActivePart(kRodTerminal);
             m_rod->Disconnect();
             int otherTerminal = 0;
             other.GetActivePart(otherTerminal);
             m_rod->SetLink(other, otherTerminal);
             other.SetTerminalLink(Self(), kRodTerminal);
-            m_rodPosition = code == kLoadDeviceCode ? 0.0 : kxcylinder::stroke;
-            m_rod->SetValue(KxShaft::positionValue, m_rodPosition);
+            m_rodPosition = code == kxRodCouplingType ? 0.0 : kxcylinder::stroke;
+            m_rod->SetValue(kxRodPositionValue, m_rodPosition);
             SetGraphicModified();
         }
     }
@@ -245,7 +234,7 @@ int KxCylinderModel::CanAttachComponent(KxCOMObject& other, const KxPoint3D&, in
     };
     const auto choose = [&part](int terminal) {
         part = terminal + 1;
-        return kMagnetSlotType;
+        return kxMagnetSlotType;
     };
     KxTerminalMagnetic& first = *m_magnetSlots[0];
     KxTerminalMagnetic& second = *m_magnetSlots[1];
@@ -300,5 +289,5 @@ void KxCylinderModel::LoadState(KxMemoryArchive& archive) {
     m_stopState = stopState;
     m_previousPosition = WithinStroke(previous);
     m_rodPosition = WithinStroke(position);
-    m_rod->SetValue(KxShaft::positionValue, m_rodPosition);
+    m_rod->SetValue(kxRodPositionValue, m_rodPosition);
 }

@@ -15,11 +15,11 @@ double Dot(const KxPoint3D& a, const KxPoint3D& b) {
 } // namespace
 
 double KxShaft::GetValue(int quantity) const {
-    return quantity == positionValue ? m_extension.load() : KxTerminalMec::GetValue(quantity);
+    return quantity == kxRodPositionValue ? m_extension.load() : KxTerminalMec::GetValue(quantity);
 }
 
 void KxShaft::SetValue(int quantity, double value) {
-    if (quantity == positionValue)
+    if (quantity == kxRodPositionValue)
         m_extension = value;
     else
         KxTerminalMec::SetValue(quantity, value);
@@ -28,7 +28,7 @@ void KxShaft::SetValue(int quantity, double value) {
 void KxShaft::OnButtonDown(int, const POINT&, const KxPoint3D& hit, const KxUIntArray&, std::string& action,
                            int) {
     if (IsLinked()) return;
-    action = "MOVEABLE_PART";
+    action = kxMoveablePart;
     m_dragPoint = hit;
 }
 
@@ -42,7 +42,7 @@ void KxShaft::OnMouseMove(int, const POINT&, const KxPoint3D& hit) {
 
 void KxShaft::OnButtonUp(int, const KxPoint3D&, std::string& action) {
     if (IsLinked()) return;
-    action = "VALUES_MODIFIED";
+    action = kxValuesModified;
 }
 
 KxShaft0::KxShaft0(KxGraphicObject* owner, int drawFlags)
@@ -72,7 +72,7 @@ KxPoint3D KxShaft0::GetWorldLinkPosition() const {
 // The parts slide along their own axes; the slide is applied as they are drawn, so that the fluid
 // worker, which moves the rod, never touches what the user interface thread draws.
 void KxShaft0::DrawGeometry(int mode) {
-    const double extension = GetValue(positionValue);
+    const double extension = GetValue(kxRodPositionValue);
     for (KxGraphicObject* part :
          {static_cast<KxGraphicObject*>(&m_bar), static_cast<KxGraphicObject*>(&m_rodEnd)}) {
         const KxPoint3D axis = part->GetDirection().Normalized();

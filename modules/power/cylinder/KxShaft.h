@@ -13,14 +13,10 @@
 
 class KxShaft : public KxTerminalMec {
 public:
-    // The rod or shaft coupling.
-    static constexpr int couplingType = 4;
-    static constexpr int positionValue = 17;
-
     explicit KxShaft(KxGraphicObject* owner) : KxTerminalMec(owner) {}
 
-    int GetConnectorType() const override { return couplingType; }
-    int GetTerminalType() const override { return couplingType; }
+    int GetConnectorType() const override { return kxRodCouplingType; }
+    int GetTerminalType() const override { return kxRodCouplingType; }
     double GetValue(int quantity) const override;
     void SetValue(int quantity, double value) override;
 

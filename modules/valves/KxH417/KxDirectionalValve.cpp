@@ -75,7 +75,7 @@ void KxDirectionalValve::DrawGeometry(int mode) {
 
 void KxDirectionalValve::OnButtonDown(int, const POINT&, const KxPoint3D&, const KxUIntArray&,
                                       std::string& action, int) {
-    action = "MOVEABLE_PART";
+    action = kxMoveablePart;
 }
 
 // The angle at the rod between the cross cylinder and the pointer, by the law of cosines.

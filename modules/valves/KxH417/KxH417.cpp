@@ -15,9 +15,6 @@ namespace {
 
 constexpr char kModelName[] = "KxH417";
 constexpr int32_t kStateVersion = 2;
-constexpr int kEquipmentMenuKind = 1;
-constexpr int kContextMenuKind = 2;
-constexpr int kCloseUpKind = 1;
 constexpr GLuint kLeverName = 5;
 constexpr int kLeverPart = 5;
 constexpr int kPortNames[] = {IDS_PRESSURE_PORT, IDS_TANK_PORT, IDS_PORT_B, IDS_PORT_A};
@@ -79,9 +76,9 @@ KxH417::KxH417(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
     m_typeName = kModelName;
     m_toolTipTitle = IDS_TITLE;
     m_commandBase = ID_DIRECTIONAL_VALVE;
-    SetMenuId(kEquipmentMenuKind, IDR_EQUIPMENT_MENU);
-    SetMenuId(kContextMenuKind, IDR_CONTEXT_MENU);
-    SetCloseUpView(kCloseUpKind, CloseUpView());
+    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
+    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
 
     m_pieces[plate] = std::make_unique<KxPlate0>(this, drawFlags);
     m_pieces[body] = std::make_unique<KxP8185>(this, drawFlags);

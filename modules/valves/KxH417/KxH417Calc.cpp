@@ -32,17 +32,17 @@ double Kept(double pressure) {
 
 void KxH417::NumberNodes(int domain, int& nextNode) {
     KxEquipment::NumberNodes(domain, nextNode);
-    if (!IsFluid(domain) || m_fluidState != 0) return;
+    if (!IsFluid(domain) || m_fluidState != kxFedState) return;
     for (KxTerminalHydM* port : m_ports) {
-        const int shared = port->IsLinked() ? PartnerNode(*port, kPressureNode) : -1;
-        port->SetNode(kPressureNode, shared != -1 ? shared : nextNode++);
+        const int shared = port->IsLinked() ? PartnerNode(*port, kxPressureNode) : -1;
+        port->SetNode(kxPressureNode, shared != -1 ? shared : nextNode++);
     }
 }
 
 void KxH417::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     m_freshSolution = true;
-    if (!IsFluid(domain) || m_fluidState != 0) return;
+    if (!IsFluid(domain) || m_fluidState != kxFedState) return;
     const unsigned position = m_lever->GetPosition();
 
     int r[portCount];
@@ -52,7 +52,7 @@ void KxH417::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
     bool carries[portCount] = {};
     for (int k = 0; k < portCount; ++k) {
         r[k] = PartnerOf(position, k);
-        n[k] = m_ports[k]->GetNode(kPressureNode);
+        n[k] = m_ports[k]->GetNode(kxPressureNode);
         p[k] = At(x, n[k]);
     }
     // Port k takes over the flow variable of the line at its partner port.
@@ -62,19 +62,19 @@ void KxH417::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
         if (line.node == -1) continue;
         const double sign = -line.sign;
         q[k] = At(x, line.node) * sign;
-        m_ports[k]->SetNode(kFlowNode, line.node);
-        m_ports[k]->SetValue(kFlowSign, sign);
+        m_ports[k]->SetNode(kxFlowNode, line.node);
+        m_ports[k]->SetValue(kxFlowSignValue, sign);
     }
 
     const size_t size = x.size();
     const auto flowOf = [&](int k) {
-        return std::pair<int, double>{m_ports[k]->GetNode(kFlowNode), m_ports[k]->GetValue(kFlowSign)};
+        return std::pair<int, double>{m_ports[k]->GetNode(kxFlowNode), m_ports[k]->GetValue(kxFlowSignValue)};
     };
     for (int i = 0; i < portCount; ++i) {
         const int j = r[i];
         const bool row = position == kCentre ? carries[i] : !carries[i] && carries[j];
         if (!row) continue;
-        if (LinkState(*m_ports[j]) == kClosedState) {
+        if (LinkState(*m_ports[j]) == kxClosedState) {
             AppendRow(jacobian, residual, size, p[j] - m_lastPressure[j], {{n[j], 1.0}});
             m_ports[i]->SetClosed(0);
             continue;
@@ -111,7 +111,7 @@ void KxH417::GetTerminalState(int domain, int& state, int terminal) {
     if (guard != kFreeGuard) return;
     GuardScope scope(guard, terminal);
     if (position == kCentre)
-        state = m_ports[port]->IsClosed() ? kClosedState : kOpenState;
+        state = m_ports[port]->IsClosed() ? kxClosedState : kxOpenState;
     else
         state = LinkState(*m_ports[PartnerOf(position, port)]);
 }
@@ -121,11 +121,11 @@ void KxH417::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
     KxEquipment::Integrate(domain, x, dt, flags, changed);
     if (!IsFluid(domain)) return;
     for (int k = 0; k < portCount; ++k) {
-        const int node = m_ports[k]->GetNode(kPressureNode);
+        const int node = m_ports[k]->GetNode(kxPressureNode);
         if (node != -1) m_lastPressure[k] = At(x, node);
         m_lastPressure[k] = Kept(m_lastPressure[k]);
     }
     if (position == m_lastPosition) return;
     m_lastPosition = position;
-    m_modified.OrValue(valuesModified);
+    m_modified.OrValue(kxSolve);
 }

@@ -15,9 +15,6 @@ namespace {
 
 constexpr char kModelName[] = "KxH423";
 constexpr int32_t kStateVersion = 2;
-constexpr int kEquipmentMenuKind = 1;
-constexpr int kContextMenuKind = 2;
-constexpr int kCloseUpKind = 1;
 constexpr double kPortMountHeight = 40.0;
 constexpr GLuint kScrewName = 4;
 constexpr int kPortNames[] = {IDS_VENT_PORT, IDS_PRESSURE_PORT, IDS_TANK_PORT};
@@ -57,9 +54,9 @@ KxH423::KxH423(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
     m_typeName = kModelName;
     m_toolTipTitle = IDS_TITLE;
     m_commandBase = ID_RELIEF_VALVE;
-    SetMenuId(kEquipmentMenuKind, IDR_EQUIPMENT_MENU);
-    SetMenuId(kContextMenuKind, IDR_CONTEXT_MENU);
-    SetCloseUpView(kCloseUpKind, CloseUpView());
+    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
+    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
 
     for (auto& port : m_ports)
         port = std::make_unique<KxTerminalHydM>(this, drawFlags);

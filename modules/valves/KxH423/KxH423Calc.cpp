@@ -10,7 +10,6 @@ using namespace kxhyd;
 
 namespace {
 
-constexpr int kSolveAgain = 2;
 // The pilot stage holds P this far above the vent line; below it nothing passes P.
 constexpr double kPilotMargin = 50.0;
 // The main stage: below cracking (setting - 50) it leaks up to kCrackFlow; above, the flow grows by
@@ -45,10 +44,10 @@ void KxH423::BeginRebuild(int domain) {
 
 void KxH423::NumberNodes(int domain, int& nextNode) {
     KxEquipment::NumberNodes(domain, nextNode);
-    if (!IsFluid(domain) || m_fluidState != 0) return;
+    if (!IsFluid(domain) || m_fluidState != kxFedState) return;
     for (const auto& port : m_ports) {
-        const int shared = port->IsLinked() ? PartnerNode(*port, kPressureNode) : -1;
-        port->SetNode(kPressureNode, shared != -1 ? shared : nextNode++);
+        const int shared = port->IsLinked() ? PartnerNode(*port, kxPressureNode) : -1;
+        port->SetNode(kxPressureNode, shared != -1 ? shared : nextNode++);
     }
 }
 
@@ -58,7 +57,7 @@ void KxH423::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
     if (!IsFluid(domain)) return;
     int n[portCount];
     for (int k = 0; k < portCount; ++k)
-        n[k] = m_ports[k]->GetNode(kPressureNode);
+        n[k] = m_ports[k]->GetNode(kxPressureNode);
     if (n[pressure] == -1) return;
 
     const Pattern link = LinkPattern();
@@ -81,8 +80,8 @@ void KxH423::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
         s[k] = line.sign;
         q[k] = 0.0;
         if (line.node != -1) {
-            port.SetValue(kFlowSign, line.sign);
-            port.SetNode(kFlowNode, line.node);
+            port.SetValue(kxFlowSignValue, line.sign);
+            port.SetNode(kxFlowNode, line.node);
             q[k] = line.sign * At(x, line.node);
         }
         st[k] = LinkState(port);
@@ -90,7 +89,7 @@ void KxH423::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
 
     const size_t size = x.size();
     const auto portRow = [&](int k) {
-        if (st[k] == kClosedState) {
+        if (st[k] == kxClosedState) {
             AppendRow(jacobian, residual, size, p[k] - m_storedPressures[k], {{n[k], 1.0}});
             m_ports[k]->SetClosed(0);
             return;
@@ -99,7 +98,7 @@ void KxH423::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
         m_ports[k]->SetClosed(1);
     };
     const bool vented = m_ventState == 1;
-    const bool lineFed = st[vent] == kFedState && st[pressure] == kFedState;
+    const bool lineFed = st[vent] == kxFedState && st[pressure] == kxFedState;
 
     if (!(link.p && link.t))
         AppendRow(jacobian, residual, size, p[vent] - p[tank], {{n[vent], 1.0}, {n[tank], -1.0}});
@@ -144,7 +143,7 @@ void KxH423::CheckSolution(int domain, const KxVector& x, int reserved, int& res
         return;
     }
     if (LinkPattern().G()) {
-        const int ventNode = m_ports[vent]->GetNode(kPressureNode);
+        const int ventNode = m_ports[vent]->GetNode(kxPressureNode);
         if (m_ventState == 0 && ventNode != -1) {
             const double pV = At(x, ventNode);
             const double screw = GetScrewSetting();
@@ -164,12 +163,12 @@ void KxH423::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
         return;
     }
     for (int k = 0; k < portCount; ++k) {
-        const int node = m_ports[k]->GetNode(kPressureNode);
+        const int node = m_ports[k]->GetNode(kxPressureNode);
         m_storedPressures[k] = node == -1 ? 0.0 : At(x, node);
     }
     const double setting = GetScrewSetting();
     if (setting != m_lastSetting) {
-        flags |= kSolveAgain;
+        flags |= kxSolve;
         m_lastSetting = setting;
     }
     KxEquipment::Integrate(domain, x, dt, flags, changed);
@@ -181,12 +180,12 @@ void KxH423::GetTerminalState(int domain, int& state, int terminal) {
         return;
     }
     const Pattern link = LinkPattern();
-    state = kClosedState;
+    state = kxClosedState;
     if (m_propagationGuard != kFreeGuard) return;
     GuardScope scope(m_propagationGuard, terminal);
     const int i = terminal - 1;
     const bool vented = m_ventState == 1;
-    const auto own = [&](int k) { return m_ports[k]->IsClosed() ? kClosedState : kOpenState; };
+    const auto own = [&](int k) { return m_ports[k]->IsClosed() ? kxClosedState : kxOpenState; };
     const auto beyond = [&](int k) { return LinkState(*m_ports[k]); };
     if ((link.A() || vented) && i == vent) state = own(vent);
     if ((link.B() || (link.D() && m_reverse) || (vented && m_lowPressure && m_reverse)) && i == pressure)

@@ -22,7 +22,6 @@ namespace {
 constexpr int kRodEndPort = 1;
 constexpr int kCapEndPort = 2;
 constexpr UINT kRod = 3;
-constexpr int kRodPosition = 17;
 constexpr double kStroke = 101.6;
 // The gauge's ports and its scale: 0 to 1000 psi over 30 to 330 degrees.
 constexpr int kGaugeIn = 1;
@@ -148,7 +147,7 @@ protected:
         ASSERT_TRUE(m_unit.GetUnknown() && m_table.GetUnknown() && m_cylinder.GetUnknown());
     }
 
-    double Rod() const { return Value(m_cylinder, kRodPosition, kRod); }
+    double Rod() const { return Value(m_cylinder, kxRodPositionValue, kRod); }
 
     // The rod's extension direction in the world: from the cap end's port towards the rod end's.
     KxPoint3D RodAxis() const {

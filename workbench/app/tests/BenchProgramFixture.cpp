@@ -630,7 +630,7 @@ double BenchProgram::Value(const KxCOMObject& component, int quantity, int termi
 BenchProgram::HoseState BenchProgram::ReadHose(const KxCOMObject& hose) {
     KxCOMObject asked = hose;
     BYTE* block = nullptr;
-    if (FAILED(asked.SaveState(1, &block)) || !block) return {};
+    if (FAILED(asked.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return {};
     HoseState state;
     try {
         KxMemoryArchive archive(block, 0);

@@ -53,7 +53,6 @@ constexpr int kUnitSwitch = 4;
 constexpr int kUnitKnob = 5;
 
 // Quantities a component answers for a terminal.
-constexpr int kPressureValue = 4;
 
 class BenchProgram : public apptest::PrivateFolders {
 protected:
@@ -184,7 +183,7 @@ protected:
     void Paused(const std::function<void()>& read);
     static double Value(const KxCOMObject& component, int quantity, int terminal);
     static double Pressure(const KxCOMObject& component, int terminal) {
-        return Value(component, kPressureValue, terminal);
+        return Value(component, kxPressureValue, terminal);
     }
     // What a hose's state record holds: its size and colour, the pressures the calculator solved at
     // its two ends and the bend of its tube. Version 0 when the record could not be read.

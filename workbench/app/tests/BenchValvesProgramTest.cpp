@@ -36,7 +36,6 @@ constexpr int kReliefT = 3;
 constexpr int kRodEndPort = 1;
 constexpr int kCapEndPort = 2;
 constexpr int kRod = 3;
-constexpr int kRodPosition = 17;
 constexpr double kStroke = 101.6;
 constexpr double kDefaultSetting = 700.0;
 // The relief valve's screw at 5 % passes the pump's flow at 95 psi; each hose drops 2.778 psi per
@@ -97,13 +96,13 @@ protected:
 
 class BenchLeverCircuit : public BenchValves {
 protected:
-    double Rod() const { return Value(m_cylinder, kRodPosition, kRod); }
+    double Rod() const { return Value(m_cylinder, kxRodPositionValue, kRod); }
 
     // The lever position the valve's state record holds (version, window flag, position).
     int LeverPosition() const {
         KxCOMObject valve = m_valve;
         BYTE* block = nullptr;
-        if (FAILED(valve.SaveState(1, &block)) || !block) return -1;
+        if (FAILED(valve.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return -1;
         int32_t version = 0, window = 0;
         double position = -1.0;
         KxMemoryArchive(block, 0).ReadInt(version).ReadInt(window).ReadDouble(position);

@@ -15,9 +15,6 @@ namespace {
 // Answered only by the test objects, without a reference: the way back from a pointer to the object.
 constexpr IID kPartIid = pf::MakeGuid("{5A1E22C0-7B10-4C6D-8E9F-0000000000AA}");
 constexpr IID kUndoManagerIid = pf::MakeGuid("{5A1E22C0-7B10-4C6D-8E9F-0000000000BB}");
-constexpr char kDeleteMe[] = "DELETE_ME";
-constexpr int kFirstEnd = 2;
-constexpr int kSecondEnd = 3;
 
 std::atomic<int> g_alive{0};
 UndoManager* g_lastManager = nullptr;
@@ -408,7 +405,7 @@ HRESULT Part::PrepareDelete(BSTR* result) {
     if (refuseDelete) return S_OK;
     DisconnectAll();
     Unmount();
-    *result = Text(kDeleteMe);
+    *result = Text(kxDeleteMe);
     return S_OK;
 }
 
@@ -433,7 +430,7 @@ HRESULT Part::PrepareDeleteEx(LONG* mode, LONG* count, IUnknown*** list, BSTR* r
             (*list)[*count + static_cast<LONG>(i)] = going[i]->Identity();
         *count = total;
     }
-    *result = Text(kDeleteMe);
+    *result = Text(kxDeleteMe);
     return S_OK;
 }
 
@@ -462,7 +459,7 @@ HRESULT Part::GetTerminalLink(IUnknown** partner, LONG* partnerTerminal, LONG* k
 HRESULT Part::GetSharedEnd(IUnknown** component, LONG* end) {
     const bool shared = partClass.wire && secondEnd && secondEnd == parent;
     *component = shared ? parent->Identity() : nullptr;
-    *end = shared ? kSecondEnd : 0;
+    *end = shared ? kxWeakLink : 0;
     return S_OK;
 }
 
@@ -470,7 +467,7 @@ HRESULT Part::AttachToParent(LONG code, LONG terminal, IUnknown* target) {
     log.push_back("AttachToParent " + std::to_string(code));
     Part* other = Of(target);
     if (!other) return S_OK;
-    if (code == kSecondEnd) {
+    if (code == kxWeakLink) {
         PlugSecondEnd(other, terminal);
         return S_OK;
     }
@@ -483,8 +480,8 @@ HRESULT Part::AttachToParent(LONG code, LONG terminal, IUnknown* target) {
 }
 
 HRESULT Part::SelectMountingTerminal(LONG code, LONG* terminal, IUnknown*) {
-    if (code == kFirstEnd) *terminal = mountTerminal;
-    if (code == kSecondEnd) *terminal = secondTerminal;
+    if (code == kxParentLink) *terminal = mountTerminal;
+    if (code == kxWeakLink) *terminal = secondTerminal;
     return S_OK;
 }
 

@@ -131,7 +131,7 @@ TEST_F(KxTaskTest, AMountedComponentMovedToAnotherParentGoesBackAndForth) {
     Mount("KxTestLamp", m_pump, 2);
     P(gauge).position = 3;
     auto* task = KxTask::New<KxTaskMove>(gauge, 1);
-    P(gauge).AttachToParent(2, 5, m_valve.GetUnknown());
+    P(gauge).AttachToParent(kxParentLink, 5, m_valve.GetUnknown());
     P(gauge).position = 9;
     task->RecordFirstEndLink(gauge);
     task->TakeMoveSnapshot(gauge);

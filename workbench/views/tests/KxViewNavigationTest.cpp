@@ -363,7 +363,7 @@ TEST_F(CloseUpViews, DynamicCloseUpOverATableAimsAtTheInstrumentUnderTheMouse) {
     KxPoint3D e, t;
     double zoom = 0;
     int width = 0, height = 0;
-    meter.proxy.GetCloseUpViewByKind(3, e, t, zoom, width, height);
+    meter.proxy.GetCloseUpViewByKind(kxFrontPanelViewKind, e, t, zoom, width, height);
     const KxPoint3D nearer = e.Plus(t.Minus(e).Scaled(0.27));
     ASSERT_EQ(origins.size(), 1u);
     ExpectPoint(origins[0], nearer.x, nearer.y, nearer.z);

@@ -45,19 +45,19 @@ TEST(QuorUserWndActionRules, PressWordsAreComparedExactly) {
         const char* word;
         PressReaction reaction;
     } cases[] = {
-        {"LINK_CREATED", PressReaction::linkCreated},
-        {"LINK_CREATED_FROM_DLG", PressReaction::linkCreatedFromDialog},
-        {"DRAG_HOSE", PressReaction::dragHose},
-        {"CREATE_OR_MOVE_WIRE", PressReaction::createOrMoveWire},
-        {"SELECT_OR_MOVE_WIRE", PressReaction::selectOrMoveWire},
-        {"SELECT_COMPONENT", PressReaction::selectComponent},
-        {"MOVEABLE_PART", PressReaction::moveablePart},
-        {"CAUTION_PART", PressReaction::cautionPart},
-        {"PUSHING_PART", PressReaction::pushingPart},
+        {kxLinkCreated, PressReaction::linkCreated},
+        {kxLinkCreatedFromDialog, PressReaction::linkCreatedFromDialog},
+        {kxDragHose, PressReaction::dragHose},
+        {kxCreateOrMoveWire, PressReaction::createOrMoveWire},
+        {kxSelectOrMoveWire, PressReaction::selectOrMoveWire},
+        {kxSelectComponent, PressReaction::selectComponent},
+        {kxMoveablePart, PressReaction::moveablePart},
+        {kxCautionPart, PressReaction::cautionPart},
+        {kxPushingPart, PressReaction::pushingPart},
         {"", PressReaction::other},
         {"select_component", PressReaction::other},
         {"SELECT_COMPONENT ", PressReaction::other},
-        {"GRAPHIC_MODIFIED", PressReaction::other},
+        {kxGraphicModified, PressReaction::other},
         {"LINK_CREATED_FROM", PressReaction::other},
     };
     for (const auto& c : cases)
@@ -76,9 +76,9 @@ TEST(QuorUserWndActionRules, DropWordsAcceptOnlyTheSingleCodesFourAndEight) {
         {std::string(2, '\x04'), false, false, false},
         {std::string(1, '\x02'), false, false, false},
         {"", false, false, false},
-        {"CONNECTION_CANCELLED_FROM_DLG", false, false, false},
-        {"LINK_ALREADY_CONNECTED", false, false, true},
-        {"CONNECTION_NOT_VALID", false, false, true},
+        {kxConnectionCancelledFromDialog, false, false, false},
+        {kxLinkAlreadyConnected, false, false, true},
+        {kxConnectionNotValid, false, false, true},
         {"CONNECTION_NOT_VALID!", false, false, false},
     };
     for (const auto& c : cases) {
@@ -187,7 +187,7 @@ TEST(QuorUserWndActionRules, ToolTipTexts) {
         {"Pump", true, "Pump"},
         {"", true, ""},
         {"Pump\nH414\nmore", true, "Pump:H414\nmore"},
-        {"No_ToolTip", false, "unchanged"},
+        {kxNoToolTip, false, "unchanged"},
     };
     for (const auto& c : cases) {
         std::string text = "unchanged";

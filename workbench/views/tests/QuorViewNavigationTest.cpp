@@ -277,7 +277,7 @@ TEST_F(QuorViewNavigation, DynamicCloseUpFollowsTheMouseInSelectMode) {
     KxPoint3D eye, target;
     double zoom = 0;
     int width = 0, height = 0;
-    m_box.proxy.GetCloseUpViewByKind(1, eye, target, zoom, width, height);
+    m_box.proxy.GetCloseUpViewByKind(kxCloseUpViewKind, eye, target, zoom, width, height);
     const KxPoint3D looking = dynamic.GetCamera().GetTarget().Minus(dynamic.GetCamera().GetEye());
     const KxPoint3D expected = target.Minus(eye).Scaled(0.35);
     EXPECT_NEAR(looking.x, expected.x, 1e-6);

@@ -99,7 +99,7 @@ TEST_F(BenchDrawing, TheTopShowsAHoleInTheMiddleOfEachCellFromTheFirstDraw) {
 TEST_F(BenchDrawing, APickOnTheTableIsThePickOfTheTableAComponentOnItAnswersItsOwnNames) {
     auto block = Make<Block>();
     block.component.SetPosition(AtGrid(300.0, 200.0));
-    block.component.AttachToParent(2, -1, m_table.component);
+    block.component.AttachToParent(kxParentLink, -1, m_table.component);
     for (int mode : {1, 2, 3}) {
         for (const auto& [x, y] :
              {std::pair{0.0, 0.0}, {-400.0, -390.0}, {450.0, 360.0}, {kOrigin.x + 25, kOrigin.y + 25}})

@@ -66,7 +66,7 @@ std::vector<std::string> Entries(const std::vector<pf::MenuItem>& items) {
 TEST(KxH411Identity, TheBenchIsOfferedUnderHydraulicsAndPneumaticsAndTurnsFromItsMenu) {
     auto table = Make<KxH411>(nullptr, 1);
     std::unique_ptr<pf::Menu> menu;
-    table.component.GetMenu(1, menu);
+    table.component.GetMenu(kxEquipmentMenu, menu);
     ASSERT_TRUE(menu && menu->items.size() == 1);
     const pf::MenuItem& equipment = menu->items.front();
     EXPECT_EQ(equipment.text, "E&quipment");
@@ -74,7 +74,7 @@ TEST(KxH411Identity, TheBenchIsOfferedUnderHydraulicsAndPneumaticsAndTurnsFromIt
     for (const pf::MenuItem& group : equipment.items)
         EXPECT_EQ(Entries(group.items), std::vector<std::string>{"&Work Bench - H411 40002"}) << group.text;
 
-    table.component.GetMenu(2, menu);
+    table.component.GetMenu(kxContextMenu, menu);
     ASSERT_TRUE(menu && menu->items.size() == 1);
     EXPECT_EQ(Entries(menu->items.front().items),
               (std::vector<std::string>{"Delete 42001", "Rotate 42002", " 0", "Close-up View 42003"}));
@@ -375,7 +375,7 @@ protected:
     InProcess<Piece>& Mount(const RECT& bounds) {
         m_pieces.push_back(NewPiece());
         m_pieces.back().model->bounds = bounds;
-        m_pieces.back().component.AttachToParent(2, -1, m_table.component);
+        m_pieces.back().component.AttachToParent(kxParentLink, -1, m_table.component);
         return m_pieces.back();
     }
 
@@ -393,11 +393,12 @@ TEST_F(BenchNeighbours, TheChildrenUnderTheRectangleOtherThanTheAskingOne) {
     Mount(RECT{-50, 200, 40, 300});
     Mount(RECT{50, 150, 150, 200});
     std::vector<KxCOMObject> list{asking.component};
-    m_table.model->FindChildrenInRect(16, query, list);
+    m_table.model->FindChildrenInRect(kxMountingCode, query, list);
     EXPECT_EQ(list, (std::vector<KxCOMObject>{overlapping.component, upsideDown.component}));
 
     std::vector<KxCOMObject> first{asking.component};
-    m_table.component.FindChildrenInRect(16, query.left, query.top, query.right, query.bottom, first);
+    m_table.component.FindChildrenInRect(kxMountingCode, query.left, query.top, query.right, query.bottom,
+                                         first);
     EXPECT_EQ(first, std::vector<KxCOMObject>{overlapping.component}) << "only the first crosses";
 }
 

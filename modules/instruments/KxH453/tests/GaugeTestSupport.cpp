@@ -6,7 +6,6 @@ namespace gaugetest {
 
 namespace {
 
-constexpr int kFluidDomains = 3;
 constexpr uint64_t kCycleMilliseconds = 50;
 // A change is collected by the first cycle that integrates; the next renumbers, solves and
 // integrates the new circuit.
@@ -31,7 +30,7 @@ void FluidWorker::RunCycles(int count) {
 }
 
 void FluidWorker::RunAfterChange() {
-    m_components.front().SetModified(kFluidDomains, KxEquipment::circuitModified);
+    m_components.front().SetModified(kxFluidDomain, kxRebuild);
     RunCycles(kCyclesAfterChange);
 }
 

@@ -22,17 +22,14 @@
 
 namespace {
 
-constexpr int kFluidDomains = 3;
 constexpr int kReturnPort = 1;
 constexpr int kPressurePort = 2;
 // The cylinder's ports and the rod's terminal, with the rod's position among its values.
 constexpr int kRodEndPort = 1;
 constexpr int kCapEndPort = 2;
 constexpr int kRod = 3;
-constexpr int kRodPosition = 17;
 constexpr double kStroke = 101.6;
 constexpr UINT kPowerSwitch = 4;
-constexpr int kPressureValue = 4;
 // The unit's relief setting at its knob's default place.
 constexpr double kReliefSetting = 700.0;
 constexpr int kPolls = 1000;
@@ -51,14 +48,14 @@ testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(
 
 double Value(KxCOMObject& component, int terminal) {
     double value = 0.0;
-    component.GetTerminalValue(kPressureValue, terminal, value);
+    component.GetTerminalValue(kxPressureValue, terminal, value);
     return value;
 }
 
 // The last pressure the gauge's state record holds.
 double RecordedPressure(KxCOMObject& gauge) {
     BYTE* block = nullptr;
-    if (FAILED(gauge.SaveState(1, &block)) || !block) return -1.0;
+    if (FAILED(gauge.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return -1.0;
     int32_t version = 0;
     double pressure = -1.0;
     {
@@ -100,7 +97,7 @@ protected:
     // Hands the components to the calculator, the circuit marked changed as placing it does.
     void Start(std::vector<IUnknown*> components) {
         ASSERT_EQ(m_calc->SetComponents(static_cast<LONG>(components.size()), components.data()), S_OK);
-        m_unit->SetModified(kFluidDomains, KxEquipment::circuitModified);
+        m_unit->SetModified(kxFluidDomain, kxRebuild);
     }
 
     // Polls, a bounded number of times, until done() holds; the workers are held while it is asked,
@@ -133,7 +130,7 @@ TEST_F(GaugeCircuit, TheGaugeOnTheUnitsPressureLineReadsTheUnitsPressure) {
     EXPECT_NEAR(Value(*m_gauge, 1), kReliefSetting, 1e-3);
     EXPECT_DOUBLE_EQ(RecordedPressure(*m_gauge), Value(*m_gauge, 1)) << "the needle's pressure";
     int state = -1;
-    m_gauge->GetTerminalState(kFluidDomains, state, 2);
+    m_gauge->GetTerminalState(kxFluidDomain, state, 2);
     EXPECT_EQ(state, 3) << "the hose at the gauge's dead end sees it closed";
     m_calc->Resume();
 }
@@ -148,7 +145,7 @@ TEST_F(GaugeCircuit, BetweenTwoHosesOnTheLineOfAnExtendingCylinderReadsThePressu
     Start({m_unit->GetUnknown(), m_gauge->GetUnknown(), cylinder.GetUnknown(), &m_probe});
     const auto rodPosition = [&] {
         double position = 0.0;
-        cylinder.GetTerminalValue(kRodPosition, kRod, position);
+        cylinder.GetTerminalValue(kxRodPositionValue, kRod, position);
         return position;
     };
     ASSERT_TRUE(PauseWhen([&] { return rodPosition() > 0.1 * kStroke && rodPosition() < 0.9 * kStroke; }))
@@ -158,9 +155,9 @@ TEST_F(GaugeCircuit, BetweenTwoHosesOnTheLineOfAnExtendingCylinderReadsThePressu
     int gaugeNode = -1;
     int supplyNode = -1;
     int capNode = -1;
-    m_gauge->GetTerminalNode(0, 1, gaugeNode);
-    m_unit->GetTerminalNode(0, kPressurePort, supplyNode);
-    cylinder.GetTerminalNode(0, kCapEndPort, capNode);
+    m_gauge->GetTerminalNode(kxPressureNode, 1, gaugeNode);
+    m_unit->GetTerminalNode(kxPressureNode, kPressurePort, supplyNode);
+    cylinder.GetTerminalNode(kxPressureNode, kCapEndPort, capNode);
     for (int node : {gaugeNode, supplyNode, capNode})
         ASSERT_TRUE(node >= 0 && static_cast<size_t>(node) < x->size()) << node;
     const auto at = [&](int node) { return (*x)[static_cast<size_t>(node)]; };

@@ -18,8 +18,6 @@
 namespace gaugetest {
 namespace {
 
-constexpr int kFluid = 3;
-
 KxUIntArray Path(std::initializer_list<UINT> items) {
     KxUIntArray path;
     path.assign(items.begin(), items.end());
@@ -52,7 +50,7 @@ TEST(KxH453Identity, ThreePortsNamedGaugePortOneMountingHeightAndTheFootprint) {
 TEST(KxH453Identity, TheContextMenuOffersMeterViewRightAfterCloseUpView) {
     Gauge gauge;
     std::unique_ptr<pf::Menu> menu;
-    gauge.component.GetMenu(2, menu);
+    gauge.component.GetMenu(kxContextMenu, menu);
     ASSERT_TRUE(menu && menu->items.size() == 1);
     std::vector<UINT> ids;
     for (const pf::MenuItem& item : menu->items.front().items)
@@ -169,7 +167,7 @@ class KxH453Reading : public testing::Test {
 protected:
     KxH453Reading() : m_line(Make<TestLine>()) {
         m_line.model->source = true;
-        m_line.model->state = KxJunction::fedState;
+        m_line.model->state = kxFedState;
         Link(m_gauge, 1, m_line);
     }
 
@@ -198,7 +196,7 @@ TEST_P(KxH453Needle, TurnsOverThirtyToThreeHundredThirtyDegreesForZeroToOneThous
     EXPECT_DOUBLE_EQ(m_gauge.model->GetLastPressure(), GetParam().pressure);
     EXPECT_NEAR(m_gauge.model->GetDial().GetNeedleAngle(), GetParam().angle, 1e-9);
     double portPressure = 0.0;
-    m_gauge.component.GetTerminalValue(4, 1, portPressure);
+    m_gauge.component.GetTerminalValue(kxPressureValue, 1, portPressure);
     EXPECT_DOUBLE_EQ(portPressure, GetParam().pressure);
 }
 
@@ -213,19 +211,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KxH453Reading, TheLineAtTheDeadEndReadsItClosed) {
     Solve(400.0);
     int state = -1;
-    m_gauge.component.GetTerminalState(kFluid, state, 1);
-    EXPECT_EQ(state, KxJunction::closedState);
+    m_gauge.component.GetTerminalState(kxFluidDomain, state, 1);
+    EXPECT_EQ(state, kxClosedState);
 }
 
 TEST_F(KxH453Reading, AChangedPressureIsReportedOnceAndTheNeedleFollows) {
     Solve(400.0);
     int flags = 0;
     bool changed = false;
-    m_gauge.model->Integrate(kFluid, m_worker.Variables(), 10.0, flags, changed);
+    m_gauge.model->Integrate(kxFluidDomain, m_worker.Variables(), 10.0, flags, changed);
     EXPECT_FALSE(changed) << "the same pressure again";
     KxVector moved(2);
     moved[0] = 450.0;
-    m_gauge.model->Integrate(kFluid, moved, 10.0, flags, changed);
+    m_gauge.model->Integrate(kxFluidDomain, moved, 10.0, flags, changed);
     EXPECT_TRUE(changed);
     EXPECT_NEAR(m_gauge.model->GetDial().GetNeedleAngle(), 30.0 + 0.3 * 450.0, 1e-9);
 }
@@ -248,7 +246,7 @@ TEST_F(KxH453Reading, ARestoredPressureReachesTheNeedleAtTheNextIntegration) {
     m_gauge.model->SerializeState(archive, false);
     int flags = 0;
     bool changed = false;
-    m_gauge.model->Integrate(kFluid, KxVector(), 10.0, flags, changed);
+    m_gauge.model->Integrate(kxFluidDomain, KxVector(), 10.0, flags, changed);
     EXPECT_NEAR(m_gauge.model->GetDial().GetNeedleAngle(), 66.0, 1e-9);
 }
 

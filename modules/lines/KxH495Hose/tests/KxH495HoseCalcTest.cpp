@@ -10,8 +10,6 @@ namespace {
 using hosetest::Board;
 using hosetest::MakeComponent;
 
-constexpr int kFluid = 3;
-
 // A port's numbers as a model left them: -1 where it has none.
 struct PortNumbers {
     int pressure;
@@ -34,8 +32,8 @@ protected:
     }
 
     void LinkBothEnds() {
-        m_hose.AttachToParent(2, 1, m_a);
-        m_hose.AttachToParent(3, 1, m_b);
+        m_hose.AttachToParent(kxParentLink, 1, m_a);
+        m_hose.AttachToParent(kxWeakLink, 1, m_b);
     }
     static void Number(Board* board, const PortNumbers& numbers) {
         board->ports[0]->SetNode(0, numbers.pressure);
@@ -45,11 +43,11 @@ protected:
     // As the fluid worker renumbers: the state is pushed into end 1, then the nodes are numbered from
     // first on. Answers the counter afterwards.
     int Renumber(int first, int state = 0) {
-        hose->BeginRebuild(kFluid);
-        hose->PropagateState(kFluid, state, 1, 0);
+        hose->BeginRebuild(kxFluidDomain);
+        hose->PropagateState(kxFluidDomain, state, 1, 0);
         int next = first;
-        hose->ResetNodes(kFluid, next);
-        hose->NumberNodes(kFluid, next);
+        hose->ResetNodes(kxFluidDomain, next);
+        hose->NumberNodes(kxFluidDomain, next);
         return next;
     }
     PortNumbers End(int end) const {
@@ -57,7 +55,7 @@ protected:
         return {terminal.GetNode(0), terminal.GetNode(1), terminal.GetValue(2)};
     }
     // The rows the hose writes at x.
-    void Evaluate(const KxVector& x, int domain = kFluid) {
+    void Evaluate(const KxVector& x, int domain = kxFluidDomain) {
         m_residual.clear();
         m_jacobian.Resize(0, 0);
         int iteration = 0;
@@ -87,21 +85,21 @@ TEST_F(KxH495HoseCalcTest, AStatePushedIntoOneEndLeavesThroughTheOther) {
     LinkBothEnds();
     EXPECT_EQ(hose->GetNetworkState(), 2);
     int state = 1;
-    hose->PropagateState(kFluid, state, -1, 1);
+    hose->PropagateState(kxFluidDomain, state, -1, 1);
     EXPECT_EQ(hose->GetNetworkState(), 2) << "a propagation the calculator starts only reaches children";
     EXPECT_EQ(b->received, -1);
 
     state = 0;
-    hose->PropagateState(kFluid, state, 1, 0);
+    hose->PropagateState(kxFluidDomain, state, 1, 0);
     EXPECT_EQ(hose->GetNetworkState(), 0);
     EXPECT_EQ(b->received, 0);
     EXPECT_EQ(b->receivedAt, 1);
     EXPECT_EQ(a->received, -1) << "not back where it came from";
 
     state = 5;
-    hose->PropagateState(4, state, 1, 0);
+    hose->PropagateState(kxElectricalDomain, state, 1, 0);
     EXPECT_EQ(hose->GetNetworkState(), 0) << "only the fluid network";
-    hose->BeginRebuild(4);
+    hose->BeginRebuild(kxElectricalDomain);
     EXPECT_EQ(hose->GetNetworkState(), 2) << "a rebuild of any network";
 }
 
@@ -110,22 +108,22 @@ TEST_F(KxH495HoseCalcTest, TheStateAtOneEndIsTheStateBeyondTheOther) {
     b->state = 3;
     a->state = 0;
     int state = -1;
-    hose->GetTerminalState(kFluid, state, 1);
+    hose->GetTerminalState(kxFluidDomain, state, 1);
     EXPECT_EQ(state, 3);
-    hose->GetTerminalState(kFluid, state, 2);
+    hose->GetTerminalState(kxFluidDomain, state, 2);
     EXPECT_EQ(state, 0);
     state = -1;
-    hose->GetTerminalState(4, state, 1);
+    hose->GetTerminalState(kxElectricalDomain, state, 1);
     EXPECT_EQ(state, -1) << "only the fluid network";
 }
 
 TEST_F(KxH495HoseCalcTest, BehindAFreeEndTheStateIsItsClosedFlag) {
-    m_hose.AttachToParent(2, 1, m_a);
+    m_hose.AttachToParent(kxParentLink, 1, m_a);
     int state = -1;
-    hose->GetTerminalState(kFluid, state, 1);
+    hose->GetTerminalState(kxFluidDomain, state, 1);
     EXPECT_EQ(state, 1) << "open";
     hose->GetEnd(1).SetClosed(1);
-    hose->GetTerminalState(kFluid, state, 1);
+    hose->GetTerminalState(kxFluidDomain, state, 1);
     EXPECT_EQ(state, 3);
 }
 
@@ -211,7 +209,7 @@ TEST_F(KxH495HoseCalcTest, TwoFlowsOfTheirOwnAreTiedByContinuity) {
 }
 
 TEST_F(KxH495HoseCalcTest, AFreeEndCarriesNoFlowOrHoldsItsPressureBehindAClosedEnd) {
-    m_hose.AttachToParent(2, 1, m_a);
+    m_hose.AttachToParent(kxParentLink, 1, m_a);
     Number(a, {0, 1, 1});
     ASSERT_EQ(Renumber(2), 3);
     EXPECT_EQ(End(1).pressure, 2);
@@ -221,7 +219,7 @@ TEST_F(KxH495HoseCalcTest, AFreeEndCarriesNoFlowOrHoldsItsPressureBehindAClosedE
     x[2] = 90.0;
     int flags = 0;
     bool changed = false;
-    hose->Integrate(kFluid, x, 10.0, flags, changed);
+    hose->Integrate(kxFluidDomain, x, 10.0, flags, changed);
     EXPECT_EQ(hose->GetEndPressure(1), 90.0);
 
     a->state = 0;
@@ -261,10 +259,10 @@ TEST_F(KxH495HoseCalcTest, IntegrationKeepsTheEndPressuresAndReportsTheHosesChan
     x[2] = 17.0;
     int flags = 0;
     bool changed = false;
-    hose->Integrate(4, x, 10.0, flags, changed);
+    hose->Integrate(kxElectricalDomain, x, 10.0, flags, changed);
     EXPECT_EQ(hose->GetEndPressure(0), 0.0) << "only the fluid network";
     EXPECT_EQ(flags, 0);
-    hose->Integrate(kFluid, x, 10.0, flags, changed);
+    hose->Integrate(kxFluidDomain, x, 10.0, flags, changed);
     EXPECT_EQ(hose->GetEndPressure(0), 42.0);
     EXPECT_EQ(hose->GetEndPressure(1), 17.0);
     EXPECT_EQ(flags & 1, 1) << "a new hose asks for a renumbering";
@@ -279,7 +277,7 @@ TEST_F(KxH495HoseCalcTest, NumbersBeyondTheSolutionAreRefused) {
     EXPECT_THROW(Evaluate(x), pf::InvalidArgException);
     int flags = 0;
     bool changed = false;
-    EXPECT_THROW(hose->Integrate(kFluid, x, 10.0, flags, changed), pf::InvalidArgException);
+    EXPECT_THROW(hose->Integrate(kxFluidDomain, x, 10.0, flags, changed), pf::InvalidArgException);
 }
 
 } // namespace

@@ -57,8 +57,7 @@ protected:
         ASSERT_EQ(m_calculator->SetComponents(static_cast<LONG>(unknowns.size()), unknowns.data()), S_OK);
         for (int i = 0; i < 500; ++i) {
             m_calculator->Pause();
-            const bool solved =
-                std::abs(Value(m_source, 1, KxFixedPressure::kPressureValue) - 100.0) < kTolerance;
+            const bool solved = std::abs(Value(m_source, 1, kxPressureValue) - 100.0) < kTolerance;
             m_calculator->Resume();
             if (solved) break;
             usleep(10000);
@@ -70,9 +69,7 @@ protected:
         component.GetTerminalValue(quantity, port, value);
         return value;
     }
-    static double Flow(KxCOMObject& component, int port) {
-        return Value(component, port, KxFixedPressure::kFlowValue);
-    }
+    static double Flow(KxCOMObject& component, int port) { return Value(component, port, kxFlowValue); }
 
     KxCOMObject m_source;
     KxCOMObject m_sink;
@@ -105,7 +102,7 @@ TEST_F(KxH495HoseCircuitTest, TwoHosesInSeriesThroughOneNodeShareTheDrop) {
     Connect(m_junction, 2, m_sink, 1);
     Simulate({m_source, m_junction, m_sink});
     EXPECT_NEAR(Flow(m_source, 1), kOneHose / 2.0, 1e-6);
-    EXPECT_NEAR(Value(m_junction, 1, KxFixedPressure::kPressureValue), 50.0, 1e-6);
+    EXPECT_NEAR(Value(m_junction, 1, kxPressureValue), 50.0, 1e-6);
     EXPECT_NEAR(Flow(m_junction, 1), -kOneHose / 2.0, 1e-6);
     EXPECT_NEAR(Flow(m_junction, 2), kOneHose / 2.0, 1e-6);
 }
@@ -123,7 +120,7 @@ TEST_F(KxH495HoseCircuitTest, AHoseWithAFreeEndCarriesNothingAndHoldsThePressure
 TEST_F(KxH495HoseCircuitTest, AHoseFromANodeBackToItselfCarriesNothing) {
     Connect(m_source, 1, m_source, 2);
     Simulate({m_source});
-    EXPECT_NEAR(Value(m_source, 1, KxFixedPressure::kPressureValue), 100.0, 1e-9);
+    EXPECT_NEAR(Value(m_source, 1, kxPressureValue), 100.0, 1e-9);
     EXPECT_NEAR(Flow(m_source, 1), 0.0, 1e-9);
     EXPECT_NEAR(Flow(m_source, 2), 0.0, 1e-9);
 }

@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(KxH495HoseDlgTest, EditingAHoseShowsItsSettingsAndAppliesTheChoice) {
-    m_hose->SetProperty(1, 33);
+    m_hose->SetProperty(kxColorProperty, 33);
     Driver driver([](KxH495HoseDlg& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Properties - KxH495Hose");
         ASSERT_EQ(dialog.GetSizeList()->count(), 2);
@@ -102,7 +102,7 @@ TEST_F(KxH495HoseDlgTest, CancelChangesNothing) {
 }
 
 TEST_F(KxH495HoseDlgTest, AColourOutsideTheListBecomesPaletteIndexZero) {
-    m_hose->SetProperty(1, 55);
+    m_hose->SetProperty(kxColorProperty, 55);
     Driver driver([](KxH495HoseDlg& dialog) {
         EXPECT_EQ(dialog.GetColorList().GetSelectedIndex(), -1);
         dialog.accept();

@@ -31,8 +31,8 @@ protected:
         glViewport(0, 0, kSize, kSize);
         m_board = MakeComponent(board);
         m_hose = MakeComponent(hose);
-        m_hose.AttachToParent(2, 1, m_board);
-        m_hose.AttachToParent(3, 2, m_board);
+        m_hose.AttachToParent(kxParentLink, 1, m_board);
+        m_hose.AttachToParent(kxWeakLink, 2, m_board);
     }
     void TearDown() override {
         std::string answer;

@@ -63,7 +63,7 @@ TEST_F(KxH495HoseModuleTest, TheModuleIsTheHoseClassAndAnswersItsPropertiesDialo
 TEST_F(KxH495HoseModuleTest, PressingAPortCreatesAHoseThatDropsOntoAnotherPort) {
     std::string action;
     KxCOMObject hose = PressPort(m_source, 1, &action);
-    EXPECT_EQ(action, "LINK_CREATED");
+    EXPECT_EQ(action, kxLinkCreated);
     ASSERT_NE(hose.GetUnknown(), nullptr);
     EXPECT_EQ(hose.GetName(), "KxH495Hose");
     KxCOMObject parent;
@@ -90,7 +90,7 @@ TEST_F(KxH495HoseModuleTest, AnEndIsDraggedToAnotherPortAndTheMiddleBends) {
     // The hose is part 3 of the source (two ports, then its child); its far end is part 2 of the hose.
     std::string action;
     m_source.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, 3, 2}), action, 0);
-    EXPECT_EQ(action, "DRAG_HOSE");
+    EXPECT_EQ(action, kxDragHose);
     m_source.OnMouseMove(0, POINT{0, 0}, KxPoint3D(100, 800, 0, 1));
     EXPECT_EQ(Drop(hose, m_sink, 2), "\x04");
     EXPECT_EQ(LinkAt(m_sink, 1).GetUnknown(), nullptr);
@@ -98,7 +98,7 @@ TEST_F(KxH495HoseModuleTest, AnEndIsDraggedToAnotherPortAndTheMiddleBends) {
 
     // Far above the ends, the middle of the arc is the nearest: the press bends the body.
     m_source.OnButtonDown2(0, POINT{200, 200}, KxPoint3D(100, 500, 400, 1), Path({0, 3, 0}), action, 0);
-    EXPECT_EQ(action, "DRAG_HOSE");
+    EXPECT_EQ(action, kxDragHose);
     m_source.OnMouseMove(0, POINT{230, 200}, KxPoint3D());
     std::string released;
     hose.OnButtonUp(0, KxPoint3D(), released);
@@ -130,7 +130,7 @@ TEST_F(KxH495HoseModuleTest, DeletingTheHoseFreesBothPorts) {
     Drop(hose, m_sink, 1);
     std::string answer;
     hose.PrepareDelete(answer);
-    EXPECT_EQ(answer, "DELETE_ME");
+    EXPECT_EQ(answer, kxDeleteMe);
     KxCOMObject child;
     m_source.GetChild(0, child);
     EXPECT_EQ(child.GetUnknown(), nullptr);
@@ -205,7 +205,7 @@ TEST_F(KxH495HoseDocumentTest, HosesComeBackWithTheirLinksSettingsAndAFreeEnd) {
     loose.SetProperty(0, 1);
     KxCOMObject linked = PressPort(m_source, 2);
     Drop(linked, m_sink, 2);
-    linked.SetProperty(1, 41);
+    linked.SetProperty(kxColorProperty, 41);
     std::string action;
     m_source.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(200, 500, 400, 1), Path({0, 4, 0}), action, 0);
     m_source.OnMouseMove(0, POINT{15, 0}, KxPoint3D());

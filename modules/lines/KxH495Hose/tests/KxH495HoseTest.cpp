@@ -94,7 +94,7 @@ TEST_F(KxH495HoseTest, ItTakesOnlyHydraulicPortsAndDescribesItself) {
     hose.GetDescription(text);
     EXPECT_EQ(text, "Hydraulic Hoses");
     std::unique_ptr<pf::Menu> menu;
-    hose.GetMenu(2, menu);
+    hose.GetMenu(kxContextMenu, menu);
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->items.size(), 1u);
     const pf::MenuItem& popup = menu->items[0];
@@ -113,7 +113,7 @@ protected:
         KxH495HoseTest::SetUp();
         m_component = MakeComponent(m_hose);
         m_hose->SetProperty(0, 1);
-        m_hose->SetProperty(1, 36);
+        m_hose->SetProperty(kxColorProperty, 36);
         m_hose->Tube().SetBendOffset(KxPoint3D(4, 5, 6, 1));
         KxVector x(3);
         x[0] = 85.5;
@@ -122,7 +122,7 @@ protected:
         m_hose->GetEnd(1).SetNode(0, 1);
         int flags = 0;
         bool changed = false;
-        m_hose->Integrate(3, x, 10.0, flags, changed);
+        m_hose->Integrate(kxFluidDomain, x, 10.0, flags, changed);
     }
 
     KxH495Hose* m_hose = nullptr;

@@ -41,7 +41,7 @@ struct HoseState {
 inline HoseState ReadHoseState(KxCOMObject& hose) {
     HoseState state;
     BYTE* block = nullptr;
-    if (FAILED(hose.SaveState(1, &block)) || !block) return state;
+    if (FAILED(hose.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return state;
     {
         KxMemoryArchive archive(block, 0);
         archive.ReadInt(state.version).ReadInt(state.size).ReadInt(state.color);

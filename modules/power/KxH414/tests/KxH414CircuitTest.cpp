@@ -17,7 +17,6 @@ namespace powertest {
 namespace {
 
 constexpr UINT kSwitchPart = 4;
-constexpr int kFluidDomain = 3;
 constexpr int kPolls = 2000;
 constexpr useconds_t kPollInterval = 5000;
 
@@ -58,7 +57,7 @@ TEST_F(PowerUnitCircuit, ALoneUnitSolvesToTheSettingWhenSwitchedOnAndToItsLeakag
     IUnknown* components[] = {m_unit.GetUnknown(), &m_probe};
     ASSERT_EQ(m_calc->SetComponents(2, components), S_OK);
     // Placed on the bench: the circuit changed, so the fluid worker numbers the network afresh.
-    m_unit.SetModified(kFluidDomain, KxEquipment::circuitModified);
+    m_unit.SetModified(kxFluidDomain, kxRebuild);
 
     // Switched off as it starts: the pump's leakage crosses the stopped relief valve.
     std::optional<KxVector> off = AwaitSolution(1e-5);
@@ -83,7 +82,7 @@ TEST_F(PowerUnitCircuit, ALoneUnitSolvesToTheSettingWhenSwitchedOnAndToItsLeakag
     ASSERT_EQ(m_calc->SetComponents(0, nullptr), S_OK);
     for (int terminal : {1, 2}) {
         int node = -1;
-        m_unit.GetTerminalNode(0, terminal, node);
+        m_unit.GetTerminalNode(kxPressureNode, terminal, node);
         EXPECT_EQ(node, terminal - 1);
     }
 }

@@ -1,6 +1,6 @@
 // The power unit's controls and attachment as the workbench meets them: the switch under the mouse,
-// the state record in undo snapshots, the relief knob's archive record, the lifting attachment's
-// geometry, mounting heights and texts.
+// the state record in undo snapshots, the relief knob's archive record (the valve knobs' shared suite),
+// the lifting attachment's geometry, mounting heights and texts.
 #include "KxH414Ids.h"
 #include "KxP8206.h"
 #include "KxReliefValveH414.h"
@@ -8,14 +8,12 @@
 #include "PowerUnitTestSupport.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/valves/tests/ValveKnobRecordTest.h"
 #include "platform/exceptions.h"
-#include "platform/file.h"
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-
-#include <functional>
 
 namespace powertest {
 namespace {
@@ -210,7 +208,7 @@ TEST_F(PowerUnitControls, TheLiftingAttachmentLinksTwoHundredTenUnitsOutAndHangs
     EXPECT_FALSE(attachment.IsOfType(1));
 
     double load = 0.0;
-    m_unit.component.GetTerminalValue(0, 3, load);
+    m_unit.component.GetTerminalValue(kxLoadValue, 3, load);
     EXPECT_EQ(load, KxH414::hangingLoad);
     // On a unit turned a quarter turn about its axis the point turns with it.
     m_unit.model->SetPositionXYZ(100.0, 50.0, 0.0);
@@ -245,7 +243,7 @@ TEST_F(PowerUnitControls, PartsAndTerminalsCarryTheirNames) {
 
 TEST_F(PowerUnitControls, MenusAndCloseUpView) {
     std::unique_ptr<pf::Menu> menu;
-    m_unit.component.GetMenu(2, menu);
+    m_unit.component.GetMenu(kxContextMenu, menu);
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->items.size(), 1u);
     std::vector<UINT> commands;
@@ -268,78 +266,11 @@ TEST_F(PowerUnitControls, MenusAndCloseUpView) {
     EXPECT_EQ(param2, 250);
 }
 
-// The relief knob's own archive record, in a file.
-class ReliefKnobArchive : public ::testing::Test {
-protected:
-    void SetUp() override { m_folder = MakeTempFolder("quor-powerknob"); }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    void Store(const std::function<void(pf::Archive&)>& write) {
-        pf::File file((m_folder / "knob").string(), pf::File::modeWriteCreate);
-        pf::Archive archive(file, pf::Archive::store);
-        write(archive);
-        archive.Close();
-    }
-    void Load() {
-        pf::File file((m_folder / "knob").string(), pf::File::modeRead);
-        pf::Archive archive(file, pf::Archive::load);
-        m_knob.Serialize(archive);
-    }
-    double Percent() const { return m_knob.GetValue(0) * 100.0; }
-
-    fs::path m_folder;
-    KxReliefValveH414 m_knob{nullptr, 1};
-};
-
-// Version 2 wraps the framework knob's record (its dialog's placement), which reads back.
-TEST_F(ReliefKnobArchive, TheCurrentRecordWrapsTheFrameworkKnobsRecord) {
-    KxReliefValveH414 written(nullptr, 1);
-    Store([&](pf::Archive& archive) { written.Serialize(archive); });
-    {
-        pf::File file((m_folder / "knob").string(), pf::File::modeRead);
-        int32_t versions[2] = {};
-        ASSERT_EQ(file.Read(versions, sizeof versions), sizeof versions);
-        EXPECT_EQ(versions[0], 2);
-        EXPECT_EQ(versions[1], 1);
-    }
-    EXPECT_NO_THROW(Load());
-    EXPECT_FALSE(m_knob.GetDialog()->IsWindow());
-}
-
-TEST_F(ReliefKnobArchive, AnOlderRecordWithoutAWindowRestoresOnlyTheValue) {
-    Store([](pf::Archive& archive) { archive << int32_t{1} << 30.0 << int32_t{0}; });
-    Load();
-    EXPECT_DOUBLE_EQ(Percent(), 30.0);
-    EXPECT_FALSE(m_knob.GetDialog()->IsWindow());
-}
-
-TEST_F(ReliefKnobArchive, AnOlderRecordWithAWindowOffTheDesktopOpensItAtTheDefaultPlace) {
-    Store([](pf::Archive& archive) {
-        archive << int32_t{1} << 30.0 << int32_t{1};
-        archive << int32_t{44} << int32_t{0} << int32_t{1} << int32_t{-1} << int32_t{-1} << int32_t{-1}
-                << int32_t{-1} << int32_t{50000} << int32_t{50000} << int32_t{50100} << int32_t{50170};
-    });
-    Load();
-    EXPECT_DOUBLE_EQ(Percent(), 30.0);
-    KxGenericAdjustKnobDlg& dialog = *m_knob.GetDialog();
-    ASSERT_TRUE(dialog.IsWindow());
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.pos(), QPoint(200, 200));
-}
-
-TEST_F(ReliefKnobArchive, ShortOrUnknownRecordsChangeNothing) {
-    const std::function<void(pf::Archive&)> records[] = {
-        [](pf::Archive& a) { a << int32_t{1} << 30.0 << int32_t{1} << int32_t{44} << int32_t{0}; },
-        [](pf::Archive& a) { a << int32_t{1} << 30.0; },
-        [](pf::Archive& a) { a << int32_t{3} << int32_t{1}; },
-    };
-    for (const auto& record : records) {
-        Store(record);
-        EXPECT_ANY_THROW(Load());
-        EXPECT_NEAR(Percent(), KxReliefValveH414::initialPercent, 1e-9);
-        EXPECT_FALSE(m_knob.GetDialog()->IsWindow());
-    }
-}
-
 } // namespace
 } // namespace powertest
+
+namespace valveknobtest {
+
+INSTANTIATE_TYPED_TEST_SUITE_P(PowerUnitReliefKnob, ValveKnobRecord, KxReliefValveH414);
+
+} // namespace valveknobtest

@@ -13,7 +13,6 @@
 namespace powertest {
 namespace {
 
-constexpr int kFluidDomain = 3;
 // The knob's single-precision start position gives 200 + 700 × 0.7142857360839844 psi.
 constexpr double kSettingTolerance = 1e-4;
 
@@ -54,7 +53,7 @@ TEST_F(PowerUnitModel, ALoneUnitOwnsThreeVariables) {
     EXPECT_EQ(m_unit.model->GetTerminal(1)->GetNode(0), 1);
     EXPECT_EQ(m_unit.model->GetReliefNode(), 2);
     int next = 0;
-    m_unit.component.ResetNodes(kFluidDomain, next);
+    m_unit.component.ResetNodes(kxFluidDomain, next);
     EXPECT_EQ(m_unit.model->GetReliefNode(), -1);
     EXPECT_EQ(m_unit.model->GetTerminal(1)->GetNode(0), -1);
 }
@@ -130,7 +129,7 @@ TEST_F(PowerUnitModel, ANodeOutsideTheVectorFailsTheCall) {
     DOUBLEARRAY residual{};
     KxMatrix jacobian;
     LONG iteration = 0;
-    EXPECT_EQ(calcul->Evaluate(kFluidDomain, &x, &jacobian, &residual, &iteration), E_NOTIMPL);
+    EXPECT_EQ(calcul->Evaluate(kxFluidDomain, &x, &jacobian, &residual, &iteration), E_NOTIMPL);
     calcul->Release();
     KxComArrayFree(x);
     KxComArrayFree(residual);
@@ -183,14 +182,14 @@ TEST_F(PowerUnitModel, TheUnitFeedsWhatIsLinkedToItsPortsAndNothingWhenANeighbou
     Link(m_unit, 1, atT);
     Link(m_unit, 2, atP);
     int state = 2;
-    m_unit.component.PropagateState(kFluidDomain, state, 1, 0);
+    m_unit.component.PropagateState(kxFluidDomain, state, 1, 0);
     EXPECT_TRUE(atT.model->statesReceived.empty());
     EXPECT_TRUE(atP.model->statesReceived.empty());
     m_calc.Rebuild();
     EXPECT_EQ(atT.model->statesReceived, std::vector<int>{0});
     EXPECT_EQ(atP.model->statesReceived, std::vector<int>{0});
     int answer = -1;
-    m_unit.component.GetTerminalState(kFluidDomain, answer, 2);
+    m_unit.component.GetTerminalState(kxFluidDomain, answer, 2);
     EXPECT_EQ(answer, 0);
 }
 

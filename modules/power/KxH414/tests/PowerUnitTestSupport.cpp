@@ -11,8 +11,6 @@ namespace powertest {
 
 namespace {
 
-constexpr int kFluidDomain = 3;
-constexpr int kStateAndPlacement = 1;
 constexpr int kMaxIterations = 50;
 
 // One Qt application for the whole run; its runtime, cache and registry folders stay private.
@@ -43,7 +41,7 @@ void TestPartner::NumberNodes(int domain, int& nextNode) {
     int unitTerminal = 0;
     m_end.GetPartner(unit, &unitTerminal);
     int pressure = -1;
-    unit.GetTerminalNode(0, unitTerminal, pressure);
+    unit.GetTerminalNode(kxPressureNode, unitTerminal, pressure);
     m_end.SetNode(0, pressure != -1 ? pressure : nextNode++);
     m_end.SetNode(1, nextNode++);
     m_end.SetValue(2, endSign);
@@ -71,16 +69,16 @@ void Link(InProcess<KxH414>& unit, int terminal, InProcess<TestPartner>& partner
 
 int ScriptedCalculator::Rebuild() {
     for (KxCOMObject& component : m_components)
-        component.BeginRebuild(kFluidDomain);
+        component.BeginRebuild(kxFluidDomain);
     for (KxCOMObject& component : m_components) {
-        int state = 1;
-        component.PropagateState(kFluidDomain, state, -1, 1);
+        int state = kxIsolatedState;
+        component.PropagateState(kxFluidDomain, state, -1, 1);
     }
     int next = 0;
     for (KxCOMObject& component : m_components)
-        component.ResetNodes(kFluidDomain, next);
+        component.ResetNodes(kxFluidDomain, next);
     for (KxCOMObject& component : m_components)
-        component.NumberNodes(kFluidDomain, next);
+        component.NumberNodes(kxFluidDomain, next);
     x.assign(static_cast<size_t>(next), 0.0);
     return next;
 }
@@ -90,7 +88,7 @@ void ScriptedCalculator::Evaluate(const KxVector& at) {
     residual.clear();
     int iteration = 0;
     for (KxCOMObject& component : m_components)
-        component.Evaluate(kFluidDomain, at, &jacobian, residual, &iteration);
+        component.Evaluate(kxFluidDomain, at, &jacobian, residual, &iteration);
 }
 
 bool ScriptedCalculator::Solve() {
@@ -113,12 +111,12 @@ void ScriptedCalculator::Integrate(double dt) {
     flags = 0;
     changed = false;
     for (KxCOMObject& component : m_components)
-        component.Integrate(kFluidDomain, x, dt, flags, changed);
+        component.Integrate(kxFluidDomain, x, dt, flags, changed);
 }
 
 std::vector<BYTE> SaveState(KxCOMObject& unit) {
     BYTE* block = nullptr;
-    unit.SaveState(kStateAndPlacement, &block);
+    unit.SaveState(kxSnapshotStateAndPlacement, &block);
     if (!block) return {};
     int32_t header[4];
     std::memcpy(header, block, sizeof header);
@@ -135,7 +133,7 @@ HRESULT RestoreState(KxCOMObject& unit, const std::vector<BYTE>& bytes) {
     std::memcpy(block, &capacity, sizeof capacity);
     IComponent2* component2 = nullptr;
     unit.GetUnknown()->QueryInterface(IID_IComponent2, reinterpret_cast<void**>(&component2));
-    const HRESULT result = component2->RestoreState(kStateAndPlacement, block);
+    const HRESULT result = component2->RestoreState(kxSnapshotStateAndPlacement, block);
     component2->Release();
     CoTaskMemFree(block);
     return result;

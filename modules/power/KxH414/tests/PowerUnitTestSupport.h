@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,9 +21,6 @@
 
 namespace powertest {
 
-namespace fs = std::filesystem;
-
-using circuittest::MakeTempFolder;
 using circuittest::Register;
 
 using comtest::InProcess;

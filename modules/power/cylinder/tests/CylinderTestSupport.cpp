@@ -13,8 +13,6 @@ namespace cyltest {
 
 namespace {
 
-constexpr int kFluidDomain = 3;
-
 // The broadcasts and the registry of the run stay in folders of its own.
 class PrivateFolders : public ::testing::Environment {
 public:
@@ -95,12 +93,12 @@ void Link(KxEquipment& one, const KxCOMObject& oneComponent, int a, KxEquipment&
 }
 
 int Rebuild(KxCOMObject& cylinder, int first) {
-    cylinder.BeginRebuild(kFluidDomain);
-    int state = 1;
-    cylinder.PropagateState(kFluidDomain, state, -1, 1);
+    cylinder.BeginRebuild(kxFluidDomain);
+    int state = kxIsolatedState;
+    cylinder.PropagateState(kxFluidDomain, state, -1, 1);
     int next = first;
-    cylinder.ResetNodes(kFluidDomain, next);
-    cylinder.NumberNodes(kFluidDomain, next);
+    cylinder.ResetNodes(kxFluidDomain, next);
+    cylinder.NumberNodes(kxFluidDomain, next);
     return next;
 }
 
@@ -108,7 +106,7 @@ std::vector<Row> Evaluate(KxCOMObject& component, const KxVector& x) {
     KxMatrix jacobian;
     KxVector residual;
     int iteration = 0;
-    component.Evaluate(kFluidDomain, x, &jacobian, residual, &iteration);
+    component.Evaluate(kxFluidDomain, x, &jacobian, residual, &iteration);
     std::vector<Row> rows;
     for (int r = 0; r < jacobian.GetRows() && static_cast<size_t>(r) < residual.size(); ++r) {
         Row row{residual[static_cast<size_t>(r)], {}};

@@ -14,7 +14,6 @@
 namespace cyltest {
 namespace {
 
-constexpr int kFluidDomain = 3;
 constexpr int kRodEnd = 1;
 constexpr int kCapEnd = 2;
 constexpr int kRod = 3;
@@ -97,10 +96,10 @@ protected:
     void Integrate(const KxVector& x, double dt, int& flags, bool& changed) {
         flags = 0;
         changed = false;
-        cylinder.component.Integrate(kFluidDomain, x, dt, flags, changed);
+        cylinder.component.Integrate(kxFluidDomain, x, dt, flags, changed);
     }
     double AdjustedStep(const KxVector& x, double dt) {
-        cylinder.component.AdjustTimeStep(kFluidDomain, x, dt);
+        cylinder.component.AdjustTimeStep(kxFluidDomain, x, dt);
         return dt;
     }
 
@@ -131,12 +130,12 @@ TEST_P(CylinderCalc, FeedsItsLinesAtTheStartOfARenumberingButPassesNothingOn) {
 
     // Pushed into a port by a neighbour, the mark goes no further, and an unfed cylinder has no
     // variables of its own.
-    cylinder.component.BeginRebuild(kFluidDomain);
+    cylinder.component.BeginRebuild(kxFluidDomain);
     int state = 0;
-    cylinder.component.PropagateState(kFluidDomain, state, kCapEnd, 0);
+    cylinder.component.PropagateState(kxFluidDomain, state, kCapEnd, 0);
     int next = kFirstOwnNode;
-    cylinder.component.ResetNodes(kFluidDomain, next);
-    cylinder.component.NumberNodes(kFluidDomain, next);
+    cylinder.component.ResetNodes(kxFluidDomain, next);
+    cylinder.component.NumberNodes(kxFluidDomain, next);
     EXPECT_EQ(next, kFirstOwnNode);
     EXPECT_EQ(rodLine.model->received, std::vector<int>{0});
     EXPECT_TRUE(Evaluate(cylinder.component, KxVector(4)).empty()) << "unnumbered ports write no rows";
@@ -504,7 +503,7 @@ TEST_P(CylinderCalc, TakesOverADraggedRodAndHoldsTheSolvedPressures) {
     EXPECT_EQ(model().GetHeldRodEndPressure(), 12.0);
     EXPECT_EQ(model().GetHeldCapEndPressure(), 34.0);
     double answered = 0.0;
-    cylinder.component.GetTerminalValue(17, kRod, answered);
+    cylinder.component.GetTerminalValue(kxRodPositionValue, kRod, answered);
     EXPECT_EQ(answered, 70.0);
 
     // Dragged onto the stop, the next cycle solves with the stop rows.
@@ -597,7 +596,7 @@ TEST_P(CylinderCalc, AMovingPistonPassesOnTheStateBeyondAndAHeldOneItsClosedFlag
     capLine.model->beyond = 1;
     const auto stateAt = [&](int terminal) {
         int state = -5;
-        cylinder.component.GetTerminalState(1, state, terminal);
+        cylinder.component.GetTerminalState(kxHydraulicDomain, state, terminal);
         return state;
     };
     PlaceRod(50.0);
@@ -626,16 +625,16 @@ TEST_P(CylinderCalc, PublishesTheRodPositionTheMagnetReferenceAndTheCamReference
         model().SetPositionXYZ(c.x, c.y, 0.0);
         for (int terminal : {0, 3, 99}) {
             double value = 0.0;
-            cylinder.component.GetTerminalValue(1, terminal, value);
+            cylinder.component.GetTerminalValue(kxSwitchingPointValue, terminal, value);
             EXPECT_NEAR(value, c.camReference, 1e-9) << c.angle;
-            cylinder.component.GetTerminalValue(17, terminal, value);
+            cylinder.component.GetTerminalValue(kxRodPositionValue, terminal, value);
             EXPECT_EQ(value, 42.0);
-            cylinder.component.GetTerminalValue(18, terminal, value);
+            cylinder.component.GetTerminalValue(kxMagnetReferenceValue, terminal, value);
             EXPECT_EQ(value, 130.0);
         }
     }
     double sign = 0.0;
-    cylinder.component.GetTerminalValue(2, kCapEnd, sign);
+    cylinder.component.GetTerminalValue(kxFlowSignValue, kCapEnd, sign);
     EXPECT_EQ(sign, 1.0) << "other quantities are the terminal's own";
 }
 

@@ -107,7 +107,7 @@ protected:
     void Connect(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {
         std::string action;
         from.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, static_cast<UINT>(fromPort)}), action, 0);
-        ASSERT_EQ(action, "LINK_CREATED");
+        ASSERT_EQ(action, kxLinkCreated);
         KxCOMObject hose = LastChild(from);
         ASSERT_TRUE(hose.GetUnknown());
         int accepted = 0;
@@ -146,7 +146,7 @@ protected:
     }
     double RodPosition() {
         double position = -1.0;
-        m_cylinder.GetTerminalValue(17, kRod, position);
+        m_cylinder.GetTerminalValue(kxRodPositionValue, kRod, position);
         return position;
     }
     void SwitchOn() {
@@ -203,12 +203,12 @@ TEST_P(CylinderCircuit, EachBoreNamesItselfItsPortsAndItsRod) {
     m_cylinder.GetCommandBase(base);
     EXPECT_EQ(base, bore.command);
     std::unique_ptr<pf::Menu> menu;
-    m_cylinder.GetMenu(1, menu);
+    m_cylinder.GetMenu(kxEquipmentMenu, menu);
     ASSERT_TRUE(menu);
     const pf::MenuItem* entry = FindItem(menu->items, static_cast<UINT>(bore.command));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->text, std::string("&") + bore.title);
-    m_cylinder.GetMenu(2, menu);
+    m_cylinder.GetMenu(kxContextMenu, menu);
     ASSERT_TRUE(menu);
     for (UINT command : {42001u, 42002u, 42003u, 42101u})
         EXPECT_NE(FindItem(menu->items, command), nullptr) << command;
@@ -239,7 +239,7 @@ TEST_P(CylinderCircuit, WithTheHosesSwappedARodDraggedOutRetractsFully) {
     std::string action;
     const KxPoint3D grip(0, 0, 0, 1);
     m_cylinder.OnButtonDown2(0, POINT{0, 0}, grip, Path({0, kRod}), action, 0);
-    ASSERT_EQ(action, "MOVEABLE_PART");
+    ASSERT_EQ(action, kxMoveablePart);
     m_cylinder.OnMouseMove(0, POINT{0, 0}, KxPoint3D(150, 0, 0, 1));
     m_cylinder.OnButtonUp(0, KxPoint3D(150, 0, 0, 1), action);
     for (int i = 0; i < 20; ++i)

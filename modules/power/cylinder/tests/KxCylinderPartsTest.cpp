@@ -40,7 +40,7 @@ protected:
     KxCylinderModel& model() { return *cylinder.model; }
     bool RotateGreyed() {
         std::unique_ptr<pf::Menu> menu;
-        cylinder.component.GetMenu(2, menu);
+        cylinder.component.GetMenu(kxContextMenu, menu);
         const pf::MenuItem* rotate = menu ? FindItem(menu->items, kRotate) : nullptr;
         EXPECT_NE(rotate, nullptr) << "the context menu has Rotate";
         return rotate && (rotate->flags & MF_GRAYED);
@@ -99,14 +99,14 @@ TEST_P(CylinderParts, MountedByItsRodItStartsRetractedOnTheLoadDeviceAndExtended
         EXPECT_TRUE(RotateGreyed());
         std::string action = "unanswered";
         cylinder.component.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, kRod}), action, 0);
-        EXPECT_NE(action, "MOVEABLE_PART");
+        EXPECT_NE(action, kxMoveablePart);
         EXPECT_EQ(cylinder.component.GetCursorKind(Path({0, kRod})), 0);
 
         // The carrier's terminal is what an undo record keeps to mount it again.
         int terminal = -2;
         cylinder.component.SelectMountingTerminal(1, terminal, carrier.component);
         EXPECT_EQ(terminal, 1);
-        cylinder.component.SelectMountingTerminal(16, terminal, carrier.component);
+        cylinder.component.SelectMountingTerminal(kxMountingCode, terminal, carrier.component);
         EXPECT_EQ(terminal, kCamZone);
 
         // A new parent without a rod coupling frees the rod.
@@ -146,7 +146,7 @@ TEST_P(CylinderParts, TheFreeRodIsDraggedAlongItsAxisWithinTheStroke) {
         KxPoint3D pointer(20, 30, 40, 1);
         std::string action;
         cylinder.component.OnButtonDown2(0, POINT{0, 0}, pointer, Path({0, kRod}), action, 0);
-        EXPECT_EQ(action, "MOVEABLE_PART");
+        EXPECT_EQ(action, kxMoveablePart);
         EXPECT_EQ(cylinder.component.GetCursorKind(Path({0, kRod})), 1);
         struct Move {
             double along, sideways;
@@ -168,7 +168,7 @@ TEST_P(CylinderParts, TheFreeRodIsDraggedAlongItsAxisWithinTheStroke) {
         // The next step takes the rod over and asks for a new solution.
         int flags = 0;
         bool changed = false;
-        cylinder.component.Integrate(3, KxVector(), 10.0, flags, changed);
+        cylinder.component.Integrate(kxFluidDomain, KxVector(), 10.0, flags, changed);
         EXPECT_NEAR(model().GetRodPosition(), 64.0, 1e-9);
         EXPECT_EQ(flags & 2, 2);
         TearDown();

@@ -24,9 +24,7 @@ constexpr UINT kLever = 5;
 constexpr int kRodEnd = 1;
 constexpr int kCapEnd = 2;
 constexpr int kRod = 3;
-constexpr int kRodPosition = 17;
 constexpr double kStroke = 101.6;
-constexpr int kPressureValue = 4;
 constexpr double kUnitSetting = 700.0;
 
 class LeverCircuit : public valvetest::ValveCircuit {
@@ -52,7 +50,7 @@ protected:
         path.assign({0, kLever});
         std::string action;
         valve.OnButtonDown2(0, POINT{0, 0}, hit, path, action, 0);
-        ASSERT_EQ(action, "MOVEABLE_PART");
+        ASSERT_EQ(action, kxMoveablePart);
         valve.OnMouseMove(0, POINT{0, 0}, hit);
         std::string released;
         valve.OnButtonUp(KxDirectionalValve::controlKey, hit, released);
@@ -81,8 +79,8 @@ TEST_F(LeverCircuit, TheLeverExtendsRetractsAndStopsTheCylinder) {
     Hose(valve, kValveB, cylinder, kRodEnd);
     SwitchUnitOn();
     Start();
-    const auto rod = [&] { return Quantity(cylinder, kRodPosition, kRod); };
-    const auto reading = [&] { return Quantity(gauge, kPressureValue, kGaugeIn); };
+    const auto rod = [&] { return Quantity(cylinder, kxRodPositionValue, kRod); };
+    const auto reading = [&] { return Quantity(gauge, kxPressureValue, kGaugeIn); };
 
     ASSERT_TRUE(PauseWhen([&] { return std::fabs(reading() - kUnitSetting) < 1.0; }))
         << "centred, the valve blocks the line: " << reading();

@@ -21,7 +21,6 @@ using valvetest::Row;
 using valvetest::TestLine;
 using valvetest::Vec;
 
-constexpr int kFluid = valvetest::kFluid;
 constexpr int P = KxH417::pressure;
 constexpr int T = KxH417::tank;
 constexpr int B = KxH417::portB;
@@ -78,7 +77,7 @@ TEST(LeverValveDrag, ReleasingReturnsToTheCentreUnlessTheControlKeyIsHeld) {
     EXPECT_EQ(lever.GetRod().GetDirection().z, 1.0);
     std::string action;
     lever.OnButtonDown(0, POINT{0, 0}, KxPoint3D(), KxUIntArray(), action, 0);
-    EXPECT_EQ(action, "MOVEABLE_PART");
+    EXPECT_EQ(action, kxMoveablePart);
 }
 
 class LeverValve : public testing::Test {
@@ -92,7 +91,7 @@ protected:
         }
         // As a rebuild from a power unit does: the valve is fed.
         int state = 0;
-        Valve().PropagateState(kFluid, state, 1, 0);
+        Valve().PropagateState(kxHydraulicDomain, state, 1, 0);
     }
 
     KxH417& Valve() { return *m_valve.model; }
@@ -111,13 +110,13 @@ protected:
         KxMatrix jacobian;
         KxVector residual;
         int iteration = 0;
-        Valve().Evaluate(kFluid, x, &jacobian, residual, iteration);
+        Valve().Evaluate(kxHydraulicDomain, x, &jacobian, residual, iteration);
         return valvetest::ReadRows(jacobian, residual);
     }
 
     int State(int terminal, int preset = -1) {
         int state = preset;
-        Valve().GetTerminalState(kFluid, state, terminal);
+        Valve().GetTerminalState(kxHydraulicDomain, state, terminal);
         return state;
     }
 
@@ -188,7 +187,7 @@ TEST_F(LeverValve, AnUnfedValveAddsNoRows) {
     Connect({yes, no, no, no});
     EXPECT_TRUE(Evaluate(Vec(kX)).empty());
     int next = 0;
-    Valve().NumberNodes(kFluid, next);
+    Valve().NumberNodes(kxHydraulicDomain, next);
     EXPECT_EQ(next, 0);
 }
 
@@ -196,7 +195,7 @@ TEST_F(LeverValve, NumbersOnePressureNodePerPortSharingTheLinesNodes) {
     Connect({yes, no, no, yes});
     Line(A).pressureNode = 9;
     int next = 20;
-    Valve().NumberNodes(kFluid, next);
+    Valve().NumberNodes(kxHydraulicDomain, next);
     EXPECT_EQ(Port(P).GetNode(0), 0);
     EXPECT_EQ(Port(T).GetNode(0), 20);
     EXPECT_EQ(Port(B).GetNode(0), 21);
@@ -245,12 +244,12 @@ TEST_F(LeverValve, IntegrationKeepsPlausiblePressuresOnly) {
     Connect({yes, yes, yes, yes});
     int flags = 0;
     bool changed = false;
-    Valve().Integrate(kFluid, Vec({700, -3, 2500, 0.00005}), 10.0, flags, changed);
+    Valve().Integrate(kxHydraulicDomain, Vec({700, -3, 2500, 0.00005}), 10.0, flags, changed);
     EXPECT_EQ(Valve().GetLastPressure(KxH417::pressure), 700.0);
     EXPECT_EQ(Valve().GetLastPressure(KxH417::tank), -3.0);
     EXPECT_EQ(Valve().GetLastPressure(KxH417::portB), 0.0);
     EXPECT_EQ(Valve().GetLastPressure(KxH417::portA), 0.0);
-    Valve().Integrate(kFluid, Vec({-2500, 1, 1, 1}), 10.0, flags, changed);
+    Valve().Integrate(kxHydraulicDomain, Vec({-2500, 1, 1, 1}), 10.0, flags, changed);
     EXPECT_EQ(Valve().GetLastPressure(KxH417::pressure), 0.0);
 }
 
@@ -261,20 +260,20 @@ TEST_F(LeverValve, ALeverChangeAsksTheNextCycleToSolveAgain) {
     int flags = 0;
     bool changed = false;
     Valve().GetLever().SetPosition(0);
-    Valve().Integrate(kFluid, x, 10.0, flags, changed);
+    Valve().Integrate(kxHydraulicDomain, x, 10.0, flags, changed);
     EXPECT_EQ(Valve().GetLastPosition(), 0);
     flags = 0;
-    Valve().Integrate(kFluid, x, 10.0, flags, changed);
+    Valve().Integrate(kxHydraulicDomain, x, 10.0, flags, changed);
     EXPECT_EQ(flags & 2, 2);
     flags = 0;
-    Valve().Integrate(kFluid, x, 10.0, flags, changed);
+    Valve().Integrate(kxHydraulicDomain, x, 10.0, flags, changed);
     EXPECT_EQ(flags & 2, 0);
 }
 
 TEST_F(LeverValve, TheModelSendsTheLeversDragAndReleaseToIt) {
     Valve().SetActivePart(5);
     Valve().GetLever().SetPosition(0);
-    std::string action = "MOVEABLE_PART";
+    std::string action = kxMoveablePart;
     Valve().OnButtonUp(0, KxPoint3D(), action);
     EXPECT_EQ(Valve().GetLever().GetPosition(), 1u);
     EXPECT_EQ(action, "");
@@ -331,7 +330,7 @@ TEST_F(LeverValveState, TheRecordRestoresPositionPressuresAndLastPosition) {
     Valve().GetLever().SetPosition(2);
     int flags = 0;
     bool changed = false;
-    Valve().Integrate(kFluid, Vec({700, 5, 650, 10}), 10.0, flags, changed);
+    Valve().Integrate(kxHydraulicDomain, Vec({700, 5, 650, 10}), 10.0, flags, changed);
     KxMemoryArchive archive(16);
     Valve().SerializeState(archive, true);
     archive.SetMode(KxMemoryArchive::loading);

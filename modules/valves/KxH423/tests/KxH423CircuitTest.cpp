@@ -18,11 +18,9 @@ constexpr int kGaugeOut = 2;
 constexpr int kValveVent = 1;
 constexpr int kValvePressure = 2;
 constexpr int kValveTank = 3;
-constexpr int kPressureValue = 4;
 // Pressure drop of a hose per L/min it carries.
 constexpr double kHoseDrop = 2.778;
 
-constexpr int kStateAndPlacement = 1;
 constexpr double kInitialPercent = 5.0;
 
 class ReliefCircuit : public valvetest::ValveCircuit {
@@ -31,7 +29,7 @@ protected:
     // percent (the first double 5.0 of a valve as made) replaced.
     static void SetScrewPercent(KxCOMObject& valve, double percent) {
         BYTE* saved = nullptr;
-        ASSERT_EQ(valve.SaveState(kStateAndPlacement, &saved), S_OK);
+        ASSERT_EQ(valve.SaveState(kxSnapshotStateAndPlacement, &saved), S_OK);
         int32_t header[4];
         std::memcpy(header, saved, sizeof header);
         std::vector<BYTE> bytes(saved, saved + KxMemoryArchive::kHeaderSize + header[2]);
@@ -53,7 +51,7 @@ protected:
         IComponent2* component = nullptr;
         valve.GetUnknown()->QueryInterface(IID_IComponent2, reinterpret_cast<void**>(&component));
         ASSERT_NE(component, nullptr);
-        EXPECT_EQ(component->RestoreState(kStateAndPlacement, block), S_OK);
+        EXPECT_EQ(component->RestoreState(kxSnapshotStateAndPlacement, block), S_OK);
         component->Release();
         CoTaskMemFree(block);
     }
@@ -72,7 +70,7 @@ TEST_F(ReliefCircuit, TheValvePassesThePumpsFlowAtItsSettingAndTheGaugeReadsTheH
     Hose(valve, kValveTank, unit, kUnitReturn);
     SwitchUnitOn();
     Start();
-    const auto reading = [&] { return Quantity(gauge, kPressureValue, kGaugeIn); };
+    const auto reading = [&] { return Quantity(gauge, kxPressureValue, kGaugeIn); };
     const auto across = [&] { return Solved(valve, kValvePressure, 0) - Solved(valve, kValveTank, 0); };
     ASSERT_TRUE(PauseWhen([&] {
         return std::fabs(across() - 95.0) < 0.5 && std::fabs(reading() - 114.0) < 1.0;
@@ -107,7 +105,7 @@ TEST_F(ReliefCircuit, AVentLineHeldLowerThanTheScrewSetsTheValvesPressure) {
     Hose(tank, 3, unit, kUnitReturn);
     SwitchUnitOn();
     Start();
-    const auto reading = [&] { return Quantity(gauge, kPressureValue, kGaugeIn); };
+    const auto reading = [&] { return Quantity(gauge, kxPressureValue, kGaugeIn); };
     const auto pilotAcross = [&] { return Solved(pilot, kValvePressure, 0) - Solved(pilot, kValveTank, 0); };
     ASSERT_TRUE(PauseWhen([&] { return reading() > 250.0; })) << reading();
     const double settled = reading();

@@ -1,11 +1,13 @@
 // The relief valve's model under a test driver: the rows of each link pattern and vent pass, the
-// two-pass vent logic, the line states it answers, the integration step and the state record.
+// two-pass vent logic, the line states it answers, the integration step, the state record and the
+// adjusting screw's archive record (the valve knobs' shared suite).
 #include "KxH423.h"
 #include "KxReliefValve.h"
 #include "ValveTestSupport.h"
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/parts/KxTerminalHydM.h"
+#include "framework/valves/tests/ValveKnobRecordTest.h"
 
 #include <array>
 
@@ -17,7 +19,6 @@ using valvetest::Row;
 using valvetest::TestLine;
 using valvetest::Vec;
 
-constexpr int kFluid = valvetest::kFluid;
 constexpr int V = KxH423::vent;
 constexpr int P = KxH423::pressure;
 constexpr int T = KxH423::tank;
@@ -54,19 +55,19 @@ protected:
         KxMatrix jacobian;
         KxVector residual;
         int iteration = 0;
-        Valve().Evaluate(kFluid, x, &jacobian, residual, iteration);
+        Valve().Evaluate(kxHydraulicDomain, x, &jacobian, residual, iteration);
         return valvetest::ReadRows(jacobian, residual);
     }
 
     int Restart(const KxVector& x) {
         int restart = 0;
-        Valve().CheckSolution(kFluid, x, 0, restart);
+        Valve().CheckSolution(kxHydraulicDomain, x, 0, restart);
         return restart;
     }
 
     int State(int terminal) {
         int state = -1;
-        Valve().GetTerminalState(kFluid, state, terminal);
+        Valve().GetTerminalState(kxHydraulicDomain, state, terminal);
         return state;
     }
 
@@ -261,7 +262,7 @@ TEST_F(ReliefValve, OnlyAFullyLinkedNumberedValveSolvesTwice) {
 TEST_F(ReliefValve, ARebuildStartsAgainWithTheFirstPass) {
     Connect({yes, yes, yes});
     ASSERT_EQ(Restart(Vec({70, 100, 0, 0, 0, 0})), 1);
-    Valve().BeginRebuild(kFluid);
+    Valve().BeginRebuild(kxHydraulicDomain);
     EXPECT_EQ(Valve().GetVentState(), 0);
 }
 
@@ -269,9 +270,9 @@ TEST_F(ReliefValve, NumbersOnePressureNodePerPortSharingTheLinesNodes) {
     Connect({no, yes, no});
     Line(P).pressureNode = 7;
     int state = 0;
-    Valve().PropagateState(kFluid, state, 2, 0);
+    Valve().PropagateState(kxHydraulicDomain, state, 2, 0);
     int next = 10;
-    Valve().NumberNodes(kFluid, next);
+    Valve().NumberNodes(kxHydraulicDomain, next);
     EXPECT_EQ(Valve().GetPort(KxH423::vent).GetNode(0), 10);
     EXPECT_EQ(Valve().GetPort(KxH423::pressure).GetNode(0), 7);
     EXPECT_EQ(Valve().GetPort(KxH423::tank).GetNode(0), 11);
@@ -280,7 +281,7 @@ TEST_F(ReliefValve, NumbersOnePressureNodePerPortSharingTheLinesNodes) {
 
 TEST_F(ReliefValve, AnUnfedValveNumbersNothing) {
     int next = 0;
-    Valve().NumberNodes(kFluid, next);
+    Valve().NumberNodes(kxHydraulicDomain, next);
     EXPECT_EQ(next, 0);
 }
 
@@ -302,7 +303,7 @@ TEST_F(ReliefValve, AQueryThatComesBackRoundALoopAnswersClosed) {
     Evaluate(Vec({30, 30, 0, 0, 0, 0}));
     int nested = -1;
     Line(T).onState = [&](int& answer) {
-        Valve().GetTerminalState(kFluid, nested, 3);
+        Valve().GetTerminalState(kxHydraulicDomain, nested, 3);
         answer = nested;
     };
     EXPECT_EQ(State(2), 3);
@@ -318,17 +319,17 @@ TEST_F(ReliefValve, IntegrationKeepsThePressuresAndAsksOnceForASolutionAfterASet
     int flags = 0;
     bool changed = false;
     const KxVector x = Vec({0, 95, 3, 0, 0, 0});
-    Valve().Integrate(kFluid, x, 10.0, flags, changed);
+    Valve().Integrate(kxHydraulicDomain, x, 10.0, flags, changed);
     EXPECT_EQ(flags & 2, 0);
     EXPECT_EQ(Valve().GetStoredPressure(KxH423::vent), 0.0);
     EXPECT_EQ(Valve().GetStoredPressure(KxH423::pressure), 95.0);
     EXPECT_EQ(Valve().GetStoredPressure(KxH423::tank), 3.0);
     Valve().GetScrew().SetValue(50.0, 0);
-    Valve().Integrate(kFluid, x, 10.0, flags, changed);
+    Valve().Integrate(kxHydraulicDomain, x, 10.0, flags, changed);
     EXPECT_EQ(flags & 2, 2);
     EXPECT_DOUBLE_EQ(Valve().GetLastSetting(), 500.0);
     flags = 0;
-    Valve().Integrate(kFluid, x, 10.0, flags, changed);
+    Valve().Integrate(kxHydraulicDomain, x, 10.0, flags, changed);
     EXPECT_EQ(flags & 2, 0);
 }
 
@@ -385,7 +386,7 @@ TEST_F(ReliefValveState, TheRecordRestoresTheKnobPressuresAndLastSetting) {
     Valve().GetScrew().SetValue(50.0, 0);
     int flags = 0;
     bool changed = false;
-    Valve().Integrate(kFluid, Vec({4, 95, 3, 0, 0, 0}), 10.0, flags, changed);
+    Valve().Integrate(kxHydraulicDomain, Vec({4, 95, 3, 0, 0, 0}), 10.0, flags, changed);
     auto record = Stored();
     InProcess<KxH423> copy = valvetest::Make<KxH423>(nullptr, 1);
     copy.model->SerializeState(*record, false);
@@ -412,3 +413,9 @@ TEST_F(ReliefValveState, AnotherVersionIsRefusedAndChangesNothing) {
 }
 
 } // namespace
+
+namespace valveknobtest {
+
+INSTANTIATE_TYPED_TEST_SUITE_P(ReliefValveScrew, ValveKnobRecord, KxReliefValve);
+
+} // namespace valveknobtest
