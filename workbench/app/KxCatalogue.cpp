@@ -143,7 +143,6 @@ void FillEquipmentTree(const std::vector<KxGuiComponent*>& catalogue, QTreeWidge
 KxCatalogue::KxCatalogue(DocumentFinder activeDocument) : m_activeDocument(std::move(activeDocument)) {}
 
 KxCatalogue::~KxCatalogue() {
-    if (m_app) QuorDoc::Hooks().markCatalogueEntry = nullptr;
     DestroyEquipmentBar();
 }
 
@@ -188,9 +187,6 @@ QMenu* KxCatalogue::GetEquipmentMenu(QuorApp& app) const {
 
 void KxCatalogue::Load(QuorApp& app, std::vector<KxGuiComponent*>& catalogue) {
     m_app = &app;
-    QuorDoc::Hooks().markCatalogueEntry = [this](const std::string& progId, int available) {
-        MarkCatalogueEntry(progId, available);
-    };
     KxRegKey key;
     if (!key.Open(HKEY_LOCAL_MACHINE, kCatalogueKey, KEY_READ)) return;
     std::string name;

@@ -114,6 +114,7 @@ public:
     void SetEquipmentMenuPosition(int position) { m_equipmentMenuPosition = position; }
     KxSCalcDll* GetCalculator() const { return m_calculator.get(); }
     QuorMainFrameSeam* GetMainFrame() const { return m_mainFrame.get(); }
+    QuorCatalogueSeam& GetCatalogueSeam() const { return *m_parts.catalogue; }
     QuorToolsSeam* GetToolsManager(QuorToolsKind kind) const;
     BOOL IsCatalogued(const char* progId) const;
     const KxProfile& GetProfile() const { return m_profile; }

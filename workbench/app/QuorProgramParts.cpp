@@ -1,9 +1,9 @@
 #include "workbench/app/QuorProgramParts.h"
 
 #include "workbench/app/KxCatalogue.h"
+#include "workbench/app/QuorApp.h"
 #include "workbench/app/QuorDocumentAdapter.h"
 #include "workbench/app/QuorFrameAdapter.h"
-#include "workbench/views/QuorViewHooks.h"
 
 QuorAppParts QuorProgramParts() {
     QuorAppParts parts = QuorDefaultParts();
@@ -11,14 +11,11 @@ QuorAppParts QuorProgramParts() {
     // The documents and the catalogue live in the parts, which outlive the main frame that shows them.
     QuorDocuments* shown = documents.get();
     parts.documents = std::move(documents);
-    std::unique_ptr<KxCatalogue> catalogue = CreateCatalogue([]() -> QuorDoc* {
-        const QuorViewHooks& views = QuorViewActionHooks();
-        return views.activeDocument ? views.activeDocument() : nullptr;
-    });
-    KxCatalogue* listed = catalogue.get();
-    parts.catalogue = std::move(catalogue);
-    parts.createMainFrame = [shown, listed](QuorApp& app) {
-        return std::make_unique<QuorFrameAdapter>(app, *shown, listed);
+    parts.catalogue = CreateCatalogue([shown] { return shown->GetActiveDocument(); });
+    // The frame works with the application's catalogue, whichever it is by then.
+    parts.createMainFrame = [shown](QuorApp& app) {
+        return std::make_unique<QuorFrameAdapter>(app, *shown,
+                                                  dynamic_cast<KxCatalogue*>(&app.GetCatalogueSeam()));
     };
     return parts;
 }

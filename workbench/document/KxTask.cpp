@@ -29,16 +29,19 @@ QuorDoc::ComponentList& List(void* components) {
     return *static_cast<QuorDoc::ComponentList*>(components);
 }
 
-// A newly created component, initialised and given the settings of the bench.
-KxCOMObject Create(const std::string& progId) {
-    KxCOMObject component;
-    if (component.Create(progId.c_str())) component.Initialize();
-    return component;
+// A newly created component of the document the components belong to, initialised; empty without
+// such a document.
+KxCOMObject Create(const std::string& progId, void* components) {
+    QuorDoc* document = QuorDoc::FromComponents(components);
+    return document ? document->CreateComponent(progId) : KxCOMObject();
 }
 
-void GiveSettings(KxCOMObject& component) {
-    component.SetUnits(QuorDoc::UnitsSetting());
-    component.SetLanguage(QuorDoc::LanguageLetter());
+// The settings of the bench the component is put back on.
+void GiveSettings(KxCOMObject& component, void* components) {
+    QuorDoc* document = QuorDoc::FromComponents(components);
+    if (!document) return;
+    component.SetUnits(document->GetSite().GetUnits());
+    component.SetLanguage(document->GetSite().GetLanguageLetter());
 }
 
 UINT Last(const KxUIntArray& path) {
@@ -196,11 +199,11 @@ KxTaskTopLevel::KxTaskTopLevel(KxCOMObject& component) {
 
 KxCOMObject KxTaskTopLevel::PutBack(void* components, int snapshotKind) {
     QuorDoc* document = Document(components);
-    KxCOMObject component = Create(m_progId);
+    KxCOMObject component = Create(m_progId, components);
     if (document && component.GetUnknown()) {
         if (snapshotKind == kStateWithPlacement) {
             component.RestoreState(kStateWithPlacement, m_snapshot);
-            GiveSettings(component);
+            GiveSettings(component, components);
         }
         component.Notify(kNotifyCreated, KxCOMObject());
         document->BeginPlacing(component);
@@ -212,7 +215,7 @@ KxCOMObject KxTaskTopLevel::PutBack(void* components, int snapshotKind) {
         list.insert(list.begin() + static_cast<ptrdiff_t>(index), component);
         if (snapshotKind == kStateForPut) {
             component.RestoreState(kStateForPut, m_snapshot);
-            GiveSettings(component);
+            GiveSettings(component, components);
         }
     }
     if (document) {
@@ -310,12 +313,12 @@ void KxTaskPut::Undo(void* components) {
 }
 
 void KxTaskPut::Redo(void* components) {
-    KxCOMObject component = Create(m_progId);
+    KxCOMObject component = Create(m_progId, components);
     if (component.GetUnknown()) {
         KxCOMObject anchor = ResolveParentPath(path1, components);
         component.AttachToParent(kFirstEnd, m_end1Terminal, anchor);
         component.RestoreState(kStateForPut, m_snapshot);
-        GiveSettings(component);
+        GiveSettings(component, components);
         if (QuorDoc* document = Document(components)) document->MarkCatalogueEntry(component, 0);
         if (!m_path2.empty()) {
             KxCOMObject secondEnd = ResolvePath(path2, components);
@@ -346,11 +349,11 @@ void KxTaskDelete::RefreshSharedEndPath() {
 }
 
 void KxTaskDelete::Undo(void* components) {
-    KxCOMObject component = Create(m_progId);
+    KxCOMObject component = Create(m_progId, components);
     KxCOMObject anchor;
     if (component.GetUnknown()) {
         component.RestoreState(kStateWithPlacement, m_snapshot);
-        GiveSettings(component);
+        GiveSettings(component, components);
         QuorDoc* document = Document(components);
         if (document) document->MarkCatalogueEntry(component, 0);
         anchor = ResolveParentPath(path1, components);

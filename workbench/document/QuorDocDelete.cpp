@@ -42,19 +42,6 @@ private:
     bool m_shown;
 };
 
-// The calculator held while components are asked for their state.
-class CalculatorPause {
-public:
-    CalculatorPause() {
-        if (QuorDoc::Hooks().pauseCalculator) QuorDoc::Hooks().pauseCalculator();
-    }
-    ~CalculatorPause() {
-        if (QuorDoc::Hooks().resumeCalculator) QuorDoc::Hooks().resumeCalculator();
-    }
-    CalculatorPause(const CalculatorPause&) = delete;
-    CalculatorPause& operator=(const CalculatorPause&) = delete;
-};
-
 // The list's task-memory block is the caller's: freed on every way out.
 class ListRelease {
 public:
@@ -194,7 +181,7 @@ void QuorDoc::OnDeleteAllWires() {
 }
 
 BOOL QuorDoc::IsDeletionBlocked(const KxListDelete& list) {
-    CalculatorPause pause;
+    QuorCalculatorPause pause(m_site);
     for (IUnknown* pointer : std::span(list.GetData(), static_cast<size_t>(std::max(list.GetCount(), 0)))) {
         KxCOMObject object(pointer);
         const std::string& progId = object.GetName();
@@ -205,7 +192,7 @@ BOOL QuorDoc::IsDeletionBlocked(const KxListDelete& list) {
 }
 
 void QuorDoc::PollLinkState(KxCOMObject& component) {
-    CalculatorPause pause;
+    QuorCalculatorPause pause(m_site);
     if (IsLinkWithState(component.GetName())) component.QueryState();
 }
 

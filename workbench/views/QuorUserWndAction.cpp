@@ -29,11 +29,6 @@
 
 using namespace quorui;
 
-QuorUserWndHooks& QuorUserWndActionHooks() {
-    static QuorUserWndHooks hooks;
-    return hooks;
-}
-
 namespace {
 
 // The pick region and the selection buffer; a buffer that overflows is tried again four times as
@@ -119,18 +114,10 @@ UINT VirtualKey(int key) {
 
 const KxPoint3D kOrigin(0.0, 0.0, 0.0, 0.0);
 
-QuorUserWndHooks& Hooks() {
-    return QuorUserWndActionHooks();
-}
-
-void UpdateAllViews(QuorDoc& document) {
-    if (QuorDoc::Hooks().updateAllViews) QuorDoc::Hooks().updateAllViews(document);
-}
-
 } // namespace
 
-template <class TBase> QuorUserWndAction<TBase>::QuorUserWndAction() {
-    m_toolTipsEnabled = (Hooks().toolTips && Hooks().toolTips()) ? TRUE : FALSE;
+template <class TBase> QuorUserWndAction<TBase>::QuorUserWndAction(QuorViewSite& site) : m_site(site) {
+    m_toolTipsEnabled = m_site.GetToolTips() ? TRUE : FALSE;
     m_toolTip.SetNeedTextHandler(
         [this](KxToolTipText& notification) { return OnToolTipNeedText(notification); });
     QWidget* window = GetWindow();
@@ -164,10 +151,6 @@ template <class TBase> KxOpenGLRC* QuorUserWndAction<TBase>::GetContext() const 
     return this->GetRenderingContext();
 }
 
-template <class TBase> int QuorUserWndAction<TBase>::GetMode() {
-    return Hooks().mode ? Hooks().mode() : kModeSelect;
-}
-
 template <class TBase> BOOL QuorUserWndAction<TBase>::EnableToolTips(BOOL enable) {
     const BOOL previous = m_toolTipsEnabled;
     m_toolTipsEnabled = enable ? TRUE : FALSE;
@@ -186,8 +169,7 @@ template <class TBase> void QuorUserWndAction<TBase>::SetOperationFlags(int flag
 
 template <class TBase> void QuorUserWndAction<TBase>::SetCursorId(int id) {
     m_cursorId = id;
-    if (Hooks().setCursor) return Hooks().setCursor(GetWindow(), id);
-    GetWindow()->setCursor(id == kCursorArrow ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    m_site.SetCursor(GetWindow(), id);
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::Invalidate() {
@@ -365,8 +347,8 @@ template <class TBase> void QuorUserWndAction<TBase>::ClearSelection() {
 
 template <class TBase> void QuorUserWndAction<TBase>::RefreshAll() {
     Invalidate();
-    if (QuorDoc* document = GetWorkbenchDoc()) UpdateAllViews(*document);
-    if (Hooks().redrawCloseUpWindows) Hooks().redrawCloseUpWindows();
+    if (QuorDoc* document = GetWorkbenchDoc()) document->UpdateAllViews();
+    m_site.RedrawCloseUpWindows();
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::BeginPlacing(const KxCOMObject& component) {
@@ -576,7 +558,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonDown(UINT flags, 
     m_capture = true;
     if (KxOpenGLRC* context = GetContext(); context && context->GetContext()) context->SetCurrentRC();
     if (flags & MK_CONTROL) {
-        if (Hooks().switchMode) Hooks().switchMode(kModeCamera);
+        m_site.SwitchMode(kModeCamera);
         SetCursorId(kCursorCamera);
         m_temporaryMode = 1;
     }
@@ -623,7 +605,7 @@ void QuorUserWndAction<TBase>::ReactToPress(const std::string& word, const KxSel
         document.SetSelectedComponent(hit.component);
         document.UpdateCalculator();
         RefreshAll();
-        if (Hooks().refreshToolsToolBars) Hooks().refreshToolsToolBars();
+        m_site.RefreshToolsToolBars();
         if (fromDialog) m_pickOffsetX = m_pickOffsetY = 0;
         return;
     }
@@ -721,7 +703,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnMouseMove(UINT flags, co
 template <class TBase> void QuorUserWndAction<TBase>::MoveInSelectMode(UINT flags, const POINT& point) {
     QuorDoc* document = GetWorkbenchDoc();
     if (!document) return;
-    if (Hooks().hasDynamicCloseUp && Hooks().hasDynamicCloseUp()) AimDynamicCloseUp(point);
+    if (m_site.GetDynamicCloseUpView()) AimDynamicCloseUp(point);
     KxCOMObject selected = document->GetSelection();
     KxPoint3D drag;
     switch (StepOfMove(document->GetOperationFlags())) {
@@ -742,7 +724,7 @@ template <class TBase> void QuorUserWndAction<TBase>::MoveInSelectMode(UINT flag
         GetDragPoint(drag, point, m_grabPoint.z);
         selected.OnMouseMove(static_cast<int>(flags), point, drag);
         Invalidate();
-        return UpdateAllViews(*document);
+        return document->UpdateAllViews();
     case MoveStep::checkDragStart:
         if (m_capture && selected.GetUnknown() && IsDragDistance(POINT{m_pressX, m_pressY}, point))
             document->SetOperationFlags(document->GetOperationFlags() | quorui::kOpDragging);
@@ -775,7 +757,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonUp(UINT flags, co
     m_capture = false;
     if (KxOpenGLRC* context = GetContext(); context && context->GetContext()) context->SetCurrentRC();
     if (m_temporaryMode) {
-        if (Hooks().restoreMode) Hooks().restoreMode();
+        m_site.RestoreMode();
         m_temporaryMode = 0;
     }
     if (HasFocus()) {
@@ -794,10 +776,8 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonUp(UINT flags, co
 
 template <class TBase> void QuorUserWndAction<TBase>::EndFastDrawing() {
     if (!m_fastDrawingActive || (OperationFlags() & quorui::kOpLinkEndFollowing)) return;
-    if (Hooks().setMouseOperationActive)
-        Hooks().setMouseOperationActive(FALSE);
-    else
-        m_fastDrawingActive = 0;
+    m_fastDrawingActive = 0;
+    m_site.SetMouseOperationActive(FALSE);
     RefreshAll();
 }
 
@@ -861,9 +841,9 @@ template <class TBase> void QuorUserWndAction<TBase>::ReleaseInSelectMode(UINT f
 template <class TBase> void QuorUserWndAction<TBase>::ReleaseInRotateMode() {
     QuorDoc& document = *GetWorkbenchDoc();
     document.SetOperationFlags(0);
-    if (Hooks().setMode) Hooks().setMode(kModeSelect);
-    if (Hooks().resetToolBarState) Hooks().resetToolBarState();
-    if (Hooks().setChosenMode) Hooks().setChosenMode(kModeSelect);
+    m_site.SetMode(kModeSelect);
+    m_site.ResetToolBarState();
+    m_site.SetChosenMode(kModeSelect);
     KxCOMObject selected = document.GetSelection();
     KxCOMObject active;
     selected.GetActiveComponent(active);
@@ -883,7 +863,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnRButtonDown(UINT flags, 
         if (KxOpenGLRC* context = GetContext(); context && context->GetContext()) context->SetCurrentRC();
         m_pressX = point.x;
         m_pressY = point.y;
-        if (Hooks().switchMode) Hooks().switchMode(kModePan);
+        m_site.SwitchMode(kModePan);
         SetCursorId(kCursorPan);
         m_temporaryMode = 1;
         return;
@@ -909,7 +889,7 @@ template <class TBase> void QuorUserWndAction<TBase>::ShowContextMenu(UINT flags
     }
     QuorDoc* document = GetWorkbenchDoc();
     const bool idle = OperationFlags() == 0;
-    const bool undo = !Hooks().undoEnabled || Hooks().undoEnabled();
+    const bool undo = m_site.IsUndoEnabled();
     const int mode = GetMode();
     for (QAction* action : menu->actions()) {
         const UINT id = KxMenu::GetCommandId(action);
@@ -948,7 +928,7 @@ void QuorUserWndAction<TBase>::MergeComponentMenu(QMenu* menu, const KxCOMObject
 
 template <class TBase> void QuorUserWndAction<TBase>::OnRButtonUp(UINT, const POINT&) {
     if (!m_temporaryMode) return;
-    if (Hooks().restoreMode) Hooks().restoreMode();
+    m_site.RestoreMode();
     m_pickOffsetX = m_pickOffsetY = 0;
     m_capture = false;
     if (KxOpenGLRC* context = GetContext(); context && context->GetContext()) context->SetCurrentRC();
@@ -981,10 +961,10 @@ template <class TBase> void QuorUserWndAction<TBase>::OnEscape(QuorDoc& document
     case EscapeStep::leaveMode:
         if (flags == quorui::kOpNodeHighlight) {
             document.EndNodeHighlight();
-            UpdateAllViews(document);
+            document.UpdateAllViews();
         }
         document.SetOperationFlags(0);
-        if (Hooks().setMode) Hooks().setMode(kModeSelect);
+        m_site.SetMode(kModeSelect);
         SetCursorId(kCursorArrow);
         ClearSelection();
         break;

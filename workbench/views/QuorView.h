@@ -48,8 +48,9 @@ public:
     static constexpr int IDB_FLOOR = 178;
     static constexpr int IDB_GREEN_PIXEL = 191;
 
-    // frameDocument: what the main frame knows the document as (may be null).
-    explicit QuorView(QuorDoc* document, KxFrameDocument* frameDocument = nullptr);
+    // site: the program around the view, which outlives it; frameDocument: what the main frame knows
+    // the document as (may be null).
+    QuorView(QuorDoc* document, QuorViewSite& site, KxFrameDocument* frameDocument = nullptr);
     ~QuorView() override;
     QuorView(const QuorView&) = delete;
     QuorView& operator=(const QuorView&) = delete;

@@ -10,7 +10,6 @@
 #include "workbench/app/QuorFrameAdapter.h"
 #include "workbench/app/QuorProgramParts.h"
 #include "workbench/document/QuorDoc.h"
-#include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/views/KxOpenGLRC.h"
@@ -113,9 +112,10 @@ void BenchProgram::SetUp() {
     pf::SetDispatcher([](std::function<void()> task) {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
     });
-    m_app = std::make_unique<QuorApp>(QuorProgramParts());
+    QuorAppParts parts = QuorProgramParts();
+    apptest::AnswerForTheUser(parts, m_user);
+    m_app = std::make_unique<QuorApp>(std::move(parts));
     ASSERT_TRUE(m_app->InitInstance());
-    AnswerForTheUser();
     QWidget* main = m_app->GetMainWnd();
     main->setGeometry(kMainWindow);
     Frame().GetActiveChild()->showMaximized();
@@ -131,17 +131,6 @@ void BenchProgram::TearDown() {
     pf::SetDispatcher({});
     m_application.reset();
     PrivateFolders::TearDown();
-}
-
-void BenchProgram::AnswerForTheUser() {
-    QuorDocHooks& hooks = QuorDoc::Hooks();
-    hooks.askSaveChanges = [](const std::string&) { return QuorDocHooks::answerNo; };
-    hooks.chooseSavePath = [this](const std::string&, const std::string&, const std::string&,
-                                  std::string& path) {
-        path = m_savePath.string();
-        return true;
-    };
-    QuorDocFile::Hooks().showError = [this](const std::string& text) { m_errors.push_back(text); };
 }
 
 KxMainFrame& BenchProgram::Frame() const {
@@ -663,18 +652,18 @@ KxUIntArray BenchProgram::Names(std::initializer_list<UINT> names) {
 }
 
 void BenchProgram::Save(const std::string& name) {
-    m_savePath = m_folder / "work" / name;
+    m_user.savePath = (m_folder / "work" / name).string();
     EXPECT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE));
-    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
-    EXPECT_TRUE(std::filesystem::exists(m_savePath));
+    EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
+    EXPECT_TRUE(std::filesystem::exists(m_user.savePath));
     EXPECT_FALSE(Document().IsModified());
 }
 
 QuorDoc& BenchProgram::Reopen() {
     EXPECT_TRUE(ChooseFromMenuBar(ID_FILE_CLOSE));
     EXPECT_TRUE(Frame().GetChildFrames().empty());
-    EXPECT_NE(m_app->OpenDocumentFile(m_savePath.c_str()), nullptr);
-    EXPECT_TRUE(m_errors.empty());
+    EXPECT_NE(m_app->OpenDocumentFile(m_user.savePath.c_str()), nullptr);
+    EXPECT_TRUE(m_user.errors.empty());
     Frame().GetActiveChild()->showMaximized();
     FocusView();
     return Document();

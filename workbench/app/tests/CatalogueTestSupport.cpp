@@ -61,13 +61,13 @@ private:
 // New opens a bench document in a window of the frame.
 class Documents final : public QuorDocumentSeam {
 public:
-    explicit Documents(FrameSeam*& frame) : m_frame(frame) {}
+    Documents(FrameSeam*& frame, QuorDocSite& site) : m_frame(frame), m_site(site) {}
 
     std::unique_ptr<KxDocTemplate> CreateTemplate(UINT resourceId) override {
         return std::make_unique<KxDocTemplate>(resourceId, true);
     }
     KxDocument* NewDocument() override {
-        m_documents.push_back(std::make_unique<BenchDocument>());
+        m_documents.push_back(std::make_unique<BenchDocument>(m_site));
         m_frame->Frame().CreateNewFrame(m_documents.back().get());
         return m_documents.back().get();
     }
@@ -83,6 +83,7 @@ public:
 
 private:
     FrameSeam*& m_frame;
+    QuorDocSite& m_site;
     std::vector<std::unique_ptr<BenchDocument>> m_documents;
 };
 
@@ -104,11 +105,15 @@ void CatalogueTest::SetUp() {
     pf::SetDispatcher([](std::function<void()> task) {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
     });
-    QuorDocHooks& hooks = QuorDoc::Hooks();
-    hooks.setComponents = [this](const std::vector<KxCOMObject>& list) {
-        m_calculatorLists.push_back(list.size());
-    };
-    hooks.showWarning = [this](const std::string& text) { m_warnings.push_back(text); };
+}
+
+void CatalogueTest::SetComponents(const std::vector<KxCOMObject>& components) {
+    if (m_calculatorFails) throw std::bad_alloc();
+    m_calculatorLists.push_back(components.size());
+}
+
+void CatalogueTest::MarkCatalogueEntry(const std::string& progId, int available) {
+    if (m_catalogue) m_catalogue->MarkCatalogueEntry(progId, available);
 }
 
 void CatalogueTest::TearDown() {
@@ -117,7 +122,6 @@ void CatalogueTest::TearDown() {
         m_app->ExitInstance();
     }
     m_app.reset();
-    QuorDoc::Hooks() = QuorDocHooks();
     pf::SetDispatcher({});
     m_application.reset();
     PrivateFolders::TearDown();
@@ -141,7 +145,7 @@ void CatalogueTest::AddUnworkableEntry(const std::string& name) {
 
 void CatalogueTest::Start() {
     QuorAppParts parts = QuorDefaultParts();
-    auto documents = std::make_unique<Documents>(m_frame);
+    auto documents = std::make_unique<Documents>(m_frame, *this);
     m_documents = documents.get();
     parts.documents = std::move(documents);
     auto catalogue = CreateCatalogue([this] {

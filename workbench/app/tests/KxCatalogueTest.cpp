@@ -252,9 +252,9 @@ TEST_F(CatalogueTest, AComponentThatCannotBeCreatedIsNotPlaced) {
 TEST_F(CatalogueTest, APlacingTheDocumentCannotTakeLeavesNothingFollowingTheMouse) {
     ASSERT_NO_FATAL_FAILURE(Register({kMotor}));
     ASSERT_NO_FATAL_FAILURE(Start());
-    QuorDoc::Hooks().setComponents = [](const std::vector<KxCOMObject>&) { throw std::bad_alloc(); };
+    m_calculatorFails = true;
     Catalogue().OnPlaceComponent(App(), kMotorCommand);
-    QuorDoc::Hooks().setComponents = nullptr;
+    m_calculatorFails = false;
     EXPECT_EQ(m_warnings.size(), 1u);
     EXPECT_EQ(Document().GetOperationFlags(), 0);
     EXPECT_EQ(Document().GetSelection().GetUnknown(), nullptr);

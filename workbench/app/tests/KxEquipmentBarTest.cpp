@@ -187,7 +187,7 @@ TEST_F(EquipmentBarTest, ASingleInstanceTypeOnTheBenchIsGreyAndItsClickPlacesNot
     Tree().setCurrentItem(nullptr);
     EXPECT_GT(DarkPixels(Tree(), Leaf(kBench)), 0);
     // A type of several instances is never marked.
-    QuorDoc::Hooks().markCatalogueEntry(kMotor, 0);
+    Catalogue().MarkCatalogueEntry(kMotor, 0);
     EXPECT_TRUE(Entry(kMotor)->available);
 }
 
