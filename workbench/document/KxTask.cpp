@@ -2,10 +2,9 @@
 
 #include "platform/exceptions.h"
 #include "workbench/document/QuorDoc.h"
+#include "workbench/document/QuorWires.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 namespace {
 
@@ -22,8 +21,6 @@ constexpr int kSecondEnd = 3;
 constexpr int kNotifyCreated = 2;
 // The part number of a wire's second end.
 constexpr int kWireSecondEnd = 2;
-
-constexpr std::array<std::string_view, 3> kWires = {"KxWireBanana", "KxWireMiniEMS", "KxWireMini"};
 
 QuorDoc::ComponentList& List(void* components) {
     return *static_cast<QuorDoc::ComponentList*>(components);
@@ -137,13 +134,9 @@ KxUIntArray KxTask::OwnPath(KxCOMObject& component) {
     return path;
 }
 
-bool KxTask::IsWire(const std::string& progId) {
-    return std::find(kWires.begin(), kWires.end(), progId) != kWires.end();
-}
-
 KxCOMObject KxTask::Anchor(KxCOMObject& component) {
     KxCOMObject anchor;
-    if (IsWire(component.GetName()))
+    if (IsWireProgId(component.GetName()))
         component.GetFirstEndComponent(anchor);
     else
         component.GetParent(anchor);

@@ -3,24 +3,18 @@
 #include "framework/core/KxListDelete.h"
 #include "workbench/document/KxTask.h"
 #include "workbench/document/QuorDoc.h"
+#include "workbench/document/QuorWires.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
 #include <algorithm>
-#include <array>
 #include <span>
 #include <string_view>
 
 namespace {
 
 constexpr char kDeleteMe[] = "DELETE_ME";
-// The wires the Delete-all-wires command removes.
-constexpr std::array<const char*, 2> kDeletableWires = {"KxWireMini", "KxWireBanana"};
-
-bool IsLinkWithState(std::string_view progId) {
-    return progId == "KxWireBanana" || progId == "KxTimingBelt";
-}
 
 bool IsElectromechanical(std::string_view progId) {
     return progId.find("KxE52") != std::string_view::npos || progId == "KxE547";
@@ -167,8 +161,8 @@ int QuorDoc::RemoveTopLevel(const KxCOMObject& component, int hint) {
 void QuorDoc::OnDeleteAllWires() {
     std::vector<KxCOMObject> wires;
     for (KxCOMObject& entry : m_components)
-        for (const char* name : kDeletableWires)
-            entry.FindComponents(name, wires);
+        for (std::string_view name : kWireProgIds)
+            entry.FindComponents(std::string(name), wires);
     KxListDelete list;
     ListRelease release(list);
     for (const KxCOMObject& wire : wires)
