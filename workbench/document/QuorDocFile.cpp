@@ -246,19 +246,33 @@ ISerialize* SerializeOf(const KxCOMObject& component) {
     return serialize;
 }
 
+// A component's answer to a stream call. A component that failed with a message of its own (a child
+// it may not create) has that message shown, once; any other failure is a damaged stream. The
+// description taken before the call is an earlier failure's, not this one's.
+template <class Call> void CheckStreamCall(QuorDocSite& site, Call&& call) {
+    pf::TakeErrorDescription();
+    const HRESULT result = call();
+    const std::string message = pf::TakeErrorDescription();
+    if (SUCCEEDED(result)) return;
+    if (!message.empty()) Refuse(site, message);
+    Damaged();
+}
+
 // The component stores or loads itself at the archive's position. Unlike the proxy's call, a
 // component that fails stops the load or save here, so nothing goes on from the middle of its data.
-void SerializeComponent(const KxCOMObject& component, pf::Archive& archive) {
+void SerializeComponent(QuorDocSite& site, const KxCOMObject& component, pf::Archive& archive) {
     ISerialize* serialize = SerializeOf(component);
     if (!serialize) Damaged();
     archive.Flush();
-    const HRESULT result = serialize->Serialize(archive.GetFile(), archive.IsLoading() ? 1 : 0);
-    serialize->Release();
-    if (FAILED(result)) Damaged();
+    CheckStreamCall(site, [&] {
+        const HRESULT result = serialize->Serialize(archive.GetFile(), archive.IsLoading() ? 1 : 0);
+        serialize->Release();
+        return result;
+    });
 }
 
 // The component's links as positions in list, checked like its stream.
-void SerializeLinks(const KxCOMObject& component, pf::Archive& archive,
+void SerializeLinks(QuorDocSite& site, const KxCOMObject& component, pf::Archive& archive,
                     const std::vector<KxCOMObject>& list) {
     ISerialize* serialize = SerializeOf(component);
     if (!serialize) return;
@@ -273,11 +287,13 @@ void SerializeLinks(const KxCOMObject& component, pf::Archive& archive,
         }
         std::transform(list.begin(), list.end(), block, [](const KxCOMObject& c) { return c.GetUnknown(); });
     }
-    const HRESULT result =
-        serialize->CollectObjects(archive.GetFile(), archive.IsLoading() ? 1 : 0, &count, &block);
-    KxFreeTaskMem(block);
-    serialize->Release();
-    if (FAILED(result)) Damaged();
+    CheckStreamCall(site, [&] {
+        const HRESULT result =
+            serialize->CollectObjects(archive.GetFile(), archive.IsLoading() ? 1 : 0, &count, &block);
+        KxFreeTaskMem(block);
+        serialize->Release();
+        return result;
+    });
 }
 
 // Empty tool sections and the skipping of stored ones, for when no tools manager takes them.
@@ -515,7 +531,7 @@ void QuorDocFile::StoreDocument(pf::File& file) {
     image << static_cast<int32_t>(components.size());
     for (const KxCOMObject& component : components) {
         image.WriteString(component.GetName());
-        SerializeComponent(component, image);
+        SerializeComponent(site, component, image);
     }
     m_document.GetLabels().Serialize(image);
     site.SerializeCloseUpWindows(image);
@@ -648,7 +664,7 @@ void QuorDocFile::ReadComponents(pf::Archive& archive) {
         component.SetLanguage(site.GetLanguageLetter());
         component.SetACNetwork(site.GetACNetwork());
         m_document.AddComponent(component);
-        SerializeComponent(component, archive);
+        SerializeComponent(site, component, archive);
     }
 }
 
@@ -679,7 +695,7 @@ void QuorDocFile::SerializeObjectLinks(pf::Archive* archive, std::vector<KxCOMOb
             KxCOMObject(component).CollectObjects(nullptr, list);
             continue;
         }
-        SerializeLinks(component, *archive, list);
+        SerializeLinks(m_document.GetSite(), component, *archive, list);
     }
 }
 

@@ -304,6 +304,26 @@ TEST_F(QuorDocFileTest, AComponentThatIsNotInstalledIsNamedInTheMessage) {
     EXPECT_EQ(m_events.back(), "components 0");
 }
 
+// A part the component refuses to create while it reads its own stream is named in one message: the
+// component's, shown by the document, with no second report of a damaged file.
+TEST_F(QuorDocFileTest, APartThatIsNotInstalledIsNamedInOneMessage) {
+    auto doc = NewDocument();
+    KxCOMObject block = Place(*doc, kBlock, 3);
+    KxCOMObject part;
+    ASSERT_TRUE(part.Create(kLink));
+    part.AttachToParent(2, 0, block);
+    const std::string path = DocPath("parts.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    Bytes bytes = ReadBytes(path);
+    ASSERT_TRUE(ReplaceFirst(bytes, "KxBenchLink", "KxBenchLinq"));
+    WriteBytes(path, bytes);
+
+    auto loaded = NewDocument();
+    EXPECT_FALSE(QuorDocFile(*loaded).Open(path));
+    EXPECT_THAT(m_messages, ElementsAre("Invalid component \"KxBenchLinq\""));
+    EXPECT_TRUE(loaded->GetComponents().empty());
+}
+
 TEST_F(QuorDocFileTest, AProgIdInTwoByteCharactersIsRead) {
     auto doc = NewDocument();
     Place(*doc, kBlock, 4);
