@@ -39,12 +39,6 @@ constexpr int kMergeAtPosition = 1;
 // The component is told it was just taken from the catalogue.
 constexpr int kNotifyTakenFromCatalogue = 2;
 
-constexpr UINT IDS_INSTRUMENTS_MENU = 3;
-constexpr UINT IDS_EQUIPMENT_LIST = 1103;
-constexpr UINT IDS_EQUIPMENT_LIST_BAR = 1142;
-constexpr UINT IDS_VIEW_MENU = 10004;
-constexpr UINT IDS_INSTRUMENTS_TITLE = 32894;
-constexpr UINT ID_VIEW_EQUIPMENT_BAR = 32881;
 constexpr QPoint kBarPosition(50, 50);
 
 std::string LoadText(UINT id) {
@@ -54,7 +48,7 @@ std::string LoadText(UINT id) {
 }
 
 bool IsInstrumentCommand(UINT id) {
-    return id >= kInstrumentFirst && id <= kInstrumentLast;
+    return id >= ID_INSTRUMENT_FIRST && id <= ID_INSTRUMENT_LAST;
 }
 
 // Meter and front-panel windows show one component; nothing is placed in them.

@@ -39,7 +39,6 @@ constexpr int kMinimumColorBits = 16;
 constexpr int kRequiredDpi = 96;
 constexpr int kRebuildAllMenus = 2;
 constexpr DWORD_PTR kMainFrameHelp = 0x20080;
-constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 
 // The tools managers' own command ids.
 const std::vector<UINT> kEmsToolIds = {5, 42712, 42718, 42719, 42720, 42710};
@@ -310,7 +309,7 @@ int QuorApp::ExitInstance() {
 
 void QuorApp::CloseRunningInstruments() {
     for (KxGuiComponent* entry : m_catalogue) {
-        if (entry->commandId >= kInstrumentFirst && entry->commandId <= kInstrumentLast)
+        if (entry->commandId >= ID_INSTRUMENT_FIRST && entry->commandId <= ID_INSTRUMENT_LAST)
             CloseRunningInstrument(entry->GetProgID().c_str());
         delete entry;
     }
@@ -347,11 +346,11 @@ BOOL QuorApp::OnCmdMsg(UINT id) {
     for (QuorToolsSeam* tools : {m_toolsEms.get(), m_toolsCom.get(), m_toolsMisc.get()})
         if (tools->OnCmdMsg(id)) handled = TRUE;
     if (handled) return TRUE;
-    if (id >= kPlaceComponentFirst && id <= kPlaceComponentLast) {
+    if (id >= ID_PLACE_FIRST && id <= ID_PLACE_LAST) {
         m_parts.catalogue->OnPlaceComponent(*this, id);
         return TRUE;
     }
-    if (id >= kInstrumentFirst && id <= kInstrumentLast) {
+    if (id >= ID_INSTRUMENT_FIRST && id <= ID_INSTRUMENT_LAST) {
         m_parts.catalogue->OnInstrumentCommand(*this, id);
         return TRUE;
     }

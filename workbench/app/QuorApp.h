@@ -5,6 +5,7 @@
 
 #include "framework/app/KxApp.h"
 #include "framework/com/KxCoObject.h"
+#include "workbench/QuorIds.h"
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/QuorAppParts.h"
 #include "workbench/app/VoltageFrequencyBlock.h"
@@ -17,28 +18,6 @@ class KxSCalcDll;
 class KxSingleApp;
 class QuorDoc;
 struct KxGuiComponent;
-
-// Command ids the application answers.
-constexpr UINT ID_APP_ABOUT = 57664;
-constexpr UINT ID_FILE_NEW = 57600;
-constexpr UINT ID_FILE_PRINT_SETUP = 57606;
-constexpr UINT ID_APP_EXIT = 57665;
-constexpr UINT ID_HELP_FINDER = 57667;
-constexpr UINT kPlaceComponentFirst = 40000;
-constexpr UINT kPlaceComponentLast = 41999;
-constexpr UINT kInstrumentFirst = 42500;
-constexpr UINT kInstrumentLast = 42599;
-
-// Resources of the program.
-constexpr UINT IDR_MAINFRAME = 128;
-constexpr UINT IDR_QUORTYPE = 131;
-constexpr UINT IDR_EMSTYPE = 132;
-constexpr UINT IDR_ACOMTYPE = 133;
-constexpr UINT IDS_APP_NAME = 57344;
-constexpr UINT IDS_CANNOT_FIND_COMPONENTS = 1081;
-constexpr UINT IDS_COLOR_MODE = 1095;
-constexpr UINT IDS_FILE_NOT_FOUND = 1127;
-constexpr UINT IDS_FONT_SIZE = 10003;
 
 // The process names and ProgIDs of the outside acquisition simulators.
 inline constexpr char kD723AcqSim[] = "KxD723AcqSim";

@@ -18,11 +18,7 @@
 #include <array>
 
 namespace {
-constexpr UINT IDS_AC_NETWORK_120 = 10000;
-constexpr UINT IDS_AC_NETWORK_220 = 10001;
-constexpr UINT IDS_AC_NETWORK_240 = 10002;
 constexpr char kFrameReceiverName[] = "KxMainFrame";
-constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 
 std::string LoadText(UINT id) {
     std::string text;

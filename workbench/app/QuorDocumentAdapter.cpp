@@ -1,15 +1,12 @@
 #include "workbench/app/QuorDocumentAdapter.h"
 
+#include "workbench/QuorIds.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
 
 #include <algorithm>
-
-namespace {
-constexpr UINT ID_FILE_CLOSE = 57602;
-} // namespace
 
 QuorFrameDocument::QuorFrameDocument(KxMainFrame& frame, QuorDocSite& site)
     : m_frame(frame), m_document(std::make_unique<QuorDoc>(site)) {}

@@ -29,8 +29,6 @@
 #include <iterator>
 
 namespace {
-constexpr UINT IDS_TOOLBAR = 10006;
-
 // The cursor resources of the frame's table, in its order: the views name a cursor by its resource.
 constexpr int kCursorIds[] = {159, 149, 151, 153, 157, 162, 161, 0,   184, 196,
                               195, 197, 193, 194, 199, 200, 244, 253, 257, 254};

@@ -7,6 +7,7 @@
 #include "framework/app/KxDocTemplate.h"
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxUIntArray.h"
+#include "workbench/QuorIds.h"
 #include "workbench/document/KxLabelMgr.h"
 #include "workbench/document/QuorDocSite.h"
 #include "workbench/views/KxViewDocument.h"
@@ -21,13 +22,6 @@ class KxListDelete;
 class KxUndoMgrDll;
 class QMenu;
 struct ITask;
-
-// Command ids of the document's commands.
-constexpr UINT ID_FILE_SAVE = 57603;
-constexpr UINT ID_FILE_SAVE_AS = 57604;
-constexpr UINT ID_EDIT_UNDO = 57643;
-constexpr UINT ID_EDIT_REDO = 57644;
-constexpr UINT ID_DELETE_ALL_WIRES = 43001;
 
 // Operation flags: the user action in progress (the views' protocol names the other bits).
 constexpr int kOpPlacing = 0x1;

@@ -6,6 +6,7 @@
 #include "platform/com.h"
 #include "platform/exceptions.h"
 #include "platform/taskmem.h"
+#include "workbench/QuorIds.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocSite.h"
 
@@ -50,12 +51,6 @@ constexpr OlderHeader kOlderHeaders[] = {
     {"Quandrel Pexal-ACOM File Ver", 31, "1.2", QuorDocFile::kindOldAcom},
 };
 
-enum MessageId : UINT {
-    IDS_INVALID_FILE_HEADER = 1086,
-    IDS_INVALID_FILE_VERSION = 1087,
-    IDS_WINDOWS_NOT_LOADED = 1088,
-    IDS_INVALID_COMPONENT = 1089,
-};
 // The program's own texts, for when its resources do not hold them (a test, a tool).
 struct MessageText {
     UINT id;

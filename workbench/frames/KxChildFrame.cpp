@@ -30,7 +30,7 @@ struct CascadePosition {
 };
 CascadePosition g_cascade;
 
-// Help contexts of the catalogue's placing commands (40000-41999).
+// Help contexts of the catalogue's placing commands (ID_PLACE_FIRST to ID_PLACE_LAST).
 constexpr LPARAM kFirstCatalogueHelp = 0x19C40;
 constexpr LPARAM kLastCatalogueHelp = 0x1A40F;
 // Prompt ids up to the idle prompt belong to menus without a command.

@@ -48,12 +48,7 @@ constexpr int kColorOffsetX = 10;
 constexpr int kColorOffsetY = -10;
 // The terminal type a component accepts when it may stand on the floor.
 constexpr int kFloorTerminalType = 7;
-constexpr int kContextMenu = 138;
-constexpr UINT ID_EDIT_UNDO_ITEM = 57643;
-constexpr UINT ID_EDIT_REDO_ITEM = 57644;
 constexpr int kComponentMenuKind = 2;
-// The context menu's item of each mode (none for Rotate and Highlight Nodes).
-constexpr UINT kModeItems[] = {32857, 32858, 32856, 32855, 32854, 32878, 32880, 32890, 32859};
 
 // The matrices of one window as they stand.
 struct Matrices {
@@ -874,7 +869,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnRButtonDown(UINT flags, 
 
 template <class TBase> void QuorUserWndAction<TBase>::ShowContextMenu(UINT flags, const POINT& point) {
     KxMenu resource;
-    if (!resource.LoadMenu(kContextMenu)) return;
+    if (!resource.LoadMenu(IDR_CONTEXT_MENU)) return;
     QMenu* menu = nullptr;
     for (QAction* action : resource.GetMenu()->actions()) {
         if ((menu = action->menu())) break;
@@ -893,10 +888,10 @@ template <class TBase> void QuorUserWndAction<TBase>::ShowContextMenu(UINT flags
     const int mode = GetMode();
     for (QAction* action : menu->actions()) {
         const UINT id = KxMenu::GetCommandId(action);
-        if (id == ID_EDIT_UNDO_ITEM) action->setEnabled(undo && idle && document && !document->IsUndoEmpty());
-        if (id == ID_EDIT_REDO_ITEM) action->setEnabled(undo && idle && document && !document->IsRedoEmpty());
+        if (id == ID_EDIT_UNDO) action->setEnabled(undo && idle && document && !document->IsUndoEmpty());
+        if (id == ID_EDIT_REDO) action->setEnabled(undo && idle && document && !document->IsRedoEmpty());
         const bool current =
-            mode >= 0 && mode < static_cast<int>(std::size(kModeItems)) && id == kModeItems[mode];
+            mode >= 0 && mode < static_cast<int>(std::size(kModeCommands)) && id == kModeCommands[mode];
         if (current) {
             action->setCheckable(true);
             action->setChecked(true);

@@ -64,10 +64,10 @@ struct EquipmentView {
     UINT componentCommand;
 };
 constexpr EquipmentView kEquipmentViews[] = {
-    {QuorView::ID_CLOSE_UP_VIEW, QuorView::ID_COMPONENT_CLOSE_UP},
-    {QuorView::ID_CUTAWAY_VIEW, QuorView::ID_COMPONENT_CUTAWAY},
-    {QuorView::ID_METER_VIEW, QuorView::ID_VIEW_METER},
-    {QuorView::ID_FRONT_PANEL_VIEW, QuorView::ID_COMPONENT_FRONT_PANEL},
+    {ID_CLOSE_UP_VIEW, ID_COMPONENT_CLOSE_UP},
+    {ID_CUTAWAY_VIEW, ID_COMPONENT_CUTAWAY},
+    {ID_METER_VIEW, ID_VIEW_METER},
+    {ID_FRONT_PANEL_VIEW, ID_COMPONENT_FRONT_PANEL},
 };
 
 bool InRange(UINT id, UINT first, UINT last) {
@@ -306,7 +306,7 @@ BOOL QuorView::OnCommand(UINT id) {
     case ID_DELETE_ALL_WIRES:
         m_document->OnDeleteAllWires();
         return TRUE;
-    case ID_PRINT_PREVIEW:
+    case ID_FILE_PRINT_PREVIEW:
         OnPrintPreview();
         return TRUE;
     case ID_CASCADE:
@@ -347,9 +347,9 @@ bool QuorView::OnUpdateViewCommand(KxCmdUI& ui) {
     case ID_DELETE_ALL_WIRES:
         ui.Enable(flags != quorui::kOpNodeHighlight);
         return true;
-    case ID_UNDO:
-    case ID_REDO: {
-        const BOOL empty = ui.m_nID == ID_UNDO ? m_document->IsUndoEmpty() : m_document->IsRedoEmpty();
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO: {
+        const BOOL empty = ui.m_nID == ID_EDIT_UNDO ? m_document->IsUndoEmpty() : m_document->IsRedoEmpty();
         ui.Enable(m_site.IsUndoEnabled() && !empty && flags == 0);
         return true;
     }

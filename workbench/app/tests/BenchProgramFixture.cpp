@@ -38,8 +38,6 @@ namespace {
 
 // The main window's place on the virtual screen: large enough for parts to show big.
 const QRect kMainWindow(0, 0, 1500, 950);
-// The File command that closes the active bench.
-constexpr UINT ID_FILE_CLOSE = 57602;
 // How often and how long a window that should come up is looked for.
 constexpr int kModalPolls = 400;
 constexpr int kModalPollMs = 25;
@@ -253,7 +251,7 @@ void BenchProgram::Shoot(const std::string& name) const {
 }
 
 QuorViewDlg* BenchProgram::OpenMeterView(QPoint at, const KxCOMObject& component) {
-    if (!ChooseFromContextMenu(at, QuorView::ID_COMPONENT_METER)) return nullptr;
+    if (!ChooseFromContextMenu(at, ID_COMPONENT_METER)) return nullptr;
     for (const auto& window : Frame().GetCloseUpWindows())
         if (window->GetKind() == quorui::kKindMeter && window->GetComponent() == component)
             return dynamic_cast<QuorViewDlg*>(window.get());

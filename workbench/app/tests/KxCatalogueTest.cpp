@@ -23,7 +23,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-constexpr UINT ID_VIEW_EQUIPMENT_BAR = 32881;
 constexpr char kMotorClsid[] = "{8B2E4C61-1D7A-4F30-9C5E-2A6B8D0F1E01}";
 
 QMenu* Popup(QMenu* menu, const std::string& text) {

@@ -17,7 +17,6 @@ namespace cattest {
 namespace {
 
 constexpr char kSizeKey[] = "Software\\Quandrel\\Quor\\ELBDim";
-constexpr UINT ID_VIEW_EQUIPMENT_BAR = 32881;
 
 // The stored value, -1 when it cannot be read.
 int StoredSize(const char* name) {
