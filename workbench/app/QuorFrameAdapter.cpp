@@ -85,8 +85,8 @@ QStringList NameFilters(const std::string& filter) {
 } // namespace
 
 QuorFrameAdapter::QuorFrameAdapter(QuorApp& app, QuorDocuments& documents, KxCatalogue* catalogue)
-    : m_app(app), m_documents(documents), m_catalogue(catalogue), m_frame(std::make_unique<KxMainFrame>()) {
-    m_frame->SetLinks(MakeLinks());
+    : m_app(app), m_documents(documents), m_catalogue(catalogue),
+      m_frame(std::make_unique<KxMainFrame>(*this)) {
     m_documents.SetMainFrame(m_frame.get(), this);
 }
 
@@ -130,23 +130,40 @@ void QuorFrameAdapter::ChangeLanguage(char) {
     m_frame->ClearToolBars();
 }
 
-KxMainFrame::Links QuorFrameAdapter::MakeLinks() {
-    KxMainFrame::Links links;
-    links.mainsIndex = [this] { return m_app.GetACNetwork(); };
-    links.units = [this] { return m_app.GetUnits(); };
-    links.fileNew = [this] { m_app.OnFileNew(); };
-    links.saveUserConfig = [this] { QuorDocFile::SaveUserConfig(*this); };
-    links.createView = [this](KxFrameDocument* document) -> KxFrameView* {
-        auto* workbench = dynamic_cast<QuorFrameDocument*>(document);
-        return workbench ? new QuorView(&workbench->GetDocument(), *this, workbench) : nullptr;
-    };
-    links.createCloseUpWindow = [this](int framed) { return std::make_unique<QuorViewDlg>(framed, *this); };
-    links.catalogueProgId = [this](UINT commandId) {
-        const KxGuiComponent* entry = GetCatalogueEntry(commandId);
-        return entry ? entry->GetProgID() : std::string();
-    };
-    if (m_catalogue) links.equipmentBar = [catalogue = m_catalogue] { return catalogue->GetEquipmentBar(); };
-    return links;
+// The frame's links
+
+int QuorFrameAdapter::GetMainsIndex() {
+    return m_app.GetACNetwork();
+}
+
+int QuorFrameAdapter::GetUnits() {
+    return m_app.GetUnits();
+}
+
+void QuorFrameAdapter::FileNew() {
+    m_app.OnFileNew();
+}
+
+void QuorFrameAdapter::SaveUserConfig() {
+    QuorDocFile::SaveUserConfig(*this);
+}
+
+QWidget* QuorFrameAdapter::GetEquipmentBar() {
+    return m_catalogue ? m_catalogue->GetEquipmentBar() : nullptr;
+}
+
+KxFrameView* QuorFrameAdapter::CreateView(KxFrameDocument* document) {
+    auto* workbench = dynamic_cast<QuorFrameDocument*>(document);
+    return workbench ? new QuorView(&workbench->GetDocument(), *this, workbench) : nullptr;
+}
+
+std::unique_ptr<KxCloseUpWindow> QuorFrameAdapter::CreateCloseUpWindow(int framed) {
+    return std::make_unique<QuorViewDlg>(framed, *this);
+}
+
+std::string QuorFrameAdapter::GetCatalogueProgId(UINT commandId) {
+    const KxGuiComponent* entry = GetCatalogueEntry(commandId);
+    return entry ? entry->GetProgID() : std::string();
 }
 
 std::vector<KxChildFrame*> QuorFrameAdapter::FramesOf(const QuorDoc& document) const {
@@ -186,10 +203,6 @@ void QuorFrameAdapter::PauseCalculator() {
 
 void QuorFrameAdapter::ResumeCalculator() {
     if (KxSCalcDll* calculator = m_app.GetCalculator()) calculator->Resume();
-}
-
-int QuorFrameAdapter::GetUnits() {
-    return m_app.GetUnits();
 }
 
 int QuorFrameAdapter::GetLanguageLetter() {

@@ -20,7 +20,10 @@ class KxCatalogue;
 class QuorDocuments;
 class QuorView;
 
-class QuorFrameAdapter : public QuorMainFrameSeam, public QuorDocSite, public QuorViewSite {
+class QuorFrameAdapter : public QuorMainFrameSeam,
+                         public KxMainFrame::Links,
+                         public QuorDocSite,
+                         public QuorViewSite {
 public:
     // The catalogue, when there is one, owns the equipment bar the frame lays out.
     QuorFrameAdapter(QuorApp& app, QuorDocuments& documents, KxCatalogue* catalogue = nullptr);
@@ -46,12 +49,21 @@ public:
     void ChangeLanguage(char letter) override;
     void DragAcceptFiles(BOOL accept) override { m_frame->DragAcceptFiles(accept); }
 
+    // KxMainFrame::Links (and the documents' units)
+    int GetMainsIndex() override;
+    int GetUnits() override;
+    void FileNew() override;
+    void SaveUserConfig() override;
+    QWidget* GetEquipmentBar() override;
+    KxFrameView* CreateView(KxFrameDocument* document) override;
+    std::unique_ptr<KxCloseUpWindow> CreateCloseUpWindow(int framed) override;
+    std::string GetCatalogueProgId(UINT commandId) override;
+
     // QuorDocSite
     bool IsCatalogued(const std::string& progId) override;
     void SetComponents(const std::vector<KxCOMObject>& components) override;
     void PauseCalculator() override;
     void ResumeCalculator() override;
-    int GetUnits() override;
     int GetLanguageLetter() override;
     int GetACNetwork() override;
     void DisableUndo() override;
@@ -104,7 +116,6 @@ public:
 
 private:
     void LayOutAtFullSize();
-    KxMainFrame::Links MakeLinks();
     // The document's child frames and views, in the order they were made.
     std::vector<KxChildFrame*> FramesOf(const QuorDoc& document) const;
     std::vector<KxFrameView*> ViewsOf(const QuorDoc& document) const;

@@ -149,10 +149,8 @@ LRESULT KxChildFrame::OnCommandHelp(WPARAM wParam, LPARAM lParam) {
         lParam = static_cast<LPARAM>(last + KX_HID_BASE_COMMAND);
     }
     if (lParam >= kFirstCatalogueHelp && lParam <= kLastCatalogueHelp) {
-        const auto& links = m_mainFrame->GetLinks();
         const std::string progId =
-            links.catalogueProgId ? links.catalogueProgId(static_cast<UINT>(lParam - KX_HID_BASE_COMMAND))
-                                  : "";
+            m_mainFrame->GetLinks().GetCatalogueProgId(static_cast<UINT>(lParam - KX_HID_BASE_COMMAND));
         KxCOMObject component;
         if (!progId.empty() && component.Create(progId.c_str())) {
             component.Initialize();

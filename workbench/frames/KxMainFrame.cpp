@@ -127,9 +127,9 @@ char LanguageLetter() {
 
 } // namespace
 
-KxMainFrame::KxMainFrame(std::unique_ptr<KxFrameTools> tools)
+KxMainFrame::KxMainFrame(Links& links, std::unique_ptr<KxFrameTools> tools)
     : m_tools(tools ? std::move(tools) : std::make_unique<KxFrameTools>()), m_mdiArea(new QMdiArea(this)),
-      m_idleTimer(new QTimer(this)), m_lastPromptId(AFX_IDS_IDLEMESSAGE) {
+      m_links(links), m_idleTimer(new QTimer(this)), m_lastPromptId(AFX_IDS_IDLEMESSAGE) {
     setCentralWidget(m_mdiArea);
     LoadCursors();
     if (KxApp* app = AfxGetApp()) app->LoadDefaultFolder();
@@ -373,8 +373,8 @@ KxChildFrame* KxMainFrame::AddChildFrame(KxFrameView* view) {
 }
 
 KxChildFrame* KxMainFrame::CreateNewFrame(KxFrameDocument* document) {
-    if (!document || !m_links.createView) return nullptr;
-    KxFrameView* view = m_links.createView(document);
+    if (!document) return nullptr;
+    KxFrameView* view = m_links.CreateView(document);
     return view ? AddChildFrame(view) : nullptr;
 }
 
@@ -557,7 +557,7 @@ bool KxMainFrame::OnFrameCommand(UINT id) {
         ToggleBar(m_colorBar);
         return true;
     case ID_VIEW_EQUIPMENT_BAR:
-        ToggleBar(m_links.equipmentBar ? m_links.equipmentBar() : nullptr);
+        ToggleBar(m_links.GetEquipmentBar());
         return true;
     case ID_WINDOWS_LIST:
         ShowWindowsList();
@@ -625,7 +625,7 @@ bool KxMainFrame::OnUpdateFrameCommand(KxCmdUI& ui) {
         ui.SetCheck(m_colorBar && m_colorBar->isVisible());
         return true;
     case ID_VIEW_EQUIPMENT_BAR: {
-        QWidget* bar = m_links.equipmentBar ? m_links.equipmentBar() : nullptr;
+        QWidget* bar = m_links.GetEquipmentBar();
         if (bar) ui.SetCheck(bar->isVisible());
         return bar != nullptr;
     }
@@ -804,7 +804,7 @@ void KxMainFrame::UpdateStatusPanes() {
 
 void KxMainFrame::ShowMainsInStatusBar() {
     if (!m_statusPane) return;
-    const int mains = m_links.mainsIndex ? m_links.mainsIndex() : 0;
+    const int mains = m_links.GetMainsIndex();
     const UINT id = mains == 1 || mains == 2 ? kMainsStrings[mains] : kMainsStrings[0];
     m_statusPane->setText(QString::fromStdString(" " + LoadText(id)));
 }
@@ -814,7 +814,7 @@ void KxMainFrame::ShowMainsInStatusBar() {
 void KxMainFrame::ApplyUnitsToActiveDoc() {
     KxFrameDocument* document = GetActiveDoc();
     if (!document) return;
-    document->SetUnits(m_links.units ? m_links.units() : 0);
+    document->SetUnits(m_links.GetUnits());
     UpdateAllViews(document);
 }
 
@@ -869,8 +869,8 @@ void KxMainFrame::ImportFile(const std::string& path) {
     extension = extension.toLower();
     if (KxFrameDocument* document = GetActiveDoc()) {
         if (!document->SaveModified()) return;
-    } else if (m_links.fileNew) {
-        m_links.fileNew();
+    } else {
+        m_links.FileNew();
     }
     if (extension == QLatin1String(".dai"))
         m_tools->ImportEmsDataFile(path);
@@ -1002,7 +1002,7 @@ void KxMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (m_links.saveUserConfig) m_links.saveUserConfig();
+    m_links.SaveUserConfig();
     CloseAllDocuments();
     CloseComponentWindows(KxCOMObject());
     m_idleTimer->stop();

@@ -272,7 +272,7 @@ void KxMainFrame::LoadToolBarState(const char* section) {
     }
     if (dropped > 0) WriteInt(summary, "Bars", count - dropped);
     summary.Close();
-    if (!m_links.equipmentBar || !m_links.equipmentBar()) return;
+    if (!m_links.GetEquipmentBar()) return;
     RestoreBarState(section);
 }
 

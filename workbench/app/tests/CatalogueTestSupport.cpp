@@ -23,20 +23,16 @@ constexpr UINT kLastPlacingCommand = 41999;
 } // namespace
 
 // The real main frame, showing the stand-in views of the bench documents.
-class FrameSeam final : public QuorMainFrameSeam {
+class FrameSeam final : public QuorMainFrameSeam, public KxMainFrame::Links {
 public:
-    explicit FrameSeam(KxCatalogue*& catalogue) : m_catalogue(catalogue) {}
+    explicit FrameSeam(KxCatalogue*& catalogue) : m_catalogue(catalogue), m_frame(*this) {}
 
-    BOOL LoadFrame(UINT resourceId) override {
-        KxMainFrame::Links links;
-        links.createView = [](KxFrameDocument* document) -> KxFrameView* {
-            auto* bench = dynamic_cast<BenchDocument*>(document);
-            return bench ? new BenchView(*bench) : nullptr;
-        };
-        links.equipmentBar = [this] { return m_catalogue ? m_catalogue->GetEquipmentBar() : nullptr; };
-        m_frame.SetLinks(std::move(links));
-        return m_frame.LoadFrame(resourceId);
+    BOOL LoadFrame(UINT resourceId) override { return m_frame.LoadFrame(resourceId); }
+    KxFrameView* CreateView(KxFrameDocument* document) override {
+        auto* bench = dynamic_cast<BenchDocument*>(document);
+        return bench ? new BenchView(*bench) : nullptr;
     }
+    QWidget* GetEquipmentBar() override { return m_catalogue ? m_catalogue->GetEquipmentBar() : nullptr; }
     QWidget* GetWindow() override { return &m_frame; }
     pf::ReceiverId GetReceiver() override { return m_frame.GetReceiver(); }
     QMenu* GetMenu() override { return nullptr; }
