@@ -28,7 +28,7 @@ public:
     // The graphic settings SetGraphicSetting changes.
     enum GraphicSetting { lightSource, smoothness, walls, floorSetting, fastMove, animationRate };
 
-    explicit QuorApp(QuorAppParts parts = QuorDefaultParts());
+    explicit QuorApp(std::unique_ptr<QuorAppParts> parts = std::make_unique<QuorAppParts>());
     ~QuorApp() override;
 
     BOOL InitInstance() override;
@@ -93,7 +93,7 @@ public:
     void SetEquipmentMenuPosition(int position) { m_equipmentMenuPosition = position; }
     KxSCalcDll* GetCalculator() const { return m_calculator.get(); }
     QuorMainFrameSeam* GetMainFrame() const { return m_mainFrame.get(); }
-    QuorCatalogueSeam& GetCatalogueSeam() const { return *m_parts.catalogue; }
+    QuorCatalogueSeam& GetCatalogueSeam() const { return *m_parts->catalogue; }
     QuorToolsSeam* GetToolsManager(QuorToolsKind kind) const;
     BOOL IsCatalogued(const char* progId) const;
     const KxProfile& GetProfile() const { return m_profile; }
@@ -109,7 +109,7 @@ private:
     void SetAcquisitionProperty(LONG id, int value);
     BOOL QualifiesForTools(QuorToolsKind kind) const;
 
-    QuorAppParts m_parts;
+    std::unique_ptr<QuorAppParts> m_parts;
     std::unique_ptr<KxSCalcDll> m_calculator;
     std::unique_ptr<KxCoObject> m_acquisition;
 

@@ -5,17 +5,18 @@
 #include "workbench/app/QuorDocumentAdapter.h"
 #include "workbench/app/QuorFrameAdapter.h"
 
-QuorAppParts QuorProgramParts() {
-    QuorAppParts parts = QuorDefaultParts();
-    auto documents = std::make_unique<QuorDocuments>();
-    // The documents and the catalogue live in the parts, which outlive the main frame that shows them.
-    QuorDocuments* shown = documents.get();
-    parts.documents = std::move(documents);
-    parts.catalogue = CreateCatalogue([shown] { return shown->GetActiveDocument(); });
-    // The frame works with the application's catalogue, whichever it is by then.
-    parts.createMainFrame = [shown](QuorApp& app) {
-        return std::make_unique<QuorFrameAdapter>(app, *shown,
-                                                  dynamic_cast<KxCatalogue*>(&app.GetCatalogueSeam()));
-    };
-    return parts;
+QuorProgramParts::QuorProgramParts() {
+    auto program = std::make_unique<QuorDocuments>();
+    QuorDocuments* shown = program.get();
+    documents = std::move(program);
+    catalogue = CreateCatalogue([shown] { return shown->GetActiveDocument(); });
+}
+
+std::unique_ptr<QuorMainFrameSeam> QuorProgramParts::CreateMainFrame(QuorApp& app) {
+    return std::make_unique<QuorFrameAdapter>(app, Documents(),
+                                              dynamic_cast<KxCatalogue*>(&app.GetCatalogueSeam()));
+}
+
+QuorDocuments& QuorProgramParts::Documents() const {
+    return static_cast<QuorDocuments&>(*documents);
 }

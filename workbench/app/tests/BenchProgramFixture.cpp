@@ -110,9 +110,7 @@ void BenchProgram::SetUp() {
     pf::SetDispatcher([](std::function<void()> task) {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
     });
-    QuorAppParts parts = QuorProgramParts();
-    apptest::AnswerForTheUser(parts, m_user);
-    m_app = std::make_unique<QuorApp>(std::move(parts));
+    m_app = std::make_unique<QuorApp>(std::make_unique<apptest::AnsweringParts>(m_user));
     ASSERT_TRUE(m_app->InitInstance());
     QWidget* main = m_app->GetMainWnd();
     main->setGeometry(kMainWindow);

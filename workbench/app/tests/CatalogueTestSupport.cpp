@@ -139,22 +139,32 @@ void CatalogueTest::AddUnworkableEntry(const std::string& name) {
     ASSERT_TRUE(pf::RegWriteString(HKEY_LOCAL_MACHINE, kCatalogueKey + name, "", ""));
 }
 
-void CatalogueTest::Start() {
-    QuorAppParts parts = QuorDefaultParts();
-    auto documents = std::make_unique<Documents>(m_frame, *this);
-    m_documents = documents.get();
-    parts.documents = std::move(documents);
-    auto catalogue = CreateCatalogue([this] {
-        auto* bench = m_frame ? dynamic_cast<BenchDocument*>(m_frame->Frame().GetActiveDoc()) : nullptr;
-        return bench ? &bench->Get() : nullptr;
-    });
-    m_catalogue = catalogue.get();
-    parts.catalogue = std::move(catalogue);
-    parts.createMainFrame = [this](QuorApp&) {
+// The real catalogue, the bench documents and the real main frame with the stand-in views.
+class CatalogueParts final : public QuorAppParts {
+public:
+    CatalogueParts(FrameSeam*& frame, KxCatalogue*& made, QuorDocSite& site)
+        : m_frame(frame), m_catalogue(made) {
+        documents = std::make_unique<Documents>(m_frame, site);
+        catalogue = CreateCatalogue([this] {
+            auto* bench = m_frame ? dynamic_cast<BenchDocument*>(m_frame->Frame().GetActiveDoc()) : nullptr;
+            return bench ? &bench->Get() : nullptr;
+        });
+        m_catalogue = static_cast<KxCatalogue*>(catalogue.get());
+    }
+    std::unique_ptr<QuorMainFrameSeam> CreateMainFrame(QuorApp&) override {
         auto frame = std::make_unique<FrameSeam>(m_catalogue);
         m_frame = frame.get();
         return frame;
-    };
+    }
+
+private:
+    FrameSeam*& m_frame;
+    KxCatalogue*& m_catalogue;
+};
+
+void CatalogueTest::Start() {
+    auto parts = std::make_unique<CatalogueParts>(m_frame, m_catalogue, *this);
+    m_documents = static_cast<Documents*>(parts->documents.get());
     m_app = std::make_unique<QuorApp>(std::move(parts));
     ASSERT_TRUE(m_app->InitInstance());
     // The active child frame is the active window's: there is no window manager to give focus.

@@ -26,12 +26,9 @@ void AnsweringFrame::SetComponents(const std::vector<KxCOMObject>& components) {
     QuorFrameAdapter::SetComponents(components);
 }
 
-void AnswerForTheUser(QuorAppParts& parts, UserAnswers& answers) {
-    auto* documents = dynamic_cast<QuorDocuments*>(parts.documents.get());
-    parts.createMainFrame = [documents, &answers](QuorApp& app) -> std::unique_ptr<QuorMainFrameSeam> {
-        return std::make_unique<AnsweringFrame>(app, *documents,
-                                                dynamic_cast<KxCatalogue*>(&app.GetCatalogueSeam()), answers);
-    };
+std::unique_ptr<QuorMainFrameSeam> AnsweringParts::CreateMainFrame(QuorApp& app) {
+    return std::make_unique<AnsweringFrame>(app, Documents(),
+                                            dynamic_cast<KxCatalogue*>(&app.GetCatalogueSeam()), m_answers);
 }
 
 } // namespace apptest

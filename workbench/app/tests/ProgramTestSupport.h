@@ -3,8 +3,8 @@
 // to the calculator.
 #pragma once
 
-#include "workbench/app/QuorAppParts.h"
 #include "workbench/app/QuorFrameAdapter.h"
+#include "workbench/app/QuorProgramParts.h"
 
 #include <string>
 #include <vector>
@@ -36,7 +36,14 @@ private:
     UserAnswers& m_answers;
 };
 
-// The parts' main frame becomes an AnsweringFrame; call it once the other parts are in place.
-void AnswerForTheUser(QuorAppParts& parts, UserAnswers& answers);
+// The program's own parts with an AnsweringFrame for main frame.
+class AnsweringParts final : public QuorProgramParts {
+public:
+    explicit AnsweringParts(UserAnswers& answers) : m_answers(answers) {}
+    std::unique_ptr<QuorMainFrameSeam> CreateMainFrame(QuorApp& app) override;
+
+private:
+    UserAnswers& m_answers;
+};
 
 } // namespace apptest

@@ -75,11 +75,10 @@ protected:
         pf::SetDispatcher([](std::function<void()> task) {
             QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
         });
-        QuorAppParts parts = QuorProgramParts();
-        parts.catalogue = std::make_unique<FixtureCatalogue>();
         // The user's answers are the test's, and what reaches the calculator is counted on its way.
         m_user.answer = QuorDocSite::answerCancel;
-        apptest::AnswerForTheUser(parts, m_user);
+        auto parts = std::make_unique<apptest::AnsweringParts>(m_user);
+        parts->catalogue = std::make_unique<FixtureCatalogue>();
         m_app = std::make_unique<QuorApp>(std::move(parts));
         ASSERT_TRUE(m_app->InitInstance());
         // The active child frame is the active window's: there is no window manager to give focus.
