@@ -1,5 +1,5 @@
 // What the document-file tests share: byte helpers, and a fixture with a private registry holding
-// the bench test modules, private temporary and data folders, fake views and recording hooks.
+// the bench test modules, private temporary and data folders, fake views and a recording site.
 #pragma once
 
 #include "fixtures/KxBenchEquipment.h"
@@ -249,7 +249,7 @@ protected:
         return static_cast<size_t>(file.GetLength());
     }
 
-    // Every section hook writes its own number and records what it is asked.
+    // Every tool section writes its own number and records what it is asked.
     void RecordToolSections() {
         auto record = [this](const std::string& name, int32_t tag) {
             return [this, name, tag](pf::File& file, int loading, const std::string& folder) -> BOOL {
