@@ -3,7 +3,9 @@
 // framework's values into their interface forms, calls one interface method and converts the
 // results back. A component that does not answer an interface does not take part in that
 // interface's calls: the call does nothing, out-values keep theirs and the method yields a fixed
-// default. HRESULTs are not examined, so every out-value is initialised before the call.
+// default. HRESULTs are not examined, so every out-value is initialised before the call. Read-only
+// vectors (the solution of the calculation calls, the result table) are lent, not copied: the
+// callee reads the caller's own values for the call.
 //
 // A proxy is owning (one reference per held pointer) or weak (raw pointers: a module's object
 // holds itself this way, so that its own proxy never keeps it alive). Every copy is owning.
