@@ -83,7 +83,15 @@ public:
             AppendValues(residual, {0.0});
             return S_OK;
         }
-        WriteEquation(jacobian, residual, x->count, value, m_gradient);
+        // The row stays all zeros between equations, so that an equation costs its own entries
+        // and the copy into the matrix, not the clearing of every variable.
+        m_row.resize(static_cast<size_t>(x->count));
+        for (const auto& [column, slope] : m_gradient)
+            m_row[static_cast<size_t>(column)] += slope;
+        jacobian->AddRow(m_row, jacobian->GetRows());
+        for (const auto& [column, slope] : m_gradient)
+            m_row[static_cast<size_t>(column)] = 0.0;
+        AppendValues(residual, {value});
         return S_OK;
     }
     // Moving actuators: every cycle asks for a new solve.
@@ -110,6 +118,7 @@ private:
     int m_node = -1;
     long m_integrations = 0;
     std::vector<std::pair<int, double>> m_gradient;
+    KxVector m_row;
 };
 
 LineNetwork::LineNetwork(LineShape shape, int nodes) {
