@@ -64,6 +64,8 @@ void KxSCalcThreadFluid::Rebuild() {
     if (n < 0 || n > kMaxVariables) n = 0;
     m_x.assign(static_cast<size_t>(n), 0.0);
     m_jacobian.Reserve(n * n);
+    // A new numbering is a new pattern of equations.
+    m_solver.Reset();
     m_flags = kxSolve;
 }
 
@@ -138,7 +140,7 @@ bool KxSCalcThreadFluid::SolveCorrection() {
         return true;
     }
     if (m_jacobian.GetRows() != n || m_jacobian.GetColumns() != n) return false;
-    return KxGaussSolve(m_jacobian, m_residual, m_dx);
+    return m_solver.Solve(m_jacobian, m_residual, m_dx);
 }
 
 KxSCalcThreadFluid::Check KxSCalcThreadFluid::CheckCorrection() const {
