@@ -29,7 +29,8 @@ std::pair<double, double> LineFlow(double dp) {
 
 class LineNetwork::Node final : public ICalcul {
 public:
-    explicit Node(int index) : m_index(index) {}
+    // row: the network's scratch row, shared by its nodes, which the worker calls one at a time.
+    Node(int index, KxVector& row) : m_index(index), m_row(row) {}
 
     void Link(const Node* other) { m_links.push_back(other); }
     long Integrations() const { return m_integrations; }
@@ -84,7 +85,8 @@ public:
             return S_OK;
         }
         // The row stays all zeros between equations, so that an equation costs its own entries
-        // and the copy into the matrix, not the clearing of every variable.
+        // and the copy into the matrix, not the clearing of every variable; one row for all
+        // nodes stays in the cache.
         m_row.resize(static_cast<size_t>(x->count));
         for (const auto& [column, slope] : m_gradient)
             m_row[static_cast<size_t>(column)] += slope;
@@ -118,12 +120,12 @@ private:
     int m_node = -1;
     long m_integrations = 0;
     std::vector<std::pair<int, double>> m_gradient;
-    KxVector m_row;
+    KxVector& m_row;
 };
 
 LineNetwork::LineNetwork(LineShape shape, int nodes) {
     for (int i = 0; i < nodes; ++i)
-        m_nodes.push_back(std::make_unique<Node>(i));
+        m_nodes.push_back(std::make_unique<Node>(i, m_row));
     const auto link = [this](int a, int b) {
         m_nodes[static_cast<size_t>(a)]->Link(m_nodes[static_cast<size_t>(b)].get());
         m_nodes[static_cast<size_t>(b)]->Link(m_nodes[static_cast<size_t>(a)].get());
