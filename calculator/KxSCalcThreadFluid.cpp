@@ -35,6 +35,7 @@ KxSCalcThreadFluid::KxSCalcThreadFluid(KxComponentList* components, KxSCalcClock
 
 KxSCalcThreadFluid::~KxSCalcThreadFluid() {
     Stop();
+    KxComArrayFree(m_residualRecord);
 }
 
 void KxSCalcThreadFluid::Cycle() {
@@ -125,12 +126,14 @@ bool KxSCalcThreadFluid::Newton() {
 
 void KxSCalcThreadFluid::Evaluate(int iteration) {
     m_jacobian.Resize(0, 0);
-    m_residual.clear();
+    // Every component extends what the ones before it wrote, by the interfaces' in/out rule.
+    KxComArrayFree(m_residualRecord);
     for (KxCOMObject& component : Components()) {
         // Each component gets its own copy: none can change what the next one is told.
         int number = iteration;
-        component.Evaluate(kFluidDomain, m_x, &m_jacobian, m_residual, &number);
+        component.Evaluate(kFluidDomain, m_x, &m_jacobian, m_residualRecord, &number);
     }
+    m_residual.FromComArray(m_residualRecord);
 }
 
 bool KxSCalcThreadFluid::SolveCorrection() {

@@ -47,6 +47,8 @@ private:
 
     KxVector m_x;
     KxVector m_residual;
+    // The residual as the components extend it, one record along the whole list.
+    DOUBLEARRAY m_residualRecord{0, nullptr};
     KxVector m_dx;
     KxMatrix m_jacobian;
     KxSparseSolver m_solver;

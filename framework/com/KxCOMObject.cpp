@@ -1023,11 +1023,17 @@ void KxCOMObject::ResetNodes(int domain, int& nextNode) {
 
 void KxCOMObject::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
                            int* iteration) {
+    if (!Ptr<ICalcul>()) return;
+    InOutVector residualRecord(residual);
+    Evaluate(domain, x, jacobian, *residualRecord.get(), iteration);
+}
+
+void KxCOMObject::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, DOUBLEARRAY& residual,
+                           int* iteration) {
     auto* calcul = Ptr<ICalcul>();
     if (!calcul) return;
     LentVector xRecord(x);
-    InOutVector residualRecord(residual);
-    calcul->Evaluate(domain, xRecord.get(), jacobian, residualRecord.get(), iteration);
+    calcul->Evaluate(domain, xRecord.get(), jacobian, &residual, iteration);
 }
 
 void KxCOMObject::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {

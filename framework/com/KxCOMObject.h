@@ -178,6 +178,9 @@ public:
     void NumberNodes(int domain, int& nextNode);
     void ResetNodes(int domain, int& nextNode);
     void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int* iteration);
+    // The same with the residual as the interface's own in/out record, handed on as it is: a caller
+    // that passes one record along a whole list of components copies nothing per call.
+    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, DOUBLEARRAY& residual, int* iteration);
     void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed);
     void SetModified(int domain, int flags);
     void BeginRebuild(int domain);
