@@ -1,8 +1,8 @@
 // The fluid worker: renumbers the hydraulic network when asked, solves the network equations the
 // components write by Newton's method, the Jacobian they write as dense rows factorised sparsely,
 // advances the components' states by the time that has passed, and lets them switch their discrete
-// states. Every equation, variable and
-// state lives in the components; the worker reaches them only through ICalcul with domain 3.
+// states. Every equation, variable and state lives in the components; the worker reaches them only
+// through ICalcul with domain 3.
 #pragma once
 
 #include "calculator/KxSCalcThread.h"
