@@ -5,6 +5,7 @@
 
 #include "platform/file.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -59,8 +60,9 @@ TEST_F(KxWireMiniStackTest, TheEndQueriesClimbAndDescendAStack) {
     int linked = -1;
     b.IsEndLinkedTo(2, m_supply, linked);
     EXPECT_EQ(linked, 1);
+    linked = 0;
     b.IsEndLinkedTo(2, m_lamp, linked);
-    EXPECT_EQ(linked, 0);
+    EXPECT_EQ(linked, 0) << "the supply at the bottom answers no wire question: the value stays";
     EXPECT_EQ(EndConnection(a, 5, &terminal), KxCOMObject()) << "an end beyond 4 is left alone";
     EXPECT_EQ(terminal, -2);
 
@@ -153,6 +155,7 @@ TEST_F(KxWireMiniStackTest, DeletingOnASocketTakesTheStackedWireAndDeletingTheCa
     KxCOMObject again = PressJack(m_supply, 2);
     again.OnMouseMove(0, POINT{0, 0}, KxPoint3D(0, 10, 0, 1));
     StackOn(again, carrier, 2);
+    carrier.SetActivePart(0);
     going = Delete(carrier);
     ASSERT_EQ(going.size(), 1u);
     EXPECT_EQ(going[0], carrier);
@@ -181,6 +184,10 @@ TEST_F(KxWireMiniStackTest, AClickOnAPlugStacksANewWireOnTheTopOfTheStack) {
     KxUIntArray path;
     m_lamp.GetChildPath(top, path);
     EXPECT_EQ(action, "SET_SELECTED_OBJECT_" + path.ToText() + ",2");
+    // The view drags the new wire's second end next: the part the word ends with.
+    top.SetActivePart(2);
+    top.OnMouseMove(0, POINT{0, 0}, KxPoint3D(0, 40, 0, 1));
+    Drop(top, m_supply, 4);
 
     // The same click on the bottom plug goes to the top of the stack.
     bottom.Select(0);
@@ -247,8 +254,9 @@ TEST_F(KxWireMiniLinkTableTest, TheSecondEndIsStoredAsItsIndexAndTerminalAndBoth
     EXPECT_EQ(terminal, 2);
 }
 
-// Every jack of both devices as text: the stack in it from the bottom up, each wire told by where
-// its two ends are recorded.
+// Every jack of both devices as text: the wires stacked in it, each told by where its two ends are
+// recorded and by which plug it sits there. The document keeps where each end is, not the order of
+// a stack, so the wires of one stack are listed sorted.
 std::string Describe(std::vector<KxCOMObject>& devices) {
     auto where = [&](KxCOMObject& wire, int end) {
         KxCOMObject component;
@@ -264,12 +272,16 @@ std::string Describe(std::vector<KxCOMObject>& devices) {
             int plug = 0;
             KxCOMObject wire = wiretest::WireTest::LinkAt(devices[d], jack, &plug);
             if (!wire.GetUnknown()) continue;
-            text += std::to_string(d) + "." + std::to_string(jack) + ":";
+            std::vector<std::string> stack;
             for (int depth = 0; wire.GetUnknown() && depth < 8; ++depth) {
-                text += " [" + where(wire, 1) + "-" + where(wire, 2) + " by " + std::to_string(plug) + "]";
+                stack.push_back(" [" + where(wire, 1) + "-" + where(wire, 2) + " by " + std::to_string(plug) + "]");
                 KxCOMObject above = wiretest::WireTest::LinkAt(wire, plug + 2, &plug);
                 wire = above;
             }
+            std::sort(stack.begin(), stack.end());
+            text += std::to_string(d) + "." + std::to_string(jack) + ":";
+            for (const std::string& entry : stack)
+                text += entry;
             text += "\n";
         }
     }
@@ -332,7 +344,7 @@ TEST_F(KxWireMiniBenchTest, ABenchWithStackedWiresReadsBackUnchanged) {
     const std::string before = Describe(devices);
     EXPECT_EQ(before, "0.1: [0.1-1.1 by 1] [1.3-0.1 by 2]\n"
                       "0.2: [0.2-1.1 by 1]\n"
-                      "1.1: [0.2-1.1 by 2] [0.1-1.1 by 2]\n"
+                      "1.1: [0.1-1.1 by 2] [0.2-1.1 by 2]\n"
                       "1.3: [1.3-0.1 by 1] [1.3-? by 1]\n");
 
     Save(devices);
