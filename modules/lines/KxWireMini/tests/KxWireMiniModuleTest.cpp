@@ -147,7 +147,7 @@ protected:
         return result;
     }
 
-    std::string m_path = std::filesystem::temp_directory_path() / "quor-wirerecord.bin";
+    std::string m_path = TestFile("quor-wirerecord");
 };
 
 TEST_F(KxWireMiniRecordTest, AWireReadsBackItsColourLabelAndShape) {

@@ -226,7 +226,7 @@ protected:
         list[index] = m_lamp;
         return list;
     }
-    std::string m_path = std::filesystem::temp_directory_path() / "quor-wirelinks.bin";
+    std::string m_path = TestFile("quor-wirelinks");
 };
 
 TEST_F(KxWireMiniLinkTableTest, TheSecondEndIsStoredAsItsIndexAndTerminalAndBothFormsReadBack) {

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 namespace wiretest {
 
@@ -36,6 +39,13 @@ protected:
     }
 
 public:
+    // A file of the test's own: the tests of one run go on side by side.
+    static std::string TestFile(const char* stem) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return (std::filesystem::temp_directory_path() /
+                (std::string(stem) + "-" + info->name() + "-" + std::to_string(getpid()) + ".bin"))
+            .string();
+    }
     static KxCOMObject Create(const char* progId) {
         KxCOMObject component;
         EXPECT_TRUE(component.Create(progId)) << progId;
