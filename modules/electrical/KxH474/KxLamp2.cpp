@@ -28,7 +28,9 @@ KxLamp2::KxLamp2(KxGraphicObject* owner, int drawFlags)
 }
 
 void KxLamp2::DrawGeometry(int mode) {
-    m_lens.SetColor(IsOn() ? kLensOn : kLensOff);
+    const bool on = IsOn();
+    m_lens.SetColor(on ? kLensOn : kLensOff);
+    m_ring.SetColor(on ? kLensOn : kRingColor);
     m_lens.Draw(mode);
     m_ring.Draw(mode);
 }

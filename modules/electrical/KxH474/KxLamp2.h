@@ -1,4 +1,5 @@
-// A pilot lamp: an amber lens on a ring, which glows while the lamp is on.
+// A pilot lamp: an amber lens on a ring. While the lamp is on the lens glows, and the ring with it:
+// under the bench's bright light a glowing lens alone is hard to tell from a dark one.
 //
 // The state is set by the calculator's fluid worker and read by the drawing: an atomic. The lens
 // takes its colour from it when it is drawn, so the worker never touches the lens.

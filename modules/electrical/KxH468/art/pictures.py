@@ -4,8 +4,9 @@
 KxH468_panel.bmp (256 x 256, 24 bits): the top of the cover. It shows the left 186 columns (texture
 width 0.7265625), the relay's x to the right and its y up the picture, about 2.58 pixels a
 millimetre; the cover blends the picture into its grey, so white prints white and black leaves the
-grey. Each jack has its name beside it: "C" for the commons, "NC" and "NO" for the contacts, a red
-"+" and a white "-" for the coil, with "COIL" under the coil's jacks and "RELAY" in the middle.
+grey. Each jack has its name beside it or in front of it, never behind it, where the jack would hide
+it from the front: "C" for the commons, "NC" and "NO" for the contacts, a red "+" and a white "-" for
+the coil, with "COIL" under the coil's jacks and "RELAY" in the middle.
 KxH468_catalogue.bmp (24 x 24, 16 colours): the cover with its jacks.
 jackface.bmp: the face of the jacks (modules/art/jackface.py).
 
@@ -29,7 +30,7 @@ GREY = (120, 120, 120)
 LABELS = [
     ("NO", -16, 16), ("C", -19, 0), ("NC", -16, -16),
     ("NO", 16, 16), ("C", 19, 0), ("NC", 16, -16),
-    ("NO", -16, 41), ("C", 0, 41), ("NC", 16, 41),
+    ("NO", -26, 32), ("C", 0, 24), ("NC", 26, 32),
     ("COIL", 0, -43), ("RELAY", 0, 0),
 ]
 
