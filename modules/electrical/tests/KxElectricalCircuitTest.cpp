@@ -2,6 +2,7 @@
 // registered by the real quor-regsvr into a private registry and created by ProgID, as the main
 // program does, the wires made as the 3-D view makes them, the buttons and the switch worked as the
 // view passes the mouse on, and the calculator running the settling passes on its fluid worker.
+#include "framework/com/KxInterfaces.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "modules/testsupport/CalculProbe.h"
 #include "modules/testsupport/CalculatorRun.h"
@@ -176,6 +177,33 @@ protected:
 
 constexpr int kLower = 0;
 constexpr int kUpper = 1;
+
+// Each device is its own class by its ProgID and answers the equipment interfaces, but not the
+// wire's electromechanical ones.
+TEST_F(ElectricalCircuit, EachDeviceIsItsModulesClassWithTheEquipmentInterfaces) {
+    const std::pair<const char*, CLSID> classes[] = {
+        {"KxH459", pf::MakeGuid("{3A48D365-5650-11D3-9E30-000021B84552}")},
+        {"KxH462", pf::MakeGuid("{87641081-56F3-11D3-B1A7-000021665D87}")},
+        {"KxH468", pf::MakeGuid("{590DCFA1-5941-11D3-B1A7-000021665D87}")},
+        {"KxH474", pf::MakeGuid("{41E56EE1-5AD7-11D3-B1A7-000021665D87}")},
+    };
+    for (const auto& [progId, clsid] : classes) {
+        CLSID found{};
+        ASSERT_EQ(CLSIDFromProgID(progId, &found), S_OK) << progId;
+        EXPECT_EQ(found, clsid) << progId;
+    }
+    for (KxCOMObject* device : {m_supply, m_station, m_relay, m_lamps}) {
+        for (const auto& [iid, answered] :
+             {std::pair{IID_ICalcul, true}, std::pair{IID_IComponent7, true},
+              std::pair{IID_ICalculEMS, false}, std::pair{IID_IHighLightNode, false}}) {
+            IUnknown* part = nullptr;
+            EXPECT_EQ(SUCCEEDED(device->GetUnknown()->QueryInterface(iid, reinterpret_cast<void**>(&part))),
+                      answered)
+                << device->GetName();
+            if (part) part->Release();
+        }
+    }
+}
 
 TEST_F(ElectricalCircuit, TheNoButtonDrivesTheRelayWhoseContactsSwapTheLamps) {
     WireButtonRelayAndLamps();
