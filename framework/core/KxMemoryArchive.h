@@ -97,3 +97,13 @@ void KxLoadOrRestore(KxMemoryArchive& archive, Store&& store, Load&& load) {
         throw;
     }
 }
+
+// A state record stored with store, or read with load as KxLoadOrRestore reads it.
+template <class Store, class Load>
+void KxStoreOrLoad(KxMemoryArchive& archive, bool storing, Store&& store, Load&& load) {
+    if (storing) {
+        store(archive);
+        return;
+    }
+    KxLoadOrRestore(archive, store, load);
+}

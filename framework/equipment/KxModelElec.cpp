@@ -1,7 +1,11 @@
 #include "framework/equipment/KxModelElec.h"
 
 #include "framework/electrical/KxFrontPanel.h"
-#include "framework/parts/KxTerminal.h"
+#include "framework/parts/KxJackMiniF.h"
+
+static_assert(KxModelElec::UsesDeviceIds(KxFrontPanel::kPictureBitmap, KxModelElec::kElecCatalogueBitmap,
+                                         KxJackMiniF::kFaceBitmap, KxModelElec::kElecEquipmentMenu,
+                                         KxModelElec::kElecContextMenu));
 
 namespace {
 
@@ -11,6 +15,22 @@ constexpr int kTextureMode = 3;
 } // namespace
 
 KxModelElec::KxModelElec(KxGraphicObject* owner) : KxModel(owner) {}
+
+void KxModelElec::Declare(const char* modelName, int command, int titleId, const KxCloseParam& closeUp) {
+    m_typeName = modelName;
+    m_commandBase = command;
+    m_toolTipTitle = titleId;
+    SetMenuId(kxEquipmentMenu, kElecEquipmentMenu);
+    SetMenuId(kxContextMenu, kElecContextMenu);
+    SetCloseUpView(kxCloseUpViewKind, closeUp);
+}
+
+std::unique_ptr<KxJackMiniF> KxModelElec::AddJack(int terminal, int nameId, int drawFlags) {
+    auto jack = std::make_unique<KxJackMiniF>(this, drawFlags);
+    jack->SetNameId(nameId);
+    SetTerminal(terminal - 1, jack.get());
+    return jack;
+}
 
 void KxModelElec::GetBitmap(KxBitmap& bitmap) {
     bitmap.LoadBitmap(kElecCatalogueBitmap);

@@ -16,14 +16,27 @@
 
 #include "framework/equipment/KxModel.h"
 
+#include <memory>
 #include <span>
 
 class KxFrontPanel;
+class KxJackMiniF;
 
 class KxModelElec : public KxModel {
 public:
-    // The catalogue picture of every electrical device.
+    // The catalogue picture of every electrical device, and its menus: the Equipment menu's entry and
+    // the context menu.
     static constexpr int kElecCatalogueBitmap = 132;
+    static constexpr int kElecEquipmentMenu = 1003;
+    static constexpr int kElecContextMenu = 101;
+
+    // Whether a module's ids of its panel picture, catalogue picture, jack face, Equipment menu and
+    // context menu are those the framework loads them by.
+    static constexpr bool UsesDeviceIds(int panel, int catalogue, int jackFace, int equipmentMenu,
+                                        int contextMenu) {
+        return panel == kPanelBitmap && catalogue == kElecCatalogueBitmap && jackFace == kJackFaceBitmap &&
+               equipmentMenu == kElecEquipmentMenu && contextMenu == kElecContextMenu;
+    }
 
     // One contact of a device: it joins terminals a and b while it is closed.
     struct Contact {
@@ -73,9 +86,19 @@ protected:
     static void ChangedForOthers(int& flags) { flags |= kxStatePass; }
     void ChangedOnScreen(bool& changed, bool refresh);
 
+    // Who the device is, said once by its constructor: its model name (also its ProgID), its
+    // catalogue command, the string id of its title and its close-up view.
+    void Declare(const char* modelName, int command, int titleId, const KxCloseParam& closeUp);
+    // A new jack, made the device's terminal (numbered from 1) and named by the string id; the device
+    // keeps it.
+    std::unique_ptr<KxJackMiniF> AddJack(int terminal, int nameId, int drawFlags);
     // Named once by a device that has a front panel; the panel belongs to the device.
     void SetFrontPanel(KxFrontPanel* panel) { m_frontPanel = panel; }
 
 private:
+    // KxFrontPanel::kPictureBitmap and KxJackMiniF::kFaceBitmap.
+    static constexpr int kPanelBitmap = 129;
+    static constexpr int kJackFaceBitmap = 7000;
+
     KxFrontPanel* m_frontPanel = nullptr;
 };

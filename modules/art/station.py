@@ -3,8 +3,11 @@ front-panel box 60 wide and 103 deep, whose top shows the left 149 columns of a 
 the station's x to the right and its y up the picture, about 2.48 pixels a millimetre; the panel
 blends the picture into its grey, so white prints white and black leaves the grey. Both have two
 pairs of jacks with a button or lamp above each pair, which the picture joins by a line from each
-jack to the collar or ring between them."""
+jack to the collar or ring between them. A station's script writes its pictures with write()."""
+from pathlib import Path
+
 import bmp
+import jackface
 
 SIZE = 256
 SHOWN = 149
@@ -43,3 +46,17 @@ def panel():
     picture.box(0, 0, SHOWN, 3, GREY)
     picture.box(0, SIZE - 3, SHOWN, SIZE, GREY)
     return picture
+
+
+def write(folder, model, upper, lower, catalogue_shapes):
+    """Writes <model>_panel.bmp with the words upper and lower left of the upper and the lower part,
+    <model>_catalogue.bmp (24 x 24, 16 colours: the station's grey body and the shapes, (palette
+    index, left, top, right, bottom) each) and jackface.bmp into folder."""
+    folder = Path(folder)
+    picture = panel()
+    label(picture, upper, -21, UPPER[1])
+    label(picture, lower, -21, LOWER[1])
+    picture.save(str(folder / f"{model}_panel.bmp"))
+    body = [(8, 6, 1, 18, 23), (7, 7, 2, 17, 22)]
+    bmp.write_16_colour(str(folder / f"{model}_catalogue.bmp"), bmp.paint(24, 15, body + catalogue_shapes))
+    jackface.write(folder / "jackface.bmp")

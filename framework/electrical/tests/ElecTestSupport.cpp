@@ -1,10 +1,15 @@
 #include "ElecTestSupport.h"
 
+#include "framework/graphics/tests/GLTestSupport.h"
 #include "platform/resources.h"
 
 namespace electest {
 
 namespace {
+
+// Mesa's shader cache stays out of the home folder.
+testing::Environment* const g_cache =
+    testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment("quor-electrical"));
 
 // The texts of every item of a menu and its pop-ups, by command.
 void CollectItems(const std::vector<pf::MenuItem>& menu, std::vector<std::pair<UINT, std::string>>& items) {

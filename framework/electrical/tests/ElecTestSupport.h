@@ -61,6 +61,16 @@ struct Identity {
 // The texts look up the module's resources, which the test program carries.
 void ExpectIdentity(KxEquipment& device, const Identity& identity);
 
+// Reading the record refuses it with "Unknown file format!".
+template <class Read> void ExpectRefused(Read read) {
+    try {
+        read();
+        ADD_FAILURE() << "the record was read";
+    } catch (const char* text) {
+        EXPECT_STREQ(text, "Unknown file format!");
+    }
+}
+
 // A device drawn in a headless context from straight above, its frame's x to the right and y up the
 // window, halfSize units from the middle to the top edge.
 class TopView {
@@ -85,6 +95,16 @@ private:
 
     pf::HeadlessGL m_gl;
     OrthoView m_view;
+};
+
+// The drawing tests of a device: the device, top level with draw flags 1, under a view from above
+// that shows halfSize units each side of its middle.
+template <class Device, int halfSize> class DeviceDrawing : public testing::Test {
+protected:
+    using Names = std::vector<GLuint>;
+
+    TopView m_view{static_cast<double>(halfSize)};
+    Device m_device{nullptr, 1};
 };
 
 } // namespace electest

@@ -7,9 +7,8 @@
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxJackMiniF.h"
 
-static_assert(IDB_PANEL == KxFrontPanel::kPictureBitmap &&
-              IDB_CATALOGUE == KxModelElec::kElecCatalogueBitmap &&
-              IDB_JACK_FACE == KxJackMiniF::kFaceBitmap);
+static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE, IDR_EQUIPMENT_MENU,
+                                         IDR_CONTEXT_MENU));
 
 namespace {
 
@@ -25,27 +24,17 @@ KxCloseParam CloseUpView() {
 } // namespace
 
 KxH459::KxH459(KxEquipment* owner, int drawFlags)
-    : KxModelElec(owner), m_plus(std::make_unique<KxJackMiniF>(this, drawFlags)),
-      m_minus(std::make_unique<KxJackMiniF>(this, drawFlags)),
+    : KxModelElec(owner), m_plus(AddJack(plusTerminal, IDS_PLUS_TERMINAL, drawFlags)),
+      m_minus(AddJack(minusTerminal, IDS_MINUS_TERMINAL, drawFlags)),
       m_powerSwitch(std::make_unique<KxSwitch1>(this, drawFlags)),
       m_panel(std::make_unique<KxP8332>(this, drawFlags)),
       m_plate(std::make_unique<KxP8761>(this, drawFlags)) {
     m_drawFlags = drawFlags;
-    SetTerminal(0, m_plus.get());
-    SetTerminal(1, m_minus.get());
     SetSubPart(0, m_powerSwitch.get());
     SetFrontPanel(m_panel.get());
     LayOut();
-    SetGraphicModified();
-    m_typeName = kModelName;
-    m_commandBase = ID_DC_POWER_SUPPLY;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
-    m_toolTipTitle = IDS_TITLE;
-    m_plus->SetNameId(IDS_PLUS_TERMINAL);
-    m_minus->SetNameId(IDS_MINUS_TERMINAL);
+    Declare(kModelName, ID_DC_POWER_SUPPLY, IDS_TITLE, CloseUpView());
     m_powerSwitch->SetNameId(IDS_POWER_SWITCH);
-    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
 }
 
 KxH459::~KxH459() = default;
@@ -65,14 +54,9 @@ int KxH459::TerminalState(int terminal) {
 
 // A record that cannot be read leaves the switch as it was.
 void KxH459::SerializeState(KxMemoryArchive& archive, bool storing) {
-    if (storing) {
-        StoreState(archive);
-        return;
-    }
-    KxLoadOrRestore(
-        archive, [this](KxMemoryArchive& to) { StoreState(to); },
+    KxStoreOrLoad(
+        archive, storing, [this](KxMemoryArchive& to) { StoreState(to); },
         [this](KxMemoryArchive& from) { LoadState(from); });
-    SetGraphicModified();
 }
 
 void KxH459::StoreState(KxMemoryArchive& archive) {
@@ -85,4 +69,5 @@ void KxH459::LoadState(KxMemoryArchive& archive) {
     archive.ReadInt(version);
     if (version != kStateVersion) throw "Unknown file format!";
     m_powerSwitch->SerializeState(archive, false);
+    SetGraphicModified();
 }

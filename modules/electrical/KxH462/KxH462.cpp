@@ -8,9 +8,8 @@
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxJackMiniF.h"
 
-static_assert(IDB_PANEL == KxFrontPanel::kPictureBitmap &&
-              IDB_CATALOGUE == KxModelElec::kElecCatalogueBitmap &&
-              IDB_JACK_FACE == KxJackMiniF::kFaceBitmap);
+static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE, IDR_EQUIPMENT_MENU,
+                                         IDR_CONTEXT_MENU));
 
 namespace {
 
@@ -26,39 +25,23 @@ KxCloseParam CloseUpView() {
                             250);
 }
 
-template <class Part, size_t N>
-std::array<std::unique_ptr<Part>, N> MakeEach(KxGraphicObject* owner, int flags) {
-    std::array<std::unique_ptr<Part>, N> parts;
-    for (auto& part : parts)
-        part = std::make_unique<Part>(owner, flags);
-    return parts;
-}
-
 } // namespace
 
 KxH462::KxH462(KxEquipment* owner, int drawFlags)
-    : KxModelElec(owner), m_jacks(MakeEach<KxJackMiniF, jackCount>(this, drawFlags)),
-      m_buttons(MakeEach<KxSwitch3, buttonCount>(this, drawFlags)),
-      m_panel(std::make_unique<KxP8339>(this, drawFlags)),
+    : KxModelElec(owner), m_panel(std::make_unique<KxP8339>(this, drawFlags)),
       m_plate(std::make_unique<KxP8754>(this, drawFlags)) {
     m_drawFlags = drawFlags;
-    for (int i = 0; i < jackCount; ++i) {
-        SetTerminal(i, m_jacks[static_cast<size_t>(i)].get());
-        m_jacks[static_cast<size_t>(i)]->SetNameId(kJackNames[i]);
-    }
+    for (int i = 0; i < jackCount; ++i)
+        m_jacks[static_cast<size_t>(i)] = AddJack(i + 1, kJackNames[i], drawFlags);
     for (int i = 0; i < buttonCount; ++i) {
-        SetSubPart(i, m_buttons[static_cast<size_t>(i)].get());
-        m_buttons[static_cast<size_t>(i)]->SetNameId(kButtonNames[i]);
+        auto& button = m_buttons[static_cast<size_t>(i)];
+        button = std::make_unique<KxSwitch3>(this, drawFlags);
+        button->SetNameId(kButtonNames[i]);
+        SetSubPart(i, button.get());
     }
     SetFrontPanel(m_panel.get());
     LayOut();
-    SetGraphicModified();
-    m_typeName = kModelName;
-    m_commandBase = ID_PUSHBUTTON_STATION;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
-    m_toolTipTitle = IDS_TITLE;
-    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
+    Declare(kModelName, ID_PUSHBUTTON_STATION, IDS_TITLE, CloseUpView());
 }
 
 KxH462::~KxH462() = default;

@@ -6,9 +6,8 @@
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxJackMiniF.h"
 
-static_assert(IDB_PANEL == KxFrontPanel::kPictureBitmap &&
-              IDB_CATALOGUE == KxModelElec::kElecCatalogueBitmap &&
-              IDB_JACK_FACE == KxJackMiniF::kFaceBitmap);
+static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE, IDR_EQUIPMENT_MENU,
+                                         IDR_CONTEXT_MENU));
 
 namespace {
 
@@ -43,21 +42,11 @@ KxH468::KxH468(KxEquipment* owner, int drawFlags)
       m_base(std::make_unique<KxP8479>(this, drawFlags)), m_plate(std::make_unique<KxP8740>(this, drawFlags)),
       m_body(std::make_unique<KxP8360>(this, drawFlags)) {
     m_drawFlags = drawFlags;
-    for (int i = 0; i < jackCount; ++i) {
-        auto& jack = m_jacks[static_cast<size_t>(i)];
-        jack = std::make_unique<KxJackMiniF>(this, drawFlags);
-        jack->SetNameId(kJackNames[i]);
-        SetTerminal(i, jack.get());
-    }
+    for (int i = 0; i < jackCount; ++i)
+        m_jacks[static_cast<size_t>(i)] = AddJack(i + 1, kJackNames[i], drawFlags);
     SetFrontPanel(m_cover.get());
     LayOut();
-    SetGraphicModified();
-    m_typeName = kModelName;
-    m_commandBase = ID_RELAY;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
-    m_toolTipTitle = IDS_TITLE;
-    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
+    Declare(kModelName, ID_RELAY, IDS_TITLE, CloseUpView());
 }
 
 KxH468::~KxH468() = default;

@@ -8,9 +8,8 @@
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxJackMiniF.h"
 
-static_assert(IDB_PANEL == KxFrontPanel::kPictureBitmap &&
-              IDB_CATALOGUE == KxModelElec::kElecCatalogueBitmap &&
-              IDB_JACK_FACE == KxJackMiniF::kFaceBitmap);
+static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE, IDR_EQUIPMENT_MENU,
+                                         IDR_CONTEXT_MENU));
 
 namespace {
 
@@ -37,23 +36,13 @@ KxH474::KxH474(KxEquipment* owner, int drawFlags)
     : KxModelElec(owner), m_panel(std::make_unique<KxP8339>(this, drawFlags)),
       m_plate(std::make_unique<KxP8754>(this, drawFlags)) {
     m_drawFlags = drawFlags;
-    for (int i = 0; i < jackCount; ++i) {
-        auto& jack = m_jacks[static_cast<size_t>(i)];
-        jack = std::make_unique<KxJackMiniF>(this, drawFlags);
-        jack->SetNameId(IDS_TERMINAL);
-        SetTerminal(i, jack.get());
-    }
+    for (int i = 0; i < jackCount; ++i)
+        m_jacks[static_cast<size_t>(i)] = AddJack(i + 1, IDS_TERMINAL, drawFlags);
     for (auto& lamp : m_lamps)
         lamp = std::make_unique<KxLamp2>(this, drawFlags);
     SetFrontPanel(m_panel.get());
     LayOut();
-    SetGraphicModified();
-    m_typeName = kModelName;
-    m_commandBase = ID_PILOT_LAMP_STATION;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
-    m_toolTipTitle = IDS_TITLE;
-    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
+    Declare(kModelName, ID_PILOT_LAMP_STATION, IDS_TITLE, CloseUpView());
 }
 
 KxH474::~KxH474() = default;

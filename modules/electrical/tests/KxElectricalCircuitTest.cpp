@@ -2,6 +2,7 @@
 // registered by the real quor-regsvr into a private registry and created by ProgID, as the main
 // program does, the wires made as the 3-D view makes them, the buttons and the switch worked as the
 // view passes the mouse on, and the calculator running the settling passes on its fluid worker.
+#include "DeviceParts.h"
 #include "framework/com/KxInterfaces.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "modules/testsupport/CalculProbe.h"
@@ -19,25 +20,8 @@ namespace {
 
 using circuittest::Path;
 using circuittest::Register;
+using namespace electrical;
 
-// The supply's jacks and switch.
-constexpr int kPlus = 1;
-constexpr int kMinus = 2;
-constexpr UINT kPowerSwitch = 3;
-// The pushbutton station's NO contact and its button.
-constexpr int kNoA = 2;
-constexpr int kNoB = 4;
-constexpr UINT kNoButton = 5;
-// The relay's coil and contacts.
-constexpr int kCoilPlus = 3;
-constexpr int kCoilMinus = 6;
-constexpr int kCommon1 = 1;
-constexpr int kNc1 = 5;
-constexpr int kNo1 = 7;
-constexpr int kCommon2 = 2;
-constexpr int kNc2 = 4;
-constexpr int kCommon3 = 9;
-constexpr int kNo3 = 11;
 constexpr int kMaxStatePasses = 11;
 
 testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(
@@ -159,10 +143,10 @@ protected:
         Wire(*m_station, kNoB, *m_relay, kCoilPlus);
         Wire(*m_relay, kCoilMinus, *m_supply, kMinus);
         Wire(*m_relay, kCommon1, *m_supply, kPlus);
-        Wire(*m_relay, kNo1, *m_lamps, 1);
-        Wire(*m_lamps, 2, *m_supply, kMinus);
-        Wire(*m_relay, kNc1, *m_lamps, 3);
-        Wire(*m_lamps, 4, *m_supply, kMinus);
+        Wire(*m_relay, kNo1, *m_lamps, kUpperA);
+        Wire(*m_lamps, kUpperB, *m_supply, kMinus);
+        Wire(*m_relay, kNc1, *m_lamps, kLowerA);
+        Wire(*m_lamps, kLowerB, *m_supply, kMinus);
     }
 
     std::deque<KxCOMObject> m_components;
@@ -174,9 +158,6 @@ protected:
     KxCOMObject* m_relay = nullptr;
     KxCOMObject* m_lamps = nullptr;
 };
-
-constexpr int kLower = 0;
-constexpr int kUpper = 1;
 
 // Each device is its own class by its ProgID and answers the equipment interfaces, but not the
 // wire's electromechanical ones.
@@ -208,18 +189,18 @@ TEST_F(ElectricalCircuit, EachDeviceIsItsModulesClassWithTheEquipmentInterfaces)
 TEST_F(ElectricalCircuit, TheNoButtonDrivesTheRelayWhoseContactsSwapTheLamps) {
     WireButtonRelayAndLamps();
     Start();
-    EXPECT_TRUE(Keeps([&] { return !Lit(kLower) && !Lit(kUpper); })) << "the supply is off";
+    EXPECT_TRUE(Keeps([&] { return !Lit(kLowerLamp) && !Lit(kUpperLamp); })) << "the supply is off";
     SwitchSupply();
-    ASSERT_TRUE(Reaches([&] { return Lit(kLower) && !Lit(kUpper) && !Energised(); }))
+    ASSERT_TRUE(Reaches([&] { return Lit(kLowerLamp) && !Lit(kUpperLamp) && !Energised(); }))
         << "the NC contact feeds the lower lamp";
 
     EXPECT_EQ(Press(*m_station, kNoButton), kxPushingPart);
-    ASSERT_TRUE(Reaches([&] { return Energised() && Lit(kUpper) && !Lit(kLower); }))
+    ASSERT_TRUE(Reaches([&] { return Energised() && Lit(kUpperLamp) && !Lit(kLowerLamp); }))
         << "held, the button energises the relay, whose NO contact feeds the upper lamp";
-    EXPECT_TRUE(Keeps([&] { return Energised() && Lit(kUpper); }));
+    EXPECT_TRUE(Keeps([&] { return Energised() && Lit(kUpperLamp); }));
 
     Release(*m_station);
-    EXPECT_TRUE(Reaches([&] { return !Energised() && !Lit(kUpper) && Lit(kLower); }))
+    EXPECT_TRUE(Reaches([&] { return !Energised() && !Lit(kUpperLamp) && Lit(kLowerLamp); }))
         << "released, the relay drops out";
 }
 
@@ -228,12 +209,12 @@ TEST_F(ElectricalCircuit, ACoilWiredTheWrongWayRoundIsNotEnergised) {
     Wire(*m_station, kNoB, *m_relay, kCoilMinus);
     Wire(*m_relay, kCoilPlus, *m_supply, kMinus);
     Wire(*m_relay, kCommon1, *m_supply, kPlus);
-    Wire(*m_relay, kNo1, *m_lamps, 2);
-    Wire(*m_lamps, 1, *m_supply, kMinus);
+    Wire(*m_relay, kNo1, *m_lamps, kUpperB);
+    Wire(*m_lamps, kUpperA, *m_supply, kMinus);
     Start();
     SwitchSupply();
     Press(*m_station, kNoButton);
-    EXPECT_TRUE(Keeps([&] { return !Energised() && !Lit(kUpper); }));
+    EXPECT_TRUE(Keeps([&] { return !Energised() && !Lit(kUpperLamp); }));
     Release(*m_station);
 }
 
@@ -244,18 +225,20 @@ TEST_F(ElectricalCircuit, ARelayHeldInThroughItsOwnContactStaysEnergisedUntilThe
     Wire(*m_relay, kNo3, *m_relay, kCoilPlus);
     Start();
     SwitchSupply();
-    ASSERT_TRUE(Reaches([&] { return Lit(kLower); }));
+    ASSERT_TRUE(Reaches([&] { return Lit(kLowerLamp); }));
     EXPECT_TRUE(Keeps([&] { return !Energised(); })) << "nothing pulls it in before the button";
 
     Press(*m_station, kNoButton);
     ASSERT_TRUE(Reaches([&] { return Energised(); }));
     Release(*m_station);
-    EXPECT_TRUE(Keeps([&] { return Energised() && Lit(kUpper); })) << "held in after the button is let go";
+    EXPECT_TRUE(Keeps([&] { return Energised() && Lit(kUpperLamp); }))
+        << "held in after the button is let go";
 
     SwitchSupply();
-    ASSERT_TRUE(Reaches([&] { return !Energised() && !Lit(kUpper) && !Lit(kLower); })) << "the supply is cut";
+    ASSERT_TRUE(Reaches([&] { return !Energised() && !Lit(kUpperLamp) && !Lit(kLowerLamp); }))
+        << "the supply is cut";
     SwitchSupply();
-    ASSERT_TRUE(Reaches([&] { return Lit(kLower); }));
+    ASSERT_TRUE(Reaches([&] { return Lit(kLowerLamp); }));
     EXPECT_TRUE(Keeps([&] { return !Energised(); })) << "back on, it stays out until the button";
 }
 
@@ -265,8 +248,8 @@ TEST_F(ElectricalCircuit, ARelayFedThroughItsOwnNcContactIsCutOffAfterTheMostPas
     Wire(*m_relay, kCommon2, *m_supply, kPlus);
     Wire(*m_relay, kNc2, *m_relay, kCoilPlus);
     Wire(*m_relay, kCoilMinus, *m_supply, kMinus);
-    Wire(*m_lamps, 1, *m_supply, kPlus);
-    Wire(*m_lamps, 2, *m_supply, kMinus);
+    Wire(*m_lamps, kUpperA, *m_supply, kPlus);
+    Wire(*m_lamps, kUpperB, *m_supply, kMinus);
     Start();
     EXPECT_TRUE(Keeps([&] { return !Energised(); }));
     std::vector<int> passes = m_probe.Take();
@@ -290,7 +273,7 @@ TEST_F(ElectricalCircuit, ARelayFedThroughItsOwnNcContactIsCutOffAfterTheMostPas
     })) << "the relay flips between cycles";
     for (int count : passes)
         EXPECT_EQ(count, kMaxStatePasses);
-    EXPECT_TRUE(Lit(kUpper)) << "the lamp across the supply lit all the same";
+    EXPECT_TRUE(Lit(kUpperLamp)) << "the lamp across the supply lit all the same";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "modules/electrical/tests/DeviceParts.h"
 #include "platform/taskmem.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/views/QuorUserWndActionRules.h"
@@ -16,33 +17,14 @@
 namespace benchtest {
 namespace {
 
+using namespace electrical;
+
 constexpr UINT kSupplyCommand = 40020;
 constexpr UINT kStationCommand = 40021;
 constexpr UINT kRelayCommand = 40023;
 constexpr UINT kLampsCommand = 40025;
-// The supply's jacks and switch.
-constexpr int kPlus = 1;
-constexpr int kMinus = 2;
-constexpr UINT kPowerSwitch = 3;
-// The pushbutton station's NO contact and its button.
-constexpr int kNoA = 2;
-constexpr int kNoB = 4;
-constexpr UINT kNoButton = 5;
-// The relay's coil and contacts.
-constexpr int kCoilPlus = 3;
-constexpr int kCoilMinus = 6;
-constexpr int kCommon1 = 1;
-constexpr int kNo1 = 7;
-constexpr int kCommon2 = 2;
-constexpr int kNc2 = 4;
-constexpr int kCommon3 = 9;
-constexpr int kNo3 = 11;
 // A wire's socket on the back of its plug 1 is its terminal 3, of its plug 2 its terminal 4.
 constexpr int kSocketOfPlug = 2;
-// The lamp station's upper lamp and its jacks.
-constexpr int kUpperA = 1;
-constexpr int kUpperB = 2;
-constexpr int kUpperLamp = 1;
 // Where the parts stand in their device's frame: the switch's rocker, the NO button's cap and the
 // upper lamp's lens, each at its top.
 const KxPoint3D kSwitchTop(-1.5, 44.5, 100.0, 0.0);
@@ -98,6 +80,17 @@ protected:
             ASSERT_TRUE(device->GetUnknown()) << "child " << index - 1 << " of the table";
         }
         LookClose();
+    }
+
+    // Supply "+" -> NO button -> the coil's jack coilIn, its jack coilOut -> supply "-"; the upper
+    // lamp on the relay's NO contact 1.
+    void WireButtonRelayAndLamp(int coilIn, int coilOut) {
+        Wire(m_station, kNoA, m_supply, kPlus);
+        Wire(m_station, kNoB, m_relay, coilIn);
+        Wire(m_relay, coilOut, m_supply, kMinus);
+        Wire(m_relay, kCommon1, m_supply, kPlus);
+        Wire(m_relay, kNo1, m_lamps, kUpperA);
+        Wire(m_lamps, kUpperB, m_supply, kMinus);
     }
 
     // A wire from a free jack to another jack, made with the mouse: a click on the first jack, the
@@ -211,12 +204,7 @@ protected:
 // bench does the same.
 TEST_F(BenchElectrical, TheButtonPullsTheRelayInWhichLightsTheLampAndHoldsItselfInAlsoAfterReopening) {
     SetUpBench();
-    Wire(m_station, kNoA, m_supply, kPlus);
-    Wire(m_station, kNoB, m_relay, kCoilPlus);
-    Wire(m_relay, kCoilMinus, m_supply, kMinus);
-    Wire(m_relay, kCommon1, m_supply, kPlus);
-    Wire(m_relay, kNo1, m_lamps, kUpperA);
-    Wire(m_lamps, kUpperB, m_supply, kMinus);
+    WireButtonRelayAndLamp(kCoilPlus, kCoilMinus);
     ClickSwitch();
     EXPECT_TRUE(Keeps([&] { return !Energised() && !UpperLit(); })) << "nothing pulls the relay in yet";
 
@@ -255,12 +243,7 @@ TEST_F(BenchElectrical, TheButtonPullsTheRelayInWhichLightsTheLampAndHoldsItself
 // The coil's "+" on the supply's "-" and its "-" through the button on the supply's "+".
 TEST_F(BenchElectrical, ACoilWiredTheWrongWayRoundIsNotPulledIn) {
     SetUpBench();
-    Wire(m_station, kNoA, m_supply, kPlus);
-    Wire(m_station, kNoB, m_relay, kCoilMinus);
-    Wire(m_relay, kCoilPlus, m_supply, kMinus);
-    Wire(m_relay, kCommon1, m_supply, kPlus);
-    Wire(m_relay, kNo1, m_lamps, kUpperA);
-    Wire(m_lamps, kUpperB, m_supply, kMinus);
+    WireButtonRelayAndLamp(kCoilMinus, kCoilPlus);
     ClickSwitch();
     const QPoint button = PressButton();
     EXPECT_TRUE(Keeps([&] { return !Energised() && !UpperLit(); }));

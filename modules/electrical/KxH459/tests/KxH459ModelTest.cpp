@@ -105,12 +105,7 @@ TEST(KxH459, TheRecordHoldsTheSwitchAndRefusesAnotherVersion) {
         KxMemoryArchive bad(16);
         bad.WriteInt(outer).WriteInt(inner).WriteInt(0);
         bad.SetMode(KxMemoryArchive::loading);
-        try {
-            restored.SerializeState(bad, false);
-            ADD_FAILURE() << "a record of version " << outer << "/" << inner << " was read";
-        } catch (const char* text) {
-            EXPECT_STREQ(text, "Unknown file format!");
-        }
+        electest::ExpectRefused([&] { restored.SerializeState(bad, false); });
         EXPECT_EQ(restored.GetPowerSwitch().GetState(), 1) << "the switch stays as it was";
     }
 }

@@ -134,12 +134,7 @@ TEST(KxH462, TheRecordKeepsNoButton) {
     KxMemoryArchive bad(16);
     bad.WriteInt(2);
     bad.SetMode(KxMemoryArchive::loading);
-    try {
-        station.SerializeState(bad, false);
-        ADD_FAILURE() << "a record of version 2 was read";
-    } catch (const char* text) {
-        EXPECT_STREQ(text, "Unknown file format!");
-    }
+    electest::ExpectRefused([&] { station.SerializeState(bad, false); });
 }
 
 } // namespace

@@ -3,37 +3,27 @@
 #include "KxH468.h"
 
 #include "framework/electrical/tests/ElecTestSupport.h"
-#include "framework/graphics/tests/GLTestSupport.h"
 #include "framework/parts/KxJackMiniF.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Names = std::vector<GLuint>;
-
-testing::Environment* const g_cache =
-    testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment("quor-relay-draw"));
-
 constexpr double kTop = 85.49;
 
-class KxH468Drawing : public testing::Test {
-protected:
-    electest::TopView m_view{80.0};
-    KxH468 m_relay{nullptr, 1};
-};
+using KxH468Drawing = electest::DeviceDrawing<KxH468, 80>;
 
 TEST_F(KxH468Drawing, EachJackIsPickedByItsName) {
     for (int jack = 1; jack <= KxH468::jackCount; ++jack) {
-        const KxPoint3D at = m_relay.GetJack(jack).GetPosition();
-        EXPECT_EQ(m_view.Pick(m_relay, at.x, at.y), Names{static_cast<GLuint>(jack)}) << jack;
+        const KxPoint3D at = m_device.GetJack(jack).GetPosition();
+        EXPECT_EQ(m_view.Pick(m_device, at.x, at.y), Names{static_cast<GLuint>(jack)}) << jack;
     }
-    EXPECT_EQ(m_view.Pick(m_relay, 0.0, -45.0), Names{}) << "the cover is the relay itself";
+    EXPECT_EQ(m_view.Pick(m_device, 0.0, -45.0), Names{}) << "the cover is the relay itself";
 }
 
 // "RELAY" stands white in the middle of the grey cover.
 TEST_F(KxH468Drawing, TheCoverShowsItsPictureFromTheFirstDraw) {
-    m_view.Render(m_relay);
+    m_view.Render(m_device);
     int brightest = 0;
     for (double x = -10.0; x <= 10.0; x += 0.5)
         brightest = std::max(brightest, electest::TopView::ColorAt(x, 0.0, kTop)[1]);

@@ -119,12 +119,7 @@ TEST(KxH468, TheRecordHoldsTheCoilAsOneOrMinusOne) {
     KxMemoryArchive bad(16);
     bad.WriteInt(2).WriteInt(-1);
     bad.SetMode(KxMemoryArchive::loading);
-    try {
-        relay.SerializeState(bad, false);
-        ADD_FAILURE() << "a record of version 2 was read";
-    } catch (const char* text) {
-        EXPECT_STREQ(text, "Unknown file format!");
-    }
+    electest::ExpectRefused([&] { relay.SerializeState(bad, false); });
     EXPECT_TRUE(relay.IsEnergised());
 }
 

@@ -100,12 +100,7 @@ TEST(KxH474, TheRecordHoldsBothLamps) {
     KxMemoryArchive bad(16);
     bad.WriteInt(2).WriteInt(1).WriteInt(1);
     bad.SetMode(KxMemoryArchive::loading);
-    try {
-        read.SerializeState(bad, false);
-        ADD_FAILURE() << "a record of version 2 was read";
-    } catch (const char* text) {
-        EXPECT_STREQ(text, "Unknown file format!");
-    }
+    electest::ExpectRefused([&] { read.SerializeState(bad, false); });
     EXPECT_FALSE(read.GetLamp(KxH474::lowerLamp).IsOn());
 }
 
