@@ -10,11 +10,8 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/parts/KxTerminal.h"
 #include "platform/categories.h"
+#include "platform/com.h"
 #include "platform/exceptions.h"
-
-#include <QApplication>
-#include <QMessageBox>
-#include <QThread>
 
 namespace {
 
@@ -51,16 +48,10 @@ bool CreateEquipmentModule(const std::string& typeName, KxCOMObject& component) 
     return true;
 }
 
-// An error box with the stop icon, when there is a user interface to show it on.
-void ShowStopMessage(const std::string& text) {
-    if (!qApp || QThread::currentThread() != qApp->thread()) return;
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), QString::fromStdString(text),
-                    QMessageBox::Ok);
-    box.exec();
-}
-
+// The load stops; the message goes with the error code to whoever loads the document, which shows
+// it once: a module shows no box of its own.
 [[noreturn]] void RefuseComponent(const std::string& typeName) {
-    ShowStopMessage("Invalid component \"" + typeName + "\"");
+    pf::SetErrorDescription("Invalid component \"" + typeName + "\"");
     throw pf::ArchiveException(pf::ArchiveException::badClass);
 }
 
