@@ -48,6 +48,9 @@ pid_t pf::detail::StartServerProgram(const std::string& path) {
             sigset_t none;
             sigemptyset(&none);
             sigprocmask(SIG_SETMASK, &none, nullptr);
+            // Nothing of the client's stays open in the server: a socket or the display connection
+            // held there would outlive the client.
+            close_range(3, ~0u, 0);
             execv(arguments[0], arguments);
             _exit(127);
         }
