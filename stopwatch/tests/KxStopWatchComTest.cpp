@@ -13,31 +13,11 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "platform/tests/com_testenv.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class Interface> class Held {
-public:
-    Held() = default;
-    ~Held() { Reset(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    Interface* operator->() const { return m_p; }
-    Interface* get() const { return m_p; }
-    void** out() { return reinterpret_cast<void**>(put()); }
-    Interface** put() {
-        Reset();
-        return &m_p;
-    }
-    void Reset() {
-        if (m_p) m_p->Release();
-        m_p = nullptr;
-    }
-
-private:
-    Interface* m_p = nullptr;
-};
 
 std::string Take(BSTR text) {
     std::string value = text ? std::string(text, SysStringLen(text)) : std::string();
@@ -87,11 +67,11 @@ protected:
     }
 
     LONG m_objectsBefore = 0;
-    Held<IUnknown> m_object;
-    Held<IInstrument> m_instrument;
-    Held<IStopWatch> m_watch;
-    Held<IComponent> m_component;
-    Held<IMenu> m_menu;
+    comtest::Ptr<IUnknown> m_object;
+    comtest::Ptr<IInstrument> m_instrument;
+    comtest::Ptr<IStopWatch> m_watch;
+    comtest::Ptr<IComponent> m_component;
+    comtest::Ptr<IMenu> m_menu;
 };
 
 TEST_F(KxStopWatchComTest, EachInterfaceIsAnInnerObjectOfOneIdentity) {
@@ -99,11 +79,11 @@ TEST_F(KxStopWatchComTest, EachInterfaceIsAnInnerObjectOfOneIdentity) {
     for (IUnknown* inner :
          {static_cast<IUnknown*>(m_instrument.get()), static_cast<IUnknown*>(m_watch.get()),
           static_cast<IUnknown*>(m_component.get()), static_cast<IUnknown*>(m_menu.get())}) {
-        Held<IUnknown> identity;
+        comtest::Ptr<IUnknown> identity;
         ASSERT_EQ(inner->QueryInterface(IID_IUnknown, identity.out()), S_OK);
         EXPECT_EQ(identity.get(), m_object.get());
     }
-    Held<IUnknown> none;
+    comtest::Ptr<IUnknown> none;
     EXPECT_EQ(m_object->QueryInterface(IID_IInstrument2, none.out()), E_NOINTERFACE);
     EXPECT_EQ(none.get(), nullptr);
     EXPECT_EQ(m_object->QueryInterface(IID_IComponent2, none.out()), E_NOINTERFACE);
@@ -173,7 +153,7 @@ TEST_F(KxStopWatchComTest, TheCatalogueLearnsItsMenuNameTipAndPicture) {
 TEST_F(KxStopWatchComTest, TheFactoryMakesObjectsAndLocksKeepTheProgram) {
     KxClassEntry& entry = KxClassTable().front();
     IClassFactory* factory = new KxFactory(entry);
-    Held<IUnknown> created;
+    comtest::Ptr<IUnknown> created;
     EXPECT_EQ(factory->CreateInstance(m_object.get(), IID_IUnknown, created.out()), CLASS_E_NOAGGREGATION);
     EXPECT_EQ(factory->CreateInstance(m_object.get(), IID_IStopWatch, created.out()), CLASS_E_NOAGGREGATION);
     EXPECT_EQ(factory->CreateInstance(nullptr, IID_IInstrument2, created.out()), E_NOINTERFACE);
@@ -203,7 +183,7 @@ TEST_F(KxStopWatchComTest, ShowMakesTheRunningObjectWhileTheWindowLasts) {
     ASSERT_TRUE(window);
     ASSERT_EQ(m_instrument->Show(0), S_OK);
     EXPECT_EQ(Window(), window) << "one window";
-    Held<IUnknown> running;
+    comtest::Ptr<IUnknown> running;
     ASSERT_EQ(GetActiveObject(CLSID_KxStopWatch, nullptr, running.put()), S_OK);
     EXPECT_EQ(running.get(), m_object.get());
 

@@ -15,6 +15,8 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "platform/tests/com_testenv.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,27 +29,6 @@ namespace {
 constexpr char kProgram[] = "KxStopWatch";
 constexpr char kClassKey[] = "CLSID\\{C7574421-3AE2-11D3-B2F1-0080C8D7F9A2}";
 constexpr char kCatalogueKey[] = "Software\\Quandrel\\Pexal\\Components\\KxStopwatch";
-
-template <class Interface> class Held {
-public:
-    Held() = default;
-    ~Held() { Reset(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    Interface* operator->() const { return m_p; }
-    Interface* get() const { return m_p; }
-    void** out() {
-        Reset();
-        return reinterpret_cast<void**>(&m_p);
-    }
-    void Reset() {
-        if (m_p) m_p->Release();
-        m_p = nullptr;
-    }
-
-private:
-    Interface* m_p = nullptr;
-};
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -135,7 +116,7 @@ protected:
     }
 
     // A new stopwatch object; the program is started for it when it does not run.
-    void Create(Held<IInstrument>& instrument) {
+    void Create(comtest::Ptr<IInstrument>& instrument) {
         ASSERT_EQ(CoCreateInstance(CLSID_KxStopWatch, nullptr, CLSCTX_LOCAL_SERVER, IID_IInstrument,
                                    instrument.out()),
                   S_OK);
@@ -174,19 +155,26 @@ protected:
 };
 
 TEST_F(StopWatchProgramTest, AClientStartsItAndItsWindowTimesLapsAndResets) {
-    Held<IInstrument> instrument;
+    comtest::Ptr<IInstrument> instrument;
     Create(instrument);
-    Held<IStopWatch> watch;
+    comtest::Ptr<IStopWatch> watch;
     ASSERT_EQ(instrument->QueryInterface(IID_IStopWatch, watch.out()), S_OK);
     EXPECT_EQ(Running(watch.get()), 1) << "no window yet";
     ASSERT_EQ(instrument->Show(0), S_OK);
     const pid_t process = Process();
     const std::string window = Window(process);
     ASSERT_FALSE(window.empty());
-    Held<IUnknown> running;
-    ASSERT_EQ(GetActiveObject(CLSID_KxStopWatch, nullptr, reinterpret_cast<IUnknown**>(running.out())), S_OK);
-    const QImage atZero = Grab(window);
-    ASSERT_FALSE(atZero.isNull());
+    comtest::Ptr<IUnknown> running;
+    ASSERT_EQ(GetActiveObject(CLSID_KxStopWatch, nullptr, running.put()), S_OK);
+    // The picture once the new window is painted: two grabs a moment apart agree.
+    QImage atZero;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            atZero = Grab(window);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return !atZero.isNull() && Grab(window) == atZero;
+        },
+        10000));
 
     ASSERT_TRUE(apptest::Type(window, {"alt+s"}));
     ASSERT_TRUE(WaitUntil([&] { return Running(watch.get()) == 1; }));
@@ -227,13 +215,12 @@ TEST_F(StopWatchProgramTest, AClientStartsItAndItsWindowTimesLapsAndResets) {
     EXPECT_TRUE(apptest::WaitForProcessEnd(process, 30000));
     EXPECT_EQ(watch->Toggle(), RPC_E_DISCONNECTED);
     EXPECT_EQ(instrument->Activate(), RPC_E_DISCONNECTED);
-    EXPECT_EQ(GetActiveObject(CLSID_KxStopWatch, nullptr, reinterpret_cast<IUnknown**>(running.out())),
-              MK_E_UNAVAILABLE);
+    EXPECT_EQ(GetActiveObject(CLSID_KxStopWatch, nullptr, running.put()), MK_E_UNAVAILABLE);
 }
 
 TEST_F(StopWatchProgramTest, ItFollowsTheMainProgramsLanguage) {
     WriteString(false, "Software\\Quandrel\\Quor\\Language", "Language", "F");
-    Held<IInstrument> instrument;
+    comtest::Ptr<IInstrument> instrument;
     Create(instrument);
     ASSERT_EQ(instrument->Show(0), S_OK);
     const pid_t process = Process();
@@ -242,7 +229,7 @@ TEST_F(StopWatchProgramTest, ItFollowsTheMainProgramsLanguage) {
     EXPECT_EQ(apptest::WindowName(window), "Chronom\u00e8tre");
 
     // The main program tells it its language, as it does before it shows the window.
-    Held<IComponent> component;
+    comtest::Ptr<IComponent> component;
     ASSERT_EQ(instrument->QueryInterface(IID_IComponent, component.out()), S_OK);
     EXPECT_EQ(component->SetLanguage('0'), S_OK);
     EXPECT_TRUE(WaitUntil([&] { return apptest::WindowName(window) == "Stopwatch"; }));
@@ -254,13 +241,13 @@ TEST_F(StopWatchProgramTest, ItFollowsTheMainProgramsLanguage) {
 }
 
 TEST_F(StopWatchProgramTest, WithoutAWindowTheLastReleaseEndsItUnlessLocked) {
-    Held<IClassFactory> factory;
+    comtest::Ptr<IClassFactory> factory;
     ASSERT_EQ(
         CoGetClassObject(CLSID_KxStopWatch, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory, factory.out()),
         S_OK);
     const pid_t process = Process();
     ASSERT_EQ(factory->LockServer(TRUE), S_OK);
-    Held<IStopWatch> watch;
+    comtest::Ptr<IStopWatch> watch;
     ASSERT_EQ(factory->CreateInstance(nullptr, IID_IStopWatch, watch.out()), S_OK);
     watch.Reset();
     EXPECT_EQ(factory->LockServer(TRUE), S_OK) << "the lock kept the program serving";
@@ -268,7 +255,7 @@ TEST_F(StopWatchProgramTest, WithoutAWindowTheLastReleaseEndsItUnlessLocked) {
     EXPECT_EQ(factory->LockServer(FALSE), S_OK);
     EXPECT_TRUE(apptest::WaitForProcessEnd(process, 30000)) << "no object and no lock";
 
-    Held<IInstrument> instrument;
+    comtest::Ptr<IInstrument> instrument;
     Create(instrument);
     const pid_t second = Process();
     EXPECT_NE(second, process) << "a new client starts it again";
@@ -277,7 +264,7 @@ TEST_F(StopWatchProgramTest, WithoutAWindowTheLastReleaseEndsItUnlessLocked) {
 }
 
 TEST_F(StopWatchProgramTest, AKilledStopwatchGivesErrorsAndAFreshOneStarts) {
-    Held<IInstrument> instrument;
+    comtest::Ptr<IInstrument> instrument;
     Create(instrument);
     ASSERT_EQ(instrument->Show(0), S_OK);
     const pid_t process = Process();
@@ -285,11 +272,10 @@ TEST_F(StopWatchProgramTest, AKilledStopwatchGivesErrorsAndAFreshOneStarts) {
     kill(process, SIGKILL);
     ASSERT_TRUE(apptest::WaitForProcessEnd(process, 30000));
     EXPECT_EQ(instrument->Activate(), RPC_E_DISCONNECTED);
-    Held<IUnknown> running;
-    EXPECT_EQ(GetActiveObject(CLSID_KxStopWatch, nullptr, reinterpret_cast<IUnknown**>(running.out())),
-              MK_E_UNAVAILABLE);
+    comtest::Ptr<IUnknown> running;
+    EXPECT_EQ(GetActiveObject(CLSID_KxStopWatch, nullptr, running.put()), MK_E_UNAVAILABLE);
 
-    Held<IInstrument> fresh;
+    comtest::Ptr<IInstrument> fresh;
     Create(fresh);
     ASSERT_EQ(fresh->Show(0), S_OK);
     const pid_t second = Process();

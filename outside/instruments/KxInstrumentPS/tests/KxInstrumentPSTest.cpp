@@ -8,6 +8,8 @@
 #include "platform/messages.h"
 #include "platform/resources.h"
 
+#include "platform/tests/com_testenv.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -136,34 +138,11 @@ private:
     std::string m_notes;
 };
 
-template <class Interface> class Held {
-public:
-    Held() = default;
-    ~Held() {
-        if (m_p) m_p->Release();
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    Interface* operator->() const { return m_p; }
-    Interface* get() const { return m_p; }
-    void** out() { return reinterpret_cast<void**>(&m_p); }
-
-private:
-    Interface* m_p = nullptr;
-};
-
 class KxInstrumentPSTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-ps-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        m_folder = pattern;
-        setenv("QUOR_REGISTRY_DIR", m_folder.c_str(), 1);
-        std::filesystem::create_directory(m_folder / "runtime");
-        std::filesystem::permissions(m_folder / "runtime", std::filesystem::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (m_folder / "runtime").c_str(), 1);
-        const std::string bin = std::getenv("QUOR_BIN_DIR") ? std::getenv("QUOR_BIN_DIR") : ".";
-        const std::string command = bin + "/quor-regsvr -s " + bin + "/KxInstrumentPS.so";
+        const std::string command =
+            comtest::BinFile("quor-regsvr") + " -s " + comtest::BinFile("KxInstrumentPS.so");
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         StartServer();
         ASSERT_GT(m_server, 0);
@@ -182,8 +161,6 @@ protected:
         if (m_object) m_object->Release();
         if (m_stop >= 0) close(m_stop);
         if (m_server > 0) waitpid(m_server, nullptr, 0);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
     }
 
     // The server child runs its calls until the test closes the pipe, or ends.
@@ -216,14 +193,14 @@ protected:
         return Take(name);
     }
 
-    std::filesystem::path m_folder;
+    comtest::PrivateRegistry m_registry;
     pid_t m_server = 0;
     int m_stop = -1;
     IUnknown* m_object = nullptr;
-    Held<IInstrument2> m_instrument;
-    Held<IStopWatch> m_watch;
-    Held<IComponent> m_component;
-    Held<IMenu> m_menu;
+    comtest::Ptr<IInstrument2> m_instrument;
+    comtest::Ptr<IStopWatch> m_watch;
+    comtest::Ptr<IComponent> m_component;
+    comtest::Ptr<IMenu> m_menu;
 };
 
 TEST_F(KxInstrumentPSTest, CallsWithArgumentsReachTheObjectInOrder) {
@@ -308,9 +285,9 @@ TEST_F(KxInstrumentPSTest, MenusAndPicturesCrossAsData) {
 }
 
 TEST_F(KxInstrumentPSTest, OnlyTheMarshalledInterfacesCross) {
-    Held<IUnknown> other;
+    comtest::Ptr<IUnknown> other;
     EXPECT_EQ(m_object->QueryInterface(IID_IComponent2, other.out()), E_NOINTERFACE);
-    Held<IInstrument> first;
+    comtest::Ptr<IInstrument> first;
     ASSERT_EQ(m_object->QueryInterface(IID_IInstrument, first.out()), S_OK);
     LONG status = 0;
     EXPECT_EQ(first->GetStatus(&status), S_OK);
