@@ -42,7 +42,10 @@ TEST(KxMemoryArchive, OneIntKeepsTheInitialCapacity) {
     KxMemoryArchive archive(16);
     EXPECT_EQ(archive.GetBlock(), nullptr) << "no block before the first write";
     archive.WriteInt(5);
-    EXPECT_EQ(HeaderOf(archive.Detach()), (Header{16, 4, 4, 1}));
+    // The detached block is the caller's to free.
+    BYTE* block = archive.Detach();
+    EXPECT_EQ(HeaderOf(block), (Header{16, 4, 4, 1}));
+    CoTaskMemFree(block);
 }
 
 struct GrowthCase {
