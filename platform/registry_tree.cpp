@@ -318,20 +318,17 @@ Key* Key::FindSubKey(std::string_view subKey) const {
     return it == subKeyIndex_.end() ? nullptr : it->second;
 }
 
+// Everything that can throw comes before the first change, so a failure leaves list and index
+// matching.
 Key& Key::AddSubKey(std::string_view subKey, bool& created) {
-    auto [it, added] = subKeyIndex_.try_emplace(FoldName(subKey), nullptr);
-    if (!added) return *it->second;
-    try {
-        auto key = std::make_unique<Key>();
-        key->name = subKey;
-        subKeys_.push_back(std::move(key));
-    } catch (...) {
-        subKeyIndex_.erase(it);
-        throw;
-    }
-    it->second = subKeys_.back().get();
+    if (Key* existing = FindSubKey(subKey)) return *existing;
+    auto key = std::make_unique<Key>();
+    key->name = subKey;
+    subKeys_.reserve(subKeys_.size() + 1);
+    subKeyIndex_.emplace(FoldName(subKey), key.get());
+    subKeys_.push_back(std::move(key));
     created = true;
-    return *it->second;
+    return *subKeys_.back();
 }
 
 bool Key::RemoveSubKey(std::string_view subKey) {
@@ -349,14 +346,14 @@ const Value* Key::FindValue(std::string_view valueName) const {
 }
 
 void Key::SetValue(std::string_view valueName, DWORD type, std::vector<BYTE> data) {
-    auto [it, added] = valueIndex_.try_emplace(FoldName(valueName), values_.size());
-    if (added) {
-        try {
-            values_.push_back(Value{std::string(valueName), 0, {}});
-        } catch (...) {
-            valueIndex_.erase(it);
-            throw;
-        }
+    std::string folded = FoldName(valueName);
+    auto it = valueIndex_.find(folded);
+    if (it == valueIndex_.end()) {
+        Value value{std::string(valueName), type, std::move(data)};
+        values_.reserve(values_.size() + 1);
+        valueIndex_.emplace(std::move(folded), values_.size());
+        values_.push_back(std::move(value));
+        return;
     }
     Value& value = values_[it->second];
     value.type = type;
