@@ -45,7 +45,9 @@ bool RunEntryPoint(const std::string& module, const Options& options) {
         std::fprintf(stderr, "quor-regsvr: cannot find %s: %s\n", module.c_str(), std::strerror(errno));
         return false;
     }
-    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    // Never unmapped before the program ends: a module's toolkit libraries would go with it, and
+    // what they keep for the whole process (libgomp's state, say) would be lost mid-run.
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         std::fprintf(stderr, "quor-regsvr: cannot load %s: %s\n", path, dlerror());
         return false;
