@@ -143,11 +143,16 @@ std::shared_ptr<const KxFrontPanelFile> KxFrontPanelFile::Shared(const std::stri
 }
 
 std::shared_ptr<const KxFrontPanelFile> KxFrontPanelFile::SharedResource(int id) {
-    std::lock_guard guard(CacheMutex());
-    auto& cache = ResourceCache();
-    if (auto it = cache.find(id); it != cache.end()) return it->second;
-    auto image = std::make_shared<KxFrontPanelFile>();
-    std::shared_ptr<const KxFrontPanelFile> result = image->ReadResource(id) ? std::move(image) : nullptr;
-    cache.emplace(id, result);
-    return result;
+    try {
+        std::lock_guard guard(CacheMutex());
+        auto& cache = ResourceCache();
+        if (auto it = cache.find(id); it != cache.end()) return it->second;
+        auto image = std::make_shared<KxFrontPanelFile>();
+        std::shared_ptr<const KxFrontPanelFile> result;
+        if (image->ReadResource(id)) result = std::move(image);
+        cache.emplace(id, result);
+        return result;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
