@@ -543,7 +543,7 @@ bool KxMainFrame::OnFrameCommand(UINT id) {
         SetRotateMode();
         return true;
     case ID_COLOR_BUTTON:
-    case ID_RESERVED:
+    case ID_DEFAULT_COLOR_BUTTON:
         return true;
     case ID_VIEW_STANDARD_BAR:
         ToggleBar(m_standardBar);
@@ -738,7 +738,6 @@ QMenu* KxMainFrame::FindWindowMenu() const {
     return nullptr;
 }
 
-// The visible child frames, the active one first, then front to back.
 std::vector<KxChildFrame*> KxMainFrame::VisibleChildren() const {
     std::vector<KxChildFrame*> children;
     KxChildFrame* active = GetActiveChild();
@@ -784,10 +783,7 @@ void KxMainFrame::ActivateWindowByCommand(UINT id) {
 }
 
 void KxMainFrame::ShowWindowsList() {
-    std::vector<std::string> titles;
-    for (KxChildFrame* frame : VisibleChildren())
-        titles.push_back(frame->windowTitle().toStdString());
-    const int result = m_tools->RunWindowsList(titles);
+    const int result = m_tools->RunWindowsList(*this);
     if (result != 2) ActivateWindowByCommand(static_cast<UINT>(result));
 }
 
@@ -839,11 +835,11 @@ BOOL KxMainFrame::EnableAllToolTips(BOOL enable) {
 // Options, import, drops, help.
 
 void KxMainFrame::OnOptions() {
-    m_tools->RunOptionsSheet(false);
+    m_tools->RunOptionsSheet(*this, false);
 }
 
 void KxMainFrame::ShowGraphicDetails() {
-    m_tools->RunOptionsSheet(true);
+    m_tools->RunOptionsSheet(*this, true);
 }
 
 void KxMainFrame::OnImport() {
