@@ -131,8 +131,11 @@ KxMainFrame::KxMainFrame(Links& links, std::unique_ptr<KxFrameTools> tools)
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow* window) { OnSubWindowActivated(window); });
     connect(m_idleTimer, &QTimer::timeout, this, [this] { OnUpdateToolBarsCmdUI(); });
+    // A menu's command runs once the menu has closed, as the window system posts it: the command may
+    // load the menus anew (a language change) and so delete the menu still delivering it.
     connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
-        if (const UINT id = KxMenu::GetCommandId(action)) OnCommand(id);
+        if (const UINT id = KxMenu::GetCommandId(action))
+            QTimer::singleShot(0, this, [this, id] { OnCommand(id); });
     });
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, [this] { ShowDisplayChangeWarning(); });

@@ -104,6 +104,7 @@ void BenchProgram::SetUp() {
     modules.insert(modules.end(), m_modules.begin(), m_modules.end());
     for (const std::string& module : modules)
         ASSERT_TRUE(RegisterModule(module)) << module;
+    ASSERT_NO_FATAL_FAILURE(PrepareRegistry());
     KxOpenGLRC::PrepareProgram(FALSE);
     m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
     // As the program does: the calculator's notifications run on the user-interface thread.
@@ -159,6 +160,8 @@ bool BenchProgram::ChooseFromMenuBar(UINT id) {
         QTest::mouseMove(menu, item);
         QTest::mouseClick(menu, Qt::LeftButton, {}, item);
     }
+    // The command runs once the menu has closed.
+    QCoreApplication::processEvents();
     // The menus close; a view left open has the keyboard again.
     return QTest::qWaitFor(
         [&] {

@@ -62,7 +62,11 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Runs once the modules are registered, before the program starts: what the machine holds
+    // besides them.
+    virtual void PrepareRegistry() {}
 
+    QuorApp& App() const { return *m_app; }
     KxMainFrame& Frame() const;
     QuorDoc& Document() const;
     QuorView& View() const;
