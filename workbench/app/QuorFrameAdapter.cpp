@@ -10,6 +10,8 @@
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
+#include "workbench/tools/KxSaveDlg.h"
+#include "workbench/tools/QuorFrameTools.h"
 #include "workbench/views/QuorView.h"
 #include "workbench/views/QuorViewDlg.h"
 
@@ -46,7 +48,6 @@ constexpr GraphicSetting kGraphicSettings[] = {
     {"FastMove4MouseOp", &QuorApp::GetFastMove4MouseOp},
 };
 
-constexpr char kSaveQuestion[] = "Save changes to";
 constexpr char kCaption[] = "Quor";
 
 std::string LoadText(UINT id) {
@@ -86,7 +87,7 @@ QStringList NameFilters(const std::string& filter) {
 
 QuorFrameAdapter::QuorFrameAdapter(QuorApp& app, QuorDocuments& documents, KxCatalogue* catalogue)
     : m_app(app), m_documents(documents), m_catalogue(catalogue),
-      m_frame(std::make_unique<KxMainFrame>(*this)) {
+      m_frame(std::make_unique<KxMainFrame>(*this, std::make_unique<QuorFrameTools>(app))) {
     m_documents.SetMainFrame(m_frame.get(), this);
 }
 
@@ -326,12 +327,13 @@ void QuorFrameAdapter::ShowError(const std::string& text) {
 }
 
 QuorDocSite::SaveAnswer QuorFrameAdapter::AskSaveChanges(const std::string& name) {
-    const QString question = QString("%1 %2?").arg(kSaveQuestion, QString::fromStdString(name));
-    switch (QMessageBox::question(KxGetMainWnd(), kCaption, question,
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
+    KxSaveDlg question(name, KxGetMainWnd());
+    // Without its window nothing was answered: the document stays open.
+    if (question.DoModal() == -1) return answerCancel;
+    switch (question.GetResult()) {
+    case KxSaveDlg::resultYes:
         return answerYes;
-    case QMessageBox::No:
+    case KxSaveDlg::resultNo:
         return answerNo;
     default:
         return answerCancel;

@@ -131,8 +131,11 @@ KxMainFrame::KxMainFrame(Links& links, std::unique_ptr<KxFrameTools> tools)
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow* window) { OnSubWindowActivated(window); });
     connect(m_idleTimer, &QTimer::timeout, this, [this] { OnUpdateToolBarsCmdUI(); });
+    // A menu's command runs once the menu has closed, as the window system posts it: the command may
+    // load the menus anew (a language change) and so delete the menu still delivering it.
     connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
-        if (const UINT id = KxMenu::GetCommandId(action)) OnCommand(id);
+        if (const UINT id = KxMenu::GetCommandId(action))
+            QTimer::singleShot(0, this, [this, id] { OnCommand(id); });
     });
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, [this] { ShowDisplayChangeWarning(); });
@@ -543,7 +546,7 @@ bool KxMainFrame::OnFrameCommand(UINT id) {
         SetRotateMode();
         return true;
     case ID_COLOR_BUTTON:
-    case ID_RESERVED:
+    case ID_DEFAULT_COLOR_BUTTON:
         return true;
     case ID_VIEW_STANDARD_BAR:
         ToggleBar(m_standardBar);
@@ -738,7 +741,6 @@ QMenu* KxMainFrame::FindWindowMenu() const {
     return nullptr;
 }
 
-// The visible child frames, the active one first, then front to back.
 std::vector<KxChildFrame*> KxMainFrame::VisibleChildren() const {
     std::vector<KxChildFrame*> children;
     KxChildFrame* active = GetActiveChild();
@@ -784,10 +786,7 @@ void KxMainFrame::ActivateWindowByCommand(UINT id) {
 }
 
 void KxMainFrame::ShowWindowsList() {
-    std::vector<std::string> titles;
-    for (KxChildFrame* frame : VisibleChildren())
-        titles.push_back(frame->windowTitle().toStdString());
-    const int result = m_tools->RunWindowsList(titles);
+    const int result = m_tools->RunWindowsList(*this);
     if (result != 2) ActivateWindowByCommand(static_cast<UINT>(result));
 }
 
@@ -839,11 +838,11 @@ BOOL KxMainFrame::EnableAllToolTips(BOOL enable) {
 // Options, import, drops, help.
 
 void KxMainFrame::OnOptions() {
-    m_tools->RunOptionsSheet(false);
+    m_tools->RunOptionsSheet(*this, false);
 }
 
 void KxMainFrame::ShowGraphicDetails() {
-    m_tools->RunOptionsSheet(true);
+    m_tools->RunOptionsSheet(*this, true);
 }
 
 void KxMainFrame::OnImport() {

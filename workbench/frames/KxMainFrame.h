@@ -32,6 +32,7 @@
 #include <vector>
 
 class KxChildFrame;
+struct KxGuiComponent;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -142,6 +143,8 @@ public:
     void OnWindowNew();
     std::vector<KxFrameView*> GetDocumentViews(const KxFrameDocument* document) const;
     std::vector<KxChildFrame*> GetChildFrames() const;
+    // The visible child frames, the active one first, then front to back: the Window menu's order.
+    std::vector<KxChildFrame*> VisibleChildren() const;
     // Every view of the document shows it again.
     void UpdateAllViews(const KxFrameDocument* document);
     // Closes every window that shows the document (the document closing).
@@ -179,7 +182,9 @@ public:
     void EnsureCategoryToolBars(const std::string& name);
     void AddComponentButton(const std::string& name, UINT commandId, const std::string& tooltip,
                             const QImage& bitmap);
-    void AddToolButton(UINT titleId, UINT commandId, const std::string& tooltip, const QPixmap& image);
+    void AddToolButton(UINT titleId, UINT commandId, const std::string& tooltip, const QImage& image);
+    // A catalogue entry offered to the Default Colors toolbar's list of equipment types.
+    void AddComponentType(KxGuiComponent& entry);
     QToolBar* FindToolBarByTitle(const std::string& title) const;
     QToolBar* FindToolBarById(UINT id) const;
     void AddToolBarsToViewMenu(int which);
@@ -265,7 +270,6 @@ private:
     void HookToolBar(QToolBar* bar);
     void UpdateToolBar(QToolBar* bar);
     bool ShowToolTip(QToolBar* bar, QEvent* event);
-    std::vector<KxChildFrame*> VisibleChildren() const;
     void OnSubWindowActivated(QMdiSubWindow* window);
     void UpdateFrameTitles(const KxFrameDocument* document);
     void ShowMessage(const std::string& text, bool warning) const;

@@ -245,4 +245,50 @@ TEST(KxTextureConvertTest, BitsThatDoNotHoldThePictureAreRefused) {
     EXPECT_EQ(texture.GetWidth(), 0);
 }
 
+// Masks of toolbar pictures, and the way between bitmaps and Qt pictures.
+
+constexpr DWORD kMagenta = 0xFF00FF;
+
+// A picture of plain colours with magenta corners.
+QImage CornersPicture() {
+    QImage image(5, 4, QImage::Format_RGB32);
+    image.fill(qRgb(10, 200, 30));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(4, 0), QPoint(0, 3), QPoint(4, 3)})
+        image.setPixel(corner, qRgb(255, 0, 255));
+    // Nearly magenta is not the key.
+    image.setPixel(2, 1, qRgb(255, 0, 254));
+    return image;
+}
+
+TEST(KxBitmapTest, AMaskIsWhereTheKeyColourIsAndBlackElsewhere) {
+    const KxBitmap source = KxBitmap::FromImage(CornersPicture());
+    KxBitmap mask;
+    ASSERT_TRUE(mask.CreateMask(source, kMagenta));
+    ASSERT_EQ(mask.GetWidth(), 5);
+    ASSERT_EQ(mask.GetHeight(), 4);
+    const QImage picture = mask.ToImage();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const bool corner = (x == 0 || x == 4) && (y == 0 || y == 3);
+            EXPECT_EQ(picture.pixel(x, y) & 0xFFFFFF, corner ? 0xFFFFFFu : 0u) << x << "," << y;
+        }
+}
+
+TEST(KxBitmapTest, AnEmptySourceMakesNoMaskAndLeavesTheBitmap) {
+    KxBitmap mask = KxBitmap::FromImage(CornersPicture());
+    EXPECT_FALSE(mask.CreateMask(KxBitmap(), kMagenta));
+    EXPECT_EQ(mask.GetWidth(), 5);
+    EXPECT_TRUE(KxBitmap().ToImage().isNull());
+    EXPECT_TRUE(KxBitmap::FromImage(QImage()).IsEmpty());
+}
+
+TEST(KxBitmapTest, APictureComesBackAsItWent) {
+    const QImage picture = CornersPicture();
+    const QImage back = KxBitmap::FromImage(picture).ToImage();
+    ASSERT_EQ(back.size(), picture.size());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            EXPECT_EQ(back.pixel(x, y) & 0xFFFFFF, picture.pixel(x, y) & 0xFFFFFF);
+}
+
 } // namespace

@@ -164,6 +164,8 @@ bool BenchProgram::ChooseFromMenuBar(UINT id) {
         QTest::mouseMove(menu, item);
         QTest::mouseClick(menu, Qt::LeftButton, {}, item);
     }
+    // The command runs once the menu has closed.
+    QCoreApplication::processEvents();
     // The menus close; a view left open has the keyboard again.
     return QTest::qWaitFor(
         [&] {

@@ -67,6 +67,7 @@ protected:
     // Ends the program as its user does, the main frame first; TearDown does it when the test did not.
     void QuitProgram();
 
+    QuorApp& App() const { return *m_app; }
     KxMainFrame& Frame() const;
     QuorDoc& Document() const;
     QuorView& View() const;
