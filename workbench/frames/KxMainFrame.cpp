@@ -711,7 +711,6 @@ void KxMainFrame::UpdateToolBar(QToolBar* bar) {
         action->setEnabled(ui.m_enabled);
         if (action->isCheckable()) action->setChecked(ui.m_checked != 0);
     }
-    bar->repaint();
 }
 
 void KxMainFrame::OnUpdateToolBarsCmdUI() {
