@@ -348,7 +348,7 @@ KxUIntArray Path(std::initializer_list<UINT> items) {
 
 TEST_F(ReliefValve, NamesItsPortsAndScrewAndHasItsFootprintMountsAndPicture) {
     const char* names[] = {"Vent (V) Port", "Pressure (P) Port", "Tank (T) Port",
-                           "Pressure Adjustmen01t Screw"};
+                           "Pressure Adjustment Screw"};
     std::string tip;
     for (UINT part = 1; part <= 4; ++part) {
         m_valve.component.GetToolTipText(Path({0, part}), tip);
