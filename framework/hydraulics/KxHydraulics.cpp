@@ -44,6 +44,40 @@ LineFlow PartnerFlow(const KxTerminal& port) {
     return flow;
 }
 
+void NumberPort(KxTerminal& port, int& nextNode) {
+    const bool linked = port.IsLinked();
+    const int pressureNode = linked ? PartnerNode(port, kxPressureNode) : -1;
+    port.SetNode(kxPressureNode, pressureNode != -1 ? pressureNode : nextNode++);
+    if (!linked) {
+        port.SetNode(kxFlowNode, -1);
+        return;
+    }
+    const LineFlow line = PartnerFlow(port);
+    port.SetNode(kxFlowNode, line.node != -1 ? line.node : nextNode++);
+    port.SetValue(kxFlowSignValue, line.node != -1 ? line.sign : 1.0);
+}
+
+PortSolution ReadPort(const KxTerminal& port, const KxVector& x) {
+    PortSolution at;
+    at.pressureNode = port.GetNode(kxPressureNode);
+    at.flowNode = port.GetNode(kxFlowNode);
+    at.sign = port.GetValue(kxFlowSignValue);
+    at.pressure = At(x, at.pressureNode);
+    if (at.flowNode != -1) at.flow = at.sign * At(x, at.flowNode);
+    return at;
+}
+
+void AppendClosedLineRow(KxTerminal& port, const PortSolution& at, double held, KxTerminalHyd& reporter,
+                         KxMatrix* jacobian, KxVector& residual, size_t n) {
+    if (LinkState(port) == kxClosedState) {
+        AppendRow(jacobian, residual, n, at.pressure - held, {{at.pressureNode, 1.0}});
+        reporter.SetClosed(0);
+        return;
+    }
+    AppendRow(jacobian, residual, n, at.flow, {{at.flowNode, at.sign}});
+    reporter.SetClosed(1);
+}
+
 int LinkState(KxTerminal& port) {
     int state = kxClosedState;
     port.GetLinkState(state);
