@@ -97,3 +97,14 @@ void KxLoadOrRestore(KxMemoryArchive& archive, Store&& store, Load&& load) {
         throw;
     }
 }
+
+// An equipment's state record: storing writes it with store; loading reads it with load, guarded
+// by KxLoadOrRestore.
+template <class Store, class Load>
+void KxSerializeState(KxMemoryArchive& archive, bool storing, Store&& store, Load&& load) {
+    if (storing) {
+        store(archive);
+        return;
+    }
+    KxLoadOrRestore(archive, store, load);
+}

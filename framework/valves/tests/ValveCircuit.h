@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,12 +62,22 @@ protected:
     // The flow leaving a component at a port: the port's flow sign times its flow variable.
     double FlowOut(KxCOMObject& component, int terminal);
     static double Quantity(KxCOMObject& component, int quantity, int terminal);
+    // Turns a knob as restoring an undo snapshot does: the component's state record with the first
+    // double that holds from (a knob's percent, which no other bytes of the record spell unless it is
+    // 0) replaced by to.
+    static void SetStateValue(KxCOMObject& component, double from, double to);
+    // Moves a lever valve's lever the same way: its record holds the position after the version and
+    // the window flag.
+    static void SetLeverPosition(KxCOMObject& lever, double position);
 
     KxCOMObject* m_unit = nullptr;
 
 private:
     static constexpr int kPolls = 4000;
     static void Wait();
+    // Restores the component's own snapshot with its state record changed by edit, which answers
+    // whether it found what it changes.
+    static void EditState(KxCOMObject& component, const std::function<bool(BYTE* state, size_t size)>& edit);
 
     std::deque<KxCOMObject> m_components;
     circuittest::SolutionProbe m_probe;
