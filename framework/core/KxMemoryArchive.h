@@ -79,6 +79,9 @@ private:
     int32_t m_end = 0;
 };
 
+// Reads the version of a state record; another than expected throws the text "Unknown file format!".
+void KxReadVersion(KxMemoryArchive& archive, int32_t expected);
+
 KxMemoryArchive& WritePoint3D(KxMemoryArchive& archive, const KxPoint3D& point);
 KxMemoryArchive& ReadPoint3D(KxMemoryArchive& archive, KxPoint3D& point);
 

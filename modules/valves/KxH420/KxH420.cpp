@@ -113,13 +113,9 @@ void KxH420::StoreState(KxMemoryArchive& archive) {
 }
 
 void KxH420::LoadState(KxMemoryArchive& archive) {
-    int32_t version = 0;
-    archive.ReadInt(version);
-    if (version != kStateVersion) throw "Unknown file format!";
+    KxReadVersion(archive, kStateVersion);
     m_knob->SerializeState(archive, false);
-    int32_t windowShown = 0;
-    archive.ReadInt(windowShown);
-    if (windowShown == 1) KxCutView::SkipState(archive);
+    KxCutView::SkipShownState(archive);
     std::array<double, portCount> pressures{};
     for (double& pressure : pressures)
         archive.ReadDouble(pressure);

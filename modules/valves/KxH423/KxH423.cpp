@@ -119,12 +119,8 @@ void KxH423::StoreState(KxMemoryArchive& archive) {
 }
 
 void KxH423::LoadState(KxMemoryArchive& archive) {
-    int32_t version = 0;
-    archive.ReadInt(version);
-    if (version != kStateVersion) throw "Unknown file format!";
-    int32_t windowShown = 0;
-    archive.ReadInt(windowShown);
-    if (windowShown == 1) KxCutView::SkipState(archive);
+    KxReadVersion(archive, kStateVersion);
+    KxCutView::SkipShownState(archive);
     m_screw->SerializeState(archive, false);
     std::array<double, portCount> pressures{};
     for (double& pressure : pressures)
