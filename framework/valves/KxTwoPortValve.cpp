@@ -1,5 +1,8 @@
 #include "framework/valves/KxTwoPortValve.h"
 
+#include "framework/core/KxMemoryArchive.h"
+#include "framework/cutview/KxCutView.h"
+#include "framework/parts/KxSubPart.h"
 #include "framework/parts/KxTerminalHyd.h"
 
 using namespace kxhyd;
@@ -50,6 +53,26 @@ bool AppendPortRows(const std::array<Port, 2>& ports, int first, bool blocked, K
         Join(ports, jacobian, residual, n);
     CloseLine(open, free, jacobian, residual, n);
     return true;
+}
+
+void StoreFlowValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob,
+                         const FlowValveState& state) {
+    archive.WriteInt(version);
+    knob.SerializeState(archive, true);
+    archive.WriteInt(0);
+    archive.WriteDouble(state.pressures[0]).WriteDouble(state.pressures[1]);
+    archive.WriteDouble(state.lastSetting).WriteInt(state.direction);
+}
+
+FlowValveState LoadFlowValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob) {
+    KxReadVersion(archive, version);
+    knob.SerializeState(archive, false);
+    KxCutView::SkipShownState(archive);
+    FlowValveState state;
+    archive.ReadDouble(state.pressures[0]).ReadDouble(state.pressures[1]);
+    archive.ReadDouble(state.lastSetting).ReadInt(state.direction);
+    if (state.direction != 0 && state.direction != 1) throw "Unknown file format!";
+    return state;
 }
 
 int BlockedState(const KxTerminalHyd& other) {

@@ -7,6 +7,8 @@
 
 #include <array>
 
+class KxMemoryArchive;
+class KxSubPart;
 class KxTerminalHyd;
 
 namespace kxvalve {
@@ -28,6 +30,20 @@ struct Port {
 // false.
 bool AppendPortRows(const std::array<Port, 2>& ports, int first, bool blocked, KxMatrix* jacobian,
                     KxVector& residual, size_t n);
+
+// The state record of the flow control valves, after its version and the knob's state: the window
+// flag (0 until the valves have their cut-away views; a shown view's record is read through), the
+// two port pressures of the last solution, the last setting and the direction flag.
+struct FlowValveState {
+    std::array<double, 2> pressures{};
+    double lastSetting = 0.0;
+    int32_t direction = 0;
+};
+void StoreFlowValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob,
+                         const FlowValveState& state);
+// Reads the knob's state into the knob and answers the rest. Another version, or a direction other
+// than 0 and 1, throws the text "Unknown file format!" (KxSerializeState then puts the knob back).
+FlowValveState LoadFlowValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob);
 
 // The line state a blocked valve answers for the line at one port: the other port's closed flag, set
 // when that line was closed with a flow row.

@@ -1,6 +1,8 @@
-// The port rows of the two-port valves, for each link pattern, with and without the valve blocked.
+// The port rows of the two-port valves, for each link pattern, with and without the valve blocked,
+// and the flow control valves' state record.
 #include "ValveTestSupport.h"
 
+#include "framework/knob/KxSingleAdjustKnob.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxTwoPortValve.h"
 
@@ -106,6 +108,64 @@ TEST_F(TwoPortRows, ABlockedValveReportsTheOtherPortsFlag) {
     EXPECT_EQ(kxvalve::BlockedState(m_terminals[1]), kxClosedState);
     m_terminals[1].SetClosed(0);
     EXPECT_EQ(kxvalve::BlockedState(m_terminals[1]), kxOpenState);
+}
+
+class RecordKnob : public KxSingleAdjustKnob {
+public:
+    RecordKnob() : KxSingleAdjustKnob(nullptr) {}
+    void DrawGeometry(int) override {}
+};
+
+// The record a flow control valve of version 3 writes: the knob at 40 %, then the fields.
+void WriteRecord(KxMemoryArchive& archive, int32_t direction, bool shownView) {
+    RecordKnob knob;
+    knob.SetValue(40.0, 0);
+    archive.WriteInt(3);
+    knob.SerializeState(archive, true);
+    archive.WriteInt(shownView ? 1 : 0);
+    if (shownView) valvetest::WriteShownViewRecord(archive);
+    archive.WriteDouble(10).WriteDouble(20).WriteDouble(0.3).WriteInt(direction);
+    archive.SetMode(KxMemoryArchive::loading);
+}
+
+TEST(FlowValveRecord, StoresAndLoadsTheKnobPressuresSettingAndDirection) {
+    RecordKnob written;
+    written.SetValue(60.0, 0);
+    KxMemoryArchive archive(16);
+    kxvalve::StoreFlowValveState(archive, 3, written, {{5.0, 6.0}, 0.6, 1});
+    archive.SetMode(KxMemoryArchive::loading);
+    RecordKnob read;
+    const kxvalve::FlowValveState state = kxvalve::LoadFlowValveState(archive, 3, read);
+    EXPECT_DOUBLE_EQ(read.GetValue(0), 0.6);
+    EXPECT_EQ(state.pressures, (std::array<double, 2>{5.0, 6.0}));
+    EXPECT_EQ(state.lastSetting, 0.6);
+    EXPECT_EQ(state.direction, 1);
+}
+
+// Until the valves have their cut-away views, a record that says the view was open has the view's
+// record read through.
+TEST(FlowValveRecord, AShownViewsRecordIsReadThrough) {
+    KxMemoryArchive archive(16);
+    WriteRecord(archive, 0, true);
+    RecordKnob knob;
+    const kxvalve::FlowValveState state = kxvalve::LoadFlowValveState(archive, 3, knob);
+    EXPECT_DOUBLE_EQ(knob.GetValue(0), 0.4);
+    EXPECT_EQ(state.pressures, (std::array<double, 2>{10.0, 20.0}));
+    EXPECT_EQ(state.lastSetting, 0.3);
+}
+
+TEST(FlowValveRecord, AnotherVersionOrAnUnknownDirectionIsRefused) {
+    for (const auto& [version, direction] : {std::pair{2, 0}, {3, 2}, {3, -1}}) {
+        KxMemoryArchive archive(16);
+        WriteRecord(archive, direction, false);
+        RecordKnob knob;
+        try {
+            kxvalve::LoadFlowValveState(archive, version, knob);
+            ADD_FAILURE() << "version " << version << ", direction " << direction << " was read";
+        } catch (const char* text) {
+            EXPECT_STREQ(text, "Unknown file format!");
+        }
+    }
 }
 
 } // namespace

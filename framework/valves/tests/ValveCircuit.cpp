@@ -5,6 +5,10 @@
 #include "framework/equipment/KxEquipment.h"
 #include "platform/taskmem.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -114,6 +118,20 @@ void ValveCircuit::SetStateValue(KxCOMObject& component, double from, double to)
         }
         return false;
     });
+}
+
+void ValveCircuit::TypeKnobPercent(KxCOMObject& component, UINT knobPart, int percent) {
+    std::string action;
+    component.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, knobPart}), action, 0);
+    QLineEdit* edit = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && (edit = window->findChild<QLineEdit*>())) break;
+    ASSERT_NE(edit, nullptr) << "no setting dialog came up";
+    edit->setText(QString::number(percent));
+    QFocusEvent leave(QEvent::FocusOut);
+    QCoreApplication::sendEvent(edit, &leave);
+    EXPECT_EQ(edit->text(), QString::number(percent) + "%");
+    edit->window()->close();
 }
 
 void ValveCircuit::SetLeverPosition(KxCOMObject& lever, double position) {

@@ -66,8 +66,12 @@ protected:
     // double that holds from (a knob's percent, which no other bytes of the record spell unless it is
     // 0) replaced by to.
     static void SetStateValue(KxCOMObject& component, double from, double to);
-    // Moves a lever valve's lever the same way: its record holds the position after the version and
-    // the window flag.
+    // Types a percent into a knob's setting dialog, opened as a click on the knob (the component's
+    // part knobPart) opens it: the edit box takes the digits and applies them when it loses the
+    // focus; the dialog is closed again.
+    static void TypeKnobPercent(KxCOMObject& component, UINT knobPart, int percent);
+    // Moves a lever valve's lever the same way as SetStateValue: its record holds the position after the
+    // version and the window flag.
     static void SetLeverPosition(KxCOMObject& lever, double position);
 
     KxCOMObject* m_unit = nullptr;

@@ -31,7 +31,26 @@ protected:
         m_valve = Make<TModel>(nullptr, 1);
     }
 
+    // Links the ports named and numbers the valve as a fed network does, its own variables from 2n
+    // on (after the lines' pressures and flows); a free port's new pressure node is then moved to the
+    // port's index, so that every link pattern shares one layout of the solution.
+    void Number(std::array<bool, N> linked) {
+        int next = static_cast<int>(2 * N);
+        for (size_t k = 0; k < N; ++k) {
+            if (linked[k])
+                Link(Port(k), m_lines[k]);
+            else
+                --next;
+        }
+        int state = kxFedState;
+        Valve().PropagateState(kxHydraulicDomain, state, 1, 0);
+        Valve().NumberNodes(kxHydraulicDomain, next);
+        for (size_t k = 0; k < N; ++k)
+            if (!linked[k]) Port(k).SetNode(kxPressureNode, static_cast<int>(k));
+    }
+
     TModel& Valve() { return *m_valve.model; }
+    auto& Port(size_t k) { return Valve().GetPort(static_cast<typename TModel::Port>(k)); }
     TestLine& Line(size_t k) { return *m_lines.at(k).model; }
 
     // The rows of one hydraulic Evaluate; m_jacobian and m_residual keep them.

@@ -3,9 +3,9 @@
 #include "KxH420Ids.h"
 
 #include "framework/core/KxMemoryArchive.h"
-#include "framework/cutview/KxCutView.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxP8605.h"
+#include "framework/valves/KxTwoPortValve.h"
 #include "framework/valves/KxValveBody.h"
 
 #include <GL/gl.h>
@@ -101,29 +101,14 @@ void KxH420::SerializeState(KxMemoryArchive& archive, bool storing) {
         [this](KxMemoryArchive& from) { LoadState(from); });
 }
 
-// The window flag stays 0 until the valve has its cut-away view.
 void KxH420::StoreState(KxMemoryArchive& archive) {
-    archive.WriteInt(kStateVersion);
-    m_knob->SerializeState(archive, true);
-    archive.WriteInt(0);
-    for (double pressure : m_storedPressures)
-        archive.WriteDouble(pressure);
-    archive.WriteDouble(m_lastOpening);
-    archive.WriteInt(m_forward);
+    kxvalve::StoreFlowValveState(archive, kStateVersion, *m_knob,
+                                 {m_storedPressures, m_lastOpening, m_forward});
 }
 
 void KxH420::LoadState(KxMemoryArchive& archive) {
-    KxReadVersion(archive, kStateVersion);
-    m_knob->SerializeState(archive, false);
-    KxCutView::SkipShownState(archive);
-    std::array<double, portCount> pressures{};
-    for (double& pressure : pressures)
-        archive.ReadDouble(pressure);
-    double lastOpening = 0.0;
-    int32_t forward = 0;
-    archive.ReadDouble(lastOpening).ReadInt(forward);
-    if (forward != 0 && forward != 1) throw "Unknown file format!";
-    m_storedPressures = pressures;
-    m_lastOpening = lastOpening;
-    m_forward = forward;
+    const kxvalve::FlowValveState state = kxvalve::LoadFlowValveState(archive, kStateVersion, *m_knob);
+    m_storedPressures = state.pressures;
+    m_lastOpening = state.lastSetting;
+    m_forward = state.direction;
 }

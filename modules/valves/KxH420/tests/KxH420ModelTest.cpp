@@ -36,22 +36,8 @@ constexpr double kCheckResistance = 3.4596;
 
 class FlowValve : public valvetest::ValveModel<KxH420, 2> {
 protected:
-    // Links the ports named and numbers the valve as a fed network does. The counter starts so that
-    // the check and needle flows come at 4 and 5; a free port's pressure is then moved to its own
-    // place in the layout (0 for the outlet, 1 for the inlet).
     void Connect(std::array<bool, 2> linked) {
-        int next = kCheck;
-        for (int k = 0; k < 2; ++k) {
-            if (linked[k])
-                valvetest::Link(Valve().GetPort(static_cast<KxH420::Port>(k)), m_lines[k]);
-            else
-                --next;
-        }
-        int state = kxFedState;
-        Valve().PropagateState(kxHydraulicDomain, state, 1, 0);
-        Valve().NumberNodes(kxHydraulicDomain, next);
-        for (int k = 0; k < 2; ++k)
-            if (!linked[k]) Valve().GetPort(static_cast<KxH420::Port>(k)).SetNode(kxPressureNode, k);
+        Number(linked);
         ASSERT_EQ(Valve().GetCheckNode(), kCheck);
         ASSERT_EQ(Valve().GetNeedleNode(), kNeedle);
     }
@@ -111,12 +97,6 @@ const RowCase kRowCases[] = {
      {50, 100, 0.1, 0.2, 0.3, 0.4},
      {3, 1},
      {{0.2, {{kQIn, 1}}}, {50, {{kPOut, 1}}}, {0.4, {{kNeedle, 1}}}, {0.3, {{kCheck, 1}}}}},
-    {"an opening of 0.0005 is closed",
-     {yes, yes},
-     0.05,
-     {50, 100, 0.1, 0.2, 0.3, 0.4},
-     {1, 1},
-     {{0.2, {{kQIn, 1}}}, {0.1, {{kQOut, 1}}}, {0.4, {{kNeedle, 1}}}, {0.3, {{kCheck, 1}}}}},
     {"closed with the outlet higher: the check path passes",
      {yes, yes},
      0,
@@ -155,6 +135,15 @@ TEST_F(FlowValve, WritesTheRowsOfEachLinkPatternOpenAndClosed) {
             Line(k).state = c.states[k];
         EXPECT_EQ(CompareRows(Evaluate(Vec(c.x)), c.rows), "") << c.name;
     }
+}
+
+// 0.0005 lies within 0.001 of 0: the equations take it as closed.
+TEST_F(FlowValve, ASettingOfAFewHundredthsOfAPercentIsClosed) {
+    Connect({yes, yes});
+    Valve().GetKnob().SetValue(0.0, 0);
+    const auto closed = Evaluate(Vec({50, 100, 0.1, 0.2, 0.3, 0.4}));
+    Valve().GetKnob().SetValue(0.05, 0);
+    EXPECT_EQ(CompareRows(Evaluate(Vec({50, 100, 0.1, 0.2, 0.3, 0.4})), closed), "");
 }
 
 // The worked figure: an opening of 0.2 passes about 3.59 L/min under a drop of 50 psi.
@@ -312,22 +301,6 @@ TEST_F(FlowValveState, TheRecordRestoresTheKnobPressuresOpeningAndDirection) {
     EXPECT_EQ(copy.model->GetForwardFlag(), 0);
 }
 
-// Until the valve has its cut-away view, a record that says the view was open has the view's record
-// read through.
-TEST_F(FlowValveState, AnOpenViewsRecordIsReadThrough) {
-    KxMemoryArchive archive(16);
-    archive.WriteInt(2);
-    Valve().GetKnob().SerializeState(archive, true);
-    archive.WriteInt(1);
-    valvetest::WriteShownViewRecord(archive);
-    archive.WriteDouble(10).WriteDouble(20).WriteDouble(0.3).WriteInt(0);
-    archive.SetMode(KxMemoryArchive::loading);
-    Valve().SerializeState(archive, false);
-    EXPECT_EQ(Valve().GetStoredPressure(KxH420::outlet), 10.0);
-    EXPECT_EQ(Valve().GetStoredPressure(KxH420::inlet), 20.0);
-    EXPECT_DOUBLE_EQ(Valve().GetLastOpening(), 0.3);
-}
-
 TEST_F(FlowValveState, AnotherVersionOrAnUnknownDirectionIsRefusedAndChangesNothing) {
     for (int32_t version : {1, 3}) {
         KxMemoryArchive archive(16);
@@ -339,6 +312,7 @@ TEST_F(FlowValveState, AnotherVersionOrAnUnknownDirectionIsRefusedAndChangesNoth
     archive.WriteInt(2);
     Valve().GetKnob().SetValue(70.0, 0);
     Valve().GetKnob().SerializeState(archive, true);
+    Valve().GetKnob().SetValue(20.0, 0);
     archive.WriteInt(0).WriteDouble(10).WriteDouble(20).WriteDouble(0.7).WriteInt(2);
     archive.SetMode(KxMemoryArchive::loading);
     try {
@@ -347,7 +321,7 @@ TEST_F(FlowValveState, AnotherVersionOrAnUnknownDirectionIsRefusedAndChangesNoth
     } catch (const char* text) {
         EXPECT_STREQ(text, "Unknown file format!");
     }
-    EXPECT_DOUBLE_EQ(Valve().GetKnob().GetValue(0), 0.7) << "the knob is as before the read";
+    EXPECT_DOUBLE_EQ(Valve().GetKnob().GetValue(0), 0.2) << "the knob is as before the read";
     EXPECT_EQ(Valve().GetStoredPressure(KxH420::outlet), 0.0);
     EXPECT_DOUBLE_EQ(Valve().GetLastOpening(), 0.2);
 }

@@ -23,21 +23,7 @@ constexpr int kQOut = 2;
 constexpr int kQIn = 3;
 constexpr double kResistance = 3.4596;
 
-class CheckValve : public valvetest::ValveModel<KxH441, 2> {
-protected:
-    // Links the ports named and numbers the valve as a fed network does; a free port's pressure is
-    // then moved to its own place in the layout (0 for the outlet, 1 for the inlet).
-    void Connect(std::array<bool, 2> linked) {
-        for (int k = 0; k < 2; ++k)
-            if (linked[k]) valvetest::Link(Valve().GetPort(static_cast<KxH441::Port>(k)), m_lines[k]);
-        int state = kxFedState;
-        Valve().PropagateState(kxHydraulicDomain, state, 1, 0);
-        int next = 4;
-        Valve().NumberNodes(kxHydraulicDomain, next);
-        for (int k = 0; k < 2; ++k)
-            if (!linked[k]) Valve().GetPort(static_cast<KxH441::Port>(k)).SetNode(kxPressureNode, k);
-    }
-};
+using CheckValve = valvetest::ValveModel<KxH441, 2>;
 
 struct RowCase {
     const char* name;
@@ -102,7 +88,7 @@ const RowCase kRowCases[] = {
 TEST_F(CheckValve, WritesTheRowsOfEachLinkPatternOpenAndClosed) {
     for (const RowCase& c : kRowCases) {
         Renew();
-        Connect(c.linked);
+        Number(c.linked);
         for (int k = 0; k < 2; ++k)
             Line(k).state = c.states[k];
         EXPECT_EQ(CompareRows(Evaluate(Vec(c.x)), c.rows), "") << c.name;
@@ -112,7 +98,7 @@ TEST_F(CheckValve, WritesTheRowsOfEachLinkPatternOpenAndClosed) {
 
 // Within 0.001 of each other the pressures leave the valve as it is, open or closed.
 TEST_F(CheckValve, PressuresWithinAThousandthKeepTheValveAsItIs) {
-    Connect({yes, yes});
+    Number({yes, yes});
     Evaluate(Vec({50.0005, 50.0, 0, 0}));
     EXPECT_EQ(Valve().GetClosed(), 0);
     Evaluate(Vec({50.002, 50.0, 0, 0}));
@@ -130,7 +116,7 @@ TEST_F(CheckValve, WithoutANodeAtTheOutletItAddsNoRows) {
 // Every value is read before a row is written: a call that fails on the inlet's flow leaves no
 // outlet row behind.
 TEST_F(CheckValve, ACallThatFailsLeavesNoRows) {
-    Connect({yes, yes});
+    Number({yes, yes});
     Valve().GetPort(KxH441::inlet).SetNode(kxFlowNode, 9);
     for (const std::vector<double>& x :
          {std::vector<double>{100, 50, 0, 0}, std::vector<double>{50, 100, 0, 0}}) {
@@ -158,7 +144,7 @@ TEST_F(CheckValve, NumbersItsPortsFromTheLines) {
 
 // Open, each port answers what lies beyond the other; closed, the other port's flag.
 TEST_F(CheckValve, LineStatesPassThroughTheOpenValveAndStopAtTheClosedOne) {
-    Connect({yes, yes});
+    Number({yes, yes});
     Line(kOutlet).state = kxOpenState;
     Line(kInlet).state = kxFedState;
     Evaluate(Vec({50, 100, 0, 0}));
@@ -171,7 +157,7 @@ TEST_F(CheckValve, LineStatesPassThroughTheOpenValveAndStopAtTheClosedOne) {
 }
 
 TEST_F(CheckValve, AQueryThatComesBackRoundALoopLeavesTheAnswerAsItWas) {
-    Connect({yes, yes});
+    Number({yes, yes});
     Evaluate(Vec({50, 100, 0, 0}));
     int nested = -1;
     Line(kInlet).onState = [&](int& answer) {
@@ -188,7 +174,7 @@ TEST_F(CheckValve, AQueryThatComesBackRoundALoopLeavesTheAnswerAsItWas) {
 // The pressures are kept in whole psi: 12.7 and 12.2 both become 12, which closes the valve, as
 // the first integration does before any pressure arrives.
 TEST_F(CheckValve, IntegrationKeepsWholePressuresAndClosesTheValveWhenTheyAreEqual) {
-    Connect({yes, yes});
+    Number({yes, yes});
     Evaluate(Vec({50, 100, 0, 0}));
     Integrate(Vec({20.9, 30.2, 0, 0}));
     EXPECT_EQ(Valve().GetLastPressure(KxH441::outlet), 20.0);
@@ -209,7 +195,7 @@ TEST_F(CheckValve, NamesItsPortsAndHasItsFootprintAndPicture) {
 using CheckValveState = CheckValve;
 
 TEST_F(CheckValveState, TheRecordRestoresThePressuresAndTheClosedFlag) {
-    Connect({yes, yes});
+    Number({yes, yes});
     Evaluate(Vec({100, 50, 0, 0}));
     Integrate(Vec({100, 50, 0, 0}));
     auto record = Stored();
