@@ -107,6 +107,19 @@ protected:
 
     double Reading() const { return Pressure(m_gauge, kGaugeIn); }
 
+    // Hoses made with the mouse, one from each port to the other.
+    struct HoseEnds {
+        const KxCOMObject& from;
+        int fromPort;
+        const KxCOMObject& to;
+        int toPort;
+    };
+    void ConnectHoses(std::initializer_list<HoseEnds> hoses) {
+        for (const HoseEnds& hose : hoses)
+            ASSERT_TRUE(ConnectHose(hose.from, hose.fromPort, hose.to, hose.toPort).GetUnknown())
+                << hose.fromPort << " -> " << hose.toPort;
+    }
+
     // The flow a hose carries from its first end to its second, by the drop the calculator solved
     // along it.
     static double Flow(const KxCOMObject& hose) {
@@ -236,7 +249,33 @@ protected:
         return flow;
     }
 
+    // The unit turned down to its lowest 200 psi; the lever valve driving the cylinder, its rod end
+    // returning through the flow control valve, which the rod end's line enters at the port named.
+    void BuildMeterOut(int rodEndTo) {
+        SetUpBench(kLeverValveCommand);
+        SetUnitKnob(m_unit, 0);
+        m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
+        m_needle = PlaceOnTable(kFlowValveCommand, m_table, kFlowValveSpot.x, kFlowValveSpot.y);
+        ASSERT_TRUE(m_cylinder.GetUnknown() && m_needle.GetUnknown());
+        LocateLever();
+        ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
+                      {m_gauge, kGaugeOut, m_valve, kLeverP},
+                      {m_valve, kLeverT, m_unit, kUnitReturnPort},
+                      {m_valve, kLeverA, m_cylinder, kCapEndPort},
+                      {m_cylinder, kRodEndPort, m_needle, rodEndTo},
+                      {m_needle, rodEndTo == kFlowInlet ? kFlowOutlet : kFlowInlet, m_valve, kLeverB}});
+    }
+
+    // The flow on the rod end's line while the rod extends, after a save and a reopening when asked.
+    double MeteredFlow(int rodEndTo) { return ExtensionFlow(LinkAt(m_needle, rodEndTo)); }
+    void SaveAndReopen(const std::string& name) {
+        Save(name);
+        FindReopened(Reopen(), {&m_gauge, &m_valve, &m_cylinder, &m_needle});
+        LookAtFront(kOverview, kOverviewDistance);
+    }
+
     KxCOMObject m_cylinder;
+    KxCOMObject m_needle;
     KxPoint3D m_lever;
 };
 
@@ -246,19 +285,11 @@ TEST_F(BenchLeverCircuit, TheLeverMovedWithTheMouseExtendsRetractsAndStopsTheCyl
     m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
     ASSERT_TRUE(m_cylinder.GetUnknown());
     LocateLever();
-    const struct {
-        const KxCOMObject& from;
-        int fromPort;
-        const KxCOMObject& to;
-        int toPort;
-    } hoses[] = {{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
-                 {m_gauge, kGaugeOut, m_valve, kLeverP},
-                 {m_valve, kLeverT, m_unit, kUnitReturnPort},
-                 {m_valve, kLeverA, m_cylinder, kCapEndPort},
-                 {m_valve, kLeverB, m_cylinder, kRodEndPort}};
-    for (const auto& hose : hoses)
-        ASSERT_TRUE(ConnectHose(hose.from, hose.fromPort, hose.to, hose.toPort).GetUnknown())
-            << hose.fromPort << " -> " << hose.toPort;
+    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
+                  {m_gauge, kGaugeOut, m_valve, kLeverP},
+                  {m_valve, kLeverT, m_unit, kUnitReturnPort},
+                  {m_valve, kLeverA, m_cylinder, kCapEndPort},
+                  {m_valve, kLeverB, m_cylinder, kRodEndPort}});
     ToggleSwitch(m_unit);
     Run();
     Shoot("lever-circuit");
@@ -302,68 +333,31 @@ TEST_F(BenchValves, TheReliefValvePassesThePumpsFlowAtItsSettingAndTheGaugeReads
 // oil returns through the flow control valve, inlet to outlet. At 20 % the needle passes all the rod
 // end gives; at 1 % it holds the rod end back and the rod extends more slowly.
 TEST_F(BenchLeverCircuit, TheFlowControlValveSlowsTheCylinderAsItsNeedleClosesAlsoAfterReopening) {
-    SetUpBench(kLeverValveCommand);
-    SetUnitKnob(m_unit, 0);
-    m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
-    KxCOMObject needle = PlaceOnTable(kFlowValveCommand, m_table, kFlowValveSpot.x, kFlowValveSpot.y);
-    ASSERT_TRUE(m_cylinder.GetUnknown() && needle.GetUnknown());
-    LocateLever();
-    const struct {
-        const KxCOMObject& from;
-        int fromPort;
-        const KxCOMObject& to;
-        int toPort;
-    } hoses[] = {{m_unit, kUnitPressurePort, m_gauge, kGaugeIn}, {m_gauge, kGaugeOut, m_valve, kLeverP},
-                 {m_valve, kLeverT, m_unit, kUnitReturnPort},    {m_valve, kLeverA, m_cylinder, kCapEndPort},
-                 {m_cylinder, kRodEndPort, needle, kFlowInlet},  {needle, kFlowOutlet, m_valve, kLeverB}};
-    for (const auto& hose : hoses)
-        ASSERT_TRUE(ConnectHose(hose.from, hose.fromPort, hose.to, hose.toPort).GetUnknown())
-            << hose.fromPort << " -> " << hose.toPort;
+    BuildMeterOut(kFlowInlet);
     Shoot("flow-valve-circuit");
     ToggleSwitch(m_unit);
-    const KxCOMObject metered = LinkAt(needle, kFlowInlet);
-    const double open = ExtensionFlow(metered);
+    const double open = MeteredFlow(kFlowInlet);
     EXPECT_NEAR(open, kRodEndFlow, 0.05) << "all the rod end gives";
-    TurnKnob(needle, kValveKnob, 1);
-    const double closing = ExtensionFlow(metered);
+    TurnKnob(m_needle, kValveKnob, 1);
+    const double closing = MeteredFlow(kFlowInlet);
     EXPECT_LT(closing, 0.6 * open);
     EXPECT_GT(closing, 0.2 * open) << "but the rod still moves";
 
-    Save("needle.qrf");
-    FindReopened(Reopen(), {&m_gauge, &m_valve, &m_cylinder, &needle});
-    LookAtFront(kOverview, kOverviewDistance);
-    EXPECT_NEAR(ExtensionFlow(LinkAt(needle, kFlowInlet)), closing, 0.02);
+    SaveAndReopen("needle.qrf");
+    EXPECT_NEAR(MeteredFlow(kFlowInlet), closing, 0.02);
 }
 
 // Hosed the other way, the rod end's oil enters the flow control valve at its outlet and returns
 // through the check path: the needle at 1 % no longer holds the rod back.
 TEST_F(BenchLeverCircuit,
        HosedTheOtherWayTheFlowControlValvesCheckPathPassesTheRodEndsOilAlsoAfterReopening) {
-    SetUpBench(kLeverValveCommand);
-    SetUnitKnob(m_unit, 0);
-    m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
-    KxCOMObject needle = PlaceOnTable(kFlowValveCommand, m_table, kFlowValveSpot.x, kFlowValveSpot.y);
-    ASSERT_TRUE(m_cylinder.GetUnknown() && needle.GetUnknown());
-    LocateLever();
-    const struct {
-        const KxCOMObject& from;
-        int fromPort;
-        const KxCOMObject& to;
-        int toPort;
-    } hoses[] = {{m_unit, kUnitPressurePort, m_gauge, kGaugeIn}, {m_gauge, kGaugeOut, m_valve, kLeverP},
-                 {m_valve, kLeverT, m_unit, kUnitReturnPort},    {m_valve, kLeverA, m_cylinder, kCapEndPort},
-                 {m_cylinder, kRodEndPort, needle, kFlowOutlet}, {needle, kFlowInlet, m_valve, kLeverB}};
-    for (const auto& hose : hoses)
-        ASSERT_TRUE(ConnectHose(hose.from, hose.fromPort, hose.to, hose.toPort).GetUnknown())
-            << hose.fromPort << " -> " << hose.toPort;
-    TurnKnob(needle, kValveKnob, 1);
+    BuildMeterOut(kFlowOutlet);
+    TurnKnob(m_needle, kValveKnob, 1);
     ToggleSwitch(m_unit);
-    EXPECT_NEAR(ExtensionFlow(LinkAt(needle, kFlowOutlet)), kRodEndFlow, 0.05);
+    EXPECT_NEAR(MeteredFlow(kFlowOutlet), kRodEndFlow, 0.05);
 
-    Save("check-path.qrf");
-    FindReopened(Reopen(), {&m_gauge, &m_valve, &m_cylinder, &needle});
-    LookAtFront(kOverview, kOverviewDistance);
-    EXPECT_NEAR(ExtensionFlow(LinkAt(needle, kFlowOutlet)), kRodEndFlow, 0.05);
+    SaveAndReopen("check-path.qrf");
+    EXPECT_NEAR(MeteredFlow(kFlowOutlet), kRodEndFlow, 0.05);
 }
 
 // Power unit P -> gauge -> compensated valve -> relief valve P, relief valve T -> unit T. At 20 % the
@@ -373,10 +367,10 @@ TEST_F(BenchValves, TheCompensatedValveHoldsItsFlowAsTheLoadChangesAlsoAfterReop
     SetUpBench(kCompensatedValveCommand);
     KxCOMObject load = PlaceOnTable(kReliefValveCommand, m_table, kLoadSpot.x, kLoadSpot.y);
     ASSERT_TRUE(load.GetUnknown());
-    ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_gauge, kGaugeIn).GetUnknown());
-    ASSERT_TRUE(ConnectHose(m_gauge, kGaugeOut, m_valve, kCompensatedInlet).GetUnknown());
-    ASSERT_TRUE(ConnectHose(m_valve, kCompensatedOutlet, load, kReliefP).GetUnknown());
-    ASSERT_TRUE(ConnectHose(load, kReliefT, m_unit, kUnitReturnPort).GetUnknown());
+    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
+                  {m_gauge, kGaugeOut, m_valve, kCompensatedInlet},
+                  {m_valve, kCompensatedOutlet, load, kReliefP},
+                  {load, kReliefT, m_unit, kUnitReturnPort}});
     Shoot("compensated-circuit");
     TurnKnob(m_valve, kValveKnob, 20);
     ToggleSwitch(m_unit);
@@ -405,21 +399,20 @@ TEST_F(BenchValves, TheCompensatedValveHoldsItsFlowAsTheLoadChangesAlsoAfterReop
 // line, the gauge reads the unit's setting and no oil passes.
 TEST_F(BenchValves, TheCheckValveBlocksTheLineFromItsOutletAlsoAfterReopening) {
     SetUpBench(kCheckValveCommand);
-    ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_gauge, kGaugeIn).GetUnknown());
-    const KxCOMObject toValve = ConnectHose(m_gauge, kGaugeOut, m_valve, kCheckOutlet);
-    ASSERT_TRUE(toValve.GetUnknown());
-    ASSERT_TRUE(ConnectHose(m_valve, kCheckInlet, m_unit, kUnitReturnPort).GetUnknown());
+    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
+                  {m_gauge, kGaugeOut, m_valve, kCheckOutlet},
+                  {m_valve, kCheckInlet, m_unit, kUnitReturnPort}});
     ToggleSwitch(m_unit);
-    const auto blocked = [&](const KxCOMObject& hose) {
-        return std::fabs(Reading() - kDefaultSetting) < 1.0 && std::fabs(Flow(hose)) < 1e-6;
+    const auto blocked = [&] {
+        const double flow = Flow(LinkAt(m_valve, kCheckOutlet));
+        return std::fabs(Reading() - kDefaultSetting) < 1.0 && std::fabs(flow) < 1e-6;
     };
-    EXPECT_TRUE(WaitFor([&] { return blocked(toValve); })) << Reading() << ", flow " << Flow(toValve);
+    EXPECT_TRUE(WaitFor(blocked)) << Reading() << ", flow " << Flow(LinkAt(m_valve, kCheckOutlet));
     Shoot("check-circuit");
 
     Save("check.qrf");
     FindReopened(Reopen(), {&m_gauge, &m_valve});
-    const KxCOMObject reopened = LinkAt(m_valve, kCheckOutlet);
-    EXPECT_TRUE(WaitFor([&] { return blocked(reopened); })) << Reading() << ", flow " << Flow(reopened);
+    EXPECT_TRUE(WaitFor(blocked)) << Reading() << ", flow " << Flow(LinkAt(m_valve, kCheckOutlet));
 }
 
 } // namespace
