@@ -10,7 +10,7 @@ double At(const KxVector& x, int node) {
 }
 
 void AppendRow(KxMatrix* jacobian, KxVector& residual, size_t n, double value,
-               std::initializer_list<std::pair<int, double>> coefficients) {
+               std::span<const std::pair<int, double>> coefficients) {
     if (!jacobian) throw pf::InvalidArgException();
     KxVector row(n);
     for (const auto& [node, coefficient] : coefficients) {
@@ -44,11 +44,14 @@ LineFlow PartnerFlow(const KxTerminal& port) {
     return flow;
 }
 
-void NumberPort(KxTerminal& port, int& nextNode) {
-    const bool linked = port.IsLinked();
-    const int pressureNode = linked ? PartnerNode(port, kxPressureNode) : -1;
+void NumberPressure(KxTerminal& port, int& nextNode) {
+    const int pressureNode = port.IsLinked() ? PartnerNode(port, kxPressureNode) : -1;
     port.SetNode(kxPressureNode, pressureNode != -1 ? pressureNode : nextNode++);
-    if (!linked) {
+}
+
+void NumberPort(KxTerminal& port, int& nextNode) {
+    NumberPressure(port, nextNode);
+    if (!port.IsLinked()) {
         port.SetNode(kxFlowNode, -1);
         return;
     }

@@ -7,6 +7,7 @@
 #include "framework/parts/KxTerminalHyd.h"
 
 #include <initializer_list>
+#include <span>
 #include <utility>
 
 namespace kxhyd {
@@ -24,7 +25,11 @@ double At(const KxVector& x, int node);
 // One row: the residual value and its coefficients (every other one 0). A node outside the n
 // variables, or a missing Jacobian, raises pf::InvalidArgException.
 void AppendRow(KxMatrix* jacobian, KxVector& residual, size_t n, double value,
-               std::initializer_list<std::pair<int, double>> coefficients);
+               std::span<const std::pair<int, double>> coefficients);
+inline void AppendRow(KxMatrix* jacobian, KxVector& residual, size_t n, double value,
+                      std::initializer_list<std::pair<int, double>> coefficients) {
+    AppendRow(jacobian, residual, n, value, std::span(coefficients.begin(), coefficients.size()));
+}
 
 // The node of a kind at the far end of a port's link; -1 when the port is free or the partner has none.
 int PartnerNode(const KxTerminal& port, int kind);
@@ -37,6 +42,10 @@ struct LineFlow {
     double sign = 0.0;
 };
 LineFlow PartnerFlow(const KxTerminal& port);
+
+// Numbers a port's pressure: the line's pressure node, or a new one when the port is free or the line
+// has none.
+void NumberPressure(KxTerminal& port, int& nextNode);
 
 // Numbers a port that takes over its line's variables: the line's pressure node, or a new one when
 // the port is free or the line has none; when linked, the line's flow node with the sign seen from
