@@ -2,12 +2,14 @@
 
 #include "framework/equipment/KxEquipment.h"
 #include "framework/fittings/KxP8297.h"
+#include "framework/knob/KxGenericAdjustKnob.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxP8444.h"
 
 #include <GL/gl.h>
 
-KxValveBody::KxValveBody(KxEquipment& owner, int drawFlags, std::span<const int> portNameIds) {
+KxValveBody::KxValveBody(KxEquipment& owner, int drawFlags, std::span<const int> portNameIds)
+    : m_owner(owner) {
     for (const int nameId : portNameIds) {
         auto port = std::make_unique<KxTerminalHydM>(&owner, drawFlags);
         port->SetNameId(nameId);
@@ -19,6 +21,13 @@ KxValveBody::KxValveBody(KxEquipment& owner, int drawFlags, std::span<const int>
 }
 
 KxValveBody::~KxValveBody() = default;
+
+void KxValveBody::AttachKnob(KxGenericAdjustKnob& knob, int nameId, UINT dialogTitleId, int captionId) {
+    knob.SetNameId(nameId);
+    m_owner.SetSubPart(0, &knob);
+    knob.SetDialogTitleId(dialogTitleId);
+    knob.SetCaptionId(captionId, 0);
+}
 
 void KxValveBody::LayOut(std::span<const PortPlaces> places) {
     for (size_t k = 0; k < m_ports.size() && k < places.size(); ++k) {

@@ -39,14 +39,10 @@ KxH420::KxH420(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
                                                             KxPoint3D(0.0, 0.0, 25.0, 1.0), 200));
 
     m_body = std::make_unique<KxValveBody>(*this, drawFlags, kPortNames);
-    for (int port = 0; port < portCount; ++port)
-        m_ports[port] = &m_body->GetPort(port);
+    m_ports = m_body->GetPorts<portCount>();
     m_knob = std::make_unique<KxFlowValve>(this, drawFlags);
     m_namePlate = std::make_unique<KxP8605>(this, drawFlags);
-    m_knob->SetNameId(IDS_KNOB);
-    SetSubPart(0, m_knob.get());
-    m_knob->SetDialogTitleId(IDS_KNOB_TITLE);
-    m_knob->SetCaptionId(IDS_KNOB_CAPTION, 0);
+    m_body->AttachKnob(*m_knob, IDS_KNOB, IDS_KNOB_TITLE, IDS_KNOB_CAPTION);
 
     m_lastOpening = m_knob->GetValue(0);
     LayOut();

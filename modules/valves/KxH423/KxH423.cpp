@@ -40,15 +40,11 @@ KxH423::KxH423(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
                                                             KxPoint3D(0.0, 0.0, 50.0, 1.0), 200));
 
     m_body = std::make_unique<KxValveBody>(*this, drawFlags, kPortNames);
-    for (int port = 0; port < portCount; ++port)
-        m_ports[port] = &m_body->GetPort(port);
+    m_ports = m_body->GetPorts<portCount>();
     m_screw = std::make_unique<KxReliefValve>(this, drawFlags);
     m_namePlate = std::make_unique<KxP8612>(this, drawFlags);
 
-    m_screw->SetNameId(IDS_SCREW);
-    SetSubPart(0, m_screw.get());
-    m_screw->SetDialogTitleId(IDS_KNOB_TITLE);
-    m_screw->SetCaptionId(IDS_KNOB_CAPTION, 0);
+    m_body->AttachKnob(*m_screw, IDS_SCREW, IDS_KNOB_TITLE, IDS_KNOB_CAPTION);
 
     m_lastSetting = GetScrewSetting();
     m_evaluationSetting = GetScrewSetting();

@@ -38,14 +38,10 @@ KxH438::KxH438(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
                                                             KxPoint3D(-5.0, 21.823, 33.522, 1.0), 160));
 
     m_body = std::make_unique<KxValveBody>(*this, drawFlags, kPortNames);
-    for (int port = 0; port < portCount; ++port)
-        m_ports[port] = &m_body->GetPort(port);
+    m_ports = m_body->GetPorts<portCount>();
     m_knob = std::make_unique<KxFlowValveHyd2>(this, drawFlags);
     m_plate = std::make_unique<KxP8616>(this, drawFlags);
-    m_knob->SetNameId(IDS_KNOB);
-    SetSubPart(0, m_knob.get());
-    m_knob->SetDialogTitleId(IDS_KNOB_TITLE);
-    m_knob->SetCaptionId(IDS_KNOB_CAPTION, 0);
+    m_body->AttachKnob(*m_knob, IDS_KNOB, IDS_KNOB_TITLE, IDS_KNOB_CAPTION);
 
     // In turns of the knob, as the design has it: a first integration with the knob opened asks
     // for a new solution either way.

@@ -34,8 +34,7 @@ KxH441::KxH441(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
                                                             KxPoint3D(0.0, 13.639, 20.951, 1.0), 160));
 
     m_body = std::make_unique<KxValveBody>(*this, drawFlags, kPortNames);
-    for (int port = 0; port < portCount; ++port)
-        m_ports[port] = &m_body->GetPort(port);
+    m_ports = m_body->GetPorts<portCount>();
     m_namePlate = std::make_unique<KxP8605>(this, drawFlags);
     m_block = std::make_unique<KxCheckValveHyd>(this, drawFlags);
     LayOut();
