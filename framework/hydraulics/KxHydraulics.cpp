@@ -70,15 +70,17 @@ PortSolution ReadPort(const KxTerminal& port, const KxVector& x) {
     return at;
 }
 
-void AppendClosedLineRow(KxTerminal& port, const PortSolution& at, double held, KxTerminalHyd& reporter,
-                         KxMatrix* jacobian, KxVector& residual, size_t n) {
-    if (LinkState(port) == kxClosedState) {
+int AppendClosedLineRow(KxTerminal& port, const PortSolution& at, double held, KxTerminalHyd& reporter,
+                        KxMatrix* jacobian, KxVector& residual, size_t n) {
+    const int state = LinkState(port);
+    if (state == kxClosedState) {
         AppendRow(jacobian, residual, n, at.pressure - held, {{at.pressureNode, 1.0}});
         reporter.SetClosed(0);
-        return;
+        return state;
     }
     AppendRow(jacobian, residual, n, at.flow, {{at.flowNode, at.sign}});
     reporter.SetClosed(1);
+    return state;
 }
 
 int LinkState(KxTerminal& port) {

@@ -71,9 +71,10 @@ int LinkState(KxTerminal& port);
 // The row of a line that ends at a closed passage of the equipment, at port. Where the line is
 // closed at its far end too (state 3) nothing fixes its pressure: it is held at held, and
 // reporter's closed flag is cleared; otherwise the line carries no flow, and reporter's closed flag
-// is set. reporter is the port whose flag answers the line-state queries about that passage.
-void AppendClosedLineRow(KxTerminal& port, const PortSolution& at, double held, KxTerminalHyd& reporter,
-                         KxMatrix* jacobian, KxVector& residual, size_t n);
+// is set. reporter is the port whose flag answers the line-state queries about that passage. Answers
+// the line's state.
+int AppendClosedLineRow(KxTerminal& port, const PortSolution& at, double held, KxTerminalHyd& reporter,
+                        KxMatrix* jacobian, KxVector& residual, size_t n);
 
 // Holds an equipment's re-entry guard at the terminal a propagation or state query came in through,
 // and frees it however the query ends.

@@ -139,10 +139,12 @@ TEST(KxHydraulicsRows, AClosedPassageStopsItsLineOrHoldsALineClosedBeyond) {
     KxMatrix jacobian;
     KxVector residual;
     line.model->state = kxClosedState;
-    AppendClosedLineRow(junction.model->Port(1), at, 25.0, reporter, &jacobian, residual, 2);
+    EXPECT_EQ(AppendClosedLineRow(junction.model->Port(1), at, 25.0, reporter, &jacobian, residual, 2),
+              kxClosedState);
     EXPECT_EQ(reporter.IsClosed(), 0);
-    line.model->state = kxOpenState;
-    AppendClosedLineRow(junction.model->Port(1), at, 25.0, reporter, &jacobian, residual, 2);
+    line.model->state = kxFedState;
+    EXPECT_EQ(AppendClosedLineRow(junction.model->Port(1), at, 25.0, reporter, &jacobian, residual, 2),
+              kxFedState);
     EXPECT_EQ(reporter.IsClosed(), 1);
     ASSERT_EQ(jacobian.GetRows(), 2);
     const double* rows = jacobian.GetData();

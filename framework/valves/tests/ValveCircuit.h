@@ -27,6 +27,9 @@ class ValveCircuit : public testing::Test {
 protected:
     // Simulated milliseconds per reading of the clock.
     static constexpr uint64_t kTick = 20;
+    // Budgets of polls: a few seconds, and enough for a scenario of several strokes.
+    static constexpr int kPolls = 4000;
+    static constexpr int kLongPolls = 5 * kPolls;
     // The power unit's ports and switch.
     static constexpr int kUnitReturn = 1;
     static constexpr int kUnitPressure = 2;
@@ -41,10 +44,10 @@ protected:
     void SwitchUnitOn();
     // Hands every component and the probe to the calculator, the circuit marked changed.
     void Start();
-    // Polls, a bounded number of times, until done() holds; the calculator is held while it is
-    // asked, and stays held when it holds.
-    template <class Done> bool PauseWhen(Done done) {
-        for (int i = 0; i < kPolls; ++i) {
+    // Polls, a bounded number of times (a few seconds' worth by default), until done() holds; the
+    // calculator is held while it is asked, and stays held when it holds.
+    template <class Done> bool PauseWhen(Done done, int polls = kPolls) {
+        for (int i = 0; i < polls; ++i) {
             m_calc->Pause();
             if (done()) return true;
             m_calc->Resume();
@@ -77,7 +80,6 @@ protected:
     KxCOMObject* m_unit = nullptr;
 
 private:
-    static constexpr int kPolls = 4000;
     static void Wait();
     // Restores the component's own snapshot with its state record changed by edit, which answers
     // whether it found what it changes.
