@@ -1,9 +1,7 @@
 #include "framework/valves/KxTwoPortValve.h"
 
-#include "framework/core/KxMemoryArchive.h"
-#include "framework/cutview/KxCutView.h"
-#include "framework/parts/KxSubPart.h"
 #include "framework/parts/KxTerminalHyd.h"
+#include "framework/valves/KxKnobValveState.h"
 
 using namespace kxhyd;
 
@@ -57,20 +55,14 @@ bool AppendPortRows(const std::array<Port, 2>& ports, int first, bool blocked, K
 
 void StoreFlowValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob,
                          const FlowValveState& state) {
-    archive.WriteInt(version);
-    knob.SerializeState(archive, true);
-    archive.WriteInt(0);
-    archive.WriteDouble(state.pressures[0]).WriteDouble(state.pressures[1]);
-    archive.WriteDouble(state.lastSetting).WriteInt(state.direction);
+    StoreKnobValveState<2>(archive, version, knob, {state.pressures, state.lastSetting});
+    archive.WriteInt(state.direction);
 }
 
 FlowValveState LoadFlowValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob) {
-    KxReadVersion(archive, version);
-    knob.SerializeState(archive, false);
-    KxCutView::SkipShownState(archive);
-    FlowValveState state;
-    archive.ReadDouble(state.pressures[0]).ReadDouble(state.pressures[1]);
-    archive.ReadDouble(state.lastSetting).ReadInt(state.direction);
+    const KnobValveState<2> common = LoadKnobValveState<2>(archive, version, knob);
+    FlowValveState state{common.pressures, common.lastSetting, 0};
+    archive.ReadInt(state.direction);
     if (state.direction != 0 && state.direction != 1) throw "Unknown file format!";
     return state;
 }

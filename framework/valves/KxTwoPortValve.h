@@ -31,9 +31,8 @@ struct Port {
 bool AppendPortRows(const std::array<Port, 2>& ports, int first, bool blocked, KxMatrix* jacobian,
                     KxVector& residual, size_t n);
 
-// The state record of the flow control valves, after its version and the knob's state: the window
-// flag (0 until the valves have their cut-away views; a shown view's record is read through), the
-// two port pressures of the last solution, the last setting and the direction flag.
+// The state record of the flow control valves: the knob valves' record (KxKnobValveState.h) with the
+// two port pressures of the last solution, then the direction flag.
 struct FlowValveState {
     std::array<double, 2> pressures{};
     double lastSetting = 0.0;

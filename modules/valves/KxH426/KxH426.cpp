@@ -3,8 +3,8 @@
 #include "KxReducingValve.h"
 
 #include "framework/core/KxMemoryArchive.h"
-#include "framework/cutview/KxCutView.h"
 #include "framework/parts/KxTerminalHydM.h"
+#include "framework/valves/KxKnobValveState.h"
 #include "framework/valves/KxP8609.h"
 #include "framework/valves/KxValveBody.h"
 
@@ -96,26 +96,14 @@ void KxH426::SerializeState(KxMemoryArchive& archive, bool storing) {
         [this](KxMemoryArchive& from) { LoadState(from); });
 }
 
-// The window flag stays 0 until the valve has its cut-away view; the regulating flag lives for one
-// solve and is not kept.
+// The regulating flag lives for one solve and is not kept.
 void KxH426::StoreState(KxMemoryArchive& archive) {
-    archive.WriteInt(kStateVersion);
-    m_knob->SerializeState(archive, true);
-    archive.WriteInt(0);
-    for (double pressure : m_savedPressures)
-        archive.WriteDouble(pressure);
-    archive.WriteDouble(m_lastSetting);
+    kxvalve::StoreKnobValveState<portCount>(archive, kStateVersion, *m_knob,
+                                            {m_savedPressures, m_lastSetting});
 }
 
 void KxH426::LoadState(KxMemoryArchive& archive) {
-    KxReadVersion(archive, kStateVersion);
-    m_knob->SerializeState(archive, false);
-    KxCutView::SkipShownState(archive);
-    std::array<double, portCount> pressures{};
-    for (double& pressure : pressures)
-        archive.ReadDouble(pressure);
-    double lastSetting = 0.0;
-    archive.ReadDouble(lastSetting);
-    m_savedPressures = pressures;
-    m_lastSetting = lastSetting;
+    const auto state = kxvalve::LoadKnobValveState<portCount>(archive, kStateVersion, *m_knob);
+    m_savedPressures = state.pressures;
+    m_lastSetting = state.lastSetting;
 }
