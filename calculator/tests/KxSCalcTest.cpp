@@ -261,4 +261,26 @@ TEST(CalculatorRefresh, AStatePassAnsweringNoChangeKeepsTheChangeTheIntegrationR
     EXPECT_EQ(inbox.Take(), 1);
 }
 
+// Every module answers its own changed flag and writes "unchanged" when it changed nothing: that
+// must not hide what a component before it in the same pass reported.
+TEST(CalculatorRefresh, AReportedChangeStandsWhateverTheComponentsAfterItAnswer) {
+    class Unchanged : public CycleProbe {
+    public:
+        HRESULT UpdateStates(LONG code, LONG* flags, boolean* changed) override {
+            CycleProbe::UpdateStates(code, flags, changed);
+            *changed = 0;
+            return S_OK;
+        }
+    };
+    RefreshInbox inbox;
+    calctest::FakeClock clock;
+    CycleProbe changing;
+    changing.change = true;
+    Unchanged after;
+    KxComponentList list{KxCOMObject(changing.Unknown()), KxCOMObject(after.Unknown())};
+    KxSCalcThreadFluid worker(&list, clock.Function());
+    worker.RunCycle();
+    EXPECT_EQ(inbox.Take(), 1);
+}
+
 } // namespace
