@@ -4,7 +4,7 @@
 
 namespace loadtest {
 
-bool Drop(InProcess<KxH447>& cylinder, InProcess<KxH486>& device) {
+bool Drop(InProcess<KxH447>& cylinder, InProcess<Device>& device) {
     // The view's pick on the device's body: the document index, then no part.
     KxUIntArray path;
     path.assign({0, 0});

@@ -14,8 +14,16 @@ namespace loadtest {
 using comtest::InProcess;
 using comtest::Make;
 
-inline InProcess<KxH486> MakeDevice() {
-    return Make<KxH486>(nullptr, 1);
+// The device, with a look at whether its display lists are to be rebuilt.
+class Device : public KxH486 {
+public:
+    using KxH486::KxH486;
+    bool IsGraphicModified() const { return m_graphicModified.GetValue(); }
+    void ClearGraphicModified() { m_graphicModified.SetValue(false); }
+};
+
+inline InProcess<Device> MakeDevice() {
+    return Make<Device>(nullptr, 1);
 }
 
 inline InProcess<KxH447> MakeCylinder() {
@@ -24,7 +32,7 @@ inline InProcess<KxH447> MakeCylinder() {
 
 // The cylinder dropped on the device's body as the view drops it: snapped to the coupling while it
 // follows the mouse, attached where it was let go, its move ended. False when the device refused it.
-bool Drop(InProcess<KxH447>& cylinder, InProcess<KxH486>& device);
+bool Drop(InProcess<KxH447>& cylinder, InProcess<Device>& device);
 
 // The device with a cylinder on it from the side (its front, where the scale faces), from above, and
 // at an angle; eye, target and up in the device's frame.
