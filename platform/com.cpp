@@ -9,9 +9,12 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 thread_local int t_initCount = 0;
+thread_local std::string t_errorDescription;
 
 struct BuiltInClass {
     CLSID clsid;
@@ -128,3 +131,11 @@ std::atomic<bool> g_registrationMode{false};
 void pf::SetRegistrationMode(bool registering) { g_registrationMode = registering; }
 
 bool pf::InRegistrationMode() { return g_registrationMode; }
+
+void pf::SetErrorDescription(const std::string& text) {
+    t_errorDescription = text;
+}
+
+std::string pf::TakeErrorDescription() {
+    return std::exchange(t_errorDescription, std::string());
+}

@@ -5,6 +5,7 @@
 #include "platform/guid.h"
 
 #include <new>
+#include <string>
 
 struct PF_API IUnknown {
     virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;
@@ -80,4 +81,11 @@ template <class Body> HRESULT Guarded(Body&& body) noexcept {
 // unregister itself, so it sets up no language and writes no per-user settings.
 PF_API void SetRegistrationMode(bool registering);
 PF_API bool InRegistrationMode();
+
+// The error information of this thread, as COM keeps it: a method that fails with a message of its
+// own sets the description before it answers its error code, and the caller that receives the code
+// takes it, which clears it. A caller takes it once before the call as well, so that a description
+// an earlier failure left behind is not taken for this call's. Empty when none was set.
+PF_API void SetErrorDescription(const std::string& text);
+PF_API std::string TakeErrorDescription();
 } // namespace pf

@@ -10,17 +10,17 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/parts/KxTerminal.h"
 #include "platform/categories.h"
+#include "platform/com.h"
 #include "platform/exceptions.h"
-
-#include <QApplication>
-#include <QMessageBox>
-#include <QThread>
 
 namespace {
 
 constexpr int32_t kStreamVersion = 3;
 constexpr int kInitialCapacity = 16;
-constexpr char kStackedWire[] = "KxWireBanana";
+// The banana-plug wires, whose plugs stack: the mini wire, and the wire older documents name.
+bool IsStackedWire(const std::string& name) {
+    return name == "KxWireMini" || name == "KxWireBanana";
+}
 
 bool IsEquipmentModule(REFCLSID clsid) {
     IUnknown* manager = nullptr;
@@ -51,16 +51,10 @@ bool CreateEquipmentModule(const std::string& typeName, KxCOMObject& component) 
     return true;
 }
 
-// An error box with the stop icon, when there is a user interface to show it on.
-void ShowStopMessage(const std::string& text) {
-    if (!qApp || QThread::currentThread() != qApp->thread()) return;
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), QString::fromStdString(text),
-                    QMessageBox::Ok);
-    box.exec();
-}
-
+// The load stops; the message goes with the error code to whoever loads the document, which shows
+// it once: a module shows no box of its own.
 [[noreturn]] void RefuseComponent(const std::string& typeName) {
-    ShowStopMessage("Invalid component \"" + typeName + "\"");
+    pf::SetErrorDescription("Invalid component \"" + typeName + "\"");
     throw pf::ArchiveException(pf::ArchiveException::badClass);
 }
 
@@ -172,7 +166,7 @@ void KxEquipment::LoadChildren(pf::Archive& archive, int version) {
 // end of the wire plugged there, at that component's active part.
 void KxEquipment::AttachLoadedChild(KxCOMObject& child, int terminal) {
     KxCOMObject self = Self();
-    if (child.GetName() != kStackedWire) {
+    if (!IsStackedWire(child.GetName())) {
         child.AttachToParent(kxParentLink, terminal, self);
         return;
     }

@@ -32,12 +32,6 @@ constexpr int kMainMenuPosition = 1;
 // KxMenuMerge::InsertMenuAt: at the position, appended when it lies outside the menu.
 constexpr int kMergeAtPosition = 1;
 
-constexpr UINT IDS_INSTRUMENTS_MENU = 3;
-constexpr UINT IDS_EQUIPMENT_LIST = 1103;
-constexpr UINT IDS_EQUIPMENT_LIST_BAR = 1142;
-constexpr UINT IDS_VIEW_MENU = 10004;
-constexpr UINT IDS_INSTRUMENTS_TITLE = 32894;
-constexpr UINT ID_VIEW_EQUIPMENT_BAR = 32881;
 constexpr QPoint kBarPosition(50, 50);
 
 std::string LoadText(UINT id) {
@@ -47,7 +41,7 @@ std::string LoadText(UINT id) {
 }
 
 bool IsInstrumentCommand(UINT id) {
-    return id >= kInstrumentFirst && id <= kInstrumentLast;
+    return id >= ID_INSTRUMENT_FIRST && id <= ID_INSTRUMENT_LAST;
 }
 
 // Meter and front-panel windows show one component; nothing is placed in them.
@@ -136,7 +130,6 @@ void FillEquipmentTree(const std::vector<KxGuiComponent*>& catalogue, QTreeWidge
 KxCatalogue::KxCatalogue(DocumentFinder activeDocument) : m_activeDocument(std::move(activeDocument)) {}
 
 KxCatalogue::~KxCatalogue() {
-    if (m_app) QuorDoc::Hooks().markCatalogueEntry = nullptr;
     DestroyEquipmentBar();
 }
 
@@ -181,9 +174,6 @@ QMenu* KxCatalogue::GetEquipmentMenu(QuorApp& app) const {
 
 void KxCatalogue::Load(QuorApp& app, std::vector<KxGuiComponent*>& catalogue) {
     m_app = &app;
-    QuorDoc::Hooks().markCatalogueEntry = [this](const std::string& progId, int available) {
-        MarkCatalogueEntry(progId, available);
-    };
     KxRegKey key;
     if (!key.Open(HKEY_LOCAL_MACHINE, kCatalogueKey, KEY_READ)) return;
     std::string name;

@@ -35,7 +35,7 @@ public:
 
     // An entry per catalogue subkey, in the registry's order; of "KxD723" and "KxD725" only the
     // one the "UseD723" setting names stays. A key that cannot be opened leaves the catalogue
-    // empty. From now on the documents mark single-instance entries through this catalogue.
+    // empty. From now on MarkCatalogueEntry marks the entries (the documents reach it through their site).
     void Load(QuorApp& app, std::vector<KxGuiComponent*>& catalogue) override;
     // Start-up: the entries' menus and buttons, the View item of the equipment bar, the sorted
     // Equipment menu. Without a KxMainFrame as main window: KxException 0.

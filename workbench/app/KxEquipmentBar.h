@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "workbench/QuorIds.h"
 
 #include <QDockWidget>
 #include <QTimer>
@@ -19,7 +20,7 @@ struct KxGuiComponent;
 
 class KxComponentsListTree : public QTreeWidget {
 public:
-    static constexpr UINT kControlId = 1113;
+    static constexpr UINT kControlId = ID_EQUIPMENT_TREE;
 
     KxComponentsListTree(KxCatalogue& catalogue, const std::vector<KxGuiComponent*>& entries,
                          QWidget* parent);

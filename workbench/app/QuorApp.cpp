@@ -39,7 +39,6 @@ constexpr int kMinimumColorBits = 16;
 constexpr int kRequiredDpi = 96;
 constexpr int kRebuildAllMenus = 2;
 constexpr DWORD_PTR kMainFrameHelp = 0x20080;
-constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 
 // The tools managers' own command ids.
 const std::vector<UINT> kEmsToolIds = {5, 42712, 42718, 42719, 42720, 42710};
@@ -98,17 +97,17 @@ QuorApp* QuorGetApp() {
     return g_quorApp;
 }
 
-QuorApp::QuorApp(QuorAppParts parts) : KxApp("Quor", "Quor"), m_parts(std::move(parts)) {
+QuorApp::QuorApp(std::unique_ptr<QuorAppParts> parts) : KxApp("Quor", "Quor"), m_parts(std::move(parts)) {
     g_quorApp = this;
-    m_toolsEms = m_parts.createToolsManager(QuorToolsKind::ems, kEmsToolIds);
-    m_toolsCom = m_parts.createToolsManager(QuorToolsKind::com, kComToolIds);
-    m_toolsMisc = m_parts.createToolsManager(QuorToolsKind::misc, kMiscToolIds);
+    m_toolsEms = m_parts->CreateToolsManager(QuorToolsKind::ems, kEmsToolIds);
+    m_toolsCom = m_parts->CreateToolsManager(QuorToolsKind::com, kComToolIds);
+    m_toolsMisc = m_parts->CreateToolsManager(QuorToolsKind::misc, kMiscToolIds);
     for (QuorToolsSeam* tools : {m_toolsEms.get(), m_toolsCom.get(), m_toolsMisc.get()})
         tools->SetTempFileExtension(kToolTempExtension);
 }
 
 QuorApp::~QuorApp() {
-    if (m_equipmentBar) m_parts.catalogue->DestroyEquipmentBar();
+    if (m_equipmentBar) m_parts->catalogue->DestroyEquipmentBar();
     DestroyMainFrame();
     if (g_quorApp == this) g_quorApp = nullptr;
 }
@@ -128,18 +127,18 @@ BOOL QuorApp::InitInstance() {
     m_profile = KxProfile(kCompany, programName.empty() ? GetModuleName() : programName);
     RegisterCategories(TRUE);
     if (!CheckDisplay()) return FALSE;
-    AddDocTemplate(m_parts.documents->CreateTemplate(IDR_QUORTYPE));
-    m_mainFrame = m_parts.createMainFrame(*this);
+    AddDocTemplate(m_parts->documents->CreateTemplate(IDR_QUORTYPE));
+    m_mainFrame = m_parts->CreateMainFrame(*this);
     if (!m_mainFrame->LoadFrame(IDR_MAINFRAME)) return FALSE;
-    m_splash = m_parts.startSplash();
+    m_splash = m_parts->StartSplash();
     PauseForSplash();
     WaitCursor wait;
     m_useD723 = m_profile.GetProfileInt("Settings", "UseD723", 0);
     LoadComponentCatalogue();
-    m_parts.catalogue->BuildMenus(*this);
+    m_parts->catalogue->BuildMenus(*this);
     CreateToolsMenus();
     m_mainFrame->LayoutColorBar();
-    m_equipmentBar = m_parts.catalogue->CreateEquipmentBar(*this);
+    m_equipmentBar = m_parts->catalogue->CreateEquipmentBar(*this);
     ClearStaleSimulators();
     SetAcquisitionLanguage(std::string(1, GetLanguageLetter()));
     m_mainFrame->MigrateToolBarIds();
@@ -159,7 +158,7 @@ BOOL QuorApp::InitInstance() {
     window->update();
     m_mainFrame->UpdateStatusPanes();
     m_singleApp->RegisterShellOpen(this, GetDocTemplates().front().get(), FALSE, FALSE);
-    if (commandLine.m_nShellCommand == CCommandLineInfo::FileNew) m_parts.documents->LoadUserConfig();
+    if (commandLine.m_nShellCommand == CCommandLineInfo::FileNew) m_parts->documents->LoadUserConfig();
     return TRUE;
 }
 
@@ -178,7 +177,7 @@ BOOL QuorApp::CheckDisplay() {
 }
 
 void QuorApp::LoadComponentCatalogue() {
-    m_parts.catalogue->Load(*this, m_catalogue);
+    m_parts->catalogue->Load(*this, m_catalogue);
     ReadMainsChoices(m_mainsList);
 }
 
@@ -310,7 +309,7 @@ int QuorApp::ExitInstance() {
 
 void QuorApp::CloseRunningInstruments() {
     for (KxGuiComponent* entry : m_catalogue) {
-        if (entry->commandId >= kInstrumentFirst && entry->commandId <= kInstrumentLast)
+        if (entry->commandId >= ID_INSTRUMENT_FIRST && entry->commandId <= ID_INSTRUMENT_LAST)
             CloseRunningInstrument(entry->GetProgID().c_str());
         delete entry;
     }
@@ -347,12 +346,12 @@ BOOL QuorApp::OnCmdMsg(UINT id) {
     for (QuorToolsSeam* tools : {m_toolsEms.get(), m_toolsCom.get(), m_toolsMisc.get()})
         if (tools->OnCmdMsg(id)) handled = TRUE;
     if (handled) return TRUE;
-    if (id >= kPlaceComponentFirst && id <= kPlaceComponentLast) {
-        m_parts.catalogue->OnPlaceComponent(*this, id);
+    if (id >= ID_PLACE_FIRST && id <= ID_PLACE_LAST) {
+        m_parts->catalogue->OnPlaceComponent(*this, id);
         return TRUE;
     }
-    if (id >= kInstrumentFirst && id <= kInstrumentLast) {
-        m_parts.catalogue->OnInstrumentCommand(*this, id);
+    if (id >= ID_INSTRUMENT_FIRST && id <= ID_INSTRUMENT_LAST) {
+        m_parts->catalogue->OnInstrumentCommand(*this, id);
         return TRUE;
     }
     switch (id) {
@@ -384,7 +383,7 @@ BOOL QuorApp::OnCmdMsg(UINT id) {
 }
 
 void QuorApp::OnAppAbout() {
-    m_parts.showAbout(*this);
+    m_parts->ShowAbout(*this);
 }
 
 void QuorApp::AppendVersion(std::string& text) {
@@ -411,7 +410,7 @@ void QuorApp::OnFileNew() {
         if (!active->SaveModified()) return;
         active->OnCloseDocument();
     }
-    m_parts.documents->NewDocument();
+    m_parts->documents->NewDocument();
 }
 
 KxDocument* QuorApp::OpenDocumentFile(const char* path) {
@@ -426,7 +425,7 @@ KxDocument* QuorApp::OpenDocumentFile(const char* path) {
         if (!active->SaveModified()) return active;
         active->OnCloseDocument();
     }
-    return m_parts.documents->OpenDocument(path);
+    return m_parts->documents->OpenDocument(path);
 }
 
 void QuorApp::WinHelp(DWORD_PTR data, UINT command) {
@@ -438,7 +437,7 @@ void QuorApp::WinHelp(DWORD_PTR data, UINT command) {
 void QuorApp::BuildFileFilter(std::string& out) {
     KxApp::BuildFileFilter(out);
     for (UINT id : {IDR_ACOMTYPE, IDR_EMSTYPE}) {
-        const std::unique_ptr<KxDocTemplate> older = m_parts.documents->CreateTemplate(id);
+        const std::unique_ptr<KxDocTemplate> older = m_parts->documents->CreateTemplate(id);
         std::string name, extension;
         older->GetDocString(name, KxDocTemplate::filterName);
         older->GetDocString(extension, KxDocTemplate::filterExt);
@@ -454,7 +453,7 @@ void QuorApp::ChangeLanguage(char letter) {
     if (!m_mainFrame) return;
     m_mainFrame->ChangeLanguage(letter);
     m_mainFrame->SaveToolBarState(kBarStateSection);
-    m_parts.catalogue->RebuildMenus(*this, IDR_MAINFRAME, kRebuildAllMenus);
+    m_parts->catalogue->RebuildMenus(*this, IDR_MAINFRAME, kRebuildAllMenus);
     m_mainFrame->LoadToolBarState(kBarStateSection);
 }
 

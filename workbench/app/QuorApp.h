@@ -5,6 +5,7 @@
 
 #include "framework/app/KxApp.h"
 #include "framework/com/KxCoObject.h"
+#include "workbench/QuorIds.h"
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/QuorAppParts.h"
 #include "workbench/app/VoltageFrequencyBlock.h"
@@ -18,28 +19,6 @@ class KxSingleApp;
 class QuorDoc;
 struct KxGuiComponent;
 
-// Command ids the application answers.
-constexpr UINT ID_APP_ABOUT = 57664;
-constexpr UINT ID_FILE_NEW = 57600;
-constexpr UINT ID_FILE_PRINT_SETUP = 57606;
-constexpr UINT ID_APP_EXIT = 57665;
-constexpr UINT ID_HELP_FINDER = 57667;
-constexpr UINT kPlaceComponentFirst = 40000;
-constexpr UINT kPlaceComponentLast = 41999;
-constexpr UINT kInstrumentFirst = 42500;
-constexpr UINT kInstrumentLast = 42599;
-
-// Resources of the program.
-constexpr UINT IDR_MAINFRAME = 128;
-constexpr UINT IDR_QUORTYPE = 131;
-constexpr UINT IDR_EMSTYPE = 132;
-constexpr UINT IDR_ACOMTYPE = 133;
-constexpr UINT IDS_APP_NAME = 57344;
-constexpr UINT IDS_CANNOT_FIND_COMPONENTS = 1081;
-constexpr UINT IDS_COLOR_MODE = 1095;
-constexpr UINT IDS_FILE_NOT_FOUND = 1127;
-constexpr UINT IDS_FONT_SIZE = 10003;
-
 // The process names and ProgIDs of the outside acquisition simulators.
 inline constexpr char kD723AcqSim[] = "KxD723AcqSim";
 inline constexpr char kD733AcqSim[] = "KxD733AcqSim";
@@ -49,7 +28,7 @@ public:
     // The graphic settings SetGraphicSetting changes.
     enum GraphicSetting { lightSource, smoothness, walls, floorSetting, fastMove, animationRate };
 
-    explicit QuorApp(QuorAppParts parts = QuorDefaultParts());
+    explicit QuorApp(std::unique_ptr<QuorAppParts> parts = std::make_unique<QuorAppParts>());
     ~QuorApp() override;
 
     BOOL InitInstance() override;
@@ -114,6 +93,7 @@ public:
     void SetEquipmentMenuPosition(int position) { m_equipmentMenuPosition = position; }
     KxSCalcDll* GetCalculator() const { return m_calculator.get(); }
     QuorMainFrameSeam* GetMainFrame() const { return m_mainFrame.get(); }
+    QuorCatalogueSeam& GetCatalogueSeam() const { return *m_parts->catalogue; }
     QuorToolsSeam* GetToolsManager(QuorToolsKind kind) const;
     BOOL IsCatalogued(const char* progId) const;
     const KxProfile& GetProfile() const { return m_profile; }
@@ -129,7 +109,7 @@ private:
     void SetAcquisitionProperty(LONG id, int value);
     BOOL QualifiesForTools(QuorToolsKind kind) const;
 
-    QuorAppParts m_parts;
+    std::unique_ptr<QuorAppParts> m_parts;
     std::unique_ptr<KxSCalcDll> m_calculator;
     std::unique_ptr<KxCoObject> m_acquisition;
 

@@ -18,11 +18,7 @@
 #include <array>
 
 namespace {
-constexpr UINT IDS_AC_NETWORK_120 = 10000;
-constexpr UINT IDS_AC_NETWORK_220 = 10001;
-constexpr UINT IDS_AC_NETWORK_240 = 10002;
 constexpr char kFrameReceiverName[] = "KxMainFrame";
-constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 
 std::string LoadText(UINT id) {
     std::string text;
@@ -187,23 +183,28 @@ public:
     void SetACNetwork(QuorDoc*, int) override {}
 };
 
-void ShowPlainAbout(QuorApp& app) {
+} // namespace
+
+QuorAppParts::QuorAppParts()
+    : catalogue(std::make_unique<KxNoCatalogue>()), documents(std::make_unique<KxNoDocuments>()) {}
+
+QuorAppParts::~QuorAppParts() = default;
+
+std::unique_ptr<QuorMainFrameSeam> QuorAppParts::CreateMainFrame(QuorApp& app) {
+    return std::make_unique<KxPlainMainFrame>(app);
+}
+
+std::unique_ptr<QuorToolsSeam> QuorAppParts::CreateToolsManager(QuorToolsKind, const std::vector<UINT>&) {
+    return std::make_unique<KxNoTools>();
+}
+
+std::unique_ptr<QuorSplashSeam> QuorAppParts::StartSplash() {
+    return std::make_unique<KxPlainSplash>();
+}
+
+void QuorAppParts::ShowAbout(QuorApp& app) {
     std::string text = LoadText(IDS_APP_NAME);
     QuorApp::AppendVersion(text);
     QMessageBox::about(app.GetMainWnd(), QString::fromStdString(LoadText(IDS_APP_NAME)),
                        QString::fromStdString(text));
-}
-} // namespace
-
-QuorAppParts QuorDefaultParts() {
-    QuorAppParts parts;
-    parts.createMainFrame = [](QuorApp& app) { return std::make_unique<KxPlainMainFrame>(app); };
-    parts.createToolsManager = [](QuorToolsKind, const std::vector<UINT>&) {
-        return std::make_unique<KxNoTools>();
-    };
-    parts.startSplash = [] { return std::make_unique<KxPlainSplash>(); };
-    parts.showAbout = ShowPlainAbout;
-    parts.catalogue = std::make_unique<KxNoCatalogue>();
-    parts.documents = std::make_unique<KxNoDocuments>();
-    return parts;
 }

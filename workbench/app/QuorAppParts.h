@@ -1,15 +1,15 @@
 // The parts of the program that start-up, shutdown and the language change call but that other
 // areas build: the main frame, the documents, the tools managers, the equipment catalogue and bar,
-// the splash screen and the About box. QuorApp reaches each through one of these seams; the
-// program installs the real ones (QuorProgramParts), and each seam's default here does the least
-// start-up needs, so the program starts and stops before the real part exists.
+// the splash screen and the About box. QuorApp reaches each through one of these seams, made by the
+// parts object it is handed; the program's own parts (QuorProgramParts) make the real ones, and each
+// default here does the least start-up needs, so the program starts and stops before the real part
+// exists.
 #pragma once
 
 #include "framework/app/KxDocTemplate.h"
 #include "platform/messages.h"
 #include "platform/types.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,15 +105,22 @@ public:
 
 enum class QuorToolsKind { ems, com, misc };
 
-struct QuorAppParts {
-    std::function<std::unique_ptr<QuorMainFrameSeam>(QuorApp&)> createMainFrame;
-    std::function<std::unique_ptr<QuorToolsSeam>(QuorToolsKind kind, const std::vector<UINT>& systemIds)>
-        createToolsManager;
-    std::function<std::unique_ptr<QuorSplashSeam>()> startSplash;
-    std::function<void(QuorApp&)> showAbout;
+// What the application is made with: the factories of the parts it makes itself and the catalogue
+// and documents it holds. By default: the plain main frame, no tools, the plain splash and About box,
+// no catalogue and no documents.
+class QuorAppParts {
+public:
+    QuorAppParts();
+    virtual ~QuorAppParts();
+    QuorAppParts(const QuorAppParts&) = delete;
+    QuorAppParts& operator=(const QuorAppParts&) = delete;
+
+    virtual std::unique_ptr<QuorMainFrameSeam> CreateMainFrame(QuorApp& app);
+    virtual std::unique_ptr<QuorToolsSeam> CreateToolsManager(QuorToolsKind kind,
+                                                              const std::vector<UINT>& systemIds);
+    virtual std::unique_ptr<QuorSplashSeam> StartSplash();
+    virtual void ShowAbout(QuorApp& app);
+
     std::unique_ptr<QuorCatalogueSeam> catalogue;
     std::unique_ptr<QuorDocumentSeam> documents;
 };
-
-// Every seam with its default.
-QuorAppParts QuorDefaultParts();

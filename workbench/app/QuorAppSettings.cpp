@@ -113,7 +113,7 @@ void QuorApp::SetAcquisitionProperty(LONG id, int value) {
 void QuorApp::SetACNetwork(int index) {
     m_acNetwork = index;
     if (m_calculator) m_calculator->SetACNetwork(index);
-    if (m_currentDocument) m_parts.documents->SetACNetwork(m_currentDocument, index);
+    if (m_currentDocument) m_parts->documents->SetACNetwork(m_currentDocument, index);
     if (m_mainFrame) m_mainFrame->UpdateStatusPanes();
     SetAcquisitionProperty(kAcqPropertyMains, index);
 }

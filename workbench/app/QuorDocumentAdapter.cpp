@@ -1,5 +1,6 @@
 #include "workbench/app/QuorDocumentAdapter.h"
 
+#include "workbench/QuorIds.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
@@ -7,12 +8,8 @@
 
 #include <algorithm>
 
-namespace {
-constexpr UINT ID_FILE_CLOSE = 57602;
-} // namespace
-
-QuorFrameDocument::QuorFrameDocument(KxMainFrame& frame)
-    : m_frame(frame), m_document(std::make_unique<QuorDoc>()) {}
+QuorFrameDocument::QuorFrameDocument(KxMainFrame& frame, QuorDocSite& site)
+    : m_frame(frame), m_document(std::make_unique<QuorDoc>(site)) {}
 
 QuorFrameDocument::~QuorFrameDocument() = default;
 
@@ -22,7 +19,7 @@ BOOL QuorFrameDocument::SaveModified() {
 
 void QuorFrameDocument::OnCloseDocument() {
     m_frame.CloseDocumentFrames(this);
-    // The document's end goes through its documentClosed hook, which deletes it and this adapter:
+    // The document's end goes through its site's DocumentClosed, which deletes it and this adapter:
     // nothing may follow this call.
     m_document->OnCloseDocument();
 }
@@ -89,7 +86,7 @@ std::unique_ptr<KxDocTemplate> QuorDocuments::CreateTemplate(UINT resourceId) {
 }
 
 QuorFrameDocument& QuorDocuments::Add() {
-    m_documents.push_back(std::make_unique<QuorFrameDocument>(*m_frame));
+    m_documents.push_back(std::make_unique<QuorFrameDocument>(*m_frame, *m_site));
     return *m_documents.back();
 }
 
@@ -118,7 +115,7 @@ KxDocument* QuorDocuments::OpenDocument(const char* path) {
 }
 
 void QuorDocuments::LoadUserConfig() {
-    QuorDocFile::LoadUserConfig();
+    if (m_site) QuorDocFile::LoadUserConfig(*m_site);
 }
 
 void QuorDocuments::SetACNetwork(QuorDoc* document, int index) {
@@ -129,6 +126,11 @@ QuorFrameDocument* QuorDocuments::Find(const QuorDoc& document) const {
     for (const auto& entry : m_documents)
         if (&entry->GetDocument() == &document) return entry.get();
     return nullptr;
+}
+
+QuorDoc* QuorDocuments::GetActiveDocument() const {
+    auto* active = m_frame ? dynamic_cast<QuorFrameDocument*>(m_frame->GetActiveDoc()) : nullptr;
+    return active ? &active->GetDocument() : nullptr;
 }
 
 void QuorDocuments::Remove(const QuorDoc& document) {

@@ -12,11 +12,13 @@
 
 class KxMainFrame;
 class QuorDoc;
+class QuorDocSite;
 
-// One workbench document as the frames see it. It owns its document; both go together.
+// One workbench document as the frames see it. It owns its document, made with the program's site;
+// both go together.
 class QuorFrameDocument final : public KxFrameDocument {
 public:
-    explicit QuorFrameDocument(KxMainFrame& frame);
+    QuorFrameDocument(KxMainFrame& frame, QuorDocSite& site);
     ~QuorFrameDocument() override;
     QuorFrameDocument(const QuorFrameDocument&) = delete;
     QuorFrameDocument& operator=(const QuorFrameDocument&) = delete;
@@ -55,8 +57,12 @@ public:
     QuorDocuments(const QuorDocuments&) = delete;
     QuorDocuments& operator=(const QuorDocuments&) = delete;
 
-    // The frame the documents' windows open in; null while there is none.
-    void SetMainFrame(KxMainFrame* frame) { m_frame = frame; }
+    // The frame the documents' windows open in and the site the documents are made with; null while
+    // there is no frame.
+    void SetMainFrame(KxMainFrame* frame, QuorDocSite* site) {
+        m_frame = frame;
+        m_site = site;
+    }
 
     // The template's strings name the file type; its documents, frames and views are made here.
     std::unique_ptr<KxDocTemplate> CreateTemplate(UINT resourceId) override;
@@ -65,11 +71,14 @@ public:
     // A document read from the file, in a window that opens before the file is read; null, and
     // no window, when the file cannot be read.
     KxDocument* OpenDocument(const char* path) override;
+    // Through the site, which reads the acquisition state; nothing without a frame.
     void LoadUserConfig() override;
     void SetACNetwork(QuorDoc* document, int index) override;
 
     // The adapter of the document; null when it is not one of these.
     QuorFrameDocument* Find(const QuorDoc& document) const;
+    // The workbench document of the frame's active view; null when there is none.
+    QuorDoc* GetActiveDocument() const;
     // The document was closed: it goes, with its adapter and any window left.
     void Remove(const QuorDoc& document);
     // Every document is emptied and goes without a question: the frame goes.
@@ -80,5 +89,6 @@ private:
     QuorFrameDocument& Add();
 
     KxMainFrame* m_frame = nullptr;
+    QuorDocSite* m_site = nullptr;
     std::vector<std::unique_ptr<QuorFrameDocument>> m_documents;
 };

@@ -10,16 +10,18 @@
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
-#include "workbench/views/QuorUserWndActionHooks.h"
 #include "workbench/views/QuorView.h"
 #include "workbench/views/QuorViewDlg.h"
-#include "workbench/views/QuorViewHooks.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLayout>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStringList>
+#include <QThread>
 #include <QToolBar>
 
 #include <algorithm>
@@ -27,8 +29,6 @@
 #include <iterator>
 
 namespace {
-constexpr UINT IDS_TOOLBAR = 10006;
-
 // The cursor resources of the frame's table, in its order: the views name a cursor by its resource.
 constexpr int kCursorIds[] = {159, 149, 151, 153, 157, 162, 161, 0,   184, 196,
                               195, 197, 193, 194, 199, 200, 244, 253, 257, 254};
@@ -45,6 +45,9 @@ constexpr GraphicSetting kGraphicSettings[] = {
     {"Walls", &QuorApp::GetWalls},
     {"FastMove4MouseOp", &QuorApp::GetFastMove4MouseOp},
 };
+
+constexpr char kSaveQuestion[] = "Save changes to";
+constexpr char kCaption[] = "Quor";
 
 std::string LoadText(UINT id) {
     std::string text;
@@ -70,26 +73,27 @@ bool ShowsOneComponent(const KxFrameView* view) {
     const int kind = view->GetWindowKind();
     return kind == KX_KIND_METER || kind == KX_KIND_FRONT_PANEL;
 }
+
+// "name|pattern|name|pattern||" as Qt's "name (pattern)" entries.
+QStringList NameFilters(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << QString("%1 (%2)").arg(parts[i], parts[i + 1]);
+    return filters;
+}
 } // namespace
 
 QuorFrameAdapter::QuorFrameAdapter(QuorApp& app, QuorDocuments& documents, KxCatalogue* catalogue)
-    : m_app(app), m_documents(documents), m_catalogue(catalogue), m_frame(std::make_unique<KxMainFrame>()) {
-    m_frame->SetLinks(MakeLinks());
-    m_documents.SetMainFrame(m_frame.get());
-    InstallDocumentHooks();
-    InstallFileHooks();
-    InstallViewHooks();
+    : m_app(app), m_documents(documents), m_catalogue(catalogue),
+      m_frame(std::make_unique<KxMainFrame>(*this)) {
+    m_documents.SetMainFrame(m_frame.get(), this);
 }
 
-// The hooks go before the frame: the windows the frame still holds call them as they go.
 QuorFrameAdapter::~QuorFrameAdapter() {
     m_documents.CloseAll();
     m_app.SetCurrentDocument(nullptr);
-    m_documents.SetMainFrame(nullptr);
-    QuorDoc::Hooks() = QuorDocHooks();
-    QuorDocFile::Hooks() = QuorDocFileHooks();
-    QuorViewActionHooks() = QuorViewHooks();
-    QuorUserWndActionHooks() = QuorUserWndHooks();
+    m_documents.SetMainFrame(nullptr, nullptr);
     m_frame.reset();
 }
 
@@ -126,24 +130,40 @@ void QuorFrameAdapter::ChangeLanguage(char) {
     m_frame->ClearToolBars();
 }
 
-KxMainFrame::Links QuorFrameAdapter::MakeLinks() {
-    KxMainFrame::Links links;
-    links.mainsIndex = [this] { return m_app.GetACNetwork(); };
-    links.units = [this] { return m_app.GetUnits(); };
-    links.fileNew = [this] { m_app.OnFileNew(); };
-    links.saveUserConfig = [] { QuorDocFile::SaveUserConfig(); };
-    links.createView = [](KxFrameDocument* document) -> KxFrameView* {
-        auto* workbench = dynamic_cast<QuorFrameDocument*>(document);
-        return workbench ? new QuorView(&workbench->GetDocument(), workbench) : nullptr;
-    };
-    links.createCloseUpWindow = [](int framed) { return std::make_unique<QuorViewDlg>(framed); };
-    links.catalogueProgId = [this](UINT commandId) {
-        for (const KxGuiComponent* entry : m_app.GetCatalogue())
-            if (entry->commandId == commandId) return entry->GetProgID();
-        return std::string();
-    };
-    if (m_catalogue) links.equipmentBar = [catalogue = m_catalogue] { return catalogue->GetEquipmentBar(); };
-    return links;
+// The frame's links
+
+int QuorFrameAdapter::GetMainsIndex() {
+    return m_app.GetACNetwork();
+}
+
+int QuorFrameAdapter::GetUnits() {
+    return m_app.GetUnits();
+}
+
+void QuorFrameAdapter::FileNew() {
+    m_app.OnFileNew();
+}
+
+void QuorFrameAdapter::SaveUserConfig() {
+    QuorDocFile::SaveUserConfig(*this);
+}
+
+QWidget* QuorFrameAdapter::GetEquipmentBar() {
+    return m_catalogue ? m_catalogue->GetEquipmentBar() : nullptr;
+}
+
+KxFrameView* QuorFrameAdapter::CreateView(KxFrameDocument* document) {
+    auto* workbench = dynamic_cast<QuorFrameDocument*>(document);
+    return workbench ? new QuorView(&workbench->GetDocument(), *this, workbench) : nullptr;
+}
+
+std::unique_ptr<KxCloseUpWindow> QuorFrameAdapter::CreateCloseUpWindow(int framed) {
+    return std::make_unique<QuorViewDlg>(framed, *this);
+}
+
+std::string QuorFrameAdapter::GetCatalogueProgId(UINT commandId) {
+    const KxGuiComponent* entry = GetCatalogueEntry(commandId);
+    return entry ? entry->GetProgID() : std::string();
 }
 
 std::vector<KxChildFrame*> QuorFrameAdapter::FramesOf(const QuorDoc& document) const {
@@ -167,139 +187,173 @@ std::vector<QuorView*> QuorFrameAdapter::WorkbenchViewsOf(const QuorDoc& documen
     return views;
 }
 
-void QuorFrameAdapter::InstallDocumentHooks() {
-    QuorDocHooks& hooks = QuorDoc::Hooks();
-    hooks.setComponents = [this](const std::vector<KxCOMObject>& components) {
-        if (KxSCalcDll* calculator = m_app.GetCalculator()) calculator->SetComponents(components);
-    };
-    hooks.pauseCalculator = [this] {
-        if (KxSCalcDll* calculator = m_app.GetCalculator()) calculator->Pause();
-    };
-    hooks.resumeCalculator = [this] {
-        if (KxSCalcDll* calculator = m_app.GetCalculator()) calculator->Resume();
-    };
-    hooks.units = [this] { return m_app.GetUnits(); };
-    hooks.languageLetter = [this] { return static_cast<int>(m_app.GetLanguageLetter()); };
-    hooks.acNetwork = [this] { return m_app.GetACNetwork(); };
-    hooks.disableUndo = [this] { m_app.SetUndoEnabled(FALSE); };
-    hooks.setCurrentDocument = [this](QuorDoc* document) { m_app.SetCurrentDocument(document); };
-    hooks.updateAllViews = [this](QuorDoc& document) {
-        if (QuorFrameDocument* adapter = m_documents.Find(document)) m_frame->UpdateAllViews(adapter);
-    };
-    hooks.redrawCloseUpWindows = [this] { m_frame->RedrawCloseUpWindows(); };
-    hooks.closeComponentViews = [this](QuorDoc& document, const KxCOMObject& component) {
-        m_frame->CloseComponentWindows(component);
-        // An empty proxy stands for every close-up window, not for the views that show no component.
-        if (component.GetUnknown())
-            for (KxChildFrame* frame : FramesOf(document))
-                if (frame->GetActiveView()->GetComponent() == component) frame->DestroyFrame();
-        for (QuorView* view : WorkbenchViewsOf(document))
-            view->ForgetComponent(component);
-    };
-    hooks.destroyExtraViews = [this](QuorDoc& document) {
-        const std::vector<KxChildFrame*> frames = FramesOf(document);
-        for (size_t i = 1; i < frames.size(); ++i)
-            frames[i]->DestroyFrame();
-    };
-    hooks.resetChildPlacement = [this] {
-        m_frame->SetResetCascade(true);
-        m_frame->SetSizedChild(false);
-    };
-    hooks.resetMode = [this] { m_frame->ResetMode(); };
-    hooks.countWorkbenchViews = [this](QuorDoc& document) {
-        const std::vector<KxFrameView*> views = ViewsOf(document);
-        return static_cast<int>(std::count_if(views.begin(), views.end(), IsWorkbenchOrCloseUp));
-    };
-    hooks.documentClosed = [this](QuorDoc& document) {
-        if (m_app.GetCurrentDocument() == &document) m_app.SetCurrentDocument(nullptr);
-        m_documents.Remove(document);
-    };
-    hooks.writeDocument = [](QuorDoc& document, const std::string& path) {
-        return QuorDocFile(document).Save(path);
-    };
+// The documents' site: the calculator and the settings
+
+bool QuorFrameAdapter::IsCatalogued(const std::string& progId) {
+    return m_app.IsCatalogued(progId.c_str()) != FALSE;
 }
 
-void QuorFrameAdapter::InstallFileHooks() {
-    QuorDocFileHooks& hooks = QuorDocFile::Hooks();
-    hooks.viewCount = [this](QuorDoc& document) { return static_cast<int>(ViewsOf(document).size()); };
-    hooks.storeView = [this](QuorDoc& document, int index, pf::Archive& archive) {
-        const std::vector<KxFrameView*> views = ViewsOf(document);
-        if (index >= 0 && static_cast<size_t>(index) < views.size())
-            SerializeView(*views[static_cast<size_t>(index)], archive);
-    };
-    hooks.loadFirstView = [this](QuorDoc& document, pf::Archive& archive) {
-        const std::vector<KxFrameView*> views = ViewsOf(document);
-        return !views.empty() && SerializeView(*views.front(), archive);
-    };
-    hooks.loadNextView = [this](QuorDoc& document, pf::Archive& archive) {
-        const std::vector<KxFrameView*> views = ViewsOf(document);
-        KxFrameView* next = views.empty() ? nullptr : m_frame->OpenNewView(nullptr, views.back());
-        return next && SerializeView(*next, archive);
-    };
-    hooks.restoreWindowComponents = [this](QuorDoc& document) {
-        for (KxChildFrame* frame : FramesOf(document)) {
-            auto* view = dynamic_cast<QuorView*>(frame->GetActiveView());
-            if (!view || !ShowsOneComponent(view)) continue;
-            view->RestoreWindowComponent();
-            frame->setWindowFlags(frame->windowFlags() & ~Qt::WindowMaximizeButtonHint);
-        }
-    };
-    hooks.serializeCloseUpWindows = [this](pf::Archive& archive) {
-        m_frame->SerializeCloseUpWindows(archive);
-    };
-    hooks.isCatalogued = [this](const std::string& progId) {
-        return m_app.IsCatalogued(progId.c_str()) != FALSE;
-    };
-    hooks.defaultFolder = [this] { return m_app.GetDefaultFolder(); };
+void QuorFrameAdapter::SetComponents(const std::vector<KxCOMObject>& components) {
+    if (KxSCalcDll* calculator = m_app.GetCalculator()) calculator->SetComponents(components);
 }
 
-void QuorFrameAdapter::InstallViewHooks() {
-    QuorViewHooks& views = QuorViewActionHooks();
-    views.frameCommand = [this](UINT id) { return m_frame->OnCommand(id); };
-    views.showGraphicDetails = [this] { m_frame->ShowGraphicDetails(); };
-    views.openViewWindow = [this](const KxCloseUpRequest& request) {
-        return m_frame->OpenViewWindow(request);
-    };
-    views.showCloseUpWindow = [this](const KxCloseUpRequest& request) {
-        m_frame->ShowCloseUpWindow(request);
-    };
-    views.dynamicCloseUpView = [this] { return m_frame->GetDynamicCloseUpView(); };
-    views.setDynamicCloseUpView = [this](KxFrameView* view) { m_frame->SetDynamicCloseUpView(view); };
-    views.activeDocument = [this]() -> QuorDoc* {
-        auto* active = dynamic_cast<QuorFrameDocument*>(m_frame->GetActiveDoc());
-        return active ? &active->GetDocument() : nullptr;
-    };
-    views.activeViewKind = [this] {
-        const KxFrameView* view = m_frame->GetActiveView();
-        return view ? view->GetWindowKind() : -1;
-    };
-    views.graphicSetting = [this](const char* name) {
-        for (const GraphicSetting& setting : kGraphicSettings)
-            if (std::strcmp(setting.name, name) == 0) return (m_app.*setting.get)();
-        return 0;
-    };
-    if (m_catalogue)
-        views.repaintEquipmentTree = [catalogue = m_catalogue] { catalogue->RepaintEquipmentTree(); };
-    views.catalogueEntry = [this](UINT commandId) -> KxGuiComponent* {
-        for (KxGuiComponent* entry : m_app.GetCatalogue())
-            if (entry->commandId == commandId) return entry;
-        return nullptr;
-    };
+void QuorFrameAdapter::PauseCalculator() {
+    if (KxSCalcDll* calculator = m_app.GetCalculator()) calculator->Pause();
+}
 
-    QuorUserWndHooks& mouse = QuorUserWndActionHooks();
-    mouse.mode = [this] { return m_frame->GetMode(); };
-    mouse.setMode = [this](int mode) { SetMode(mode); };
-    mouse.setChosenMode = [this](int mode) { m_frame->SetChosenMode(mode); };
-    mouse.switchMode = [this](int mode) { m_frame->SetInteractionMode(mode); };
-    mouse.restoreMode = [this] { m_frame->RestoreMode(); };
-    mouse.resetToolBarState = [this] { m_frame->ResetToolBarState(); };
-    mouse.refreshToolsToolBars = [this] { m_frame->OnUpdateToolBarsCmdUI(); };
-    mouse.setCursor = [this](QWidget* window, int id) { SetCursor(window, id); };
-    mouse.setMouseOperationActive = [this](BOOL active) { m_frame->SetMouseOperationActive(active); };
-    mouse.redrawCloseUpWindows = [this] { m_frame->RedrawCloseUpWindows(); };
-    mouse.hasDynamicCloseUp = [this] { return m_frame->GetDynamicCloseUpView() != nullptr; };
-    mouse.toolTips = [this] { return m_app.GetToolTips() != FALSE; };
-    mouse.undoEnabled = [this] { return m_app.IsUndoEnabled() != FALSE; };
+void QuorFrameAdapter::ResumeCalculator() {
+    if (KxSCalcDll* calculator = m_app.GetCalculator()) calculator->Resume();
+}
+
+int QuorFrameAdapter::GetLanguageLetter() {
+    return static_cast<int>(m_app.GetLanguageLetter());
+}
+
+int QuorFrameAdapter::GetACNetwork() {
+    return m_app.GetACNetwork();
+}
+
+void QuorFrameAdapter::DisableUndo() {
+    m_app.SetUndoEnabled(FALSE);
+}
+
+// The next child frame opens at the top-left corner and is no close-up window.
+void QuorFrameAdapter::DocumentCreated(QuorDoc& document) {
+    m_frame->SetResetCascade(true);
+    m_frame->SetSizedChild(false);
+    m_app.SetCurrentDocument(&document);
+}
+
+void QuorFrameAdapter::DocumentDestroyed(QuorDoc&) {
+    m_frame->SetResetCascade(true);
+    m_frame->SetSizedChild(false);
+}
+
+void QuorFrameAdapter::MarkCatalogueEntry(const std::string& progId, int available) {
+    if (m_catalogue) m_catalogue->MarkCatalogueEntry(progId, available);
+}
+
+// The documents' site: the frame's windows
+
+void QuorFrameAdapter::UpdateAllViews(QuorDoc& document) {
+    if (QuorFrameDocument* adapter = m_documents.Find(document)) m_frame->UpdateAllViews(adapter);
+}
+
+void QuorFrameAdapter::RedrawCloseUpWindows() {
+    m_frame->RedrawCloseUpWindows();
+}
+
+void QuorFrameAdapter::CloseComponentViews(QuorDoc& document, const KxCOMObject& component) {
+    m_frame->CloseComponentWindows(component);
+    // An empty proxy stands for every close-up window, not for the views that show no component.
+    if (component.GetUnknown())
+        for (KxChildFrame* frame : FramesOf(document))
+            if (frame->GetActiveView()->GetComponent() == component) frame->DestroyFrame();
+    for (QuorView* view : WorkbenchViewsOf(document))
+        view->ForgetComponent(component);
+}
+
+void QuorFrameAdapter::DestroyExtraViews(QuorDoc& document) {
+    const std::vector<KxChildFrame*> frames = FramesOf(document);
+    for (size_t i = 1; i < frames.size(); ++i)
+        frames[i]->DestroyFrame();
+}
+
+void QuorFrameAdapter::ResetMode() {
+    m_frame->ResetMode();
+}
+
+int QuorFrameAdapter::CountWorkbenchViews(QuorDoc& document) {
+    const std::vector<KxFrameView*> views = ViewsOf(document);
+    return static_cast<int>(std::count_if(views.begin(), views.end(), IsWorkbenchOrCloseUp));
+}
+
+void QuorFrameAdapter::DocumentClosed(QuorDoc& document) {
+    if (m_app.GetCurrentDocument() == &document) m_app.SetCurrentDocument(nullptr);
+    m_documents.Remove(document);
+}
+
+// The documents' site: the windows in the file
+
+int QuorFrameAdapter::GetViewCount(QuorDoc& document) {
+    return static_cast<int>(ViewsOf(document).size());
+}
+
+void QuorFrameAdapter::StoreView(QuorDoc& document, int index, pf::Archive& archive) {
+    const std::vector<KxFrameView*> views = ViewsOf(document);
+    if (index >= 0 && static_cast<size_t>(index) < views.size())
+        SerializeView(*views[static_cast<size_t>(index)], archive);
+}
+
+bool QuorFrameAdapter::LoadFirstView(QuorDoc& document, pf::Archive& archive) {
+    const std::vector<KxFrameView*> views = ViewsOf(document);
+    return !views.empty() && SerializeView(*views.front(), archive);
+}
+
+bool QuorFrameAdapter::LoadNextView(QuorDoc& document, pf::Archive& archive) {
+    const std::vector<KxFrameView*> views = ViewsOf(document);
+    KxFrameView* next = views.empty() ? nullptr : m_frame->OpenNewView(nullptr, views.back());
+    return next && SerializeView(*next, archive);
+}
+
+void QuorFrameAdapter::RestoreWindowComponents(QuorDoc& document) {
+    for (KxChildFrame* frame : FramesOf(document)) {
+        auto* view = dynamic_cast<QuorView*>(frame->GetActiveView());
+        if (!view || !ShowsOneComponent(view)) continue;
+        view->RestoreWindowComponent();
+        frame->setWindowFlags(frame->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    }
+}
+
+void QuorFrameAdapter::SerializeCloseUpWindows(pf::Archive& archive) {
+    m_frame->SerializeCloseUpWindows(archive);
+}
+
+std::string QuorFrameAdapter::GetDefaultFolder() {
+    return m_app.GetDefaultFolder();
+}
+
+// The documents' site: the user's answers
+
+void QuorFrameAdapter::ShowWarning(const std::string& text) {
+    QMessageBox::warning(KxGetMainWnd(), kCaption, QString::fromStdString(text));
+}
+
+// Worker threads never block on the user interface: an error they meet is not shown.
+void QuorFrameAdapter::ShowError(const std::string& text) {
+    if (QThread::currentThread() != qApp->thread()) return;
+    QMessageBox::critical(KxGetMainWnd(), QApplication::applicationName(), QString::fromStdString(text));
+}
+
+QuorDocSite::SaveAnswer QuorFrameAdapter::AskSaveChanges(const std::string& name) {
+    const QString question = QString("%1 %2?").arg(kSaveQuestion, QString::fromStdString(name));
+    switch (QMessageBox::question(KxGetMainWnd(), kCaption, question,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return answerYes;
+    case QMessageBox::No:
+        return answerNo;
+    default:
+        return answerCancel;
+    }
+}
+
+bool QuorFrameAdapter::ChooseSavePath(const std::string& filter, const std::string& proposed,
+                                      const std::string& folder, std::string& path) {
+    QFileDialog dialog(KxGetMainWnd());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(NameFilters(filter));
+    dialog.setDirectory(QString::fromStdString(folder));
+    dialog.selectFile(QString::fromStdString(proposed));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    path = dialog.selectedFiles().front().toStdString();
+    return true;
+}
+
+// The windows' site: modes and cursors
+
+int QuorFrameAdapter::GetMode() {
+    return m_frame->GetMode();
 }
 
 // Select and Rotate are set as they are; any other mode as its command sets it.
@@ -309,9 +363,94 @@ void QuorFrameAdapter::SetMode(int mode) {
     m_frame->SetInteractionMode(mode);
 }
 
-void QuorFrameAdapter::SetCursor(QWidget* window, int id) const {
+void QuorFrameAdapter::SetChosenMode(int mode) {
+    m_frame->SetChosenMode(mode);
+}
+
+void QuorFrameAdapter::SwitchMode(int mode) {
+    m_frame->SetInteractionMode(mode);
+}
+
+void QuorFrameAdapter::RestoreMode() {
+    m_frame->RestoreMode();
+}
+
+void QuorFrameAdapter::ResetToolBarState() {
+    m_frame->ResetToolBarState();
+}
+
+void QuorFrameAdapter::RefreshToolsToolBars() {
+    m_frame->OnUpdateToolBarsCmdUI();
+}
+
+void QuorFrameAdapter::SetCursor(QWidget* window, int id) {
     // A cursor the table does not hold shows as the arrow, which the table holds as 0.
     const auto* found = std::find(std::begin(kCursorIds), std::end(kCursorIds), id);
     if (found == std::end(kCursorIds)) found = std::find(std::begin(kCursorIds), std::end(kCursorIds), 0);
     window->setCursor(m_frame->GetCursor(static_cast<int>(found - std::begin(kCursorIds))));
+}
+
+void QuorFrameAdapter::SetMouseOperationActive(BOOL active) {
+    m_frame->SetMouseOperationActive(active);
+}
+
+// The windows' site: the frame's commands and windows
+
+void QuorFrameAdapter::FrameCommand(UINT id) {
+    m_frame->OnCommand(id);
+}
+
+void QuorFrameAdapter::ShowGraphicDetails() {
+    m_frame->ShowGraphicDetails();
+}
+
+void QuorFrameAdapter::OpenViewWindow(const KxCloseUpRequest& request) {
+    m_frame->OpenViewWindow(request);
+}
+
+void QuorFrameAdapter::ShowCloseUpWindow(const KxCloseUpRequest& request) {
+    m_frame->ShowCloseUpWindow(request);
+}
+
+KxFrameView* QuorFrameAdapter::GetDynamicCloseUpView() {
+    return m_frame->GetDynamicCloseUpView();
+}
+
+void QuorFrameAdapter::SetDynamicCloseUpView(KxFrameView* view) {
+    m_frame->SetDynamicCloseUpView(view);
+}
+
+QuorDoc* QuorFrameAdapter::GetActiveWorkbenchDoc() {
+    return m_documents.GetActiveDocument();
+}
+
+int QuorFrameAdapter::GetActiveViewKind() {
+    const KxFrameView* view = m_frame->GetActiveView();
+    return view ? view->GetWindowKind() : -1;
+}
+
+// The windows' site: settings and the catalogue
+
+int QuorFrameAdapter::GetGraphicSetting(const char* name, int) {
+    for (const GraphicSetting& setting : kGraphicSettings)
+        if (std::strcmp(setting.name, name) == 0) return (m_app.*setting.get)();
+    return 0;
+}
+
+bool QuorFrameAdapter::GetToolTips() {
+    return m_app.GetToolTips() != FALSE;
+}
+
+bool QuorFrameAdapter::IsUndoEnabled() {
+    return m_app.IsUndoEnabled() != FALSE;
+}
+
+KxGuiComponent* QuorFrameAdapter::GetCatalogueEntry(UINT commandId) {
+    for (KxGuiComponent* entry : m_app.GetCatalogue())
+        if (entry->commandId == commandId) return entry;
+    return nullptr;
+}
+
+void QuorFrameAdapter::RepaintEquipmentTree() {
+    if (m_catalogue) m_catalogue->RepaintEquipmentTree();
 }

@@ -1,12 +1,15 @@
 // The workbench main frame as start-up and the settings use it, wired into the program: the frame's
 // links to the application, its workbench views (QuorView) and close-up windows (QuorViewDlg); the
-// documents' hooks to the calculator, the settings and the frame's views; the document file's hooks
-// to the views, the close-up windows and the catalogue; and the views' hooks to the frame's modes,
-// cursors and windows and to the settings. The hooks live exactly as long as the frame.
+// site of every document (the calculator, the settings, the catalogue, the frame's views and
+// close-up windows, the user's answers) and the site of every 3-D window (the frame's modes, cursors
+// and windows, the settings and the catalogue). Documents and windows get the site when they are
+// made, and none outlives the frame.
 #pragma once
 
 #include "workbench/app/QuorAppParts.h"
+#include "workbench/document/QuorDocSite.h"
 #include "workbench/frames/KxMainFrame.h"
+#include "workbench/views/QuorViewSite.h"
 
 #include <memory>
 #include <vector>
@@ -17,11 +20,14 @@ class KxCatalogue;
 class QuorDocuments;
 class QuorView;
 
-class QuorFrameAdapter final : public QuorMainFrameSeam {
+class QuorFrameAdapter : public QuorMainFrameSeam,
+                         public KxMainFrame::Links,
+                         public QuorDocSite,
+                         public QuorViewSite {
 public:
     // The catalogue, when there is one, owns the equipment bar the frame lays out.
     QuorFrameAdapter(QuorApp& app, QuorDocuments& documents, KxCatalogue* catalogue = nullptr);
-    // The documents still open go first, without a question, then the frame and the hooks.
+    // The documents still open go first, without a question, then the frame.
     ~QuorFrameAdapter() override;
     QuorFrameAdapter(const QuorFrameAdapter&) = delete;
     QuorFrameAdapter& operator=(const QuorFrameAdapter&) = delete;
@@ -43,14 +49,73 @@ public:
     void ChangeLanguage(char letter) override;
     void DragAcceptFiles(BOOL accept) override { m_frame->DragAcceptFiles(accept); }
 
+    // KxMainFrame::Links (and the documents' units)
+    int GetMainsIndex() override;
+    int GetUnits() override;
+    void FileNew() override;
+    void SaveUserConfig() override;
+    QWidget* GetEquipmentBar() override;
+    KxFrameView* CreateView(KxFrameDocument* document) override;
+    std::unique_ptr<KxCloseUpWindow> CreateCloseUpWindow(int framed) override;
+    std::string GetCatalogueProgId(UINT commandId) override;
+
+    // QuorDocSite
+    bool IsCatalogued(const std::string& progId) override;
+    void SetComponents(const std::vector<KxCOMObject>& components) override;
+    void PauseCalculator() override;
+    void ResumeCalculator() override;
+    int GetLanguageLetter() override;
+    int GetACNetwork() override;
+    void DisableUndo() override;
+    void DocumentCreated(QuorDoc& document) override;
+    void DocumentDestroyed(QuorDoc& document) override;
+    void MarkCatalogueEntry(const std::string& progId, int available) override;
+    void UpdateAllViews(QuorDoc& document) override;
+    void RedrawCloseUpWindows() override;
+    void CloseComponentViews(QuorDoc& document, const KxCOMObject& component) override;
+    void DestroyExtraViews(QuorDoc& document) override;
+    void ResetMode() override;
+    int CountWorkbenchViews(QuorDoc& document) override;
+    void DocumentClosed(QuorDoc& document) override;
+    int GetViewCount(QuorDoc& document) override;
+    void StoreView(QuorDoc& document, int index, pf::Archive& archive) override;
+    bool LoadFirstView(QuorDoc& document, pf::Archive& archive) override;
+    bool LoadNextView(QuorDoc& document, pf::Archive& archive) override;
+    void RestoreWindowComponents(QuorDoc& document) override;
+    void SerializeCloseUpWindows(pf::Archive& archive) override;
+    void ShowWarning(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    SaveAnswer AskSaveChanges(const std::string& name) override;
+    bool ChooseSavePath(const std::string& filter, const std::string& proposed, const std::string& folder,
+                        std::string& path) override;
+    std::string GetDefaultFolder() override;
+
+    // QuorViewSite
+    int GetMode() override;
+    void SetMode(int mode) override;
+    void SetChosenMode(int mode) override;
+    void SwitchMode(int mode) override;
+    void RestoreMode() override;
+    void ResetToolBarState() override;
+    void RefreshToolsToolBars() override;
+    void SetCursor(QWidget* window, int id) override;
+    void SetMouseOperationActive(BOOL active) override;
+    void FrameCommand(UINT id) override;
+    void ShowGraphicDetails() override;
+    void OpenViewWindow(const KxCloseUpRequest& request) override;
+    void ShowCloseUpWindow(const KxCloseUpRequest& request) override;
+    KxFrameView* GetDynamicCloseUpView() override;
+    void SetDynamicCloseUpView(KxFrameView* view) override;
+    QuorDoc* GetActiveWorkbenchDoc() override;
+    int GetActiveViewKind() override;
+    int GetGraphicSetting(const char* name, int programDefault) override;
+    bool GetToolTips() override;
+    bool IsUndoEnabled() override;
+    KxGuiComponent* GetCatalogueEntry(UINT commandId) override;
+    void RepaintEquipmentTree() override;
+
 private:
     void LayOutAtFullSize();
-    KxMainFrame::Links MakeLinks();
-    void InstallDocumentHooks();
-    void InstallFileHooks();
-    void InstallViewHooks();
-    void SetMode(int mode);
-    void SetCursor(QWidget* window, int id) const;
     // The document's child frames and views, in the order they were made.
     std::vector<KxChildFrame*> FramesOf(const QuorDoc& document) const;
     std::vector<KxFrameView*> ViewsOf(const QuorDoc& document) const;

@@ -1,7 +1,20 @@
 // The parts of the running program: the workbench main frame, the workbench documents with their
-// views, and the defaults of QuorAppParts for the parts that are not wired yet.
+// views and the equipment catalogue; the defaults of QuorAppParts for the parts that are not wired
+// yet.
 #pragma once
 
 #include "workbench/app/QuorAppParts.h"
 
-QuorAppParts QuorProgramParts();
+class QuorDocuments;
+
+class QuorProgramParts : public QuorAppParts {
+public:
+    QuorProgramParts();
+
+    // The workbench main frame, working with the application's catalogue, whichever it is by then.
+    std::unique_ptr<QuorMainFrameSeam> CreateMainFrame(QuorApp& app) override;
+
+protected:
+    // The documents live in the parts, which outlive the main frame that shows them.
+    QuorDocuments& Documents() const;
+};

@@ -15,7 +15,7 @@ void InstallDispatcher() {
 }
 
 int Run(QApplication& application) {
-    QuorApp app(QuorProgramParts());
+    QuorApp app(std::make_unique<QuorProgramParts>());
     if (!app.InitInstance()) {
         app.DestroyMainFrame();
         app.ExitInstance();

@@ -2,10 +2,9 @@
 
 #include "platform/exceptions.h"
 #include "workbench/document/QuorDoc.h"
+#include "workbench/document/QuorWires.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 namespace {
 
@@ -16,22 +15,23 @@ constexpr int kSecondEnd = kxWeakLink;
 // The part number of a wire's second end.
 constexpr int kWireSecondEnd = 2;
 
-constexpr std::array<std::string_view, 3> kWires = {"KxWireBanana", "KxWireMiniEMS", "KxWireMini"};
-
 QuorDoc::ComponentList& List(void* components) {
     return *static_cast<QuorDoc::ComponentList*>(components);
 }
 
-// A newly created component, initialised and given the settings of the bench.
-KxCOMObject Create(const std::string& progId) {
-    KxCOMObject component;
-    if (component.Create(progId.c_str())) component.Initialize();
-    return component;
+// A newly created component of the document the components belong to, initialised; empty without
+// such a document.
+KxCOMObject Create(const std::string& progId, void* components) {
+    QuorDoc* document = QuorDoc::FromComponents(components);
+    return document ? document->CreateComponent(progId) : KxCOMObject();
 }
 
-void GiveSettings(KxCOMObject& component) {
-    component.SetUnits(QuorDoc::UnitsSetting());
-    component.SetLanguage(QuorDoc::LanguageLetter());
+// The settings of the bench the component is put back on.
+void GiveSettings(KxCOMObject& component, void* components) {
+    QuorDoc* document = QuorDoc::FromComponents(components);
+    if (!document) return;
+    component.SetUnits(document->GetSite().GetUnits());
+    component.SetLanguage(document->GetSite().GetLanguageLetter());
 }
 
 UINT Last(const KxUIntArray& path) {
@@ -127,13 +127,9 @@ KxUIntArray KxTask::OwnPath(KxCOMObject& component) {
     return path;
 }
 
-bool KxTask::IsWire(const std::string& progId) {
-    return std::find(kWires.begin(), kWires.end(), progId) != kWires.end();
-}
-
 KxCOMObject KxTask::Anchor(KxCOMObject& component) {
     KxCOMObject anchor;
-    if (IsWire(component.GetName()))
+    if (IsWireProgId(component.GetName()))
         component.GetFirstEndComponent(anchor);
     else
         component.GetParent(anchor);
@@ -189,11 +185,11 @@ KxTaskTopLevel::KxTaskTopLevel(KxCOMObject& component) {
 
 KxCOMObject KxTaskTopLevel::PutBack(void* components, int snapshotKind) {
     QuorDoc* document = Document(components);
-    KxCOMObject component = Create(m_progId);
+    KxCOMObject component = Create(m_progId, components);
     if (document && component.GetUnknown()) {
         if (snapshotKind == kxSnapshotStateAndPlacement) {
             component.RestoreState(kxSnapshotStateAndPlacement, m_snapshot);
-            GiveSettings(component);
+            GiveSettings(component, components);
         }
         // Told it has no parent before it is placed.
         component.Notify(kxParentLink, KxCOMObject());
@@ -206,7 +202,7 @@ KxCOMObject KxTaskTopLevel::PutBack(void* components, int snapshotKind) {
         list.insert(list.begin() + static_cast<ptrdiff_t>(index), component);
         if (snapshotKind == kxSnapshotPlaced) {
             component.RestoreState(kxSnapshotPlaced, m_snapshot);
-            GiveSettings(component);
+            GiveSettings(component, components);
         }
     }
     if (document) {
@@ -304,12 +300,12 @@ void KxTaskPut::Undo(void* components) {
 }
 
 void KxTaskPut::Redo(void* components) {
-    KxCOMObject component = Create(m_progId);
+    KxCOMObject component = Create(m_progId, components);
     if (component.GetUnknown()) {
         KxCOMObject anchor = ResolveParentPath(path1, components);
         component.AttachToParent(kFirstEnd, m_end1Terminal, anchor);
         component.RestoreState(kxSnapshotPlaced, m_snapshot);
-        GiveSettings(component);
+        GiveSettings(component, components);
         if (QuorDoc* document = Document(components)) document->MarkCatalogueEntry(component, 0);
         if (!m_path2.empty()) {
             KxCOMObject secondEnd = ResolvePath(path2, components);
@@ -340,11 +336,11 @@ void KxTaskDelete::RefreshSharedEndPath() {
 }
 
 void KxTaskDelete::Undo(void* components) {
-    KxCOMObject component = Create(m_progId);
+    KxCOMObject component = Create(m_progId, components);
     KxCOMObject anchor;
     if (component.GetUnknown()) {
         component.RestoreState(kxSnapshotStateAndPlacement, m_snapshot);
-        GiveSettings(component);
+        GiveSettings(component, components);
         QuorDoc* document = Document(components);
         if (document) document->MarkCatalogueEntry(component, 0);
         anchor = ResolveParentPath(path1, components);

@@ -51,7 +51,6 @@ public:
     static KxUIntArray OwnPath(KxCOMObject& component);
     // What a mounted component hangs on: a wire's first-end component, else the parent.
     static KxCOMObject Anchor(KxCOMObject& component);
-    static bool IsWire(const std::string& progId);
 
 protected:
     KxTask() = default;

@@ -3,15 +3,13 @@
 #include "framework/app/KxApp.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/core/KxException.h"
+#include "platform/com.h"
 #include "platform/exceptions.h"
 #include "workbench/app/KxUndoMgrDll.h"
 #include "workbench/document/KxTask.h"
+#include "workbench/document/QuorDocFile.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QStandardPaths>
-#include <QStringList>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,63 +20,10 @@ namespace {
 constexpr UINT IDS_UNTITLED = 61443;
 constexpr char kUntitled[] = "Untitled";
 constexpr char kOutOfMemory[] = "Out of memory.";
-constexpr char kSaveQuestion[] = "Save changes to";
-constexpr char kCaption[] = "Quor";
 
 std::vector<QuorDoc*>& LiveDocuments() {
     static std::vector<QuorDoc*> documents;
     return documents;
-}
-
-bool HasWidgets() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-void ShowWarning(const std::string& text) {
-    if (auto& hook = QuorDoc::Hooks().showWarning) return hook(text);
-    if (HasWidgets()) QMessageBox::warning(KxGetMainWnd(), kCaption, QString::fromStdString(text));
-}
-
-QuorDocHooks::SaveAnswer AskSaveChanges(const std::string& name) {
-    if (auto& hook = QuorDoc::Hooks().askSaveChanges) return hook(name);
-    if (!HasWidgets()) return QuorDocHooks::answerCancel;
-    const QString question = QString("%1 %2?").arg(kSaveQuestion, QString::fromStdString(name));
-    switch (QMessageBox::question(KxGetMainWnd(), kCaption, question,
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
-        return QuorDocHooks::answerYes;
-    case QMessageBox::No:
-        return QuorDocHooks::answerNo;
-    default:
-        return QuorDocHooks::answerCancel;
-    }
-}
-
-// "name|pattern|name|pattern||" as Qt's "name (pattern)" entries.
-QStringList NameFilters(const std::string& filter) {
-    const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << QString("%1 (%2)").arg(parts[i], parts[i + 1]);
-    return filters;
-}
-
-bool ChooseSavePath(const std::string& filter, const std::string& proposed, const std::string& folder,
-                    std::string& path) {
-    if (auto& hook = QuorDoc::Hooks().chooseSavePath) return hook(filter, proposed, folder, path);
-    if (!HasWidgets()) return false;
-    QFileDialog dialog(KxGetMainWnd());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(NameFilters(filter));
-    dialog.setDirectory(QString::fromStdString(folder));
-    dialog.selectFile(QString::fromStdString(proposed));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    path = dialog.selectedFiles().front().toStdString();
-    return true;
-}
-
-template <class Hook, class... Args> void Call(const Hook& hook, Args&&... args) {
-    if (hook) hook(std::forward<Args>(args)...);
 }
 
 // A task taken back from the manager is the caller's: it goes whatever its run does.
@@ -95,9 +40,13 @@ private:
 
 } // namespace
 
-QuorDocHooks& QuorDoc::Hooks() {
-    static QuorDocHooks hooks;
-    return hooks;
+QuorCalculatorPause::~QuorCalculatorPause() {
+    try {
+        m_site.ResumeCalculator();
+    } catch (KxException* e) {
+        e->Delete();
+    } catch (...) {
+    }
 }
 
 QuorDoc* QuorDoc::FromComponents(void* components) {
@@ -106,32 +55,41 @@ QuorDoc* QuorDoc::FromComponents(void* components) {
     return nullptr;
 }
 
-int QuorDoc::UnitsSetting() {
-    return Hooks().units ? Hooks().units() : 0;
+bool QuorDoc::MayCreate(const std::string& progId) const {
+    return m_site.IsCatalogued(progId);
 }
 
-int QuorDoc::LanguageLetter() {
-    return Hooks().languageLetter ? Hooks().languageLetter() : '0';
+KxCOMObject QuorDoc::CreateComponent(const std::string& progId) {
+    KxCOMObject component;
+    CLSID clsid{};
+    if (!MayCreate(progId) || CLSIDFromProgID(progId.c_str(), &clsid) != S_OK) return component;
+    IUnknown* created = nullptr;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                reinterpret_cast<void**>(&created))) ||
+        !created)
+        return component;
+    component.Attach(created, 0);
+    created->Release();
+    component.Initialize();
+    return component;
 }
 
-QuorDoc::QuorDoc() {
-    QuorDocHooks& hooks = Hooks();
-    Call(hooks.resetChildPlacement);
+QuorDoc::QuorDoc(QuorDocSite& site) : m_site(site) {
     try {
         m_undoManager = std::make_unique<KxUndoMgrDll>();
     } catch (KxException* e) {
         // Without the manager Undo and Redo stay disabled; the document works on.
-        if (e->GetCode() == KxException::serverMissing) Call(hooks.disableUndo);
+        if (e->GetCode() == KxException::serverMissing) m_site.DisableUndo();
         e->Delete();
     } catch (const std::exception&) {
         // Any other failure to bind leaves the document without a manager as well.
     }
-    Call(hooks.setCurrentDocument, this);
+    m_site.DocumentCreated(*this);
     LiveDocuments().push_back(this);
 }
 
 QuorDoc::~QuorDoc() {
-    Call(Hooks().resetChildPlacement);
+    m_site.DocumentDestroyed(*this);
     m_undoManager.reset();
     std::erase(LiveDocuments(), this);
 }
@@ -173,14 +131,14 @@ BOOL QuorDoc::OnCmdMsg(UINT id) {
             return FALSE;
         }
     } catch (const std::bad_alloc&) {
-        ShowWarning(kOutOfMemory);
+        m_site.ShowWarning(kOutOfMemory);
     } catch (KxException* e) {
         const bool outOfMemory = e->GetCode() == KxException::outOfMemory;
         e->Delete();
-        if (outOfMemory) ShowWarning(kOutOfMemory);
+        if (outOfMemory) m_site.ShowWarning(kOutOfMemory);
     } catch (const std::exception& e) {
         // What the command routing reports: a bad index, a file that could not be written.
-        ShowWarning(e.what());
+        m_site.ShowWarning(e.what());
     }
     return TRUE;
 }
@@ -212,7 +170,7 @@ void QuorDoc::RunUndoCommand(void (QuorDoc::*take)(ITask*&), RunTask run) {
         }
     }
     UpdateAllViews();
-    RedrawCloseUpWindows();
+    m_site.RedrawCloseUpWindows();
 }
 
 void QuorDoc::RunTaken(ITask* task, RunTask run) {
@@ -249,14 +207,13 @@ BOOL QuorDoc::OnFileSaveAs() {
             ? std::filesystem::current_path().string()
             : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
     std::string path;
-    if (!ChooseSavePath(filter, proposed, folder, path)) return FALSE;
+    if (!m_site.ChooseSavePath(filter, proposed, folder, path)) return FALSE;
     // A save that failed is no reason to let the document go.
     return DoSave(path);
 }
 
 BOOL QuorDoc::DoSave(const std::string& path) {
-    auto& write = Hooks().writeDocument;
-    if (!write || !write(*this, path)) return FALSE;
+    if (!QuorDocFile(*this).Save(path)) return FALSE;
     SetPathName(path);
     SetModifiedFlag(FALSE);
     return TRUE;
@@ -265,17 +222,17 @@ BOOL QuorDoc::DoSave(const std::string& path) {
 // Platform overrides
 
 BOOL QuorDoc::OnNewDocument() {
-    Call(Hooks().closeAllTools);
+    m_site.CloseAllTools();
     DeleteContents();
     SetModifiedFlag(FALSE);
     m_pathName.clear();
     m_title = DefaultTitle();
-    Call(Hooks().resetMode);
+    m_site.ResetMode();
     return TRUE;
 }
 
 void QuorDoc::DeleteContents() {
-    Call(Hooks().destroyExtraViews, *this);
+    m_site.DestroyExtraViews(*this);
     if (m_undoManager) {
         ClearUndo();
         ClearRedo();
@@ -296,23 +253,21 @@ void QuorDoc::DeleteContents() {
 
 BOOL QuorDoc::CanCloseFrame(int activeViewKind) {
     if (activeViewKind != 0 && activeViewKind != 1) return TRUE;
-    const int views = Hooks().countWorkbenchViews ? Hooks().countWorkbenchViews(*this) : 0;
-    if (views > 1) return TRUE;
+    if (m_site.CountWorkbenchViews(*this) > 1) return TRUE;
     return SaveModified();
 }
 
 BOOL QuorDoc::SaveModified() {
-    QuorDocHooks& hooks = Hooks();
-    if (hooks.isDataTableBusy && hooks.isDataTableBusy()) return FALSE;
-    const bool changes = IsModified() || (hooks.toolsModified && hooks.toolsModified());
+    if (m_site.IsDataTableBusy()) return FALSE;
+    const bool changes = IsModified() || m_site.ToolsModified();
     if (!changes) return TRUE;
     std::string name = m_pathName.substr(m_pathName.find_last_of("/\\") + 1);
     if (m_pathName.empty()) name = m_title.empty() ? DefaultTitle() : m_title;
     if (!m_saveDialogName) m_saveDialogName = name;
-    switch (AskSaveChanges(*m_saveDialogName)) {
-    case QuorDocHooks::answerYes:
+    switch (m_site.AskSaveChanges(*m_saveDialogName)) {
+    case QuorDocSite::answerYes:
         return OnFileSaveAs();
-    case QuorDocHooks::answerCancel:
+    case QuorDocSite::answerCancel:
         return FALSE;
     default:
         return TRUE;
@@ -321,7 +276,7 @@ BOOL QuorDoc::SaveModified() {
 
 void QuorDoc::OnCloseDocument() {
     DeleteContents();
-    Call(Hooks().documentClosed, *this);
+    m_site.DocumentClosed(*this);
 }
 
 // Component list and selection
@@ -336,12 +291,12 @@ BOOL QuorDoc::InsertComponent(const KxCOMObject& component) {
         AddComponent(component);
         UpdateCalculator();
     } catch (const std::bad_alloc&) {
-        ShowWarning(kOutOfMemory);
+        m_site.ShowWarning(kOutOfMemory);
         return FALSE;
     } catch (KxException* e) {
         if (e->GetCode() != KxException::outOfMemory) throw;
         e->Delete();
-        ShowWarning(kOutOfMemory);
+        m_site.ShowWarning(kOutOfMemory);
         return FALSE;
     }
     UpdateAllViews();
@@ -364,7 +319,7 @@ void QuorDoc::RenumberComponents() {
 }
 
 void QuorDoc::UpdateCalculator() {
-    Call(Hooks().setComponents, m_components);
+    m_site.SetComponents(m_components);
 }
 
 BOOL QuorDoc::SetSelectedComponent(const KxCOMObject& component) {
@@ -382,7 +337,7 @@ BOOL QuorDoc::SetSelectedComponent(const KxCOMObject& component) {
     if (group) m_selection.SelectEx(1, 1);
     SetModifiedFlag(TRUE);
     UpdateAllViews();
-    RedrawCloseUpWindows();
+    m_site.RedrawCloseUpWindows();
     return TRUE;
 }
 
@@ -454,19 +409,15 @@ void QuorDoc::EndNodeHighlight() {
 }
 
 void QuorDoc::MarkCatalogueEntry(const KxCOMObject& component, int available) {
-    Call(Hooks().markCatalogueEntry, component.GetName(), available == 1 ? 1 : 0);
+    m_site.MarkCatalogueEntry(component.GetName(), available == 1 ? 1 : 0);
 }
 
 void QuorDoc::CloseComponentViews(const KxCOMObject& component) {
-    Call(Hooks().closeComponentViews, *this, component);
+    m_site.CloseComponentViews(*this, component);
 }
 
 void QuorDoc::UpdateAllViews() {
-    Call(Hooks().updateAllViews, *this);
-}
-
-void QuorDoc::RedrawCloseUpWindows() {
-    Call(Hooks().redrawCloseUpWindows);
+    m_site.UpdateAllViews(*this);
 }
 
 // Undo

@@ -7,8 +7,9 @@
 #include "framework/app/KxDocTemplate.h"
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxUIntArray.h"
+#include "workbench/QuorIds.h"
 #include "workbench/document/KxLabelMgr.h"
-#include "workbench/document/QuorDocHooks.h"
+#include "workbench/document/QuorDocSite.h"
 #include "workbench/views/KxViewDocument.h"
 
 #include <array>
@@ -22,13 +23,6 @@ class KxUndoMgrDll;
 class QMenu;
 struct ITask;
 
-// Command ids of the document's commands.
-constexpr UINT ID_FILE_SAVE = 57603;
-constexpr UINT ID_FILE_SAVE_AS = 57604;
-constexpr UINT ID_EDIT_UNDO = 57643;
-constexpr UINT ID_EDIT_REDO = 57644;
-constexpr UINT ID_DELETE_ALL_WIRES = 43001;
-
 // Operation flags: the user action in progress (the views' protocol names the other bits).
 constexpr int kOpPlacing = 0x1;
 constexpr int kOpDragging = 0x2;
@@ -39,19 +33,23 @@ class QuorDoc : public KxDocument, public KxViewDocument {
 public:
     using ComponentList = std::vector<KxCOMObject>;
 
-    QuorDoc();
+    // site: the program around the document; it outlives the document.
+    explicit QuorDoc(QuorDocSite& site);
     ~QuorDoc() override;
     QuorDoc(const QuorDoc&) = delete;
     QuorDoc& operator=(const QuorDoc&) = delete;
 
-    // The program's hooks, shared by every document.
-    static QuorDocHooks& Hooks();
+    QuorDocSite& GetSite() const { return m_site; }
     // The live document whose component list is at that address (what a task is handed); null
     // when none.
     static QuorDoc* FromComponents(void* components);
-    // The settings handed to components: the "Units" setting and the language letter.
-    static int UnitsSetting();
-    static int LanguageLetter();
+    // The one check of what a document may create, from a file or an undo task: what the catalogue
+    // holds (the site's answer).
+    bool MayCreate(const std::string& progId) const;
+    // A new component of the ProgID, initialised, when the document may create it, and only as an
+    // in-process server: nothing else is loaded or started because a file says so. Empty when
+    // refused or when creation fails.
+    KxCOMObject CreateComponent(const std::string& progId);
 
     // Commands: TRUE when the id is one of the document's (it then ran).
     BOOL OnCmdMsg(UINT id);
@@ -123,6 +121,8 @@ public:
 
     void MarkCatalogueEntry(const KxCOMObject& component, int available);
     void CloseComponentViews(const KxCOMObject& component);
+    // Every view of the document shows it again.
+    void UpdateAllViews();
 
     // Deletion. mode 1 is silent (no undo record); indexPlusOne is the document index of the
     // top-level entry being deleted, plus one.
@@ -168,14 +168,13 @@ private:
     using RunTask = void (*)(ITask* task, void* components);
     void RunUndoCommand(void (QuorDoc::*take)(ITask*&), RunTask run);
     void RunTaken(ITask* task, RunTask run);
-    void UpdateAllViews();
-    void RedrawCloseUpWindows();
     void DeleteOne(KxCOMObject& component, int indexPlusOne, int mode);
     // Removes the top-level entry identical to the component, looked for at the hinted index
     // first; the index it had, -1 when it was none.
     int RemoveTopLevel(const KxCOMObject& component, int hint);
     void ClearSelection() { SetSelectedComponent(KxCOMObject()); }
 
+    QuorDocSite& m_site;
     ComponentList m_components;
     int m_operationFlags = 0;
     QMenu* m_defaultMenu = nullptr;

@@ -3,23 +3,16 @@
 #include "framework/core/KxListDelete.h"
 #include "workbench/document/KxTask.h"
 #include "workbench/document/QuorDoc.h"
+#include "workbench/document/QuorWires.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
 #include <algorithm>
-#include <array>
 #include <span>
 #include <string_view>
 
 namespace {
-
-// The wires the Delete-all-wires command removes.
-constexpr std::array<const char*, 2> kDeletableWires = {"KxWireMini", "KxWireBanana"};
-
-bool IsLinkWithState(std::string_view progId) {
-    return progId == "KxWireBanana" || progId == "KxTimingBelt";
-}
 
 bool IsElectromechanical(std::string_view progId) {
     return progId.find("KxE52") != std::string_view::npos || progId == "KxE547";
@@ -39,19 +32,6 @@ public:
 
 private:
     bool m_shown;
-};
-
-// The calculator held while components are asked for their state.
-class CalculatorPause {
-public:
-    CalculatorPause() {
-        if (QuorDoc::Hooks().pauseCalculator) QuorDoc::Hooks().pauseCalculator();
-    }
-    ~CalculatorPause() {
-        if (QuorDoc::Hooks().resumeCalculator) QuorDoc::Hooks().resumeCalculator();
-    }
-    CalculatorPause(const CalculatorPause&) = delete;
-    CalculatorPause& operator=(const CalculatorPause&) = delete;
 };
 
 // The list's task-memory block is the caller's: freed on every way out.
@@ -182,8 +162,8 @@ int QuorDoc::RemoveTopLevel(const KxCOMObject& component, int hint) {
 void QuorDoc::OnDeleteAllWires() {
     std::vector<KxCOMObject> wires;
     for (KxCOMObject& entry : m_components)
-        for (const char* name : kDeletableWires)
-            entry.FindComponents(name, wires);
+        for (std::string_view name : kWireProgIds)
+            entry.FindComponents(std::string(name), wires);
     KxListDelete list;
     ListRelease release(list);
     for (const KxCOMObject& wire : wires)
@@ -196,7 +176,7 @@ void QuorDoc::OnDeleteAllWires() {
 }
 
 BOOL QuorDoc::IsDeletionBlocked(const KxListDelete& list) {
-    CalculatorPause pause;
+    QuorCalculatorPause pause(m_site);
     for (IUnknown* pointer : std::span(list.GetData(), static_cast<size_t>(std::max(list.GetCount(), 0)))) {
         KxCOMObject object(pointer);
         const std::string& progId = object.GetName();
@@ -207,7 +187,7 @@ BOOL QuorDoc::IsDeletionBlocked(const KxListDelete& list) {
 }
 
 void QuorDoc::PollLinkState(KxCOMObject& component) {
-    CalculatorPause pause;
+    QuorCalculatorPause pause(m_site);
     if (IsLinkWithState(component.GetName())) component.QueryState();
 }
 

@@ -1,18 +1,14 @@
 #include "workbench/document/QuorDocFile.h"
 
 #include "framework/app/KxFrameworkResources.h"
-#include "framework/app/KxWindow.h"
 #include "framework/core/KxException.h"
 #include "framework/core/KxFreeTaskMem.h"
 #include "platform/com.h"
 #include "platform/exceptions.h"
-#include "platform/registry.h"
 #include "platform/taskmem.h"
+#include "workbench/QuorIds.h"
 #include "workbench/document/QuorDoc.h"
-
-#include <QApplication>
-#include <QMessageBox>
-#include <QThread>
+#include "workbench/document/QuorDocSite.h"
 
 #include <algorithm>
 #include <array>
@@ -55,12 +51,6 @@ constexpr OlderHeader kOlderHeaders[] = {
     {"Quandrel Pexal-ACOM File Ver", 31, "1.2", QuorDocFile::kindOldAcom},
 };
 
-enum MessageId : UINT {
-    IDS_INVALID_FILE_HEADER = 1086,
-    IDS_INVALID_FILE_VERSION = 1087,
-    IDS_WINDOWS_NOT_LOADED = 1088,
-    IDS_INVALID_COMPONENT = 1089,
-};
 // The program's own texts, for when its resources do not hold them (a test, a tool).
 struct MessageText {
     UINT id;
@@ -78,7 +68,6 @@ constexpr int kMaxViews = 64;
 // Longer than any ProgID the registry can hold.
 constexpr uint32_t kMaxProgIdLength = 1024;
 
-constexpr char kCatalogueKey[] = "Software\\Quandrel\\Pexal\\Components\\";
 constexpr char kConfigFolder[] = "Quandrel/Quor";
 constexpr char kConfigFile[] = "usercnf.dat";
 constexpr char kTempPrefix[] = "Quor";
@@ -117,37 +106,26 @@ std::string Message(UINT id) {
     return text;
 }
 
-void ShowError(const std::string& text) {
-    if (const auto& hook = QuorDocFile::Hooks().showError) {
-        hook(text);
-        return;
-    }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
-        QThread::currentThread() != qApp->thread())
-        return;
-    QMessageBox::critical(KxGetMainWnd(), QApplication::applicationName(), QString::fromStdString(text));
-}
-
 // The message, then the user exception that ends the load without a further report.
-[[noreturn]] void Refuse(const std::string& text) {
-    ShowError(text);
+[[noreturn]] void Refuse(QuorDocSite& site, const std::string& text) {
+    site.ShowError(text);
     throw QuorUserException();
 }
 
 // What the platform shows for a failure that no message of the file's own covered.
-void ReportCurrentException() {
+void ReportCurrentException(QuorDocSite& site) {
     try {
         throw;
     } catch (const QuorUserException&) {
     } catch (const std::exception& failure) {
-        ShowError(failure.what());
+        site.ShowError(failure.what());
     } catch (const char* text) {
-        ShowError(text);
+        site.ShowError(text);
     } catch (KxException* failure) {
         failure->Delete();
-        ShowError(pf::ArchiveException(pf::ArchiveException::generic).what());
+        site.ShowError(pf::ArchiveException(pf::ArchiveException::generic).what());
     } catch (...) {
-        ShowError(pf::ArchiveException(pf::ArchiveException::generic).what());
+        site.ShowError(pf::ArchiveException(pf::ArchiveException::generic).what());
     }
 }
 
@@ -162,19 +140,6 @@ template <class Body> bool Quietly(Body&& body) {
     }
     return false;
 }
-
-// The calculator is held from the first read or write to the last, on every path out.
-class CalculatorPause {
-public:
-    CalculatorPause() {
-        if (const auto& pause = QuorDoc::Hooks().pauseCalculator) pause();
-    }
-    ~CalculatorPause() {
-        if (const auto& resume = QuorDoc::Hooks().resumeCalculator) Quietly(resume);
-    }
-    CalculatorPause(const CalculatorPause&) = delete;
-    CalculatorPause& operator=(const CalculatorPause&) = delete;
-};
 
 // The zero-terminated text at offset, never beyond the header's end.
 std::string_view HeaderText(const std::array<char, QuorDocFile::kHeaderSize>& header, size_t offset) {
@@ -268,30 +233,6 @@ std::string ReadProgId(pf::Archive& archive) {
     return FromUtf16(units);
 }
 
-bool IsCatalogued(const std::string& progId) {
-    if (const auto& hook = QuorDocFile::Hooks().isCatalogued) return hook(progId);
-    if (progId.empty() || progId.find('\\') != std::string::npos) return false;
-    return pf::RegKeyExists(HKEY_LOCAL_MACHINE, kCatalogueKey + progId);
-}
-
-// Only in-process servers: nothing is started because a file names it.
-bool CreateComponent(const std::string& progId, KxCOMObject& component) {
-    CLSID clsid{};
-    if (CLSIDFromProgID(progId.c_str(), &clsid) != S_OK) return false;
-    IUnknown* created = nullptr;
-    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                reinterpret_cast<void**>(&created))) ||
-        !created)
-        return false;
-    component.Attach(created, 0);
-    created->Release();
-    return true;
-}
-
-int Setting(const std::function<int()>& hook, int fallback) {
-    return hook ? hook() : fallback;
-}
-
 ISerialize* SerializeOf(const KxCOMObject& component) {
     ISerialize* serialize = nullptr;
     IUnknown* unknown = component.GetUnknown();
@@ -300,19 +241,33 @@ ISerialize* SerializeOf(const KxCOMObject& component) {
     return serialize;
 }
 
+// A component's answer to a stream call. A component that failed with a message of its own (a child
+// it may not create) has that message shown, once; any other failure is a damaged stream. The
+// description taken before the call is an earlier failure's, not this one's.
+template <class Call> void CheckStreamCall(QuorDocSite& site, Call&& call) {
+    pf::TakeErrorDescription();
+    const HRESULT result = call();
+    const std::string message = pf::TakeErrorDescription();
+    if (SUCCEEDED(result)) return;
+    if (!message.empty()) Refuse(site, message);
+    Damaged();
+}
+
 // The component stores or loads itself at the archive's position. Unlike the proxy's call, a
 // component that fails stops the load or save here, so nothing goes on from the middle of its data.
-void SerializeComponent(const KxCOMObject& component, pf::Archive& archive) {
+void SerializeComponent(QuorDocSite& site, const KxCOMObject& component, pf::Archive& archive) {
     ISerialize* serialize = SerializeOf(component);
     if (!serialize) Damaged();
     archive.Flush();
-    const HRESULT result = serialize->Serialize(archive.GetFile(), archive.IsLoading() ? 1 : 0);
-    serialize->Release();
-    if (FAILED(result)) Damaged();
+    CheckStreamCall(site, [&] {
+        const HRESULT result = serialize->Serialize(archive.GetFile(), archive.IsLoading() ? 1 : 0);
+        serialize->Release();
+        return result;
+    });
 }
 
 // The component's links as positions in list, checked like its stream.
-void SerializeLinks(const KxCOMObject& component, pf::Archive& archive,
+void SerializeLinks(QuorDocSite& site, const KxCOMObject& component, pf::Archive& archive,
                     const std::vector<KxCOMObject>& list) {
     ISerialize* serialize = SerializeOf(component);
     if (!serialize) return;
@@ -327,34 +282,13 @@ void SerializeLinks(const KxCOMObject& component, pf::Archive& archive,
         }
         std::transform(list.begin(), list.end(), block, [](const KxCOMObject& c) { return c.GetUnknown(); });
     }
-    const HRESULT result =
-        serialize->CollectObjects(archive.GetFile(), archive.IsLoading() ? 1 : 0, &count, &block);
-    KxFreeTaskMem(block);
-    serialize->Release();
-    if (FAILED(result)) Damaged();
-}
-
-void SerializeCloseUpWindows(pf::Archive& archive) {
-    if (const auto& hook = QuorDocFile::Hooks().serializeCloseUpWindows) {
-        hook(archive);
-        return;
-    }
-    constexpr int32_t kCloseUpVersion = 1;
-    if (archive.IsStoring()) {
-        archive << kCloseUpVersion << int32_t{0};
-        return;
-    }
-    int32_t version = 0;
-    archive >> version;
-    if (version != kCloseUpVersion) return;
-    int32_t count = 0;
-    archive >> count;
-    if (count != 0) Refuse(Message(IDS_WINDOWS_NOT_LOADED));
-}
-
-bool LoadView(const std::function<bool(QuorDoc&, pf::Archive&)>& hook, QuorDoc& document,
-              pf::Archive& archive) {
-    return hook && hook(document, archive);
+    CheckStreamCall(site, [&] {
+        const HRESULT result =
+            serialize->CollectObjects(archive.GetFile(), archive.IsLoading() ? 1 : 0, &count, &block);
+        KxFreeTaskMem(block);
+        serialize->Release();
+        return result;
+    });
 }
 
 // Empty tool sections and the skipping of stored ones, for when no tools manager takes them.
@@ -427,17 +361,17 @@ void WriteEmptyAcquisitionState(pf::File& file) {
     WriteInt32(file, 0);
 }
 
-// A manager's section through its hook; without one an empty section is written, and a stored one
-// checked and skipped (its failure only makes the result zero, as a manager's would).
-BOOL RunSection(const QuorDocFileHooks::Section& hook, void (*write)(pf::File&), void (*skip)(pf::File&),
-                pf::File& file, int loading, const std::string& tempFolder) {
-    if (hook) return hook(file, loading, tempFolder);
-    if (!loading) {
-        write(file);
-        return TRUE;
-    }
-    return Quietly([&] { skip(file); }) ? TRUE : FALSE;
-}
+// What a section holds when no tools manager takes it, and how a stored one is skipped.
+struct SectionFormat {
+    void (*write)(pf::File&);
+    void (*skip)(pf::File&);
+};
+constexpr SectionFormat kSectionFormats[] = {
+    {WriteEmptyToolSection, SkipEmsToolSection},
+    {WriteEmptyToolSection, SkipToolSection},
+    {WriteEmptyToolSection, SkipToolSection},
+    {WriteEmptyAcquisitionState, SkipAcquisitionState},
+};
 
 std::string FolderOf(const std::string& path) {
     const fs::path folder = fs::path(path).parent_path();
@@ -482,18 +416,35 @@ void RemoveQuietly(const std::string& path) {
     if (!path.empty()) fs::remove(path, ignored);
 }
 
-std::string UserTempFolder() {
-    const auto& hook = QuorDocFile::Hooks().defaultFolder;
-    std::string folder = hook ? hook() : std::string();
+std::string UserTempFolder(QuorDocSite& site) {
+    std::string folder = site.GetDefaultFolder();
     GetTempFolder(folder);
     return folder;
 }
 
 } // namespace
 
-QuorDocFileHooks& QuorDocFile::Hooks() {
-    static QuorDocFileHooks hooks;
-    return hooks;
+void QuorDocSite::SerializeCloseUpWindows(pf::Archive& archive) {
+    constexpr int32_t kCloseUpVersion = 1;
+    if (archive.IsStoring()) {
+        archive << kCloseUpVersion << int32_t{0};
+        return;
+    }
+    int32_t version = 0;
+    archive >> version;
+    if (version != kCloseUpVersion) return;
+    int32_t count = 0;
+    archive >> count;
+    if (count != 0) Refuse(*this, Message(IDS_WINDOWS_NOT_LOADED));
+}
+
+BOOL QuorDocSite::SerializeSection(FileSection section, pf::File& file, int loading, const std::string&) {
+    const SectionFormat& format = kSectionFormats[section];
+    if (!loading) {
+        format.write(file);
+        return TRUE;
+    }
+    return Quietly([&] { format.skip(file); }) ? TRUE : FALSE;
 }
 
 bool QuorDocFile::Open(const std::string& path) {
@@ -506,7 +457,7 @@ bool QuorDocFile::Open(const std::string& path) {
         m_document.SetPathName(path);
         return true;
     } catch (...) {
-        ReportCurrentException();
+        ReportCurrentException(m_document.GetSite());
     }
     Empty();
     return false;
@@ -534,7 +485,7 @@ bool QuorDocFile::Save(const std::string& path) {
         m_document.SetModifiedFlag(FALSE);
         return true;
     } catch (...) {
-        ReportCurrentException();
+        ReportCurrentException(m_document.GetSite());
     }
     RemoveQuietly(temp);
     return false;
@@ -549,7 +500,7 @@ void QuorDocFile::Serialize(pf::Archive& archive) {
     m_document.SetSelectedComponent(KxCOMObject());
     m_document.UpdateCalculator();
     {
-        CalculatorPause pause;
+        QuorCalculatorPause pause(m_document.GetSite());
         if (archive.IsStoring())
             StoreDocument(file);
         else
@@ -564,21 +515,21 @@ void QuorDocFile::StoreDocument(pf::File& file) {
     file.Write(kHeader.data(), kHeader.size());
     WriteInt32(file, 0);
     pf::Archive image(file, pf::Archive::store);
-    const auto& hooks = Hooks();
-    const int views = hooks.storeView && hooks.viewCount ? hooks.viewCount(m_document) : 0;
+    QuorDocSite& site = m_document.GetSite();
+    const int views = site.GetViewCount(m_document);
     for (int i = 0; i < views; ++i) {
         image << int32_t{1};
-        hooks.storeView(m_document, i, image);
+        site.StoreView(m_document, i, image);
     }
     image << int32_t{0};
     QuorDoc::ComponentList& components = m_document.GetComponents();
     image << static_cast<int32_t>(components.size());
     for (const KxCOMObject& component : components) {
         image.WriteString(component.GetName());
-        SerializeComponent(component, image);
+        SerializeComponent(site, component, image);
     }
     m_document.GetLabels().Serialize(image);
-    SerializeCloseUpWindows(image);
+    site.SerializeCloseUpWindows(image);
     std::vector<KxCOMObject> objects;
     SerializeObjectLinks(nullptr, objects);
     SerializeObjectLinks(&image, objects);
@@ -591,7 +542,7 @@ void QuorDocFile::StoreDocument(pf::File& file) {
     WriteInt32(file, static_cast<int32_t>(length));
     file.Seek(end, pf::File::begin);
     SerializeToolSections(file, 0, m_tempFolder);
-    SerializeAcquisitionState(file, 0, m_tempFolder);
+    site.SerializeSection(QuorDocSite::acquisitionState, file, 0, m_tempFolder);
 }
 
 void QuorDocFile::LoadDocument(pf::File& file, pf::Archive& archive) {
@@ -624,14 +575,13 @@ void QuorDocFile::LoadNativeImage(pf::File& file) {
     if (file.GetPosition() > imageEnd) Damaged();
     file.Seek(imageEnd, pf::File::begin);
     SerializeToolSections(file, 1, m_tempFolder);
-    SerializeAcquisitionState(file, 1, m_tempFolder);
+    m_document.GetSite().SerializeSection(QuorDocSite::acquisitionState, file, 1, m_tempFolder);
 }
 
 void QuorDocFile::ImportOlder(int kind, pf::File& file) {
-    const auto& importer = kind == kindOldEms ? Hooks().importOldEms : Hooks().importOldAcom;
-    if (!importer) Refuse(Message(IDS_INVALID_FILE_VERSION));
     file.Seek(0, pf::File::begin);
-    importer(m_document, file);
+    if (!m_document.GetSite().ImportOlderDocument(m_document, kind, file))
+        Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_VERSION));
 }
 
 int QuorDocFile::CheckFileHeader(pf::File& file) {
@@ -640,19 +590,19 @@ int QuorDocFile::CheckFileHeader(pf::File& file) {
     m_document.GetHeader() = header;
     const float version = HeaderVersion(header);
     m_document.SetVersion(version);
-    if (read < header.size()) Refuse(Message(IDS_INVALID_FILE_HEADER));
+    if (read < header.size()) Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_HEADER));
     if (HeaderText(header, 0) == kMagic) {
-        if (!IsReadableVersion(version)) Refuse(Message(IDS_INVALID_FILE_VERSION));
+        if (!IsReadableVersion(version)) Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_VERSION));
         return version >= kFirstNativeVersion ? kindNative : kindOldNative;
     }
     const std::string_view text = HeaderText(header, kOlderTextOffset);
     for (const OlderHeader& older : kOlderHeaders) {
         if (text.find(older.text) == std::string_view::npos) continue;
         if (std::string_view(header.data() + older.versionOffset, older.version.size()) != older.version)
-            Refuse(Message(IDS_INVALID_FILE_VERSION));
+            Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_VERSION));
         return older.kind;
     }
-    Refuse(Message(IDS_INVALID_FILE_HEADER));
+    Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_HEADER));
 }
 
 void QuorDocFile::ReadNative(pf::Archive& archive) {
@@ -668,11 +618,12 @@ void QuorDocFile::ReadOldNative(pf::Archive& archive) {
     m_document.SetSelectedComponent(KxCOMObject());
     m_document.UpdateCalculator();
     {
-        CalculatorPause pause;
+        QuorCalculatorPause pause(m_document.GetSite());
         std::array<char, kHeaderSize> header{};
         archive.Read(header.data(), header.size());
-        if (HeaderText(header, 0) != kMagic) Refuse(Message(IDS_INVALID_FILE_HEADER));
-        if (!IsReadableVersion(HeaderVersion(header))) Refuse(Message(IDS_INVALID_FILE_VERSION));
+        if (HeaderText(header, 0) != kMagic) Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_HEADER));
+        if (!IsReadableVersion(HeaderVersion(header)))
+            Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_VERSION));
         // The first view's state follows the header without a marker.
         ReadViews(archive, 1);
         ReadComponents(archive);
@@ -683,12 +634,12 @@ void QuorDocFile::ReadOldNative(pf::Archive& archive) {
 
 void QuorDocFile::ReadViews(pf::Archive& archive, int32_t marker) {
     if (marker == 0) return;
-    const auto& hooks = Hooks();
-    if (!LoadView(hooks.loadFirstView, m_document, archive)) Refuse(Message(IDS_WINDOWS_NOT_LOADED));
+    QuorDocSite& site = m_document.GetSite();
+    if (!site.LoadFirstView(m_document, archive)) Refuse(site, Message(IDS_WINDOWS_NOT_LOADED));
     int views = 1;
     for (archive >> marker; marker != 0; archive >> marker) {
-        if (++views > kMaxViews || !LoadView(hooks.loadNextView, m_document, archive))
-            Refuse(Message(IDS_WINDOWS_NOT_LOADED));
+        if (++views > kMaxViews || !site.LoadNextView(m_document, archive))
+            Refuse(site, Message(IDS_WINDOWS_NOT_LOADED));
     }
 }
 
@@ -697,26 +648,26 @@ void QuorDocFile::ReadComponents(pf::Archive& archive) {
     archive >> count;
     // Every component takes at least the length byte of its ProgID.
     if (count < 0 || count > Remaining(archive, m_imageEnd)) Damaged();
-    const QuorDocHooks& settings = QuorDoc::Hooks();
+    QuorDocSite& site = m_document.GetSite();
     for (int32_t i = 0; i < count; ++i) {
         const std::string progId = ReadProgId(archive);
-        if (!IsCatalogued(progId)) Refuse(Message(IDS_INVALID_COMPONENT) + " \"" + progId + "\"");
-        KxCOMObject component;
-        if (!CreateComponent(progId, component)) throw pf::InvalidArgException();
-        component.Initialize();
-        component.SetUnits(Setting(settings.units, 0));
-        component.SetLanguage(Setting(settings.languageLetter, '0'));
-        component.SetACNetwork(Setting(settings.acNetwork, 0));
+        if (!m_document.MayCreate(progId))
+            Refuse(site, Message(IDS_INVALID_COMPONENT) + " \"" + progId + "\"");
+        KxCOMObject component = m_document.CreateComponent(progId);
+        if (!component.GetUnknown()) throw pf::InvalidArgException();
+        component.SetUnits(site.GetUnits());
+        component.SetLanguage(site.GetLanguageLetter());
+        component.SetACNetwork(site.GetACNetwork());
         m_document.AddComponent(component);
-        SerializeComponent(component, archive);
+        SerializeComponent(site, component, archive);
     }
 }
 
 void QuorDocFile::ReadImageTail(pf::Archive& archive) {
     const float version = m_document.GetVersion();
     if (version > kLabelsAbove) m_document.GetLabels().Serialize(archive);
-    if (version > kCloseUpsAbove) SerializeCloseUpWindows(archive);
-    if (const auto& restore = Hooks().restoreWindowComponents) restore(m_document);
+    if (version > kCloseUpsAbove) m_document.GetSite().SerializeCloseUpWindows(archive);
+    m_document.GetSite().RestoreWindowComponents(m_document);
     std::vector<KxCOMObject> objects;
     SerializeObjectLinks(nullptr, objects);
     SerializeObjectLinks(&archive, objects);
@@ -724,22 +675,13 @@ void QuorDocFile::ReadImageTail(pf::Archive& archive) {
 }
 
 BOOL QuorDocFile::SerializeToolSections(pf::File& file, int loading, const std::string& tempFolder) {
-    const auto& hooks = Hooks();
+    QuorDocSite& site = m_document.GetSite();
     if (m_document.GetVersion() < kCurrentVersion)
-        return RunSection(hooks.comToolsSection, WriteEmptyToolSection, SkipToolSection, file, loading,
-                          tempFolder);
-    BOOL done = RunSection(hooks.emsToolsSection, WriteEmptyToolSection, SkipEmsToolSection, file, loading,
-                           tempFolder);
-    done &=
-        RunSection(hooks.comToolsSection, WriteEmptyToolSection, SkipToolSection, file, loading, tempFolder);
-    done &=
-        RunSection(hooks.miscToolsSection, WriteEmptyToolSection, SkipToolSection, file, loading, tempFolder);
+        return site.SerializeSection(QuorDocSite::comToolsSection, file, loading, tempFolder);
+    BOOL done = site.SerializeSection(QuorDocSite::emsToolsSection, file, loading, tempFolder);
+    done &= site.SerializeSection(QuorDocSite::comToolsSection, file, loading, tempFolder);
+    done &= site.SerializeSection(QuorDocSite::miscToolsSection, file, loading, tempFolder);
     return done ? TRUE : FALSE;
-}
-
-void QuorDocFile::SerializeAcquisitionState(pf::File& file, int loading, const std::string& tempFolder) {
-    RunSection(Hooks().acquisitionState, WriteEmptyAcquisitionState, SkipAcquisitionState, file, loading,
-               tempFolder);
 }
 
 void QuorDocFile::SerializeObjectLinks(pf::Archive* archive, std::vector<KxCOMObject>& list) {
@@ -748,7 +690,7 @@ void QuorDocFile::SerializeObjectLinks(pf::Archive* archive, std::vector<KxCOMOb
             KxCOMObject(component).CollectObjects(nullptr, list);
             continue;
         }
-        SerializeLinks(component, *archive, list);
+        SerializeLinks(m_document.GetSite(), component, *archive, list);
     }
 }
 
@@ -770,7 +712,7 @@ std::string QuorDocFile::UserConfigPath() {
     return folder + "/" + kConfigFolder + "/" + kConfigFile;
 }
 
-void QuorDocFile::SaveUserConfig() {
+void QuorDocFile::SaveUserConfig(QuorDocSite& site) {
     const std::string path = UserConfigPath();
     if (path.empty()) return;
     std::error_code failed;
@@ -781,7 +723,7 @@ void QuorDocFile::SaveUserConfig() {
         temp = CreateTempBeside(path);
         pf::File file(temp, pf::File::modeReadWrite);
         WriteInt32(file, kUserConfigMark);
-        SerializeAcquisitionState(file, 0, UserTempFolder());
+        site.SerializeSection(QuorDocSite::acquisitionState, file, 0, UserTempFolder(site));
         file.Flush();
         file.Close();
         Replace(temp, path);
@@ -789,13 +731,13 @@ void QuorDocFile::SaveUserConfig() {
     if (!saved) RemoveQuietly(temp);
 }
 
-void QuorDocFile::LoadUserConfig() {
+void QuorDocFile::LoadUserConfig(QuorDocSite& site) {
     const std::string path = UserConfigPath();
     if (path.empty() || !fs::is_regular_file(path)) return;
     Quietly([&] {
         pf::File file(path, pf::File::modeRead);
         if (ReadInt32(file) != kUserConfigMark) return;
-        SerializeAcquisitionState(file, 1, UserTempFolder());
+        site.SerializeSection(QuorDocSite::acquisitionState, file, 1, UserTempFolder(site));
     });
 }
 

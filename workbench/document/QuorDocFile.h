@@ -18,59 +18,11 @@
 
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <string>
 #include <vector>
 
 class QuorDoc;
-
-// What the file needs of the program around the document: the views and the main frame, the
-// catalogue, the tools managers, the importers of the older products and the error box. Each area
-// fills in its own hooks when it starts; an empty hook does what is said beside it.
-struct QuorDocFileHooks {
-    // One tool section at the file's position, leaving the position after it; nonzero on success.
-    using Section = std::function<BOOL(pf::File& file, int loading, const std::string& tempFolder)>;
-
-    // The document's views in order; storeView writes the state of view index with its rendering
-    // context current. Empty: the document has no view.
-    std::function<int(QuorDoc&)> viewCount;
-    std::function<void(QuorDoc&, int index, pf::Archive&)> storeView;
-    // The first view reads its state and becomes the active view of its frame; loadNextView opens
-    // another window on the document from the view read last, which reads its state. False when no
-    // window can take the state. Empty: no window.
-    std::function<bool(QuorDoc&, pf::Archive&)> loadFirstView;
-    std::function<bool(QuorDoc&, pf::Archive&)> loadNextView;
-    // After loading: views showing one component (kinds 2 and 3) find it again by their index path
-    // and lose the maximize box. Empty: nothing.
-    std::function<void(QuorDoc&)> restoreWindowComponents;
-    // The main frame's close-up windows. Empty: an empty list is written, and only an empty list
-    // can be read.
-    std::function<void(pf::Archive&)> serializeCloseUpWindows;
-
-    // Whether the equipment catalogue holds the ProgID. Empty: whether the catalogue key of the
-    // registry holds it.
-    std::function<bool(const std::string& progId)> isCatalogued;
-
-    // The tools managers' sections: the electromechanical manager's (which also reads its older
-    // layout), the communications and the miscellaneous managers', and the acquisition state.
-    // Empty: an empty section is written, and a section read is checked and skipped.
-    Section emsToolsSection;
-    Section comToolsSection;
-    Section miscToolsSection;
-    Section acquisitionState;
-
-    // The importers of the older electromechanical and communications documents: they read the
-    // whole file from its start and build the bench through the document; their result is not
-    // examined. Empty: the file's version cannot be read ("Invalid file version").
-    std::function<int(QuorDoc&, pf::File&)> importOldEms;
-    std::function<int(QuorDoc&, pf::File&)> importOldAcom;
-
-    // An error box with the stop icon and an OK button. Empty: a message box when a QApplication
-    // runs on this thread, else nothing is shown.
-    std::function<void(const std::string& text)> showError;
-    // The application's default folder. Empty: none.
-    std::function<std::string()> defaultFolder;
-};
+class QuorDocSite;
 
 // Ends a load after its own message was shown: whoever catches it reports nothing more.
 class QuorUserException : public std::exception {
@@ -84,8 +36,6 @@ public:
 
     static constexpr float kCurrentVersion = 1.5f;
     static constexpr size_t kHeaderSize = 84;
-
-    static QuorDocFileHooks& Hooks();
 
     explicit QuorDocFile(QuorDoc& document) : m_document(document) {}
 
@@ -107,7 +57,6 @@ public:
     void ReadOldNative(pf::Archive& archive);
     // The tool sections for the document's version; nonzero when every section succeeded.
     BOOL SerializeToolSections(pf::File& file, int loading, const std::string& tempFolder);
-    static void SerializeAcquisitionState(pf::File& file, int loading, const std::string& tempFolder);
     // Without an archive the top-level components and all their descendants are appended to list,
     // depth first; with one, every top-level component stores or loads its links as positions in it.
     void SerializeObjectLinks(pf::Archive* archive, std::vector<KxCOMObject>& list);
@@ -115,10 +64,11 @@ public:
     static void NotifyLoadedObjects(std::vector<KxCOMObject>& list);
 
     // The per-user configuration file "usercnf.dat" below the user's data folder: int32 1, then the
-    // acquisition-state section. Saving creates the folder when it is missing and replaces the file
-    // only once it is complete; loading ignores a missing file and one whose first value is not 1.
-    static void SaveUserConfig();
-    static void LoadUserConfig();
+    // acquisition-state section, which the site writes and reads. Saving creates the folder when it
+    // is missing and replaces the file only once it is complete; loading ignores a missing file and
+    // one whose first value is not 1.
+    static void SaveUserConfig(QuorDocSite& site);
+    static void LoadUserConfig(QuorDocSite& site);
     // Empty when the user has no data folder.
     static std::string UserConfigPath();
 

@@ -30,7 +30,7 @@ struct CascadePosition {
 };
 CascadePosition g_cascade;
 
-// Help contexts of the catalogue's placing commands (40000-41999).
+// Help contexts of the catalogue's placing commands (ID_PLACE_FIRST to ID_PLACE_LAST).
 constexpr LPARAM kFirstCatalogueHelp = 0x19C40;
 constexpr LPARAM kLastCatalogueHelp = 0x1A40F;
 // Prompt ids up to the idle prompt belong to menus without a command.
@@ -149,10 +149,8 @@ LRESULT KxChildFrame::OnCommandHelp(WPARAM wParam, LPARAM lParam) {
         lParam = static_cast<LPARAM>(last + KX_HID_BASE_COMMAND);
     }
     if (lParam >= kFirstCatalogueHelp && lParam <= kLastCatalogueHelp) {
-        const auto& links = m_mainFrame->GetLinks();
         const std::string progId =
-            links.catalogueProgId ? links.catalogueProgId(static_cast<UINT>(lParam - KX_HID_BASE_COMMAND))
-                                  : "";
+            m_mainFrame->GetLinks().GetCatalogueProgId(static_cast<UINT>(lParam - KX_HID_BASE_COMMAND));
         KxCOMObject component;
         if (!progId.empty() && component.Create(progId.c_str())) {
             component.Initialize();

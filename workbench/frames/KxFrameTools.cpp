@@ -3,6 +3,8 @@
 #include "framework/app/KxMenu.h"
 #include "framework/graphics/KxBitmap.h"
 #include "platform/resources.h"
+#include "workbench/QuorIds.h"
+#include "workbench/views/QuorUserWndActionRules.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -19,17 +21,13 @@ namespace {
 constexpr char kBarIdProperty[] = "kxBarId";
 constexpr char kToolTipsProperty[] = "kxToolTipsEnabled";
 
-constexpr UINT kStandardBarId = 128;
-constexpr UINT kStandardBarTitle = 10006;
+// The standard toolbar's control-bar id is its toolbar resource's.
+constexpr UINT kStandardBarId = IDR_MAINFRAME;
 constexpr UINT kColorBarId = 255;
-constexpr UINT kColorBarTitle = 42004;
 // Toolbar pictures paint this grey where the button face shows through.
 constexpr QRgb kButtonFaceKey = qRgb(192, 192, 192);
 
-// The interaction-mode buttons of the standard toolbar, checked one at a time.
-constexpr UINT kModeCommands[] = {32857, 32858, 32856, 32855, 32854, 32878, 32880, 32890, 32859};
 constexpr int kIdCancel = 2;
-constexpr UINT kFirstWindowCommand = 50000;
 
 std::string LoadText(UINT id) {
     std::string text;
@@ -44,7 +42,9 @@ QString ToolTipOf(UINT id) {
     return QString::fromStdString(newline == std::string::npos ? std::string() : text.substr(newline + 1));
 }
 
+// The interaction-mode buttons of the standard toolbar, checked one at a time.
 bool IsModeCommand(UINT id) {
+    using quorui::kModeCommands;
     return std::find(std::begin(kModeCommands), std::end(kModeCommands), id) != std::end(kModeCommands);
 }
 
@@ -107,13 +107,13 @@ KxFrameTools::~KxFrameTools() = default;
 QToolBar* KxFrameTools::CreateStandardBar(QMainWindow* frame) {
     pf::Toolbar resource;
     if (!pf::LoadToolbar(kStandardBarId, resource)) return nullptr;
-    return BuildBar(frame, kStandardBarId, kStandardBarTitle, &resource);
+    return BuildBar(frame, kStandardBarId, IDS_TOOLBAR, &resource);
 }
 
 QToolBar* KxFrameTools::CreateColorBar(QMainWindow* frame) {
     pf::Toolbar resource;
     const bool loaded = pf::LoadToolbar(kColorBarId, resource);
-    return BuildBar(frame, kColorBarId, kColorBarTitle, loaded ? &resource : nullptr);
+    return BuildBar(frame, kColorBarId, IDS_COLOR_BAR_TITLE, loaded ? &resource : nullptr);
 }
 
 BOOL KxFrameTools::SetToolTipsEnabled(QToolBar* bar, BOOL enable) {
@@ -229,5 +229,5 @@ int KxFrameTools::RunWindowsList(const std::vector<std::string>& titles) {
     bool chosen = false;
     const QString item = QInputDialog::getItem(nullptr, QString(), QString(), items, 0, false, &chosen);
     if (!chosen) return kIdCancel;
-    return static_cast<int>(kFirstWindowCommand) + static_cast<int>(items.indexOf(item));
+    return static_cast<int>(ID_FIRST_WINDOW) + static_cast<int>(items.indexOf(item));
 }

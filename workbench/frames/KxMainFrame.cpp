@@ -3,7 +3,9 @@
 #include "framework/app/KxApp.h"
 #include "framework/app/KxMenu.h"
 #include "platform/resources.h"
+#include "workbench/QuorIds.h"
 #include "workbench/frames/KxChildFrame.h"
+#include "workbench/views/QuorUserWndActionRules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,16 +35,13 @@
 
 namespace {
 
-struct ModeCommand {
-    int mode;
-    UINT command;
-};
-
-constexpr ModeCommand kModeCommands[] = {
-    {KX_MODE_SELECT, 32857}, {KX_MODE_CAMERA, 32858},          {KX_MODE_PAN, 32856},
-    {KX_MODE_ZOOM, 32855},   {KX_MODE_ROTATE, 32854},          {KX_MODE_ZOOM_REGION, 32878},
-    {KX_MODE_MOVE, 32880},   {KX_MODE_HIGHLIGHT_NODES, 32890}, {KX_MODE_SET_COLOR, 32859},
-};
+// The mode a mode command chooses; -1 for any other command.
+int ModeOfCommand(UINT id) {
+    const auto found = std::find(std::begin(quorui::kModeCommands), std::end(quorui::kModeCommands), id);
+    return found == std::end(quorui::kModeCommands)
+               ? -1
+               : static_cast<int>(found - std::begin(quorui::kModeCommands));
+}
 
 // Group-cursor resources of the program, by position; 0 is the system arrow.
 constexpr UINT kCursorIds[KxMainFrame::kCursorCount] = {159, 149, 151, 153, 157, 162, 161, 0,   184, 196,
@@ -55,72 +54,27 @@ struct InstrumentCommand {
 };
 
 constexpr InstrumentCommand kInstrumentCommands[] = {
-    {32902, "KxInstrument.Metering"},      {32903, "KxInstrument.Oscilloscope"},
-    {32904, "KxInstrument.Phasor"},        {32905, "KxInstrument.Harmonic"},
-    {32906, "KxInstrument.DataTable"},     {32907, "KxInstrument.AnalogOutput1"},
-    {32908, "KxInstrument.AnalogOutput2"}, {32909, "KxInstrument.VirtualSetting"},
-    {32910, "KxInstrument.Open"},
+    {ID_INSTRUMENT_METERING, "KxInstrument.Metering"},
+    {ID_INSTRUMENT_OSCILLOSCOPE, "KxInstrument.Oscilloscope"},
+    {ID_INSTRUMENT_PHASOR, "KxInstrument.Phasor"},
+    {ID_INSTRUMENT_HARMONIC, "KxInstrument.Harmonic"},
+    {ID_INSTRUMENT_DATA_TABLE, "KxInstrument.DataTable"},
+    {ID_INSTRUMENT_ANALOG_OUTPUT1, "KxInstrument.AnalogOutput1"},
+    {ID_INSTRUMENT_ANALOG_OUTPUT2, "KxInstrument.AnalogOutput2"},
+    {ID_INSTRUMENT_VIRTUAL_SETTING, "KxInstrument.VirtualSetting"},
+    {ID_INSTRUMENT_OPEN, "KxInstrument.Open"},
 };
 constexpr char kInstrumentExit[] = "KxInstrument.Exit";
 
-// Commands.
-constexpr UINT ID_SET_ROTATE_MODE = 32819;
-constexpr UINT ID_ROTATE = 32854;
-constexpr UINT ID_DELETE = 32868;
-constexpr UINT ID_ZOOM_REGION = 32878;
-constexpr UINT ID_MOVE = 32880;
-constexpr UINT ID_COLOR_BUTTON = 32895;
-constexpr UINT ID_RESERVED = 32897;
-constexpr UINT ID_VIEW_STANDARD_BAR = 32891;
-constexpr UINT ID_VIEW_COLOR_BAR = 32898;
-constexpr UINT ID_VIEW_EQUIPMENT_BAR = 32881;
-constexpr UINT ID_FIRST_TOOLS_BAR = 45000;
-constexpr UINT ID_LAST_TOOLS_BAR = 45099;
-constexpr UINT ID_FIRST_WINDOW = 50000;
-constexpr UINT ID_LAST_WINDOW = 50008;
-constexpr UINT ID_WINDOWS_LIST = 50009;
-constexpr UINT ID_CASCADE = 32860;
-constexpr UINT ID_OPTIONS = 32823;
-constexpr UINT ID_GRAPHIC_DETAILS = 32892;
-constexpr UINT ID_HELP_CONTENTS = 32825;
-constexpr UINT ID_HELP_FINDER = 57670;
-constexpr UINT ID_IMPORT = 32884;
-constexpr UINT ID_DYNAMIC_CLOSE_UP = 32900;
-constexpr UINT ID_FILE_NEW = 57600;
-constexpr UINT ID_FILE_CLOSE = 57602;
-constexpr UINT ID_FILE_SAVE = 57603;
-constexpr UINT ID_FILE_SAVE_AS = 57604;
-constexpr UINT ID_FILE_PRINT_SETUP = 57606;
-constexpr UINT ID_FILE_PRINT = 57607;
-constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
-constexpr UINT ID_FIRST_CATALOGUE = 40000;
-constexpr UINT ID_LAST_CATALOGUE = 41999;
-constexpr UINT ID_EQUIPMENT_TREE = 1113;
-constexpr UINT ID_ALWAYS_ENABLED = 43001;
-constexpr UINT ID_AUX_INPUT_SETTINGS = 42718;
-// The platform's window commands.
-constexpr UINT ID_WINDOW_NEW = 57648;
-constexpr UINT ID_WINDOW_ARRANGE = 57649;
-constexpr UINT ID_WINDOW_CASCADE = 57650;
-constexpr UINT ID_WINDOW_TILE_HORZ = 57651;
-constexpr UINT ID_WINDOW_TILE_VERT = 57652;
 // Ranges whose tooltips the buttons carry themselves.
-constexpr UINT kOwnTipRanges[][2] = {{40000, 41999}, {42500, 42599}, {42700, 42899}};
+constexpr UINT kOwnTipRanges[][2] = {
+    {ID_PLACE_FIRST, ID_PLACE_LAST}, {ID_INSTRUMENT_FIRST, ID_INSTRUMENT_LAST}, {42700, 42899}};
 // The idle prompt: no command's prompt is shown.
 constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
 
-// Strings.
-constexpr UINT IDS_INVALID_FILE_FORMAT = 1125;
-constexpr UINT IDS_ONE_FILE_ONLY = 1126;
-constexpr UINT IDS_NOT_ENOUGH_MEMORY = 1100;
-constexpr UINT IDS_TOO_MANY_VARIABLES = 1096;
-constexpr UINT IDS_DISPLAY_CHANGED = 1159;
-constexpr UINT IDS_WINDOW_MENU = 10007;
-constexpr UINT IDS_WINDOWS_LIST = 10008;
-constexpr UINT IDS_IMPORT_FILTER = 134;
-constexpr UINT IDS_IMPORT_TITLE = 10005;
+// The platform's message of a command that failed.
 constexpr UINT AFX_IDP_COMMAND_FAILURE = 0xF107;
-constexpr UINT kMainsStrings[] = {10000, 10001, 10002};
+constexpr UINT kMainsStrings[] = {IDS_AC_NETWORK_120, IDS_AC_NETWORK_220, IDS_AC_NETWORK_240};
 
 // The Window menu keeps New Window, Cascade, Tile, Arrange Icons and a separator.
 constexpr int kFixedWindowItems = 5;
@@ -168,9 +122,9 @@ char LanguageLetter() {
 
 } // namespace
 
-KxMainFrame::KxMainFrame(std::unique_ptr<KxFrameTools> tools)
+KxMainFrame::KxMainFrame(Links& links, std::unique_ptr<KxFrameTools> tools)
     : m_tools(tools ? std::move(tools) : std::make_unique<KxFrameTools>()), m_mdiArea(new QMdiArea(this)),
-      m_idleTimer(new QTimer(this)), m_lastPromptId(AFX_IDS_IDLEMESSAGE) {
+      m_links(links), m_idleTimer(new QTimer(this)), m_lastPromptId(AFX_IDS_IDLEMESSAGE) {
     setCentralWidget(m_mdiArea);
     LoadCursors();
     if (KxApp* app = AfxGetApp()) app->LoadDefaultFolder();
@@ -414,8 +368,8 @@ KxChildFrame* KxMainFrame::AddChildFrame(KxFrameView* view) {
 }
 
 KxChildFrame* KxMainFrame::CreateNewFrame(KxFrameDocument* document) {
-    if (!document || !m_links.createView) return nullptr;
-    KxFrameView* view = m_links.createView(document);
+    if (!document) return nullptr;
+    KxFrameView* view = m_links.CreateView(document);
     return view ? AddChildFrame(view) : nullptr;
 }
 
@@ -567,11 +521,10 @@ void KxMainFrame::UpdateCmdUI(KxCmdUI& ui) {
 }
 
 bool KxMainFrame::OnFrameCommand(UINT id) {
-    for (const ModeCommand& entry : kModeCommands)
-        if (entry.command == id) {
-            OnModeCommand(entry.mode);
-            return true;
-        }
+    if (const int mode = ModeOfCommand(id); mode >= 0) {
+        OnModeCommand(mode);
+        return true;
+    }
     for (const InstrumentCommand& entry : kInstrumentCommands)
         if (entry.command == id) {
             BroadcastInstrumentMessage(entry.message);
@@ -599,7 +552,7 @@ bool KxMainFrame::OnFrameCommand(UINT id) {
         ToggleBar(m_colorBar);
         return true;
     case ID_VIEW_EQUIPMENT_BAR:
-        ToggleBar(m_links.equipmentBar ? m_links.equipmentBar() : nullptr);
+        ToggleBar(m_links.GetEquipmentBar());
         return true;
     case ID_WINDOWS_LIST:
         ShowWindowsList();
@@ -608,7 +561,7 @@ bool KxMainFrame::OnFrameCommand(UINT id) {
         OnOptions();
         return true;
     case ID_HELP_CONTENTS:
-    case ID_HELP_FINDER:
+    case ID_HELP:
         WinHelp(0, HELP_FINDER);
         return true;
     case ID_IMPORT:
@@ -637,11 +590,10 @@ bool KxMainFrame::OnFrameCommand(UINT id) {
 bool KxMainFrame::OnUpdateFrameCommand(KxCmdUI& ui) {
     const UINT id = ui.m_nID;
     KxFrameDocument* document = GetActiveDoc();
-    for (const ModeCommand& entry : kModeCommands)
-        if (entry.command == id) {
-            OnUpdateModeCommand(ui, entry.mode);
-            return true;
-        }
+    if (const int mode = ModeOfCommand(id); mode >= 0) {
+        OnUpdateModeCommand(ui, mode);
+        return true;
+    }
     if (InRange(id, ID_FIRST_TOOLS_BAR, ID_LAST_TOOLS_BAR)) {
         const QToolBar* bar = m_tools->FindById(id);
         ui.SetCheck(bar && bar->isVisible() ? 1 : 0);
@@ -651,7 +603,7 @@ bool KxMainFrame::OnUpdateFrameCommand(KxCmdUI& ui) {
         ui.Enable();
         return true;
     }
-    if (InRange(id, ID_FIRST_CATALOGUE, ID_LAST_CATALOGUE) || id == ID_EQUIPMENT_TREE) {
+    if (InRange(id, ID_PLACE_FIRST, ID_PLACE_LAST) || id == ID_EQUIPMENT_TREE) {
         ui.Enable(FALSE);
         return true;
     }
@@ -668,7 +620,7 @@ bool KxMainFrame::OnUpdateFrameCommand(KxCmdUI& ui) {
         ui.SetCheck(m_colorBar && m_colorBar->isVisible());
         return true;
     case ID_VIEW_EQUIPMENT_BAR: {
-        QWidget* bar = m_links.equipmentBar ? m_links.equipmentBar() : nullptr;
+        QWidget* bar = m_links.GetEquipmentBar();
         if (bar) ui.SetCheck(bar->isVisible());
         return bar != nullptr;
     }
@@ -690,7 +642,7 @@ bool KxMainFrame::OnUpdateFrameCommand(KxCmdUI& ui) {
     case ID_FILE_CLOSE:
         OnUpdateFileCommand(ui, false);
         return true;
-    case ID_ALWAYS_ENABLED:
+    case ID_DELETE_ALL_WIRES:
         ui.Enable();
         return true;
     case ID_DYNAMIC_CLOSE_UP:
@@ -847,7 +799,7 @@ void KxMainFrame::UpdateStatusPanes() {
 
 void KxMainFrame::ShowMainsInStatusBar() {
     if (!m_statusPane) return;
-    const int mains = m_links.mainsIndex ? m_links.mainsIndex() : 0;
+    const int mains = m_links.GetMainsIndex();
     const UINT id = mains == 1 || mains == 2 ? kMainsStrings[mains] : kMainsStrings[0];
     m_statusPane->setText(QString::fromStdString(" " + LoadText(id)));
 }
@@ -857,7 +809,7 @@ void KxMainFrame::ShowMainsInStatusBar() {
 void KxMainFrame::ApplyUnitsToActiveDoc() {
     KxFrameDocument* document = GetActiveDoc();
     if (!document) return;
-    document->SetUnits(m_links.units ? m_links.units() : 0);
+    document->SetUnits(m_links.GetUnits());
     UpdateAllViews(document);
 }
 
@@ -912,8 +864,8 @@ void KxMainFrame::ImportFile(const std::string& path) {
     extension = extension.toLower();
     if (KxFrameDocument* document = GetActiveDoc()) {
         if (!document->SaveModified()) return;
-    } else if (m_links.fileNew) {
-        m_links.fileNew();
+    } else {
+        m_links.FileNew();
     }
     if (extension == QLatin1String(".dai"))
         m_tools->ImportEmsDataFile(path);
@@ -1045,7 +997,7 @@ void KxMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (m_links.saveUserConfig) m_links.saveUserConfig();
+    m_links.SaveUserConfig();
     CloseAllDocuments();
     CloseComponentWindows(KxCOMObject());
     m_idleTimer->stop();

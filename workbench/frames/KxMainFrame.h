@@ -27,7 +27,6 @@
 #include <QPixmap>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,25 +58,30 @@ inline constexpr char KX_TOOLBAR_SECTION[] = "Toolbars\\QB";
 
 class KxMainFrame : public QMainWindow {
 public:
-    // What the frame asks of the application and of the classes that build on it. Each may be left
-    // empty: the frame then does the least it can (mains index 0, no File New, no views).
-    struct Links {
+    // What the frame asks of the application and of the classes that build on it, handed to the
+    // frame when it is made. Each method's default does the least the frame can: mains index 0, units
+    // 0, no File New, no views, no close-up windows, no equipment bar.
+    class Links {
+    public:
+        virtual ~Links() = default;
         // 0 "120V - 60Hz", 1 "220V - 50Hz", 2 "240V - 50Hz".
-        std::function<int()> mainsIndex;
+        virtual int GetMainsIndex() { return 0; }
         // The units setting handed to the components.
-        std::function<int()> units;
+        virtual int GetUnits() { return 0; }
         // The application's File New.
-        std::function<void()> fileNew;
+        virtual void FileNew() {}
         // Writes the per-user configuration file "usercnf.dat".
-        std::function<void()> saveUserConfig;
+        virtual void SaveUserConfig() {}
         // The equipment bar, null when the catalogue is empty.
-        std::function<QWidget*()> equipmentBar;
-        // A new view on the document; the child frame that shows it owns it.
-        std::function<KxFrameView*(KxFrameDocument* document)> createView;
-        // A new close-up window object (its window not yet created), with its framed flag.
-        std::function<std::unique_ptr<KxCloseUpWindow>(int framed)> createCloseUpWindow;
+        virtual QWidget* GetEquipmentBar() { return nullptr; }
+        // A new view on the document, null when none can be made; the child frame that shows it owns
+        // it.
+        virtual KxFrameView* CreateView(KxFrameDocument*) { return nullptr; }
+        // A new close-up window object (its window not yet created), with its framed flag; null when
+        // none can be made.
+        virtual std::unique_ptr<KxCloseUpWindow> CreateCloseUpWindow(int) { return nullptr; }
         // The ProgID of the catalogue entry with that placing command, empty when none.
-        std::function<std::string(UINT commandId)> catalogueProgId;
+        virtual std::string GetCatalogueProgId(UINT) { return std::string(); }
     };
 
     // The name under which the frame's receiver of registered messages is found from other processes.
@@ -88,8 +92,9 @@ public:
     // Tooltip texts are copied into a buffer of this many characters, terminator included.
     static constexpr size_t kToolTipBufferSize = 80;
 
-    // tools: the tools layer; null takes the working default.
-    explicit KxMainFrame(std::unique_ptr<KxFrameTools> tools = nullptr);
+    // links: what the frame asks of the program, which outlives the frame; tools: the tools layer,
+    // null takes the working default.
+    explicit KxMainFrame(Links& links, std::unique_ptr<KxFrameTools> tools = nullptr);
     ~KxMainFrame() override;
     KxMainFrame(const KxMainFrame&) = delete;
     KxMainFrame& operator=(const KxMainFrame&) = delete;
@@ -99,8 +104,7 @@ public:
     // frame registers its receiver of registered messages and becomes the main window. FALSE when a
     // bar cannot be created.
     BOOL LoadFrame(UINT resourceId);
-    void SetLinks(Links links) { m_links = std::move(links); }
-    const Links& GetLinks() const { return m_links; }
+    Links& GetLinks() const { return m_links; }
     // Shows the application menu's pop-ups again, after the menu was loaded anew.
     void RefreshMenuBar();
     // Dropped files are accepted from now on.
@@ -287,7 +291,7 @@ private:
     std::vector<std::unique_ptr<KxCloseUpWindow>> m_closeUps;
     std::unique_ptr<KxFrameTools> m_tools;
     QMdiArea* m_mdiArea;
-    Links m_links;
+    Links& m_links;
     pf::ReceiverId m_receiver = 0;
     QTimer* m_idleTimer;
     UINT m_lastPromptId;

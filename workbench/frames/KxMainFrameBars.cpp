@@ -6,6 +6,7 @@
 #include "framework/app/KxRegKey.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
+#include "workbench/QuorIds.h"
 
 #include <QBitmap>
 #include <QMenu>
@@ -18,17 +19,11 @@
 
 namespace {
 
-constexpr int kToolsBarBase = 45000;
-constexpr UINT kFirstToolsBarId = 45000;
-constexpr UINT kLastToolsBarId = 45099;
 constexpr UINT kFirstManagerBarId = 42900;
 constexpr UINT kLastManagerBarId = 42999;
 constexpr UINT kColorBarId = 255;
-constexpr UINT kInstrumentsTitle = 32894;
 constexpr QSize kToolsImageSize(24, 24);
 constexpr QSize kInstrumentsImageSize(16, 15);
-constexpr UINT IDS_VIEW_MENU = 10004;
-constexpr UINT IDS_EQUIPMENT_BAR_MENU = 10009;
 // A bar id that older versions saved and that moved.
 constexpr int kOldBarId = 165;
 constexpr int kNewBarId = 45123;
@@ -48,9 +43,9 @@ struct Category {
 };
 
 constexpr Category kCategories[] = {
-    {"Hydraulics", 'H', 32891, 12322, true},
-    {"Pneumatics", 'P', 32892, 12323, true},
-    {"Electromechanical", 'E', 32893, 12324, false},
+    {"Hydraulics", 'H', IDS_HYDRAULICS_TITLE, IDS_HYDRAULICS_MENU, true},
+    {"Pneumatics", 'P', IDS_PNEUMATICS_TITLE, IDS_PNEUMATICS_MENU, true},
+    {"Electromechanical", 'E', IDS_ELECTROMECHANICAL_TITLE, IDS_ELECTROMECHANICAL_MENU, false},
 };
 // The button pictures of the masked categories show through where they are this grey.
 constexpr QRgb kMaskKey = qRgb(192, 192, 192);
@@ -118,7 +113,7 @@ void WriteInt(KxRegKey& key, const char* name, int value) {
 }
 
 bool IsToolsOrManagerId(UINT id) {
-    return (id >= kFirstToolsBarId && id <= kLastToolsBarId) ||
+    return (id >= ID_FIRST_TOOLS_BAR && id <= ID_LAST_TOOLS_BAR) ||
            (id >= kFirstManagerBarId && id <= kLastManagerBarId);
 }
 
@@ -153,10 +148,12 @@ std::vector<int> DockRows(const QMainWindow* frame, Qt::ToolBarArea area) {
 void KxMainFrame::EnsureToolBar(UINT titleId, UINT menuTextId) {
     const std::string title = LoadText(titleId);
     if (m_tools->FindByTitle(title)) return;
-    const bool instruments = titleId == kInstrumentsTitle;
-    if (instruments) m_instrumentsBarId = kFirstToolsBarId + static_cast<UINT>(m_tools->GetToolBarCount());
+    const bool instruments = titleId == IDS_INSTRUMENTS_TITLE;
+    if (instruments) m_instrumentsBarId = ID_FIRST_TOOLS_BAR + static_cast<UINT>(m_tools->GetToolBarCount());
     const QSize size = instruments ? kInstrumentsImageSize : kToolsImageSize;
-    if (!m_tools->AddToolBar(this, m_standardBar, title, kToolsBarBase, size, menuTextId, titleId)) return;
+    if (!m_tools->AddToolBar(this, m_standardBar, title, static_cast<int>(ID_FIRST_TOOLS_BAR), size,
+                             menuTextId, titleId))
+        return;
     if (QToolBar* bar = m_tools->FindByTitle(title)) HookToolBar(bar);
 }
 
@@ -260,8 +257,8 @@ void KxMainFrame::LoadToolBarState(const char* section) {
             const int entries = open ? ReadInt(key, "Bars") : 0;
             for (int i = 0; i < entries && !drop; ++i) {
                 const int entry = ReadInt(key, EntryName(i).c_str());
-                drop = static_cast<UINT>(entry) >= kFirstToolsBarId &&
-                       static_cast<UINT>(entry) <= kLastToolsBarId &&
+                drop = static_cast<UINT>(entry) >= ID_FIRST_TOOLS_BAR &&
+                       static_cast<UINT>(entry) <= ID_LAST_TOOLS_BAR &&
                        !m_tools->FindById(static_cast<UINT>(entry));
             }
         }
@@ -275,7 +272,7 @@ void KxMainFrame::LoadToolBarState(const char* section) {
     }
     if (dropped > 0) WriteInt(summary, "Bars", count - dropped);
     summary.Close();
-    if (!m_links.equipmentBar || !m_links.equipmentBar()) return;
+    if (!m_links.GetEquipmentBar()) return;
     RestoreBarState(section);
 }
 

@@ -35,8 +35,7 @@ void KxMainFrame::ShowCloseUpWindow(const KxCloseUpRequest& request) {
             window->ShowDialog();
             return;
         }
-    if (!m_links.createCloseUpWindow) return;
-    std::unique_ptr<KxCloseUpWindow> window = m_links.createCloseUpWindow(request.framed);
+    std::unique_ptr<KxCloseUpWindow> window = m_links.CreateCloseUpWindow(request.framed);
     // A window that cannot be built is not kept, so the next request tries again.
     if (!window || !window->Create()) return;
     window->SetKind(request.kind);
@@ -144,8 +143,8 @@ void KxMainFrame::SerializeCloseUpWindows(pf::Archive& archive) {
     int32_t count = 0;
     archive >> count;
     std::vector<std::unique_ptr<KxCloseUpWindow>> loaded;
-    for (int32_t i = 0; i < count && m_links.createCloseUpWindow; ++i) {
-        std::unique_ptr<KxCloseUpWindow> window = m_links.createCloseUpWindow(1);
+    for (int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<KxCloseUpWindow> window = m_links.CreateCloseUpWindow(1);
         if (!window) return;
         window->Serialize(archive);
         loaded.push_back(std::move(window));

@@ -5,6 +5,7 @@
 
 #include "framework/app/QuorDlg.h"
 #include "framework/com/KxCOMObject.h"
+#include "workbench/QuorIds.h"
 #include "workbench/views/KxOpenGLRC.h"
 
 #include <memory>
@@ -14,7 +15,7 @@ class QOpenGLWidget;
 class KxOpenGLDlg : public QuorDlg {
 public:
     // The dialog template of every 3-D tool window.
-    static constexpr UINT IDD = 243;
+    static constexpr UINT IDD = IDD_VIEW_DIALOG;
 
     KxOpenGLDlg();
     // Lets go of the rendering context before the window goes.

@@ -29,11 +29,6 @@
 
 using namespace quorui;
 
-QuorUserWndHooks& QuorUserWndActionHooks() {
-    static QuorUserWndHooks hooks;
-    return hooks;
-}
-
 namespace {
 
 // The pick region and the selection buffer; a buffer that overflows is tried again four times as
@@ -49,11 +44,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kHighlightOffset = 7;
 constexpr int kColorOffsetX = 10;
 constexpr int kColorOffsetY = -10;
-constexpr int kContextMenu = 138;
-constexpr UINT ID_EDIT_UNDO_ITEM = 57643;
-constexpr UINT ID_EDIT_REDO_ITEM = 57644;
-// The context menu's item of each mode (none for Rotate and Highlight Nodes).
-constexpr UINT kModeItems[] = {32857, 32858, 32856, 32855, 32854, 32878, 32880, 32890, 32859};
 
 // The matrices of one window as they stand.
 struct Matrices {
@@ -114,18 +104,10 @@ UINT VirtualKey(int key) {
 
 const KxPoint3D kOrigin(0.0, 0.0, 0.0, 0.0);
 
-QuorUserWndHooks& Hooks() {
-    return QuorUserWndActionHooks();
-}
-
-void UpdateAllViews(QuorDoc& document) {
-    if (QuorDoc::Hooks().updateAllViews) QuorDoc::Hooks().updateAllViews(document);
-}
-
 } // namespace
 
-template <class TBase> QuorUserWndAction<TBase>::QuorUserWndAction() {
-    m_toolTipsEnabled = (Hooks().toolTips && Hooks().toolTips()) ? TRUE : FALSE;
+template <class TBase> QuorUserWndAction<TBase>::QuorUserWndAction(QuorViewSite& site) : m_site(site) {
+    m_toolTipsEnabled = m_site.GetToolTips() ? TRUE : FALSE;
     m_toolTip.SetNeedTextHandler(
         [this](KxToolTipText& notification) { return OnToolTipNeedText(notification); });
     QWidget* window = GetWindow();
@@ -159,10 +141,6 @@ template <class TBase> KxOpenGLRC* QuorUserWndAction<TBase>::GetContext() const 
     return this->GetRenderingContext();
 }
 
-template <class TBase> int QuorUserWndAction<TBase>::GetMode() {
-    return Hooks().mode ? Hooks().mode() : kModeSelect;
-}
-
 template <class TBase> BOOL QuorUserWndAction<TBase>::EnableToolTips(BOOL enable) {
     const BOOL previous = m_toolTipsEnabled;
     m_toolTipsEnabled = enable ? TRUE : FALSE;
@@ -181,8 +159,7 @@ template <class TBase> void QuorUserWndAction<TBase>::SetOperationFlags(int flag
 
 template <class TBase> void QuorUserWndAction<TBase>::SetCursorId(int id) {
     m_cursorId = id;
-    if (Hooks().setCursor) return Hooks().setCursor(GetWindow(), id);
-    GetWindow()->setCursor(id == kCursorArrow ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    m_site.SetCursor(GetWindow(), id);
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::Invalidate() {
@@ -360,8 +337,8 @@ template <class TBase> void QuorUserWndAction<TBase>::ClearSelection() {
 
 template <class TBase> void QuorUserWndAction<TBase>::RefreshAll() {
     Invalidate();
-    if (QuorDoc* document = GetWorkbenchDoc()) UpdateAllViews(*document);
-    if (Hooks().redrawCloseUpWindows) Hooks().redrawCloseUpWindows();
+    if (QuorDoc* document = GetWorkbenchDoc()) document->UpdateAllViews();
+    m_site.RedrawCloseUpWindows();
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::BeginPlacing(const KxCOMObject& component) {
@@ -572,7 +549,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonDown(UINT flags, 
     m_capture = true;
     if (KxOpenGLRC* context = GetContext(); context && context->GetContext()) context->SetCurrentRC();
     if (flags & MK_CONTROL) {
-        if (Hooks().switchMode) Hooks().switchMode(kModeCamera);
+        m_site.SwitchMode(kModeCamera);
         SetCursorId(kCursorCamera);
         m_temporaryMode = 1;
     }
@@ -619,7 +596,7 @@ void QuorUserWndAction<TBase>::ReactToPress(const std::string& word, const KxSel
         document.SetSelectedComponent(hit.component);
         document.UpdateCalculator();
         RefreshAll();
-        if (Hooks().refreshToolsToolBars) Hooks().refreshToolsToolBars();
+        m_site.RefreshToolsToolBars();
         if (fromDialog) m_pickOffsetX = m_pickOffsetY = 0;
         return;
     }
@@ -717,7 +694,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnMouseMove(UINT flags, co
 template <class TBase> void QuorUserWndAction<TBase>::MoveInSelectMode(UINT flags, const POINT& point) {
     QuorDoc* document = GetWorkbenchDoc();
     if (!document) return;
-    if (Hooks().hasDynamicCloseUp && Hooks().hasDynamicCloseUp()) AimDynamicCloseUp(point);
+    if (m_site.GetDynamicCloseUpView()) AimDynamicCloseUp(point);
     KxCOMObject selected = document->GetSelection();
     KxPoint3D drag;
     switch (StepOfMove(document->GetOperationFlags())) {
@@ -738,7 +715,7 @@ template <class TBase> void QuorUserWndAction<TBase>::MoveInSelectMode(UINT flag
         GetDragPoint(drag, point, m_grabPoint.z);
         selected.OnMouseMove(static_cast<int>(flags), point, drag);
         Invalidate();
-        return UpdateAllViews(*document);
+        return document->UpdateAllViews();
     case MoveStep::checkDragStart:
         if (m_capture && selected.GetUnknown() && IsDragDistance(POINT{m_pressX, m_pressY}, point))
             document->SetOperationFlags(document->GetOperationFlags() | quorui::kOpDragging);
@@ -771,7 +748,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonUp(UINT flags, co
     m_capture = false;
     if (KxOpenGLRC* context = GetContext(); context && context->GetContext()) context->SetCurrentRC();
     if (m_temporaryMode) {
-        if (Hooks().restoreMode) Hooks().restoreMode();
+        m_site.RestoreMode();
         m_temporaryMode = 0;
     }
     if (HasFocus()) {
@@ -790,10 +767,8 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonUp(UINT flags, co
 
 template <class TBase> void QuorUserWndAction<TBase>::EndFastDrawing() {
     if (!m_fastDrawingActive || (OperationFlags() & quorui::kOpLinkEndFollowing)) return;
-    if (Hooks().setMouseOperationActive)
-        Hooks().setMouseOperationActive(FALSE);
-    else
-        m_fastDrawingActive = 0;
+    m_fastDrawingActive = 0;
+    m_site.SetMouseOperationActive(FALSE);
     RefreshAll();
 }
 
@@ -857,9 +832,9 @@ template <class TBase> void QuorUserWndAction<TBase>::ReleaseInSelectMode(UINT f
 template <class TBase> void QuorUserWndAction<TBase>::ReleaseInRotateMode() {
     QuorDoc& document = *GetWorkbenchDoc();
     document.SetOperationFlags(0);
-    if (Hooks().setMode) Hooks().setMode(kModeSelect);
-    if (Hooks().resetToolBarState) Hooks().resetToolBarState();
-    if (Hooks().setChosenMode) Hooks().setChosenMode(kModeSelect);
+    m_site.SetMode(kModeSelect);
+    m_site.ResetToolBarState();
+    m_site.SetChosenMode(kModeSelect);
     KxCOMObject selected = document.GetSelection();
     KxCOMObject active;
     selected.GetActiveComponent(active);
@@ -879,7 +854,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnRButtonDown(UINT flags, 
         if (KxOpenGLRC* context = GetContext(); context && context->GetContext()) context->SetCurrentRC();
         m_pressX = point.x;
         m_pressY = point.y;
-        if (Hooks().switchMode) Hooks().switchMode(kModePan);
+        m_site.SwitchMode(kModePan);
         SetCursorId(kCursorPan);
         m_temporaryMode = 1;
         return;
@@ -890,7 +865,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnRButtonDown(UINT flags, 
 
 template <class TBase> void QuorUserWndAction<TBase>::ShowContextMenu(UINT flags, const POINT& point) {
     KxMenu resource;
-    if (!resource.LoadMenu(kContextMenu)) return;
+    if (!resource.LoadMenu(IDR_CONTEXT_MENU)) return;
     QMenu* menu = nullptr;
     for (QAction* action : resource.GetMenu()->actions()) {
         if ((menu = action->menu())) break;
@@ -905,14 +880,14 @@ template <class TBase> void QuorUserWndAction<TBase>::ShowContextMenu(UINT flags
     }
     QuorDoc* document = GetWorkbenchDoc();
     const bool idle = OperationFlags() == 0;
-    const bool undo = !Hooks().undoEnabled || Hooks().undoEnabled();
+    const bool undo = m_site.IsUndoEnabled();
     const int mode = GetMode();
     for (QAction* action : menu->actions()) {
         const UINT id = KxMenu::GetCommandId(action);
-        if (id == ID_EDIT_UNDO_ITEM) action->setEnabled(undo && idle && document && !document->IsUndoEmpty());
-        if (id == ID_EDIT_REDO_ITEM) action->setEnabled(undo && idle && document && !document->IsRedoEmpty());
+        if (id == ID_EDIT_UNDO) action->setEnabled(undo && idle && document && !document->IsUndoEmpty());
+        if (id == ID_EDIT_REDO) action->setEnabled(undo && idle && document && !document->IsRedoEmpty());
         const bool current =
-            mode >= 0 && mode < static_cast<int>(std::size(kModeItems)) && id == kModeItems[mode];
+            mode >= 0 && mode < static_cast<int>(std::size(kModeCommands)) && id == kModeCommands[mode];
         if (current) {
             action->setCheckable(true);
             action->setChecked(true);
@@ -944,7 +919,7 @@ void QuorUserWndAction<TBase>::MergeComponentMenu(QMenu* menu, const KxCOMObject
 
 template <class TBase> void QuorUserWndAction<TBase>::OnRButtonUp(UINT, const POINT&) {
     if (!m_temporaryMode) return;
-    if (Hooks().restoreMode) Hooks().restoreMode();
+    m_site.RestoreMode();
     m_pickOffsetX = m_pickOffsetY = 0;
     m_capture = false;
     if (KxOpenGLRC* context = GetContext(); context && context->GetContext()) context->SetCurrentRC();
@@ -977,10 +952,10 @@ template <class TBase> void QuorUserWndAction<TBase>::OnEscape(QuorDoc& document
     case EscapeStep::leaveMode:
         if (flags == quorui::kOpNodeHighlight) {
             document.EndNodeHighlight();
-            UpdateAllViews(document);
+            document.UpdateAllViews();
         }
         document.SetOperationFlags(0);
-        if (Hooks().setMode) Hooks().setMode(kModeSelect);
+        m_site.SetMode(kModeSelect);
         SetCursorId(kCursorArrow);
         ClearSelection();
         break;

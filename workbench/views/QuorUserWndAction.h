@@ -23,8 +23,8 @@
 #include "workbench/views/KxOpenGLView.h"
 #include "workbench/views/KxSelection.h"
 #include "workbench/views/KxToolTipCtrl.h"
-#include "workbench/views/QuorUserWndActionHooks.h"
 #include "workbench/views/QuorUserWndActionRules.h"
+#include "workbench/views/QuorViewSite.h"
 
 #include <QTimer>
 
@@ -44,13 +44,17 @@ public:
     static constexpr UINT kRouteRightButton = 0x1;
     static constexpr UINT kRouteWheel = 0x2;
 
-    QuorUserWndAction();
+    // site: the program around the window; it outlives the window.
+    explicit QuorUserWndAction(QuorViewSite& site);
     ~QuorUserWndAction() override;
     QuorUserWndAction(const QuorUserWndAction&) = delete;
     QuorUserWndAction& operator=(const QuorUserWndAction&) = delete;
 
     // The document the window acts on; null when none.
     virtual QuorDoc* GetWorkbenchDoc() = 0;
+
+    // True while a resting mouse's cursor and tooltip request is still to come.
+    bool IsCursorRequestPending() const { return m_cursorRequest.isActive(); }
 
     // Picking and the pick ray. Points are client pixels, y downwards.
     // 1 and a filled selection when a component lies under the point; else 0, selection untouched.
@@ -115,7 +119,8 @@ public:
     // The cursor resource last shown (0: the arrow).
     int GetCursorId() const { return m_cursorId; }
     // The mode that the main frame holds.
-    static int GetMode();
+    int GetMode() const { return m_site.GetMode(); }
+    QuorViewSite& GetSite() const { return m_site; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +130,7 @@ protected:
     void UpdateNow();
     bool HasFocus() const;
 
+    QuorViewSite& m_site;
     KxLocal* m_room = nullptr;
     int m_drawRoomBox = 1;
     KxCOMObject m_windowComponent;

@@ -7,6 +7,7 @@
 #include "framework/core/ComRecords.h"
 #include "framework/core/KxProtocol.h"
 #include "framework/core/KxUIntArray.h"
+#include "workbench/QuorIds.h"
 
 #include <GL/gl.h>
 
@@ -46,6 +47,10 @@ constexpr int kModeZoomRegion = 5;
 constexpr int kModeMove = 6;
 constexpr int kModeHighlightNodes = 7;
 constexpr int kModeSetColor = 8;
+// The command that chooses each mode, by mode: the items of the menus and the standard toolbar.
+inline constexpr UINT kModeCommands[] = {ID_SELECT, ID_CAMERA,          ID_PAN,
+                                         ID_ZOOM,   ID_ROTATE,          ID_ZOOM_REGION,
+                                         ID_MOVE,   ID_HIGHLIGHT_NODES, ID_SET_COLOR};
 
 // Cursor resources of the main frame; 0 is the standard arrow.
 constexpr int kCursorArrow = 0;

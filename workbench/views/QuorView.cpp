@@ -9,7 +9,6 @@
 #include "workbench/frames/KxCloseUpRequest.h"
 #include "workbench/frames/KxCmdUI.h"
 #include "workbench/views/KxLocal.h"
-#include "workbench/views/QuorViewHooks.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -23,11 +22,6 @@
 #include <cstring>
 
 using namespace quorui;
-
-QuorViewHooks& QuorViewActionHooks() {
-    static QuorViewHooks hooks;
-    return hooks;
-}
 
 namespace {
 
@@ -59,25 +53,21 @@ constexpr GraphicSetting kFloor{"Floor", 0};
 constexpr GraphicSetting kWalls{"Walls", 1};
 constexpr GraphicSetting kFastMove{"FastMove4MouseOp", 0};
 
+int Setting(QuorViewSite& site, const GraphicSetting& setting) {
+    return site.GetGraphicSetting(setting.name, setting.defaultValue);
+}
+
 // The component commands that the view's equipment-view commands stand for.
 struct EquipmentView {
     UINT command;
     UINT componentCommand;
 };
 constexpr EquipmentView kEquipmentViews[] = {
-    {QuorView::ID_CLOSE_UP_VIEW, QuorView::ID_COMPONENT_CLOSE_UP},
-    {QuorView::ID_CUTAWAY_VIEW, QuorView::ID_COMPONENT_CUTAWAY},
-    {QuorView::ID_METER_VIEW, QuorView::ID_VIEW_METER},
-    {QuorView::ID_FRONT_PANEL_VIEW, QuorView::ID_COMPONENT_FRONT_PANEL},
+    {ID_CLOSE_UP_VIEW, ID_COMPONENT_CLOSE_UP},
+    {ID_CUTAWAY_VIEW, ID_COMPONENT_CUTAWAY},
+    {ID_METER_VIEW, ID_VIEW_METER},
+    {ID_FRONT_PANEL_VIEW, ID_COMPONENT_FRONT_PANEL},
 };
-
-QuorViewHooks& Hooks() {
-    return QuorViewActionHooks();
-}
-
-int Setting(const GraphicSetting& setting) {
-    return Hooks().graphicSetting ? Hooks().graphicSetting(setting.name) : setting.defaultValue;
-}
 
 bool InRange(UINT id, UINT first, UINT last) {
     return id >= first && id <= last;
@@ -124,14 +114,6 @@ uint16_t Pixel16(const BYTE* bgr, int greenBits) {
     return static_cast<uint16_t>(red << 10 | (bgr[1] >> 3) << 5 | blue);
 }
 
-void Pause() {
-    if (QuorDoc::Hooks().pauseCalculator) QuorDoc::Hooks().pauseCalculator();
-}
-
-void Resume() {
-    if (QuorDoc::Hooks().resumeCalculator) QuorDoc::Hooks().resumeCalculator();
-}
-
 QMdiArea* MdiAreaOf(QWidget* widget) {
     for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
         if (auto* area = qobject_cast<QMdiArea*>(parent)) return area;
@@ -157,17 +139,16 @@ int32_t ReadInt(pf::Archive& archive) {
 
 } // namespace
 
-QuorView::QuorView(QuorDoc* document, KxFrameDocument* frameDocument)
-    : m_document(document), m_frameDocument(frameDocument) {
+QuorView::QuorView(QuorDoc* document, QuorViewSite& site, KxFrameDocument* frameDocument)
+    : QuorViewBase(site), m_document(document), m_frameDocument(frameDocument) {
     SetDocument(document);
     SetRoutes(kRouteRightButton | kRouteWheel);
-    m_fastDrawingAllowed = Setting(kFastMove) != 0 ? 1 : 0;
+    m_fastDrawingAllowed = Setting(m_site, kFastMove) != 0 ? 1 : 0;
     OnInitialUpdate();
 }
 
 QuorView::~QuorView() {
-    if (Hooks().dynamicCloseUpView && Hooks().setDynamicCloseUpView && Hooks().dynamicCloseUpView() == this)
-        Hooks().setDynamicCloseUpView(nullptr);
+    if (m_site.GetDynamicCloseUpView() == this) m_site.SetDynamicCloseUpView(nullptr);
 }
 
 // Without a tooltip control the view works on without tooltips.
@@ -204,19 +185,18 @@ void QuorView::ForgetComponent(const KxCOMObject& component) {
     if (m_contextComponent == component) m_contextComponent = KxCOMObject();
 }
 
+// The view shows the change itself also where no program updates the document's views.
 void QuorView::UpdateAllViews() {
-    if (QuorDoc::Hooks().updateAllViews)
-        QuorDoc::Hooks().updateAllViews(*m_document);
-    else
-        update();
+    update();
+    m_document->UpdateAllViews();
 }
 
 // Graphic settings
 
 void QuorView::ApplyGraphicSettings() {
-    glLightModelf(GL_LIGHT_MODEL_LOCAL_VIEWER, Setting(kLightSource) == 1 ? 1.0f : 0.0f);
-    glShadeModel(Setting(kSmoothness) == 1 ? GL_SMOOTH : GL_FLAT);
-    const int floor = Setting(kFloor);
+    glLightModelf(GL_LIGHT_MODEL_LOCAL_VIEWER, Setting(m_site, kLightSource) == 1 ? 1.0f : 0.0f);
+    glShadeModel(Setting(m_site, kSmoothness) == 1 ? GL_SMOOTH : GL_FLAT);
+    const int floor = Setting(m_site, kFloor);
     switch (floor) {
     case KxLocal::gridFloor:
     case KxLocal::plainFloor:
@@ -235,12 +215,12 @@ void QuorView::ApplyGraphicSettings() {
     default:
         break;
     }
-    const int walls = Setting(kWalls);
+    const int walls = Setting(m_site, kWalls);
     if (walls == 0 || walls == 1) {
         m_room->SetWalls(walls);
         m_room->SetCeiling(walls);
     }
-    const int fastMove = Setting(kFastMove);
+    const int fastMove = Setting(m_site, kFastMove);
     if (fastMove == 0 || fastMove == 1) m_fastDrawingAllowed = static_cast<BYTE>(fastMove);
 }
 
@@ -317,7 +297,7 @@ BOOL QuorView::OnCommand(UINT id) {
         update();
         return TRUE;
     case ID_GRAPHIC_DETAILS:
-        if (Hooks().showGraphicDetails) Hooks().showGraphicDetails();
+        m_site.ShowGraphicDetails();
         return TRUE;
     case ID_DELETE:
         m_document->DeleteSelection();
@@ -325,7 +305,7 @@ BOOL QuorView::OnCommand(UINT id) {
     case ID_DELETE_ALL_WIRES:
         m_document->OnDeleteAllWires();
         return TRUE;
-    case ID_PRINT_PREVIEW:
+    case ID_FILE_PRINT_PREVIEW:
         OnPrintPreview();
         return TRUE;
     case ID_CASCADE:
@@ -342,7 +322,7 @@ BOOL QuorView::OnCommand(UINT id) {
 // (the modes).
 void QuorView::OnContextCommand(UINT id) {
     if (OnCommand(id) || m_document->OnCmdMsg(id)) return;
-    if (Hooks().frameCommand) Hooks().frameCommand(id);
+    m_site.FrameCommand(id);
 }
 
 BOOL QuorView::OnUpdateCommand(KxCmdUI& ui) {
@@ -366,11 +346,10 @@ bool QuorView::OnUpdateViewCommand(KxCmdUI& ui) {
     case ID_DELETE_ALL_WIRES:
         ui.Enable(flags != quorui::kOpNodeHighlight);
         return true;
-    case ID_UNDO:
-    case ID_REDO: {
-        const auto& undoEnabled = QuorUserWndActionHooks().undoEnabled;
-        const BOOL empty = ui.m_nID == ID_UNDO ? m_document->IsUndoEmpty() : m_document->IsRedoEmpty();
-        ui.Enable((!undoEnabled || undoEnabled()) && !empty && flags == 0);
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO: {
+        const BOOL empty = ui.m_nID == ID_EDIT_UNDO ? m_document->IsUndoEmpty() : m_document->IsRedoEmpty();
+        ui.Enable(m_site.IsUndoEnabled() && !empty && flags == 0);
         return true;
     }
     default:
@@ -388,7 +367,7 @@ void QuorView::OnComponentCommand(UINT id) {
         KxCOMObject active;
         m_contextComponent.GetActiveComponent(active);
         m_document->SetSelectedComponent(active);
-        if (QuorUserWndActionHooks().setMode) QuorUserWndActionHooks().setMode(kModeRotate);
+        m_site.SetMode(kModeRotate);
         break;
     }
     case ID_COMPONENT_CLOSE_UP:
@@ -419,7 +398,7 @@ void QuorView::OpenCloseUpView() {
     KxViewNavigation::GetCloseUpView(m_contextComponent, kxCloseUpViewKind, request.eye, request.target,
                                      request.zoom, request.width, request.height);
     request.kind = kKindCloseUp;
-    if (Hooks().openViewWindow) Hooks().openViewWindow(request);
+    m_site.OpenViewWindow(request);
 }
 
 // A component without a close-up view of the kind gets no window.
@@ -431,7 +410,7 @@ void QuorView::ShowCloseUpWindow(int kind, int framed) {
     request.kind = kind;
     m_contextComponent.GetActiveComponent(request.component);
     request.framed = framed;
-    if (Hooks().showCloseUpWindow) Hooks().showCloseUpWindow(request);
+    m_site.ShowCloseUpWindow(request);
 }
 
 void QuorView::OnEquipmentView(UINT id) {
@@ -455,13 +434,13 @@ void QuorView::OnUpdateEquipmentView(KxCmdUI& ui) {
 }
 
 void QuorView::OnUpdatePlaceComponent(KxCmdUI& ui) {
-    const int activeKind = Hooks().activeViewKind ? Hooks().activeViewKind() : -1;
+    const int activeKind = m_site.GetActiveViewKind();
     if (m_document->GetOperationFlags() != 0 || activeKind == kKindMeter || activeKind == kKindFrontPanel)
         return ui.Enable(FALSE);
     if (ui.m_nID == ID_EQUIPMENT_TREE) return ui.Enable(TRUE);
     // The program handles every placing command: one not refused here is enabled, also after
     // placing disabled it for a while.
-    KxGuiComponent* entry = Hooks().catalogueEntry ? Hooks().catalogueEntry(ui.m_nID) : nullptr;
+    KxGuiComponent* entry = m_site.GetCatalogueEntry(ui.m_nID);
     if (!entry || entry->allowsMultiple) return ui.Enable(TRUE);
     int found = 0;
     m_document->ContainsComponentNamed(entry->progId, found);
@@ -469,7 +448,7 @@ void QuorView::OnUpdatePlaceComponent(KxCmdUI& ui) {
     if (KxApp* app = AfxGetApp()) GrayMenuCommand(app->GetAppMenu().GetMenu(), ui.m_nID);
     if (entry->available) {
         entry->available = FALSE;
-        if (Hooks().repaintEquipmentTree) Hooks().repaintEquipmentTree();
+        m_site.RepaintEquipmentTree();
     }
     ui.Enable(FALSE);
 }
@@ -489,14 +468,14 @@ void QuorView::ArrangeWindows(UINT id) {
 
 void QuorView::OnPrintPreview() {
     pf::BroadcastMessage(RegisterWindowMessageA("KX_WNDSHOW"), kShowHide, 0);
-    Pause();
+    m_document->GetSite().PauseCalculator();
     OnFilePrintPreview();
 }
 
 void QuorView::OnEndPrintPreview() {
     pf::BroadcastMessage(RegisterWindowMessageA("KX_WNDSHOW"), kShowNoActivate, 0);
     KxOpenGLView::OnEndPrintPreview();
-    Resume();
+    m_document->GetSite().ResumeCalculator();
 }
 
 // Help
@@ -581,7 +560,7 @@ void QuorView::LoadKind(pf::Archive& archive) {
         delete m_shownPartPath;
         m_shownPartPath = new KxUIntArray(path);
     }
-    if (kind == kKindDynamicCloseUp && Hooks().setDynamicCloseUpView) Hooks().setDynamicCloseUpView(this);
+    if (kind == kKindDynamicCloseUp) m_site.SetDynamicCloseUpView(this);
 }
 
 void QuorView::ApplyPlacement(const Placement& placement) {

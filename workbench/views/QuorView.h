@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/app/KxWindow.h"
+#include "workbench/QuorIds.h"
 #include "workbench/frames/KxFrameView.h"
 #include "workbench/views/QuorViewBase.h"
 
@@ -15,41 +16,9 @@ class KxFrameDocument;
 
 class QuorView : public QuorViewBase<KxOpenGLView>, public KxFrameView {
 public:
-    // Window commands.
-    static constexpr UINT ID_DEFAULT_VIEW = 32853;
-    static constexpr UINT ID_GRAPHIC_DETAILS = 32892;
-    static constexpr UINT ID_CLOSE_UP_VIEW = 32873;
-    static constexpr UINT ID_CUTAWAY_VIEW = 32874;
-    static constexpr UINT ID_METER_VIEW = 32875;
-    static constexpr UINT ID_FRONT_PANEL_VIEW = 32882;
-    static constexpr UINT ID_DELETE = 32868;
-    static constexpr UINT ID_DELETE_ALL_WIRES = 43001;
-    static constexpr UINT ID_UNDO = 57643;
-    static constexpr UINT ID_REDO = 57644;
-    static constexpr UINT ID_PRINT_PREVIEW = 57609;
-    static constexpr UINT ID_CASCADE = 32860;
-    static constexpr UINT ID_TILE = 32861;
-    static constexpr UINT ID_ARRANGE_ICONS = 32862;
-    static constexpr UINT ID_EQUIPMENT_TREE = 1113;
-    // Component commands.
-    static constexpr UINT ID_COMPONENT_FIRST = 42000;
-    static constexpr UINT ID_COMPONENT_LAST = 42499;
-    static constexpr UINT ID_COMPONENT_DELETE = 42001;
-    static constexpr UINT ID_COMPONENT_ROTATE = 42002;
-    static constexpr UINT ID_COMPONENT_CLOSE_UP = 42003;
-    static constexpr UINT ID_COMPONENT_CUTAWAY = 42101;
-    static constexpr UINT ID_COMPONENT_METER = 42102;
-    static constexpr UINT ID_COMPONENT_FRONT_PANEL = 42104;
-    static constexpr UINT ID_VIEW_METER = 42105;
-    // Placing commands of the catalogue.
-    static constexpr UINT ID_PLACE_FIRST = 40000;
-    static constexpr UINT ID_PLACE_LAST = 41999;
-    // Bitmap resources of the floor.
-    static constexpr int IDB_FLOOR = 178;
-    static constexpr int IDB_GREEN_PIXEL = 191;
-
-    // frameDocument: what the main frame knows the document as (may be null).
-    explicit QuorView(QuorDoc* document, KxFrameDocument* frameDocument = nullptr);
+    // site: the program around the view, which outlives it; frameDocument: what the main frame knows
+    // the document as (may be null).
+    QuorView(QuorDoc* document, QuorViewSite& site, KxFrameDocument* frameDocument = nullptr);
     ~QuorView() override;
     QuorView(const QuorView&) = delete;
     QuorView& operator=(const QuorView&) = delete;

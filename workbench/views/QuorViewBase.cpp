@@ -5,7 +5,6 @@
 #include "workbench/views/KxCamera.h"
 #include "workbench/views/KxLocal.h"
 #include "workbench/views/KxOpenGLRC.h"
-#include "workbench/views/QuorViewHooks.h"
 
 #include <GL/glu.h>
 #include <QCursor>
@@ -32,13 +31,10 @@ bool IsFine(UINT flags) {
     return (flags & MK_SHIFT) != 0;
 }
 
-QuorViewHooks& Hooks() {
-    return QuorViewActionHooks();
-}
-
 } // namespace
 
-template <class TBase> QuorViewBase<TBase>::QuorViewBase() {
+template <class TBase>
+QuorViewBase<TBase>::QuorViewBase(QuorViewSite& site) : QuorUserWndAction<TBase>(site) {
     this->m_room = new KxLocal;
     this->m_room->SetFloorRepeatU(kFloorRepeatU);
     this->m_room->SetFloorRepeatV(kFloorRepeatV);
@@ -211,7 +207,7 @@ template <class TBase> bool QuorViewBase<TBase>::ScrollStep() {
 // The dynamic close-up
 
 template <class TBase> void QuorViewBase<TBase>::AimDynamicCloseUp(const POINT& point) {
-    KxFrameView* view = Hooks().dynamicCloseUpView ? Hooks().dynamicCloseUpView() : nullptr;
+    KxFrameView* view = this->m_site.GetDynamicCloseUpView();
     if (!view) return;
     KxSelection hit;
     const bool picked = this->Pick(point, hit) != 0;

@@ -13,7 +13,7 @@ class QuorDoc;
 template <class TBase> class QuorViewBase : public QuorUserWndAction<TBase> {
 public:
     // The room with its floor texture repeated 2.5 times along and 4 times across.
-    QuorViewBase();
+    explicit QuorViewBase(QuorViewSite& site);
     ~QuorViewBase() override;
 
     // The drag steps: each measures from the press point to the point, moves the camera, takes the

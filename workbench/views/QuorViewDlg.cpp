@@ -3,7 +3,6 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/exceptions.h"
 #include "workbench/frames/KxChildFrame.h"
-#include "workbench/views/QuorViewHooks.h"
 
 #include <QKeyEvent>
 #include <QOpenGLWidget>
@@ -110,13 +109,9 @@ void KeepAspectFramed(double a, const QuorViewDlg::SizingMetrics& m, int edge, R
     rect.right = rect.left + width;
 }
 
-QuorViewHooks& Hooks() {
-    return QuorViewActionHooks();
-}
-
 } // namespace
 
-QuorViewDlg::QuorViewDlg(int framed) : m_framed(framed) {}
+QuorViewDlg::QuorViewDlg(int framed, QuorViewSite& site) : QuorViewBase(site), m_framed(framed) {}
 
 QuorViewDlg::~QuorViewDlg() = default;
 
@@ -148,7 +143,7 @@ void QuorViewDlg::DestroyWindow() {
 }
 
 QuorDoc* QuorViewDlg::GetWorkbenchDoc() {
-    return Hooks().activeDocument ? Hooks().activeDocument() : nullptr;
+    return m_site.GetActiveWorkbenchDoc();
 }
 
 void QuorViewDlg::SetMouseOperationActive(BOOL active) {

@@ -24,7 +24,8 @@ public:
 
     // framed: the size given to PlaceWindow is the client size, and sizing keeps the window within
     // the screen.
-    explicit QuorViewDlg(int framed);
+    // site: the program around the window; it outlives the window.
+    QuorViewDlg(int framed, QuorViewSite& site);
     ~QuorViewDlg() override;
     QuorViewDlg(const QuorViewDlg&) = delete;
     QuorViewDlg& operator=(const QuorViewDlg&) = delete;

@@ -7,6 +7,7 @@
 #include "framework/module/KxComBase.h"
 #include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/archive.h"
+#include "platform/com.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/registry.h"
@@ -312,7 +313,8 @@ TEST_F(KxEquipmentPersistTest, AStreamOfAnUnknownVersionOrCountCreatesNothing) {
 }
 
 // Only classes registered as in-process equipment modules come out of a stream; the load stops at the
-// first other name, and the children read before it stay.
+// first other name, and the children read before it stay. The refusal's message goes back to the
+// caller with the error code.
 TEST_F(KxEquipmentPersistTest, OnlyEquipmentModulesAreCreatedAndAnyOtherNameStopsTheLoad) {
     // A class with a library, but not in the equipment modules' category.
     const std::string foreignClsid = "{3C9E5D21-8A47-4B6C-9D10-2E3F4A5B6C7F}";
@@ -335,7 +337,9 @@ TEST_F(KxEquipmentPersistTest, OnlyEquipmentModulesAreCreatedAndAnyOtherNameStop
             archive << 0.0 << int32_t{0};
         });
         KxCOMObject loaded = CreateRoot(kAlpha);
+        pf::TakeErrorDescription();
         EXPECT_TRUE(FAILED(Load(loaded))) << refused;
+        EXPECT_EQ(pf::TakeErrorDescription(), "Invalid component \"" + refused + "\"");
         EXPECT_TRUE(Child(loaded, 0).GetUnknown()) << refused;
         EXPECT_FALSE(Child(loaded, 1).GetUnknown()) << refused;
     }

@@ -10,7 +10,6 @@
 #include "workbench/app/QuorFrameAdapter.h"
 #include "workbench/app/QuorProgramParts.h"
 #include "workbench/document/QuorDoc.h"
-#include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/views/KxOpenGLRC.h"
@@ -39,8 +38,6 @@ namespace {
 
 // The main window's place on the virtual screen: large enough for parts to show big.
 const QRect kMainWindow(0, 0, 1500, 950);
-// The File command that closes the active bench.
-constexpr UINT ID_FILE_CLOSE = 57602;
 // How often and how long a window that should come up is looked for.
 constexpr int kModalPolls = 400;
 constexpr int kModalPollMs = 25;
@@ -113,9 +110,8 @@ void BenchProgram::SetUp() {
     pf::SetDispatcher([](std::function<void()> task) {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
     });
-    m_app = std::make_unique<QuorApp>(QuorProgramParts());
+    m_app = std::make_unique<QuorApp>(std::make_unique<apptest::AnsweringParts>(m_user));
     ASSERT_TRUE(m_app->InitInstance());
-    AnswerForTheUser();
     QWidget* main = m_app->GetMainWnd();
     main->setGeometry(kMainWindow);
     Frame().GetActiveChild()->showMaximized();
@@ -131,17 +127,6 @@ void BenchProgram::TearDown() {
     pf::SetDispatcher({});
     m_application.reset();
     PrivateFolders::TearDown();
-}
-
-void BenchProgram::AnswerForTheUser() {
-    QuorDocHooks& hooks = QuorDoc::Hooks();
-    hooks.askSaveChanges = [](const std::string&) { return QuorDocHooks::answerNo; };
-    hooks.chooseSavePath = [this](const std::string&, const std::string&, const std::string&,
-                                  std::string& path) {
-        path = m_savePath.string();
-        return true;
-    };
-    QuorDocFile::Hooks().showError = [this](const std::string& text) { m_errors.push_back(text); };
 }
 
 KxMainFrame& BenchProgram::Frame() const {
@@ -264,7 +249,7 @@ void BenchProgram::Shoot(const std::string& name) const {
 }
 
 QuorViewDlg* BenchProgram::OpenMeterView(QPoint at, const KxCOMObject& component) {
-    if (!ChooseFromContextMenu(at, QuorView::ID_COMPONENT_METER)) return nullptr;
+    if (!ChooseFromContextMenu(at, ID_COMPONENT_METER)) return nullptr;
     for (const auto& window : Frame().GetCloseUpWindows())
         if (window->GetKind() == quorui::kKindMeter && window->GetComponent() == component)
             return dynamic_cast<QuorViewDlg*>(window.get());
@@ -663,18 +648,18 @@ KxUIntArray BenchProgram::Names(std::initializer_list<UINT> names) {
 }
 
 void BenchProgram::Save(const std::string& name) {
-    m_savePath = m_folder / "work" / name;
+    m_user.savePath = (m_folder / "work" / name).string();
     EXPECT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE));
-    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
-    EXPECT_TRUE(std::filesystem::exists(m_savePath));
+    EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
+    EXPECT_TRUE(std::filesystem::exists(m_user.savePath));
     EXPECT_FALSE(Document().IsModified());
 }
 
 QuorDoc& BenchProgram::Reopen() {
     EXPECT_TRUE(ChooseFromMenuBar(ID_FILE_CLOSE));
     EXPECT_TRUE(Frame().GetChildFrames().empty());
-    EXPECT_NE(m_app->OpenDocumentFile(m_savePath.c_str()), nullptr);
-    EXPECT_TRUE(m_errors.empty());
+    EXPECT_NE(m_app->OpenDocumentFile(m_user.savePath.c_str()), nullptr);
+    EXPECT_TRUE(m_user.errors.empty());
     Frame().GetActiveChild()->showMaximized();
     FocusView();
     return Document();

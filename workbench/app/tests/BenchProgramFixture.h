@@ -10,7 +10,7 @@
 #include "framework/core/KxPoint3D.h"
 #include "framework/core/KxUIntArray.h"
 #include "workbench/app/tests/AppTestSupport.h"
-#include "workbench/document/QuorDocHooks.h"
+#include "workbench/app/tests/ProgramTestSupport.h"
 
 #include <QImage>
 #include <QPoint>
@@ -204,14 +204,12 @@ protected:
     void Save(const std::string& name);
     QuorDoc& Reopen();
 
-    std::filesystem::path m_savePath;
-    std::vector<std::string> m_errors;
+    // No question is asked; the file dialog answers the save path.
+    apptest::UserAnswers m_user;
     // Where the located switches stand, by unit.
     std::map<IUnknown*, KxPoint3D> m_switches;
 
 private:
-    void AnswerForTheUser();
-
     std::vector<std::string> m_modules;
     std::string m_programName = "Quor";
     std::vector<char*> m_argv{m_programName.data()};

@@ -23,20 +23,16 @@ constexpr UINT kLastPlacingCommand = 41999;
 } // namespace
 
 // The real main frame, showing the stand-in views of the bench documents.
-class FrameSeam final : public QuorMainFrameSeam {
+class FrameSeam final : public QuorMainFrameSeam, public KxMainFrame::Links {
 public:
-    explicit FrameSeam(KxCatalogue*& catalogue) : m_catalogue(catalogue) {}
+    explicit FrameSeam(KxCatalogue*& catalogue) : m_catalogue(catalogue), m_frame(*this) {}
 
-    BOOL LoadFrame(UINT resourceId) override {
-        KxMainFrame::Links links;
-        links.createView = [](KxFrameDocument* document) -> KxFrameView* {
-            auto* bench = dynamic_cast<BenchDocument*>(document);
-            return bench ? new BenchView(*bench) : nullptr;
-        };
-        links.equipmentBar = [this] { return m_catalogue ? m_catalogue->GetEquipmentBar() : nullptr; };
-        m_frame.SetLinks(std::move(links));
-        return m_frame.LoadFrame(resourceId);
+    BOOL LoadFrame(UINT resourceId) override { return m_frame.LoadFrame(resourceId); }
+    KxFrameView* CreateView(KxFrameDocument* document) override {
+        auto* bench = dynamic_cast<BenchDocument*>(document);
+        return bench ? new BenchView(*bench) : nullptr;
     }
+    QWidget* GetEquipmentBar() override { return m_catalogue ? m_catalogue->GetEquipmentBar() : nullptr; }
     QWidget* GetWindow() override { return &m_frame; }
     pf::ReceiverId GetReceiver() override { return m_frame.GetReceiver(); }
     QMenu* GetMenu() override { return nullptr; }
@@ -61,13 +57,13 @@ private:
 // New opens a bench document in a window of the frame.
 class Documents final : public QuorDocumentSeam {
 public:
-    explicit Documents(FrameSeam*& frame) : m_frame(frame) {}
+    Documents(FrameSeam*& frame, QuorDocSite& site) : m_frame(frame), m_site(site) {}
 
     std::unique_ptr<KxDocTemplate> CreateTemplate(UINT resourceId) override {
         return std::make_unique<KxDocTemplate>(resourceId, true);
     }
     KxDocument* NewDocument() override {
-        m_documents.push_back(std::make_unique<BenchDocument>());
+        m_documents.push_back(std::make_unique<BenchDocument>(m_site));
         m_frame->Frame().CreateNewFrame(m_documents.back().get());
         return m_documents.back().get();
     }
@@ -83,6 +79,7 @@ public:
 
 private:
     FrameSeam*& m_frame;
+    QuorDocSite& m_site;
     std::vector<std::unique_ptr<BenchDocument>> m_documents;
 };
 
@@ -104,11 +101,15 @@ void CatalogueTest::SetUp() {
     pf::SetDispatcher([](std::function<void()> task) {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
     });
-    QuorDocHooks& hooks = QuorDoc::Hooks();
-    hooks.setComponents = [this](const std::vector<KxCOMObject>& list) {
-        m_calculatorLists.push_back(list.size());
-    };
-    hooks.showWarning = [this](const std::string& text) { m_warnings.push_back(text); };
+}
+
+void CatalogueTest::SetComponents(const std::vector<KxCOMObject>& components) {
+    if (m_calculatorFails) throw std::bad_alloc();
+    m_calculatorLists.push_back(components.size());
+}
+
+void CatalogueTest::MarkCatalogueEntry(const std::string& progId, int available) {
+    if (m_catalogue) m_catalogue->MarkCatalogueEntry(progId, available);
 }
 
 void CatalogueTest::TearDown() {
@@ -117,7 +118,6 @@ void CatalogueTest::TearDown() {
         m_app->ExitInstance();
     }
     m_app.reset();
-    QuorDoc::Hooks() = QuorDocHooks();
     pf::SetDispatcher({});
     m_application.reset();
     PrivateFolders::TearDown();
@@ -139,22 +139,32 @@ void CatalogueTest::AddUnworkableEntry(const std::string& name) {
     ASSERT_TRUE(pf::RegWriteString(HKEY_LOCAL_MACHINE, kCatalogueKey + name, "", ""));
 }
 
-void CatalogueTest::Start() {
-    QuorAppParts parts = QuorDefaultParts();
-    auto documents = std::make_unique<Documents>(m_frame);
-    m_documents = documents.get();
-    parts.documents = std::move(documents);
-    auto catalogue = CreateCatalogue([this] {
-        auto* bench = m_frame ? dynamic_cast<BenchDocument*>(m_frame->Frame().GetActiveDoc()) : nullptr;
-        return bench ? &bench->Get() : nullptr;
-    });
-    m_catalogue = catalogue.get();
-    parts.catalogue = std::move(catalogue);
-    parts.createMainFrame = [this](QuorApp&) {
+// The real catalogue, the bench documents and the real main frame with the stand-in views.
+class CatalogueParts final : public QuorAppParts {
+public:
+    CatalogueParts(FrameSeam*& frame, KxCatalogue*& made, QuorDocSite& site)
+        : m_frame(frame), m_catalogue(made) {
+        documents = std::make_unique<Documents>(m_frame, site);
+        catalogue = CreateCatalogue([this] {
+            auto* bench = m_frame ? dynamic_cast<BenchDocument*>(m_frame->Frame().GetActiveDoc()) : nullptr;
+            return bench ? &bench->Get() : nullptr;
+        });
+        m_catalogue = static_cast<KxCatalogue*>(catalogue.get());
+    }
+    std::unique_ptr<QuorMainFrameSeam> CreateMainFrame(QuorApp&) override {
         auto frame = std::make_unique<FrameSeam>(m_catalogue);
         m_frame = frame.get();
         return frame;
-    };
+    }
+
+private:
+    FrameSeam*& m_frame;
+    KxCatalogue*& m_catalogue;
+};
+
+void CatalogueTest::Start() {
+    auto parts = std::make_unique<CatalogueParts>(m_frame, m_catalogue, *this);
+    m_documents = static_cast<Documents*>(parts->documents.get());
     m_app = std::make_unique<QuorApp>(std::move(parts));
     ASSERT_TRUE(m_app->InitInstance());
     // The active child frame is the active window's: there is no window manager to give focus.

@@ -1,13 +1,15 @@
 // The program started with the real catalogue in a real main frame on the offscreen platform: the
 // calculator, the undo manager, the power unit and the catalogue's test modules registered into a
 // private registry in the order a test chooses, and a workbench document shown in a stand-in view
-// whose window kind the test sets.
+// whose window kind the test sets. The fixture is the documents' site, wired to the catalogue as the
+// program's is.
 #pragma once
 
 #include "workbench/app/KxCatalogue.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/app/tests/AppTestSupport.h"
 #include "workbench/document/QuorDoc.h"
+#include "workbench/document/QuorDocSite.h"
 #include "workbench/frames/KxFrameDocument.h"
 #include "workbench/frames/KxFrameView.h"
 #include "workbench/frames/KxMainFrame.h"
@@ -37,6 +39,7 @@ inline constexpr UINT kMeterCommand = 42503;
 // The frame's face of a workbench document.
 class BenchDocument final : public KxFrameDocument {
 public:
+    explicit BenchDocument(QuorDocSite& site) : m_document(site) {}
     QuorDoc& Get() { return m_document; }
 
     int GetOperationFlags() const override { return m_document.GetOperationFlags(); }
@@ -84,10 +87,16 @@ private:
 class FrameSeam;
 class Documents;
 
-class CatalogueTest : public apptest::PrivateFolders {
+class CatalogueTest : public apptest::PrivateFolders, public QuorDocSite {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The documents' site.
+    bool IsCatalogued(const std::string& progId) override { return App().IsCatalogued(progId.c_str()); }
+    void SetComponents(const std::vector<KxCOMObject>& components) override;
+    void ShowWarning(const std::string& text) override { m_warnings.push_back(text); }
+    void MarkCatalogueEntry(const std::string& progId, int available) override;
 
     // Registers the modules of the bin folder under the catalogue key, in this order.
     void Register(std::initializer_list<const char*> models);
@@ -116,6 +125,8 @@ protected:
 
     // What the calculator was handed, as counts of components.
     std::vector<size_t> m_calculatorLists;
+    // The calculator runs out of memory when it is handed a list.
+    bool m_calculatorFails = false;
     std::vector<std::string> m_warnings;
 
 private:

@@ -40,13 +40,13 @@ protected:
         pf::SetDispatcher([](std::function<void()> task) {
             QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
         });
-        QuorAppParts parts = QuorProgramParts();
+        auto parts = std::make_unique<QuorProgramParts>();
         auto catalogue = CreateCatalogue([this]() -> QuorDoc* {
             auto* document = dynamic_cast<QuorFrameDocument*>(Frame().GetActiveDoc());
             return document ? &document->GetDocument() : nullptr;
         });
         m_catalogue = catalogue.get();
-        parts.catalogue = std::move(catalogue);
+        parts->catalogue = std::move(catalogue);
         m_app = std::make_unique<QuorApp>(std::move(parts));
         ASSERT_TRUE(m_app->InitInstance());
         // The active child frame is the active window's: there is no window manager to give focus.

@@ -23,7 +23,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-constexpr UINT ID_VIEW_EQUIPMENT_BAR = 32881;
 constexpr char kMotorClsid[] = "{8B2E4C61-1D7A-4F30-9C5E-2A6B8D0F1E01}";
 
 QMenu* Popup(QMenu* menu, const std::string& text) {
@@ -252,9 +251,9 @@ TEST_F(CatalogueTest, AComponentThatCannotBeCreatedIsNotPlaced) {
 TEST_F(CatalogueTest, APlacingTheDocumentCannotTakeLeavesNothingFollowingTheMouse) {
     ASSERT_NO_FATAL_FAILURE(Register({kMotor}));
     ASSERT_NO_FATAL_FAILURE(Start());
-    QuorDoc::Hooks().setComponents = [](const std::vector<KxCOMObject>&) { throw std::bad_alloc(); };
+    m_calculatorFails = true;
     Catalogue().OnPlaceComponent(App(), kMotorCommand);
-    QuorDoc::Hooks().setComponents = nullptr;
+    m_calculatorFails = false;
     EXPECT_EQ(m_warnings.size(), 1u);
     EXPECT_EQ(Document().GetOperationFlags(), 0);
     EXPECT_EQ(Document().GetSelection().GetUnknown(), nullptr);

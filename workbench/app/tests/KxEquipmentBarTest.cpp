@@ -17,7 +17,6 @@ namespace cattest {
 namespace {
 
 constexpr char kSizeKey[] = "Software\\Quandrel\\Quor\\ELBDim";
-constexpr UINT ID_VIEW_EQUIPMENT_BAR = 32881;
 
 // The stored value, -1 when it cannot be read.
 int StoredSize(const char* name) {
@@ -187,7 +186,7 @@ TEST_F(EquipmentBarTest, ASingleInstanceTypeOnTheBenchIsGreyAndItsClickPlacesNot
     Tree().setCurrentItem(nullptr);
     EXPECT_GT(DarkPixels(Tree(), Leaf(kBench)), 0);
     // A type of several instances is never marked.
-    QuorDoc::Hooks().markCatalogueEntry(kMotor, 0);
+    Catalogue().MarkCatalogueEntry(kMotor, 0);
     EXPECT_TRUE(Entry(kMotor)->available);
 }
 

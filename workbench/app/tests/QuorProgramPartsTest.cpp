@@ -11,6 +11,7 @@
 #include "workbench/app/QuorDocumentAdapter.h"
 #include "workbench/app/QuorFrameAdapter.h"
 #include "workbench/app/tests/AppTestSupport.h"
+#include "workbench/app/tests/ProgramTestSupport.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
@@ -74,11 +75,12 @@ protected:
         pf::SetDispatcher([](std::function<void()> task) {
             QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
         });
-        QuorAppParts parts = QuorProgramParts();
-        parts.catalogue = std::make_unique<FixtureCatalogue>();
+        // The user's answers are the test's, and what reaches the calculator is counted on its way.
+        m_user.answer = QuorDocSite::answerCancel;
+        auto parts = std::make_unique<apptest::AnsweringParts>(m_user);
+        parts->catalogue = std::make_unique<FixtureCatalogue>();
         m_app = std::make_unique<QuorApp>(std::move(parts));
         ASSERT_TRUE(m_app->InitInstance());
-        AnswerForTheUser();
         // The active child frame is the active window's: there is no window manager to give focus.
         m_app->GetMainWnd()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainWnd()));
@@ -93,25 +95,6 @@ protected:
         pf::SetDispatcher({});
         m_application.reset();
         PrivateFolders::TearDown();
-    }
-
-    // The user's answers are the test's, and what reaches the calculator is counted on its way.
-    void AnswerForTheUser() {
-        QuorDocHooks& hooks = QuorDoc::Hooks();
-        hooks.askSaveChanges = [this](const std::string& name) {
-            m_questions.push_back(name);
-            return m_answer;
-        };
-        hooks.chooseSavePath = [this](const std::string&, const std::string&, const std::string&,
-                                      std::string& path) {
-            path = m_savePath;
-            return true;
-        };
-        QuorDocFile::Hooks().showError = [this](const std::string& text) { m_errors.push_back(text); };
-        hooks.setComponents = [this, forward = hooks.setComponents](const std::vector<KxCOMObject>& list) {
-            m_calculatorCounts.push_back(list.size());
-            forward(list);
-        };
     }
 
     KxMainFrame& Frame() const { return dynamic_cast<QuorFrameAdapter&>(*m_app->GetMainFrame()).GetFrame(); }
@@ -131,11 +114,7 @@ protected:
     int m_argc = 1;
     std::unique_ptr<QApplication> m_application;
     std::unique_ptr<QuorApp> m_app;
-    std::vector<std::string> m_questions;
-    std::vector<std::string> m_errors;
-    std::vector<size_t> m_calculatorCounts;
-    std::string m_savePath;
-    QuorDocHooks::SaveAnswer m_answer = QuorDocHooks::answerCancel;
+    apptest::UserAnswers m_user;
 };
 
 TEST_F(QuorProgramPartsTest, NewGivesADocumentInAChildFrameWithAView) {
@@ -160,13 +139,13 @@ TEST_F(QuorProgramPartsTest, NewGivesADocumentInAChildFrameWithAView) {
         Frame().OnCommand(ID_FILE_NEW);
         QTest::qWait(50);
     }
-    EXPECT_TRUE(m_questions.empty());
+    EXPECT_TRUE(m_user.questions.empty());
 }
 
 TEST_F(QuorProgramPartsTest, AComponentReachesTheCalculatorAndTheBenchSavesAndReopens) {
     QuorDoc& document = *Document();
     KxCOMObject component = Place(document);
-    EXPECT_EQ(m_calculatorCounts.back(), 1u);
+    EXPECT_EQ(m_user.calculatorCounts.back(), 1u);
 
     // The calculator holds the component while it stands on the bench and lets it go with it: the
     // references beyond the test's and the document's proxies are the calculator's.
@@ -181,30 +160,30 @@ TEST_F(QuorProgramPartsTest, AComponentReachesTheCalculatorAndTheBenchSavesAndRe
         return References(identity) - offBench;
     }();
     calculator.Resume();
-    EXPECT_EQ(m_calculatorCounts.back(), 0u);
+    EXPECT_EQ(m_user.calculatorCounts.back(), 0u);
     EXPECT_GT(onBench - offBench, perProxy);
 
     ASSERT_TRUE(document.InsertComponent(component));
     // The view's camera is stored with the bench.
     Frame().GetActiveView()->GetCamera().SetZoom(2.5);
-    m_savePath = (m_folder / "work" / "bench.qrf").string();
+    m_user.savePath = (m_folder / "work" / "bench.qrf").string();
     Frame().OnCommand(ID_FILE_SAVE);
-    EXPECT_TRUE(m_errors.empty());
-    EXPECT_EQ(FileStart(m_savePath, 14), "Quandrel Quor ");
+    EXPECT_TRUE(m_user.errors.empty());
+    EXPECT_EQ(FileStart(m_user.savePath, 14), "Quandrel Quor ");
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(Frame().GetChildFrames().front()->windowTitle(), "bench.qrf");
 
-    m_calculatorCounts.clear();
-    ASSERT_NE(m_app->OpenDocumentFile(m_savePath.c_str()), nullptr);
-    EXPECT_TRUE(m_errors.empty());
-    EXPECT_TRUE(m_questions.empty());
+    m_user.calculatorCounts.clear();
+    ASSERT_NE(m_app->OpenDocumentFile(m_user.savePath.c_str()), nullptr);
+    EXPECT_TRUE(m_user.errors.empty());
+    EXPECT_TRUE(m_user.questions.empty());
     QuorDoc* reopened = Document();
     ASSERT_NE(reopened, nullptr);
     ASSERT_EQ(reopened->GetComponents().size(), 1u);
     EXPECT_EQ(reopened->GetComponents().front().GetName(), kFixture);
-    EXPECT_EQ(reopened->GetPathName(), m_savePath);
+    EXPECT_EQ(reopened->GetPathName(), m_user.savePath);
     EXPECT_FALSE(reopened->IsModified());
-    EXPECT_EQ(m_calculatorCounts.back(), 1u);
+    EXPECT_EQ(m_user.calculatorCounts.back(), 1u);
     const std::vector<KxChildFrame*> frames = Frame().GetChildFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames.front()->windowTitle(), "bench.qrf");
@@ -216,26 +195,26 @@ TEST_F(QuorProgramPartsTest, ClosingTheWindowOfAChangedBenchAsksAndCancelKeepsIt
     // Selecting the placed component marks the bench changed.
     Document()->SetSelectedComponent(Place(*Document()));
     KxChildFrame* frame = Frame().GetChildFrames().front();
-    m_answer = QuorDocHooks::answerCancel;
+    m_user.answer = QuorDocSite::answerCancel;
     frame->close();
-    EXPECT_EQ(m_questions, std::vector<std::string>{QuorDoc::DefaultTitle()});
+    EXPECT_EQ(m_user.questions, std::vector<std::string>{QuorDoc::DefaultTitle()});
     ASSERT_NE(Document(), nullptr);
     EXPECT_EQ(Frame().GetChildFrames().size(), 1u);
 
-    m_answer = QuorDocHooks::answerNo;
+    m_user.answer = QuorDocSite::answerNo;
     frame->close();
-    EXPECT_EQ(m_questions.size(), 2u);
+    EXPECT_EQ(m_user.questions.size(), 2u);
     EXPECT_EQ(Document(), nullptr);
     EXPECT_TRUE(Frame().GetChildFrames().empty());
     EXPECT_EQ(m_app->GetActiveDocument(), nullptr);
-    EXPECT_EQ(m_calculatorCounts.back(), 0u);
+    EXPECT_EQ(m_user.calculatorCounts.back(), 0u);
 }
 
 TEST_F(QuorProgramPartsTest, AFileThatCannotBeReadOpensNoWindow) {
     const std::string path = (m_folder / "work" / "broken.qrf").string();
     std::ofstream(path) << "not a workbench";
     EXPECT_EQ(m_app->OpenDocumentFile(path.c_str()), nullptr);
-    EXPECT_EQ(m_errors, std::vector<std::string>{"Invalid file header"});
+    EXPECT_EQ(m_user.errors, std::vector<std::string>{"Invalid file header"});
     EXPECT_TRUE(Frame().GetChildFrames().empty());
     EXPECT_EQ(Document(), nullptr);
 }
@@ -252,7 +231,7 @@ TEST_F(QuorProgramPartsTest, ClosingTheMainWindowWritesTheUserConfiguration) {
     EXPECT_EQ(mark, 1);
     EXPECT_TRUE(Frame().GetChildFrames().empty());
     EXPECT_EQ(Document(), nullptr);
-    EXPECT_TRUE(m_questions.empty());
+    EXPECT_TRUE(m_user.questions.empty());
 }
 
 } // namespace

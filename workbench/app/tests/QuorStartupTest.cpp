@@ -135,6 +135,27 @@ private:
     FakeDocument m_document;
 };
 
+// Every part a stand-in that logs what start-up asks of it.
+class FakeParts final : public QuorAppParts {
+public:
+    explicit FakeParts(Log& log) : m_log(log) {
+        catalogue = std::make_unique<FakeCatalogue>(m_log);
+        documents = std::make_unique<FakeDocuments>(m_log);
+    }
+    std::unique_ptr<QuorMainFrameSeam> CreateMainFrame(QuorApp&) override {
+        return std::make_unique<FakeFrame>(m_log);
+    }
+    std::unique_ptr<QuorToolsSeam> CreateToolsManager(QuorToolsKind kind, const std::vector<UINT>&) override {
+        static const char* const names[] = {"ems", "com", "misc"};
+        return std::make_unique<FakeTools>(m_log, names[static_cast<int>(kind)]);
+    }
+    std::unique_ptr<QuorSplashSeam> StartSplash() override { return std::make_unique<FakeSplash>(m_log); }
+    void ShowAbout(QuorApp&) override {}
+
+private:
+    Log& m_log;
+};
+
 class QuorStartupTest : public apptest::PrivateFolders {
 protected:
     void SetUp() override {
@@ -152,19 +173,7 @@ protected:
         m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
     }
 
-    QuorAppParts FakeParts() {
-        QuorAppParts parts;
-        parts.createMainFrame = [this](QuorApp&) { return std::make_unique<FakeFrame>(m_log); };
-        parts.createToolsManager = [this](QuorToolsKind kind, const std::vector<UINT>&) {
-            static const char* const names[] = {"ems", "com", "misc"};
-            return std::make_unique<FakeTools>(m_log, names[static_cast<int>(kind)]);
-        };
-        parts.startSplash = [this] { return std::make_unique<FakeSplash>(m_log); };
-        parts.showAbout = [](QuorApp&) {};
-        parts.catalogue = std::make_unique<FakeCatalogue>(m_log);
-        parts.documents = std::make_unique<FakeDocuments>(m_log);
-        return parts;
-    }
+    std::unique_ptr<QuorAppParts> Parts() { return std::make_unique<FakeParts>(m_log); }
 
     // Answers the next message box with its default button and keeps its text.
     void AnswerNextMessage() {
@@ -194,7 +203,7 @@ protected:
 TEST_F(QuorStartupTest, StepsRunInOrderAndShutdownJoinsTheCalculator) {
     ASSERT_TRUE(RegisterModule("KxSCalc.so"));
     StartQt();
-    QuorApp app(FakeParts());
+    QuorApp app(Parts());
     ASSERT_TRUE(app.InitInstance());
     const Log expected = {
         "ems extension .vtp",
@@ -255,7 +264,7 @@ TEST_F(QuorStartupTest, StepsRunInOrderAndShutdownJoinsTheCalculator) {
 
 TEST_F(QuorStartupTest, MissingCalculatorEndsTheStartWithItsMessage) {
     StartQt();
-    QuorApp app(FakeParts());
+    QuorApp app(Parts());
     AnswerNextMessage();
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(m_messages, std::vector<std::string>{"Cannot Find All Components. You must reinstall."});
@@ -271,7 +280,7 @@ TEST_F(QuorStartupTest, DocumentOnTheCommandLineSkipsTheUserConfiguration) {
     const std::string document = (m_folder / "bench.qrf").string();
     std::ofstream(document) << "x";
     StartQt({document});
-    QuorApp app(FakeParts());
+    QuorApp app(Parts());
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "OpenDocument " + document), 1);
     EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "LoadUserConfig"), 0);
@@ -283,7 +292,7 @@ TEST_F(QuorStartupTest, MissingDocumentOnTheCommandLineEndsTheStart) {
     ASSERT_TRUE(RegisterModule("KxSCalc.so"));
     const std::string document = (m_folder / "missing.qrf").string();
     StartQt({document});
-    QuorApp app(FakeParts());
+    QuorApp app(Parts());
     AnswerNextMessage();
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(m_messages, std::vector<std::string>{document + "\nFile not found."});
@@ -296,7 +305,7 @@ TEST_F(QuorStartupTest, StoredMainsReachTheStatusBarAndTheFileFilterListsOlderFo
     ASSERT_TRUE(RegisterModule("KxSCalc.so"));
     WriteString(false, "Software\\Quandrel\\Quor\\Settings", "Voltage", "240-50;");
     StartQt();
-    QuorApp app(FakeParts());
+    QuorApp app(Parts());
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(app.GetACNetwork(), 2);
     std::string filter;
@@ -315,12 +324,12 @@ TEST_F(QuorStartupTest, StoredMainsReachTheStatusBarAndTheFileFilterListsOlderFo
 TEST_F(QuorStartupTest, SecondApplicationStopsSilently) {
     ASSERT_TRUE(RegisterModule("KxSCalc.so"));
     StartQt();
-    QuorApp first(FakeParts());
+    QuorApp first(Parts());
     ASSERT_TRUE(first.InitInstance());
     Log secondLog;
     m_log.swap(secondLog);
     {
-        QuorApp second(FakeParts());
+        QuorApp second(Parts());
         EXPECT_FALSE(second.InitInstance());
         second.ExitInstance();
     }

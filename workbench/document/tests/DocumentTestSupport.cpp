@@ -27,34 +27,28 @@ void DocumentTest::SetUp() {
     bench::RegisterAll(m_undo == Undo::bench);
     if (m_undo == Undo::program) RegisterProgramUndoManager();
 
-    QuorDocHooks& hooks = QuorDoc::Hooks();
-    hooks = QuorDocHooks{};
-    hooks.setComponents = [this](const std::vector<KxCOMObject>& components) {
-        std::vector<IUnknown*> list;
-        for (const KxCOMObject& component : components)
-            list.push_back(component.GetUnknown());
-        m_calculatorLists.push_back(list);
-    };
-    hooks.pauseCalculator = [this] { ++m_pauses; };
-    hooks.resumeCalculator = [this] { ++m_resumes; };
-    hooks.units = [] { return 2; };
-    hooks.languageLetter = [] { return 'F'; };
-    hooks.disableUndo = [this] { m_undoDisabled = true; };
-    hooks.updateAllViews = [this](QuorDoc&) { ++m_viewUpdates; };
-    hooks.markCatalogueEntry = [this](const std::string& progId, int available) {
-        m_catalogue.push_back(progId + " " + std::to_string(available));
-    };
-    hooks.closeComponentViews = [this](QuorDoc&, const KxCOMObject& component) {
-        m_closedViews.push_back(component.GetUnknown());
-    };
     m_taskMemoryBefore = pf::TaskMemOutstanding();
-    m_doc = std::make_unique<QuorDoc>();
+    m_doc = std::make_unique<QuorDoc>(*this);
 }
 
 void DocumentTest::TearDown() {
     m_doc.reset();
-    QuorDoc::Hooks() = QuorDocHooks{};
     std::filesystem::remove_all(m_registry);
+}
+
+void DocumentTest::SetComponents(const std::vector<KxCOMObject>& components) {
+    std::vector<IUnknown*> list;
+    for (const KxCOMObject& component : components)
+        list.push_back(component.GetUnknown());
+    m_calculatorLists.push_back(list);
+}
+
+void DocumentTest::MarkCatalogueEntry(const std::string& progId, int available) {
+    m_catalogue.push_back(progId + " " + std::to_string(available));
+}
+
+void DocumentTest::CloseComponentViews(QuorDoc&, const KxCOMObject& component) {
+    m_closedViews.push_back(component.GetUnknown());
 }
 
 DocumentTest::~DocumentTest() {

@@ -1,4 +1,4 @@
-// A private registry with the test components and undo manager registered, the document's hooks
+// A private registry with the test components and undo manager registered, the document's site
 // recording what the document tells the calculator and the program, and a few checks shared by the
 // document's tests.
 #pragma once
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class DocumentTest : public ::testing::Test {
+class DocumentTest : public ::testing::Test, public QuorDocSite {
 protected:
     // The undo manager registered: the test one, the program's own, or none.
     enum class Undo { bench, program, none };
@@ -22,6 +22,18 @@ protected:
     ~DocumentTest() override;
     void SetUp() override;
     void TearDown() override;
+
+    // The site: every registered class may be created; the calls are recorded.
+    bool IsCatalogued(const std::string&) override { return true; }
+    void SetComponents(const std::vector<KxCOMObject>& components) override;
+    void PauseCalculator() override { ++m_pauses; }
+    void ResumeCalculator() override { ++m_resumes; }
+    int GetUnits() override { return 2; }
+    int GetLanguageLetter() override { return 'F'; }
+    void DisableUndo() override { m_undoDisabled = true; }
+    void UpdateAllViews(QuorDoc&) override { ++m_viewUpdates; }
+    void MarkCatalogueEntry(const std::string& progId, int available) override;
+    void CloseComponentViews(QuorDoc&, const KxCOMObject& component) override;
 
     // A new component of that class, or an empty proxy.
     static KxCOMObject Make(const char* progId);

@@ -122,7 +122,7 @@ TEST_F(KxLabelMgrTest, NumberingGoesOnAfterReload) {
     const Bytes stored = Store(m_doc->GetLabels());
 
     // A new document reads the section: a stored kind goes on, an unused one starts at 1.
-    m_doc = std::make_unique<QuorDoc>();
+    m_doc = std::make_unique<QuorDoc>(*this);
     Load(m_doc->GetLabels(), stored);
     EXPECT_EQ(Label(Place("KxTestPump")), "Pump3");
     EXPECT_EQ(Label(Place("KxTestValve")), "Valve1");

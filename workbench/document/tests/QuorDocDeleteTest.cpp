@@ -147,6 +147,8 @@ TEST_F(QuorDocDeleteTest, ABusyElectromechanicalModuleRefusesTheDeletion) {
         {"a busy belt first", {{"KxTimingBelt", 1}, {"KxE521", 1}}, false},
         {"the module first", {{"KxE521", 1}, {"KxTimingBelt", 1}}, true},
         {"an idle belt first", {{"KxTimingBelt", 0}, {"KxE521", 1}}, true},
+        // Every wire of the list answers for its state as the belt does.
+        {"a busy wire first", {{"KxWireMini", 1}, {"KxE521", 1}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -24,7 +24,7 @@ protected:
         const std::string path = DocPath("hostile.qrf");
         WriteBytes(path, bytes);
         m_messages.clear();
-        auto doc = std::make_unique<QuorDoc>();
+        auto doc = std::make_unique<QuorDoc>(*this);
         const bool opened = QuorDocFile(*doc).Open(path);
         if (!opened) {
             EXPECT_EQ(m_messages.size(), 1u);

@@ -8,8 +8,7 @@
 
 namespace {
 
-std::vector<int32_t> savedViews{11, 22};
-std::vector<int32_t> loadedViews;
+FakeViewsSite* site = nullptr;
 DocFileFolders* folders = nullptr;
 
 std::string InputPath() {
@@ -17,7 +16,7 @@ std::string InputPath() {
 }
 
 void WriteSeed(const std::string& folder) {
-    QuorDoc doc;
+    QuorDoc doc(*site);
     KxCOMObject block;
     KxCOMObject link;
     block.Create(kBlock);
@@ -36,17 +35,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     folders = new DocFileFolders();
     for (const char* module : {kBlock, kLink})
         if (!RegisterModule(module)) std::abort();
-    InstallFakeViews(savedViews, loadedViews);
-    QuorDocFile::Hooks().showError = [](const std::string&) {};
-    QuorDoc::Hooks().showWarning = [](const std::string&) {};
+    site = new FakeViewsSite();
     if (const char* seeds = std::getenv("QUOR_FUZZ_SEEDS")) WriteSeed(seeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteBytes(InputPath(), Bytes(data, data + size));
-    loadedViews.clear();
-    QuorDoc doc;
+    site->m_loadedViews.clear();
+    site->m_messages.clear();
+    QuorDoc doc(*site);
     QuorDocFile(doc).Open(InputPath());
     return 0;
 }

@@ -268,7 +268,7 @@ TEST_F(QuorDocFileTest, StoredToolSectionsAreSkippedWithEveryLengthChecked) {
         pf::File file(path, pf::File::modeRead);
         QuorDocFile reader(*doc);
         const BOOL done = reader.SerializeToolSections(file, 1, "/nowhere/");
-        QuorDocFile::SerializeAcquisitionState(file, 1, "/nowhere/");
+        SerializeSection(acquisitionState, file, 1, "/nowhere/");
         return std::make_pair(done, file.GetPosition());
     };
     EXPECT_EQ(run(sections), std::make_pair(TRUE, static_cast<int64_t>(sections.size())));
@@ -304,6 +304,26 @@ TEST_F(QuorDocFileTest, AComponentThatIsNotInstalledIsNamedInTheMessage) {
     EXPECT_EQ(m_events.back(), "components 0");
 }
 
+// A part the component refuses to create while it reads its own stream is named in one message: the
+// component's, shown by the document, with no second report of a damaged file.
+TEST_F(QuorDocFileTest, APartThatIsNotInstalledIsNamedInOneMessage) {
+    auto doc = NewDocument();
+    KxCOMObject block = Place(*doc, kBlock, 3);
+    KxCOMObject part;
+    ASSERT_TRUE(part.Create(kLink));
+    part.AttachToParent(2, 0, block);
+    const std::string path = DocPath("parts.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    Bytes bytes = ReadBytes(path);
+    ASSERT_TRUE(ReplaceFirst(bytes, "KxBenchLink", "KxBenchLinq"));
+    WriteBytes(path, bytes);
+
+    auto loaded = NewDocument();
+    EXPECT_FALSE(QuorDocFile(*loaded).Open(path));
+    EXPECT_THAT(m_messages, ElementsAre("Invalid component \"KxBenchLinq\""));
+    EXPECT_TRUE(loaded->GetComponents().empty());
+}
+
 TEST_F(QuorDocFileTest, AProgIdInTwoByteCharactersIsRead) {
     auto doc = NewDocument();
     Place(*doc, kBlock, 4);
@@ -329,7 +349,7 @@ TEST_F(QuorDocFileTest, AWindowThatCannotBeOpenedEndsTheLoad) {
     BuildBench(*doc);
     const std::string path = DocPath("views.qrf");
     ASSERT_TRUE(QuorDocFile(*doc).Save(path));
-    QuorDocFile::Hooks().loadNextView = [](QuorDoc&, pf::Archive&) { return false; };
+    m_refuseNextView = true;
 
     auto loaded = NewDocument();
     EXPECT_FALSE(QuorDocFile(*loaded).Open(path));
@@ -339,12 +359,14 @@ TEST_F(QuorDocFileTest, AWindowThatCannotBeOpenedEndsTheLoad) {
 
 TEST_F(QuorDocFileTest, OlderProductFilesGoToTheirImporterFromTheStart) {
     int64_t startedAt = -1;
-    QuorDocFile::Hooks().importOldAcom = [&](QuorDoc& document, pf::File& file) {
+    m_importer = [&](QuorDoc& document, int kind, pf::File& file) {
+        // No importer for the electromechanical product in this program.
+        if (kind != QuorDocFile::kindOldAcom) return false;
         startedAt = file.GetPosition();
         KxCOMObject block;
         block.Create(kBlock);
         document.AddComponent(block);
-        return 1;
+        return true;
     };
     const std::string path = DocPath("old.acm");
     Bytes bytes = OlderHeader("Quandrel Pexal-ACOM File Ver 1.2");
@@ -404,7 +426,7 @@ TEST_F(QuorDocFileTest, TheUserConfigurationIsTheMarkAndTheAcquisitionState) {
     const fs::path config = m_folder / "data/Quandrel/Quor/usercnf.dat";
     EXPECT_EQ(QuorDocFile::UserConfigPath(), config.string());
     ASSERT_FALSE(fs::exists(config.parent_path()));
-    QuorDocFile::SaveUserConfig();
+    QuorDocFile::SaveUserConfig(*this);
     const Bytes sections = EmptyToolSections();
     Bytes expected = Ints({1});
     Append(expected, Bytes(sections.end() - 32, sections.end()));
@@ -412,12 +434,13 @@ TEST_F(QuorDocFileTest, TheUserConfigurationIsTheMarkAndTheAcquisitionState) {
     EXPECT_THAT(FilesIn(config.parent_path()), ElementsAre("usercnf.dat"));
 
     std::vector<std::string> calls;
-    QuorDocFile::Hooks().acquisitionState = [&](pf::File& file, int loading, const std::string& folder) {
+    m_sectionHandler = [&](FileSection section, pf::File& file, int loading, const std::string& folder) {
+        EXPECT_EQ(section, acquisitionState);
         calls.push_back(std::to_string(loading) + " at " + std::to_string(file.GetPosition()) + " " + folder);
         if (!loading) WriteInt32(file, 77);
         return TRUE;
     };
-    QuorDocFile::SaveUserConfig();
+    QuorDocFile::SaveUserConfig(*this);
     EXPECT_EQ(ReadBytes(config.string()), Ints({1, 77}));
     const std::string temp = m_folder.string() + "/temp/";
     struct LoadCase {
@@ -436,7 +459,7 @@ TEST_F(QuorDocFileTest, TheUserConfigurationIsTheMarkAndTheAcquisitionState) {
         calls.clear();
         fs::remove(config);
         if (c.bytes) WriteBytes(config.string(), *c.bytes);
-        QuorDocFile::LoadUserConfig();
+        QuorDocFile::LoadUserConfig(*this);
         if (c.read)
             EXPECT_THAT(calls, ElementsAre("1 at 4 " + temp));
         else

@@ -1,23 +1,27 @@
 // What the document-file tests share: byte helpers, and a fixture with a private registry holding
-// the bench test modules, private temporary and data folders, fake views and recording hooks.
+// the bench test modules, private temporary and data folders, fake views and a recording site.
 #pragma once
 
 #include "fixtures/KxBenchEquipment.h"
 #include "framework/com/KxCOMObject.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "platform/registry.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocFile.h"
+#include "workbench/document/QuorDocSite.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -142,60 +146,77 @@ struct DocFileFolders {
     }
 };
 
-// The document's views stand in as one number each: int32 2, then the number.
-inline void InstallFakeViews(std::vector<int32_t>& saved, std::vector<int32_t>& loaded) {
-    QuorDocFileHooks& hooks = QuorDocFile::Hooks();
-    hooks.viewCount = [&saved](QuorDoc&) { return static_cast<int>(saved.size()); };
-    hooks.storeView = [&saved](QuorDoc&, int index, pf::Archive& archive) {
-        archive << int32_t{2} << saved.at(static_cast<size_t>(index));
-    };
-    auto load = [&loaded](QuorDoc&, pf::Archive& archive) {
+// The program around the documents stood in for: the catalogue is the registry's catalogue key, the
+// document's views are one number each (int32 2, then the number), and the messages are kept.
+class FakeViewsSite : public QuorDocSite {
+public:
+    bool IsCatalogued(const std::string& progId) override {
+        return !progId.empty() && progId.find('\\') == std::string::npos &&
+               pf::RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\Quandrel\\Pexal\\Components\\" + progId);
+    }
+    int GetViewCount(QuorDoc&) override { return static_cast<int>(m_savedViews.size()); }
+    void StoreView(QuorDoc&, int index, pf::Archive& archive) override {
+        archive << int32_t{2} << m_savedViews.at(static_cast<size_t>(index));
+    }
+    bool LoadFirstView(QuorDoc&, pf::Archive& archive) override { return LoadView(archive); }
+    bool LoadNextView(QuorDoc&, pf::Archive& archive) override {
+        return !m_refuseNextView && LoadView(archive);
+    }
+    void ShowError(const std::string& text) override { m_messages.push_back(text); }
+
+    std::vector<int32_t> m_savedViews{11, 22};
+    std::vector<int32_t> m_loadedViews;
+    std::vector<std::string> m_messages;
+    // No window can be opened for a view after the first.
+    bool m_refuseNextView = false;
+
+private:
+    bool LoadView(pf::Archive& archive) {
         int32_t version = 0;
         int32_t value = 0;
         archive >> version >> value;
-        loaded.push_back(value);
+        m_loadedViews.push_back(value);
         return true;
-    };
-    hooks.loadFirstView = load;
-    hooks.loadNextView = load;
-}
+    }
+};
 
-class DocFileFixture : public ::testing::Test {
+class DocFileFixture : public ::testing::Test, public FakeViewsSite {
 protected:
     void SetUp() override {
         m_folders = std::make_unique<DocFileFolders>();
         m_folder = m_folders->root;
         for (const char* module : {kBlock, kLink})
             ASSERT_TRUE(RegisterModule(module)) << module;
-        QuorDocFile::Hooks() = QuorDocFileHooks();
-        QuorDoc::Hooks() = QuorDocHooks();
-        InstallFakeViews(m_savedViews, m_loadedViews);
-        QuorDocFile::Hooks().showError = [this](const std::string& text) { m_messages.push_back(text); };
-        QuorDocHooks& doc = QuorDoc::Hooks();
-        doc.pauseCalculator = [this] {
-            ++m_pauses;
-            m_events.push_back("pause");
-        };
-        doc.resumeCalculator = [this] {
-            ++m_resumes;
-            m_events.push_back("resume");
-        };
-        doc.setComponents = [this](const std::vector<KxCOMObject>& list) {
-            m_events.push_back("components " + std::to_string(list.size()));
-        };
-        doc.showWarning = [](const std::string&) {};
     }
 
     void TearDown() override {
         m_documents.clear();
         EXPECT_EQ(m_pauses, m_resumes);
-        QuorDocFile::Hooks() = QuorDocFileHooks();
-        QuorDoc::Hooks() = QuorDocHooks();
         m_folders.reset();
     }
 
+    void PauseCalculator() override {
+        ++m_pauses;
+        m_events.push_back("pause");
+    }
+    void ResumeCalculator() override {
+        ++m_resumes;
+        m_events.push_back("resume");
+    }
+    void SetComponents(const std::vector<KxCOMObject>& list) override {
+        m_events.push_back("components " + std::to_string(list.size()));
+    }
+    BOOL SerializeSection(FileSection section, pf::File& file, int loading,
+                          const std::string& folder) override {
+        if (m_sectionHandler) return m_sectionHandler(section, file, loading, folder);
+        return QuorDocSite::SerializeSection(section, file, loading, folder);
+    }
+    bool ImportOlderDocument(QuorDoc& document, int kind, pf::File& file) override {
+        return m_importer && m_importer(document, kind, file);
+    }
+
     QuorDoc* NewDocument() {
-        m_documents.push_back(std::make_unique<QuorDoc>());
+        m_documents.push_back(std::make_unique<QuorDoc>(*this));
         return m_documents.back().get();
     }
 
@@ -228,7 +249,7 @@ protected:
         return static_cast<size_t>(file.GetLength());
     }
 
-    // Every section hook writes its own number and records what it is asked.
+    // Every tool section writes its own number and records what it is asked.
     void RecordToolSections() {
         auto record = [this](const std::string& name, int32_t tag) {
             return [this, name, tag](pf::File& file, int loading, const std::string& folder) -> BOOL {
@@ -241,21 +262,22 @@ protected:
                 return TRUE;
             };
         };
-        QuorDocFileHooks& hooks = QuorDocFile::Hooks();
-        hooks.emsToolsSection = record("ems", 101);
-        hooks.comToolsSection = record("com", 102);
-        hooks.miscToolsSection = record("misc", 103);
-        hooks.acquisitionState = record("acquisition", 104);
+        const std::array sections = {record("ems", 101), record("com", 102), record("misc", 103),
+                                     record("acquisition", 104)};
+        m_sectionHandler = [sections](FileSection section, pf::File& file, int loading,
+                                      const std::string& folder) {
+            return sections[section](file, loading, folder);
+        };
     }
 
     std::unique_ptr<DocFileFolders> m_folders;
     fs::path m_folder;
     std::vector<std::unique_ptr<QuorDoc>> m_documents;
-    std::vector<int32_t> m_savedViews{11, 22};
-    std::vector<int32_t> m_loadedViews;
-    std::vector<std::string> m_messages;
     std::vector<std::string> m_events;
     std::vector<std::string> m_sections;
     int m_pauses = 0;
     int m_resumes = 0;
+    // What a test puts in place of the tools managers' sections and of the older products' importers.
+    std::function<BOOL(FileSection, pf::File&, int, const std::string&)> m_sectionHandler;
+    std::function<bool(QuorDoc&, int, pf::File&)> m_importer;
 };

@@ -5,6 +5,8 @@
 #include "platform/exceptions.h"
 #include "workbench/document/KxTask.h"
 
+#include <cstdlib>
+
 namespace {
 
 using bench::Part;
@@ -232,61 +234,72 @@ TEST_F(QuorDocWithoutUndoTest, WorksOnWithoutTheUndoManager) {
     EXPECT_TRUE(m_doc->IsUndoEmpty());
 }
 
-// The question whether to save changes and the saves it leads to.
+// The question whether to save changes and the saves it leads to, into a folder of the test's own.
 class QuorDocSaveTest : public DocumentTest {
 protected:
     void SetUp() override {
+        char folder[] = "/tmp/quor-save-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_folder = folder;
+        m_chosen = (m_folder / "circuit.qrf").string();
         DocumentTest::SetUp();
-        QuorDocHooks& hooks = QuorDoc::Hooks();
-        hooks.askSaveChanges = [this](const std::string& name) {
-            m_asked.push_back(name);
-            return m_answer;
-        };
-        hooks.chooseSavePath = [this](const std::string& filter, const std::string& proposed,
-                                      const std::string&, std::string& path) {
-            m_dialogs.push_back(filter + " " + proposed);
-            path = m_chosen;
-            return !m_chosen.empty();
-        };
-        hooks.writeDocument = [this](QuorDoc&, const std::string& path) {
-            m_written.push_back(path);
-            return m_writes;
-        };
+    }
+    void TearDown() override {
+        DocumentTest::TearDown();
+        std::filesystem::remove_all(m_folder);
     }
 
-    QuorDocHooks::SaveAnswer m_answer = QuorDocHooks::answerYes;
-    std::string m_chosen = "/bench/circuit.qrf";
-    bool m_writes = true;
+    SaveAnswer AskSaveChanges(const std::string& name) override {
+        m_asked.push_back(name);
+        return m_answer;
+    }
+    bool ChooseSavePath(const std::string& filter, const std::string& proposed, const std::string&,
+                        std::string& path) override {
+        m_dialogs.push_back(filter + " " + proposed);
+        path = m_chosen;
+        return !m_chosen.empty();
+    }
+    bool IsDataTableBusy() override { return m_dataTableBusy; }
+    int CountWorkbenchViews(QuorDoc&) override { return m_workbenchViews; }
+    void ShowError(const std::string& text) override { m_errors.push_back(text); }
+
+    std::filesystem::path m_folder;
+    SaveAnswer m_answer = answerYes;
+    std::string m_chosen;
+    bool m_dataTableBusy = false;
+    int m_workbenchViews = 0;
     std::vector<std::string> m_asked;
     std::vector<std::string> m_dialogs;
-    std::vector<std::string> m_written;
+    std::vector<std::string> m_errors;
 };
 
 TEST_F(QuorDocSaveTest, AnswersDecideWhetherTheDocumentMayClose) {
     struct Case {
         const char* what;
-        QuorDocHooks::SaveAnswer answer;
+        SaveAnswer answer;
         std::string chosen;
-        bool writes;
         BOOL result;
-        size_t written;
+        bool written;
+        size_t errors;
     };
+    const std::string chosen = (m_folder / "a.qrf").string();
     const Case cases[] = {
-        {"yes, saved", QuorDocHooks::answerYes, "/bench/a.qrf", true, TRUE, 1},
-        {"yes, dialog cancelled", QuorDocHooks::answerYes, "", true, FALSE, 0},
-        {"yes, the save failed", QuorDocHooks::answerYes, "/bench/a.qrf", false, FALSE, 1},
-        {"no", QuorDocHooks::answerNo, "/bench/a.qrf", true, TRUE, 0},
-        {"cancel", QuorDocHooks::answerCancel, "/bench/a.qrf", true, FALSE, 0},
+        {"yes, saved", answerYes, chosen, TRUE, true, 0},
+        {"yes, dialog cancelled", answerYes, "", FALSE, false, 0},
+        {"yes, the save failed", answerYes, (m_folder / "missing" / "a.qrf").string(), FALSE, false, 1},
+        {"no", answerNo, chosen, TRUE, false, 0},
+        {"cancel", answerCancel, chosen, FALSE, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_answer = c.answer;
         m_chosen = c.chosen;
-        m_writes = c.writes;
-        m_written.clear();
+        m_errors.clear();
+        std::filesystem::remove(chosen);
         m_doc->SetModifiedFlag(TRUE);
         EXPECT_EQ(m_doc->SaveModified(), c.result);
-        EXPECT_EQ(m_written.size(), c.written);
+        EXPECT_EQ(std::filesystem::exists(chosen), c.written);
+        EXPECT_EQ(m_errors.size(), c.errors);
     }
 }
 
@@ -297,14 +310,14 @@ TEST_F(QuorDocSaveTest, OnlyChangesAreAskedAboutAndTheQuestionKeepsItsFirstName)
 
     // A change of selection alone is a change.
     m_doc->SetSelectedComponent(KxCOMObject());
-    m_answer = QuorDocHooks::answerNo;
+    m_answer = answerNo;
     m_doc->SetTitle("Untitled");
     EXPECT_TRUE(m_doc->SaveModified());
     m_doc->SetPathName("/bench/first.qrf");
     EXPECT_TRUE(m_doc->SaveModified());
     EXPECT_EQ(m_asked, (std::vector<std::string>{"Untitled", "Untitled"}));
 
-    QuorDoc::Hooks().isDataTableBusy = [] { return true; };
+    m_dataTableBusy = true;
     EXPECT_FALSE(m_doc->SaveModified());
     EXPECT_EQ(m_asked.size(), 2u);
 }
@@ -314,14 +327,16 @@ TEST_F(QuorDocSaveTest, SaveOpensTheDialogOnlyForAnUntitledDocument) {
     m_doc->SetModifiedFlag(TRUE);
     EXPECT_TRUE(m_doc->OnCmdMsg(ID_FILE_SAVE));
     ASSERT_EQ(m_dialogs.size(), 1u);
-    EXPECT_EQ(m_written, std::vector<std::string>{"/bench/circuit.qrf"});
-    EXPECT_EQ(m_doc->GetPathName(), "/bench/circuit.qrf");
+    EXPECT_TRUE(std::filesystem::exists(m_chosen));
+    EXPECT_EQ(m_doc->GetPathName(), m_chosen);
     EXPECT_EQ(m_doc->GetTitle(), "circuit.qrf");
     EXPECT_FALSE(m_doc->IsModified());
 
+    // The named document is written again without a question.
+    std::filesystem::remove(m_chosen);
     EXPECT_TRUE(m_doc->OnCmdMsg(ID_FILE_SAVE));
     EXPECT_EQ(m_dialogs.size(), 1u);
-    EXPECT_EQ(m_written.size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(m_chosen));
 
     // Save As always asks, proposing the title.
     EXPECT_TRUE(m_doc->OnCmdMsg(ID_FILE_SAVE_AS));
@@ -330,14 +345,13 @@ TEST_F(QuorDocSaveTest, SaveOpensTheDialogOnlyForAnUntitledDocument) {
 }
 
 TEST_F(QuorDocSaveTest, ClosingAsksOnlyForTheLastWorkbenchWindow) {
-    int views = 2;
-    QuorDoc::Hooks().countWorkbenchViews = [&views](QuorDoc&) { return views; };
-    m_answer = QuorDocHooks::answerCancel;
+    m_workbenchViews = 2;
+    m_answer = answerCancel;
     m_doc->SetModifiedFlag(TRUE);
     EXPECT_TRUE(m_doc->CanCloseFrame(2));
     EXPECT_TRUE(m_doc->CanCloseFrame(0));
     EXPECT_TRUE(m_asked.empty());
-    views = 1;
+    m_workbenchViews = 1;
     EXPECT_FALSE(m_doc->CanCloseFrame(1));
     EXPECT_EQ(m_asked.size(), 1u);
 }

@@ -88,25 +88,21 @@ void FrameTest::SetUp() {
     app = std::make_unique<TestApp>();
     auto recording = std::make_unique<RecordingTools>();
     tools = recording.get();
-    frame = std::make_unique<KxMainFrame>(std::move(recording));
-    KxMainFrame::Links links;
-    links.fileNew = [this] { ++filesNew; };
-    links.mainsIndex = [] { return 1; };
-    links.units = [] { return 2; };
-    links.saveUserConfig = [this] { ++configWrites; };
-    links.createView = [this](KxFrameDocument* document) -> KxFrameView* {
-        return new TestView(document, nextKind, nextAspect);
-    };
-    links.createCloseUpWindow = [this](int framed) {
-        auto window = std::make_unique<TestCloseUp>(framed, &closeUpLog);
-        madeCloseUps.push_back(window.get());
-        return window;
-    };
-    frame->SetLinks(std::move(links));
+    frame = std::make_unique<KxMainFrame>(*this, std::move(recording));
     ASSERT_TRUE(frame->LoadFrame(128));
     frame->resize(1200, 900);
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+}
+
+KxFrameView* FrameTest::CreateView(KxFrameDocument* document) {
+    return new TestView(document, nextKind, nextAspect);
+}
+
+std::unique_ptr<KxCloseUpWindow> FrameTest::CreateCloseUpWindow(int framed) {
+    auto window = std::make_unique<TestCloseUp>(framed, &closeUpLog);
+    madeCloseUps.push_back(window.get());
+    return window;
 }
 
 void FrameTest::TearDown() {

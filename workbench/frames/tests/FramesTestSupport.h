@@ -255,10 +255,19 @@ private:
     bool m_drained = false;
 };
 
-class FrameTest : public testing::Test {
+// The fixture is the frame's links: the application's answers are the test's.
+class FrameTest : public testing::Test, public KxMainFrame::Links {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    int GetMainsIndex() override { return 1; }
+    int GetUnits() override { return 2; }
+    void FileNew() override { ++filesNew; }
+    void SaveUserConfig() override { ++configWrites; }
+    QWidget* GetEquipmentBar() override { return equipmentBar; }
+    KxFrameView* CreateView(KxFrameDocument* document) override;
+    std::unique_ptr<KxCloseUpWindow> CreateCloseUpWindow(int framed) override;
 
     std::deque<TestComponent> components;
 
@@ -277,4 +286,5 @@ protected:
     int configWrites = 0;
     int nextKind = KX_KIND_WORKBENCH;
     float nextAspect = 1.5f;
+    QWidget* equipmentBar = nullptr;
 };

@@ -179,10 +179,8 @@ TEST_F(FrameTest, SectionsOfToolBarsThatNoLongerExistAreDroppedAndTheRestRenumbe
 }
 
 TEST_F(FrameTest, TheBarLayoutRoundTrips) {
-    QWidget equipmentBar;
-    KxMainFrame::Links links = frame->GetLinks();
-    links.equipmentBar = [&equipmentBar] { return &equipmentBar; };
-    frame->SetLinks(links);
+    QWidget bar;
+    equipmentBar = &bar;
     frame->EnsureCategoryToolBars("KxH414");
     frame->EnsureCategoryToolBars("KxP101");
     QToolBar* hydraulics = frame->FindToolBarById(45000);

@@ -60,21 +60,8 @@ void PickingTest::SetUp() {
     Register("KxPickLink.so");
     Register("KxCOMUndoMgr.so");
 
-    QuorUserWndHooks& hooks = QuorUserWndActionHooks();
-    hooks = QuorUserWndHooks{};
-    hooks.mode = [this] { return m_mode; };
-    hooks.setMode = [this](int mode) { m_mode = mode; };
-    hooks.setChosenMode = [this](int mode) { m_chosenMode = mode; };
-    hooks.switchMode = [this](int mode) { m_mode = mode; };
-    hooks.restoreMode = [this] {
-        ++m_restores;
-        m_mode = m_chosenMode;
-    };
-    hooks.setCursor = [this](QWidget*, int id) { m_cursors.push_back(id); };
-
-    m_doc = std::make_unique<QuorDoc>();
-    QuorDoc::Hooks().updateAllViews = [this](QuorDoc&) { m_view->update(); };
-    m_view = std::make_unique<PickView>();
+    m_doc = std::make_unique<QuorDoc>(*this);
+    m_view = std::make_unique<PickView>(*this);
     m_view->document = m_doc.get();
     m_view->resize(640, 480);
     m_view->show();
@@ -90,8 +77,6 @@ void PickingTest::SetUp() {
 void PickingTest::TearDown() {
     m_view.reset();
     m_doc.reset();
-    QuorDoc::Hooks() = QuorDocHooks{};
-    QuorUserWndActionHooks() = QuorUserWndHooks{};
     std::filesystem::remove_all(m_registry);
 }
 
@@ -153,8 +138,9 @@ void PickingTest::Move(QPoint at, bool buttonHeld) {
     QMouseEvent move(QEvent::MouseMove, at, m_view->mapToGlobal(at), Qt::NoButton,
                      buttonHeld ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(m_view.get(), &move);
-    // Without a button held, the cursor and tooltip follow the part under the mouse once it rests.
-    if (!buttonHeld) QTest::qWait(100);
+    // Without a button held, the cursor and tooltip follow the part under the mouse once it rests:
+    // wait for that request, however busy the machine.
+    if (!buttonHeld) QTRY_VERIFY_WITH_TIMEOUT(!m_view->IsCursorRequestPending(), 10000);
 }
 
 void PickingTest::Click(QPoint at) {

@@ -1,11 +1,12 @@
 // A real window with the user-action template on the workbench document, for scripted mouse and key
 // events: the test modules KxPickBlock and KxPickLink and the program's undo manager registered in a
-// private registry, the main frame's mode and cursors kept by the test, and helpers that send the
-// window the events the user would.
+// private registry, the main frame's mode and cursors kept by the test as the site of the document and
+// the window, and helpers that send the window the events the user would.
 #pragma once
 
 #include "workbench/document/QuorDoc.h"
 #include "workbench/views/QuorUserWndAction.h"
+#include "workbench/views/QuorViewSite.h"
 
 #include <QPoint>
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@ public:
     QuorDoc* document = nullptr;
     std::vector<UINT> commands;
 
-    PickView() { SetRoutes(kRouteRightButton | kRouteWheel); }
+    explicit PickView(QuorViewSite& site) : QuorUserWndAction(site) {
+        SetRoutes(kRouteRightButton | kRouteWheel);
+    }
     QuorDoc* GetWorkbenchDoc() override { return document; }
     void OnContextCommand(UINT id) override { commands.push_back(id); }
     void DrawContent(int) override;
@@ -43,15 +46,31 @@ class PickDialog : public QuorUserWndAction<KxOpenGLDlg> {
 public:
     QuorDoc* document = nullptr;
 
-    PickDialog() { m_kind = quorui::kKindFrontPanel; }
+    explicit PickDialog(QuorViewSite& site) : QuorUserWndAction(site) { m_kind = quorui::kKindFrontPanel; }
     QuorDoc* GetWorkbenchDoc() override { return document; }
     void DrawContent(int) override;
 };
 
-class PickingTest : public ::testing::Test {
+class PickingTest : public ::testing::Test, public QuorDocSite, public QuorViewSite {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The document's site: every registered class may be created; the view shows every change.
+    bool IsCatalogued(const std::string&) override { return true; }
+    void UpdateAllViews(QuorDoc&) override {
+        if (m_view) m_view->update();
+    }
+    // The window's site: the frame's mode and cursors as the test keeps them.
+    int GetMode() override { return m_mode; }
+    void SetMode(int mode) override { m_mode = mode; }
+    void SetChosenMode(int mode) override { m_chosenMode = mode; }
+    void SwitchMode(int mode) override { m_mode = mode; }
+    void RestoreMode() override {
+        ++m_restores;
+        m_mode = m_chosenMode;
+    }
+    void SetCursor(QWidget*, int id) override { m_cursors.push_back(id); }
 
     // A block standing at (x, y) on the floor, inserted into the document.
     KxCOMObject AddBlock(double x, double y);

@@ -565,7 +565,7 @@ TEST_F(PickingTest, TheWindowStateKeepsAspectAndKindAndRefusesAnAspectOfZero) {
     m_view->SetKind(kKindFrontPanel);
     m_view->SerializeState(stored, true);
     stored.SetMode(0);
-    PickView restored;
+    PickView restored(*this);
     restored.SerializeState(stored, false);
     EXPECT_EQ(restored.GetWindowKind(), kKindFrontPanel);
 
@@ -589,7 +589,7 @@ TEST_F(PickingTest, TheWindowStateKeepsAspectAndKindAndRefusesAnAspectOfZero) {
 TEST_F(PickingTest, AFrontPanelDialogSharesTheProtocol) {
     KxCOMObject block = AddBlock(-500.0, 4000.0);
     const QPoint button = Button(block);
-    PickDialog dialog;
+    PickDialog dialog(*this);
     dialog.document = m_doc.get();
     ASSERT_TRUE(dialog.Create(nullptr));
     QWidget* surface = dialog.GetWindow();

@@ -6,9 +6,7 @@
 #include "workbench/frames/KxCmdUI.h"
 #include "workbench/views/KxCamera.h"
 #include "workbench/views/KxLocal.h"
-#include "workbench/views/QuorUserWndActionHooks.h"
 #include "workbench/views/QuorViewDlg.h"
-#include "workbench/views/QuorViewHooks.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -191,14 +189,11 @@ TEST_F(QuorViewCommands, PlacingCommandsOfSingleInstanceTypes) {
     KxGuiComponent single("KxTestBox");
     single.allowsMultiple = FALSE;
     KxGuiComponent several("KxTestBox");
-    int repaints = 0;
-    QuorViewHooks& hooks = QuorViewActionHooks();
-    hooks.catalogueEntry = [&](UINT id) { return id == 40001 ? &single : id == 40002 ? &several : nullptr; };
-    hooks.repaintEquipmentTree = [&repaints] { ++repaints; };
+    m_catalogueEntries = {{40001, &single}, {40002, &several}};
     EXPECT_FALSE(Enabled(*m_view, 40001));
     EXPECT_FALSE(single.available);
     EXPECT_FALSE(Enabled(*m_view, 40001));
-    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(m_treeRepaints, 1);
     EXPECT_TRUE(Enabled(*m_view, 40002));
     EXPECT_TRUE(Enabled(*m_view, 40003));
     EXPECT_TRUE(several.available);
@@ -212,7 +207,7 @@ TEST_F(QuorViewCommands, PlacingCommandsOfSingleInstanceTypes) {
     bool handled = false;
     EXPECT_TRUE(Enabled(*m_view, 40002, &handled));
     EXPECT_TRUE(handled);
-    hooks.activeViewKind = [] { return kKindFrontPanel; };
+    m_activeViewKind = kKindFrontPanel;
     EXPECT_FALSE(Enabled(*m_view, 40002));
     EXPECT_FALSE(Enabled(*m_view, 1113));
 }
@@ -252,8 +247,8 @@ TEST_F(QuorViewCommands, AComponentThatGoesIsForgotten) {
 TEST_F(QuorViewCommands, WindowArrangement) {
     QMdiArea area;
     area.resize(600, 400);
-    auto* first = new QuorView(m_document.get());
-    auto* second = new QuorView(m_document.get());
+    auto* first = new QuorView(m_document.get(), *this);
+    auto* second = new QuorView(m_document.get(), *this);
     QMdiSubWindow* firstFrame = area.addSubWindow(first);
     QMdiSubWindow* secondFrame = area.addSubWindow(second);
     firstFrame->setGeometry(0, 0, 200, 150);
@@ -299,10 +294,10 @@ TEST_F(QuorViewCommands, ContextMenuOpensTheMeterWindow) {
     m_document->AddComponent(box.proxy);
     m_view->update();
     std::vector<std::unique_ptr<QuorViewDlg>> windows;
-    QuorViewActionHooks().showCloseUpWindow = [&windows](const KxCloseUpRequest& request) {
+    m_showCloseUpWindow = [this, &windows](const KxCloseUpRequest& request) {
         for (auto& window : windows)
             if (window->GetComponent() == request.component && window->GetKind() == request.kind) return;
-        auto window = std::make_unique<QuorViewDlg>(request.framed);
+        auto window = std::make_unique<QuorViewDlg>(request.framed, *this);
         ASSERT_TRUE(window->Create());
         window->SetKind(request.kind);
         window->GetCamera().SetEyeAndTarget(request.eye, request.target);
@@ -369,7 +364,7 @@ TEST_F(QuorViewCommands, StreamRestoresKindCameraAndComponent) {
     const std::vector<uint8_t> bytes =
         file.Stored([this](pf::Archive& archive) { m_view->Serialize(archive); });
 
-    QuorView restored(m_document.get());
+    QuorView restored(m_document.get(), *this);
     file.Loaded(bytes, [&restored](pf::Archive& archive) { restored.Serialize(archive); });
     EXPECT_EQ(restored.GetWindowKind(), kKindFrontPanel);
     ExpectPoint(restored.GetCamera().GetEye(), KxPoint3D(10, 20, 30, 1));
@@ -379,20 +374,17 @@ TEST_F(QuorViewCommands, StreamRestoresKindCameraAndComponent) {
 }
 
 TEST_F(QuorViewCommands, StreamOfTheDynamicCloseUpViewTellsTheFrame) {
-    KxFrameView* dynamic = nullptr;
-    QuorViewActionHooks().setDynamicCloseUpView = [&dynamic](KxFrameView* view) { dynamic = view; };
-    QuorViewActionHooks().dynamicCloseUpView = [&dynamic] { return dynamic; };
     m_view->SetWindowKind(kKindDynamicCloseUp);
     ScratchFile file;
     const std::vector<uint8_t> bytes =
         file.Stored([this](pf::Archive& archive) { m_view->Serialize(archive); });
     {
-        QuorView restored(m_document.get());
+        QuorView restored(m_document.get(), *this);
         file.Loaded(bytes, [&restored](pf::Archive& archive) { restored.Serialize(archive); });
-        EXPECT_EQ(dynamic, &restored);
+        EXPECT_EQ(m_dynamicCloseUp, &restored);
         EXPECT_EQ(restored.GetWindowKind(), kKindDynamicCloseUp);
     }
-    EXPECT_EQ(dynamic, nullptr);
+    EXPECT_EQ(m_dynamicCloseUp, nullptr);
 }
 
 // Bytes of the stream after the base's part: version, placement (ten int32), kind, path.
@@ -433,7 +425,7 @@ TEST_F(QuorViewCommands, CorruptStreamsAreRefused) {
     for (const Case& c : cases) {
         ScratchFile file;
         const std::vector<uint8_t> bytes = ViewStream(file, c.version, c.tail);
-        QuorView restored(m_document.get());
+        QuorView restored(m_document.get(), *this);
         bool threw = false;
         try {
             file.Loaded(bytes, [&restored](pf::Archive& archive) { restored.Serialize(archive); });
@@ -447,10 +439,9 @@ TEST_F(QuorViewCommands, CorruptStreamsAreRefused) {
 
 // The graphic settings reach the context's state, the room and the fast drawing.
 TEST_F(QuorViewCommands, GraphicSettingsApplyWhenTheContextStarts) {
-    std::map<std::string, int> settings{
+    m_graphicSettings = {
         {"LightSource", 0}, {"Smoothness", 0}, {"Floor", 2}, {"Walls", 0}, {"FastMove4MouseOp", 1}};
-    QuorViewActionHooks().graphicSetting = [&settings](const char* name) { return settings[name]; };
-    QuorView view(m_document.get());
+    QuorView view(m_document.get(), *this);
     ShowAndWait(view, 200, 150);
     view.makeCurrent();
     GLint shading = 0;
@@ -464,7 +455,8 @@ TEST_F(QuorViewCommands, GraphicSettingsApplyWhenTheContextStarts) {
     // A display of 24 bits keeps the flag of construction.
     EXPECT_EQ(view.GetColorFormat(), 2);
 
-    settings = {{"LightSource", 1}, {"Smoothness", 1}, {"Floor", 1}, {"Walls", 1}, {"FastMove4MouseOp", 0}};
+    m_graphicSettings = {
+        {"LightSource", 1}, {"Smoothness", 1}, {"Floor", 1}, {"Walls", 1}, {"FastMove4MouseOp", 0}};
     view.makeCurrent();
     view.ApplyGraphicSettings();
     glGetIntegerv(GL_SHADE_MODEL, &shading);
@@ -491,10 +483,9 @@ TEST_F(QuorViewCommands, DrawModes) {
     EXPECT_EQ(PaintedMode(*m_view, *m_box.box), 0);
     Release(*m_view, QPoint(210, 150));
 
-    QuorViewActionHooks().graphicSetting = [](const char* name) {
-        return std::string(name) == "Floor" ? 0 : 1;
-    };
-    QuorView fast(m_document.get());
+    m_graphicSettings = {
+        {"LightSource", 1}, {"Smoothness", 1}, {"Floor", 0}, {"Walls", 1}, {"FastMove4MouseOp", 1}};
+    QuorView fast(m_document.get(), *this);
     ShowFocused(fast, 200, 150);
     Press(fast, QPoint(100, 75));
     Move(fast, QPoint(110, 75));

@@ -4,7 +4,6 @@
 #include "framework/core/tests/ScratchFile.h"
 #include "workbench/views/KxCamera.h"
 #include "workbench/views/QuorViewDlg.h"
-#include "workbench/views/QuorViewHooks.h"
 
 #include <QOpenGLWidget>
 #include <QScreen>
@@ -35,7 +34,7 @@ protected:
         double zoom = 1.0;
         int width = 0, height = 0;
         m_panel.proxy.GetCloseUpViewByKind(kind, eye, target, zoom, width, height);
-        auto window = std::make_unique<QuorViewDlg>(framed);
+        auto window = std::make_unique<QuorViewDlg>(framed, *this);
         EXPECT_TRUE(window->Create());
         window->SetKind(kind);
         window->GetCamera().SetEyeAndTarget(eye, target);
@@ -126,7 +125,7 @@ TEST_F(QuorViewDlgTest, DrawsTheActiveDocumentAimedAtItsComponent) {
     const QColor centre = aimed.pixelColor(aimed.width() / 2, aimed.height() / 2);
     EXPECT_TRUE(IsRed(centre)) << Describe(centre);
 
-    QuorViewActionHooks().activeDocument = [] { return static_cast<QuorDoc*>(nullptr); };
+    m_hasActiveDocument = false;
     panel->Redraw(1);
     const QImage empty = Grab(*panel);
     EXPECT_TRUE(Near(empty.pixelColor(empty.width() / 2, empty.height() / 2), Qt::white))
@@ -167,7 +166,7 @@ TEST_F(QuorViewDlgTest, RecordRestoresKindAspectAndComponent) {
         file.Stored([&panel](pf::Archive& archive) { panel->Serialize(archive); });
     panel.reset();
 
-    QuorViewDlg restored(1);
+    QuorViewDlg restored(1, *this);
     file.Loaded(bytes, [&restored](pf::Archive& archive) { restored.Serialize(archive); });
     EXPECT_EQ(restored.GetKind(), kKindFrontPanel);
     EXPECT_FLOAT_EQ(restored.GetAspect(), 160.0f / 240.0f);
@@ -196,7 +195,7 @@ TEST_F(QuorViewDlgTest, CorruptRecordsAreRefused) {
             // The third value is the aspect.
             i == 2 ? archive.WriteFloat(1.5f) : archive.WriteInt(c.values[i]);
         archive.SetMode(KxMemoryArchive::loading);
-        QuorViewDlg window(1);
+        QuorViewDlg window(1, *this);
         bool threw = false;
         try {
             window.SerializePlacement(archive, false);

@@ -1,9 +1,6 @@
 #include "workbench/views/tests/QuorViewFixture.h"
 #include "workbench/views/tests/OwnDisplayEnvironment.h"
 
-#include "workbench/views/QuorUserWndActionHooks.h"
-#include "workbench/views/QuorViewHooks.h"
-
 #include <QApplication>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
@@ -96,47 +93,36 @@ BoxConfig QuorViewFixture::RedBox() {
 }
 
 void QuorViewFixture::SetUp() {
-    QuorUserWndHooks& user = QuorUserWndActionHooks();
-    user = {};
-    user.mode = [this] { return m_mode; };
-    user.setMode = [this](int mode) { m_mode = mode; };
-    user.setChosenMode = [this](int mode) { m_chosenMode = mode; };
-    user.switchMode = [this](int mode) { m_mode = mode; };
-    user.restoreMode = [this] { m_mode = m_chosenMode >= 1 && m_chosenMode <= 8 ? m_chosenMode : 0; };
-
-    QuorDocHooks& document = QuorDoc::Hooks();
-    document = {};
-    document.updateAllViews = [this](QuorDoc&) {
-        if (m_view) m_view->OnUpdate();
-    };
-    document.pauseCalculator = [this] { ++m_pauses; };
-    document.resumeCalculator = [this] { ++m_resumes; };
-
-    QuorViewHooks& views = QuorViewActionHooks();
-    views = {};
-    views.openViewWindow = [this](const KxCloseUpRequest& request) -> KxFrameView* {
-        m_viewRequests.push_back(request);
-        return nullptr;
-    };
-    views.showCloseUpWindow = [this](const KxCloseUpRequest& request) {
-        m_windowRequests.push_back(request);
-    };
-    views.activeDocument = [this] { return m_document.get(); };
-
-    m_document = std::make_unique<QuorDoc>();
+    m_document = std::make_unique<QuorDoc>(*this);
     m_box = MakeBox(RedBox());
     m_box->SetPosition(KxPoint3D(0.0, 5000.0, 0.0, 1.0));
     m_document->AddComponent(m_box.proxy);
-    m_view = std::make_unique<QuorView>(m_document.get());
+    m_view = std::make_unique<QuorView>(m_document.get(), *this);
     ShowFocused(*m_view, kViewWidth, kViewHeight);
 }
 
 void QuorViewFixture::TearDown() {
     m_view.reset();
     m_document.reset();
-    QuorUserWndActionHooks() = {};
-    QuorDoc::Hooks() = {};
-    QuorViewActionHooks() = {};
+}
+
+void QuorViewFixture::UpdateAllViews(QuorDoc&) {
+    if (m_view) m_view->OnUpdate();
+}
+
+void QuorViewFixture::ShowCloseUpWindow(const KxCloseUpRequest& request) {
+    m_windowRequests.push_back(request);
+    if (m_showCloseUpWindow) m_showCloseUpWindow(request);
+}
+
+int QuorViewFixture::GetGraphicSetting(const char* name, int programDefault) {
+    const auto found = m_graphicSettings.find(name);
+    return found == m_graphicSettings.end() ? programDefault : found->second;
+}
+
+KxGuiComponent* QuorViewFixture::GetCatalogueEntry(UINT commandId) {
+    const auto found = m_catalogueEntries.find(commandId);
+    return found == m_catalogueEntries.end() ? nullptr : found->second;
 }
 
 QPoint QuorViewFixture::At(const KxPoint3D& world) {

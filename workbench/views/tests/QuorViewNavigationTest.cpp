@@ -1,8 +1,6 @@
 #include "workbench/views/tests/QuorViewFixture.h"
 
 #include "workbench/views/KxCamera.h"
-#include "workbench/views/QuorUserWndActionHooks.h"
-#include "workbench/views/QuorViewHooks.h"
 
 #include <QCursor>
 #include <QTest>
@@ -264,11 +262,10 @@ TEST_F(QuorViewNavigation, ScrollingEndsWithTheDrag) {
 // In Select mode the dynamic close-up view follows the mouse: closer to the box under it, down the
 // room over nothing; in another mode it stays.
 TEST_F(QuorViewNavigation, DynamicCloseUpFollowsTheMouseInSelectMode) {
-    QuorView dynamic(m_document.get());
+    QuorView dynamic(m_document.get(), *this);
     dynamic.SetWindowKind(kKindDynamicCloseUp);
     ShowAndWait(dynamic, 300, 200);
-    QuorViewActionHooks().dynamicCloseUpView = [&dynamic] { return &dynamic; };
-    QuorUserWndActionHooks().hasDynamicCloseUp = [] { return true; };
+    m_dynamicCloseUp = &dynamic;
     m_view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
     m_view->setFocus();
@@ -291,7 +288,6 @@ TEST_F(QuorViewNavigation, DynamicCloseUpFollowsTheMouseInSelectMode) {
     m_mode = kModeCamera;
     Move(*m_view, BoxCentre(), Qt::NoButton);
     EXPECT_NEAR(dynamic.GetCamera().GetEye().y, 1000.0, 1e-6);
-    QuorViewActionHooks().dynamicCloseUpView = nullptr;
 }
 
 } // namespace

@@ -1,0 +1,149 @@
+// Resource and command ids of the main program Quor, shared by Quor.rc and the code. Defines only:
+// the resource compiler reads nothing else in an included header.
+#pragma once
+
+// Menus (the main menu, the views' context menu), the standard toolbar, the main frame's title and
+// the document types' strings.
+#define IDR_MAINFRAME 128
+#define IDR_QUORTYPE 131
+#define IDR_EMSTYPE 132
+#define IDR_ACOMTYPE 133
+#define IDR_CONTEXT_MENU 138
+
+// The meter and front-panel windows' template, and the floor's bitmaps.
+#define IDD_VIEW_DIALOG 243
+#define IDB_FLOOR 178
+#define IDB_GREEN_PIXEL 191
+
+// Strings.
+#define IDS_INSTRUMENTS_MENU 3
+#define IDS_IMPORT_FILTER 134
+#define IDS_CANNOT_FIND_COMPONENTS 1081
+#define IDS_DIRECTORY 1082
+#define IDS_CREATE_DIRECTORY 1083
+#define IDS_INVALID_FILE_HEADER 1086
+#define IDS_INVALID_FILE_VERSION 1087
+#define IDS_WINDOWS_NOT_LOADED 1088
+#define IDS_INVALID_COMPONENT 1089
+#define IDS_COLOR_MODE 1095
+#define IDS_TOO_MANY_VARIABLES 1096
+#define IDS_NOT_ENOUGH_MEMORY 1100
+#define IDS_EQUIPMENT_LIST 1103
+#define IDS_INVALID_FILE_FORMAT 1125
+#define IDS_ONE_FILE_ONLY 1126
+#define IDS_FILE_NOT_FOUND 1127
+#define IDS_EQUIPMENT_LIST_BAR 1142
+#define IDS_INVALID_PATH 1151
+#define IDS_DISPLAY_CHANGED 1159
+#define IDS_VIEW_POPUP 3006
+#define IDS_AC_NETWORK_120 10000
+#define IDS_AC_NETWORK_220 10001
+#define IDS_AC_NETWORK_240 10002
+#define IDS_FONT_SIZE 10003
+#define IDS_VIEW_MENU 10004
+#define IDS_IMPORT_TITLE 10005
+#define IDS_TOOLBAR 10006
+#define IDS_WINDOW_MENU 10007
+#define IDS_WINDOWS_LIST 10008
+#define IDS_EQUIPMENT_BAR_MENU 10009
+#define IDS_HYDRAULICS_MENU 12322
+#define IDS_PNEUMATICS_MENU 12323
+#define IDS_ELECTROMECHANICAL_MENU 12324
+#define IDS_HYDRAULICS_TITLE 32891
+#define IDS_PNEUMATICS_TITLE 32892
+#define IDS_ELECTROMECHANICAL_TITLE 32893
+#define IDS_INSTRUMENTS_TITLE 32894
+#define IDS_COLOR_BAR_TITLE 42004
+#define IDS_APP_NAME 57344
+#define IDS_TOOLBARS_POPUP 61675
+
+// File, Edit, Window and Help commands of the platform's numbering. File Open is the framework's
+// (ID_FILE_OPEN, 57601).
+#define ID_FILE_NEW 57600
+#define ID_FILE_CLOSE 57602
+#define ID_FILE_SAVE 57603
+#define ID_FILE_SAVE_AS 57604
+#define ID_FILE_PRINT_SETUP 57606
+#define ID_FILE_PRINT 57607
+#define ID_FILE_PRINT_PREVIEW 57609
+#define ID_EDIT_UNDO 57643
+#define ID_EDIT_REDO 57644
+#define ID_WINDOW_NEW 57648
+#define ID_WINDOW_ARRANGE 57649
+#define ID_WINDOW_CASCADE 57650
+#define ID_WINDOW_TILE_HORZ 57651
+#define ID_WINDOW_TILE_VERT 57652
+#define ID_APP_ABOUT 57664
+#define ID_APP_EXIT 57665
+#define ID_HELP_FINDER 57667
+#define ID_HELP 57670
+#define ID_VIEW_STATUS_BAR 59393
+
+// The modes of the 3-D windows.
+#define ID_SET_ROTATE_MODE 32819
+#define ID_ROTATE 32854
+#define ID_ZOOM 32855
+#define ID_PAN 32856
+#define ID_SELECT 32857
+#define ID_CAMERA 32858
+#define ID_SET_COLOR 32859
+#define ID_ZOOM_REGION 32878
+#define ID_MOVE 32880
+#define ID_HIGHLIGHT_NODES 32890
+
+// The views' and the main frame's own commands.
+#define ID_OPTIONS 32823
+#define ID_HELP_CONTENTS 32825
+#define ID_DEFAULT_VIEW 32853
+#define ID_CASCADE 32860
+#define ID_TILE 32861
+#define ID_ARRANGE_ICONS 32862
+#define ID_DELETE 32868
+#define ID_CLOSE_UP_VIEW 32873
+#define ID_CUTAWAY_VIEW 32874
+#define ID_METER_VIEW 32875
+#define ID_VIEW_EQUIPMENT_BAR 32881
+#define ID_FRONT_PANEL_VIEW 32882
+#define ID_IMPORT 32884
+#define ID_VIEW_STANDARD_BAR 32891
+#define ID_GRAPHIC_DETAILS 32892
+#define ID_COLOR_BUTTON 32895
+#define ID_RESERVED 32897
+#define ID_VIEW_COLOR_BAR 32898
+#define ID_DYNAMIC_CLOSE_UP 32900
+#define ID_DELETE_ALL_WIRES 43001
+#define ID_AUX_INPUT_SETTINGS 42718
+// The equipment bar's tree, which places what is clicked in it.
+#define ID_EQUIPMENT_TREE 1113
+
+// The broadcasts to the instrument programs.
+#define ID_INSTRUMENT_METERING 32902
+#define ID_INSTRUMENT_OSCILLOSCOPE 32903
+#define ID_INSTRUMENT_PHASOR 32904
+#define ID_INSTRUMENT_HARMONIC 32905
+#define ID_INSTRUMENT_DATA_TABLE 32906
+#define ID_INSTRUMENT_ANALOG_OUTPUT1 32907
+#define ID_INSTRUMENT_ANALOG_OUTPUT2 32908
+#define ID_INSTRUMENT_VIRTUAL_SETTING 32909
+#define ID_INSTRUMENT_OPEN 32910
+
+// Ranges: the catalogue's placing commands and its instruments, the commands a component's menu
+// carries, the tools toolbars, the Window menu's windows.
+#define ID_PLACE_FIRST 40000
+#define ID_PLACE_LAST 41999
+#define ID_COMPONENT_FIRST 42000
+#define ID_COMPONENT_DELETE 42001
+#define ID_COMPONENT_ROTATE 42002
+#define ID_COMPONENT_CLOSE_UP 42003
+#define ID_COMPONENT_CUTAWAY 42101
+#define ID_COMPONENT_METER 42102
+#define ID_COMPONENT_FRONT_PANEL 42104
+#define ID_VIEW_METER 42105
+#define ID_COMPONENT_LAST 42499
+#define ID_INSTRUMENT_FIRST 42500
+#define ID_INSTRUMENT_LAST 42599
+#define ID_FIRST_TOOLS_BAR 45000
+#define ID_LAST_TOOLS_BAR 45099
+#define ID_FIRST_WINDOW 50000
+#define ID_LAST_WINDOW 50008
+#define ID_WINDOWS_LIST 50009

@@ -1,0 +1,34 @@
+#include "workbench/app/tests/ProgramTestSupport.h"
+
+#include "workbench/app/KxCatalogue.h"
+#include "workbench/app/QuorApp.h"
+#include "workbench/app/QuorDocumentAdapter.h"
+
+namespace apptest {
+
+QuorDocSite::SaveAnswer AnsweringFrame::AskSaveChanges(const std::string& name) {
+    m_answers.questions.push_back(name);
+    return m_answers.answer;
+}
+
+bool AnsweringFrame::ChooseSavePath(const std::string&, const std::string&, const std::string&,
+                                    std::string& path) {
+    path = m_answers.savePath;
+    return true;
+}
+
+void AnsweringFrame::ShowError(const std::string& text) {
+    m_answers.errors.push_back(text);
+}
+
+void AnsweringFrame::SetComponents(const std::vector<KxCOMObject>& components) {
+    m_answers.calculatorCounts.push_back(components.size());
+    QuorFrameAdapter::SetComponents(components);
+}
+
+std::unique_ptr<QuorMainFrameSeam> AnsweringParts::CreateMainFrame(QuorApp& app) {
+    return std::make_unique<AnsweringFrame>(app, Documents(),
+                                            dynamic_cast<KxCatalogue*>(&app.GetCatalogueSeam()), m_answers);
+}
+
+} // namespace apptest

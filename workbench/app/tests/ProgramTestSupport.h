@@ -1,0 +1,49 @@
+// The program's own parts with the user's answers given by the test: its main frame asks no question
+// and shows no dialog, and keeps the questions, the error messages and the size of every list handed
+// to the calculator.
+#pragma once
+
+#include "workbench/app/QuorFrameAdapter.h"
+#include "workbench/app/QuorProgramParts.h"
+
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+struct UserAnswers {
+    // The answer to whether to save changes, and the file the save dialog chooses.
+    QuorDocSite::SaveAnswer answer = QuorDocSite::answerNo;
+    std::string savePath;
+    std::vector<std::string> questions;
+    std::vector<std::string> errors;
+    std::vector<size_t> calculatorCounts;
+};
+
+// The program's main frame, answering from answers instead of the user.
+class AnsweringFrame final : public QuorFrameAdapter {
+public:
+    AnsweringFrame(QuorApp& app, QuorDocuments& documents, KxCatalogue* catalogue, UserAnswers& answers)
+        : QuorFrameAdapter(app, documents, catalogue), m_answers(answers) {}
+
+    SaveAnswer AskSaveChanges(const std::string& name) override;
+    bool ChooseSavePath(const std::string& filter, const std::string& proposed, const std::string& folder,
+                        std::string& path) override;
+    void ShowError(const std::string& text) override;
+    void SetComponents(const std::vector<KxCOMObject>& components) override;
+
+private:
+    UserAnswers& m_answers;
+};
+
+// The program's own parts with an AnsweringFrame for main frame.
+class AnsweringParts final : public QuorProgramParts {
+public:
+    explicit AnsweringParts(UserAnswers& answers) : m_answers(answers) {}
+    std::unique_ptr<QuorMainFrameSeam> CreateMainFrame(QuorApp& app) override;
+
+private:
+    UserAnswers& m_answers;
+};
+
+} // namespace apptest
