@@ -194,8 +194,8 @@ void KxSCalcThreadFluid::UpdateStates() {
     for (int pass = 0; (m_flags & kxStatePass) && pass < kMaxStatePasses; ++pass) {
         m_flags &= ~kxStatePass;
         for (KxCOMObject& component : Components()) {
-            // Each component answers its own changed flag: a change one reported stands whatever the
-            // components after it answer.
+            // Each component answers its own changed flag, so that no answer wipes out a change the
+            // integration or a component before it already reported.
             bool changed = false;
             component.UpdateStates(kxStateUpdateCode, m_flags, changed);
             m_changed = m_changed || changed;

@@ -79,6 +79,9 @@ private:
     int32_t m_end = 0;
 };
 
+// Reads the version of a state record; another than expected throws the text "Unknown file format!".
+void KxReadVersion(KxMemoryArchive& archive, int32_t expected);
+
 KxMemoryArchive& WritePoint3D(KxMemoryArchive& archive, const KxPoint3D& point);
 KxMemoryArchive& ReadPoint3D(KxMemoryArchive& archive, KxPoint3D& point);
 
@@ -98,9 +101,10 @@ void KxLoadOrRestore(KxMemoryArchive& archive, Store&& store, Load&& load) {
     }
 }
 
-// A state record stored with store, or read with load as KxLoadOrRestore reads it.
+// An equipment's state record: storing writes it with store; loading reads it with load, guarded
+// by KxLoadOrRestore.
 template <class Store, class Load>
-void KxStoreOrLoad(KxMemoryArchive& archive, bool storing, Store&& store, Load&& load) {
+void KxSerializeState(KxMemoryArchive& archive, bool storing, Store&& store, Load&& load) {
     if (storing) {
         store(archive);
         return;

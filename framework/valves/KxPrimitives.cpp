@@ -31,6 +31,12 @@ void KxPrimitives::Build() {
     }
 }
 
+void KxPrimitives::BuildUpright(KxGraphicObject& part) {
+    part.SetDirectionXYZ(0.0, 0.0, 1.0);
+    part.SetAngle(0.0);
+    Build();
+}
+
 void KxPrimitives::Draw(int mode) {
     for (const auto& primitive : m_primitives)
         primitive->Draw(mode);

@@ -54,7 +54,7 @@ int KxH459::TerminalState(int terminal) {
 
 // A record that cannot be read leaves the switch as it was.
 void KxH459::SerializeState(KxMemoryArchive& archive, bool storing) {
-    KxStoreOrLoad(
+    KxSerializeState(
         archive, storing, [this](KxMemoryArchive& to) { StoreState(to); },
         [this](KxMemoryArchive& from) { LoadState(from); });
 }
