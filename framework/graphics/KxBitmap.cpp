@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -142,4 +143,40 @@ bool KxBitmap::LoadBitmap(int resourceId) {
     std::vector<BYTE> bytes;
     if (!KxLoadModuleResource("BITMAP", resourceId, bytes)) return false;
     return LoadFromBmp(bytes.data(), bytes.size());
+}
+
+bool KxBitmap::CreateMask(const KxBitmap& source, DWORD key) {
+    if (source.IsEmpty()) return false;
+    const BYTE keyBlue = static_cast<BYTE>(key >> 16 & 0xFF);
+    const BYTE keyGreen = static_cast<BYTE>(key >> 8 & 0xFF);
+    const BYTE keyRed = static_cast<BYTE>(key & 0xFF);
+    const int widthBytes = source.m_width * kDeviceBitsPixel / 8;
+    std::vector<BYTE> bits(static_cast<size_t>(widthBytes) * static_cast<size_t>(source.m_height));
+    for (int y = 0; y < source.m_height; ++y) {
+        const BYTE* in =
+            source.m_bits.data() + static_cast<size_t>(y) * static_cast<size_t>(source.m_widthBytes);
+        BYTE* out = bits.data() + static_cast<size_t>(y) * static_cast<size_t>(widthBytes);
+        for (int x = 0; x < source.m_width; ++x, in += 4, out += 4) {
+            const BYTE level = in[0] == keyBlue && in[1] == keyGreen && in[2] == keyRed ? 0xFF : 0x00;
+            out[0] = out[1] = out[2] = level;
+        }
+    }
+    *this = KxBitmap(source.m_width, source.m_height, kDeviceBitsPixel, widthBytes, std::move(bits));
+    return true;
+}
+
+QImage KxBitmap::ToImage() const {
+    if (IsEmpty() || m_bitsPixel != kDeviceBitsPixel) return QImage();
+    return QImage(m_bits.data(), m_width, m_height, m_widthBytes, QImage::Format_RGB32).copy();
+}
+
+KxBitmap KxBitmap::FromImage(const QImage& image) {
+    if (image.isNull()) return KxBitmap();
+    const QImage device = image.convertToFormat(QImage::Format_RGB32);
+    const int widthBytes = device.width() * kDeviceBitsPixel / 8;
+    std::vector<BYTE> bits(static_cast<size_t>(widthBytes) * static_cast<size_t>(device.height()));
+    for (int y = 0; y < device.height(); ++y)
+        std::memcpy(bits.data() + static_cast<size_t>(y) * static_cast<size_t>(widthBytes),
+                    device.constScanLine(y), static_cast<size_t>(widthBytes));
+    return KxBitmap(device.width(), device.height(), kDeviceBitsPixel, widthBytes, std::move(bits));
 }

@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+#include <QImage>
+
 #include <cstddef>
 #include <vector>
 
@@ -20,6 +22,15 @@ public:
     bool LoadBitmap(int resourceId);
     // Decodes a .bmp picture (uncompressed, 1, 4, 8, 16, 24 or 32 bits per pixel).
     bool LoadFromBmp(const BYTE* data, size_t size);
+
+    // Makes this a bitmap of the source's size that is white where the source pixel has the key
+    // colour (0x00BBGGRR) and black elsewhere: the mask of a picture whose key colour shows through.
+    // False, and nothing changed, when the source is empty.
+    bool CreateMask(const KxBitmap& source, DWORD key);
+
+    // The bitmap as a Qt picture (a copy), and a bitmap from one; an empty one gives an empty other.
+    QImage ToImage() const;
+    static KxBitmap FromImage(const QImage& image);
 
     bool IsEmpty() const { return m_bits.empty(); }
     int GetWidth() const { return m_width; }

@@ -133,6 +133,18 @@ void KxColor::Apply() const {
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m_shininess);
 }
 
+DWORD KxColor::ToColorRef() const {
+    constexpr float kDark = 0.25f;
+    constexpr float kBright = 0.63f;
+    DWORD colour = 0;
+    for (size_t channel = 0; channel < 3; ++channel) {
+        const float sum = m_ambient[channel] + m_diffuse[channel];
+        const float level = sum < kDark ? 0.0f : sum < kBright ? 0.5f : 1.0f;
+        colour |= static_cast<DWORD>(level * 255.0f) << (8 * channel);
+    }
+    return colour;
+}
+
 void KxColor::Blend(const float& t, const KxColor& from, const KxColor& to) {
     for (size_t i = 0; i < 4; ++i) {
         m_ambient[i] = from.m_ambient[i] + (to.m_ambient[i] - from.m_ambient[i]) * t;

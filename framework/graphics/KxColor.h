@@ -2,6 +2,8 @@
 // Palette indices are stored in equipment streams and user settings, so the numbering never changes.
 #pragma once
 
+#include "platform/types.h"
+
 #include <array>
 
 class KxColor {
@@ -26,6 +28,10 @@ public:
     const Rgba& GetSpecular() const { return m_specular; }
     const Rgba& GetEmission() const { return m_emission; }
     float GetShininess() const { return m_shininess; }
+
+    // The material's colour on screen as 0x00BBGGRR (a COLORREF): each of red, green and blue is 0,
+    // 127 or 255 as its ambient + diffuse lies below 0.25, below 0.63 or above.
+    DWORD ToColorRef() const;
 
     // True when the palette has an entry for the index.
     static bool IsDefined(int index);

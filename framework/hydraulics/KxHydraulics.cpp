@@ -21,6 +21,10 @@ void AppendRow(KxMatrix* jacobian, KxVector& residual, size_t n, double value,
     residual.push_back(value);
 }
 
+PortNodes NodesOf(const KxTerminal& port) {
+    return {port.GetNode(kxPressureNode), port.GetNode(kxFlowNode), port.GetValue(kxFlowSignValue)};
+}
+
 int PartnerNode(const KxTerminal& port, int kind) {
     KxCOMObject partner;
     int partnerTerminal = 0;

@@ -31,6 +31,15 @@ inline void AppendRow(KxMatrix* jacobian, KxVector& residual, size_t n, double v
     AppendRow(jacobian, residual, n, value, std::span(coefficients.begin(), coefficients.size()));
 }
 
+// A port's numbers as a model reads them for a solution: its pressure node, its flow node, and the
+// sign that makes sign × x[flow] the flow leaving the equipment at the port.
+struct PortNodes {
+    int pressure;
+    int flow;
+    double sign;
+};
+PortNodes NodesOf(const KxTerminal& port);
+
 // The node of a kind at the far end of a port's link; -1 when the port is free or the partner has none.
 int PartnerNode(const KxTerminal& port, int kind);
 

@@ -16,7 +16,7 @@ struct KxPrimitiveSpec {
     double size[3];
     double direction[3];
     double angle;
-    // KxCyl::AddFlags for a cylinder's left-out caps; 0 for boxes.
+    // KxCyl::AddFlags for a cylinder's left-out caps; KxBox::HideFaces for a box's hidden faces.
     int capFlags;
 };
 

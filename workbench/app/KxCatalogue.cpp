@@ -244,6 +244,7 @@ BOOL KxCatalogue::ReadEntry(QuorApp& app, KxMainFrame& frame, KxGuiComponent& en
     entry.hasProperties = component.GetPropertiesInterface() != nullptr;
     entry.displayName.clear();
     component.GetDescription(entry.displayName);
+    frame.AddComponentType(entry);
     int allowsMultiple = 1;
     component.AllowsMultiple(allowsMultiple);
     entry.allowsMultiple = allowsMultiple;
@@ -288,7 +289,7 @@ void KxCatalogue::AddInstrumentMenuAndButton(QuorApp& app, KxMainFrame& frame, K
     const std::string tooltip = ComponentToolTip(entry.component);
     const QImage picture = ComponentPicture(entry.component);
     frame.EnsureToolBar(IDS_INSTRUMENTS_TITLE, IDS_INSTRUMENTS_MENU);
-    frame.AddToolButton(IDS_INSTRUMENTS_TITLE, entry.commandId, tooltip, QPixmap::fromImage(picture));
+    frame.AddToolButton(IDS_INSTRUMENTS_TITLE, entry.commandId, tooltip, picture);
 }
 
 void KxCatalogue::SortEquipmentMenu(QuorApp& app, KxMainFrame& frame) {

@@ -65,6 +65,9 @@ public:
     void SetUseHWAcceleration(BOOL use) { m_useHWAcceleration = use; }
     void SetACNetwork(int index);
     void SetUnits(int units);
+    void SetFrequency(int hertz) { m_frequency = hertz; }
+    void SetToolTips(BOOL toolTips) { m_toolTips = toolTips; }
+    void SetUseD723(BOOL use) { m_useD723 = use; }
     void SetAcquisitionLanguage(const std::string& letter);
     void SetDefaultFolder(const std::string& folder);
 

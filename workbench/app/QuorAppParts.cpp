@@ -5,15 +5,11 @@
 #include "platform/exceptions.h"
 #include "workbench/app/QuorApp.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPainter>
-#include <QSplashScreen>
 #include <QStatusBar>
 #include <array>
 
@@ -123,40 +119,11 @@ private:
     std::array<int, 8> m_options{};
 };
 
-// The program's name and version on a plain card, until the real splash is built.
-class KxPlainSplash final : public QuorSplashSeam {
+// Without the program's splash: nothing is shown.
+class KxNoSplash final : public QuorSplashSeam {
 public:
-    KxPlainSplash() : m_splash(Picture()) {
-        m_splash.show();
-        QApplication::processEvents();
-    }
-    void BringSplashToFront() override {
-        m_splash.raise();
-        m_splash.activateWindow();
-    }
-    void CloseSplash() override { m_splash.close(); }
-
-private:
-    static QPixmap Picture() {
-        QPixmap picture(400, 240);
-        picture.fill(QColor(0, 64, 128));
-        QPainter painter(&picture);
-        painter.setPen(Qt::white);
-        QFont font = painter.font();
-        font.setPointSize(40);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(picture.rect(), Qt::AlignCenter, QString::fromStdString(Title()));
-        return picture;
-    }
-
-    static std::string Title() {
-        std::string title = LoadText(IDS_APP_NAME);
-        QuorApp::AppendVersion(title);
-        return title;
-    }
-
-    QSplashScreen m_splash;
+    void BringSplashToFront() override {}
+    void CloseSplash() override {}
 };
 
 // Until the catalogue is built: no equipment.
@@ -199,12 +166,7 @@ std::unique_ptr<QuorToolsSeam> QuorAppParts::CreateToolsManager(QuorToolsKind, c
 }
 
 std::unique_ptr<QuorSplashSeam> QuorAppParts::StartSplash() {
-    return std::make_unique<KxPlainSplash>();
+    return std::make_unique<KxNoSplash>();
 }
 
-void QuorAppParts::ShowAbout(QuorApp& app) {
-    std::string text = LoadText(IDS_APP_NAME);
-    QuorApp::AppendVersion(text);
-    QMessageBox::about(app.GetMainWnd(), QString::fromStdString(LoadText(IDS_APP_NAME)),
-                       QString::fromStdString(text));
-}
+void QuorAppParts::ShowAbout(QuorApp&) {}

@@ -106,8 +106,8 @@ public:
 enum class QuorToolsKind { ems, com, misc };
 
 // What the application is made with: the factories of the parts it makes itself and the catalogue
-// and documents it holds. By default: the plain main frame, no tools, the plain splash and About box,
-// no catalogue and no documents.
+// and documents it holds. By default: the plain main frame, no tools, no splash, no About box, no
+// catalogue and no documents.
 class QuorAppParts {
 public:
     QuorAppParts();

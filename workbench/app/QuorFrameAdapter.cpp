@@ -2,6 +2,7 @@
 
 #include "workbench/app/KxCatalogue.h"
 
+#include "framework/app/KxApp.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxSCalcDll.h"
@@ -10,6 +11,8 @@
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
+#include "workbench/tools/KxSaveDlg.h"
+#include "workbench/tools/QuorFrameTools.h"
 #include "workbench/views/QuorView.h"
 #include "workbench/views/QuorViewDlg.h"
 
@@ -20,7 +23,6 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QStringList>
 #include <QThread>
 #include <QToolBar>
 
@@ -46,7 +48,6 @@ constexpr GraphicSetting kGraphicSettings[] = {
     {"FastMove4MouseOp", &QuorApp::GetFastMove4MouseOp},
 };
 
-constexpr char kSaveQuestion[] = "Save changes to";
 constexpr char kCaption[] = "Quor";
 
 std::string LoadText(UINT id) {
@@ -73,20 +74,11 @@ bool ShowsOneComponent(const KxFrameView* view) {
     const int kind = view->GetWindowKind();
     return kind == KX_KIND_METER || kind == KX_KIND_FRONT_PANEL;
 }
-
-// "name|pattern|name|pattern||" as Qt's "name (pattern)" entries.
-QStringList NameFilters(const std::string& filter) {
-    const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << QString("%1 (%2)").arg(parts[i], parts[i + 1]);
-    return filters;
-}
 } // namespace
 
 QuorFrameAdapter::QuorFrameAdapter(QuorApp& app, QuorDocuments& documents, KxCatalogue* catalogue)
     : m_app(app), m_documents(documents), m_catalogue(catalogue),
-      m_frame(std::make_unique<KxMainFrame>(*this)) {
+      m_frame(std::make_unique<KxMainFrame>(*this, std::make_unique<QuorFrameTools>(app))) {
     m_documents.SetMainFrame(m_frame.get(), this);
 }
 
@@ -326,12 +318,13 @@ void QuorFrameAdapter::ShowError(const std::string& text) {
 }
 
 QuorDocSite::SaveAnswer QuorFrameAdapter::AskSaveChanges(const std::string& name) {
-    const QString question = QString("%1 %2?").arg(kSaveQuestion, QString::fromStdString(name));
-    switch (QMessageBox::question(KxGetMainWnd(), kCaption, question,
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
+    KxSaveDlg question(name, KxGetMainWnd());
+    // Without its window nothing was answered: the document stays open.
+    if (question.DoModal() == -1) return answerCancel;
+    switch (question.GetResult()) {
+    case KxSaveDlg::resultYes:
         return answerYes;
-    case QMessageBox::No:
+    case KxSaveDlg::resultNo:
         return answerNo;
     default:
         return answerCancel;
@@ -342,7 +335,7 @@ bool QuorFrameAdapter::ChooseSavePath(const std::string& filter, const std::stri
                                       const std::string& folder, std::string& path) {
     QFileDialog dialog(KxGetMainWnd());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(NameFilters(filter));
+    KxSetFileTypes(dialog, filter);
     dialog.setDirectory(QString::fromStdString(folder));
     dialog.selectFile(QString::fromStdString(proposed));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

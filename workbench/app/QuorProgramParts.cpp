@@ -4,6 +4,8 @@
 #include "workbench/app/QuorApp.h"
 #include "workbench/app/QuorDocumentAdapter.h"
 #include "workbench/app/QuorFrameAdapter.h"
+#include "workbench/tools/KxAboutDlg.h"
+#include "workbench/tools/KxSplashDlg.h"
 
 QuorProgramParts::QuorProgramParts() {
     auto program = std::make_unique<QuorDocuments>();
@@ -19,4 +21,13 @@ std::unique_ptr<QuorMainFrameSeam> QuorProgramParts::CreateMainFrame(QuorApp& ap
 
 QuorDocuments& QuorProgramParts::Documents() const {
     return static_cast<QuorDocuments&>(*documents);
+}
+
+std::unique_ptr<QuorSplashSeam> QuorProgramParts::StartSplash() {
+    return std::make_unique<KxSplashThreadQuor>();
+}
+
+void QuorProgramParts::ShowAbout(QuorApp& app) {
+    KxAboutDlg about(app.GetMainWnd());
+    about.DoModal();
 }

@@ -1,6 +1,6 @@
 // The parts of the running program: the workbench main frame, the workbench documents with their
-// views and the equipment catalogue; the defaults of QuorAppParts for the parts that are not wired
-// yet.
+// views, the equipment catalogue, the splash screen and the About box; the defaults of QuorAppParts
+// for the parts that are not wired yet.
 #pragma once
 
 #include "workbench/app/QuorAppParts.h"
@@ -13,6 +13,8 @@ public:
 
     // The workbench main frame, working with the application's catalogue, whichever it is by then.
     std::unique_ptr<QuorMainFrameSeam> CreateMainFrame(QuorApp& app) override;
+    std::unique_ptr<QuorSplashSeam> StartSplash() override;
+    void ShowAbout(QuorApp& app) override;
 
 protected:
     // The documents live in the parts, which outlive the main frame that shows them.

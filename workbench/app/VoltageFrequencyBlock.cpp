@@ -65,6 +65,10 @@ void ReadMainsChoices(std::vector<VoltageFrequencyBlock>& choices) {
     }
 }
 
+std::string VoltageFrequencyBlock::GetDisplayText() const {
+    return name + " " + std::to_string(volts) + " V - " + std::to_string(hertz) + " Hz";
+}
+
 int MainsVolts(int index) {
     if (index < 0 || index >= static_cast<int>(kMainsVolts.size())) return kMainsVolts.front();
     return kMainsVolts[static_cast<size_t>(index)];

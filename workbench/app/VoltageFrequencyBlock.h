@@ -14,6 +14,8 @@ public:
     static int GetHertz(const std::string& pair);
     // The number before the first "-", or -1 when the text has none.
     static int GetVolts(const std::string& pair);
+    // "<name> <volts> V - <hertz> Hz", as the Options sheet lists the choice.
+    std::string GetDisplayText() const;
 
     int volts;
     int hertz;

@@ -1,44 +1,43 @@
 // What the main frame asks of the tools layer: its bars (the standard toolbar, the "Default Colors"
 // toolbar and the tools toolbars with bar ids 45000 + index), the three tools managers, the Options
-// sheet and the window list. This base is the working default until the tools layer derives from it:
-// the standard toolbar built from its toolbar resource, a colour bar without component types, tools
-// toolbars holding the buttons they are given, tools managers without tools and a plain window list.
+// sheet and the window list. The bars are the toolbars of workbench/tools; the tools managers are
+// without tools here, and the Options sheet and the window list belong to the program's tools layer
+// (workbench/tools/QuorFrameTools), which derives from this class.
 #pragma once
 
 #include "platform/types.h"
+#include "workbench/tools/KxToolBar.h"
 
-#include <QPixmap>
+#include <QImage>
+#include <QPointer>
 #include <QSize>
+#include <memory>
 #include <string>
-#include <vector>
 
+class KxMainFrame;
 class QMainWindow;
 class QMenu;
 class QToolBar;
-
-// The control-bar id of a bar (128 the standard toolbar, 255 the colour bar, 45000 + index the tools
-// toolbars), kept on the bar itself; 0 when it has none.
-UINT KxGetBarId(const QToolBar* bar);
-void KxSetBarId(QToolBar* bar, UINT id);
-// Whether the bar shows its tooltips; true until they are switched off.
-bool KxGetToolTipsEnabled(const QToolBar* bar);
+class QuorColorToolBar;
+class QuorToolBar;
+class KxToolBarArray;
+struct KxGuiComponent;
 
 class KxFrameTools {
 public:
-    KxFrameTools() = default;
+    KxFrameTools();
     virtual ~KxFrameTools();
     KxFrameTools(const KxFrameTools&) = delete;
     KxFrameTools& operator=(const KxFrameTools&) = delete;
 
-    // The standard toolbar: a flat bar with control id 128 from toolbar resource 128, the mode
-    // buttons in one check group, titled with string 10006. Null when the bar or its resource cannot
-    // be made.
+    // The standard toolbar (QuorToolBar); null when the bar or its resource cannot be made.
     virtual QToolBar* CreateStandardBar(QMainWindow* frame);
-    // The "Default Colors" toolbar with control id 255 (toolbar resource 255 when there is one),
-    // titled with string 42004. Null when it cannot be made.
+    // The "Default Colors" toolbar (QuorColorToolBar); null when it cannot be made.
     virtual QToolBar* CreateColorBar(QMainWindow* frame);
-    virtual bool HasComponentTypes() const { return false; }
-    virtual void ClearComponentTypes() {}
+    // A catalogue entry offered to the colour bar's list of equipment types.
+    virtual void AddComponentType(KxGuiComponent& entry);
+    virtual bool HasComponentTypes() const;
+    virtual void ClearComponentTypes();
     // Shows or suppresses the bar's tooltips; the flag is remembered. TRUE on success.
     virtual BOOL SetToolTipsEnabled(QToolBar* bar, BOOL enable);
 
@@ -46,12 +45,12 @@ public:
     // dockNextTo, unless one with the title exists. False when it cannot be made.
     virtual bool AddToolBar(QMainWindow* frame, QToolBar* dockNextTo, const std::string& title, int baseId,
                             QSize imageSize, UINT menuTextId, UINT titleId);
-    // False when no tools toolbar has that title.
+    // False when no tools toolbar has that title. A null mask: the picture's magenta shows through.
     virtual bool AddButtonToBar(const std::string& title, UINT commandId, const std::string& tip,
-                                const QPixmap& image);
+                                const QImage& image, const QImage& mask = QImage());
     virtual QToolBar* FindByTitle(const std::string& title) const;
     virtual QToolBar* FindById(UINT id) const;
-    virtual int GetToolBarCount() const { return static_cast<int>(m_bars.size()); }
+    virtual int GetToolBarCount() const;
     virtual QToolBar* GetToolBar(int index) const;
     virtual UINT GetTitleId(const QToolBar* bar) const;
     virtual UINT GetMenuTextId(const QToolBar* bar) const;
@@ -73,20 +72,13 @@ public:
     virtual void ExecuteEmsToolCommand(UINT id) {}
     // The analog-output library takes the language letter.
     virtual void UpdateAnalogOutputLanguage(char letter) {}
-    // The Options sheet, run modally on the page it remembers or on its Graphic Details page.
-    virtual void RunOptionsSheet(bool graphicDetails) {}
-    // The window list run modally over these titles: IDCANCEL (2) or 50000 + the chosen index.
-    virtual int RunWindowsList(const std::vector<std::string>& titles);
+    // The Options sheet, run modally on its General page or on its Graphic Details page.
+    virtual void RunOptionsSheet(KxMainFrame& frame, bool graphicDetails) {}
+    // The window list run modally: IDCANCEL (2) or 50000 + the chosen window's index.
+    virtual int RunWindowsList(KxMainFrame& frame) { return 2; }
 
 private:
-    struct ToolBar {
-        QToolBar* bar;
-        UINT id;
-        UINT titleId;
-        UINT menuTextId;
-        QSize imageSize;
-    };
-    const ToolBar* Find(const QToolBar* bar) const;
-
-    std::vector<ToolBar> m_bars;
+    QPointer<QuorToolBar> m_standardBar;
+    QPointer<QuorColorToolBar> m_colorBar;
+    std::unique_ptr<KxToolBarArray> m_bars;
 };

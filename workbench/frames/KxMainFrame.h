@@ -32,7 +32,10 @@
 #include <vector>
 
 class KxChildFrame;
+struct KxGuiComponent;
 class QLabel;
+class QKeySequence;
+class QShortcut;
 class QMdiArea;
 class QMdiSubWindow;
 class QStatusBar;
@@ -105,8 +108,11 @@ public:
     // bar cannot be created.
     BOOL LoadFrame(UINT resourceId);
     Links& GetLinks() const { return m_links; }
-    // Shows the application menu's pop-ups again, after the menu was loaded anew.
+    // Shows the application menu's pop-ups again, after the menu was loaded anew, and takes the
+    // keyboard accelerators from its items' texts (the part after a tab, "&Undo\tCtrl+Z").
     void RefreshMenuBar();
+    // A command reached by its accelerator: run when its item is enabled, as from the menu.
+    void OnAccelerator(UINT id);
     // Dropped files are accepted from now on.
     void DragAcceptFiles(BOOL accept = TRUE);
     pf::ReceiverId GetReceiver() const { return m_receiver; }
@@ -142,6 +148,8 @@ public:
     void OnWindowNew();
     std::vector<KxFrameView*> GetDocumentViews(const KxFrameDocument* document) const;
     std::vector<KxChildFrame*> GetChildFrames() const;
+    // The visible child frames, the active one first, then front to back: the Window menu's order.
+    std::vector<KxChildFrame*> VisibleChildren() const;
     // Every view of the document shows it again.
     void UpdateAllViews(const KxFrameDocument* document);
     // Closes every window that shows the document (the document closing).
@@ -179,7 +187,9 @@ public:
     void EnsureCategoryToolBars(const std::string& name);
     void AddComponentButton(const std::string& name, UINT commandId, const std::string& tooltip,
                             const QImage& bitmap);
-    void AddToolButton(UINT titleId, UINT commandId, const std::string& tooltip, const QPixmap& image);
+    void AddToolButton(UINT titleId, UINT commandId, const std::string& tooltip, const QImage& image);
+    // A catalogue entry offered to the Default Colors toolbar's list of equipment types.
+    void AddComponentType(KxGuiComponent& entry);
     QToolBar* FindToolBarByTitle(const std::string& title) const;
     QToolBar* FindToolBarById(UINT id) const;
     void AddToolBarsToViewMenu(int which);
@@ -255,6 +265,8 @@ private:
     bool OnUpdateFrameCommand(KxCmdUI& ui);
     void OnModeCommand(int mode);
     void OnUpdateModeCommand(KxCmdUI& ui, int mode);
+    // A component is selected, it turns and the document is not busy.
+    static bool CanRotateSelection(KxFrameDocument& document);
     void OnUpdateFileCommand(KxCmdUI& ui, bool newOrOpen);
     void ToggleBar(QWidget* bar);
     void ShowWindowsList();
@@ -262,10 +274,11 @@ private:
     bool SaveAllModified();
     void CloseAllDocuments();
     void HookMenu(QMenu* menu);
+    void AddAccelerators(const QMenu& menu);
+    void AddAccelerator(const QKeySequence& keys, UINT id);
     void HookToolBar(QToolBar* bar);
     void UpdateToolBar(QToolBar* bar);
     bool ShowToolTip(QToolBar* bar, QEvent* event);
-    std::vector<KxChildFrame*> VisibleChildren() const;
     void OnSubWindowActivated(QMdiSubWindow* window);
     void UpdateFrameTitles(const KxFrameDocument* document);
     void ShowMessage(const std::string& text, bool warning) const;
@@ -297,4 +310,6 @@ private:
     UINT m_lastPromptId;
     KxChildFrame* m_lastActive = nullptr;
     bool m_revertingActivation = false;
+    // The accelerators of the application menu's items, made again with the menu bar.
+    std::vector<QShortcut*> m_accelerators;
 };

@@ -4,11 +4,11 @@
 
 #include "framework/app/KxApp.h"
 #include "framework/app/KxRegKey.h"
+#include "framework/graphics/KxBitmap.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "workbench/QuorIds.h"
 
-#include <QBitmap>
 #include <QMenu>
 #include <QToolBar>
 
@@ -48,7 +48,7 @@ constexpr Category kCategories[] = {
     {"Electromechanical", 'E', IDS_ELECTROMECHANICAL_TITLE, IDS_ELECTROMECHANICAL_MENU, false},
 };
 // The button pictures of the masked categories show through where they are this grey.
-constexpr QRgb kMaskKey = qRgb(192, 192, 192);
+constexpr DWORD kMaskKey = 0xC0C0C0;
 
 // The dock areas saved as sections that list their bars row by row (0 starts a new row).
 struct DockArea {
@@ -117,10 +117,11 @@ bool IsToolsOrManagerId(UINT id) {
            (id >= kFirstManagerBarId && id <= kLastManagerBarId);
 }
 
-QPixmap MaskedPicture(const QImage& bitmap, bool masked) {
-    QPixmap picture = QPixmap::fromImage(bitmap);
-    if (masked && !bitmap.isNull()) picture.setMask(QBitmap::fromImage(bitmap.createMaskFromColor(kMaskKey)));
-    return picture;
+// The mask of a masked category's picture; none for the others.
+QImage CategoryMask(const QImage& bitmap, bool masked) {
+    KxBitmap mask;
+    if (!masked || !mask.CreateMask(KxBitmap::FromImage(bitmap), kMaskKey)) return QImage();
+    return mask.ToImage();
 }
 
 // The bars of one dock area in their order, 0 before each bar that starts a new row.
@@ -166,12 +167,16 @@ void KxMainFrame::AddComponentButton(const std::string& name, UINT commandId, co
                                      const QImage& bitmap) {
     for (const Category& category : kCategories)
         if (BelongsTo(name, category))
-            m_tools->AddButtonToBar(LoadText(category.titleId), commandId, tooltip,
-                                    MaskedPicture(bitmap, category.masked));
+            m_tools->AddButtonToBar(LoadText(category.titleId), commandId, tooltip, bitmap,
+                                    CategoryMask(bitmap, category.masked));
+}
+
+void KxMainFrame::AddComponentType(KxGuiComponent& entry) {
+    m_tools->AddComponentType(entry);
 }
 
 void KxMainFrame::AddToolButton(UINT titleId, UINT commandId, const std::string& tooltip,
-                                const QPixmap& image) {
+                                const QImage& image) {
     m_tools->AddButtonToBar(LoadText(titleId), commandId, tooltip, image);
 }
 

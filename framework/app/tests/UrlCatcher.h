@@ -1,4 +1,5 @@
-// Takes the place of the desktop's browser: records the file URLs the program asks to open.
+// Takes the place of the desktop's browser: records the URLs of one scheme ("file" unless told) that
+// the program asks to open.
 #pragma once
 
 #include <QDesktopServices>
@@ -12,13 +13,18 @@ namespace apptest {
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
-    UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "Open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
+    explicit UrlCatcher(const QString& scheme = "file") : m_scheme(scheme) {
+        QDesktopServices::setUrlHandler(m_scheme, this, "Open");
+    }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(m_scheme); }
 
     std::vector<QUrl> urls;
 
 public slots:
     void Open(const QUrl& url) { urls.push_back(url); }
+
+private:
+    QString m_scheme;
 };
 
 } // namespace apptest

@@ -133,4 +133,24 @@ TEST(KxColorTest, BlendMovesAmbientDiffuseAndEmissionOnly) {
     EXPECT_EQ(blended.GetIndex(), 4);
 }
 
+// The colour buttons show palette entries 30 to 43 in these screen colours; a channel's ambient +
+// diffuse of 0.2, 0.3 and 0.7 (entry 40's blue, 0.3 + 0.7) falls on each side of the thresholds.
+TEST(KxColorTest, ScreenColoursOfThePickerEntriesHaveChannelsOf0_127Or255) {
+    const DWORD expected[] = {0x000000, 0x00007F, 0x007F00, 0x007F7F, 0x7F0000, 0x7F007F, 0x7F7F00,
+                              0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    for (int i = 0; i < 14; ++i) {
+        KxColor color;
+        color.SetIndex(30 + i);
+        EXPECT_EQ(color.ToColorRef(), expected[i]) << 30 + i;
+    }
+    KxColor mixed;
+    mixed.SetIndex(73);
+    // 0.14 + 0.5 on red and blue, 0.141 + 0.5 on green: all at least 0.63.
+    EXPECT_EQ(mixed.ToColorRef(), 0xFFFFFFu);
+    KxColor glass;
+    glass.SetIndex(64);
+    // Red 0.15 + 0.3 gives half, green and blue nothing.
+    EXPECT_EQ(glass.ToColorRef(), 0x00007Fu);
+}
+
 } // namespace

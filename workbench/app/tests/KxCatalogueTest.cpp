@@ -95,7 +95,7 @@ TEST_F(CatalogueTest, EquipmentMenuIsMergedAndSortedByProgIdAtEveryLevel) {
     ASSERT_NE(equipment, nullptr);
     EXPECT_EQ(Texts(equipment), (Names{"&Bench>", "&Hydraulics>"}));
     EXPECT_EQ(Texts(Popup(equipment, "&Hydraulics")), (Names{"Power &Unit - H414", "Test &Motor"}));
-    EXPECT_EQ(Texts(Popup(menuBar, "&Tools")), Names{"Test &Meter"});
+    EXPECT_EQ(Texts(Popup(menuBar, "&Tools")), (Names{"&Options...", "Test &Meter"}));
     // The menu bar shows the application menu.
     Names shown;
     for (const QAction* action : Frame().menuBar()->actions())
@@ -289,7 +289,8 @@ TEST_F(CatalogueTest, ALanguageChangeBuildsTheMenusButtonsAndTreeAgain) {
     App().ChangeLanguage('0');
 
     QMenu* menuBar = App().GetAppMenu().GetMenu();
-    EXPECT_EQ(Texts(menuBar), (Names{"&File>", "&Edit>", "&View>", "E&quipment>", "&Window>", "&Help>"}));
+    EXPECT_EQ(Texts(menuBar),
+              (Names{"&File>", "&Edit>", "&View>", "E&quipment>", "&Tools>", "&Window>", "&Help>"}));
     EXPECT_EQ(Texts(Catalogue().GetEquipmentMenu(App())), (Names{"&Bench>", "&Hydraulics>"}));
     EXPECT_EQ(Texts(Popup(menuBar, "&View")).front(), "Equipment &List Bar");
     EXPECT_EQ(Document().GetDefaultMenu(), menuBar);

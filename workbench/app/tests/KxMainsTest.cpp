@@ -69,6 +69,7 @@ TEST(VoltageFrequencyBlockTest, FormatsTheStoredText) {
     EXPECT_EQ(FormatVoltage(2, 50), "240-50;");
     // An index no mains network has is written as the first one.
     EXPECT_EQ(FormatVoltage(7, 60), "120-60;");
+    EXPECT_EQ(VoltageFrequencyBlock("120-60", "English", '0').GetDisplayText(), "English 120 V - 60 Hz");
 }
 
 class MainsSettingsTest : public apptest::PrivateFolders {};

@@ -8,7 +8,7 @@ namespace apptest {
 
 QuorDocSite::SaveAnswer AnsweringFrame::AskSaveChanges(const std::string& name) {
     m_answers.questions.push_back(name);
-    return m_answers.answer;
+    return m_answers.askUser ? QuorFrameAdapter::AskSaveChanges(name) : m_answers.answer;
 }
 
 bool AnsweringFrame::ChooseSavePath(const std::string&, const std::string&, const std::string&,

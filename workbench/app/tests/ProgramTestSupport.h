@@ -12,8 +12,10 @@
 namespace apptest {
 
 struct UserAnswers {
-    // The answer to whether to save changes, and the file the save dialog chooses.
+    // The answer to whether to save changes, and the file the save dialog chooses. With
+    // askUser the program's own question is shown instead, for the test to answer as a user.
     QuorDocSite::SaveAnswer answer = QuorDocSite::answerNo;
+    bool askUser = false;
     std::string savePath;
     std::vector<std::string> questions;
     std::vector<std::string> errors;

@@ -216,11 +216,13 @@ public:
     void ImportEmsDataFile(const std::string& path) override { calls.push_back("ems import " + path); }
     void ImportComDataFile(const std::string& path) override { calls.push_back("com import " + path); }
     void ExecuteEmsToolCommand(UINT id) override { calls.push_back("ems tool " + std::to_string(id)); }
-    void RunOptionsSheet(bool graphicDetails) override {
+    void RunOptionsSheet(KxMainFrame&, bool graphicDetails) override {
         calls.push_back(graphicDetails ? "graphic details" : "options");
     }
-    int RunWindowsList(const std::vector<std::string>& titles) override {
-        listedTitles = titles;
+    int RunWindowsList(KxMainFrame& frame) override {
+        listedTitles.clear();
+        for (const KxChildFrame* child : frame.VisibleChildren())
+            listedTitles.push_back(child->windowTitle().toStdString());
         return windowsListAnswer;
     }
 

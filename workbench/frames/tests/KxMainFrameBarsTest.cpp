@@ -108,8 +108,8 @@ TEST_F(FrameTest, ComponentsGetButtonsOnTheToolBarsOfTheirCategories) {
 
 TEST_F(FrameTest, ASortedButtonSendsItsCommandOncePerClick) {
     frame->EnsureCategoryToolBars("KxH453");
-    frame->AddComponentButton("KxH453", 40020, "Gauge", QImage(24, 24, QImage::Format_RGB32));
-    frame->AddComponentButton("KxH414", 40001, "Power unit", QImage(24, 24, QImage::Format_RGB32));
+    frame->AddComponentButton("KxH453", 40020, "Pressure gauge", QImage(24, 24, QImage::Format_RGB32));
+    frame->AddComponentButton("KxH414", 40001, "Hydraulic power unit", QImage(24, 24, QImage::Format_RGB32));
     frame->SortToolBarButtons();
     QToolBar* hydraulics = frame->FindToolBarByTitle("Hydraulics");
     ASSERT_NE(hydraulics, nullptr);
@@ -128,7 +128,7 @@ TEST_F(FrameTest, TheInstrumentsBarHasSmallImagesAndItsOwnViewMenuItem) {
     QToolBar* instruments = frame->FindToolBarById(45001);
     ASSERT_NE(instruments, nullptr);
     EXPECT_EQ(instruments->iconSize(), QSize(16, 15));
-    frame->AddToolButton(32894, 42501, "Stopwatch", QPixmap());
+    frame->AddToolButton(32894, 42501, "Stopwatch", QImage());
     EXPECT_EQ(ButtonIds(instruments), std::vector<UINT>{42501});
 
     QMenu* view = app->GetAppMenu().GetMenu()->actions()[2]->menu();

@@ -305,7 +305,7 @@ TEST_F(ReliefValve, StartsAt95PsiWithTheScrewAtFivePercent) {
 TEST_F(ReliefValve, NamesItsPortsAndScrewAndHasItsFootprintMountsAndPicture) {
     valvetest::ExpectFace(
         m_valve.component, Valve(),
-        {{"Vent (V) Port", "Pressure (P) Port", "Tank (T) Port", "Pressure Adjustmen01t Screw"},
+        {{"Vent (V) Port", "Pressure (P) Port", "Tank (T) Port", "Pressure Adjustment Screw"},
          "Pressure Relief Valve - H423",
          {0.0, 40.0, 40.0, 40.0, 0.0},
          RECT{-63, 68, 57, -52}});

@@ -1,0 +1,56 @@
+#include "workbench/tools/KxAboutDlg.h"
+
+#include "framework/app/KxFrameworkResources.h"
+#include "platform/resources.h"
+#include "workbench/QuorIds.h"
+#include "workbench/app/QuorApp.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+namespace {
+
+constexpr int kVersionSize = 14;
+constexpr int kVersionWeight = 1000;
+constexpr COLORREF kLinkColor = RGB(0, 0, 255);
+constexpr QSize kIconSize(32, 32);
+
+QLabel* Label(const KxDlg& dialog, int id) {
+    return qobject_cast<QLabel*>(dialog.GetDlgItem(id));
+}
+
+} // namespace
+
+KxAboutDlg::KxAboutDlg(QWidget* parent) : KxDlg(IDD_ABOUTBOX, parent) {}
+
+BOOL KxAboutDlg::OnInitDialog() {
+    m_version.SubclassControl(Label(*this, IDC_ABOUT_VERSION));
+    m_title.SubclassControl(Label(*this, IDC_ABOUT_TITLE));
+    m_link.SubclassControl(Label(*this, IDC_ABOUT_LINK));
+    m_versionLine = m_version.GetText();
+    if (QLabel* icon = Label(*this, IDC_ABOUT_ICON)) {
+        QPixmap picture;
+        std::vector<BYTE> bytes;
+        if (pf::LoadResourceData("BITMAP", IDB_PROGRAM_ICON, bytes) &&
+            picture.loadFromData(bytes.data(), static_cast<uint>(bytes.size())))
+            icon->setPixmap(picture.scaled(kIconSize));
+    }
+    TranslateDialog();
+    return TRUE;
+}
+
+void KxAboutDlg::TranslateDialog() {
+    KxDlg::TranslateDialog();
+    m_version.SetFontSize(kVersionSize);
+    m_version.SetFontWeight(kVersionWeight);
+    m_title.SetBold(true);
+    m_link.SetTextColor(kLinkColor);
+    m_link.SetUnderline(true);
+    m_link.SetNotify(true);
+    m_link.SetHoverCursor(QCursor(Qt::PointingHandCursor));
+    // The version follows the line's own text once, however often the box is translated.
+    std::string version;
+    if (!KxLoadString(IDC_ABOUT_VERSION, version)) version = m_versionLine;
+    QuorApp::AppendVersion(version);
+    m_version.SetText(version);
+}

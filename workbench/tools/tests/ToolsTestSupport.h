@@ -1,0 +1,26 @@
+// The tools' controls, toolbars and small dialogs in real windows on the X server, with the main
+// program's resources (Quor.rc) and a private registry per test.
+#pragma once
+
+#include "workbench/app/tests/AppTestSupport.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace toolstest {
+
+class ToolsTest : public apptest::PrivateFolders {
+protected:
+    void SetUp() override;
+
+    // Runs work on the modal window once it is up, from the event loop that the modal window runs;
+    // the wait is bounded.
+    static void WhenModal(std::function<void(QWidget&)> work);
+    // The per-user registry text of a value; empty when there is none.
+    static std::string UserValue(const std::string& key, const std::string& name);
+    // The window saved as a picture under /tmp/bench-shots, for a look at it.
+    static void Shoot(QWidget& window, const std::string& name);
+};
+
+} // namespace toolstest
