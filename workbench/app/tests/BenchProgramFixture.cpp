@@ -434,7 +434,7 @@ bool BenchProgram::ChooseFromContextMenu(QPoint at, UINT command) {
     return chosen;
 }
 
-bool BenchProgram::SetKnob(QPoint knob, int percent) {
+QLineEdit* BenchProgram::OpenKnobDialog(QPoint knob) {
     QWidget* main = m_app->GetMainWnd();
     QLineEdit* edit = nullptr;
     const auto findEdit = [&] {
@@ -444,7 +444,12 @@ bool BenchProgram::SetKnob(QPoint knob, int percent) {
         return false;
     };
     Click(knob);
-    if (!QTest::qWaitFor(findEdit, 5000)) return false;
+    return QTest::qWaitFor(findEdit, 5000) ? edit : nullptr;
+}
+
+bool BenchProgram::SetKnob(QPoint knob, int percent) {
+    QLineEdit* edit = OpenKnobDialog(knob);
+    if (!edit) return false;
     QWidget* dialog = edit->window();
     if (!Activate(*dialog)) return false;
     QTest::mouseClick(edit, Qt::LeftButton);
@@ -455,6 +460,14 @@ bool BenchProgram::SetKnob(QPoint knob, int percent) {
     const bool applied = !edit->hasFocus() && edit->text() == QString::number(percent) + "%";
     dialog->close();
     return applied;
+}
+
+std::optional<std::string> BenchProgram::KnobText(QPoint knob) {
+    QLineEdit* edit = OpenKnobDialog(knob);
+    if (!edit) return std::nullopt;
+    const std::string text = edit->text().toStdString();
+    edit->window()->close();
+    return text;
 }
 
 void BenchProgram::WhenModal(std::function<void(QWidget&)> work) {

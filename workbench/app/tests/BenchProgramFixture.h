@@ -27,6 +27,7 @@
 class KxMainFrame;
 class QApplication;
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QuorApp;
 class QuorDoc;
@@ -147,6 +148,9 @@ protected:
     // which applies it when the keyboard moves on (Tab), and the dialog is closed. False when no
     // dialog with an edit box came up or the edit box did not take the setting.
     bool SetKnob(QPoint knob, int percent);
+    // What a knob's setting dialog shows in its edit box, the dialog opened with a click and closed
+    // again; nullopt when no dialog came up.
+    std::optional<std::string> KnobText(QPoint knob);
     // Runs work once a modal window is up, from the event loop that the modal window runs.
     void WhenModal(std::function<void(QWidget&)> work);
 
@@ -218,6 +222,9 @@ protected:
     std::map<IUnknown*, KxPoint3D> m_switches;
 
 private:
+    // A click on an adjust knob and its setting dialog's edit box once the dialog is up; null when
+    // none came.
+    QLineEdit* OpenKnobDialog(QPoint knob);
     // Runs work with the camera in front of the unit, and turns it back.
     void LookingAtUnit(const KxCOMObject& unit, const std::function<void()>& work);
 

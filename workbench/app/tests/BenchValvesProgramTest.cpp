@@ -47,6 +47,18 @@ constexpr int kCompensatedOutlet = 2;
 constexpr int kCheckOutlet = 1;
 constexpr int kCheckInlet = 2;
 constexpr UINT kValveKnob = 3;
+// The pressure reducing and sequence valves' commands, ports and knobs.
+constexpr UINT kReducingValveCommand = 40009;
+constexpr UINT kSequenceValveCommand = 40037;
+constexpr int kReducingP = 1;
+constexpr int kReducingT = 2;
+constexpr int kReducingR = 3;
+constexpr int kSequenceS = 1;
+constexpr int kSequenceD = 2;
+constexpr int kSequenceP = 3;
+constexpr UINT kThreePortKnob = 4;
+// The 2.54-cm cylinder.
+constexpr UINT kSmallCylinderCommand = 40010;
 // The 3.81-cm cylinder.
 constexpr int kRodEndPort = 1;
 constexpr int kCapEndPort = 2;
@@ -69,6 +81,9 @@ const KxPoint3D kValveSpot(400.0, 5850.0, 0.0, 1.0);
 const KxPoint3D kCylinderSpot(300.0, 6150.0, 0.0, 1.0);
 const KxPoint3D kFlowValveSpot(650.0, 5850.0, 0.0, 1.0);
 const KxPoint3D kLoadSpot(700.0, 6100.0, 0.0, 1.0);
+const KxPoint3D kSecondCylinderSpot(300.0, 6300.0, 0.0, 1.0);
+const KxPoint3D kReturnsSpot(700.0, 6250.0, 0.0, 1.0);
+const KxPoint3D kTankSpot(700.0, 5800.0, 0.0, 1.0);
 const KxPoint3D kOverview(-150.0, 6000.0, 0.0, 1.0);
 constexpr double kOverviewDistance = 1700.0;
 
@@ -76,7 +91,8 @@ class BenchValves : public BenchProgram {
 protected:
     BenchValves()
         : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH453.so", "KxH417.so", "KxH423.so",
-                        "KxH447.so", "KxH420.so", "KxH438.so", "KxH441.so"}) {}
+                        "KxH447.so", "KxH420.so", "KxH438.so", "KxH441.so", "KxH426.so", "KxH435.so",
+                        "KxH444.so"}) {}
 
     // The unit on the floor, the work bench, the gauge at the front of its top and the valve beside
     // the gauge, seen from the front.
@@ -413,6 +429,79 @@ TEST_F(BenchValves, TheCheckValveBlocksTheLineFromItsOutletAlsoAfterReopening) {
     Save("check.qrf");
     FindReopened(Reopen(), {&m_gauge, &m_valve});
     EXPECT_TRUE(WaitFor(blocked)) << Reading() << ", flow " << Flow(LinkAt(m_valve, kCheckOutlet));
+}
+
+// Power unit P -> gauge -> reducing valve P, valve T -> unit T, valve R -> a second gauge whose other
+// ports are free. The unit's line stands at its 700 psi, the second gauge at the valve's setting:
+// 150 psi with the knob at its 5 %, 400 with it turned to 30 %.
+TEST_F(BenchValves, TheReducingValveHoldsItsOutletAtTheSettingAlsoAfterReopening) {
+    SetUpBench(kReducingValveCommand);
+    KxCOMObject reduced = PlaceOnTable(kGaugeCommand, m_table, kLoadSpot.x, kLoadSpot.y);
+    ASSERT_TRUE(reduced.GetUnknown());
+    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
+                  {m_gauge, kGaugeOut, m_valve, kReducingP},
+                  {m_valve, kReducingT, m_unit, kUnitReturnPort},
+                  {m_valve, kReducingR, reduced, kGaugeIn}});
+    ToggleSwitch(m_unit);
+    const auto holds = [&](double setting) {
+        return std::fabs(Pressure(reduced, kGaugeIn) - setting) < 1e-6 && Reading() > 690.0;
+    };
+    EXPECT_TRUE(WaitFor([&] { return holds(150.0); }))
+        << Pressure(reduced, kGaugeIn) << " from " << Reading();
+    Shoot("reducing-circuit");
+    TurnKnob(m_valve, kThreePortKnob, 30);
+    EXPECT_TRUE(WaitFor([&] { return holds(400.0); }))
+        << Pressure(reduced, kGaugeIn) << " from " << Reading();
+
+    Save("reducing.qrf");
+    FindReopened(Reopen(), {&m_gauge, &m_valve, &reduced});
+    EXPECT_TRUE(WaitFor([&] { return holds(400.0); }))
+        << Pressure(reduced, kGaugeIn) << " from " << Reading();
+}
+
+// Two cylinders: the unit's line feeds the first cylinder and the sequence valve through the gauge,
+// the valve's S feeds the second; the rod ends and the valve's drain return to the unit through two
+// more gauges used as junctions. A new valve stands at 900 psi, above the unit's 700: the first
+// cylinder extends to its stop and the second stays. Turned to 515 psi, the valve lets the second
+// extend.
+TEST_F(BenchValves, TheSequenceValveLetsTheSecondCylinderMoveOnlyAfterTheFirstStallsAlsoAfterReopening) {
+    SetUpBench(kSequenceValveCommand);
+    KxCOMObject first = PlaceOnTable(kLargeCylinderCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
+    KxCOMObject second =
+        PlaceOnTable(kSmallCylinderCommand, m_table, kSecondCylinderSpot.x, kSecondCylinderSpot.y);
+    KxCOMObject returns = PlaceOnTable(kGaugeCommand, m_table, kReturnsSpot.x, kReturnsSpot.y);
+    KxCOMObject tank = PlaceOnTable(kGaugeCommand, m_table, kTankSpot.x, kTankSpot.y);
+    ASSERT_TRUE(first.GetUnknown() && second.GetUnknown() && returns.GetUnknown() && tank.GetUnknown());
+    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
+                  {m_gauge, kGaugeOut, first, kCapEndPort},
+                  {m_gauge, 3, m_valve, kSequenceP},
+                  {m_valve, kSequenceS, second, kCapEndPort},
+                  {first, kRodEndPort, returns, 1},
+                  {second, kRodEndPort, returns, 2},
+                  {returns, 3, tank, 1},
+                  {m_valve, kSequenceD, tank, 2},
+                  {tank, 3, m_unit, kUnitReturnPort}});
+    Shoot("sequence-circuit");
+    const auto rod = [](const KxCOMObject& cylinder) { return Value(cylinder, kxRodPositionValue, kRod); };
+    ToggleSwitch(m_unit);
+    ASSERT_TRUE(WaitFor([&] { return rod(first) == kStroke; })) << "the first extends: " << rod(first);
+    EXPECT_TRUE(WaitFor([&] { return std::fabs(Reading() - kDefaultSetting) < 1.0; })) << Reading();
+    QTest::qWait(300);
+    EXPECT_EQ(rod(second), 0.0) << "at 900 psi the valve stays shut";
+    TurnKnob(m_valve, kThreePortKnob, 50);
+    EXPECT_TRUE(WaitFor([&] { return rod(second) == kStroke; })) << "the second extends: " << rod(second);
+    const auto bothStalled = [&] { return std::fabs(Reading() - kDefaultSetting) < 1.0; };
+    EXPECT_TRUE(WaitFor(bothStalled)) << "both stalled, the unit's line at its setting: " << Reading();
+
+    Save("sequence.qrf");
+    FindReopened(Reopen(), {&m_gauge, &m_valve, &first, &second, &returns, &tank});
+    LookAtFront(kOverview, kOverviewDistance);
+    EXPECT_EQ(rod(first), kStroke);
+    EXPECT_EQ(rod(second), kStroke);
+    EXPECT_TRUE(WaitFor(bothStalled)) << Reading();
+    const std::optional<QPoint> knob = PartAt(m_valve, kThreePortKnob);
+    ASSERT_TRUE(knob);
+    EXPECT_EQ(KnobText(*knob), "50%") << "the valve keeps its setting";
 }
 
 } // namespace
