@@ -127,6 +127,8 @@ void KxEquipment::DrawGeometry(int mode) {
 void KxEquipment::GenerateDisplayLists() {
     m_displayLists.Renew();
     if (!m_displayLists.Get(0)) return;
+    for (int terminal = 1; terminal <= GetTerminalCount(); ++terminal)
+        TerminalAt(terminal)->PrepareTextures();
     glNewList(m_displayLists.Get(0), GL_COMPILE);
     DrawStaticParts(0);
     glEndList();

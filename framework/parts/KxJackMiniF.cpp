@@ -30,6 +30,8 @@ void KxJackMiniF::BuildGeometry() {
     m_body->SetDirection(kUp);
     m_body->SetAngle(0.0);
     m_body->AddFlags(KxCyl::noTopCap | KxCyl::noBottomCap);
+    // The face is tinted by the jack's colour; until the owner colours the jack, by the body's.
+    m_face->SetColor(kBodyColor);
     m_face->SetPositionXYZ(0.0, 0.0, 5.1);
     m_face->SetRadius(kFaceRadius);
     m_face->SetDirection(kUp);
@@ -46,8 +48,12 @@ void KxJackMiniF::ApplyFaceTexture() {
     m_face->SetTexture(bitmap);
 }
 
+void KxJackMiniF::PrepareTextures() {
+    if (!m_faceTextured) ApplyFaceTexture();
+}
+
 void KxJackMiniF::DrawGeometry(int mode) {
-    if (mode == kTextureMode || !m_faceTextured) ApplyFaceTexture();
+    if (mode == kTextureMode) ApplyFaceTexture();
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0.0f, -2.0f);
     m_body->Draw(mode);

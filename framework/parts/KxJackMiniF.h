@@ -17,8 +17,10 @@ public:
     KxJackMiniF(KxGraphicObject* owner, int drawFlags);
 
     void BuildGeometry() override;
-    // The texture pass (mode 3) and the first draw load the face's picture: both run with the view's
-    // context current, which a constructor cannot count on.
+    // Loads the face's picture once, before the owner's display lists are compiled: it needs the
+    // view's context current, which a constructor cannot count on.
+    void PrepareTextures() override;
+    // The texture pass (mode 3) loads the face's picture again, into the context it draws in.
     void DrawGeometry(int mode) override;
     int SetColor(int index) override;
     void SetSizeXYZ(double x, double y, double z) override;

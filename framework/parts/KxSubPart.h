@@ -22,6 +22,9 @@ public:
 
     // Lays out the part's primitives.
     virtual void BuildGeometry() {}
+    // Loads the part's pictures into the current GL context. The owner calls it before it compiles
+    // its display lists: a picture uploaded while a list compiles would live only in that list.
+    virtual void PrepareTextures() {}
     // action carries the result word back to the equipment and the view.
     virtual void OnButtonDown(int flags, const POINT& screen, const KxPoint3D& hit,
                               const KxUIntArray& pickPath, std::string& action, int windowKind) {}

@@ -145,14 +145,15 @@ void KxWire::AttachTo(KxCOMObject& other, const KxPoint3D&, KxUIntArray& path, s
     }
     const int socket = SocketOf(plug);
     SetActivePart(socket);
-    // The wire's frame is the world's: the mounted component keeps its place and heading.
+    // The wire's frame is the world's: the mounted component keeps its place, and the heading it
+    // shows becomes its offset from the rotation it stores, as the offset a snap gave it was.
     KxPoint3D position;
     other.GetWorldPosition(position);
     other.SetPosition(position);
     KxPoint3D direction;
     other.GetWorldDirection(direction);
     other.SetDirection(direction);
-    other.SetRotationOffset(0.0);
+    other.SetRotationOffset(other.GetDisplayAngle() - other.GetAngle());
     int otherType = kxNoTerminalType;
     other.GetActiveTerminalType(otherType);
     const int socketType = IsTerminalPart(socket) ? TerminalAt(socket)->GetTerminalType() : kxParentLink;

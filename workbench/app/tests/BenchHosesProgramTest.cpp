@@ -104,15 +104,7 @@ TEST_F(BenchHoses, AHoseIsLedFromPortToPortBentFollowsItsEndsIsEditedDeletedSave
     KxCOMObject hose =
         ConnectHose(first, kUnitPressurePort, second, kUnitReturnPort, [&](QPoint start, QPoint end) {
             const QPoint over = (start + end) / 2 + QPoint(0, 150);
-            const QPoint further = over + QPoint(60, 90);
-            Glide(start, over);
-            const QImage before = Grab();
-            Glide(over, further);
-            const QImage after = Grab();
-            EXPECT_GT(ChangedPixels(before, after, Around(further, 8)), 10)
-                << "the free end came to the mouse";
-            EXPECT_GT(ChangedPixels(before, after, Around(over, 8)), 10) << "and left where it was";
-            Glide(further, end);
+            LeadFreeEnd(start, over, over + QPoint(60, 90), end, 8, 10);
         });
     ASSERT_TRUE(hose.GetUnknown());
     const QPoint startPort = TerminalPoint(first, kUnitPressurePort);

@@ -509,6 +509,18 @@ KxCOMObject BenchProgram::ConnectHose(const KxCOMObject& from, int fromPort, con
     return hose;
 }
 
+void BenchProgram::LeadFreeEnd(QPoint start, QPoint over, QPoint further, QPoint end, int radius,
+                               int changed) {
+    Glide(start, over);
+    const QImage before = Grab();
+    Glide(over, further);
+    const QImage after = Grab();
+    EXPECT_GT(ChangedPixels(before, after, Around(further, radius)), changed)
+        << "the free end came to the mouse";
+    EXPECT_GT(ChangedPixels(before, after, Around(over, radius)), changed) << "and left where it was";
+    Glide(further, end);
+}
+
 std::optional<QPoint> BenchProgram::HoseMiddle(const KxCOMObject& hose, QPoint from, QPoint to) const {
     constexpr int kStep = 2;
     const QPoint middle = (from + to) / 2;
@@ -526,13 +538,14 @@ std::optional<QPoint> BenchProgram::HoseMiddle(const KxCOMObject& hose, QPoint f
     return std::nullopt;
 }
 
-KxCOMObject BenchProgram::LinkAt(const KxCOMObject& component, int terminal) {
+KxCOMObject BenchProgram::LinkAt(const KxCOMObject& component, int terminal, int* partnerTerminal) {
     KxCOMObject asked = component;
     asked.SetActivePart(terminal);
     KxCOMObject partner;
-    int partnerTerminal = 0, kind = 0;
-    asked.GetTerminalLink(partner, partnerTerminal, kind);
+    int linked = 0, kind = 0;
+    asked.GetTerminalLink(partner, linked, kind);
     asked.SetActivePart(0);
+    if (partnerTerminal) *partnerTerminal = linked;
     return partner;
 }
 

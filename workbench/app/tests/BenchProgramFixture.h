@@ -163,16 +163,20 @@ protected:
     // A hose from a free port to another port, made with the mouse: a click on the first port, the
     // end led over the bench, a click on the second. whileFollowing runs once the free end follows
     // the mouse, with the two ports' window points. The hose made (the first component's newest
-    // child).
+    // child). A wire is led from jack to jack the same way.
     using Following = std::function<void(QPoint start, QPoint end)>;
     KxCOMObject ConnectHose(const KxCOMObject& from, int fromPort, const KxCOMObject& to, int toPort,
                             const Following& whileFollowing = {});
 
+    // A line's free end led from start by way of over and further to end, checking on the way from
+    // over to further that more than changed pixels came within radius of further and left over.
+    void LeadFreeEnd(QPoint start, QPoint over, QPoint further, QPoint end, int radius, int changed);
+
     // Where the tube of a hose between two points of the view shows: the point nearest their middle
     // on the line across them.
     std::optional<QPoint> HoseMiddle(const KxCOMObject& hose, QPoint from, QPoint to) const;
-    // The line linked at a component's terminal; empty when none.
-    static KxCOMObject LinkAt(const KxCOMObject& component, int terminal);
+    // The line linked at a component's terminal, and the line's terminal there; empty when none.
+    static KxCOMObject LinkAt(const KxCOMObject& component, int terminal, int* partnerTerminal = nullptr);
 
     // Finds the unit's switch on its front once, while the bench is still bare (every pick draws the
     // whole bench), and keeps where it stands in the world.

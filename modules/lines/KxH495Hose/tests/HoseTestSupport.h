@@ -7,17 +7,14 @@
 #include "framework/module/KxComBase.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "modules/testsupport/CircuitTestSupport.h"
+#include "modules/testsupport/DialogDriver.h"
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTimer>
-
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -100,35 +97,6 @@ template <class Equipment> KxCOMObject MakeComponent(Equipment*& equipment) {
     return proxy;
 }
 
-// Acts on the modal dialog as soon as it runs, as a user would, and stops watching when it goes out
-// of scope. A modal window that is not the dialog looked for is closed after a while, so that no
-// test can hang.
-template <class Dialog> class DialogDriver {
-public:
-    explicit DialogDriver(std::function<void(Dialog&)> act) : m_act(std::move(act)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-        m_timer.start(10);
-    }
-    bool Ran() const { return m_ran; }
-
-private:
-    void Poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dialog = dynamic_cast<Dialog*>(modal);
-        if (!dialog) {
-            if (modal && ++m_strangers > 100) modal->close();
-            return;
-        }
-        m_timer.stop();
-        m_ran = true;
-        m_act(*dialog);
-        if (dialog->isVisible()) dialog->close();
-    }
-
-    std::function<void(Dialog&)> m_act;
-    QTimer m_timer;
-    bool m_ran = false;
-    int m_strangers = 0;
-};
+using circuittest::DialogDriver;
 
 } // namespace hosetest

@@ -42,7 +42,7 @@ TEST_F(KxH495HoseDlgTest, EditingAHoseShowsItsSettingsAndAppliesTheChoice) {
         EXPECT_EQ(dialog.GetSizeList()->itemText(1), "Actual");
         EXPECT_EQ(dialog.GetSizeList()->currentIndex(), 0);
         EXPECT_EQ(dialog.GetColorList().GetSelectedIndex(), 3);
-        EXPECT_TRUE(dialog.windowFlags() & Qt::Tool);
+        EXPECT_EQ(dialog.windowType(), Qt::Tool);
         EXPECT_EQ(dialog.size(), QSize(242, 86));
         Choose(dialog, 1, 7);
         dialog.accept();

@@ -1,0 +1,261 @@
+// The banana-plug wires on the running bench: two test jack panels placed from the Equipment menu, wires led
+// from jack to jack with the mouse, their ends dragged, stacked and mounted on another wire's plug, a wire
+// made by a click on a plug, colours set in the properties dialog, saved and reopened.
+#include "workbench/app/tests/BenchProgramFixture.h"
+
+#include "framework/core/KxMemoryArchive.h"
+#include "platform/registry.h"
+#include "platform/taskmem.h"
+#include "workbench/document/QuorDoc.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace benchtest {
+namespace {
+
+// The test jack panel's placing command (its Equipment menu) and what its jacks report.
+constexpr UINT kPanelCommand = 40910;
+constexpr int kPanelState = 3;
+// The panels' jacks stand in a row along x, 40 apart, their tops 25 above the floor.
+constexpr double kJackPitch = 40.0;
+constexpr double kJackTop = 25.0;
+// A plug's body reaches 10 above the jack it sits in; a plug stacked on it sits that much higher.
+constexpr double kPlugHeight = 10.0;
+// The wire's ends and sockets as its pick and its terminals name them.
+constexpr UINT kPlug1 = 1;
+constexpr UINT kPlug2 = 2;
+constexpr int kSocket1 = 3;
+constexpr int kSocket2 = 4;
+// Deeper than any stack the test builds.
+constexpr int kMaxStack = 4;
+// The wire's context menu and the choices of its properties dialog.
+constexpr UINT kWireProperties = 42103;
+constexpr int kFirstPaletteColor = 30;
+constexpr int kDefaultColor = 37;
+constexpr int kColorEntry = 5;
+constexpr int kDefaultEntry = 13;
+constexpr char kDefaultsKey[] = "Software\\Quandrel\\Pexal\\Components\\KxWireMini";
+
+const KxPoint3D kNearSpot(-150.0, 5900.0, 0.0, 1.0);
+const KxPoint3D kFarSpot(-150.0, 6100.0, 0.0, 1.0);
+
+class BenchWires : public BenchProgram {
+protected:
+    BenchWires() : BenchProgram({"KxWireMini.so", "KxTestJackPanel.so"}) {}
+
+    void LookAtDevices() { Look(KxPoint3D(0.0, 5500.0, 500.0, 1.0), KxPoint3D(0.0, 6000.0, 0.0, 1.0), 1.0); }
+
+    // The world point a height above the top of a device's jack (numbered from 1).
+    static KxPoint3D AboveJack(const KxCOMObject& device, int jack, double height) {
+        KxCOMObject shown = device;
+        KxPoint3D base;
+        shown.GetWorldPosition(base);
+        return KxPoint3D(base.x + kJackPitch * (jack - 1), base.y, kJackTop + height, 1.0);
+    }
+    // Where the view shows a wire's plug, which sits at that level of the stack on a device's jack
+    // (0 in the jack, 1 on the plug in the jack).
+    std::optional<QPoint> PlugAt(const KxCOMObject& wire, UINT plug, const KxCOMObject& device, int jack,
+                                 int level = 0) const {
+        const KxPoint3D middle = AboveJack(device, jack, kPlugHeight * (level + 0.5));
+        return FindNear(wire, Names({plug}), Project(middle), 10);
+    }
+    // The plugs in a jack from the bottom up: each wire with the number of its plug there.
+    static std::vector<std::pair<KxCOMObject, int>> StackIn(const KxCOMObject& panel, int jack) {
+        std::vector<std::pair<KxCOMObject, int>> stack;
+        KxCOMObject below = panel;
+        int socket = jack;
+        for (int level = 0; level < kMaxStack; ++level) {
+            int plug = 0;
+            const KxCOMObject wire = LinkAt(below, socket, &plug);
+            if (!wire.GetUnknown()) break;
+            stack.emplace_back(wire, plug);
+            below = wire;
+            socket = plug + 2;
+        }
+        return stack;
+    }
+    // The component and terminal at the bottom of the stack an end sits in.
+    static KxCOMObject EndOf(const KxCOMObject& wire, int end, int* terminal = nullptr) {
+        KxCOMObject asked = wire;
+        KxCOMObject component;
+        int recorded = -1;
+        asked.GetEndConnection(end, component, recorded);
+        if (terminal) *terminal = recorded;
+        return component;
+    }
+    // The wire's colour index, from its state block (the line's block: version, bend, colour).
+    static int ColorOf(const KxCOMObject& wire) {
+        KxCOMObject asked = wire;
+        BYTE* block = nullptr;
+        if (FAILED(asked.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return -1;
+        int32_t version = 0, color = -1;
+        try {
+            KxMemoryArchive archive(block, 0);
+            KxPoint3D bend;
+            archive.ReadInt(version);
+            ReadPoint3D(archive, bend);
+            archive.ReadInt(color);
+        } catch (...) {
+            color = -1;
+        }
+        CoTaskMemFree(block);
+        return color;
+    }
+    // The wire's colour dialog, once it is up, answered as a user does: the entry chosen in its list,
+    // then OK or Cancel. answered tells whether a dialog with a colour list and the button came.
+    void AnswerColorDialog(int entry, const char* button, bool& answered) {
+        WhenModal([=, &answered](QWidget& dialog) {
+            auto* list = dialog.findChild<QComboBox*>();
+            QPushButton* push = Button(dialog, button);
+            if (!list || !push) return dialog.close(), void();
+            ChooseInList(*list, entry);
+            answered = true;
+            QTest::mouseClick(push, Qt::LeftButton);
+        });
+    }
+};
+
+TEST_F(BenchWires, WiresAreLedStackedMountedColouredSavedAndReopened) {
+    LookAtDevices();
+    KxCOMObject nearPanel = PlaceOnFloor(kPanelCommand, Project(kNearSpot));
+    KxCOMObject farPanel = PlaceOnFloor(kPanelCommand, Project(kFarSpot));
+    ASSERT_TRUE(nearPanel.GetUnknown() && farPanel.GetUnknown());
+    pf::RegDeleteTree(HKEY_CURRENT_USER, kDefaultsKey);
+
+    // A press on a free jack makes a wire whose free plug follows the mouse to another jack.
+    KxCOMObject first = ConnectHose(nearPanel, 1, farPanel, 1, [&](QPoint start, QPoint end) {
+        const QPoint over = (start + end) / 2 + QPoint(80, 0);
+        LeadFreeEnd(start, over, over + QPoint(60, 40), end, 6, 5);
+    });
+    ASSERT_TRUE(first.GetUnknown());
+    EXPECT_EQ(ColorOf(first), kDefaultColor);
+    ASSERT_TRUE(PlugAt(first, kPlug1, nearPanel, 1)) << "the plug shows in its jack";
+    ASSERT_TRUE(PlugAt(first, kPlug2, farPanel, 1));
+    Shoot("wires-first");
+
+    // Its plug is dragged from one jack to another.
+    const std::optional<QPoint> plug = PlugAt(first, kPlug2, farPanel, 1);
+    const std::optional<QPoint> third = FindTerminal(farPanel, 3);
+    ASSERT_TRUE(plug && third);
+    Drag(*plug, *third);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    EXPECT_EQ(LinkAt(farPanel, 3), first);
+    EXPECT_FALSE(LinkAt(farPanel, 1).GetUnknown());
+    ASSERT_TRUE(PlugAt(first, kPlug2, farPanel, 3)) << "the plug shows in the new jack";
+
+    // A click on that plug stacks a new wire on it, whose free plug follows the mouse to a jack.
+    const std::optional<QPoint> moved = PlugAt(first, kPlug2, farPanel, 3);
+    const std::optional<QPoint> black = FindTerminal(nearPanel, 2);
+    ASSERT_TRUE(moved && black);
+    Click(*moved);
+    ASSERT_EQ(Document().GetOperationFlags(), kOpLinkEndFollowing) << "no wire came off the plug";
+    Glide(*moved, *black, 12);
+    Click(*black);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    KxCOMObject stacked = LinkAt(nearPanel, 2);
+    ASSERT_TRUE(stacked.GetUnknown());
+    EXPECT_NE(stacked, first);
+    int terminal = 0;
+    EXPECT_EQ(LinkAt(stacked, kPlug1, &terminal), first);
+    EXPECT_EQ(terminal, kSocket2) << "it sits on the back of the first wire's plug";
+    EXPECT_EQ(EndOf(stacked, kPlug1, &terminal), farPanel);
+    EXPECT_EQ(terminal, 3);
+    EXPECT_TRUE(PlugAt(stacked, kPlug1, farPanel, 3, 1)) << "its plug shows on the plug below";
+    Shoot("wires-stacked");
+
+    // Its other plug is dragged onto the first wire's plug in the near panel's jack: it mounts there.
+    const std::optional<QPoint> loose = PlugAt(stacked, kPlug2, nearPanel, 2);
+    const std::optional<QPoint> carrier = PlugAt(first, kPlug1, nearPanel, 1);
+    ASSERT_TRUE(loose && carrier);
+    Drag(*loose, *carrier);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    EXPECT_EQ(LinkAt(stacked, kPlug2, &terminal), first);
+    EXPECT_EQ(terminal, kSocket1);
+    EXPECT_EQ(EndOf(stacked, kPlug2, &terminal), nearPanel);
+    EXPECT_EQ(terminal, 1);
+    EXPECT_FALSE(LinkAt(nearPanel, 2).GetUnknown());
+    EXPECT_TRUE(PlugAt(stacked, kPlug2, nearPanel, 1, 1)) << "the mounted plug shows on the plug below";
+    Shoot("wires-mounted");
+
+    // The first wire's colour from its context menu's properties dialog.
+    const QPoint from = TerminalPoint(nearPanel, 1);
+    const QPoint to = TerminalPoint(farPanel, 3);
+    const auto tube = HoseMiddle(first, from, to);
+    ASSERT_TRUE(tube) << "the tube shows";
+    bool answered = false;
+    AnswerColorDialog(0, "Cancel", answered);
+    ASSERT_TRUE(ChooseFromContextMenu(*tube, kWireProperties));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(ColorOf(first), kDefaultColor) << "Cancel changes nothing";
+    const QImage plain = Grab();
+    answered = false;
+    AnswerColorDialog(kColorEntry, "OK", answered);
+    ASSERT_TRUE(ChooseFromContextMenu(*tube, kWireProperties));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(ColorOf(first), kFirstPaletteColor + kColorEntry);
+    EXPECT_GT(ChangedPixels(plain, Grab(), Around(*tube, 4)), 3) << "the tube shows in its colour";
+    EXPECT_EQ(ColorOf(stacked), kDefaultColor);
+
+    // The default colour of new wires, as the program's default properties edit it.
+    answered = false;
+    AnswerColorDialog(kDefaultEntry, "OK", answered);
+    first.ShowProperties(0, 0);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(ColorOf(first), kFirstPaletteColor + kColorEntry) << "the default leaves the wire alone";
+    KxCOMObject last = ConnectHose(nearPanel, 5, farPanel, 6);
+    ASSERT_TRUE(last.GetUnknown());
+    EXPECT_EQ(ColorOf(last), kFirstPaletteColor + kDefaultEntry);
+    Shoot("wires");
+
+    int state = 0;
+    first.GetTerminalState(kxElectricalDomain, state, kPlug2);
+    EXPECT_EQ(state, kPanelState) << "the far end of the wire sees the near panel";
+
+    Save("wires.qrf");
+    QuorDoc& reopened = Reopen();
+    ASSERT_EQ(reopened.GetComponents().size(), 2u);
+    const KxCOMObject nearAgain = reopened.GetComponents()[0];
+    const KxCOMObject farAgain = reopened.GetComponents()[1];
+    // A stored stack keeps which jack each plug is in, not which one lies at the bottom: the two
+    // wires of the stacks are told by their colours.
+    const auto nearStack = StackIn(nearAgain, 1);
+    const auto farStack = StackIn(farAgain, 3);
+    ASSERT_EQ(nearStack.size(), 2u);
+    ASSERT_EQ(farStack.size(), 2u);
+    for (const auto& [wire, plug] : nearStack) {
+        SCOPED_TRACE(ColorOf(wire));
+        const int color = ColorOf(wire);
+        EXPECT_TRUE(color == kFirstPaletteColor + kColorEntry || color == kDefaultColor);
+        const int other = plug == static_cast<int>(kPlug1) ? kPlug2 : kPlug1;
+        EXPECT_TRUE(std::count(farStack.begin(), farStack.end(), std::pair(wire, other)) == 1)
+            << "its other plug is in the far jack";
+    }
+    EXPECT_NE(ColorOf(nearStack[0].first), ColorOf(nearStack[1].first));
+    for (const auto& [panel, jack, stack] :
+         {std::tuple(nearAgain, 1, nearStack), std::tuple(farAgain, 3, farStack)})
+        for (size_t level = 0; level < stack.size(); ++level)
+            EXPECT_TRUE(PlugAt(stack[level].first, static_cast<UINT>(stack[level].second), panel, jack,
+                               static_cast<int>(level)))
+                << "the plug shows at its place in the stack";
+    EXPECT_FALSE(LinkAt(nearAgain, 2).GetUnknown());
+    const KxCOMObject lastAgain = LinkAt(nearAgain, 5);
+    EXPECT_EQ(LinkAt(farAgain, 6), lastAgain);
+    EXPECT_EQ(ColorOf(lastAgain), kFirstPaletteColor + kDefaultEntry);
+    EXPECT_TRUE(PlugAt(lastAgain, kPlug2, farAgain, 6));
+    state = 0;
+    KxCOMObject(farStack[0].first).GetTerminalState(kxElectricalDomain, state, farStack[0].second);
+    EXPECT_EQ(state, kPanelState);
+    Shoot("wires-reopened");
+}
+
+} // namespace
+} // namespace benchtest
