@@ -1,8 +1,9 @@
 """What the modules' picture scripts share: writing .bmp files, 16-colour ones on the standard palette
 and 24-bit ones, painting rectangles of palette colours, a 24-bit canvas addressed from its
-lower-left corner, and a picture on it that draws discs, thick lines and text. The writers take rows top row first, as a picture is looked at; the file keeps
-them bottom row first, each padded to a whole number of 32-bit words. A script imports this module
-by its path relative to the script's own file."""
+lower-left corner, and a picture on it that draws discs, thick lines and text. The writers take rows
+top row first, as a picture is looked at; the file keeps them bottom row first, each padded to a
+whole number of 32-bit words. A script imports this module by its path relative to the script's own
+file."""
 import struct
 
 # The standard 16-colour palette, as (red, green, blue); a picture's pixels are indices into it.

@@ -45,6 +45,8 @@ constexpr UINT kLeverValveCommand = 40007;
 constexpr UINT kReliefValveCommand = 40008;
 // The 3.81-cm cylinder.
 constexpr UINT kLargeCylinderCommand = 40011;
+constexpr UINT kMotorCommand = 40012;
+constexpr UINT kLoadDeviceCommand = 40014;
 
 // The power unit's parts as its pick names them, and its terminals.
 constexpr int kUnitReturnPort = 1;

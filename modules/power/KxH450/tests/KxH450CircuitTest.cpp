@@ -5,20 +5,14 @@
 // fed in at port B and out at port A, turns the motor forwards at about 1933 r/min; held, the
 // flywheel stops it and the pump's flow goes over the relief valve; its state record comes back
 // through the module's stream.
-#include "calculator/KxSCalcThreadFluid.h"
-#include "modules/testsupport/CircuitTestSupport.h"
-#include "modules/testsupport/SolutionProbe.h"
+#include "modules/testsupport/FluidCircuit.h"
 #include "platform/archive.h"
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <deque>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
@@ -29,18 +23,12 @@ constexpr int kPortA = 1;
 constexpr int kPortB = 2;
 constexpr UINT kFlywheel = 4;
 constexpr UINT kPowerSwitch = 4;
-constexpr uint64_t kCycle = 10;
 constexpr double kPumpFlow = 3.4;
 constexpr double kReliefSetting = 700.0;
 
 namespace fs = std::filesystem;
-using circuittest::AddComponent;
-using circuittest::DeleteComponents;
 using circuittest::Hose;
-using circuittest::MakeTempFolder;
 using circuittest::Path;
-using circuittest::Register;
-using circuittest::SerializeOn;
 
 ::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(
     new circuittest::PrivateEnvironment("quor-motorcircuit", "KxH450_circuit_test", false));
@@ -49,50 +37,21 @@ double SpeedOf(double flow) {
     return 430.76 * flow + 40.531 * flow * flow;
 }
 
-class MotorCircuit : public ::testing::Test {
+class MotorCircuit : public circuittest::FluidCircuit {
 protected:
     void SetUp() override {
-        m_registry = MakeTempFolder("quor-motorcircuit-registry");
-        ASSERT_FALSE(m_registry.empty());
-        setenv("QUOR_REGISTRY_DIR", m_registry.c_str(), 1);
-        for (const char* module : {"KxH414.so", "KxH495Hose.so", "KxH450.so"})
-            ASSERT_EQ(Register(module), 0) << module;
-        m_unit = &AddComponent(m_components, "KxH414");
-        m_motor = &AddComponent(m_components, "KxH450");
+        Use({"KxH414.so", "KxH495Hose.so", "KxH450.so"});
+        m_unit = &Add("KxH414");
+        m_motor = &Add("KxH450");
         Hose(*m_unit, kPressurePort, *m_motor, kPortB);
         Hose(*m_motor, kPortA, *m_unit, kReturnPort);
-        m_list = {*m_unit, *m_motor, KxCOMObject(&m_probe)};
-        m_worker = std::make_unique<KxSCalcThreadFluid>(&m_list, [this] { return m_now.load(); });
-        for (int i = 0; i < 10 && !m_probe.Last(); ++i)
-            Cycle();
-        ASSERT_TRUE(m_probe.Last()) << "the circuit was never solved";
-    }
-    void TearDown() override {
-        m_worker.reset();
-        m_list.clear();
-        DeleteComponents(m_components);
-        unsetenv("QUOR_REGISTRY_DIR");
-        fs::remove_all(m_registry);
+        Start({*m_unit, *m_motor});
     }
 
-    void Cycle(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            m_now += kCycle;
-            m_worker->RunCycle();
-        }
-    }
     double Speed() {
         double speed = 0.0;
         m_motor->GetTerminalValue(kxShaftSpeedValue, kFlywheel, speed);
         return speed;
-    }
-    double Solved(KxCOMObject& component, int kind, int terminal) {
-        int node = -1;
-        component.GetTerminalNode(kind, terminal, node);
-        const std::optional<KxVector> x = m_probe.Last();
-        EXPECT_TRUE(x && node >= 0 && static_cast<size_t>(node) < x->size()) << node;
-        return x && node >= 0 && static_cast<size_t>(node) < x->size() ? (*x)[static_cast<size_t>(node)]
-                                                                       : 0.0;
     }
     // The flow through the motor, leaving it at port A, and the pressure it costs from B to A.
     double Flow() {
@@ -108,14 +67,8 @@ protected:
         m_unit->OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, kPowerSwitch}), action, 0);
     }
 
-    fs::path m_registry;
-    std::deque<KxCOMObject> m_components;
     KxCOMObject* m_unit = nullptr;
     KxCOMObject* m_motor = nullptr;
-    circuittest::SolutionProbe m_probe;
-    KxComponentList m_list;
-    std::atomic<uint64_t> m_now{1000};
-    std::unique_ptr<KxSCalcThreadFluid> m_worker;
 };
 
 TEST_F(MotorCircuit, ThePumpsFlowTurnsTheMotorAtAbout1933RevolutionsAMinute) {
@@ -130,7 +83,7 @@ TEST_F(MotorCircuit, ThePumpsFlowTurnsTheMotorAtAbout1933RevolutionsAMinute) {
     EXPECT_NEAR(Drop(), 25.641 * flow - 2.5627 * flow * flow, 1e-6);
     double revolutions = 0.0;
     m_motor->GetTerminalValue(kxRevolutionsValue, kPortA, revolutions);
-    EXPECT_NEAR(revolutions, Speed() * kCycle / 60000.0, 1e-9);
+    EXPECT_NEAR(revolutions, Speed() * cycleMs / 60000.0, 1e-9);
 }
 
 // Held, the motor lets through only what 5000 psi per L/min allows at the relief setting: too little
@@ -161,20 +114,19 @@ TEST_F(MotorCircuit, ItsRecordComesBackThroughItsStream) {
     double revolutions = 0.0;
     m_motor->GetTerminalValue(kxRevolutionsValue, kPortA, revolutions);
     ASSERT_GT(speed, 1900.0);
-    m_worker.reset();
 
-    const fs::path file = MakeTempFolder("quor-motor-file") / "motor.bin";
+    const fs::path file = circuittest::MakeTempFolder("quor-motor-file") / "motor.bin";
     {
         pf::File out(file.string(), pf::File::modeWriteCreate);
         pf::Archive archive(out, pf::Archive::store);
-        ASSERT_EQ(SerializeOn(*m_motor, archive), S_OK);
+        ASSERT_EQ(circuittest::SerializeOn(*m_motor, archive), S_OK);
         archive.Close();
     }
-    KxCOMObject& reopened = AddComponent(m_components, "KxH450");
+    KxCOMObject& reopened = Add("KxH450");
     {
         pf::File in(file.string(), pf::File::modeRead);
         pf::Archive archive(in, pf::Archive::load);
-        ASSERT_EQ(SerializeOn(reopened, archive), S_OK);
+        ASSERT_EQ(circuittest::SerializeOn(reopened, archive), S_OK);
     }
     fs::remove_all(file.parent_path());
     double reopenedSpeed = 0.0;

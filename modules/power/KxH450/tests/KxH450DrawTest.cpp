@@ -5,6 +5,7 @@
 
 #include "framework/graphics/tests/GLScene.h"
 #include "framework/graphics/tests/GLTestSupport.h"
+#include "framework/graphics/tests/RenderTool.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "platform/glheadless.h"
 
@@ -51,21 +52,14 @@ protected:
     // window, counter-clockwise from straight up; none when the mark does not show.
     std::optional<double> MarkAngle(double rotation) {
         m_motor.model->GetFlyWheel().SetRotation(rotation);
-        glClearColor(0, 0, 0, 1);
-        SetOrthoCamera(kFaceView, kSize, kSize);
-        SetShoulderLight(kFaceView);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_motor.component.Draw(0);
-        glFinish();
-        std::vector<GLubyte> pixels(static_cast<size_t>(kSize) * kSize * 4);
-        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const QImage picture = rendertool::Render(kSize, kFaceView, [&] { m_motor.component.Draw(0); });
         const auto [cx, cy] = ProjectToWindow(KxPoint3D(8.0, -90.0, 95.5, 1.0));
         double sx = 0.0, sy = 0.0;
         int count = 0;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x) {
-                const GLubyte* p = &pixels[static_cast<size_t>(y * kSize + x) * 4];
-                if (p[0] > 100 && p[0] > 3 * p[1] && p[0] > 3 * p[2]) {
+                const QRgb p = picture.pixel(x, kSize - 1 - y);
+                if (qRed(p) > 100 && qRed(p) > 3 * qGreen(p) && qRed(p) > 3 * qBlue(p)) {
                     sx += x - cx;
                     sy += y - cy;
                     ++count;

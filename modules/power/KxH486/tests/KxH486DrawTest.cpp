@@ -3,13 +3,14 @@
 #include "LoadDeviceTestSupport.h"
 
 #include "framework/graphics/tests/GLTestSupport.h"
+#include "framework/graphics/tests/RenderTool.h"
 #include "modules/power/cylinder/KxShaft.h"
 #include "platform/glheadless.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
-#include <vector>
 
 namespace loadtest {
 namespace {
@@ -31,44 +32,35 @@ protected:
         m_cylinder.component.DisconnectAll();
     }
 
-    // The device drawn through the view with the rod at the position; the window's pixels.
+    // The device drawn through the view with the rod at the position.
     void Render(const OrthoView& view, double rod) {
         m_cylinder.model->GetRod().SetValue(kxRodPositionValue, rod);
-        glClearColor(1, 1, 1, 1);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
-        SetOrthoCamera(view, kSize, kSize);
-        SetShoulderLight(view);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_device.component.Draw(0);
-        glFinish();
-        m_pixels.assign(static_cast<size_t>(kSize) * kSize * 4, 0);
-        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+        m_picture = rendertool::Render(kSize, view, [&] { m_device.component.Draw(0); });
     }
 
     // The pixels that show the region between two points of the device's frame and pass the test.
-    int Count(const KxPoint3D& from, const KxPoint3D& to,
-              const std::function<bool(const GLubyte*)>& test) const {
+    int Count(const KxPoint3D& from, const KxPoint3D& to, const std::function<bool(QRgb)>& test) const {
         const auto [x0, y0] = ProjectToWindow(from);
         const auto [x1, y1] = ProjectToWindow(to);
         int count = 0;
         for (int y = static_cast<int>(std::min(y0, y1)); y <= static_cast<int>(std::max(y0, y1)); ++y)
             for (int x = static_cast<int>(std::min(x0, x1)); x <= static_cast<int>(std::max(x0, x1)); ++x)
-                if (x >= 0 && y >= 0 && x < kSize && y < kSize &&
-                    test(&m_pixels[static_cast<size_t>(y * kSize + x) * 4]))
+                if (x >= 0 && y >= 0 && x < kSize && y < kSize && test(m_picture.pixel(x, kSize - 1 - y)))
                     ++count;
         return count;
     }
 
-    static bool Blue(const GLubyte* p) { return p[2] > p[0] + 40 && p[2] > p[1] + 20; }
+    static bool Blue(QRgb p) { return qBlue(p) > qRed(p) + 40 && qBlue(p) > qGreen(p) + 20; }
     // Ink on the scale: dark and grey, not the blue of the spring.
-    static bool Ink(const GLubyte* p) { return p[0] < 90 && p[1] < 90 && p[2] < 90 && p[2] < p[0] + 30; }
-    static bool Light(const GLubyte* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; }
+    static bool Ink(QRgb p) {
+        return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90 && qBlue(p) < qRed(p) + 30;
+    }
+    static bool Light(QRgb p) { return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150; }
 
     std::unique_ptr<pf::HeadlessGL> m_gl;
     InProcess<Device> m_device = MakeDevice();
     InProcess<KxH447> m_cylinder = MakeCylinder();
-    std::vector<GLubyte> m_pixels;
+    QImage m_picture;
 };
 
 // From the front: the free spring reaches to the coupling's collar; pushed in by 61.2 mm it has left

@@ -8,12 +8,11 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/core/KxUIntArray.h"
 #include "modules/power/cylinder/KxShaft.h"
+#include "modules/testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,28 +27,8 @@ constexpr double kCoilRadius = 28.0;
 constexpr double kWireRadius = 3.0;
 
 // The registry and the broadcasts of the run stay in folders of its own.
-class PrivateFolders : public testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-loadtest-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        std::filesystem::create_directories(m_root / "run");
-        std::filesystem::create_directories(m_root / "hives");
-        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
-        setenv("QUOR_REGISTRY_DIR", (m_root / "hives").c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("QUOR_REGISTRY_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
-private:
-    std::filesystem::path m_root;
-};
-
-testing::Environment* const g_folders = testing::AddGlobalTestEnvironment(new PrivateFolders);
+testing::Environment* const g_folders = testing::AddGlobalTestEnvironment(
+    new circuittest::PrivateEnvironment("quor-loadtest", "KxH486_test", true));
 
 KxUIntArray Path(std::initializer_list<UINT> items) {
     KxUIntArray path;
