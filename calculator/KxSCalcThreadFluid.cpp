@@ -193,7 +193,12 @@ void KxSCalcThreadFluid::UpdateStates() {
     m_flags |= kxStatePass;
     for (int pass = 0; (m_flags & kxStatePass) && pass < kMaxStatePasses; ++pass) {
         m_flags &= ~kxStatePass;
-        for (KxCOMObject& component : Components())
-            component.UpdateStates(kxStateUpdateCode, m_flags, m_changed);
+        for (KxCOMObject& component : Components()) {
+            // Each component answers its own changed flag, so that no answer wipes out a change the
+            // integration or a component before it already reported.
+            bool changed = false;
+            component.UpdateStates(kxStateUpdateCode, m_flags, changed);
+            m_changed = m_changed || changed;
+        }
     }
 }

@@ -43,26 +43,20 @@ EGLDisplay OpenDisplay() {
     return display;
 }
 
-// The display is one per process; it stays initialised while any context uses it, since
-// eglTerminate would pull it from under every other context.
+// The display is one per process and stays initialised until the process ends. eglTerminate would
+// pull it from under every other context, and it unloads Mesa's driver, which loses what the
+// driver keeps for the whole process and has the next context load it all again.
 class SharedDisplay {
 public:
-    static EGLDisplay Acquire() {
+    static EGLDisplay Get() {
         std::lock_guard lock(s_mutex);
-        if (s_users == 0) s_display = OpenDisplay();
-        ++s_users;
+        if (s_display == EGL_NO_DISPLAY) s_display = OpenDisplay();
         return s_display;
-    }
-
-    static void Release() {
-        std::lock_guard lock(s_mutex);
-        if (--s_users == 0) eglTerminate(s_display);
     }
 
 private:
     static inline std::mutex s_mutex;
     static inline EGLDisplay s_display = EGL_NO_DISPLAY;
-    static inline int s_users = 0;
 };
 
 // Prefers exactly 8 bits a channel, so that read-back gives back the bytes that were drawn.
@@ -143,7 +137,6 @@ struct HeadlessGL::Impl {
             eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
         if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
-        SharedDisplay::Release();
     }
 
     void CreateSurface(Target target, EGLConfig& config) {
@@ -196,7 +189,7 @@ HeadlessGL::HeadlessGL(int width, int height, Target target) : m_impl(std::make_
     if (width <= 0 || height <= 0) throw HeadlessGLError("a render target of that size", EGL_BAD_PARAMETER);
     m_impl->width = width;
     m_impl->height = height;
-    m_impl->display = SharedDisplay::Acquire();
+    m_impl->display = SharedDisplay::Get();
     if (!eglBindAPI(EGL_OPENGL_API)) throw HeadlessGLError("eglBindAPI(EGL_OPENGL_API)", eglGetError());
     EGLConfig config = nullptr;
     m_impl->CreateSurface(target, config);

@@ -4,6 +4,7 @@
 // selection mode) on Mesa's surfaceless EGL platform, or on the default EGL display where that
 // platform is missing. It renders into an off-screen target of the requested size: a pbuffer when
 // the configuration offers one, else a framebuffer object, so glReadPixels reads what was drawn.
+// All contexts share one EGL display, initialised with the first and kept until the process ends.
 //
 // Mesa may keep a shader cache under $XDG_CACHE_HOME; tests point that at a temporary folder.
 #pragma once

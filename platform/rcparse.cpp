@@ -14,6 +14,8 @@ namespace pf {
 namespace {
 
 constexpr int kMaxNesting = 32;
+constexpr int64_t kMinValue = INT32_MIN;
+constexpr int64_t kMaxValue = UINT32_MAX;
 
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -212,6 +214,8 @@ private:
 };
 
 // Integer expressions over a token range: numbers, "(...)", unary - and ~, binary +, - and |.
+// Every value is a 32-bit quantity, signed or unsigned. Each step is checked against that range, so
+// that a chain of defines cannot grow past what 64 bits hold: a value outside it is an error.
 class Evaluator {
 public:
     Evaluator(const std::string& file, const std::vector<Token>& tokens, size_t& pos)
@@ -231,12 +235,18 @@ private:
         return tokens_[pos_].kind == Tok::Punct && tokens_[pos_].text == p;
     }
 
+    int64_t InRange(int64_t value, int line) const {
+        if (value < kMinValue || value > kMaxValue)
+            Fail(file_, line, "value " + std::to_string(value) + " is outside the 32-bit range");
+        return value;
+    }
+
     int64_t Sum(int depth) {
         int64_t value = Unary(depth);
         while (IsPunct("+") || IsPunct("-")) {
-            bool plus = tokens_[pos_++].text == "+";
+            const Token& op = tokens_[pos_++];
             int64_t rhs = Unary(depth);
-            value = plus ? value + rhs : value - rhs;
+            value = InRange(op.text == "+" ? value + rhs : value - rhs, op.line);
         }
         return value;
     }
@@ -251,7 +261,8 @@ private:
         if (IsPunct("-") || IsPunct("~")) {
             ++pos_;
             int64_t value = Unary(depth + 1);
-            return token.text == "-" ? -value : static_cast<int64_t>(~static_cast<uint32_t>(value));
+            return token.text == "-" ? InRange(-value, token.line)
+                                     : static_cast<int64_t>(~static_cast<uint32_t>(value));
         }
         if (IsPunct("(")) {
             ++pos_;

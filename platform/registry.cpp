@@ -287,7 +287,7 @@ LONG RegDeleteKeyA(HKEY parent, const char* subKey) {
         return pf::reg::WriteHive(key.file, [&](Key& hive, bool& changed) {
             if (LONG rc = CheckOpen(hive, ref, key)) return rc;
             Key* owner = pf::reg::FindKey(hive, Path(key.path.begin(), key.path.end() - 1));
-            if (!owner->FindSubKey(key.path.back())->subKeys.empty()) return ERROR_ACCESS_DENIED;
+            if (!owner->FindSubKey(key.path.back())->SubKeys().empty()) return ERROR_ACCESS_DENIED;
             changed = owner->RemoveSubKey(key.path.back());
             return ERROR_SUCCESS;
         });
@@ -301,8 +301,8 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* re
         HKEY__ ref;
         if (LONG rc = Resolve(key, ref)) return rc;
         return ReadKey(ref, KEY_ENUMERATE_SUB_KEYS, [&](const Key& k) {
-            if (index >= k.subKeys.size()) return ERROR_NO_MORE_ITEMS;
-            if (LONG rc = CopyName(k.subKeys[index]->name, name, nameSize)) return rc;
+            if (index >= k.SubKeys().size()) return ERROR_NO_MORE_ITEMS;
+            if (LONG rc = CopyName(k.SubKeys()[index]->name, name, nameSize)) return rc;
             if (keyClass && classSize && *classSize > 0) *keyClass = '\0';
             if (classSize) *classSize = 0;
             return ERROR_SUCCESS;
@@ -317,8 +317,8 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* re
         HKEY__ ref;
         if (LONG rc = Resolve(key, ref)) return rc;
         return ReadKey(ref, KEY_QUERY_VALUE, [&](const Key& k) {
-            if (index >= k.values.size()) return ERROR_NO_MORE_ITEMS;
-            const Value& value = k.values[index];
+            if (index >= k.Values().size()) return ERROR_NO_MORE_ITEMS;
+            const Value& value = k.Values()[index];
             if (LONG rc = CopyName(value.name, name, nameSize)) return rc;
             return CopyData(value, type, data, dataSize);
         });
@@ -332,12 +332,12 @@ LONG RegQueryInfoKeyA(HKEY key, DWORD* subKeys, DWORD* values, DWORD* maxValueNa
         return ReadKey(ref, KEY_QUERY_VALUE, [&](const Key& k) {
             size_t longestName = 0;
             size_t longestData = 0;
-            for (const Value& value : k.values) {
+            for (const Value& value : k.Values()) {
                 longestName = std::max(longestName, value.name.size());
                 longestData = std::max(longestData, value.data.size());
             }
-            if (subKeys) *subKeys = static_cast<DWORD>(k.subKeys.size());
-            if (values) *values = static_cast<DWORD>(k.values.size());
+            if (subKeys) *subKeys = static_cast<DWORD>(k.SubKeys().size());
+            if (values) *values = static_cast<DWORD>(k.Values().size());
             if (maxValueNameLen) *maxValueNameLen = static_cast<DWORD>(longestName);
             if (maxValueLen) *maxValueLen = static_cast<DWORD>(longestData);
             return ERROR_SUCCESS;
@@ -360,6 +360,10 @@ std::string UserHivePath() {
     folder = EnvironmentValue("XDG_CONFIG_HOME");
     if (folder.empty() || folder.front() != '/') folder = HomeFolder() + "/.config";
     return folder + "/Quandrel/" + kUserHiveName;
+}
+
+std::string RegHiveProblem(const std::string& file) {
+    return reg::HiveProblem(file);
 }
 
 bool RegReadString(HKEY root, const std::string& path, const std::string& name, std::string& value) {
@@ -402,7 +406,7 @@ std::vector<std::string> RegSubKeys(HKEY root, const std::string& path) {
         if (LONG rc = Resolve(root, ref)) return rc;
         HKEY__ key = Child(ref, reg::SplitPath(path), KEY_ENUMERATE_SUB_KEYS);
         return ReadKey(key, KEY_ENUMERATE_SUB_KEYS, [&](const Key& k) {
-            for (const auto& sub : k.subKeys)
+            for (const auto& sub : k.SubKeys())
                 names.push_back(sub->name);
             return ERROR_SUCCESS;
         });

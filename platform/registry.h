@@ -7,8 +7,11 @@
 // a real user's settings. HKEY_CLASSES_ROOT is the machine hive's "Software\Classes".
 //
 // Key names compare case-insensitively and keep the spelling they were created with. Every change
-// is written through to its hive at once, atomically (temporary file, then rename) and under a file
-// lock, so two processes may write the same hive; every read sees the newest file.
+// is written through to its hive at once, atomically (through "<hive>.new", then a rename) and
+// under a file lock, so two processes may write the same hive; every read sees the newest file.
+// A hive file that does not read (a damaged line, say) is never taken for an empty one: every call
+// on its keys answers ERROR_BADDB, stderr says once which file and line, and the file stays as it is
+// until someone mends or removes it. A read-only hive file is read but never replaced.
 // The calls mirror the classic registry calls, so code ported from that design reads the same.
 #pragma once
 
@@ -35,6 +38,7 @@ constexpr LONG ERROR_OUTOFMEMORY = 14;
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
 constexpr LONG ERROR_MORE_DATA = 234;
 constexpr LONG ERROR_NO_MORE_ITEMS = 259;
+constexpr LONG ERROR_BADDB = 1009;
 constexpr LONG ERROR_CANTWRITE = 1013;
 constexpr LONG ERROR_KEY_DELETED = 1018;
 
@@ -94,6 +98,10 @@ namespace pf {
 // Where the hives are, for diagnostics and for the registration program's messages.
 PF_API std::string MachineHivePath();
 PF_API std::string UserHivePath();
+// Why the hive file cannot take a change: "the registry hive <file> is damaged (line 3: a value that
+// cannot be read)" or "the registry hive <file> is read-only"; empty when it can. For programs that
+// change a hive on a user's behalf and must say why they cannot.
+PF_API std::string RegHiveProblem(const std::string& file);
 
 // Convenience for C++ callers that do not need the classic call shapes.
 // RegReadString reads REG_SZ values only.

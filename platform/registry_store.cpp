@@ -3,6 +3,8 @@
 #include "platform/registry.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -16,6 +18,7 @@ namespace pf::reg {
 namespace {
 
 constexpr mode_t kFileMode = 0644;
+constexpr const char* kTempSuffix = ".new";
 constexpr long kNanosecondsPerSecond = 1000000000L;
 
 class UniqueFd {
@@ -72,6 +75,10 @@ struct Hive {
     Key root;
     Stamp stamp;
     bool loaded = false;
+    // What is wrong with this version of the file, when it exists and does not read; such a hive
+    // is refused, never read as empty, so that no write replaces what it still holds.
+    std::string damage;
+    bool damageReported = false;
 };
 
 // Never destroyed: registry calls made by other static objects at exit still find them.
@@ -135,17 +142,53 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
+// Reads the tree of a hive file that exists; what is wrong with the file when it does not read.
+std::string LoadTree(int fd, int openError, Key& root) {
+    if (fd < 0) return std::string("it cannot be opened: ") + std::strerror(openError);
+    std::string text;
+    if (!ReadAll(fd, text)) return std::string("it cannot be read: ") + std::strerror(errno);
+    std::string error;
+    ParseHive(text, root, error);
+    return error;
+}
+
 void Refresh(const std::string& file, Hive& hive) {
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    const int openError = fd.Get() < 0 ? errno : 0;
     struct stat st {};
     Stamp now;
-    if (fd.Get() >= 0 && ::fstat(fd.Get(), &st) == 0) now = StampOf(st);
+    if (fd.Get() >= 0 ? ::fstat(fd.Get(), &st) == 0 : ::stat(file.c_str(), &st) == 0) now = StampOf(st);
     if (hive.loaded && now == hive.stamp) return;
     hive.loaded = false;
-    std::string text;
-    if (!now.exists || !ReadAll(fd.Get(), text) || !ParseHive(text, hive.root)) hive.root = Key{};
+    hive.root = Key{};
+    hive.damage.clear();
+    hive.damageReported = false;
+    if (now.exists) hive.damage = LoadTree(fd.Get(), openError, hive.root);
     hive.stamp = now;
     hive.loaded = true;
+}
+
+std::string DamageMessage(const std::string& file, const Hive& hive) {
+    return "the registry hive " + file + " is damaged (" + hive.damage + ")";
+}
+
+// Said once per version of a damaged file, so that whoever runs the program learns why settings
+// and registrations are missing.
+LONG RefuseDamaged(const std::string& file, Hive& hive) {
+    if (!hive.damageReported) {
+        std::fprintf(stderr, "%s: %s; it is left as it is and nothing is written to it\n",
+                     program_invocation_short_name, DamageMessage(file, hive).c_str());
+        hive.damageReported = true;
+    }
+    return ERROR_BADDB;
+}
+
+// A file nobody may write, or only others, is not replaced behind their back: the rename that saves
+// a hive would otherwise succeed wherever the folder is writable.
+bool IsReadOnly(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0;
 }
 
 bool MakeLaterThan(int fd, const Stamp& previous) {
@@ -162,18 +205,37 @@ LONG FailSave(const std::string& temp) {
     return result;
 }
 
+// The new version is written to "<hive>.new" and renamed over the hive. Writers hold the exclusive
+// lock, so a file of that name is what a killed writer left: it is replaced, never piled up beside.
 LONG Save(const std::string& file, Hive& hive) {
+    if (IsReadOnly(file)) return ERROR_ACCESS_DENIED;
+    struct stat previous {};
+    const mode_t mode = ::stat(file.c_str(), &previous) == 0 ? previous.st_mode & 07777 : kFileMode;
     std::string text = FormatHive(hive.root);
-    std::string temp = file + ".XXXXXX";
-    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    const std::string temp = file + kTempSuffix;
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return ErrorFromErrno(errno);
+    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
     if (fd.Get() < 0) return ErrorFromErrno(errno);
     struct stat st {};
-    if (::fchmod(fd.Get(), kFileMode) != 0 || !WriteAll(fd.Get(), text) ||
-        !MakeLaterThan(fd.Get(), hive.stamp) || ::fsync(fd.Get()) != 0 || ::fstat(fd.Get(), &st) != 0)
+    if (::fchmod(fd.Get(), mode) != 0 || !WriteAll(fd.Get(), text) || !MakeLaterThan(fd.Get(), hive.stamp) ||
+        ::fsync(fd.Get()) != 0 || ::fstat(fd.Get(), &st) != 0)
         return FailSave(temp);
     if (::rename(temp.c_str(), file.c_str()) != 0) return FailSave(temp);
     hive.stamp = StampOf(st);
     return ERROR_SUCCESS;
+}
+
+// The hive of file at its newest version, under the caller's locks; null when it does not fit in
+// memory.
+Hive* Current(const std::string& file) {
+    Hive& hive = Hives()[file];
+    try {
+        Refresh(file, hive);
+    } catch (...) {
+        hive.loaded = false;
+        return nullptr;
+    }
+    return &hive;
 }
 
 } // namespace
@@ -183,14 +245,10 @@ LONG ReadHive(const std::string& file, const std::function<LONG(const Key& root)
     // Best effort: writers rename whole files into place, so a reader that cannot lock still never
     // sees half a file.
     FileLock lock(file, LOCK_SH);
-    Hive& hive = Hives()[file];
-    try {
-        Refresh(file, hive);
-    } catch (...) {
-        hive.loaded = false;
-        return ERROR_OUTOFMEMORY;
-    }
-    return read(hive.root);
+    Hive* hive = Current(file);
+    if (!hive) return ERROR_OUTOFMEMORY;
+    if (!hive->damage.empty()) return RefuseDamaged(file, *hive);
+    return read(hive->root);
 }
 
 LONG WriteHive(const std::string& file, const std::function<LONG(Key& root, bool& changed)>& change) {
@@ -202,6 +260,7 @@ LONG WriteHive(const std::string& file, const std::function<LONG(Key& root, bool
     Hive& hive = Hives()[file];
     try {
         Refresh(file, hive);
+        if (!hive.damage.empty()) return RefuseDamaged(file, hive);
         bool changed = false;
         LONG result = change(hive.root, changed);
         if (!changed) return result;
@@ -214,6 +273,16 @@ LONG WriteHive(const std::string& file, const std::function<LONG(Key& root, bool
         hive.loaded = false;
         return ERROR_OUTOFMEMORY;
     }
+}
+
+std::string HiveProblem(const std::string& file) {
+    std::lock_guard guard(HiveMutex());
+    FileLock lock(file, LOCK_SH);
+    const Hive* hive = Current(file);
+    if (!hive) return "the registry hive " + file + " does not fit in memory";
+    if (!hive->damage.empty()) return DamageMessage(file, *hive);
+    if (IsReadOnly(file)) return "the registry hive " + file + " is read-only";
+    return {};
 }
 
 } // namespace pf::reg

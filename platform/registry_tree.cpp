@@ -30,6 +30,14 @@ char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Names match without regard to ASCII case, in any locale; other bytes match only themselves.
+std::string FoldName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        c = Lower(c);
+    return folded;
+}
+
 bool IsControl(unsigned char c) {
     return c < 0x20 || c == 0x7f;
 }
@@ -104,7 +112,7 @@ void AppendData(std::string& out, const Value& value) {
 }
 
 void AppendValues(std::string& out, const Key& key) {
-    for (const Value& value : key.values) {
+    for (const Value& value : key.Values()) {
         if (value.name.empty()) {
             out += '@';
         } else {
@@ -128,7 +136,7 @@ void AppendKeyName(std::string& out, std::string_view name) {
 }
 
 void AppendSections(std::string& out, const Key& key, const std::string& parentPath) {
-    for (const auto& sub : key.subKeys) {
+    for (const auto& sub : key.SubKeys()) {
         std::string path = parentPath;
         if (!path.empty()) path += '\\';
         AppendKeyName(path, sub->name);
@@ -254,14 +262,19 @@ bool UnescapeKeyName(std::string_view text, std::string& out) {
     return true;
 }
 
-Key* ParseSection(std::string_view line, Key& root) {
+// The key a section line names, made when new; null with the reason when the line is not one.
+Key* ParseSection(std::string_view line, Key& root, const char*& problem) {
+    problem = "a key line without its closing ']'";
     if (!line.ends_with(']')) return nullptr;
     std::string_view inner = line.substr(1, line.size() - 2);
     Path path;
     for (;;) {
         size_t cut = inner.find('\\');
         std::string name;
-        if (!UnescapeKeyName(inner.substr(0, cut), name) || path.size() == kMaxKeyDepth) return nullptr;
+        problem = "an empty or badly escaped key name";
+        if (!UnescapeKeyName(inner.substr(0, cut), name)) return nullptr;
+        problem = "a key path deeper than the registry allows";
+        if (path.size() == kMaxKeyDepth) return nullptr;
         path.push_back(std::move(name));
         if (cut == std::string_view::npos) break;
         inner.remove_prefix(cut + 1);
@@ -270,79 +283,91 @@ Key* ParseSection(std::string_view line, Key& root) {
     return &CreateKey(root, path, created);
 }
 
-bool ParseLines(std::string_view text, Key& root) {
+bool Refuse(std::string& error, size_t lineNumber, std::string_view problem) {
+    error = "line " + std::to_string(lineNumber) + ": " + std::string(problem);
+    return false;
+}
+
+bool ParseLines(std::string_view text, Key& root, std::string& error) {
     Key* current = &root;
-    bool first = true;
-    while (!text.empty()) {
+    for (size_t number = 1; !text.empty(); ++number) {
         size_t end = std::min(text.find('\n'), text.size());
         std::string_view line = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
         if (line.ends_with('\r')) line.remove_suffix(1);
-        if (first) {
-            if (line != kHeader) return false;
-            first = false;
+        if (number == 1) {
+            if (line != kHeader) return Refuse(error, number, "not a registry hive (no \"QuorRegistry 1\")");
             continue;
         }
         if (line.empty()) continue;
         if (line.starts_with('[')) {
-            current = ParseSection(line, root);
-            if (!current) return false;
+            const char* problem = nullptr;
+            current = ParseSection(line, root, problem);
+            if (!current) return Refuse(error, number, problem);
             continue;
         }
-        if (!ParseValueLine(line, *current)) return false;
+        if (!ParseValueLine(line, *current)) return Refuse(error, number, "a value that cannot be read");
     }
     return true;
 }
 
 } // namespace
 
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 Key* Key::FindSubKey(std::string_view subKey) const {
-    for (const auto& key : subKeys)
-        if (SameName(key->name, subKey)) return key.get();
-    return nullptr;
+    auto it = subKeyIndex_.find(FoldName(subKey));
+    return it == subKeyIndex_.end() ? nullptr : it->second;
 }
 
+// Everything that can throw comes before the first change, so a failure leaves list and index
+// matching.
 Key& Key::AddSubKey(std::string_view subKey, bool& created) {
     if (Key* existing = FindSubKey(subKey)) return *existing;
     auto key = std::make_unique<Key>();
     key->name = subKey;
-    subKeys.push_back(std::move(key));
+    subKeys_.reserve(subKeys_.size() + 1);
+    subKeyIndex_.emplace(FoldName(subKey), key.get());
+    subKeys_.push_back(std::move(key));
     created = true;
-    return *subKeys.back();
+    return *subKeys_.back();
 }
 
 bool Key::RemoveSubKey(std::string_view subKey) {
-    auto it = std::find_if(subKeys.begin(), subKeys.end(),
-                           [&](const auto& k) { return SameName(k->name, subKey); });
-    if (it == subKeys.end()) return false;
-    subKeys.erase(it);
+    auto it = subKeyIndex_.find(FoldName(subKey));
+    if (it == subKeyIndex_.end()) return false;
+    const Key* key = it->second;
+    subKeyIndex_.erase(it);
+    std::erase_if(subKeys_, [key](const auto& k) { return k.get() == key; });
     return true;
 }
 
 const Value* Key::FindValue(std::string_view valueName) const {
-    for (const Value& value : values)
-        if (SameName(value.name, valueName)) return &value;
-    return nullptr;
+    auto it = valueIndex_.find(FoldName(valueName));
+    return it == valueIndex_.end() ? nullptr : &values_[it->second];
 }
 
 void Key::SetValue(std::string_view valueName, DWORD type, std::vector<BYTE> data) {
-    auto it = std::find_if(values.begin(), values.end(),
-                           [&](const Value& v) { return SameName(v.name, valueName); });
-    if (it == values.end()) it = values.insert(values.end(), Value{std::string(valueName), 0, {}});
-    it->type = type;
-    it->data = std::move(data);
+    std::string folded = FoldName(valueName);
+    auto it = valueIndex_.find(folded);
+    if (it == valueIndex_.end()) {
+        Value value{std::string(valueName), type, std::move(data)};
+        values_.reserve(values_.size() + 1);
+        valueIndex_.emplace(std::move(folded), values_.size());
+        values_.push_back(std::move(value));
+        return;
+    }
+    Value& value = values_[it->second];
+    value.type = type;
+    value.data = std::move(data);
 }
 
 bool Key::RemoveValue(std::string_view valueName) {
-    auto it = std::find_if(values.begin(), values.end(),
-                           [&](const Value& v) { return SameName(v.name, valueName); });
-    if (it == values.end()) return false;
-    values.erase(it);
+    auto it = valueIndex_.find(FoldName(valueName));
+    if (it == valueIndex_.end()) return false;
+    const size_t position = it->second;
+    valueIndex_.erase(it);
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& entry : valueIndex_)
+        if (entry.second > position) --entry.second;
     return true;
 }
 
@@ -386,9 +411,9 @@ std::string FormatHive(const Key& root) {
     return out;
 }
 
-bool ParseHive(std::string_view text, Key& root) {
+bool ParseHive(std::string_view text, Key& root, std::string& error) {
     root = Key{};
-    if (ParseLines(text, root)) return true;
+    if (ParseLines(text, root, error)) return true;
     root = Key{};
     return false;
 }

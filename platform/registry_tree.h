@@ -6,12 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pf::reg {
-
-// ASCII case-insensitive: key and value names match regardless of case, in any locale.
-bool SameName(std::string_view a, std::string_view b);
 
 struct Value {
     std::string name;
@@ -19,11 +17,15 @@ struct Value {
     std::vector<BYTE> data;
 };
 
-// Subkeys and values keep their creation order, which is the enumeration order.
-struct Key {
+// Subkeys and values keep their creation order, which is the enumeration order. Both are indexed
+// by their case-folded names as well, so a look-up costs the same among ten siblings or 40,000 and
+// reading a hive stays linear in its size.
+class Key {
+public:
     std::string name;
-    std::vector<Value> values;
-    std::vector<std::unique_ptr<Key>> subKeys;
+
+    const std::vector<std::unique_ptr<Key>>& SubKeys() const { return subKeys_; }
+    const std::vector<Value>& Values() const { return values_; }
 
     Key* FindSubKey(std::string_view subKey) const;
     // The existing subkey of that name, or a new one spelt as given.
@@ -33,6 +35,13 @@ struct Key {
     // Replaces the data of an existing value in place, keeping its first spelling and position.
     void SetValue(std::string_view valueName, DWORD type, std::vector<BYTE> data);
     bool RemoveValue(std::string_view valueName);
+
+private:
+    std::vector<std::unique_ptr<Key>> subKeys_;
+    std::vector<Value> values_;
+    std::unordered_map<std::string, Key*> subKeyIndex_;
+    // Positions in values_, renumbered when a value is removed.
+    std::unordered_map<std::string, size_t> valueIndex_;
 };
 
 using Path = std::vector<std::string>;
@@ -51,7 +60,8 @@ Key* FindKey(const Key& root, const Path& path);
 Key& CreateKey(Key& root, const Path& path, bool& created);
 
 std::string FormatHive(const Key& root);
-// False when the text is damaged; root is then left empty, so a damaged hive reads as an empty one.
-bool ParseHive(std::string_view text, Key& root);
+// False when the text is damaged: root is then left empty and error says where and what, as
+// "line 7: a value that cannot be read".
+bool ParseHive(std::string_view text, Key& root, std::string& error);
 
 } // namespace pf::reg

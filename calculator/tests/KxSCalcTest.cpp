@@ -227,4 +227,60 @@ TEST(CalculatorRefresh, ChangedCyclesPostARefreshThatMergesUntilDelivered) {
     EXPECT_EQ(inbox.Take(), 0);
 }
 
+// A component whose integration changed its state and whose state pass then answers "no change",
+// as the equipment framework answers the pass's out-parameter: the change is still reported.
+class IntegrationChange : public FakeCalcComponent {
+public:
+    bool change = false;
+
+    HRESULT Integrate(LONG domain, DOUBLEARRAY* x, double dt, LONG* flags, boolean* changed) override {
+        FakeCalcComponent::Integrate(domain, x, dt, flags, changed);
+        if (change) *changed = 1;
+        return S_OK;
+    }
+    HRESULT UpdateStates(LONG code, LONG* flags, boolean* changed) override {
+        FakeCalcComponent::UpdateStates(code, flags, changed);
+        *changed = 0;
+        return S_OK;
+    }
+};
+
+TEST(CalculatorRefresh, AStatePassAnsweringNoChangeKeepsTheChangeTheIntegrationReported) {
+    RefreshInbox inbox;
+    calctest::FakeClock clock;
+    IntegrationChange changing;
+    IntegrationChange quiet;
+    KxComponentList list{KxCOMObject(changing.Unknown()), KxCOMObject(quiet.Unknown())};
+    KxSCalcThreadFluid worker(&list, clock.Function());
+    for (int i = 0; i < 3; ++i)
+        worker.RunCycle();
+    ASSERT_GT(changing.Count("Integrate"), 0) << "the network never integrated";
+    EXPECT_EQ(inbox.Take(), 0);
+    changing.change = true;
+    worker.RunCycle();
+    EXPECT_EQ(inbox.Take(), 1);
+}
+
+// Every module answers its own changed flag and writes "unchanged" when it changed nothing: that
+// must not hide what a component before it in the same pass reported.
+TEST(CalculatorRefresh, AReportedChangeStandsWhateverTheComponentsAfterItAnswer) {
+    class Unchanged : public CycleProbe {
+    public:
+        HRESULT UpdateStates(LONG code, LONG* flags, boolean* changed) override {
+            CycleProbe::UpdateStates(code, flags, changed);
+            *changed = 0;
+            return S_OK;
+        }
+    };
+    RefreshInbox inbox;
+    calctest::FakeClock clock;
+    CycleProbe changing;
+    changing.change = true;
+    Unchanged after;
+    KxComponentList list{KxCOMObject(changing.Unknown()), KxCOMObject(after.Unknown())};
+    KxSCalcThreadFluid worker(&list, clock.Function());
+    worker.RunCycle();
+    EXPECT_EQ(inbox.Take(), 1);
+}
+
 } // namespace

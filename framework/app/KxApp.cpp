@@ -36,19 +36,6 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// "Name|*.a;*.b|...||" as name filters: each shows its name as written ("All Files (*.*)") and
-// matches its patterns, "*.*" matching every file as it does on the system the filters come from.
-QStringList NameFilters(const std::string& filter) {
-    const QStringList parts = QString::fromStdString(filter).split('|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2) {
-        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
-        patterns.replaceInStrings(QStringLiteral("*.*"), QStringLiteral("*"));
-        filters << parts[i] + " (" + patterns.join(' ') + ")";
-    }
-    return filters;
-}
-
 std::string DocumentsFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
 }
@@ -81,7 +68,8 @@ BOOL KxApp::InitInstance() {
     const pf::ModuleHandle& module = *AfxGetStaticModuleState();
     if (m_moduleName.empty()) SetModuleName(module.Name());
     const std::string folder = module.Path().substr(0, module.Path().rfind('/') + 1);
-    if (m_cmdInfo.m_nRegisterMode == 0 && !pf::InRegistrationMode()) m_pLanguage = std::make_unique<KxLanguage>(folder + m_moduleName);
+    if (m_cmdInfo.m_nRegisterMode == 0 && !pf::InRegistrationMode())
+        m_pLanguage = std::make_unique<KxLanguage>(folder + m_moduleName);
     m_moduleFolder = folder;
     return TRUE;
 }
@@ -176,8 +164,7 @@ void KxApp::ShowOpenFileDialog() {
     QFileDialog dialog(KxGetMainWnd());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilters(NameFilters(filter));
+    KxSetFileTypes(dialog, filter);
     dialog.setDirectory(m_defaultFolder.empty() ? QString::fromStdString(DocumentsFolder())
                                                 : QDir::currentPath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -219,4 +206,20 @@ void KxApp::ParseCommandLine(CCommandLineInfo& info) const {
 
 KxApp* AfxGetApp() {
     return g_app;
+}
+
+// The patterns go after the name, where the dialog reads them, and the dialog shows the name alone.
+void KxSetFileTypes(QFileDialog& dialog, const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2) {
+        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        if (filters.isEmpty() && !patterns.isEmpty() && patterns.front().startsWith(QStringLiteral("*.")) &&
+            patterns.front() != QStringLiteral("*.*"))
+            dialog.setDefaultSuffix(patterns.front().mid(2));
+        patterns.replaceInStrings(QStringLiteral("*.*"), QStringLiteral("*"));
+        filters << parts[i] + " (" + patterns.join(' ') + ")";
+    }
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(filters);
 }

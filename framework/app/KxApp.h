@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class QFileDialog;
 class QMenu;
 
 constexpr UINT ID_FILE_OPEN = 57601;
@@ -106,3 +107,9 @@ private:
 
 // The application object of the program or module whose code calls.
 KxApp* AfxGetApp();
+
+// A file dialog's types from a filter "Name|*.a;*.b|...||": each shows its name as written ("Quor
+// File (*.qrf)", "All Files (*.*)") and matches its patterns, "*.*" matching every file as it does on
+// the system the filters come from. A name typed without an extension takes the first type's, as the
+// system's dialogs give it.
+void KxSetFileTypes(QFileDialog& dialog, const std::string& filter);

@@ -12,8 +12,11 @@ namespace {
 
 constexpr int kFrame3D = 1;
 constexpr int kItemWidthExtra = 18;
+// The frame the base style's pop-up panel draws around the items.
+constexpr int kPanelFrame = 1;
 
-// Hands the items of every menu that uses it to the custom menu; separators keep the usual look.
+// Hands the items of every menu that uses it to the custom menu; separators, the pop-up's panel and
+// frame, the check marks and the pop-up arrows keep the base style's look.
 class KxMenuStyle final : public QProxyStyle {
 public:
     explicit KxMenuStyle(KxCustomMenu& menu) : m_menu(menu) {}
@@ -22,17 +25,55 @@ public:
                      const QWidget* widget) const override {
         const auto* item = Item(element == CE_MenuItem || element == CE_MenuBarItem, option);
         if (!item) return QProxyStyle::drawControl(element, option, painter, widget);
-        m_menu.DrawItem(painter, item->rect, item->state & State_Selected, item->text);
+        if (element == CE_MenuBarItem)
+            return m_menu.DrawItem(painter, item->rect, item->state & State_Selected, item->text);
+        DrawPopupItem(*item, painter, widget);
     }
 
+    // A pop-up's item has a column for the check mark before its text and one for the arrow after it,
+    // each as wide as the item is high.
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override {
         const auto* item = Item(type == CT_MenuItem || type == CT_MenuBarItem, option);
         if (!item) return QProxyStyle::sizeFromContents(type, option, size, widget);
-        return m_menu.MeasureItem(item->text);
+        QSize measured = m_menu.MeasureItem(item->text);
+        if (type == CT_MenuItem) measured.rwidth() += 2 * measured.height();
+        return measured;
     }
 
 private:
+    void DrawPopupItem(const QStyleOptionMenuItem& item, QPainter* painter, const QWidget* widget) const {
+        const bool selected = item.state & State_Selected;
+        const bool enabled = item.state & State_Enabled;
+        const QRect row = item.rect;
+        const int column = row.height();
+        painter->save();
+        if (widget)
+            painter->setClipRect(
+                widget->rect().adjusted(kPanelFrame, kPanelFrame, -kPanelFrame, -kPanelFrame));
+        m_menu.DrawItemBackground(painter, row, selected);
+        m_menu.DrawItemText(painter, row.adjusted(column, 0, -column, 0), selected, enabled, item.text);
+        const QColor colour = m_menu.GetItemTextColor(selected, enabled);
+        if (item.checkType != QStyleOptionMenuItem::NotCheckable && item.checked)
+            DrawIndicator(PE_IndicatorMenuCheckMark, QRect(row.left(), row.top(), column, column), item,
+                          colour, painter, widget);
+        if (item.menuItemType == QStyleOptionMenuItem::SubMenu)
+            DrawIndicator(PE_IndicatorArrowRight, QRect(row.right() + 1 - column, row.top(), column, column),
+                          item, colour, painter, widget);
+        painter->restore();
+    }
+
+    // The base style's indicator in the item's text colour.
+    void DrawIndicator(PrimitiveElement element, const QRect& rect, const QStyleOptionMenuItem& item,
+                       const QColor& colour, QPainter* painter, const QWidget* widget) const {
+        QStyleOptionMenuItem indicator = item;
+        indicator.rect = rect;
+        for (QPalette::ColorRole role :
+             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
+            indicator.palette.setColor(role, colour);
+        QProxyStyle::drawPrimitive(element, &indicator, painter, widget);
+    }
+
     static const QStyleOptionMenuItem* Item(bool itemElement, const QStyleOption* option) {
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
         if (!itemElement || !item || item->menuItemType == QStyleOptionMenuItem::Separator) return nullptr;
@@ -81,9 +122,12 @@ void KxCustomMenu::LoadSystemValues() {
 }
 
 void KxCustomMenu::DrawItem(QPainter* painter, const QRect& rect, bool selected, const QString& text) {
+    DrawItemBackground(painter, rect, selected);
+    DrawItemText(painter, rect, selected, true, text);
+}
+
+void KxCustomMenu::DrawItemBackground(QPainter* painter, const QRect& rect, bool selected) {
     LoadSystemValues();
-    QFont font = *m_itemFont;
-    QColor textColour;
     painter->save();
     if (selected) {
         painter->fillRect(rect, m_flatSelection ? m_backgroundBrush : m_highlightBrush);
@@ -95,9 +139,7 @@ void KxCustomMenu::DrawItem(QPainter* painter, const QRect& rect, bool selected,
             painter->setPen(palette.color(QPalette::Dark));
             painter->drawLine(rect.bottomLeft(), rect.bottomRight());
             painter->drawLine(rect.topRight(), rect.bottomRight());
-            font.setWeight(QFont::Bold);
         }
-        textColour = KxToQColor(m_highlightTextColor);
     } else {
         painter->fillRect(rect, m_backgroundBrush);
         if (m_frameStyle == kFrame3D) {
@@ -105,17 +147,30 @@ void KxCustomMenu::DrawItem(QPainter* painter, const QRect& rect, bool selected,
             // A stroked rectangle covers one pixel more than its size.
             painter->drawRect(rect.adjusted(0, 0, -1, -1));
         }
-        textColour = KxToQColor(m_textColor);
-    }
-    if (!text.isEmpty()) {
-        painter->setPen(textColour);
-        painter->setFont(font);
-        painter->drawText(rect,
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic |
-                              Qt::TextExpandTabs,
-                          text);
     }
     painter->restore();
+}
+
+void KxCustomMenu::DrawItemText(QPainter* painter, const QRect& rect, bool selected, bool enabled,
+                                const QString& text) {
+    LoadSystemValues();
+    if (text.isEmpty()) return;
+    QFont font = *m_itemFont;
+    if (selected && m_frameStyle == kFrame3D) font.setWeight(QFont::Bold);
+    painter->save();
+    painter->setPen(GetItemTextColor(selected, enabled));
+    painter->setFont(font);
+    painter->drawText(rect,
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic |
+                          Qt::TextExpandTabs,
+                      text);
+    painter->restore();
+}
+
+QColor KxCustomMenu::GetItemTextColor(bool selected, bool enabled) {
+    LoadSystemValues();
+    if (!enabled) return QApplication::palette("QMenu").color(QPalette::Disabled, QPalette::WindowText);
+    return KxToQColor(selected ? m_highlightTextColor : m_textColor);
 }
 
 QSize KxCustomMenu::MeasureItem(const QString& text) {

@@ -1,12 +1,15 @@
 // A menu that draws its items itself, in the system's menu colours and font unless the program sets
 // its own: a style installed on the menu and its pop-ups hands every item to DrawItem and
-// MeasureItem. The menu is let go of, not destroyed, with the object.
+// MeasureItem. As the system does for such items, the style keeps the pop-up's frame, a column for
+// the check mark before the text and one for the pop-up arrow after it, and greys a disabled item's
+// text. The menu is let go of, not destroyed, with the object.
 #pragma once
 
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxWindow.h"
 
 #include <QBrush>
+#include <QColor>
 #include <QFont>
 #include <QPen>
 #include <QSize>
@@ -27,6 +30,11 @@ public:
 
     // One item in its rectangle; an empty text draws only the background.
     virtual void DrawItem(QPainter* painter, const QRect& rect, bool selected, const QString& text);
+    // The two halves of DrawItem, for the style: the background of the whole item, and the text in
+    // its own part of the item, in the colour of a disabled item when it is not enabled.
+    void DrawItemBackground(QPainter* painter, const QRect& rect, bool selected);
+    void DrawItemText(QPainter* painter, const QRect& rect, bool selected, bool enabled, const QString& text);
+    QColor GetItemTextColor(bool selected, bool enabled);
     // The size of an item with that text.
     virtual QSize MeasureItem(const QString& text);
 

@@ -1,5 +1,6 @@
 #include "framework/app/QuorDlg.h"
 
+#include "framework/app/KxWindow.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/exceptions.h"
 
@@ -24,11 +25,17 @@ void QuorDlg::TranslateDialog() {
     setWindowTitle(QString::fromStdString(m_title + ":" + m_name));
 }
 
+// Over the main window, which owns the tool windows; on the screen when there is none.
+QPoint QuorDlg::FirstPosition() const {
+    const QWidget* owner = KxGetMainWnd();
+    return owner && owner != this ? owner->frameGeometry().topLeft() + kFirstPosition : kFirstPosition;
+}
+
 BOOL QuorDlg::ShowDialog() {
-    if (!IsWindow()) {
-        if (!Create(nullptr)) return FALSE;
-        move(kFirstPosition);
-        show();
+    if (!IsWindow() && !Create(nullptr)) return FALSE;
+    if (!m_placed) {
+        move(FirstPosition());
+        m_placed = true;
     }
     m_nShowCmd = SW_SHOW;
     show();
@@ -66,6 +73,7 @@ void QuorDlg::SerializePlacement(KxMemoryArchive& archive, bool storing) {
     archive.ReadRect(p.normal).ReadString(name);
     m_name = name;
     if (!IsWindow() && !Create(nullptr)) return;
+    m_placed = true;
     m_nShowCmd = p.showCmd;
     if (p.showCmd == SW_HIDE) {
         hide();

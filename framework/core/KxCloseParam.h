@@ -6,6 +6,19 @@
 
 class KxCloseParam {
 public:
+    // A viewpoint that looks at target from direction at eyeDistance, in a close-up window of
+    // width × height.
+    static KxCloseParam Looking(const KxPoint3D& direction, const KxPoint3D& target, int eyeDistance,
+                                int width = 250, int height = 250) {
+        KxCloseParam view;
+        view.direction = direction;
+        view.target = target;
+        view.eyeDistance = eyeDistance;
+        view.param1 = width;
+        view.param2 = height;
+        return view;
+    }
+
     void CopyValues(const KxCloseParam& other) { *this = other; }
 
     KxPoint3D direction; // from the target towards the eye

@@ -217,6 +217,12 @@ KxMemoryArchive& WritePoint3D(KxMemoryArchive& archive, const KxPoint3D& point) 
     return archive.WriteDouble(point.x).WriteDouble(point.y).WriteDouble(point.z).WriteDouble(point.w);
 }
 
+void KxReadVersion(KxMemoryArchive& archive, int32_t expected) {
+    int32_t version = 0;
+    archive.ReadInt(version);
+    if (version != expected) throw "Unknown file format!";
+}
+
 KxMemoryArchive& ReadPoint3D(KxMemoryArchive& archive, KxPoint3D& point) {
     KxPoint3D read;
     archive.ReadDouble(read.x).ReadDouble(read.y).ReadDouble(read.z).ReadDouble(read.w);

@@ -79,6 +79,9 @@ private:
     int32_t m_end = 0;
 };
 
+// Reads the version of a state record; another than expected throws the text "Unknown file format!".
+void KxReadVersion(KxMemoryArchive& archive, int32_t expected);
+
 KxMemoryArchive& WritePoint3D(KxMemoryArchive& archive, const KxPoint3D& point);
 KxMemoryArchive& ReadPoint3D(KxMemoryArchive& archive, KxPoint3D& point);
 
@@ -96,4 +99,15 @@ void KxLoadOrRestore(KxMemoryArchive& archive, Store&& store, Load&& load) {
         load(before);
         throw;
     }
+}
+
+// An equipment's state record: storing writes it with store; loading reads it with load, guarded
+// by KxLoadOrRestore.
+template <class Store, class Load>
+void KxSerializeState(KxMemoryArchive& archive, bool storing, Store&& store, Load&& load) {
+    if (storing) {
+        store(archive);
+        return;
+    }
+    KxLoadOrRestore(archive, store, load);
 }

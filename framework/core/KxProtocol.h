@@ -39,6 +39,13 @@ inline constexpr int kxIsolatedState = kxOpenState;
 inline constexpr int kxUnfedState = 2;
 inline constexpr int kxClosedState = 3; // a closed dead end
 
+// States that GetTerminalState answers for an electrical terminal. They are ordered: where terminals
+// meet on a wire, the wire answers the greatest that any of its other ends sees.
+inline constexpr int kxNoSupply = 0;    // nothing reaches the terminal
+inline constexpr int kxLoadInput = 1;   // the input of a coil, lamp or sensor, and no source
+inline constexpr int kxSupplyMinus = 2; // joined to a supply's "-"
+inline constexpr int kxSupplyPlus = 3;  // joined to a switched-on supply's "+"
+
 // Node kinds of GetTerminalNode: a hydraulic port's pressure (junction) node and the flow (branch)
 // variable through it.
 inline constexpr int kxPressureNode = 0;
@@ -47,11 +54,13 @@ inline constexpr int kxFlowNode = 1;
 // Terminal value slots: the quantity of GetTerminalValue.
 inline constexpr int kxLoadValue = 0;           // a force or load offered to a rod, in newtons
 inline constexpr int kxSwitchingPointValue = 1; // a sensor coupling zone's switching-point query
-inline constexpr int kxFlowSignValue = 2;       // × the flow variable = the flow leaving at the port
-inline constexpr int kxPressureValue = 4;       // a port's pressure from the last solution
-inline constexpr int kxFlowValue = 5;           // a port's flow from the last solution
-inline constexpr int kxSpringRateValue = 6;     // N/mm
-inline constexpr int kxShaftSpeedValue = 7;     // r/min
+// The answer to a switching-point query of a component that has no switching point.
+inline constexpr double kxNoSwitchingPoint = 999.0;
+inline constexpr int kxFlowSignValue = 2;   // × the flow variable = the flow leaving at the port
+inline constexpr int kxPressureValue = 4;   // a port's pressure from the last solution
+inline constexpr int kxFlowValue = 5;       // a port's flow from the last solution
+inline constexpr int kxSpringRateValue = 6; // N/mm
+inline constexpr int kxShaftSpeedValue = 7; // r/min
 // The rectangle of a virtual coupling zone in its owner's frame, and whether it was worked out.
 inline constexpr int kxZoneLeftValue = 11;
 inline constexpr int kxZoneRightValue = 12;
@@ -61,6 +70,9 @@ inline constexpr int kxZoneComputedValue = 15;
 inline constexpr int kxRevolutionsValue = 16;     // turned in the last step
 inline constexpr int kxRodPositionValue = 17;     // mm: 0 retracted, 101.6 extended
 inline constexpr int kxMagnetReferenceValue = 18; // a cylinder's magnet reference offset
+
+// The mouse flags a part receives with a button event: the control key was held.
+inline constexpr int kxControlKeyFlag = 0x8;
 
 // Connector and terminal types. A component without an active terminal reports the first.
 inline constexpr int kxNoTerminalType = 1;

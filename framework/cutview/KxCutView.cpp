@@ -258,6 +258,12 @@ void KxCutView::SkipState(KxMemoryArchive& archive) {
     ReadState(archive, placement, name);
 }
 
+void KxCutView::SkipShownState(KxMemoryArchive& archive) {
+    int32_t shown = 0;
+    archive.ReadInt(shown);
+    if (shown == 1) SkipState(archive);
+}
+
 void KxCutView::LoadState(KxMemoryArchive& archive) {
     // Everything is read before anything changes, so a short stream leaves the view as it was.
     Placement placement;

@@ -85,6 +85,9 @@ public:
     void SerializeState(KxMemoryArchive& archive, bool storing);
     // Reads a window state through, for equipment that stores the record but opens no view.
     static void SkipState(KxMemoryArchive& archive);
+    // For such equipment: reads the window flag of its state record and, when the flag says the view
+    // was shown, the window state through.
+    static void SkipShownState(KxMemoryArchive& archive);
 
     // One animation step: the concrete view's Animate, then every listed path lays out its arrows.
     void Step();

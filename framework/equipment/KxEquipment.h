@@ -318,6 +318,13 @@ protected:
     void SetParent(const KxCOMObject& parent);
     // The parent through which the equipment is placed: empty at top level and while it is dragged.
     KxCOMObject PlacingParent() const;
+    // A drop on the equipment's body (the path names no part) goes onto the part that
+    // CanAttachComponent chooses for other, if it chooses one: the path then names that part.
+    void ChooseDropPart(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path);
+    // CanAttachComponent of an equipment with one coupling terminal (number from 1): while linked it
+    // takes its partner back and nothing else; while free whatever accepts its type. The answer is
+    // the terminal's type with part set to its number, or 0.
+    int CanAttachAtTerminal(int number, KxCOMObject& other, int& part);
 
     // Stored by SetUnits and handed on to what the equipment creates.
     int m_units = 0;

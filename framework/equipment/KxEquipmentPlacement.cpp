@@ -259,6 +259,25 @@ int KxEquipment::CanAttachComponent(KxCOMObject&, const KxPoint3D&, int&) {
     return 0;
 }
 
+void KxEquipment::ChooseDropPart(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path) {
+    int part = 0;
+    if ((path.size() >= 2 && path[1] != 0) || !CanAttachComponent(other, hit, part)) return;
+    if (path.size() < 2) path.resize(2, 0);
+    path[1] = static_cast<UINT>(part);
+}
+
+int KxEquipment::CanAttachAtTerminal(int number, KxCOMObject& other, int& part) {
+    const KxTerminal& terminal = *TerminalAt(number);
+    KxCOMObject partner;
+    terminal.GetPartner(partner, nullptr);
+    if (partner.GetUnknown() && partner != other) return 0;
+    int accepted = 0;
+    other.AcceptsTerminalType(terminal.GetTerminalType(), accepted);
+    if (!partner.GetUnknown() && !accepted) return 0;
+    part = number;
+    return terminal.GetTerminalType();
+}
+
 double KxEquipment::GetMountHeight(KxUIntArray&) {
     return 0.0;
 }

@@ -218,6 +218,12 @@ void KxGraphicObject::Draw(int mode) {
     glPopMatrix();
 }
 
+void KxGraphicObject::DrawNamed(unsigned name, int mode) {
+    glPushName(name);
+    Draw(mode);
+    glPopName();
+}
+
 void KxGraphicObject::ApplyTransform() const {
     glTranslated(m_position.x, m_position.y, m_position.z);
     GLRotate(TurnAbout(m_direction, m_angle));

@@ -40,6 +40,8 @@ public:
     virtual void SetDrawFlags(int flags);
     virtual void DrawGeometry(int mode) = 0;
     virtual void Draw(int mode);
+    // Draws the object under the pick name: a pick on it reports that name.
+    void DrawNamed(unsigned name, int mode);
     // The rotation from this object's frame to the world's (through its owners); no translation.
     virtual void GetOrientation(Matrix& matrix) const;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -103,23 +104,43 @@ std::string KxTexture::GetFileName() const {
     return file + "_" + std::to_string(m_variant) + std::to_string(m_id) + ".fpl";
 }
 
+template <class Source> bool KxTexture::Attempt(Source&& source) {
+    try {
+        if (source()) return true;
+    } catch (const std::exception&) {
+    }
+    m_height = 0;
+    m_width = 0;
+    m_texturesInUse = 0;
+    return false;
+}
+
 void KxTexture::Load() {
     m_height = 0;
     m_width = 0;
     m_texturesInUse = 0;
-    KxFrontPanelFile panel;
-    if (panel.ReadFile(KxModuleDirectory() + GetFileName()) || panel.ReadResource(m_resourceId)) {
-        m_width = panel.GetWidth();
-        m_height = panel.GetHeight();
-        m_bitsPerPixel = panel.GetBitsPerPixel();
-        Upload(panel.GetPixels().data(), panel.GetPixels().size());
-        return;
-    }
-    KxBitmap bitmap;
-    std::vector<BYTE> rgb;
-    if (!bitmap.LoadBitmap(m_resourceId) || !ConvertBitmap(bitmap, rgb)) return;
-    m_bitsPerPixel = 24;
-    Upload(rgb.data(), rgb.size());
+    // A source that fails in any way, a lack of memory included, hands over to the next, so that
+    // the picture built into the module shows whatever lies beside it.
+    const std::string file = KxModuleDirectory() + GetFileName();
+    if (Attempt([&] { return ShowPanel(KxFrontPanelFile::Shared(file).get()); })) return;
+    if (Attempt([&] { return ShowPanel(KxFrontPanelFile::SharedResource(m_resourceId).get()); })) return;
+    Attempt([&] {
+        KxBitmap bitmap;
+        std::vector<BYTE> rgb;
+        if (!bitmap.LoadBitmap(m_resourceId) || !ConvertBitmap(bitmap, rgb)) return false;
+        m_bitsPerPixel = 24;
+        Upload(rgb.data(), rgb.size());
+        return m_texturesInUse > 0;
+    });
+}
+
+bool KxTexture::ShowPanel(const KxFrontPanelFile* panel) {
+    if (!panel) return false;
+    m_width = panel->GetWidth();
+    m_height = panel->GetHeight();
+    m_bitsPerPixel = panel->GetBitsPerPixel();
+    Upload(panel->GetPixels().data(), panel->GetPixels().size());
+    return m_texturesInUse > 0;
 }
 
 void KxTexture::HoldNames(int count) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class KxBitmap;
+class KxFrontPanelFile;
 
 class KxTexture {
 public:
@@ -45,7 +46,8 @@ public:
     void SetId(int id) { m_id = id; }
 
     // Finds the image (file, then "FRONTPANEL" resource, then bitmap resource) and uploads it. With
-    // none, nothing is uploaded and the texture draws nothing.
+    // none, nothing is uploaded and the texture draws nothing. Front-panel images are read once per
+    // version of their file (KxFrontPanelFile::Shared), however often a module loads them again.
     void Load();
     // Creates the GL textures from width x height pixels of the current depth (8 bits: luminance,
     // else RGB). Pixels that do not hold the whole image upload nothing.
@@ -78,6 +80,10 @@ public:
     const TexCoord& GetTexCoord(int corner) const { return m_texCoords[static_cast<size_t>(corner & 3)]; }
 
 private:
+    // Runs one source of the image from a clean state; false, and nothing shown, when it fails or
+    // throws.
+    template <class Source> bool Attempt(Source&& source);
+    bool ShowPanel(const KxFrontPanelFile* panel);
     void UploadImage(int index, int width, int height, const BYTE* pixels) const;
     void UploadSplit(const BYTE* pixels);
     void HoldNames(int count);

@@ -142,6 +142,12 @@ double KxGenericAdjustKnobDlg::GetValue(int row) const {
     return std::clamp(GetPercent(row) / 100.0, 0.0, 1.0);
 }
 
+double KxGenericAdjustKnobDlg::GetScaledValue(int index) const {
+    const KxKnobRow* row = GetRow(index);
+    if (!row) return 0.0;
+    return GetValue(index) * (row->m_maxAngle - row->m_minAngle) / 360.0;
+}
+
 void KxGenericAdjustKnobDlg::SetValue(double percent, int index) {
     KxKnobRow* row = GetRow(index);
     if (!row || !std::isfinite(percent)) return;

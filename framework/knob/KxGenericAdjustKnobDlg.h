@@ -47,6 +47,9 @@ public:
     double GetPercent(int row) const;
     // The setting as a fraction within 0..1. Any thread.
     double GetValue(int row) const;
+    // The setting in turns of the row's knob: the fraction times the knob's travel (MaxAngle −
+    // MinAngle) over a full turn; 0 for no such row. Any thread.
+    double GetScaledValue(int row) const;
     // Moves the knob, or keeps the percent while the knob does not exist.
     void SetValue(double percent, int row);
     void SetRowTitleId(int row, int id);

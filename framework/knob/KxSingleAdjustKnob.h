@@ -7,7 +7,7 @@
 class KxSingleAdjustKnob : public KxGenericAdjustKnob {
 public:
     // The dialog is made without a parent window; variableMode not 0 offers the "Variable" box.
-    KxSingleAdjustKnob(KxGraphicObject* owner, int variableMode);
+    explicit KxSingleAdjustKnob(KxGraphicObject* owner, int variableMode = 0);
 
     // which 0: the "Variable" box's text; 1: the text shown while the box is clear.
     void SetCaption(int which, const std::string& text) override;

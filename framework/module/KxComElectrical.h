@@ -1,8 +1,9 @@
 // The COM object of a module whose equipment takes part in the electromechanical calculation and
-// in node highlighting (the electrical devices and the banana-plug wire): the fourteen equipment
-// interfaces of KxComBase, plus ICalculEMS and IHighLightNode, answered through
-// FindExtraInterface. A module that answers more still (the wire's IWire) derives from this class
-// and passes the interfaces it does not know on to FindExtraInterface here.
+// in node highlighting (the banana-plug wire; the electrical control devices answer the equipment
+// interfaces only): the fourteen equipment interfaces of KxComBase, plus ICalculEMS and
+// IHighLightNode, answered through FindExtraInterface. A module that answers more still (the wire's
+// IWire) derives from this class and passes the interfaces it does not know on to
+// FindExtraInterface here.
 #pragma once
 
 #include "framework/module/KxComBase.h"

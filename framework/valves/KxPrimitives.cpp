@@ -24,8 +24,17 @@ void KxPrimitives::Build() {
         primitive.SetSizeXYZ(spec.size[0], spec.size[1], spec.size[2]);
         primitive.SetDirectionXYZ(spec.direction[0], spec.direction[1], spec.direction[2]);
         primitive.SetAngle(spec.angle);
-        if (spec.kind == KxPrimitiveSpec::cyl) static_cast<KxCyl&>(primitive).AddFlags(spec.capFlags);
+        if (spec.kind == KxPrimitiveSpec::cyl)
+            static_cast<KxCyl&>(primitive).AddFlags(spec.capFlags);
+        else
+            static_cast<KxBox&>(primitive).HideFaces(spec.capFlags);
     }
+}
+
+void KxPrimitives::BuildUpright(KxGraphicObject& part) {
+    part.SetDirectionXYZ(0.0, 0.0, 1.0);
+    part.SetAngle(0.0);
+    Build();
 }
 
 void KxPrimitives::Draw(int mode) {

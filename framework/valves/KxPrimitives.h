@@ -16,7 +16,7 @@ struct KxPrimitiveSpec {
     double size[3];
     double direction[3];
     double angle;
-    // KxCyl::AddFlags for a cylinder's left-out caps; 0 for boxes.
+    // KxCyl::AddFlags for a cylinder's left-out caps; KxBox::HideFaces for a box's hidden faces.
     int capFlags;
 };
 
@@ -27,6 +27,8 @@ public:
 
     // Puts every primitive where its table row says.
     void Build();
+    // Puts part, the part that owns them, back in its own upright frame, then builds.
+    void BuildUpright(KxGraphicObject& part);
     // In table order.
     void Draw(int mode);
 
@@ -50,11 +52,7 @@ public:
 
     // Back to the part's own upright frame and its primitives' places; modules may call it again
     // before they place the part.
-    void BuildGeometry() {
-        this->SetDirectionXYZ(0.0, 0.0, 1.0);
-        this->SetAngle(0.0);
-        m_primitives.Build();
-    }
+    void BuildGeometry() { m_primitives.BuildUpright(*this); }
     void DrawGeometry(int mode) override { m_primitives.Draw(mode); }
 
     const KxPrimitives& GetPrimitives() const { return m_primitives; }

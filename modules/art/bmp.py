@@ -1,6 +1,6 @@
 """What the modules' picture scripts share: writing .bmp files, 16-colour ones on the standard palette
-and 24-bit ones, painting rectangles of palette colours, and a 24-bit canvas addressed from its
-lower-left corner. The writers take rows top row first, as a picture is looked at; the file keeps
+and 24-bit ones, painting rectangles of palette colours, a 24-bit canvas addressed from its
+lower-left corner, and a picture on it that draws discs, thick lines and text. The writers take rows top row first, as a picture is looked at; the file keeps
 them bottom row first, each padded to a whole number of 32-bit words. A script imports this module
 by its path relative to the script's own file."""
 import struct
@@ -76,3 +76,73 @@ class Canvas:
 
     def save(self, path):
         write_24_bit(path, self.rows[::-1])
+
+
+# 5 x 7 glyphs (narrower where the letter is, and the space), top row first.
+GLYPHS = {
+    "0": [".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."],
+    "1": ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    "2": [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
+    "3": ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
+    "4": ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
+    "5": ["#####", "#....", "####.", "....#", "....#", "#...#", ".###."],
+    "6": [".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."],
+    "7": ["#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."],
+    "8": [".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."],
+    "9": [".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."],
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
+    "C": [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
+    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
+    "H": ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "I": ["###", ".#.", ".#.", ".#.", ".#.", ".#.", "###"],
+    "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
+    "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
+    "N": ["#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "P": ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
+    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    "U": ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"],
+    "Y": ["#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
+    "+": [".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."],
+    "-": [".....", ".....", ".....", "#####", ".....", ".....", "....."],
+    " ": ["...", "...", "...", "...", "...", "...", "..."],
+}
+
+
+class Picture(Canvas):
+    """A canvas that also draws discs, thick lines and text."""
+
+    def disc(self, cx, cy, radius, colour):
+        for y in range(int(cy - radius) - 1, int(cy + radius) + 2):
+            for x in range(int(cx - radius) - 1, int(cx + radius) + 2):
+                if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= radius * radius:
+                    self.put(x, y, colour)
+
+    def line(self, x0, y0, x1, y1, width, colour):
+        steps = int(max(abs(x1 - x0), abs(y1 - y0)) * 2) + 1
+        for i in range(steps + 1):
+            t = i / steps
+            self.disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, width / 2.0, colour)
+
+    def text(self, word, cx, cy, scale, colour):
+        """Prints word centred on (cx, cy)."""
+        gap = scale
+        width = sum(len(GLYPHS[c][0]) * scale for c in word) + gap * (len(word) - 1)
+        x = int(round(cx - width / 2.0))
+        bottom = int(round(cy - 7 * scale / 2.0))
+        for c in word:
+            rows = GLYPHS[c]
+            for i, row in enumerate(rows):
+                y = bottom + (len(rows) - 1 - i) * scale
+                for j, cell in enumerate(row):
+                    if cell == "#":
+                        for dy in range(scale):
+                            for dx in range(scale):
+                                self.put(x + j * scale + dx, y + dy, colour)
+            x += len(rows[0]) * scale + gap

@@ -128,4 +128,20 @@ void Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {
     hose.OnButtonUp(0, KxPoint3D(), released);
 }
 
+KxCOMObject Wire(KxCOMObject& from, int fromJack, KxCOMObject& to, int toJack) {
+    std::string action;
+    from.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, static_cast<UINT>(fromJack)}), action, 0);
+    EXPECT_EQ(action, kxLinkCreated) << "no wire came out of jack " << fromJack;
+    KxCOMObject wire = LastChild(from);
+    if (!wire.GetUnknown()) return wire;
+    KxPoint3D target;
+    to.GetTerminalWorldPosition(toJack, target);
+    wire.OnMouseMove(0, POINT{0, 0}, target);
+    std::string result;
+    to.AttachTo(wire, KxPoint3D(), Path({0, static_cast<UINT>(toJack)}), result);
+    EXPECT_EQ(result, kxAttached) << "the wire's end was not taken by jack " << toJack;
+    wire.OnMoveEnd();
+    return wire;
+}
+
 } // namespace circuittest

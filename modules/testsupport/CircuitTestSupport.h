@@ -57,5 +57,8 @@ HRESULT SerializeOn(KxCOMObject& component, pf::Archive& archive);
 // As the 3-D view does: a press on a free port makes a hose, whose free end is dropped on the other
 // port.
 void Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort);
+// As the 3-D view does: a press on a free jack makes a banana-plug wire, whose free end is led away
+// and dropped on the other jack. The wire made (a child of the first component).
+KxCOMObject Wire(KxCOMObject& from, int fromJack, KxCOMObject& to, int toJack);
 
 } // namespace circuittest

@@ -367,4 +367,55 @@ TEST_F(ComServer, RegistrationProgramReportsWhatItCannotDo) {
     EXPECT_TRUE(pf::RegKeyExists(HKEY_CLASSES_ROOT, classKey))
         << "the good module of a mixed list is registered";
 }
+
+// A machine hive holding another module's registration, then one line no hive may hold.
+const std::string kDamagedHive = "QuorRegistry 1\n"
+                                 "[Software\\Classes\\Other.Module]\n"
+                                 "@=\"Other.Module\"\n"
+                                 "\"Broken\"=hex:0\n";
+
+// The registration of one module must never cost another module its keys: a hive that does not read
+// or may not be written is left as it is, and the program says so and fails.
+TEST_F(ComServer, RegistrationProgramLeavesADamagedOrReadOnlyHiveAsItIs) {
+    const std::filesystem::path hive = registry.folder() / "machine.reg";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::filesystem::perms mode;
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read;
+    const auto readWrite = readOnly | std::filesystem::perms::owner_write;
+    const Case cases[] = {
+        {"damaged, register",
+         kDamagedHive,
+         readWrite,
+         {"-s", modulePath},
+         "nothing registered: the registry hive " + hive.string() + " is damaged (line 4: a value"},
+        {"damaged, unregister",
+         kDamagedHive,
+         readWrite,
+         {"-u", modulePath},
+         "nothing unregistered: the registry hive " + hive.string() + " is damaged (line 4:"},
+        {"read-only",
+         "QuorRegistry 1\n[Software\\Classes\\Other.Module]\n",
+         readOnly,
+         {modulePath},
+         "nothing registered: the registry hive " + hive.string() + " is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code absentAtFirst;
+        std::filesystem::permissions(hive, std::filesystem::perms::owner_all, absentAtFirst);
+        std::ofstream(hive, std::ios::binary | std::ios::trunc) << c.text;
+        std::filesystem::permissions(hive, c.mode);
+
+        const RunResult run = RunRegsvr(c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFile(hive), c.text);
+        EXPECT_EQ(std::filesystem::status(hive).permissions(), c.mode);
+    }
+}
 } // namespace

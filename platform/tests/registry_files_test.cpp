@@ -1,5 +1,6 @@
 #include "platform/tests/registry_support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -90,55 +91,87 @@ namespace {
 struct DamageCase {
     const char* label;
     std::string text;
+    const char* problem;
 };
 
 } // namespace
 
-TEST_F(RegistryTest, DamagedHiveReadsAsEmptyAndStaysUntilAWrite) {
+// One bad line once made the whole hive read as empty, and the next write saved that emptiness over
+// every other key. A hive that does not read is refused instead, and stays as it is until mended.
+TEST_F(RegistryTest, DamagedHiveIsRefusedAndNeverWrittenOver) {
     const std::string good = "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=\"value\"\n";
     const DamageCase cases[] = {
-        {"wrong header", "NotARegistry 1\n[Software\\Kept]\n"},
-        {"no header", "[Software\\Kept]\n\"Name\"=\"value\"\n"},
-        {"cut in a line", good.substr(0, good.size() - 5)},
-        {"unterminated text", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=\"value\n"},
-        {"bad escape", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=\"va\\qlue\"\n"},
-        {"odd hex", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=hex:abc\n"},
-        {"not hex", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=hex:zz\n"},
-        {"short dword", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=dword:12\n"},
-        {"huge type", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=hex(123456789):00\n"},
-        {"unclosed section", "QuorRegistry 1\n[Software\\Kept\n"},
-        {"empty key name", "QuorRegistry 1\n[Software\\\\Kept]\n"},
-        {"bad key escape", "QuorRegistry 1\n[Software\\K%4]\n"},
-        {"NUL key escape", "QuorRegistry 1\n[Software\\K%00]\n"},
-        {"stray text", "QuorRegistry 1\n[Software\\Kept]\nName=value\n"},
-        {"binary junk", "QuorRegistry 1\n\x00\xff\x10[\"="s},
-        {"too deep", "QuorRegistry 1\n[" +
-                         [] {
-                             std::string path = "k";
-                             for (int i = 0; i < 600; ++i)
-                                 path += "\\k";
-                             return path;
-                         }() +
-                         "]\n"},
+        {"wrong header", "NotARegistry 1\n[Software\\Kept]\n", "line 1: not a registry hive"},
+        {"no header", "[Software\\Kept]\n\"Name\"=\"value\"\n", "line 1: not a registry hive"},
+        {"cut in a line", good.substr(0, good.size() - 5), "line 3: a value that cannot be read"},
+        {"unterminated text", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=\"value\n", "line 3: a value"},
+        {"bad escape", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=\"va\\qlue\"\n", "line 3: a value"},
+        {"odd hex", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=hex:abc\n", "line 3: a value"},
+        {"not hex", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=hex:zz\n", "line 3: a value"},
+        {"short dword", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=dword:12\n", "line 3: a value"},
+        {"huge type", "QuorRegistry 1\n[Software\\Kept]\n\"Name\"=hex(123456789):00\n", "line 3: a value"},
+        {"unclosed section", "QuorRegistry 1\n[Software\\Kept\n", "line 2: a key line without its closing"},
+        {"empty key name", "QuorRegistry 1\n[Software\\\\Kept]\n", "line 2: an empty or badly escaped"},
+        {"bad key escape", "QuorRegistry 1\n[Software\\K%4]\n", "line 2: an empty or badly escaped"},
+        {"NUL key escape", "QuorRegistry 1\n[Software\\K%00]\n", "line 2: an empty or badly escaped"},
+        {"stray text", "QuorRegistry 1\n\n[Software\\Kept]\nName=value\n", "line 4: a value"},
+        {"binary junk", "QuorRegistry 1\n\x00\xff\x10[\"="s, "line 2: a value"},
+        {"too deep",
+         "QuorRegistry 1\n[" +
+             [] {
+                 std::string path = "k";
+                 for (int i = 0; i < 600; ++i)
+                     path += "\\k";
+                 return path;
+             }() +
+             "]\n",
+         "line 2: a key path deeper than the registry allows"},
     };
-    std::filesystem::create_directories(folder_);
+    int index = 0;
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.label);
-        WriteText(UserHive(), c.text);
+        // A folder of its own: two damaged files of one size written within one clock tick would
+        // otherwise look like one version of the file.
+        UseFolder(root_ / ("case" + std::to_string(++index)));
+        std::filesystem::create_directories(folder_);
+        const std::string& text = c.text;
+        WriteText(UserHive(), text);
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(pf::RegKeyExists(HKEY_CURRENT_USER, "Software"));
-        EXPECT_TRUE(pf::RegSubKeys(HKEY_CURRENT_USER, "").empty());
-        DWORD subKeys = 9;
-        EXPECT_EQ(RegQueryInfoKeyA(HKEY_CURRENT_USER, &subKeys, nullptr, nullptr, nullptr), ERROR_SUCCESS);
-        EXPECT_EQ(subKeys, 0u);
-        EXPECT_EQ(ReadText(UserHive()), c.text);
+        EXPECT_EQ(RegQueryInfoKeyA(HKEY_CURRENT_USER, nullptr, nullptr, nullptr, nullptr), ERROR_BADDB);
+        EXPECT_FALSE(pf::RegWriteString(HKEY_CURRENT_USER, "Software\\New", "Name", "fresh"));
+        OpenKey root;
+        EXPECT_EQ(Create(HKEY_CURRENT_USER, "", root), ERROR_BADDB);
+        EXPECT_FALSE(pf::RegDeleteTree(HKEY_CURRENT_USER, "Software"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ReadText(UserHive()), text);
 
-        ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software\\New", "Name", "fresh"));
-        EXPECT_EQ(pf::RegSubKeys(HKEY_CURRENT_USER, "Software"), std::vector<std::string>{"New"});
-        ReopenFromCopy();
-        std::string value;
-        EXPECT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software\\New", "Name", value));
-        EXPECT_EQ(value, "fresh");
+        // Said once, with the file and the line, however often the hive is asked.
+        const std::string problem = "the registry hive " + UserHive().string() + " is damaged (";
+        EXPECT_NE(said.find(problem), std::string::npos) << said;
+        EXPECT_NE(said.find(c.problem), std::string::npos) << said;
+        EXPECT_EQ(said.find(problem, said.find(problem) + 1), std::string::npos) << said;
+        EXPECT_EQ(pf::RegHiveProblem(UserHive().string()).rfind(problem + c.problem, 0), 0u)
+            << pf::RegHiveProblem(UserHive().string());
     }
+
+    // Mended by hand, it reads and takes changes again.
+    WriteText(UserHive(), good);
+    EXPECT_EQ(pf::RegHiveProblem(UserHive().string()), "");
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software\\New", "Name", "fresh"));
+    std::string value;
+    EXPECT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software\\Kept", "Name", value));
+    EXPECT_EQ(value, "value");
+}
+
+TEST_F(RegistryTest, HiveThatCannotBeReadIsRefused) {
+    std::filesystem::create_directories(UserHive());
+    EXPECT_EQ(RegQueryInfoKeyA(HKEY_CURRENT_USER, nullptr, nullptr, nullptr, nullptr), ERROR_BADDB);
+    EXPECT_NE(pf::RegHiveProblem(UserHive().string()).find("is damaged (it cannot be read: Is a directory)"),
+              std::string::npos)
+        << pf::RegHiveProblem(UserHive().string());
+    EXPECT_FALSE(pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", "x"));
+    EXPECT_TRUE(std::filesystem::is_directory(UserHive()));
 }
 
 TEST_F(RegistryTest, EmptyOrHeaderOnlyFileIsAnEmptyHive) {
@@ -270,4 +303,52 @@ TEST_F(RegistryTest, ReadOnlyFolderRefusesWritesAndKeepsTheHive) {
     EXPECT_FALSE(written);
     EXPECT_TRUE(read);
     EXPECT_EQ(value, "before");
+}
+
+// A read-only hive is read, never replaced: the rename that saves a hive only needs the folder.
+TEST_F(RegistryTest, ReadOnlyHiveIsReadButNeverReplaced) {
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", "before"));
+    const std::string text = ReadText(UserHive());
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read;
+    std::filesystem::permissions(UserHive(), readOnly);
+
+    std::string value;
+    EXPECT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software", "Name", value));
+    EXPECT_EQ(value, "before");
+    OpenKey key;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, "Software", key), ERROR_SUCCESS) << "an existing key changes nothing";
+    EXPECT_EQ(Set(key.Get(), "Name", REG_SZ, ToBytes("after")), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(pf::RegWriteString(HKEY_CURRENT_USER, "Software\\New", "Name", "x"));
+    EXPECT_EQ(pf::RegHiveProblem(UserHive().string()),
+              "the registry hive " + UserHive().string() + " is read-only");
+    EXPECT_EQ(ReadText(UserHive()), text);
+    EXPECT_EQ(std::filesystem::status(UserHive()).permissions(), readOnly);
+}
+
+TEST_F(RegistryTest, ASavedHiveKeepsItsMode) {
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", "before"));
+    const auto ownerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    std::filesystem::permissions(UserHive(), ownerOnly);
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", "after"));
+    EXPECT_EQ(std::filesystem::status(UserHive()).permissions(), ownerOnly);
+}
+
+// A writer killed between writing its temporary file and renaming it leaves that file behind; the
+// next write replaces it rather than leaving one more beside the hive each time.
+TEST_F(RegistryTest, TemporaryFileOfAKilledWriteIsReplaced) {
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", "before"));
+    const std::filesystem::path leftover = folder_ / "user.reg.new";
+    WriteText(leftover, "QuorRegistry 1\n[Half\n");
+    std::filesystem::permissions(leftover, std::filesystem::perms::owner_read);
+
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", "after"));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+        files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"user.reg", "user.reg.lock"}));
+    ReopenFromCopy();
+    std::string value;
+    EXPECT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software", "Name", value));
+    EXPECT_EQ(value, "after");
 }

@@ -341,3 +341,71 @@ TEST_F(RegistryTest, ClassesRootIsTheMachineHivesSoftwareClasses) {
     ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "", 0, KEY_READ, classes.Out()), ERROR_SUCCESS);
     EXPECT_EQ(SubKeyNames(classes.Get()).size(), 2u);
 }
+
+// Look-ups go through an index by folded name beside the ordered lists: removals in the middle must
+// leave every other name found under any spelling, with its own data, in its own place.
+TEST_F(RegistryTest, ManySiblingsStayFoundAfterRemovalsInTheMiddle) {
+    OpenKey parent;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, "Siblings", parent), ERROR_SUCCESS);
+    constexpr int kCount = 60;
+    for (int i = 0; i < kCount; ++i) {
+        const std::string name = "Key" + std::to_string(i);
+        OpenKey child;
+        ASSERT_EQ(Create(parent.Get(), name.c_str(), child), ERROR_SUCCESS);
+        ASSERT_EQ(Set(parent.Get(), ("Value" + std::to_string(i)).c_str(), REG_DWORD,
+                      {static_cast<BYTE>(i), static_cast<BYTE>(i >> 8), 0, 0}),
+                  ERROR_SUCCESS);
+    }
+    std::vector<std::string> keys, values;
+    for (int i = 0; i < kCount; ++i) {
+        if (i % 3 == 1) {
+            ASSERT_EQ(RegDeleteKeyA(parent.Get(), ("KEY" + std::to_string(i)).c_str()), ERROR_SUCCESS);
+            ASSERT_EQ(RegDeleteValueA(parent.Get(), ("value" + std::to_string(i)).c_str()), ERROR_SUCCESS);
+            continue;
+        }
+        keys.push_back("Key" + std::to_string(i));
+        values.push_back("Value" + std::to_string(i));
+    }
+    for (bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "read from the file" : "in memory");
+        OpenKey reopened;
+        HKEY key = parent.Get();
+        if (fromFile) {
+            ReopenFromCopy();
+            ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Siblings", 0, KEY_ALL_ACCESS, reopened.Out()),
+                      ERROR_SUCCESS);
+            key = reopened.Get();
+        }
+        EXPECT_EQ(SubKeyNames(key), keys);
+        for (int i = 0; i < kCount; ++i) {
+            const std::string upper = "SIBLINGS\\KEY" + std::to_string(i);
+            EXPECT_EQ(pf::RegKeyExists(HKEY_CURRENT_USER, upper), i % 3 != 1) << upper;
+            const Read read = Query(key, ("VALUE" + std::to_string(i)).c_str());
+            if (i % 3 == 1) {
+                EXPECT_EQ(read.result, ERROR_FILE_NOT_FOUND) << i;
+                continue;
+            }
+            EXPECT_EQ(read.data, (Bytes{static_cast<BYTE>(i), static_cast<BYTE>(i >> 8), 0, 0})) << i;
+        }
+        char name[32];
+        for (size_t i = 0; i < values.size(); ++i) {
+            DWORD size = sizeof name;
+            ASSERT_EQ(
+                RegEnumValueA(key, static_cast<DWORD>(i), name, &size, nullptr, nullptr, nullptr, nullptr),
+                ERROR_SUCCESS);
+            EXPECT_EQ(name, values[i]);
+        }
+    }
+    // A value set again after the removals keeps its place; a new one goes last.
+    ASSERT_EQ(Set(parent.Get(), "value2", REG_SZ, ToBytes("again\0"s)), ERROR_SUCCESS);
+    ASSERT_EQ(Set(parent.Get(), "Value1", REG_SZ, ToBytes("new\0"s)), ERROR_SUCCESS);
+    char name[32];
+    DWORD size = sizeof name;
+    ASSERT_EQ(RegEnumValueA(parent.Get(), 1, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "Value2");
+    size = sizeof name;
+    ASSERT_EQ(RegEnumValueA(parent.Get(), static_cast<DWORD>(values.size()), name, &size, nullptr, nullptr,
+                            nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(name, "Value1");
+}

@@ -35,11 +35,13 @@ TEST(ResourceScript, StringTablesDecodeEscapesAndNamedIds) {
     auto library = Parse(R"(
 #define IDS_BASE 40
 #define IDS_NEXT (IDS_BASE + 2)
+#define IDS_EDGES (-0x80000000 + 0xFFFFFFFF - 0x7FFFFFF0)
 STRINGTABLE
 BEGIN
     1, "Tab\there, line\nbreak"
     2 "Quote \" backslash \\ octal \101 hex \x42"
     IDS_NEXT "Named"
+    IDS_EDGES "Both ends of the 32-bit range"
 END
 STRINGTABLE { 3 "Braces" }
 )");
@@ -47,6 +49,7 @@ STRINGTABLE { 3 "Braces" }
     EXPECT_EQ(library.strings.at(2), "Quote \" backslash \\ octal A hex B");
     EXPECT_EQ(library.strings.at(42), "Named");
     EXPECT_EQ(library.strings.at(3), "Braces");
+    EXPECT_EQ(library.strings.at(15), "Both ends of the 32-bit range");
 }
 
 TEST(ResourceScript, MenusKeepTextsIdsFlagsAndNesting) {
@@ -239,6 +242,12 @@ TEST(ResourceScript, BadScriptsNameFileAndLine) {
         {"/* never closed\n\n", "test.rc:1:", "unterminated comment"},
         {"1 MENU BEGIN END $\n", "test.rc:1:", "unexpected character '$'"},
         {"1 MENU BEGIN MENUITEM \"a\", 0x1FFFFFFFF END\n", "test.rc:1:", "bad number"},
+        // Doubling defines once overflowed 64 bits; each step is now held to 32.
+        {"#define A 0xFFFFFFFF\n#define B (A + A)\n#define C (B + B)\n",
+         "test.rc:2:", "value 8589934590 is outside the 32-bit range"},
+        {"#define A (0 - 0x80000000 - 1)\n", "test.rc:1:", "value -2147483649 is outside the 32-bit range"},
+        {"#define A -0xFFFFFFFF\n", "test.rc:1:", "outside the 32-bit range"},
+        {"STRINGTABLE { (0x80000000 + 0x80000000) \"a\" }\n", "test.rc:1:", "outside the 32-bit range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

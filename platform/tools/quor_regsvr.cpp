@@ -1,6 +1,8 @@
 // quor-regsvr [-u] [-s] module.so...
 // Registers (or with -u unregisters) in-process server libraries by calling their
 // DllRegisterServer (DllUnregisterServer). -s keeps successes quiet; failures always go to stderr.
+// A machine hive that cannot take the change (damaged, read-only) is left as it is: nothing is
+// loaded, the reason is said and the exit status is 1, as an editor refuses to save over such a file.
 #include "platform/com.h"
 #include "platform/registry.h"
 
@@ -43,7 +45,9 @@ bool RunEntryPoint(const std::string& module, const Options& options) {
         std::fprintf(stderr, "quor-regsvr: cannot find %s: %s\n", module.c_str(), std::strerror(errno));
         return false;
     }
-    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    // Never unmapped before the program ends: a module's toolkit libraries would go with it, and
+    // what they keep for the whole process (libgomp's state, say) would be lost mid-run.
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         std::fprintf(stderr, "quor-regsvr: cannot load %s: %s\n", path, dlerror());
         return false;
@@ -56,6 +60,9 @@ bool RunEntryPoint(const std::string& module, const Options& options) {
     } else if (const HRESULT hr = call(); FAILED(hr)) {
         std::fprintf(stderr, "quor-regsvr: %s in %s failed: 0x%08X\n", entryPoint, path,
                      static_cast<unsigned>(hr));
+        // Another process may have spoilt the hive meanwhile.
+        const std::string problem = pf::RegHiveProblem(pf::MachineHivePath());
+        if (!problem.empty()) std::fprintf(stderr, "quor-regsvr: %s\n", problem.c_str());
     } else {
         succeeded = true;
         if (!options.silent)
@@ -73,6 +80,12 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, options)) {
         std::fprintf(stderr, "usage: quor-regsvr [-u] [-s] module.so...\n");
         return 2;
+    }
+    const std::string problem = pf::RegHiveProblem(pf::MachineHivePath());
+    if (!problem.empty()) {
+        std::fprintf(stderr, "quor-regsvr: nothing %s: %s\n",
+                     options.unregister ? "unregistered" : "registered", problem.c_str());
+        return 1;
     }
     CoInitialize(nullptr);
     bool allSucceeded = true;

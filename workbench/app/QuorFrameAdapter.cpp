@@ -2,6 +2,7 @@
 
 #include "workbench/app/KxCatalogue.h"
 
+#include "framework/app/KxApp.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxSCalcDll.h"
@@ -22,7 +23,6 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QStringList>
 #include <QThread>
 #include <QToolBar>
 
@@ -73,15 +73,6 @@ bool IsWorkbenchOrCloseUp(const KxFrameView* view) {
 bool ShowsOneComponent(const KxFrameView* view) {
     const int kind = view->GetWindowKind();
     return kind == KX_KIND_METER || kind == KX_KIND_FRONT_PANEL;
-}
-
-// "name|pattern|name|pattern||" as Qt's "name (pattern)" entries.
-QStringList NameFilters(const std::string& filter) {
-    const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << QString("%1 (%2)").arg(parts[i], parts[i + 1]);
-    return filters;
 }
 } // namespace
 
@@ -344,7 +335,7 @@ bool QuorFrameAdapter::ChooseSavePath(const std::string& filter, const std::stri
                                       const std::string& folder, std::string& path) {
     QFileDialog dialog(KxGetMainWnd());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(NameFilters(filter));
+    KxSetFileTypes(dialog, filter);
     dialog.setDirectory(QString::fromStdString(folder));
     dialog.selectFile(QString::fromStdString(proposed));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

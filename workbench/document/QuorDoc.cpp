@@ -333,9 +333,10 @@ BOOL QuorDoc::SetSelectedComponent(const KxCOMObject& component) {
                 entry.SelectEx(2, 0);
         }
     }
+    // Clearing a selection that is empty changes nothing: an untouched bench stays unmodified.
+    if (m_selection != selected) SetModifiedFlag(TRUE);
     m_selection = selected;
     if (group) m_selection.SelectEx(1, 1);
-    SetModifiedFlag(TRUE);
     UpdateAllViews();
     m_site.RedrawCloseUpWindows();
     return TRUE;

@@ -85,6 +85,13 @@ constexpr int kIdleUpdateMs = 250;
 
 constexpr char kHookedProperty[] = "kxFrameHooked";
 
+// Accelerators that no menu item shows.
+struct Accelerator {
+    const char* keys;
+    UINT command;
+};
+constexpr Accelerator kHiddenAccelerators[] = {{"Alt+Backspace", ID_EDIT_UNDO}};
+
 std::string LoadText(UINT id) {
     std::string text;
     pf::LoadString(id, text);
@@ -141,6 +148,11 @@ KxMainFrame::KxMainFrame(Links& links, std::unique_ptr<KxFrameTools> tools)
         connect(screen, &QScreen::geometryChanged, this, [this] { ShowDisplayChangeWarning(); });
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { OnHelp(); });
+    // The document windows take turns as the system's MDI frames give them.
+    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
+    connect(next, &QShortcut::activated, m_mdiArea, &QMdiArea::activateNextSubWindow);
+    auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), this);
+    connect(previous, &QShortcut::activated, m_mdiArea, &QMdiArea::activatePreviousSubWindow);
 }
 
 KxMainFrame::~KxMainFrame() {
@@ -229,6 +241,9 @@ QMenu* KxMainFrame::AppMenu() const {
 void KxMainFrame::RefreshMenuBar() {
     QMenuBar* bar = menuBar();
     bar->clear();
+    for (QShortcut* accelerator : m_accelerators)
+        delete accelerator;
+    m_accelerators.clear();
     QMenu* menu = AppMenu();
     if (!menu) return;
     // Installing the filter again only moves it; it still runs once.
@@ -237,6 +252,37 @@ void KxMainFrame::RefreshMenuBar() {
         bar->addAction(action);
         if (action->menu()) HookMenu(action->menu());
     }
+    AddAccelerators(*menu);
+    for (const Accelerator& hidden : kHiddenAccelerators)
+        AddAccelerator(QKeySequence(QString::fromLatin1(hidden.keys), QKeySequence::PortableText),
+                       hidden.command);
+}
+
+void KxMainFrame::AddAccelerators(const QMenu& menu) {
+    for (const QAction* action : menu.actions()) {
+        if (action->menu()) {
+            AddAccelerators(*action->menu());
+            continue;
+        }
+        const UINT id = KxMenu::GetCommandId(action);
+        const qsizetype tab = action->text().indexOf('\t');
+        if (id == 0 || tab < 0) continue;
+        AddAccelerator(QKeySequence(action->text().mid(tab + 1), QKeySequence::PortableText), id);
+    }
+}
+
+void KxMainFrame::AddAccelerator(const QKeySequence& keys, UINT id) {
+    if (keys.isEmpty()) return;
+    auto* accelerator = new QShortcut(keys, this);
+    connect(accelerator, &QShortcut::activated, this, [this, id] { OnAccelerator(id); });
+    m_accelerators.push_back(accelerator);
+}
+
+void KxMainFrame::OnAccelerator(UINT id) {
+    KxCmdUI ui(id);
+    UpdateCmdUI(ui);
+    if (ui.m_handled && !ui.m_enabled) return;
+    OnCommand(id);
 }
 
 // Each pop-up is connected to this frame once, whenever it joins the menu bar.
@@ -577,12 +623,10 @@ bool KxMainFrame::OnFrameCommand(UINT id) {
         OnWindowNew();
         return true;
     case ID_CASCADE:
-    case ID_WINDOW_CASCADE:
         m_mdiArea->cascadeSubWindows();
         return true;
-    case ID_WINDOW_TILE_HORZ:
-    case ID_WINDOW_TILE_VERT:
-    case ID_WINDOW_ARRANGE:
+    case ID_TILE:
+    case ID_ARRANGE_ICONS:
         m_mdiArea->tileSubWindows();
         return true;
     default:
@@ -613,6 +657,14 @@ bool KxMainFrame::OnUpdateFrameCommand(KxCmdUI& ui) {
     switch (id) {
     case ID_VIEW_STANDARD_BAR:
         ui.SetCheck(m_standardBar && m_standardBar->isVisible());
+        return true;
+    case ID_VIEW_STATUS_BAR:
+        ui.SetCheck(m_statusBar && m_statusBar->isVisible());
+        return true;
+    case ID_SET_ROTATE_MODE:
+        // The toolbar's Rotate turns the selected component, as Edit > Rotate does.
+        ui.SetCheck(m_mode == KX_MODE_ROTATE ? 1 : 0);
+        ui.Enable(document && CanRotateSelection(*document));
         return true;
     case ID_VIEW_COLOR_BAR:
         if (!m_tools->HasComponentTypes()) {
@@ -663,16 +715,16 @@ void KxMainFrame::OnUpdateModeCommand(KxCmdUI& ui, int mode) {
         ui.Enable(FALSE);
         return;
     }
-    if (mode != KX_MODE_ROTATE || ui.m_nID != ID_ROTATE) {
-        ui.Enable();
-        return;
-    }
-    KxCOMObject selected = document->GetSelectedComponent();
-    const bool busy = (document->GetOperationFlags() & KX_OP_BUSY_MASK) != 0;
+    ui.Enable(mode != KX_MODE_ROTATE || ui.m_nID != ID_ROTATE || CanRotateSelection(*document));
+}
+
+bool KxMainFrame::CanRotateSelection(KxFrameDocument& document) {
+    KxCOMObject selected = document.GetSelectedComponent();
+    const bool busy = (document.GetOperationFlags() & KX_OP_BUSY_MASK) != 0;
     // A component without the graphic interface leaves the answer as it is: rotatable.
     bool canRotate = true;
     if (selected.GetUnknown()) selected.CanRotate(canRotate);
-    ui.Enable(selected.GetUnknown() && !busy && canRotate);
+    return selected.GetUnknown() && !busy && canRotate;
 }
 
 void KxMainFrame::OnUpdateFileCommand(KxCmdUI& ui, bool newOrOpen) {
@@ -686,6 +738,9 @@ void KxMainFrame::OnUpdateFileCommand(KxCmdUI& ui, bool newOrOpen) {
 
 void KxMainFrame::UpdateMenu(QMenu* menu) {
     if (!menu) return;
+    // Its pop-ups are brought up to date in their turn, before they can show.
+    for (QAction* action : menu->actions())
+        if (action->menu()) HookMenu(action->menu());
     // An update may rebuild the menu (the Window list): items it removes are skipped.
     QList<QPointer<QAction>> actions;
     for (QAction* action : menu->actions())
@@ -714,7 +769,6 @@ void KxMainFrame::UpdateToolBar(QToolBar* bar) {
         action->setEnabled(ui.m_enabled);
         if (action->isCheckable()) action->setChecked(ui.m_checked != 0);
     }
-    bar->repaint();
 }
 
 void KxMainFrame::OnUpdateToolBarsCmdUI() {
@@ -846,14 +900,10 @@ void KxMainFrame::ShowGraphicDetails() {
 }
 
 void KxMainFrame::OnImport() {
-    const QStringList parts = LoadQText(IDS_IMPORT_FILTER).split('|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2)
-        filters << parts[i];
     QFileDialog dialog(this, LoadQText(IDS_IMPORT_TITLE));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(filters);
+    KxSetFileTypes(dialog, LoadText(IDS_IMPORT_FILTER));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     ImportFile(dialog.selectedFiles().front().toStdString());
 }
@@ -989,7 +1039,8 @@ void KxMainFrame::CloseAllDocuments() {
 }
 
 // The configuration is written and the instrument programs told to exit only once the close goes
-// through: the user may still cancel at the save question.
+// through: the user may still cancel at the save question. The main window's going ends the program,
+// whatever other windows (the equipment bar, tool windows) are still shown.
 void KxMainFrame::closeEvent(QCloseEvent* event) {
     SaveToolBarState(KX_TOOLBAR_SECTION);
     if (!SaveAllModified()) {
@@ -1002,4 +1053,5 @@ void KxMainFrame::closeEvent(QCloseEvent* event) {
     m_idleTimer->stop();
     event->accept();
     BroadcastInstrumentMessage(kInstrumentExit);
+    if (KxGetMainWnd() == this) QCoreApplication::exit(0);
 }

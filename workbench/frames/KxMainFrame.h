@@ -34,6 +34,8 @@
 class KxChildFrame;
 struct KxGuiComponent;
 class QLabel;
+class QKeySequence;
+class QShortcut;
 class QMdiArea;
 class QMdiSubWindow;
 class QStatusBar;
@@ -106,8 +108,11 @@ public:
     // bar cannot be created.
     BOOL LoadFrame(UINT resourceId);
     Links& GetLinks() const { return m_links; }
-    // Shows the application menu's pop-ups again, after the menu was loaded anew.
+    // Shows the application menu's pop-ups again, after the menu was loaded anew, and takes the
+    // keyboard accelerators from its items' texts (the part after a tab, "&Undo\tCtrl+Z").
     void RefreshMenuBar();
+    // A command reached by its accelerator: run when its item is enabled, as from the menu.
+    void OnAccelerator(UINT id);
     // Dropped files are accepted from now on.
     void DragAcceptFiles(BOOL accept = TRUE);
     pf::ReceiverId GetReceiver() const { return m_receiver; }
@@ -260,6 +265,8 @@ private:
     bool OnUpdateFrameCommand(KxCmdUI& ui);
     void OnModeCommand(int mode);
     void OnUpdateModeCommand(KxCmdUI& ui, int mode);
+    // A component is selected, it turns and the document is not busy.
+    static bool CanRotateSelection(KxFrameDocument& document);
     void OnUpdateFileCommand(KxCmdUI& ui, bool newOrOpen);
     void ToggleBar(QWidget* bar);
     void ShowWindowsList();
@@ -267,6 +274,8 @@ private:
     bool SaveAllModified();
     void CloseAllDocuments();
     void HookMenu(QMenu* menu);
+    void AddAccelerators(const QMenu& menu);
+    void AddAccelerator(const QKeySequence& keys, UINT id);
     void HookToolBar(QToolBar* bar);
     void UpdateToolBar(QToolBar* bar);
     bool ShowToolTip(QToolBar* bar, QEvent* event);
@@ -301,4 +310,6 @@ private:
     UINT m_lastPromptId;
     KxChildFrame* m_lastActive = nullptr;
     bool m_revertingActivation = false;
+    // The accelerators of the application menu's items, made again with the menu bar.
+    std::vector<QShortcut*> m_accelerators;
 };

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QToolTip>
 #include <QWidget>
 
@@ -42,8 +43,10 @@ BOOL KxToolTipCtrl::AddWindowTool(QWidget* wnd, const char* text, BOOL inOwnWind
 }
 
 void KxToolTipCtrl::Activate(BOOL active) {
+    const bool was = m_active;
     m_active = active != FALSE;
-    if (!m_active) HideTip();
+    if (!m_active) return HideTip();
+    if (!was && m_hovering && m_buttons == Qt::NoButton && !IsTipShown()) m_initial.start();
 }
 
 void KxToolTipCtrl::SetDelayTime(int which, int milliseconds) {
@@ -58,13 +61,26 @@ bool KxToolTipCtrl::eventFilter(QObject* watched, QEvent* event) {
         // The control shows the window's tips itself.
         return true;
     case QEvent::MouseMove:
+        m_hovering = true;
+        m_buttons = static_cast<QMouseEvent*>(event)->buttons();
+        if (m_buttons != Qt::NoButton) {
+            HideTip();
+            return false;
+        }
         if (m_active && !IsTipShown() && !m_initial.isActive()) m_initial.start();
         return false;
-    case QEvent::Leave:
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        m_buttons = static_cast<QMouseEvent*>(event)->buttons();
+        HideTip();
+        return false;
+    case QEvent::Leave:
+    case QEvent::Hide:
+        m_hovering = false;
+        HideTip();
+        return false;
     case QEvent::Wheel:
     case QEvent::KeyPress:
-    case QEvent::Hide:
         HideTip();
         return false;
     default:

@@ -1,7 +1,8 @@
 // The tooltip control of a 3-D window. A tool covers a whole window; the control watches that
 // window's mouse itself (as a subclassing tool does), shows the tip once the mouse has rested for the
 // initial delay, and asks the tool's owner for the text through the need-text notification when the
-// tool was added with LPSTR_TEXTCALLBACK.
+// tool was added with LPSTR_TEXTCALLBACK. A drag shows no tip: while a button is held, what lies
+// under the pointer is not what the user works on.
 #pragma once
 
 #include "platform/types.h"
@@ -43,7 +44,9 @@ public:
     // text, is wnd when inOwnWindow is set, else wnd's parent (null when none). FALSE before Create
     // or without a window. The control has one tool: another call replaces it.
     BOOL AddWindowTool(QWidget* wnd, const char* text, BOOL inOwnWindow);
-    // An inactive control hides its tip and shows none.
+    // An inactive control hides its tip and shows none. Activated while the mouse is over the tool, it
+    // shows the tip after the initial delay, as for a mouse that has just come there: the window
+    // activates it for a new part once the mouse rests on it, when no move is left to start the delay.
     void Activate(BOOL active);
     // The initial and auto-pop delays; a whole-window tool has no neighbour to move on to, so the
     // reshow delay has nothing to time.
@@ -62,6 +65,9 @@ private:
     QPointer<QWidget> m_parent;
     DWORD m_style = 0;
     bool m_active = false;
+    // The mouse is over the tool, and the buttons it holds.
+    bool m_hovering = false;
+    Qt::MouseButtons m_buttons;
     QPointer<QWidget> m_tool;
     QPointer<QWidget> m_owner;
     bool m_callback = false;

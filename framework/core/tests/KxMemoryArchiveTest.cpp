@@ -39,10 +39,16 @@ pf::ArchiveException::Cause CauseOf(const std::function<void()>& action) {
 }
 
 TEST(KxMemoryArchive, OneIntKeepsTheInitialCapacity) {
-    KxMemoryArchive archive(16);
-    EXPECT_EQ(archive.GetBlock(), nullptr) << "no block before the first write";
-    archive.WriteInt(5);
-    EXPECT_EQ(HeaderOf(archive.Detach()), (Header{16, 4, 4, 1}));
+    BYTE* block = nullptr;
+    {
+        KxMemoryArchive archive(16);
+        EXPECT_EQ(archive.GetBlock(), nullptr) << "no block before the first write";
+        archive.WriteInt(5);
+        block = archive.Detach();
+    }
+    EXPECT_EQ(HeaderOf(block), (Header{16, 4, 4, 1}));
+    // The detached block is the caller's, freed once its archive has recorded its header there.
+    CoTaskMemFree(block);
 }
 
 struct GrowthCase {

@@ -83,6 +83,13 @@ inline void SetRoomLight(const std::array<GLfloat, 3>& at) {
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
 }
 
+// The room's light over the viewer's shoulder of an orthographic view: to the viewer's left and high
+// above the eye.
+inline void SetShoulderLight(const OrthoView& view) {
+    SetRoomLight({static_cast<GLfloat>(view.eye[0] - 600.0), static_cast<GLfloat>(view.eye[1]),
+                  static_cast<GLfloat>(view.eye[2] + 1500.0)});
+}
+
 // Where a world point shows in the current window.
 inline std::array<double, 2> ProjectToWindow(const KxPoint3D& point) {
     GLdouble modelView[16];

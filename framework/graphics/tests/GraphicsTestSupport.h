@@ -10,7 +10,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -64,6 +67,19 @@ public:
 private:
     std::string m_path;
 };
+
+// Writes bytes to path as a new version of the file, as an edit at a person's pace would be: each
+// version gets a modification time of its own, so that versions written within one tick of the
+// file-system clock are still told apart by readers that cache a file per version.
+inline void WriteVersion(const std::string& path, const std::vector<BYTE>& bytes) {
+    static int version = 0;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, {1000000 + ++version, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
 
 inline KxPoint3D Column(const KxGraphicObject::Matrix& m, int c) {
     return KxPoint3D(m[4 * c], m[4 * c + 1], m[4 * c + 2], 0.0);

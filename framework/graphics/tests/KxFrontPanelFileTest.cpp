@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -25,11 +24,6 @@ Bytes Panel(int32_t bits, int32_t width, int32_t height, size_t pixelBytes) {
     for (size_t i = 0; i < pixelBytes; ++i)
         bytes.push_back(static_cast<BYTE>(i * 7 + 1));
     return bytes;
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct PanelCase {
@@ -58,6 +52,11 @@ std::vector<PanelCase> PanelCases() {
         {"negative height", Panel(24, 2, -1, 6), false},
         {"sizes that overflow", Panel(24, 0x7FFFFFFF, 0x7FFFFFFF, 64), false},
         {"four gigabytes announced", Panel(8, 65536, 65536, 64), false},
+        {"as wide as allowed", Panel(8, KxFrontPanelFile::kMaxSide, 1, KxFrontPanelFile::kMaxSide), true},
+        {"wider than allowed, every pixel there",
+         Panel(8, KxFrontPanelFile::kMaxSide + 1, 1, KxFrontPanelFile::kMaxSide + 1), false},
+        {"taller than allowed, every pixel there",
+         Panel(24, 1, KxFrontPanelFile::kMaxSide + 1, 3 * (KxFrontPanelFile::kMaxSide + 1)), false},
     };
 }
 
@@ -77,7 +76,7 @@ TEST(KxFrontPanelFileTest, FilesAreCheckedAgainstTheirLength) {
     const TempPath file("kxfrontpanel.fpl");
     for (const PanelCase& c : PanelCases()) {
         SCOPED_TRACE(c.what);
-        WriteFile(file.Path(), c.bytes);
+        WriteVersion(file.Path(), c.bytes);
         KxFrontPanelFile panel;
         ASSERT_EQ(panel.ReadFile(file.Path()), c.accepted);
         if (c.accepted) {
@@ -98,6 +97,33 @@ TEST(KxFrontPanelFileTest, ARejectedImageKeepsThePreviousOne) {
     EXPECT_EQ(panel.GetHeight(), 1);
     EXPECT_EQ(panel.GetBitsPerPixel(), 24);
     EXPECT_EQ(panel.GetPixels().size(), 6u);
+}
+
+// Drawing asks for a panel on every texture pass: the file is read once per version, and a file
+// that is not an image is not read again either until it changes.
+TEST(KxFrontPanelFileTest, SharedFilesAreReadOncePerVersion) {
+    const TempPath file("kxsharedpanel.fpl");
+    WriteVersion(file.Path(), Panel(8, 2, 1, 2));
+    const auto first = KxFrontPanelFile::Shared(file.Path());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(KxFrontPanelFile::Shared(file.Path()), first);
+
+    const Bytes second = Panel(24, 1, 1, 3);
+    WriteVersion(file.Path(), second);
+    const auto changed = KxFrontPanelFile::Shared(file.Path());
+    ASSERT_NE(changed, nullptr);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(changed->GetPixels(), Bytes(second.begin() + 16, second.end()));
+    EXPECT_EQ(first->GetWidth(), 2) << "a texture holding the old image keeps it";
+
+    WriteVersion(file.Path(), Panel(24, 100, 100, 6));
+    EXPECT_EQ(KxFrontPanelFile::Shared(file.Path()), nullptr);
+    EXPECT_EQ(KxFrontPanelFile::Shared(file.Path()), nullptr);
+    WriteVersion(file.Path(), second);
+    EXPECT_NE(KxFrontPanelFile::Shared(file.Path()), nullptr);
+    std::remove(file.Path().c_str());
+    EXPECT_EQ(KxFrontPanelFile::Shared(file.Path()), nullptr);
+    EXPECT_EQ(KxFrontPanelFile::Shared("/nonexistent/folder/panel.fpl"), nullptr);
 }
 
 // A .bmp picture: bits per pixel, width, height (negative: rows top-down), palette, and the

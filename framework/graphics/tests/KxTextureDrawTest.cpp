@@ -1,11 +1,12 @@
+#include "framework/graphics/KxFrontPanelFile.h"
 #include "framework/graphics/KxModuleResources.h"
 #include "framework/graphics/KxTexturedBox.h"
 #include "framework/graphics/tests/GLTestSupport.h"
+#include "framework/graphics/tests/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -56,10 +57,7 @@ public:
     PanelFileBesideModule(const PanelFileBesideModule&) = delete;
     PanelFileBesideModule& operator=(const PanelFileBesideModule&) = delete;
 
-    void Write(const Bytes& bytes) const {
-        std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    void Write(const Bytes& bytes) const { WriteVersion(m_path, bytes); }
 
 private:
     std::string m_path;
@@ -144,10 +142,14 @@ TEST_F(TextureDrawTest, ImagesAreLookedForInFileResourceAndBitmapOrder) {
     // Its header announces 64 columns where only 2 are stored.
     Bytes lyingFile = GreyPanel(1, 2, 3, 4);
     lyingFile[8] = 64;
+    // All its pixels are there, but it is wider than any panel may be.
+    const Bytes overlargeFile =
+        PanelImage(8, KxFrontPanelFile::kMaxSide + 1, 1, [](int, int, int) { return 9; });
     const Case cases[] = {
         {"file beside the module", GreyPanel(64, 128, 192, 255), kPanelResource, 8, grey64, grey128, grey192,
          kWhite},
         {"lying file, then resource", lyingFile, kPanelResource, 24, kRed, kGreen, kBlue, kWhite},
+        {"overlarge file, then resource", overlargeFile, kPanelResource, 24, kRed, kGreen, kBlue, kWhite},
         {"bitmap resource", std::nullopt, kBitmapResource, 24, kYellow, kCyan, kMagenta, kBlack},
         {"lying resource, then bitmap", std::nullopt, kLyingPanelResource, 24, kYellow, kCyan, kMagenta,
          kBlack},
@@ -164,6 +166,16 @@ TEST_F(TextureDrawTest, ImagesAreLookedForInFileResourceAndBitmapOrder) {
         box->Draw(0);
         ExpectQuadrants(c.bottomLeft, c.bottomRight, c.topLeft, c.topRight);
     }
+}
+
+// Modules load their panels again on every texture pass; the resource is decoded only the first time.
+TEST_F(TextureDrawTest, PanelResourcesAreDecodedOnce) {
+    const auto panel = KxFrontPanelFile::SharedResource(kPanelResource);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetWidth(), 2);
+    EXPECT_EQ(KxFrontPanelFile::SharedResource(kPanelResource), panel);
+    EXPECT_EQ(KxFrontPanelFile::SharedResource(kLyingPanelResource), nullptr);
+    EXPECT_EQ(KxFrontPanelFile::SharedResource(kMissingResource), nullptr);
 }
 
 TEST_F(TextureDrawTest, NoImageOrNoOrientationLeavesTheFaceUndrawn) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace junctiontest {
 namespace {
@@ -67,6 +68,90 @@ TEST(KxHydraulicsRows, ARowSumsItsCoefficientsAndARefusedRowAppendsNothing) {
     EXPECT_THROW(AppendRow(nullptr, residual, 3, 0.0, {{0, 1.0}}), pf::InvalidArgException);
     EXPECT_EQ(jacobian.GetRows(), 1);
     EXPECT_EQ(residual.size(), 1u);
+}
+
+// A free port numbers its pressure only; a linked one takes what its line has and numbers what it
+// lacks, a new flow node counted leaving the port.
+TEST(KxHydraulicsNumbering, APortTakesItsLinesNodesAndNumbersWhatTheLineLacks) {
+    InProcess<TestJunction> junction = Make<TestJunction>(1);
+    TestPort& port = junction.model->Port(1);
+    port.SetNode(kxFlowNode, 9);
+    int next = 4;
+    NumberPort(port, next);
+    EXPECT_EQ(port.GetNode(kxPressureNode), 4);
+    EXPECT_EQ(port.GetNode(kxFlowNode), -1) << "a free port";
+    EXPECT_EQ(next, 5);
+
+    InProcess<TestLine> line = Make<TestLine>();
+    Link(junction, 1, line, 1);
+    NumberPort(port, next);
+    EXPECT_EQ(port.GetNode(kxPressureNode), 5);
+    EXPECT_EQ(port.GetNode(kxFlowNode), 6);
+    EXPECT_EQ(port.GetValue(kxFlowSignValue), 1.0);
+    EXPECT_EQ(next, 7);
+
+    TestPort& end = line.model->Port(1);
+    end.SetNode(kxPressureNode, 2);
+    end.SetNode(kxFlowNode, 3);
+    end.SetValue(kxFlowSignValue, 1.0);
+    NumberPort(port, next);
+    EXPECT_EQ(port.GetNode(kxPressureNode), 2);
+    EXPECT_EQ(port.GetNode(kxFlowNode), 3);
+    EXPECT_EQ(port.GetValue(kxFlowSignValue), -1.0);
+    EXPECT_EQ(next, 7);
+    port.SetLink(KxCOMObject(), 0);
+    end.SetLink(KxCOMObject(), 0);
+}
+
+TEST(KxHydraulicsSolution, APortReadsItsPressureAndTheFlowLeavingIt) {
+    InProcess<TestJunction> junction = Make<TestJunction>(1);
+    TestPort& port = junction.model->Port(1);
+    EXPECT_THROW(ReadPort(port, KxVector(2)), pf::InvalidArgException) << "no pressure node";
+    port.SetNode(kxPressureNode, 0);
+    KxVector x(2);
+    x[0] = 40.0;
+    x[1] = 2.5;
+    PortSolution at = ReadPort(port, x);
+    EXPECT_EQ(at.pressure, 40.0);
+    EXPECT_EQ(at.flow, 0.0) << "no flow node";
+    port.SetNode(kxFlowNode, 1);
+    port.SetValue(kxFlowSignValue, -1.0);
+    at = ReadPort(port, x);
+    EXPECT_EQ(at.flowNode, 1);
+    EXPECT_EQ(at.flow, -2.5);
+    port.SetNode(kxFlowNode, 2);
+    EXPECT_THROW(ReadPort(port, x), pf::InvalidArgException) << "a flow node outside x";
+}
+
+// A line closed at both ends holds its pressure and the passage reports an open end; any other line
+// carries no flow and the passage reports a closed one.
+TEST(KxHydraulicsRows, AClosedPassageStopsItsLineOrHoldsALineClosedBeyond) {
+    InProcess<TestJunction> junction = Make<TestJunction>(2);
+    InProcess<TestLine> line = Make<TestLine>();
+    Link(junction, 1, line, 1);
+    TestPort& reporter = junction.model->Port(2);
+    PortSolution at;
+    at.pressureNode = 0;
+    at.flowNode = 1;
+    at.sign = -1.0;
+    at.pressure = 30.0;
+    at.flow = 0.5;
+    KxMatrix jacobian;
+    KxVector residual;
+    line.model->state = kxClosedState;
+    EXPECT_EQ(AppendClosedLineRow(junction.model->Port(1), at, 25.0, reporter, &jacobian, residual, 2),
+              kxClosedState);
+    EXPECT_EQ(reporter.IsClosed(), 0);
+    line.model->state = kxFedState;
+    EXPECT_EQ(AppendClosedLineRow(junction.model->Port(1), at, 25.0, reporter, &jacobian, residual, 2),
+              kxFedState);
+    EXPECT_EQ(reporter.IsClosed(), 1);
+    ASSERT_EQ(jacobian.GetRows(), 2);
+    const double* rows = jacobian.GetData();
+    EXPECT_EQ(std::vector<double>(rows, rows + 4), (std::vector<double>{1.0, 0.0, 0.0, -1.0}));
+    EXPECT_EQ(std::vector<double>(residual.begin(), residual.end()), (std::vector<double>{5.0, 0.5}));
+    junction.model->Port(1).SetLink(KxCOMObject(), 0);
+    line.model->Port(1).SetLink(KxCOMObject(), 0);
 }
 
 TEST(KxHydraulicsGuard, TheGuardIsFreedHoweverTheQueryEnds) {

@@ -75,6 +75,24 @@ TEST_F(AdjustKnobTest, WithoutAWindowTheSettingIsKeptAndReadAsAFractionWithinOne
     EXPECT_DOUBLE_EQ(knob.GetValue(0), 0.4);
 }
 
+// The setting in turns: the fraction over the knob's travel, which an inverted row does not change.
+TEST_F(AdjustKnobTest, TheScaledValueIsTheSettingInTurnsOfTheKnob) {
+    TestKnob knob;
+    KxKnobRow& row = *knob.GetDialog()->GetRow(0);
+    row.m_minAngle = 30;
+    row.m_maxAngle = 1770;
+    for (const auto& [percent, turns] :
+         {std::pair{100.0, 1740.0 / 360.0}, {5.0, 0.05 * 1740.0 / 360.0}, {0.0, 0.0}}) {
+        knob.SetValue(percent, 0);
+        EXPECT_DOUBLE_EQ(knob.GetScaledValue(0), turns) << percent;
+    }
+    row.m_inverted = 1;
+    knob.SetValue(100.0, 0);
+    EXPECT_DOUBLE_EQ(knob.GetScaledValue(0), 1740.0 / 360.0);
+    EXPECT_DOUBLE_EQ(knob.GetScaledValue(1), 0.0) << "no such row";
+    EXPECT_DOUBLE_EQ(BareKnob().GetScaledValue(0), 0.0) << "no dialog";
+}
+
 TEST_F(AdjustKnobTest, AKnobWithoutADialogAnswersNothingAndStoresOnlyItsVersion) {
     BareKnob knob;
     std::string action = "KEEP";

@@ -9,6 +9,7 @@
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxP8444.h"
 #include "framework/valves/KxP8605.h"
+#include "framework/valves/KxP8609.h"
 #include "framework/valves/KxValveBodyParts.h"
 
 #include <functional>
@@ -46,6 +47,7 @@ TEST(ValveParts, EachPartHasItsPrimitivesWithTheirCapsAndTheOwnersDrawFlags) {
     const PartCase cases[] = {
         Case<KxP8444>("KxP8444", 1, {kNoCaps, 0}),
         Case<KxP8605>("KxP8605", 5, {}),
+        Case<KxP8609>("KxP8609", 5, {}),
         Case<KxP8185>("KxP8185", 1, {}),
         Case<KxP8220>("KxP8220", 1, {kNoTop}),
         Case<KxP8602>("KxP8602", 1, {kNoTop}),

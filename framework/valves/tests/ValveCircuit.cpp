@@ -1,11 +1,18 @@
 #include "ValveCircuit.h"
 
+#include "framework/core/KxMemoryArchive.h"
 #include "framework/core/KxUIntArray.h"
 #include "framework/equipment/KxEquipment.h"
+#include "platform/taskmem.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace valvetest {
@@ -76,6 +83,64 @@ double ValveCircuit::Quantity(KxCOMObject& component, int quantity, int terminal
     double value = 0.0;
     component.GetTerminalValue(quantity, terminal, value);
     return value;
+}
+
+void ValveCircuit::EditState(KxCOMObject& component,
+                             const std::function<bool(BYTE* state, size_t size)>& edit) {
+    BYTE* saved = nullptr;
+    ASSERT_EQ(component.SaveState(kxSnapshotStateAndPlacement, &saved), S_OK);
+    int32_t header[4];
+    std::memcpy(header, saved, sizeof header);
+    std::vector<BYTE> bytes(saved, saved + KxMemoryArchive::kHeaderSize + header[2]);
+    CoTaskMemFree(saved);
+    ASSERT_TRUE(
+        edit(bytes.data() + KxMemoryArchive::kHeaderSize, bytes.size() - KxMemoryArchive::kHeaderSize));
+    auto* block = static_cast<BYTE*>(CoTaskMemAlloc(bytes.size()));
+    std::memcpy(block, bytes.data(), bytes.size());
+    const int32_t capacity = static_cast<int32_t>(bytes.size()) - KxMemoryArchive::kHeaderSize;
+    std::memcpy(block, &capacity, sizeof capacity);
+    IComponent2* restorer = nullptr;
+    component.GetUnknown()->QueryInterface(IID_IComponent2, reinterpret_cast<void**>(&restorer));
+    ASSERT_NE(restorer, nullptr);
+    EXPECT_EQ(restorer->RestoreState(kxSnapshotStateAndPlacement, block), S_OK);
+    restorer->Release();
+    CoTaskMemFree(block);
+}
+
+void ValveCircuit::SetStateValue(KxCOMObject& component, double from, double to) {
+    EditState(component, [&](BYTE* state, size_t size) {
+        for (size_t at = 0; at + sizeof(double) <= size; ++at) {
+            double value = 0.0;
+            std::memcpy(&value, state + at, sizeof value);
+            if (value != from) continue;
+            std::memcpy(state + at, &to, sizeof to);
+            return true;
+        }
+        return false;
+    });
+}
+
+void ValveCircuit::TypeKnobPercent(KxCOMObject& component, UINT knobPart, int percent) {
+    std::string action;
+    component.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, knobPart}), action, 0);
+    QLineEdit* edit = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && (edit = window->findChild<QLineEdit*>())) break;
+    ASSERT_NE(edit, nullptr) << "no setting dialog came up";
+    edit->setText(QString::number(percent));
+    QFocusEvent leave(QEvent::FocusOut);
+    QCoreApplication::sendEvent(edit, &leave);
+    EXPECT_EQ(edit->text(), QString::number(percent) + "%");
+    edit->window()->close();
+}
+
+void ValveCircuit::SetLeverPosition(KxCOMObject& lever, double position) {
+    constexpr size_t kPositionAt = 2 * sizeof(int32_t);
+    EditState(lever, [&](BYTE* state, size_t size) {
+        if (size < kPositionAt + sizeof position) return false;
+        std::memcpy(state + kPositionAt, &position, sizeof position);
+        return true;
+    });
 }
 
 } // namespace valvetest

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ class ValveCircuit : public testing::Test {
 protected:
     // Simulated milliseconds per reading of the clock.
     static constexpr uint64_t kTick = 20;
+    // Budgets of polls: a few seconds, and enough for a scenario of several strokes.
+    static constexpr int kPolls = 4000;
+    static constexpr int kLongPolls = 5 * kPolls;
     // The power unit's ports and switch.
     static constexpr int kUnitReturn = 1;
     static constexpr int kUnitPressure = 2;
@@ -40,10 +44,10 @@ protected:
     void SwitchUnitOn();
     // Hands every component and the probe to the calculator, the circuit marked changed.
     void Start();
-    // Polls, a bounded number of times, until done() holds; the calculator is held while it is
-    // asked, and stays held when it holds.
-    template <class Done> bool PauseWhen(Done done) {
-        for (int i = 0; i < kPolls; ++i) {
+    // Polls, a bounded number of times (a few seconds' worth by default), until done() holds; the
+    // calculator is held while it is asked, and stays held when it holds.
+    template <class Done> bool PauseWhen(Done done, int polls = kPolls) {
+        for (int i = 0; i < polls; ++i) {
             m_calc->Pause();
             if (done()) return true;
             m_calc->Resume();
@@ -61,12 +65,25 @@ protected:
     // The flow leaving a component at a port: the port's flow sign times its flow variable.
     double FlowOut(KxCOMObject& component, int terminal);
     static double Quantity(KxCOMObject& component, int quantity, int terminal);
+    // Turns a knob as restoring an undo snapshot does: the component's state record with the first
+    // double that holds from (a knob's percent, which no other bytes of the record spell unless it is
+    // 0) replaced by to.
+    static void SetStateValue(KxCOMObject& component, double from, double to);
+    // Types a percent into a knob's setting dialog, opened as a click on the knob (the component's
+    // part knobPart) opens it: the edit box takes the digits and applies them when it loses the
+    // focus; the dialog is closed again.
+    static void TypeKnobPercent(KxCOMObject& component, UINT knobPart, int percent);
+    // Moves a lever valve's lever the same way as SetStateValue: its record holds the position after the
+    // version and the window flag.
+    static void SetLeverPosition(KxCOMObject& lever, double position);
 
     KxCOMObject* m_unit = nullptr;
 
 private:
-    static constexpr int kPolls = 4000;
     static void Wait();
+    // Restores the component's own snapshot with its state record changed by edit, which answers
+    // whether it found what it changes.
+    static void EditState(KxCOMObject& component, const std::function<bool(BYTE* state, size_t size)>& edit);
 
     std::deque<KxCOMObject> m_components;
     circuittest::SolutionProbe m_probe;

@@ -55,6 +55,36 @@ KxVector Vec(const std::vector<double>& values) {
     return x;
 }
 
+void ExpectFace(KxCOMObject& component, KxEquipment& model, const Face& face) {
+    std::string tip;
+    for (UINT part = 1; part <= face.partNames.size(); ++part) {
+        component.GetToolTipText(circuittest::Path({0, part}), tip);
+        EXPECT_EQ(tip, face.partNames[part - 1]) << "part " << part;
+    }
+    component.SetName("V1");
+    component.GetToolTipText(circuittest::Path({0}), tip);
+    EXPECT_EQ(tip, face.title + "\nV1");
+    for (UINT index = 0; index < face.mountHeights.size(); ++index) {
+        KxUIntArray path = circuittest::Path({index});
+        EXPECT_EQ(model.GetMountHeight(path), face.mountHeights[index]) << "part " << index;
+    }
+    RECT4 rect{};
+    component.GetFootprint(rect);
+    EXPECT_EQ(std::vector<LONG>({rect.left, rect.top, rect.right, rect.bottom}),
+              std::vector<LONG>(
+                  {face.footprint.left, face.footprint.top, face.footprint.right, face.footprint.bottom}));
+    KxBitmap bitmap;
+    model.GetBitmap(bitmap);
+    EXPECT_EQ(bitmap.GetWidth(), 24);
+    EXPECT_EQ(bitmap.GetHeight(), 24);
+}
+
+void WriteShownViewRecord(KxMemoryArchive& archive) {
+    archive.WriteInt(1).WriteInt(1).WriteInt(0).WriteInt(1);
+    archive.WritePoint(POINT{-1, -1}).WritePoint(POINT{-1, -1}).WriteRect(RECT{20, 30, 420, 180});
+    archive.WriteString("Valve 1");
+}
+
 std::vector<Row> ReadRows(const KxMatrix& jacobian, const KxVector& residual) {
     std::vector<Row> rows;
     const int columns = jacobian.GetColumns();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/core/KxMatrix.h"
+#include "framework/core/KxMemoryArchive.h"
 #include "framework/equipment/KxEquipment.h"
 #include "framework/module/tests/InProcess.h"
 #include "framework/parts/KxTerminal.h"
@@ -47,6 +48,20 @@ void Link(KxTerminal& port, InProcess<TestLine>& line);
 
 // A solution vector with these values.
 KxVector Vec(const std::vector<double>& values);
+
+// The record a shown cut-away view leaves in a valve's state record, at a placement of its own.
+void WriteShownViewRecord(KxMemoryArchive& archive);
+
+// What a valve shows of itself: each part's tooltip by its pick name (1, 2, ...), the title over an
+// instance name ("<title>\nV1"), the mount height at each part (index 0 the body), the footprint
+// and a 24 x 24 catalogue picture.
+struct Face {
+    std::vector<std::string> partNames;
+    std::string title;
+    std::vector<double> mountHeights;
+    RECT footprint;
+};
+void ExpectFace(KxCOMObject& component, KxEquipment& model, const Face& face);
 
 // One equation: its residual and its non-zero coefficients by node.
 struct Row {

@@ -17,9 +17,11 @@ constexpr int32_t kStateVersion = 1;
 constexpr double kPortMountHeight = 720.0;
 constexpr double kAttachmentMountHeight = 760.0;
 
+// The close-up looks at the front panel with the switch and the knob, which faces -y, from a little
+// above it.
 KxCloseParam CloseUpView() {
     KxCloseParam view;
-    view.direction = KxPoint3D(-0.91, 0.42, 1.0, 0.0);
+    view.direction = KxPoint3D(0.0, -0.91, 0.42, 0.0);
     view.target = KxPoint3D(0.0, 0.0, 450.0, 1.0);
     view.eyeDistance = 900;
     view.param1 = 250;

@@ -87,12 +87,6 @@ constexpr GLuint kPowerSwitchName = 4;
 constexpr int kPanelReloadMode = 3;
 constexpr int kReloadTextures = 1;
 
-void DrawNamed(KxGraphicObject& piece, GLuint name, int mode) {
-    if (name) glPushName(name);
-    piece.Draw(mode);
-    if (name) glPopName();
-}
-
 } // namespace
 
 void KxH414::LayOut() {
@@ -154,9 +148,12 @@ void KxH414::Draw(int mode) {
 void KxH414::DrawStaticParts(int mode) {
     if (mode == kPanelReloadMode) PrepareFrontPanel();
     for (const NamedPiece& part : kStaticParts)
-        DrawNamed(*m_pieces[part.piece], part.name, mode);
+        if (part.name)
+            m_pieces[part.piece]->DrawNamed(part.name, mode);
+        else
+            m_pieces[part.piece]->Draw(mode);
 }
 
 void KxH414::DrawDynamicParts(int mode) {
-    DrawNamed(*m_powerSwitch, kPowerSwitchName, mode);
+    m_powerSwitch->DrawNamed(kPowerSwitchName, mode);
 }

@@ -49,16 +49,6 @@ double Snapped(double value) {
     return std::fabs(value) < kDeadBand ? 0.0 : value;
 }
 
-struct PortNodes {
-    int pressure;
-    int flow;
-    double sign;
-};
-
-PortNodes NodesOf(const KxTerminal& port) {
-    return {port.GetNode(kxPressureNode), port.GetNode(kxFlowNode), port.GetValue(kxFlowSignValue)};
-}
-
 // The state the partner at a linked port sees beyond it; a live line when it does not say.
 int LinkStateOf(KxTerminal& port) {
     int state = kxFedState;

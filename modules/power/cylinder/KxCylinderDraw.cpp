@@ -16,24 +16,18 @@ constexpr GLuint kRodEndPortName = 1;
 constexpr GLuint kCapEndPortName = 2;
 constexpr GLuint kRodName = 3;
 
-void DrawNamed(KxGraphicObject& part, GLuint name, int mode) {
-    glPushName(name);
-    part.Draw(mode);
-    glPopName();
-}
-
 } // namespace
 
 // The fittings are drawn outside the ports' names, so that a pick on a fitting is no pick on a port.
 void KxCylinderModel::DrawStaticParts(int mode) {
     m_body->Draw(mode);
-    DrawNamed(*m_ports[rodEndPort], kRodEndPortName, mode);
-    DrawNamed(*m_ports[capEndPort], kCapEndPortName, mode);
+    m_ports[rodEndPort]->DrawNamed(kRodEndPortName, mode);
+    m_ports[capEndPort]->DrawNamed(kCapEndPortName, mode);
     for (auto& fitting : m_fittings)
         fitting->Draw(mode);
     if (!m_rod->IsLinked()) m_plate->Draw(mode);
 }
 
 void KxCylinderModel::DrawDynamicParts(int mode) {
-    DrawNamed(*m_rod, kRodName, mode);
+    m_rod->DrawNamed(kRodName, mode);
 }

@@ -217,11 +217,7 @@ void KxCylinderModel::Notify(int code, KxCOMObject& other) {
 // A switch dropped on the body goes onto the magnet slot that takes it.
 void KxCylinderModel::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path,
                                std::string& result) {
-    int slot = 0;
-    if ((path.size() < 2 || path[1] == 0) && CanAttachComponent(other, hit, slot)) {
-        if (path.size() < 2) path.resize(2, 0);
-        path[1] = static_cast<UINT>(slot);
-    }
+    ChooseDropPart(other, hit, path);
     KxModelHyd::AttachTo(other, hit, path, result);
 }
 

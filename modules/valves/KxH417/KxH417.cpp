@@ -215,12 +215,8 @@ void KxH417::StoreState(KxMemoryArchive& archive) {
 
 // Everything is read before anything changes; a lever position outside 0..2 is damaged data.
 void KxH417::LoadState(KxMemoryArchive& archive) {
-    int32_t version = 0;
-    archive.ReadInt(version);
-    if (version != kStateVersion) throw "Unknown file format!";
-    int32_t windowShown = 0;
-    archive.ReadInt(windowShown);
-    if (windowShown == 1) KxCutView::SkipState(archive);
+    KxReadVersion(archive, kStateVersion);
+    KxCutView::SkipShownState(archive);
     double storedPosition = 0.0;
     archive.ReadDouble(storedPosition);
     std::array<double, portCount> pressures{};

@@ -33,10 +33,8 @@ double Kept(double pressure) {
 void KxH417::NumberNodes(int domain, int& nextNode) {
     KxEquipment::NumberNodes(domain, nextNode);
     if (!IsFluid(domain) || m_fluidState != kxFedState) return;
-    for (KxTerminalHydM* port : m_ports) {
-        const int shared = port->IsLinked() ? PartnerNode(*port, kxPressureNode) : -1;
-        port->SetNode(kxPressureNode, shared != -1 ? shared : nextNode++);
-    }
+    for (KxTerminalHydM* port : m_ports)
+        NumberPressure(*port, nextNode);
 }
 
 void KxH417::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {

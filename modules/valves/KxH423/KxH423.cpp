@@ -5,9 +5,8 @@
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/cutview/KxCutView.h"
-#include "framework/fittings/KxP8297.h"
 #include "framework/parts/KxTerminalHydM.h"
-#include "framework/valves/KxP8444.h"
+#include "framework/valves/KxValveBody.h"
 
 #include <GL/gl.h>
 
@@ -19,33 +18,14 @@ constexpr double kPortMountHeight = 40.0;
 constexpr GLuint kScrewName = 4;
 constexpr int kPortNames[] = {IDS_VENT_PORT, IDS_PRESSURE_PORT, IDS_TANK_PORT};
 
-struct Place {
-    double x, y, z, angle;
-};
-
 // By port: V, P, T.
-constexpr Place kPortPlaces[] = {{27, 46.25, 40.75, 270}, {-13, 46.25, 40.75, 270}, {11, -30.75, 40.75, 270}};
-constexpr Place kFittingPlaces[] = {
-    {27, 46.25, 27.25, 270}, {-13, 46.25, 27.25, 270}, {11, -30.75, 27.25, 270}};
-constexpr Place kBodyPartPlaces[] = {{27, 46.25, 36.25, 0}, {-13, 46.25, 36.25, 0}, {11, -30.75, 36.25, 180}};
-constexpr Place kScrewPlace{-25, -8.5, 10.5, 270};
-constexpr Place kNamePlatePlace{47, 58, 0, 180};
-
-void Put(KxGraphicObject& part, const Place& place) {
-    part.SetPositionXYZ(place.x, place.y, place.z);
-    part.SetDirectionXYZ(0.0, 0.0, 1.0);
-    part.SetAngle(place.angle);
-}
-
-KxCloseParam CloseUpView() {
-    KxCloseParam view;
-    view.direction = KxPoint3D(-0.615, -0.615, 0.5, 0.0);
-    view.target = KxPoint3D(0.0, 0.0, 50.0, 1.0);
-    view.eyeDistance = 200;
-    view.param1 = 250;
-    view.param2 = 250;
-    return view;
-}
+constexpr KxValveBody::PortPlaces kPortPlaces[] = {
+    {{27, 46.25, 40.75, 270}, {27, 46.25, 27.25, 270}, {27, 46.25, 36.25, 0}},
+    {{-13, 46.25, 40.75, 270}, {-13, 46.25, 27.25, 270}, {-13, 46.25, 36.25, 0}},
+    {{11, -30.75, 40.75, 270}, {11, -30.75, 27.25, 270}, {11, -30.75, 36.25, 180}},
+};
+constexpr KxPlace kScrewPlace{-25, -8.5, 10.5, 270};
+constexpr KxPlace kNamePlatePlace{47, 58, 0, 180};
 
 } // namespace
 
@@ -56,25 +36,15 @@ KxH423::KxH423(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
     m_commandBase = ID_RELIEF_VALVE;
     SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
     SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
-    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
+    SetCloseUpView(kxCloseUpViewKind, KxCloseParam::Looking(KxPoint3D(-0.615, -0.615, 0.5, 0.0),
+                                                            KxPoint3D(0.0, 0.0, 50.0, 1.0), 200));
 
-    for (auto& port : m_ports)
-        port = std::make_unique<KxTerminalHydM>(this, drawFlags);
-    for (auto& fitting : m_fittings)
-        fitting = std::make_unique<KxP8297>(this, drawFlags);
-    for (auto& bodyPart : m_bodyParts)
-        bodyPart = std::make_unique<KxP8444>(this, drawFlags);
+    m_body = std::make_unique<KxValveBody>(*this, drawFlags, kPortNames);
+    m_ports = m_body->GetPorts<portCount>();
     m_screw = std::make_unique<KxReliefValve>(this, drawFlags);
     m_namePlate = std::make_unique<KxP8612>(this, drawFlags);
 
-    for (int port = 0; port < portCount; ++port) {
-        m_ports[port]->SetNameId(kPortNames[port]);
-        SetTerminal(port, m_ports[port].get());
-    }
-    m_screw->SetNameId(IDS_SCREW);
-    SetSubPart(0, m_screw.get());
-    m_screw->SetDialogTitleId(IDS_KNOB_TITLE);
-    m_screw->SetCaptionId(IDS_KNOB_CAPTION, 0);
+    m_body->AttachKnob(*m_screw, IDS_SCREW, IDS_KNOB_TITLE, IDS_KNOB_CAPTION);
 
     m_lastSetting = GetScrewSetting();
     m_evaluationSetting = GetScrewSetting();
@@ -87,30 +57,17 @@ void KxH423::LayOut() {
     SetDirectionXYZ(0.0, 0.0, 1.0);
     m_rotation = 0.0;
     SetAngle(0.0);
-    for (int port = 0; port < portCount; ++port) {
-        Put(*m_ports[port], kPortPlaces[port]);
-        Put(*m_fittings[port], kFittingPlaces[port]);
-        m_bodyParts[port]->BuildGeometry();
-        Put(*m_bodyParts[port], kBodyPartPlaces[port]);
-    }
-    Put(*m_screw, kScrewPlace);
-    Put(*m_namePlate, kNamePlatePlace);
+    m_body->LayOut(kPortPlaces);
+    KxPut(*m_screw, kScrewPlace);
+    KxPut(*m_namePlate, kNamePlatePlace);
 }
 
 double KxH423::GetScrewSetting() const {
     return m_screw->GetSetting();
 }
 
-const KxGraphicObject& KxH423::GetFitting(Port port) const {
-    return *m_fittings.at(port);
-}
-
-const KxGraphicObject& KxH423::GetBodyPart(Port port) const {
-    return *m_bodyParts.at(port);
-}
-
-const KxGraphicObject& KxH423::GetNamePlate() const {
-    return *m_namePlate;
+KxTerminalHydM& KxH423::GetPort(Port port) const {
+    return *m_ports.at(port);
 }
 
 void KxH423::SetName(const std::string& name) {
@@ -127,20 +84,12 @@ void KxH423::GetFootprint(RECT& rect) {
 }
 
 double KxH423::GetMountHeight(KxUIntArray& path) {
-    if (path.empty() || path[0] < 1 || path[0] > portCount) return 0.0;
-    return kPortMountHeight;
+    return m_body->GetMountHeight(path, kPortMountHeight);
 }
 
 void KxH423::DrawStaticParts(int mode) {
-    for (GLuint port = 0; port < portCount; ++port) {
-        glPushName(port + 1);
-        m_ports[port]->Draw(mode);
-        glPopName();
-    }
-    for (const auto& fitting : m_fittings)
-        fitting->Draw(mode);
-    for (const auto& bodyPart : m_bodyParts)
-        bodyPart->Draw(mode);
+    m_body->DrawPorts(mode);
+    m_body->DrawPieces(mode);
     glPushName(kScrewName);
     m_screw->Draw(mode);
     glPopName();
@@ -150,12 +99,8 @@ void KxH423::DrawStaticParts(int mode) {
 // A record that cannot be read leaves the valve as it was: the state before the read is kept aside
 // and put back, so that a knob read early is not left half-restored.
 void KxH423::SerializeState(KxMemoryArchive& archive, bool storing) {
-    if (storing) {
-        StoreState(archive);
-        return;
-    }
-    KxLoadOrRestore(
-        archive, [this](KxMemoryArchive& to) { StoreState(to); },
+    KxSerializeState(
+        archive, storing, [this](KxMemoryArchive& to) { StoreState(to); },
         [this](KxMemoryArchive& from) { LoadState(from); });
 }
 
@@ -170,12 +115,8 @@ void KxH423::StoreState(KxMemoryArchive& archive) {
 }
 
 void KxH423::LoadState(KxMemoryArchive& archive) {
-    int32_t version = 0;
-    archive.ReadInt(version);
-    if (version != kStateVersion) throw "Unknown file format!";
-    int32_t windowShown = 0;
-    archive.ReadInt(windowShown);
-    if (windowShown == 1) KxCutView::SkipState(archive);
+    KxReadVersion(archive, kStateVersion);
+    KxCutView::SkipShownState(archive);
     m_screw->SerializeState(archive, false);
     std::array<double, portCount> pressures{};
     for (double& pressure : pressures)

@@ -13,11 +13,10 @@
 #include <atomic>
 #include <memory>
 
-class KxP8297;
-class KxP8444;
 class KxP8612;
 class KxReliefValve;
 class KxTerminalHydM;
+class KxValveBody;
 
 class KxH423 : public KxModelHyd {
 public:
@@ -44,16 +43,13 @@ public:
     // The screw's pressure setting now.
     double GetScrewSetting() const;
     KxReliefValve& GetScrew() const { return *m_screw; }
-    KxTerminalHydM& GetPort(Port port) const { return *m_ports[port]; }
+    KxTerminalHydM& GetPort(Port port) const;
     int GetVentState() const { return m_ventState; }
     double GetVentSetting() const { return m_ventSetting; }
     double GetLastSetting() const { return m_lastSetting; }
     double GetEvaluationSetting() const { return m_evaluationSetting; }
     double GetStoredPressure(Port port) const { return m_storedPressures[port]; }
     bool HasFreshSolution() const { return m_freshSolution; }
-    const KxGraphicObject& GetFitting(Port port) const;
-    const KxGraphicObject& GetBodyPart(Port port) const;
-    const KxGraphicObject& GetNamePlate() const;
 
 private:
     struct Pattern;
@@ -63,9 +59,8 @@ private:
     void LoadState(KxMemoryArchive& archive);
     Pattern LinkPattern() const;
 
-    std::array<std::unique_ptr<KxTerminalHydM>, portCount> m_ports;
-    std::array<std::unique_ptr<KxP8297>, portCount> m_fittings;
-    std::array<std::unique_ptr<KxP8444>, portCount> m_bodyParts;
+    std::unique_ptr<KxValveBody> m_body;
+    std::array<KxTerminalHydM*, portCount> m_ports{};
     std::unique_ptr<KxReliefValve> m_screw;
     std::unique_ptr<KxP8612> m_namePlate;
 

@@ -45,10 +45,8 @@ void KxH423::BeginRebuild(int domain) {
 void KxH423::NumberNodes(int domain, int& nextNode) {
     KxEquipment::NumberNodes(domain, nextNode);
     if (!IsFluid(domain) || m_fluidState != kxFedState) return;
-    for (const auto& port : m_ports) {
-        const int shared = port->IsLinked() ? PartnerNode(*port, kxPressureNode) : -1;
-        port->SetNode(kxPressureNode, shared != -1 ? shared : nextNode++);
-    }
+    for (KxTerminalHydM* port : m_ports)
+        NumberPressure(*port, nextNode);
 }
 
 void KxH423::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {

@@ -1,14 +1,11 @@
 #include "KxReliefValve.h"
 
 #include "framework/graphics/KxCyl.h"
-#include "framework/knob/KxGenericAdjustKnobDlg.h"
 
 namespace {
 
 constexpr double kLowestSetting = 50.0;
 constexpr double kSettingRange = 900.0;
-constexpr int kMinAngle = 30;
-constexpr int kMaxAngle = 1770;
 constexpr int kNoCaps = KxCyl::noTopCap | KxCyl::noBottomCap;
 
 // clang-format off
@@ -22,25 +19,8 @@ constexpr KxPrimitiveSpec kPieces[] = {
 } // namespace
 
 KxReliefValve::KxReliefValve(KxGraphicObject* owner, int drawFlags)
-    : KxValveKnob(owner), m_primitives(this, drawFlags, kPieces) {
-    m_drawFlags = drawFlags;
-    KxKnobRow& row = *m_dialog->GetRow(0);
-    row.m_minAngle = kMinAngle;
-    row.m_maxAngle = kMaxAngle;
-    m_dialog->SetValue(initialPercent, 0);
-    KxReliefValve::BuildGeometry();
-}
+    : KxTableKnob(owner, drawFlags, kPieces, false, initialPercent) {}
 
 double KxReliefValve::GetSetting() const {
     return kLowestSetting + kSettingRange * GetValue(0);
-}
-
-void KxReliefValve::BuildGeometry() {
-    SetDirectionXYZ(0.0, 0.0, 1.0);
-    SetAngle(0.0);
-    m_primitives.Build();
-}
-
-void KxReliefValve::DrawGeometry(int mode) {
-    m_primitives.Draw(mode);
 }

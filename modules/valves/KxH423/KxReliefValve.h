@@ -2,10 +2,10 @@
 // the setting 50 + 900 f psi from the knob's fraction f.
 #pragma once
 
-#include "framework/valves/KxPrimitives.h"
+#include "framework/valves/KxTableKnob.h"
 #include "framework/valves/KxValveKnob.h"
 
-class KxReliefValve : public KxValveKnob {
+class KxReliefValve : public KxTableKnob<KxValveKnob> {
 public:
     // The knob's position when the valve is made: 95 psi.
     static constexpr double initialPercent = 5.0;
@@ -14,11 +14,4 @@ public:
 
     // The pressure setting in psi, 50 to 950 over the knob's travel. Any thread.
     double GetSetting() const;
-    void BuildGeometry() override;
-    void DrawGeometry(int mode) override;
-
-    const KxPrimitives& GetPrimitives() const { return m_primitives; }
-
-private:
-    KxPrimitives m_primitives;
 };

@@ -104,7 +104,7 @@ void BenchProgram::SetUp() {
     modules.insert(modules.end(), m_modules.begin(), m_modules.end());
     for (const std::string& module : modules)
         ASSERT_TRUE(RegisterModule(module)) << module;
-    ASSERT_NO_FATAL_FAILURE(PrepareRegistry());
+    BeforeStart();
     KxOpenGLRC::PrepareProgram(FALSE);
     m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
     // As the program does: the calculator's notifications run on the user-interface thread.
@@ -120,14 +120,18 @@ void BenchProgram::SetUp() {
 }
 
 void BenchProgram::TearDown() {
+    QuitProgram();
+    pf::SetDispatcher({});
+    m_application.reset();
+    PrivateFolders::TearDown();
+}
+
+void BenchProgram::QuitProgram() {
     if (m_app) {
         m_app->DestroyMainFrame();
         m_app->ExitInstance();
     }
     m_app.reset();
-    pf::SetDispatcher({});
-    m_application.reset();
-    PrivateFolders::TearDown();
 }
 
 KxMainFrame& BenchProgram::Frame() const {
@@ -401,9 +405,9 @@ void BenchProgram::Click(QPoint at) {
     Release(at);
 }
 
-void BenchProgram::Key(int key) {
+void BenchProgram::Key(int key, Qt::KeyboardModifiers modifiers) {
     FocusView();
-    QTest::keyClick(&ViewWidget(), static_cast<Qt::Key>(key));
+    QTest::keyClick(&ViewWidget(), static_cast<Qt::Key>(key), modifiers);
 }
 
 void BenchProgram::Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseModifiers) {
@@ -519,7 +523,7 @@ KxCOMObject BenchProgram::LinkAt(const KxCOMObject& component, int terminal) {
     return partner;
 }
 
-void BenchProgram::LocateSwitch(const KxCOMObject& unit) {
+void BenchProgram::LookingAtUnit(const KxCOMObject& unit, const std::function<void()>& work) {
     KxCOMObject shown = unit;
     KxPoint3D base;
     shown.GetWorldPosition(base);
@@ -528,29 +532,37 @@ void BenchProgram::LocateSwitch(const KxCOMObject& unit) {
     const KxPoint3D target = camera.GetTarget();
     const double zoom = camera.GetZoom();
     LookAtFront(base, kUnitDistance);
-    const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
-    const auto lever = parts.find(Names({kUnitSwitch}));
-    EXPECT_NE(lever, parts.end()) << "the switch does not show";
-    const std::optional<KxPoint3D> world = lever != parts.end() ? WorldAt(lever->second) : std::nullopt;
-    if (world) m_switches[unit.GetUnknown()] = *world;
+    work();
     Look(eye, target, zoom);
+}
+
+void BenchProgram::LocateSwitch(const KxCOMObject& unit) {
+    LookingAtUnit(unit, [&] {
+        const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
+        const auto lever = parts.find(Names({kUnitSwitch}));
+        EXPECT_NE(lever, parts.end()) << "the switch does not show";
+        const std::optional<KxPoint3D> world = lever != parts.end() ? WorldAt(lever->second) : std::nullopt;
+        if (world) m_switches[unit.GetUnknown()] = *world;
+    });
 }
 
 void BenchProgram::ToggleSwitch(const KxCOMObject& unit) {
     const auto located = m_switches.find(unit.GetUnknown());
     ASSERT_NE(located, m_switches.end()) << "the switch was not located";
-    KxCOMObject shown = unit;
-    KxPoint3D base;
-    shown.GetWorldPosition(base);
-    KxCamera& camera = View().GetCamera();
-    const KxPoint3D eye = camera.GetEye();
-    const KxPoint3D target = camera.GetTarget();
-    const double zoom = camera.GetZoom();
-    LookAtFront(base, kUnitDistance);
-    const auto lever = FindNear(unit, Names({kUnitSwitch}), Project(located->second));
-    EXPECT_TRUE(lever) << "the switch does not show where it was";
-    if (lever) Click(*lever);
-    Look(eye, target, zoom);
+    LookingAtUnit(unit, [&] {
+        const auto lever = FindNear(unit, Names({kUnitSwitch}), Project(located->second));
+        EXPECT_TRUE(lever) << "the switch does not show where it was";
+        if (lever) Click(*lever);
+    });
+}
+
+void BenchProgram::SetUnitKnob(const KxCOMObject& unit, int percent) {
+    LookingAtUnit(unit, [&] {
+        const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
+        const auto knob = parts.find(Names({kUnitKnob}));
+        ASSERT_NE(knob, parts.end()) << "the knob does not show";
+        EXPECT_TRUE(SetKnob(knob->second, percent));
+    });
 }
 
 std::map<KxUIntArray, QPoint> BenchProgram::UnitParts(const KxCOMObject& unit) const {

@@ -62,9 +62,10 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
-    // Runs once the modules are registered, before the program starts: what the machine holds
-    // besides them.
-    virtual void PrepareRegistry() {}
+    // Runs once the modules are registered, before the program starts: for settings it reads then.
+    virtual void BeforeStart() {}
+    // Ends the program as its user does, the main frame first; TearDown does it when the test did not.
+    void QuitProgram();
 
     QuorApp& App() const { return *m_app; }
     KxMainFrame& Frame() const;
@@ -137,7 +138,7 @@ protected:
     // A move in steps from one point to another.
     void Glide(QPoint from, QPoint to, int steps = 8);
     void Click(QPoint at);
-    void Key(int key);
+    void Key(int key, Qt::KeyboardModifiers modifiers = {});
     void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseModifiers = {});
     // Right press and release at the point, the pop-up's item of the command chosen as the user
     // clicks it; false when the pop-up did not hold it.
@@ -174,6 +175,9 @@ protected:
     void LocateSwitch(const KxCOMObject& unit);
     // One click on the located switch, with the camera turned to the unit's front for it and back.
     void ToggleSwitch(const KxCOMObject& unit);
+    // The unit's relief knob set to the percent through its setting dialog, the camera turned the
+    // same way. Best done while the bench is still nearly bare (every pick draws the whole bench).
+    void SetUnitKnob(const KxCOMObject& unit, int percent);
     // The power unit's parts as they show: the ports at their link points, the attachment below its
     // link point, the switch and the knob on the front below the ports.
     std::map<KxUIntArray, QPoint> UnitParts(const KxCOMObject& unit) const;
@@ -214,6 +218,9 @@ protected:
     std::map<IUnknown*, KxPoint3D> m_switches;
 
 private:
+    // Runs work with the camera in front of the unit, and turns it back.
+    void LookingAtUnit(const KxCOMObject& unit, const std::function<void()>& work);
+
     std::vector<std::string> m_modules;
     std::string m_programName = "Quor";
     std::vector<char*> m_argv{m_programName.data()};

@@ -102,7 +102,7 @@ protected:
     BenchTools() : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxHTestMotor.so"}) {}
 
     // Two text packs: English with three mains networks, German with one.
-    void PrepareRegistry() override {
+    void BeforeStart() override {
         WriteString(true, std::string(kTextPacks) + "0English", "Voltage", "120-60;220-50;240-50;");
         WriteString(true, std::string(kTextPacks) + "0English", "ID", "English");
         WriteString(true, std::string(kTextPacks) + "1Deutsch", "Voltage", "220-50;");

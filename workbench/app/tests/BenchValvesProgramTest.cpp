@@ -1,6 +1,8 @@
-// The first valves on the running bench, each in its circuit built with the mouse: the lever valve
-// driving a cylinder, and the relief valve on the unit's line. Each circuit runs through the real
-// calculator on the real clock, is saved, reopened and runs the same.
+// The valves on the running bench, each in its circuit built with the mouse: the lever valve driving
+// a cylinder, the flow control valve metering that cylinder's rod end, the relief valve on the
+// unit's line, the pressure-compensated flow control valve against that relief valve as its load,
+// and the check valve against the unit. Each circuit runs through the real calculator on the real
+// clock, is saved, reopened and runs the same.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/core/KxMemoryArchive.h"
@@ -29,9 +31,22 @@ constexpr int kCentred = 1;
 constexpr int kRetracting = 2;
 // How far the pointer is led across the valve to tilt the lever.
 constexpr double kLeverReach = 100.0;
-// The relief valve's ports.
+// The relief valve's ports and screw.
 constexpr int kReliefP = 2;
 constexpr int kReliefT = 3;
+constexpr UINT kReliefScrew = 4;
+// The placing commands of the flow control, pressure-compensated flow control and check valves,
+// their ports and knobs.
+constexpr UINT kFlowValveCommand = 40000;
+constexpr UINT kCompensatedValveCommand = 40038;
+constexpr UINT kCheckValveCommand = 40039;
+constexpr int kFlowOutlet = 1;
+constexpr int kFlowInlet = 2;
+constexpr int kCompensatedInlet = 1;
+constexpr int kCompensatedOutlet = 2;
+constexpr int kCheckOutlet = 1;
+constexpr int kCheckInlet = 2;
+constexpr UINT kValveKnob = 3;
 // The 3.81-cm cylinder.
 constexpr int kRodEndPort = 1;
 constexpr int kCapEndPort = 2;
@@ -44,12 +59,16 @@ constexpr double kReliefDrop = 95.0;
 constexpr double kHoseResistance = 2.778;
 constexpr double kPumpFlow = 3.4;
 constexpr double kReliefReading = 114.0;
+// The rod end's flow while the pump's whole flow extends the 3.81-cm cylinder.
+constexpr double kRodEndFlow = kPumpFlow / 1.2141166433870576;
 
 const KxPoint3D kUnitSpot(-750.0, 5900.0, 0.0, 1.0);
 const KxPoint3D kTableSpot(400.0, 6000.0, 0.0, 1.0);
 const KxPoint3D kGaugeSpot(50.0, 5850.0, 0.0, 1.0);
 const KxPoint3D kValveSpot(400.0, 5850.0, 0.0, 1.0);
 const KxPoint3D kCylinderSpot(300.0, 6150.0, 0.0, 1.0);
+const KxPoint3D kFlowValveSpot(650.0, 5850.0, 0.0, 1.0);
+const KxPoint3D kLoadSpot(700.0, 6100.0, 0.0, 1.0);
 const KxPoint3D kOverview(-150.0, 6000.0, 0.0, 1.0);
 constexpr double kOverviewDistance = 1700.0;
 
@@ -57,7 +76,7 @@ class BenchValves : public BenchProgram {
 protected:
     BenchValves()
         : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH453.so", "KxH417.so", "KxH423.so",
-                        "KxH447.so"}) {}
+                        "KxH447.so", "KxH420.so", "KxH438.so", "KxH441.so"}) {}
 
     // The unit on the floor, the work bench, the gauge at the front of its top and the valve beside
     // the gauge, seen from the front.
@@ -87,6 +106,44 @@ protected:
     }
 
     double Reading() const { return Pressure(m_gauge, kGaugeIn); }
+
+    // Hoses made with the mouse, one from each port to the other.
+    struct HoseEnds {
+        const KxCOMObject& from;
+        int fromPort;
+        const KxCOMObject& to;
+        int toPort;
+    };
+    void ConnectHoses(std::initializer_list<HoseEnds> hoses) {
+        for (const HoseEnds& hose : hoses)
+            ASSERT_TRUE(ConnectHose(hose.from, hose.fromPort, hose.to, hose.toPort).GetUnknown())
+                << hose.fromPort << " -> " << hose.toPort;
+    }
+
+    // The flow a hose carries from its first end to its second, by the drop the calculator solved
+    // along it.
+    static double Flow(const KxCOMObject& hose) {
+        const HoseState state = ReadHose(hose);
+        return (state.pressures[0] - state.pressures[1]) / kHoseResistance;
+    }
+
+    // Where a part of a component shows, near the component; nullopt when it does not.
+    std::optional<QPoint> PartAt(const KxCOMObject& component, UINT part) const {
+        const std::map<KxUIntArray, QPoint> parts =
+            PartsShown(component, ScreenBox(component, 90.0, 160.0), 3);
+        const auto found = parts.find(Names({part}));
+        if (found == parts.end()) return std::nullopt;
+        return found->second;
+    }
+
+    // A knob of a component turned by typing its percent into its setting dialog; then the user
+    // is back on the view.
+    void TurnKnob(const KxCOMObject& component, UINT knob, int percent) {
+        const std::optional<QPoint> at = PartAt(component, knob);
+        ASSERT_TRUE(at) << "the knob does not show";
+        ASSERT_TRUE(SetKnob(*at, percent));
+        FocusView();
+    }
 
     KxCOMObject m_unit;
     KxCOMObject m_table;
@@ -177,7 +234,48 @@ protected:
         ExpectStopped();
     }
 
+    // Retracts the rod, lets it extend and answers the flow the hose carries once the rod is a
+    // fifth of the way out, read from one solution.
+    double ExtensionFlow(const KxCOMObject& hose) {
+        Tilt(kRetracting);
+        EXPECT_TRUE(WaitFor([&] { return Rod() == 0.0; })) << "retracted: " << Rod();
+        Tilt(kExtending);
+        EXPECT_TRUE(WaitFor([&] { return Rod() > 0.2 * kStroke; })) << "extending: " << Rod();
+        double flow = 0.0;
+        Paused([&] {
+            EXPECT_LT(Rod(), kStroke) << "still moving";
+            flow = Flow(hose);
+        });
+        return flow;
+    }
+
+    // The unit turned down to its lowest 200 psi; the lever valve driving the cylinder, its rod end
+    // returning through the flow control valve, which the rod end's line enters at the port named.
+    void BuildMeterOut(int rodEndTo) {
+        SetUpBench(kLeverValveCommand);
+        SetUnitKnob(m_unit, 0);
+        m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
+        m_needle = PlaceOnTable(kFlowValveCommand, m_table, kFlowValveSpot.x, kFlowValveSpot.y);
+        ASSERT_TRUE(m_cylinder.GetUnknown() && m_needle.GetUnknown());
+        LocateLever();
+        ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
+                      {m_gauge, kGaugeOut, m_valve, kLeverP},
+                      {m_valve, kLeverT, m_unit, kUnitReturnPort},
+                      {m_valve, kLeverA, m_cylinder, kCapEndPort},
+                      {m_cylinder, kRodEndPort, m_needle, rodEndTo},
+                      {m_needle, rodEndTo == kFlowInlet ? kFlowOutlet : kFlowInlet, m_valve, kLeverB}});
+    }
+
+    // The flow on the rod end's line while the rod extends, after a save and a reopening when asked.
+    double MeteredFlow(int rodEndTo) { return ExtensionFlow(LinkAt(m_needle, rodEndTo)); }
+    void SaveAndReopen(const std::string& name) {
+        Save(name);
+        FindReopened(Reopen(), {&m_gauge, &m_valve, &m_cylinder, &m_needle});
+        LookAtFront(kOverview, kOverviewDistance);
+    }
+
     KxCOMObject m_cylinder;
+    KxCOMObject m_needle;
     KxPoint3D m_lever;
 };
 
@@ -187,19 +285,11 @@ TEST_F(BenchLeverCircuit, TheLeverMovedWithTheMouseExtendsRetractsAndStopsTheCyl
     m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
     ASSERT_TRUE(m_cylinder.GetUnknown());
     LocateLever();
-    const struct {
-        const KxCOMObject& from;
-        int fromPort;
-        const KxCOMObject& to;
-        int toPort;
-    } hoses[] = {{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
-                 {m_gauge, kGaugeOut, m_valve, kLeverP},
-                 {m_valve, kLeverT, m_unit, kUnitReturnPort},
-                 {m_valve, kLeverA, m_cylinder, kCapEndPort},
-                 {m_valve, kLeverB, m_cylinder, kRodEndPort}};
-    for (const auto& hose : hoses)
-        ASSERT_TRUE(ConnectHose(hose.from, hose.fromPort, hose.to, hose.toPort).GetUnknown())
-            << hose.fromPort << " -> " << hose.toPort;
+    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
+                  {m_gauge, kGaugeOut, m_valve, kLeverP},
+                  {m_valve, kLeverT, m_unit, kUnitReturnPort},
+                  {m_valve, kLeverA, m_cylinder, kCapEndPort},
+                  {m_valve, kLeverB, m_cylinder, kRodEndPort}});
     ToggleSwitch(m_unit);
     Run();
     Shoot("lever-circuit");
@@ -237,6 +327,92 @@ TEST_F(BenchValves, TheReliefValvePassesThePumpsFlowAtItsSettingAndTheGaugeReads
     FindReopened(Reopen(), {&m_gauge, &m_valve});
     EXPECT_TRUE(WaitFor([&] { return std::fabs(Reading() - settled) < 1e-6; }))
         << "the same reading after reopening: " << Reading() << " for " << settled;
+}
+
+// The lever valve drives the cylinder with the unit turned down to its lowest 200 psi; the rod end's
+// oil returns through the flow control valve, inlet to outlet. At 20 % the needle passes all the rod
+// end gives; at 1 % it holds the rod end back and the rod extends more slowly.
+TEST_F(BenchLeverCircuit, TheFlowControlValveSlowsTheCylinderAsItsNeedleClosesAlsoAfterReopening) {
+    BuildMeterOut(kFlowInlet);
+    Shoot("flow-valve-circuit");
+    ToggleSwitch(m_unit);
+    const double open = MeteredFlow(kFlowInlet);
+    EXPECT_NEAR(open, kRodEndFlow, 0.05) << "all the rod end gives";
+    TurnKnob(m_needle, kValveKnob, 1);
+    const double closing = MeteredFlow(kFlowInlet);
+    EXPECT_LT(closing, 0.6 * open);
+    EXPECT_GT(closing, 0.2 * open) << "but the rod still moves";
+
+    SaveAndReopen("needle.qrf");
+    EXPECT_NEAR(MeteredFlow(kFlowInlet), closing, 0.02);
+}
+
+// Hosed the other way, the rod end's oil enters the flow control valve at its outlet and returns
+// through the check path: the needle at 1 % no longer holds the rod back.
+TEST_F(BenchLeverCircuit,
+       HosedTheOtherWayTheFlowControlValvesCheckPathPassesTheRodEndsOilAlsoAfterReopening) {
+    BuildMeterOut(kFlowOutlet);
+    TurnKnob(m_needle, kValveKnob, 1);
+    ToggleSwitch(m_unit);
+    EXPECT_NEAR(MeteredFlow(kFlowOutlet), kRodEndFlow, 0.05);
+
+    SaveAndReopen("check-path.qrf");
+    EXPECT_NEAR(MeteredFlow(kFlowOutlet), kRodEndFlow, 0.05);
+}
+
+// Power unit P -> gauge -> compensated valve -> relief valve P, relief valve T -> unit T. At 20 % the
+// valve passes 11.37 x 0.2 L/min, the unit's relief valve the rest, whether the relief valve
+// downstream holds its line at about 85 psi or, its screw turned to 50 %, at about 490.
+TEST_F(BenchValves, TheCompensatedValveHoldsItsFlowAsTheLoadChangesAlsoAfterReopening) {
+    SetUpBench(kCompensatedValveCommand);
+    KxCOMObject load = PlaceOnTable(kReliefValveCommand, m_table, kLoadSpot.x, kLoadSpot.y);
+    ASSERT_TRUE(load.GetUnknown());
+    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
+                  {m_gauge, kGaugeOut, m_valve, kCompensatedInlet},
+                  {m_valve, kCompensatedOutlet, load, kReliefP},
+                  {load, kReliefT, m_unit, kUnitReturnPort}});
+    Shoot("compensated-circuit");
+    TurnKnob(m_valve, kValveKnob, 20);
+    ToggleSwitch(m_unit);
+    const double limit = 11.37 * 0.2;
+    KxCOMObject toLoad = LinkAt(m_valve, kCompensatedOutlet);
+    const auto loadPressure = [&] { return ReadHose(toLoad).pressures[1]; };
+    ASSERT_TRUE(WaitFor([&] { return std::fabs(Flow(toLoad) - limit) < 1e-6 && loadPressure() > 50.0; }))
+        << "flow " << Flow(toLoad) << " against " << loadPressure();
+    const double light = loadPressure();
+    TurnKnob(load, kReliefScrew, 50);
+    EXPECT_TRUE(WaitFor([&] {
+        return std::fabs(Flow(toLoad) - limit) < 1e-6 && loadPressure() > light + 300.0;
+    })) << "flow "
+        << Flow(toLoad) << " against " << loadPressure();
+
+    Save("compensated.qrf");
+    FindReopened(Reopen(), {&m_gauge, &m_valve, &load});
+    toLoad = LinkAt(m_valve, kCompensatedOutlet);
+    EXPECT_TRUE(WaitFor([&] {
+        return std::fabs(Flow(toLoad) - limit) < 1e-6 && loadPressure() > light + 300.0;
+    })) << "flow "
+        << Flow(toLoad) << " against " << loadPressure();
+}
+
+// Power unit P -> gauge -> check valve outlet, check valve inlet -> unit T: the valve blocks the
+// line, the gauge reads the unit's setting and no oil passes.
+TEST_F(BenchValves, TheCheckValveBlocksTheLineFromItsOutletAlsoAfterReopening) {
+    SetUpBench(kCheckValveCommand);
+    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
+                  {m_gauge, kGaugeOut, m_valve, kCheckOutlet},
+                  {m_valve, kCheckInlet, m_unit, kUnitReturnPort}});
+    ToggleSwitch(m_unit);
+    const auto blocked = [&] {
+        const double flow = Flow(LinkAt(m_valve, kCheckOutlet));
+        return std::fabs(Reading() - kDefaultSetting) < 1.0 && std::fabs(flow) < 1e-6;
+    };
+    EXPECT_TRUE(WaitFor(blocked)) << Reading() << ", flow " << Flow(LinkAt(m_valve, kCheckOutlet));
+    Shoot("check-circuit");
+
+    Save("check.qrf");
+    FindReopened(Reopen(), {&m_gauge, &m_valve});
+    EXPECT_TRUE(WaitFor(blocked)) << Reading() << ", flow " << Flow(LinkAt(m_valve, kCheckOutlet));
 }
 
 } // namespace

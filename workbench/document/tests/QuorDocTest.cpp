@@ -304,12 +304,15 @@ TEST_F(QuorDocSaveTest, AnswersDecideWhetherTheDocumentMayClose) {
 }
 
 TEST_F(QuorDocSaveTest, OnlyChangesAreAskedAboutAndTheQuestionKeepsItsFirstName) {
+    const KxCOMObject pump = Place("KxTestPump");
     m_doc->SetModifiedFlag(FALSE);
     EXPECT_TRUE(m_doc->SaveModified());
     EXPECT_TRUE(m_asked.empty());
 
-    // A change of selection alone is a change.
+    // Clearing an empty selection changes nothing; a change of selection alone is a change.
     m_doc->SetSelectedComponent(KxCOMObject());
+    EXPECT_FALSE(m_doc->IsModified());
+    m_doc->SetSelectedComponent(pump);
     m_answer = answerNo;
     m_doc->SetTitle("Untitled");
     EXPECT_TRUE(m_doc->SaveModified());

@@ -74,6 +74,36 @@ TEST_F(ToolTipTest, DeactivatedControlHidesItsTipAndShowsNone) {
     EXPECT_TRUE(TipShows());
 }
 
+// The window deactivates and activates the control when the mouse has come to rest on a new part:
+// no further move starts the delay, yet the tip of that part comes.
+TEST_F(ToolTipTest, ActivatedAgainUnderTheRestingMouseTheTipComesWithoutAnotherMove) {
+    ASSERT_TRUE(tooltip.AddWindowTool(&window, "Return (R) Line Port", TRUE));
+    MoveMouse(&window, QPoint(60, 40));
+    tooltip.Activate(FALSE);
+    tooltip.Activate(TRUE);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_EQ(QToolTip::text(), "Return (R) Line Port");
+}
+
+// What lies under the pointer while a part is dragged is not what the user works on.
+TEST_F(ToolTipTest, NoTipWhileAButtonIsHeldAndOneAfterItsRelease) {
+    ASSERT_TRUE(tooltip.AddWindowTool(&window, "Work Bench", TRUE));
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, window.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(60, 40), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(80, 50), Qt::LeftButton);
+    tooltip.Activate(FALSE);
+    tooltip.Activate(TRUE);
+    send(QEvent::MouseMove, QPoint(90, 60), Qt::LeftButton);
+    QTest::qWait(300);
+    EXPECT_FALSE(QToolTip::isVisible());
+    send(QEvent::MouseButtonRelease, QPoint(90, 60), Qt::NoButton);
+    EXPECT_TRUE(TipShows());
+}
+
 TEST_F(ToolTipTest, UnhandledOrEmptyTextShowsNothing) {
     tooltip.SetNeedTextHandler([](KxToolTipText&) { return FALSE; });
     ASSERT_TRUE(tooltip.AddWindowTool(&window, LPSTR_TEXTCALLBACK, TRUE));

@@ -27,59 +27,6 @@ RIM = (90, 90, 90)
 STEEL = (170, 170, 170)
 BACKGROUND = (192, 192, 192)
 
-# 5 x 7 glyphs, top row first.
-GLYPHS = {
-    "0": [".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."],
-    "1": ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
-    "2": [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
-    "3": ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
-    "4": ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
-    "5": ["#####", "#....", "####.", "....#", "....#", "#...#", ".###."],
-    "6": [".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."],
-    "7": ["#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."],
-    "8": [".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."],
-    "9": [".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."],
-    "P": ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
-    "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
-    "I": ["###", ".#.", ".#.", ".#.", ".#.", ".#.", "###"],
-    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
-    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
-    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
-}
-
-
-class Image(bmp.Canvas):
-    """A canvas that also draws discs, thick lines and text."""
-
-    def disc(self, cx, cy, radius, colour):
-        for y in range(int(cy - radius) - 1, int(cy + radius) + 2):
-            for x in range(int(cx - radius) - 1, int(cx + radius) + 2):
-                if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= radius * radius:
-                    self.put(x, y, colour)
-
-    def line(self, x0, y0, x1, y1, width, colour):
-        steps = int(max(abs(x1 - x0), abs(y1 - y0)) * 2) + 1
-        for i in range(steps + 1):
-            t = i / steps
-            self.disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, width / 2.0, colour)
-
-    def text(self, word, cx, cy, scale, colour):
-        """Prints word centred on (cx, cy)."""
-        gap = scale
-        width = sum(len(GLYPHS[c][0]) * scale for c in word) + gap * (len(word) - 1)
-        x = int(round(cx - width / 2.0))
-        bottom = int(round(cy - 7 * scale / 2.0))
-        for c in word:
-            rows = GLYPHS[c]
-            for i, row in enumerate(rows):
-                y = bottom + (len(rows) - 1 - i) * scale
-                for j, cell in enumerate(row):
-                    if cell == "#":
-                        for dy in range(scale):
-                            for dx in range(scale):
-                                self.put(x + j * scale + dx, y + dy, colour)
-            x += len(rows[0]) * scale + gap
-
 
 def direction(psi):
     a = math.radians(30.0 + 0.3 * psi)
@@ -89,7 +36,7 @@ def direction(psi):
 def dial():
     size = 256
     c = size / 2.0
-    image = Image(size, size, BACKGROUND)
+    image = bmp.Picture(size, size, BACKGROUND)
     image.disc(c, c, 127.5, RIM)
     image.disc(c, c, 123.0, WHITE)
     for psi in range(0, 1001, 20):
@@ -117,7 +64,7 @@ def dial():
 def catalogue():
     size = 24
     c = size / 2.0
-    image = Image(size, size, BACKGROUND)
+    image = bmp.Picture(size, size, BACKGROUND)
     image.line(c, 0.0, c, c, 5.0, STEEL)
     image.disc(c, c + 1.0, 10.5, RIM)
     image.disc(c, c + 1.0, 9.0, WHITE)

@@ -11,6 +11,11 @@ the pivot, "O" (off) below it, "POWER" along the top.
 Run it from this folder after changing it: python3 front_panel.py
 """
 import struct
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "art"))
+import bmp  # noqa: E402
 
 WIDTH = 256
 HEIGHT = 256
@@ -19,16 +24,6 @@ SHOWN = 172
 PLATE = (216, 216, 210)
 INK = (20, 20, 20)
 BORDER = (70, 70, 70)
-
-# 5 x 7 glyphs, top row first.
-GLYPHS = {
-    "P": ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
-    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
-    "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"],
-    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
-    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
-    "I": ["###", ".#.", ".#.", ".#.", ".#.", ".#.", "###"],
-}
 
 
 def blank():
@@ -44,10 +39,10 @@ def fill(image, left, bottom, width, height, colour):
 def text(image, word, centre_x, bottom, scale):
     """Prints word with its baseline at row bottom, centred on column centre_x."""
     gap = scale
-    width = sum(len(GLYPHS[c][0]) * scale for c in word) + gap * (len(word) - 1)
+    width = sum(len(bmp.GLYPHS[c][0]) * scale for c in word) + gap * (len(word) - 1)
     x = centre_x - width // 2
     for c in word:
-        rows = GLYPHS[c]
+        rows = bmp.GLYPHS[c]
         for i, row in enumerate(rows):
             y = bottom + (len(rows) - 1 - i) * scale
             for j, cell in enumerate(row):

@@ -260,8 +260,10 @@ TEST_F(PowerUnitControls, MenusAndCloseUpView) {
     int param2 = 0;
     m_unit.component.GetCloseUpView(eye, target, param1, param2);
     EXPECT_DOUBLE_EQ(target.z, 450.0);
-    EXPECT_NEAR(eye.x, -0.91 * 900.0, 1e-9);
-    EXPECT_NEAR(eye.z, 450.0 + 900.0, 1e-9);
+    // In front of the panel, which faces -y, and above it.
+    EXPECT_NEAR(eye.x, 0.0, 1e-9);
+    EXPECT_NEAR(eye.y, -0.91 * 900.0, 1e-9);
+    EXPECT_NEAR(eye.z, 450.0 + 0.42 * 900.0, 1e-9);
     EXPECT_EQ(param1, 250);
     EXPECT_EQ(param2, 250);
 }

@@ -44,7 +44,7 @@ protected:
     void Render(const OrthoView& view, bool lit) {
         SetOrthoCamera(view, kSize, kSize);
         if (lit)
-            SetLight(view);
+            SetShoulderLight(view);
         else
             glDisable(GL_LIGHTING);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

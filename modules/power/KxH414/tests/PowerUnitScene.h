@@ -1,5 +1,5 @@
 // Where the drawing tests and the render tool look at the unit from: an orthographic camera on one
-// side of it, with a light over the viewer's shoulder for pictures.
+// side of it (lit over the viewer's shoulder for pictures, SetShoulderLight).
 #pragma once
 
 #include "framework/graphics/tests/GLScene.h"
@@ -12,11 +12,5 @@ inline constexpr OrthoView kFrontView{{100, -3000, 470}, {100, 0, 470}, {0, 0, 1
 inline constexpr OrthoView kTopView{{100, 30, 3000}, {100, 30, 0}, {0, 1, 0}, 350, 1.0, 10000.0};
 inline constexpr OrthoView kAngledView{{-1800, -2600, 2400}, {100, 30, 430}, {0, 0, 1}, 640, 1.0, 10000.0};
 inline constexpr OrthoView kPanelView{{65.25, -3000, 553.5}, {65.25, 0, 553.5}, {0, 0, 1}, 30, 1.0, 10000.0};
-
-// The room's light from the viewer's side of the view.
-inline void SetLight(const OrthoView& view) {
-    SetRoomLight({static_cast<GLfloat>(view.eye[0] - 600.0), static_cast<GLfloat>(view.eye[1]),
-                  static_cast<GLfloat>(view.eye[2] + 1500.0)});
-}
 
 } // namespace powertest

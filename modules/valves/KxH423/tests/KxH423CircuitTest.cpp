@@ -2,12 +2,7 @@
 // relief valve T -> power unit T, through the real calculator and the built modules.
 #include "ValveCircuit.h"
 
-#include "framework/core/KxMemoryArchive.h"
-#include "platform/taskmem.h"
-
 #include <cmath>
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -25,35 +20,8 @@ constexpr double kInitialPercent = 5.0;
 
 class ReliefCircuit : public valvetest::ValveCircuit {
 protected:
-    // Turns a valve's screw as restoring an undo snapshot does: its state record with the knob's
-    // percent (the first double 5.0 of a valve as made) replaced.
     static void SetScrewPercent(KxCOMObject& valve, double percent) {
-        BYTE* saved = nullptr;
-        ASSERT_EQ(valve.SaveState(kxSnapshotStateAndPlacement, &saved), S_OK);
-        int32_t header[4];
-        std::memcpy(header, saved, sizeof header);
-        std::vector<BYTE> bytes(saved, saved + KxMemoryArchive::kHeaderSize + header[2]);
-        CoTaskMemFree(saved);
-        bool replaced = false;
-        for (size_t at = KxMemoryArchive::kHeaderSize; !replaced && at + sizeof(double) <= bytes.size();
-             ++at) {
-            double value = 0.0;
-            std::memcpy(&value, &bytes[at], sizeof value);
-            if (value != kInitialPercent) continue;
-            std::memcpy(&bytes[at], &percent, sizeof percent);
-            replaced = true;
-        }
-        ASSERT_TRUE(replaced);
-        auto* block = static_cast<BYTE*>(CoTaskMemAlloc(bytes.size()));
-        std::memcpy(block, bytes.data(), bytes.size());
-        const int32_t capacity = static_cast<int32_t>(bytes.size()) - KxMemoryArchive::kHeaderSize;
-        std::memcpy(block, &capacity, sizeof capacity);
-        IComponent2* component = nullptr;
-        valve.GetUnknown()->QueryInterface(IID_IComponent2, reinterpret_cast<void**>(&component));
-        ASSERT_NE(component, nullptr);
-        EXPECT_EQ(component->RestoreState(kxSnapshotStateAndPlacement, block), S_OK);
-        component->Release();
-        CoTaskMemFree(block);
+        SetStateValue(valve, kInitialPercent, percent);
     }
 };
 

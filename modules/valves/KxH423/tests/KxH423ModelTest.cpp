@@ -3,7 +3,7 @@
 // adjusting screw's archive record (the valve knobs' shared suite).
 #include "KxH423.h"
 #include "KxReliefValve.h"
-#include "ValveTestSupport.h"
+#include "ValveModelFixture.h"
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/parts/KxTerminalHydM.h"
@@ -23,26 +23,12 @@ constexpr int V = KxH423::vent;
 constexpr int P = KxH423::pressure;
 constexpr int T = KxH423::tank;
 // Solution layout: pressures of V, P, T at 0..2, the flows of their lines at 3..5.
-constexpr int kFlowBase = 3;
 // The main stage's slope above cracking, and the flow it has at cracking, per psi of d.
 constexpr double kOpen = 14.925373134328359;
 constexpr double kOpenOffset = 0.7462686567164178;
 
-class ReliefValve : public testing::Test {
+class ReliefValve : public valvetest::ValveModel<KxH423, 3> {
 protected:
-    void SetUp() override {
-        for (int k = 0; k < 3; ++k) {
-            m_lines[k] = valvetest::Make<TestLine>();
-            m_lines[k].model->pressureNode = k;
-            m_lines[k].model->flowNode = kFlowBase + k;
-            // The line counts its flow into the valve; the valve's sign is its negative, +1.
-            m_lines[k].model->sign = -1.0;
-        }
-    }
-
-    KxH423& Valve() { return *m_valve.model; }
-    TestLine& Line(int k) { return *m_lines[k].model; }
-
     // Links the ports named and gives every port its pressure node 0..2, as numbering would.
     void Connect(std::array<bool, 3> linked) {
         for (int k = 0; k < 3; ++k) {
@@ -50,29 +36,6 @@ protected:
             Valve().GetPort(static_cast<KxH423::Port>(k)).SetNode(0, k);
         }
     }
-
-    std::vector<Row> Evaluate(const KxVector& x) {
-        KxMatrix jacobian;
-        KxVector residual;
-        int iteration = 0;
-        Valve().Evaluate(kxHydraulicDomain, x, &jacobian, residual, iteration);
-        return valvetest::ReadRows(jacobian, residual);
-    }
-
-    int Restart(const KxVector& x) {
-        int restart = 0;
-        Valve().CheckSolution(kxHydraulicDomain, x, 0, restart);
-        return restart;
-    }
-
-    int State(int terminal) {
-        int state = -1;
-        Valve().GetTerminalState(kxHydraulicDomain, state, terminal);
-        return state;
-    }
-
-    InProcess<KxH423> m_valve = valvetest::Make<KxH423>(nullptr, 1);
-    std::array<InProcess<TestLine>, 3> m_lines;
 };
 
 struct RowCase {
@@ -196,8 +159,7 @@ const RowCase kRowCases[] = {
 
 TEST_F(ReliefValve, WritesTheRowsOfEachLinkPatternAndVentPass) {
     for (const RowCase& c : kRowCases) {
-        SetUp();
-        m_valve = valvetest::Make<KxH423>(nullptr, 1);
+        Renew();
         Connect(c.linked);
         for (int k = 0; k < 3; ++k)
             Line(k).state = c.states[k];
@@ -340,46 +302,16 @@ TEST_F(ReliefValve, StartsAt95PsiWithTheScrewAtFivePercent) {
     EXPECT_DOUBLE_EQ(Valve().GetScrewSetting(), 950.0);
 }
 
-KxUIntArray Path(std::initializer_list<UINT> items) {
-    KxUIntArray path;
-    path.assign(items.begin(), items.end());
-    return path;
-}
-
 TEST_F(ReliefValve, NamesItsPortsAndScrewAndHasItsFootprintMountsAndPicture) {
-    const char* names[] = {"Vent (V) Port", "Pressure (P) Port", "Tank (T) Port",
-                           "Pressure Adjustmen01t Screw"};
-    std::string tip;
-    for (UINT part = 1; part <= 4; ++part) {
-        m_valve.component.GetToolTipText(Path({0, part}), tip);
-        EXPECT_EQ(tip, names[part - 1]) << part;
-    }
-    m_valve.component.SetName("R1");
-    m_valve.component.GetToolTipText(Path({0}), tip);
-    EXPECT_EQ(tip, "Pressure Relief Valve - H423\nR1");
-    for (const auto& [index, height] : {std::pair{0u, 0.0}, {1u, 40.0}, {2u, 40.0}, {3u, 40.0}, {4u, 0.0}}) {
-        KxUIntArray path = Path({index});
-        EXPECT_EQ(Valve().GetMountHeight(path), height) << index;
-    }
-    RECT4 rect{};
-    m_valve.component.GetFootprint(rect);
-    EXPECT_EQ(std::vector<LONG>({rect.left, rect.top, rect.right, rect.bottom}),
-              std::vector<LONG>({-63, 68, 57, -52}));
-    KxBitmap bitmap;
-    Valve().GetBitmap(bitmap);
-    EXPECT_EQ(bitmap.GetWidth(), 24);
-    EXPECT_EQ(bitmap.GetHeight(), 24);
+    valvetest::ExpectFace(
+        m_valve.component, Valve(),
+        {{"Vent (V) Port", "Pressure (P) Port", "Tank (T) Port", "Pressure Adjustment Screw"},
+         "Pressure Relief Valve - H423",
+         {0.0, 40.0, 40.0, 40.0, 0.0},
+         RECT{-63, 68, 57, -52}});
 }
 
-class ReliefValveState : public ReliefValve {
-protected:
-    std::unique_ptr<KxMemoryArchive> Stored() {
-        auto archive = std::make_unique<KxMemoryArchive>(16);
-        Valve().SerializeState(*archive, true);
-        archive->SetMode(KxMemoryArchive::loading);
-        return archive;
-    }
-};
+using ReliefValveState = ReliefValve;
 
 TEST_F(ReliefValveState, TheRecordRestoresTheKnobPressuresAndLastSetting) {
     Connect({no, yes, yes});

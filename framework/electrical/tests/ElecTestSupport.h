@@ -1,0 +1,90 @@
+// What the electrical devices' tests share: a plug that plays the wire in a device's jack, the
+// identity every device declares, and a headless scene that looks straight down on a device to pick
+// its parts and read its colours.
+#pragma once
+
+#include "framework/equipment/KxEquipment.h"
+#include "framework/graphics/tests/GLScene.h"
+#include "framework/module/tests/InProcess.h"
+#include "framework/parts/KxTerminal.h"
+#include "platform/glheadless.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace electest {
+
+using comtest::InProcess;
+
+// The wire plugged into a jack, seen from the jack: it answers the electrical question with its
+// state; while busy (a wire already answering higher up in the same question) it returns without
+// writing. It counts the questions.
+class TestPlug : public KxEquipment {
+public:
+    TestPlug() : KxEquipment(nullptr) { m_typeName = "TestPlug"; }
+
+    void GetTerminalState(int domain, int& answer, int) override {
+        ++questions;
+        if (domain != kxElectricalDomain || busy) return;
+        answer = state;
+    }
+
+    int state = kxNoSupply;
+    bool busy = false;
+    int questions = 0;
+};
+
+// A plug answering state, put into a device's jack (from 1). The jack holds the plug's component.
+inline InProcess<TestPlug> Plug(const KxEquipment& device, int jack, int state) {
+    InProcess<TestPlug> plug = comtest::Make<TestPlug>();
+    plug.model->state = state;
+    device.GetTerminal(jack - 1)->SetLink(plug.component, 1);
+    return plug;
+}
+
+// What a device module declares of itself, as the catalogue and the views ask it.
+struct Identity {
+    const char* typeName;
+    int command;
+    const char* title;
+    RECT footprint;
+    // The tool tip of each part by its number: the terminals from 1, then the sub-parts.
+    std::vector<std::string> partNames;
+    // The items of the Equipment menu's pop-ups, and of the context menu, by command.
+    std::vector<std::pair<UINT, std::string>> equipmentItems;
+};
+
+// The texts look up the module's resources, which the test program carries.
+void ExpectIdentity(KxEquipment& device, const Identity& identity);
+
+// A device drawn in a headless context from straight above, its frame's x to the right and y up the
+// window, halfSize units from the middle to the top edge.
+class TopView {
+public:
+    static constexpr int kSize = 400;
+    // The document index the view pushes before it draws a top-level component.
+    static constexpr GLuint kDocumentIndex = 4;
+
+    explicit TopView(double halfSize);
+
+    // The names of the nearest hit at a point of the device's frame, below the document index.
+    std::vector<GLuint> Pick(KxEquipment& device, double x, double y);
+    // The device drawn lit (mode 0, from its display lists).
+    void Render(KxEquipment& device);
+    // The colour at a point of the device's frame, at the height of its top.
+    static std::array<int, 3> ColorAt(double x, double y, double z) {
+        return PixelAtPoint(KxPoint3D(x, y, z, 1.0));
+    }
+
+private:
+    void Camera(const double* pick) const;
+
+    pf::HeadlessGL m_gl;
+    OrthoView m_view;
+};
+
+} // namespace electest

@@ -1,0 +1,84 @@
+#include "framework/equipment/KxModelElec.h"
+
+#include "framework/electrical/KxFrontPanel.h"
+#include "framework/parts/KxTerminal.h"
+
+namespace {
+
+// The pass in which the modules load their textures again.
+constexpr int kTextureMode = 3;
+
+} // namespace
+
+KxModelElec::KxModelElec(KxGraphicObject* owner) : KxModel(owner) {}
+
+void KxModelElec::GetBitmap(KxBitmap& bitmap) {
+    bitmap.LoadBitmap(kElecCatalogueBitmap);
+}
+
+void KxModelElec::Draw(int mode) {
+    if (m_frontPanel && (mode == kTextureMode || !m_frontPanel->IsPrepared())) m_frontPanel->Prepare();
+    KxModel::Draw(mode);
+}
+
+void KxModelElec::GetTerminalValue(int quantity, int terminal, double& value) {
+    switch (quantity) {
+    case kxSwitchingPointValue:
+        value = kxNoSwitchingPoint;
+        return;
+    case kxRevolutionsValue:
+        value = 0.0;
+        return;
+    default:
+        KxModel::GetTerminalValue(quantity, terminal, value);
+    }
+}
+
+void KxModelElec::GetTerminalState(int domain, int& state, int terminal) {
+    if (domain != kxElectricalDomain) return;
+    state = TerminalState(terminal);
+}
+
+void KxModelElec::UpdateStates(int code, int& flags, bool& changed) {
+    KxModel::UpdateStates(code, flags, changed);
+    if (code != kxStateUpdateCode) return;
+    UpdateDevice(flags, changed);
+}
+
+// The answer is preset, so that a wire already answering higher up in the same question, which
+// returns without writing, adds nothing.
+int KxModelElec::LinkState(int terminal) const {
+    int state = kxNoSupply;
+    GetTerminal(terminal - 1)->GetLinkState(state);
+    return state;
+}
+
+bool KxModelElec::IsLinked(int terminal) const {
+    return GetTerminal(terminal - 1)->IsLinked();
+}
+
+int KxModelElec::ContactState(std::span<const Contact> contacts, int terminal) const {
+    for (const Contact& contact : contacts) {
+        if (!contact.closed) continue;
+        if (contact.a == terminal) return LinkState(contact.b);
+        if (contact.b == terminal) return LinkState(contact.a);
+    }
+    return kxNoSupply;
+}
+
+bool KxModelElec::IsPowered(int plus, int minus) const {
+    if (!IsLinked(plus) || !IsLinked(minus)) return false;
+    return LinkState(plus) == kxSupplyPlus && LinkState(minus) == kxSupplyMinus;
+}
+
+bool KxModelElec::IsLit(int first, int second) const {
+    if (!IsLinked(first) || !IsLinked(second)) return false;
+    const int a = LinkState(first);
+    const int b = LinkState(second);
+    return (a == kxSupplyPlus && b == kxSupplyMinus) || (a == kxSupplyMinus && b == kxSupplyPlus);
+}
+
+void KxModelElec::ChangedOnScreen(bool& changed, bool refresh) {
+    SetGraphicModified();
+    if (refresh) changed = true;
+}

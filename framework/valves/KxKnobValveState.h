@@ -1,0 +1,44 @@
+// The state record the valves with a knob share: its version, the knob's state, the window flag (0
+// until the valves have their cut-away views; a shown view's record is read through), the pressures
+// the valve keeps by port, and the last setting. A valve with more to keep writes it after these.
+#pragma once
+
+#include "framework/core/KxMemoryArchive.h"
+#include "framework/cutview/KxCutView.h"
+#include "framework/parts/KxSubPart.h"
+
+#include <array>
+
+namespace kxvalve {
+
+template <size_t N> struct KnobValveState {
+    std::array<double, N> pressures{};
+    double lastSetting = 0.0;
+};
+
+template <size_t N>
+void StoreKnobValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob,
+                         const KnobValveState<N>& state) {
+    archive.WriteInt(version);
+    knob.SerializeState(archive, true);
+    archive.WriteInt(0);
+    for (double pressure : state.pressures)
+        archive.WriteDouble(pressure);
+    archive.WriteDouble(state.lastSetting);
+}
+
+// Reads the knob's state into the knob and answers the rest. Another version throws the text
+// "Unknown file format!" (KxSerializeState then puts the knob back).
+template <size_t N>
+KnobValveState<N> LoadKnobValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob) {
+    KxReadVersion(archive, version);
+    knob.SerializeState(archive, false);
+    KxCutView::SkipShownState(archive);
+    KnobValveState<N> state;
+    for (double& pressure : state.pressures)
+        archive.ReadDouble(pressure);
+    archive.ReadDouble(state.lastSetting);
+    return state;
+}
+
+} // namespace kxvalve

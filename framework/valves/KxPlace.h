@@ -1,0 +1,13 @@
+// Where a valve module puts one of its parts in its own frame: a position and an angle in degrees
+// about the part's direction, upright unless the table says otherwise. The modules keep their
+// layouts as tables of these.
+#pragma once
+
+class KxGraphicObject;
+
+struct KxPlace {
+    double x, y, z, angle;
+    double dx = 0.0, dy = 0.0, dz = 1.0;
+};
+
+void KxPut(KxGraphicObject& part, const KxPlace& place);

@@ -1,0 +1,88 @@
+#include "KxH459.h"
+#include "KxH459Ids.h"
+#include "KxH459Parts.h"
+#include "KxSwitch1.h"
+
+#include "framework/core/KxMemoryArchive.h"
+#include "framework/meter/KxMeterView.h"
+#include "framework/parts/KxJackMiniF.h"
+
+static_assert(IDB_PANEL == KxFrontPanel::kPictureBitmap &&
+              IDB_CATALOGUE == KxModelElec::kElecCatalogueBitmap &&
+              IDB_JACK_FACE == KxJackMiniF::kFaceBitmap);
+
+namespace {
+
+constexpr char kModelName[] = "KxH459";
+constexpr int32_t kStateVersion = 1;
+constexpr RECT kFootprint{-60, 110, 60, -110};
+
+KxCloseParam CloseUpView() {
+    return KxMakeCloseParam(KxPoint3D(0.8995, -0.9512, 1.4882, 0.0), KxPoint3D(-9.659, 2.588, 12.247, 1.0),
+                            160, 1.0, 250, 250);
+}
+
+} // namespace
+
+KxH459::KxH459(KxEquipment* owner, int drawFlags)
+    : KxModelElec(owner), m_plus(std::make_unique<KxJackMiniF>(this, drawFlags)),
+      m_minus(std::make_unique<KxJackMiniF>(this, drawFlags)),
+      m_powerSwitch(std::make_unique<KxSwitch1>(this, drawFlags)),
+      m_panel(std::make_unique<KxP8332>(this, drawFlags)),
+      m_plate(std::make_unique<KxP8761>(this, drawFlags)) {
+    m_drawFlags = drawFlags;
+    SetTerminal(0, m_plus.get());
+    SetTerminal(1, m_minus.get());
+    SetSubPart(0, m_powerSwitch.get());
+    SetFrontPanel(m_panel.get());
+    LayOut();
+    SetGraphicModified();
+    m_typeName = kModelName;
+    m_commandBase = ID_DC_POWER_SUPPLY;
+    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
+    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
+    m_toolTipTitle = IDS_TITLE;
+    m_plus->SetNameId(IDS_PLUS_TERMINAL);
+    m_minus->SetNameId(IDS_MINUS_TERMINAL);
+    m_powerSwitch->SetNameId(IDS_POWER_SWITCH);
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
+}
+
+KxH459::~KxH459() = default;
+
+KxJackMiniF& KxH459::GetJack(int terminal) const {
+    return terminal == plusTerminal ? *m_plus : *m_minus;
+}
+
+void KxH459::GetFootprint(RECT& rect) {
+    rect = kFootprint;
+}
+
+int KxH459::TerminalState(int terminal) {
+    if (terminal != plusTerminal) return kxSupplyMinus;
+    return m_powerSwitch->GetState() == 1 ? kxSupplyPlus : kxNoSupply;
+}
+
+// A record that cannot be read leaves the switch as it was.
+void KxH459::SerializeState(KxMemoryArchive& archive, bool storing) {
+    if (storing) {
+        StoreState(archive);
+        return;
+    }
+    KxLoadOrRestore(
+        archive, [this](KxMemoryArchive& to) { StoreState(to); },
+        [this](KxMemoryArchive& from) { LoadState(from); });
+    SetGraphicModified();
+}
+
+void KxH459::StoreState(KxMemoryArchive& archive) {
+    archive.WriteInt(kStateVersion);
+    m_powerSwitch->SerializeState(archive, true);
+}
+
+void KxH459::LoadState(KxMemoryArchive& archive) {
+    int32_t version = 0;
+    archive.ReadInt(version);
+    if (version != kStateVersion) throw "Unknown file format!";
+    m_powerSwitch->SerializeState(archive, false);
+}

@@ -1,0 +1,92 @@
+#include "KxH474.h"
+#include "KxH474Ids.h"
+#include "KxLamp2.h"
+
+#include "framework/core/KxMemoryArchive.h"
+#include "framework/electrical/KxP8339.h"
+#include "framework/electrical/KxP8754.h"
+#include "framework/meter/KxMeterView.h"
+#include "framework/parts/KxJackMiniF.h"
+
+static_assert(IDB_PANEL == KxFrontPanel::kPictureBitmap &&
+              IDB_CATALOGUE == KxModelElec::kElecCatalogueBitmap &&
+              IDB_JACK_FACE == KxJackMiniF::kFaceBitmap);
+
+namespace {
+
+constexpr char kModelName[] = "KxH474";
+constexpr int32_t kStateVersion = 1;
+constexpr RECT kFootprint{-35, 85, 35, -85};
+
+// Each lamp with the pair of jacks that feeds it, in the order the passes look at them.
+struct Feed {
+    KxH474::Lamp lamp;
+    int first;
+    int second;
+};
+constexpr Feed kFeeds[] = {{KxH474::upperLamp, 1, 2}, {KxH474::lowerLamp, 3, 4}};
+
+KxCloseParam CloseUpView() {
+    return KxMakeCloseParam(KxPoint3D(0.45, -0.37, 0.3, 0.0), KxPoint3D(15.0, -15.0, 28.0, 1.0), 280, 1.3,
+                            250, 250);
+}
+
+} // namespace
+
+KxH474::KxH474(KxEquipment* owner, int drawFlags)
+    : KxModelElec(owner), m_panel(std::make_unique<KxP8339>(this, drawFlags)),
+      m_plate(std::make_unique<KxP8754>(this, drawFlags)) {
+    m_drawFlags = drawFlags;
+    for (int i = 0; i < jackCount; ++i) {
+        auto& jack = m_jacks[static_cast<size_t>(i)];
+        jack = std::make_unique<KxJackMiniF>(this, drawFlags);
+        jack->SetNameId(IDS_TERMINAL);
+        SetTerminal(i, jack.get());
+    }
+    for (auto& lamp : m_lamps)
+        lamp = std::make_unique<KxLamp2>(this, drawFlags);
+    SetFrontPanel(m_panel.get());
+    LayOut();
+    SetGraphicModified();
+    m_typeName = kModelName;
+    m_commandBase = ID_PILOT_LAMP_STATION;
+    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
+    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
+    m_toolTipTitle = IDS_TITLE;
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
+}
+
+KxH474::~KxH474() = default;
+
+void KxH474::GetFootprint(RECT& rect) {
+    rect = kFootprint;
+}
+
+void KxH474::UpdateDevice(int&, bool& changed) {
+    for (const Feed& feed : kFeeds) {
+        KxLamp2& lamp = *m_lamps[feed.lamp];
+        const int state = IsLit(feed.first, feed.second) ? 1 : 0;
+        if (lamp.GetState() == state) continue;
+        lamp.SetState(state);
+        ChangedOnScreen(changed, true);
+    }
+}
+
+// The stored states hold only until the next settling pass works them out again.
+void KxH474::SerializeState(KxMemoryArchive& archive, bool storing) {
+    if (storing) {
+        archive.WriteInt(kStateVersion);
+        for (const auto& lamp : m_lamps)
+            archive.WriteInt(lamp->GetState());
+        return;
+    }
+    int32_t version = 0;
+    archive.ReadInt(version);
+    if (version != kStateVersion) throw "Unknown file format!";
+    std::array<int32_t, lampCount> states{};
+    for (int32_t& state : states)
+        archive.ReadInt(state);
+    for (size_t i = 0; i < m_lamps.size(); ++i)
+        m_lamps[i]->SetState(states[i]);
+    SetGraphicModified();
+}

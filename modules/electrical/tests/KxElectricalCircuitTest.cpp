@@ -1,0 +1,296 @@
+// The electrical devices end to end: the built modules, the banana-plug wire and the calculator
+// registered by the real quor-regsvr into a private registry and created by ProgID, as the main
+// program does, the wires made as the 3-D view makes them, the buttons and the switch worked as the
+// view passes the mouse on, and the calculator running the settling passes on its fluid worker.
+#include "framework/com/KxInterfaces.h"
+#include "framework/core/KxMemoryArchive.h"
+#include "modules/testsupport/CalculProbe.h"
+#include "modules/testsupport/CalculatorRun.h"
+#include "platform/taskmem.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using circuittest::Path;
+using circuittest::Register;
+
+// The supply's jacks and switch.
+constexpr int kPlus = 1;
+constexpr int kMinus = 2;
+constexpr UINT kPowerSwitch = 3;
+// The pushbutton station's NO contact and its button.
+constexpr int kNoA = 2;
+constexpr int kNoB = 4;
+constexpr UINT kNoButton = 5;
+// The relay's coil and contacts.
+constexpr int kCoilPlus = 3;
+constexpr int kCoilMinus = 6;
+constexpr int kCommon1 = 1;
+constexpr int kNc1 = 5;
+constexpr int kNo1 = 7;
+constexpr int kCommon2 = 2;
+constexpr int kNc2 = 4;
+constexpr int kCommon3 = 9;
+constexpr int kNo3 = 11;
+constexpr int kMaxStatePasses = 11;
+
+testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(
+    new circuittest::PrivateEnvironment("quor-electrical-circuit", "KxElectrical_circuit_test", true));
+
+// The first int32 after the version in a device's state record: the relay's energised flag (1 or -1),
+// the lamp station's lower lamp; the second, its upper lamp.
+int32_t RecordValue(KxCOMObject& device, int index) {
+    BYTE* block = nullptr;
+    if (FAILED(device.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return 0;
+    int32_t version = 0;
+    std::vector<int32_t> values(static_cast<size_t>(index) + 1);
+    {
+        KxMemoryArchive archive(block, 0);
+        archive.ReadInt(version);
+        for (int32_t& value : values)
+            archive.ReadInt(value);
+    }
+    CoTaskMemFree(block);
+    return values.back();
+}
+
+// Counts the settling passes of each calculation cycle: the fluid worker integrates a network without
+// variables once a cycle, before its passes.
+class PassProbe : public circuittest::CalculProbe {
+public:
+    HRESULT Integrate(LONG, DOUBLEARRAY*, double, LONG*, boolean*) override {
+        std::lock_guard lock(m_mutex);
+        if (m_passes > 0) m_cycles.push_back(m_passes);
+        m_passes = 0;
+        return S_OK;
+    }
+    HRESULT UpdateStates(LONG code, LONG*, boolean*) override {
+        std::lock_guard lock(m_mutex);
+        if (code == kxStateUpdateCode) ++m_passes;
+        return S_OK;
+    }
+    // The passes of every cycle finished so far, and forgets them.
+    std::vector<int> Take() {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_cycles, {});
+    }
+
+private:
+    std::mutex m_mutex;
+    int m_passes = 0;
+    std::vector<int> m_cycles;
+};
+
+class ElectricalCircuit : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* module :
+             {"KxSCalc.so", "KxWireMini.so", "KxH459.so", "KxH462.so", "KxH468.so", "KxH474.so"})
+            ASSERT_EQ(Register(module), 0) << module;
+        m_supply = &Add("KxH459");
+        m_station = &Add("KxH462");
+        m_relay = &Add("KxH468");
+        m_lamps = &Add("KxH474");
+    }
+    void TearDown() override {
+        m_run.Stop();
+        circuittest::DeleteComponents(m_components);
+    }
+
+    KxCOMObject& Add(const char* progId) { return circuittest::AddComponent(m_components, progId); }
+    void Wire(KxCOMObject& from, int fromJack, KxCOMObject& to, int toJack) {
+        ASSERT_TRUE(circuittest::Wire(from, fromJack, to, toJack).GetUnknown());
+    }
+
+    // Every device and the probe to the calculator.
+    void Start() {
+        std::vector<IUnknown*> list;
+        for (KxCOMObject& component : m_components)
+            list.push_back(component.GetUnknown());
+        list.push_back(&m_probe);
+        m_run.Start(list);
+    }
+
+    // The mouse on a part of a device, as the view passes it on; the answer of the press.
+    static std::string Press(KxCOMObject& device, UINT part) {
+        std::string action;
+        device.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, part}), action, 0);
+        return action;
+    }
+    static void Release(KxCOMObject& device, int flags = 0) {
+        std::string action;
+        device.OnButtonUp(flags, KxPoint3D(), action);
+    }
+    void SwitchSupply() {
+        Press(*m_supply, kPowerSwitch);
+        m_run.Resume();
+    }
+
+    bool Energised() { return RecordValue(*m_relay, 0) == 1; }
+    bool Lit(int lamp) { return RecordValue(*m_lamps, lamp) == 1; }
+    // Waits for a state, then runs the calculator on; false when it did not come.
+    template <class Done> bool Reaches(Done done) {
+        const bool reached = m_run.PauseWhen(done);
+        m_run.Resume();
+        return reached;
+    }
+    // Runs the calculator for some cycles and answers whether the state held in every one seen.
+    template <class Holds> bool Keeps(Holds holds) {
+        const uint64_t until = m_run.SimulatedTime() + 20 * circuittest::CalculatorRun::kTick;
+        bool kept = true;
+        m_run.PauseWhen([&] {
+            kept = kept && holds();
+            return m_run.SimulatedTime() > until;
+        });
+        m_run.Resume();
+        return kept;
+    }
+
+    // Supply -> NO button -> relay coil -> supply; the lamp station's upper lamp on the relay's NO
+    // contact 1, its lower lamp on the NC contact 1 of the same common.
+    void WireButtonRelayAndLamps() {
+        Wire(*m_station, kNoA, *m_supply, kPlus);
+        Wire(*m_station, kNoB, *m_relay, kCoilPlus);
+        Wire(*m_relay, kCoilMinus, *m_supply, kMinus);
+        Wire(*m_relay, kCommon1, *m_supply, kPlus);
+        Wire(*m_relay, kNo1, *m_lamps, 1);
+        Wire(*m_lamps, 2, *m_supply, kMinus);
+        Wire(*m_relay, kNc1, *m_lamps, 3);
+        Wire(*m_lamps, 4, *m_supply, kMinus);
+    }
+
+    std::deque<KxCOMObject> m_components;
+    // Outlives the calculator's hold on it.
+    PassProbe m_probe;
+    circuittest::CalculatorRun m_run;
+    KxCOMObject* m_supply = nullptr;
+    KxCOMObject* m_station = nullptr;
+    KxCOMObject* m_relay = nullptr;
+    KxCOMObject* m_lamps = nullptr;
+};
+
+constexpr int kLower = 0;
+constexpr int kUpper = 1;
+
+// Each device is its own class by its ProgID and answers the equipment interfaces, but not the
+// wire's electromechanical ones.
+TEST_F(ElectricalCircuit, EachDeviceIsItsModulesClassWithTheEquipmentInterfaces) {
+    const std::pair<const char*, CLSID> classes[] = {
+        {"KxH459", pf::MakeGuid("{3A48D365-5650-11D3-9E30-000021B84552}")},
+        {"KxH462", pf::MakeGuid("{87641081-56F3-11D3-B1A7-000021665D87}")},
+        {"KxH468", pf::MakeGuid("{590DCFA1-5941-11D3-B1A7-000021665D87}")},
+        {"KxH474", pf::MakeGuid("{41E56EE1-5AD7-11D3-B1A7-000021665D87}")},
+    };
+    for (const auto& [progId, clsid] : classes) {
+        CLSID found{};
+        ASSERT_EQ(CLSIDFromProgID(progId, &found), S_OK) << progId;
+        EXPECT_EQ(found, clsid) << progId;
+    }
+    for (KxCOMObject* device : {m_supply, m_station, m_relay, m_lamps}) {
+        for (const auto& [iid, answered] :
+             {std::pair{IID_ICalcul, true}, std::pair{IID_IComponent7, true},
+              std::pair{IID_ICalculEMS, false}, std::pair{IID_IHighLightNode, false}}) {
+            IUnknown* part = nullptr;
+            EXPECT_EQ(SUCCEEDED(device->GetUnknown()->QueryInterface(iid, reinterpret_cast<void**>(&part))),
+                      answered)
+                << device->GetName();
+            if (part) part->Release();
+        }
+    }
+}
+
+TEST_F(ElectricalCircuit, TheNoButtonDrivesTheRelayWhoseContactsSwapTheLamps) {
+    WireButtonRelayAndLamps();
+    Start();
+    EXPECT_TRUE(Keeps([&] { return !Lit(kLower) && !Lit(kUpper); })) << "the supply is off";
+    SwitchSupply();
+    ASSERT_TRUE(Reaches([&] { return Lit(kLower) && !Lit(kUpper) && !Energised(); }))
+        << "the NC contact feeds the lower lamp";
+
+    EXPECT_EQ(Press(*m_station, kNoButton), kxPushingPart);
+    ASSERT_TRUE(Reaches([&] { return Energised() && Lit(kUpper) && !Lit(kLower); }))
+        << "held, the button energises the relay, whose NO contact feeds the upper lamp";
+    EXPECT_TRUE(Keeps([&] { return Energised() && Lit(kUpper); }));
+
+    Release(*m_station);
+    EXPECT_TRUE(Reaches([&] { return !Energised() && !Lit(kUpper) && Lit(kLower); }))
+        << "released, the relay drops out";
+}
+
+TEST_F(ElectricalCircuit, ACoilWiredTheWrongWayRoundIsNotEnergised) {
+    Wire(*m_station, kNoA, *m_supply, kPlus);
+    Wire(*m_station, kNoB, *m_relay, kCoilMinus);
+    Wire(*m_relay, kCoilPlus, *m_supply, kMinus);
+    Wire(*m_relay, kCommon1, *m_supply, kPlus);
+    Wire(*m_relay, kNo1, *m_lamps, 2);
+    Wire(*m_lamps, 1, *m_supply, kMinus);
+    Start();
+    SwitchSupply();
+    Press(*m_station, kNoButton);
+    EXPECT_TRUE(Keeps([&] { return !Energised() && !Lit(kUpper); }));
+    Release(*m_station);
+}
+
+// The relay's NO contact 3 in parallel with the button: once energised it holds itself in.
+TEST_F(ElectricalCircuit, ARelayHeldInThroughItsOwnContactStaysEnergisedUntilTheSupplyIsCut) {
+    WireButtonRelayAndLamps();
+    Wire(*m_relay, kCommon3, *m_supply, kPlus);
+    Wire(*m_relay, kNo3, *m_relay, kCoilPlus);
+    Start();
+    SwitchSupply();
+    ASSERT_TRUE(Reaches([&] { return Lit(kLower); }));
+    EXPECT_TRUE(Keeps([&] { return !Energised(); })) << "nothing pulls it in before the button";
+
+    Press(*m_station, kNoButton);
+    ASSERT_TRUE(Reaches([&] { return Energised(); }));
+    Release(*m_station);
+    EXPECT_TRUE(Keeps([&] { return Energised() && Lit(kUpper); })) << "held in after the button is let go";
+
+    SwitchSupply();
+    ASSERT_TRUE(Reaches([&] { return !Energised() && !Lit(kUpper) && !Lit(kLower); })) << "the supply is cut";
+    SwitchSupply();
+    ASSERT_TRUE(Reaches([&] { return Lit(kLower); }));
+    EXPECT_TRUE(Keeps([&] { return !Energised(); })) << "back on, it stays out until the button";
+}
+
+// The coil fed through the relay's own NC contact 2 switches it off as soon as it is on: every cycle
+// runs the most passes and stops there, and the rest of the bench goes on working.
+TEST_F(ElectricalCircuit, ARelayFedThroughItsOwnNcContactIsCutOffAfterTheMostPassesEveryCycle) {
+    Wire(*m_relay, kCommon2, *m_supply, kPlus);
+    Wire(*m_relay, kNc2, *m_relay, kCoilPlus);
+    Wire(*m_relay, kCoilMinus, *m_supply, kMinus);
+    Wire(*m_lamps, 1, *m_supply, kPlus);
+    Wire(*m_lamps, 2, *m_supply, kMinus);
+    Start();
+    EXPECT_TRUE(Keeps([&] { return !Energised(); }));
+    std::vector<int> passes = m_probe.Take();
+    EXPECT_TRUE(!passes.empty() && passes.back() == 1) << "a settled circuit needs one pass";
+    SwitchSupply();
+    // The cycle that was running when the switch moved may have seen it part of the way.
+    passes.clear();
+    ASSERT_TRUE(Reaches([&] {
+        const std::vector<int> cycles = m_probe.Take();
+        passes.insert(passes.end(), cycles.begin(), cycles.end());
+        return passes.size() >= 2;
+    }));
+    passes.clear();
+    bool seenOn = false;
+    bool seenOff = false;
+    ASSERT_TRUE(Reaches([&] {
+        const std::vector<int> cycles = m_probe.Take();
+        passes.insert(passes.end(), cycles.begin(), cycles.end());
+        (Energised() ? seenOn : seenOff) = true;
+        return passes.size() >= 6 && seenOn && seenOff;
+    })) << "the relay flips between cycles";
+    for (int count : passes)
+        EXPECT_EQ(count, kMaxStatePasses);
+    EXPECT_TRUE(Lit(kUpper)) << "the lamp across the supply lit all the same";
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include "KxH486.h"
+#include "KxH486Ids.h"
+#include "KxH486Parts.h"
+#include "KxSpring.h"
+
+#include "framework/core/KxMemoryArchive.h"
+#include "framework/meter/KxMeterView.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr char kModelName[] = "KxH486";
+constexpr int32_t kStateVersion = 2;
+constexpr RECT kFootprint{-68, 63, 52, -57};
+constexpr int kCouplingNumber = 1;
+constexpr int kSpringColor = 51;
+// Textures: every picture loaded afresh, and the pass in which the modules prepare them again.
+constexpr int kReloadTextures = 1;
+constexpr int kTextureMode = 3;
+constexpr int kScaleTexture = 0;
+
+struct Placement {
+    double x, y, z;
+    double dx, dy, dz;
+    double angle;
+};
+
+// Where the parts sit in the device's frame.
+constexpr Placement kBody{-57.41, 3, 49.3, 1, 0, 0, 90};
+constexpr Placement kCoupling{10, 3, 48.7, -1, 0, 0, 270};
+constexpr Placement kSpring{106, 3, 50, 0, 0, 1, 180};
+constexpr Placement kScale{31.5, 33.65, 79.15, 0, 0.99, -0.03, 180};
+constexpr Placement kTieRods[KxH486::tieRodCount] = {{-32, -21.75, 23.95, 1, 0, 0, 90},
+                                                     {-32, 27.75, 23.95, 1, 0, 0, 90},
+                                                     {-32, -21.75, 73.45, 1, 0, 0, 90},
+                                                     {-32, 27.75, 73.45, 1, 0, 0, 90}};
+constexpr Placement kEndBlock{134.4, 3, 48.9, -1, 0, 0, 90};
+constexpr Placement kPlate{-58, -47, 0, 0, 0, 1, 0};
+// The scale's two faces: one for each unit system.
+constexpr Placement kScaleForOtherUnits{33.5, 33.65, 79.15, 0, 0.99, -0.03, 180};
+constexpr Placement kScaleForUnitsZero{33.5, -27, 79.15, 0, -0.99, -0.03, 0};
+
+void Place(KxGraphicObject& part, const Placement& placement) {
+    part.SetPositionXYZ(placement.x, placement.y, placement.z);
+    part.SetDirectionXYZ(placement.dx, placement.dy, placement.dz);
+    part.SetAngle(placement.angle);
+}
+
+KxCloseParam CloseUpView() {
+    return KxMakeCloseParam(KxPoint3D(-0.275, 0.618, 0.729, 0.0), KxPoint3D(30.26, 3.71, 25.85, 0.0), 200,
+                            1.0, 350, 250);
+}
+
+// From above, onto the spring and its scale.
+KxCloseParam MeterView() {
+    return KxMakeCloseParam(KxPoint3D(0.0, -0.17, 0.98, 0.0), KxPoint3D(33.0, 4.93, 25.85, 0.0), 200, 1.4,
+                            350, 250);
+}
+
+} // namespace
+
+KxH486::KxH486(KxEquipment* owner, int drawFlags)
+    : KxModelHyd(owner), m_body(std::make_unique<KxP8255>(this, drawFlags)),
+      m_coupling(std::make_unique<KxP8262>(this, drawFlags)),
+      m_spring(std::make_unique<KxSpring>(this, drawFlags)),
+      m_scale(std::make_unique<KxRuler0>(this, drawFlags)),
+      m_endBlock(std::make_unique<KxP8712>(this, drawFlags)),
+      m_plate(std::make_unique<KxP8705>(this, drawFlags)) {
+    m_drawFlags = drawFlags;
+    for (auto& tieRod : m_tieRods)
+        tieRod = std::make_unique<KxP8276>(this, drawFlags);
+    SetTerminal(kCouplingNumber - 1, m_coupling.get());
+    m_coupling->SetNameId(IDS_LOAD_DEVICE);
+    m_typeName = kModelName;
+    LayOut();
+    m_toolTipTitle = IDS_TITLE;
+    m_commandBase = ID_LOAD_DEVICE;
+    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
+    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
+    m_spring->SetLength(m_spring->GetFreeLength());
+    m_coupling->SetValue(kxSpringRateValue, springRate);
+    KxSetMeterViews(*this, CloseUpView(), MeterView());
+}
+
+KxH486::~KxH486() = default;
+
+// The scale's picture is named after the device, so that only a front-panel file of the device's
+// own can stand in for it.
+void KxH486::LayOut() {
+    SetDirectionXYZ(0.0, 0.0, 1.0);
+    SetAngle(0.0);
+    m_rotation = 0.0;
+    Place(*m_body, kBody);
+    Place(*m_coupling, kCoupling);
+    Place(*m_spring, kSpring);
+    m_spring->SetColor(kSpringColor);
+    Place(*m_scale, kScale);
+    for (size_t i = 0; i < m_tieRods.size(); ++i)
+        Place(*m_tieRods[i], kTieRods[i]);
+    Place(*m_endBlock, kEndBlock);
+    Place(*m_plate, kPlate);
+    m_scale->SetTextureName(m_typeName);
+    m_scale->SetTextureVariant(0);
+    m_scale->SetTextureResource(IDB_SCALE, kScaleTexture);
+}
+
+void KxH486::PrepareScale() {
+    m_scale->PrepareTextures(kReloadTextures);
+    m_scalePrepared = true;
+}
+
+void KxH486::FollowRod() {
+    KxCOMObject rod;
+    int rodTerminal = 0;
+    m_coupling->GetPartner(rod, &rodTerminal);
+    double position = 0.0;
+    if (rod.GetUnknown()) rod.GetTerminalValue(kxRodPositionValue, rodTerminal, position);
+    // A partner that answers no number leaves the spring free.
+    if (!std::isfinite(position)) position = 0.0;
+    if (position == m_lastCoupledValue.load()) return;
+    m_spring->SetLength(m_spring->GetFreeLength() - position);
+    m_coupling->SetValue(kxRodPositionValue, position);
+    m_lastCoupledValue = position;
+    SetGraphicModified();
+}
+
+// Before the display lists are built, so that they hold the spring as the rod holds it and bind a
+// texture that holds the scale's picture.
+void KxH486::Draw(int mode) {
+    FollowRod();
+    if (!m_scalePrepared) PrepareScale();
+    KxModelHyd::Draw(mode);
+}
+
+void KxH486::SetUnits(int units) {
+    KxModelHyd::SetUnits(units);
+    Place(*m_scale, units != 0 ? kScaleForOtherUnits : kScaleForUnitsZero);
+    SetGraphicModified();
+}
+
+void KxH486::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) {
+    ChooseDropPart(other, hit, path);
+    KxModelHyd::AttachTo(other, hit, path, result);
+}
+
+int KxH486::CanAttachComponent(KxCOMObject& other, const KxPoint3D&, int& part) {
+    return CanAttachAtTerminal(kCouplingNumber, other, part);
+}
+
+void KxH486::GetFootprint(RECT& rect) {
+    rect = kFootprint;
+}
+
+void KxH486::GetBitmap(KxBitmap& bitmap) {
+    bitmap.LoadBitmap(IDB_CATALOGUE);
+}
+
+void KxH486::SerializeState(KxMemoryArchive& archive, bool storing) {
+    if (storing) {
+        archive.WriteInt(kStateVersion);
+        return;
+    }
+    int32_t version = 0;
+    archive.ReadInt(version);
+    if (version != kStateVersion) throw "Unknown file format!";
+}
+
+void KxH486::DrawStaticParts(int mode) {
+    if (mode == kTextureMode) PrepareScale();
+    m_body->Draw(mode);
+    m_coupling->Draw(mode);
+    m_spring->Draw(mode);
+    m_scale->Draw(mode);
+    for (auto& tieRod : m_tieRods)
+        tieRod->Draw(mode);
+    m_endBlock->Draw(mode);
+    m_plate->Draw(mode);
+}

@@ -1,0 +1,105 @@
+// The load device drawn in a headless OpenGL context with a 3.81-cm cylinder on it: the spring shows
+// as the NURBS tube, makes way where the rod pushes the coupling in, and the scale shows its picture.
+#include "LoadDeviceTestSupport.h"
+
+#include "framework/graphics/tests/GLTestSupport.h"
+#include "modules/power/cylinder/KxShaft.h"
+#include "platform/glheadless.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace loadtest {
+namespace {
+
+constexpr int kSize = 500;
+
+testing::Environment* const g_cache =
+    testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment("quor-load-draw"));
+
+class LoadDeviceDrawing : public testing::Test {
+protected:
+    void SetUp() override {
+        m_gl = std::make_unique<pf::HeadlessGL>(kSize, kSize);
+        ASSERT_TRUE(Drop(m_cylinder, m_device));
+    }
+    void TearDown() override {
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        m_device.model->DetachChildren();
+        m_cylinder.component.DisconnectAll();
+    }
+
+    // The device drawn through the view with the rod at the position; the window's pixels.
+    void Render(const OrthoView& view, double rod) {
+        m_cylinder.model->GetRod().SetValue(kxRodPositionValue, rod);
+        glClearColor(1, 1, 1, 1);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        SetOrthoCamera(view, kSize, kSize);
+        SetShoulderLight(view);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_device.component.Draw(0);
+        glFinish();
+        m_pixels.assign(static_cast<size_t>(kSize) * kSize * 4, 0);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+    }
+
+    // The pixels that show the region between two points of the device's frame and pass the test.
+    int Count(const KxPoint3D& from, const KxPoint3D& to,
+              const std::function<bool(const GLubyte*)>& test) const {
+        const auto [x0, y0] = ProjectToWindow(from);
+        const auto [x1, y1] = ProjectToWindow(to);
+        int count = 0;
+        for (int y = static_cast<int>(std::min(y0, y1)); y <= static_cast<int>(std::max(y0, y1)); ++y)
+            for (int x = static_cast<int>(std::min(x0, x1)); x <= static_cast<int>(std::max(x0, x1)); ++x)
+                if (x >= 0 && y >= 0 && x < kSize && y < kSize &&
+                    test(&m_pixels[static_cast<size_t>(y * kSize + x) * 4]))
+                    ++count;
+        return count;
+    }
+
+    static bool Blue(const GLubyte* p) { return p[2] > p[0] + 40 && p[2] > p[1] + 20; }
+    // Ink on the scale: dark and grey, not the blue of the spring.
+    static bool Ink(const GLubyte* p) { return p[0] < 90 && p[1] < 90 && p[2] < 90 && p[2] < p[0] + 30; }
+    static bool Light(const GLubyte* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; }
+
+    std::unique_ptr<pf::HeadlessGL> m_gl;
+    InProcess<Device> m_device = MakeDevice();
+    InProcess<KxH447> m_cylinder = MakeCylinder();
+    std::vector<GLubyte> m_pixels;
+};
+
+// From the front: the free spring reaches to the coupling's collar; pushed in by 61.2 mm it has left
+// the first half of its length and still stands against the end block.
+TEST_F(LoadDeviceDrawing, TheSpringMakesWayForTheRod) {
+    const KxPoint3D vacatedLow(-12.0, 0.0, 28.0, 1.0);
+    const KxPoint3D vacatedHigh(25.0, 0.0, 72.0, 1.0);
+    const KxPoint3D keptLow(75.0, 0.0, 28.0, 1.0);
+    const KxPoint3D keptHigh(100.0, 0.0, 72.0, 1.0);
+    Render(kFrontView, 0.0);
+    EXPECT_GT(Count(vacatedLow, vacatedHigh, Blue), 200) << "the free spring's first coils";
+    EXPECT_GT(Count(keptLow, keptHigh, Blue), 200);
+    Render(kFrontView, 61.2);
+    EXPECT_EQ(Count(vacatedLow, vacatedHigh, Blue), 0) << "the spring is compressed";
+    EXPECT_GT(Count(keptLow, keptHigh, Blue), 200) << "against the end block";
+    Render(kFrontView, 0.0);
+    EXPECT_GT(Count(vacatedLow, vacatedHigh, Blue), 200) << "and free again";
+}
+
+// From above the scale beside the spring shows its graduations: ink and paper, not one plain colour.
+TEST_F(LoadDeviceDrawing, TheScaleShowsItsPicture) {
+    for (int units : {0, 1}) {
+        m_device.component.SetUnits(units);
+        Render(kTopView, 0.0);
+        const double y = units ? 33.65 : -27.0;
+        const KxPoint3D low(-20.0, y - 8.0, 80.0, 1.0);
+        const KxPoint3D high(85.0, y + 8.0, 80.0, 1.0);
+        EXPECT_GT(Count(low, high, Ink), 80) << "graduations, units " << units;
+        EXPECT_GT(Count(low, high, Light), 2000) << "paper, units " << units;
+    }
+}
+
+} // namespace
+} // namespace loadtest

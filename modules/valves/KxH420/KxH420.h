@@ -1,0 +1,76 @@
+// The flow control valve: an adjustable needle between inlet and outlet, with a check path beside it
+// that lets flow return freely from the outlet to the inlet. Flow from the inlet passes the needle
+// only, with a drop that grows with the square of the flow and shrinks as the knob opens it; with the
+// needle closed and the inlet higher the valve blocks both lines.
+//
+// Network variables besides the ports': the check-path flow and the needle flow, both counted
+// towards the outlet. Pressures in psi, flows in L/min.
+//
+// Threads: the calculation operations run on the fluid worker. The state record is read and
+// written on the user-interface thread while the calculator is paused; the last opening, which the
+// worker writes, is an atomic for it.
+#pragma once
+
+#include "framework/equipment/KxModelHyd.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class KxFlowValve;
+class KxP8605;
+class KxTerminalHydM;
+class KxValveBody;
+
+class KxH420 : public KxModelHyd {
+public:
+    enum Port { outlet, inlet, portCount };
+
+    // owner is null for a top-level component; drawFlags go to every 3-D part.
+    KxH420(KxEquipment* owner, int drawFlags);
+    ~KxH420() override;
+
+    void SetName(const std::string& name) override;
+    void GetFootprint(RECT& rect) override;
+    void GetBitmap(KxBitmap& bitmap) override;
+    void SerializeState(KxMemoryArchive& archive, bool storing) override;
+    void ResetNodes(int domain, int& nextNode) override;
+    void NumberNodes(int domain, int& nextNode) override;
+    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
+                  int& iteration) override;
+    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void GetTerminalState(int domain, int& state, int terminal) override;
+    void DrawStaticParts(int mode) override;
+    double GetMountHeight(KxUIntArray& path) override;
+
+    KxFlowValve& GetKnob() const { return *m_knob; }
+    KxTerminalHydM& GetPort(Port port) const;
+    int GetCheckNode() const { return m_checkNode; }
+    int GetNeedleNode() const { return m_needleNode; }
+    int GetForwardFlag() const { return m_forward; }
+    double GetStoredPressure(Port port) const { return m_storedPressures[port]; }
+    double GetLastOpening() const { return m_lastOpening; }
+    bool HasFreshSolution() const { return m_freshSolution; }
+
+private:
+    void LayOut();
+    void StoreState(KxMemoryArchive& archive);
+    void LoadState(KxMemoryArchive& archive);
+    // The needle's opening, 0 when it lies within tolerance of 0.
+    double Opening(double tolerance) const;
+    // Closed against a higher inlet pressure.
+    bool IsBlocked() const;
+
+    std::unique_ptr<KxValveBody> m_body;
+    std::array<KxTerminalHydM*, portCount> m_ports{};
+    std::unique_ptr<KxFlowValve> m_knob;
+    std::unique_ptr<KxP8605> m_namePlate;
+
+    int m_checkNode = -1;
+    int m_needleNode = -1;
+    // 1 while the inlet pressure is above the outlet's, 0 while below.
+    int m_forward = 0;
+    std::array<double, portCount> m_storedPressures{};
+    std::atomic<double> m_lastOpening;
+    bool m_freshSolution = false;
+};

@@ -1,0 +1,128 @@
+// The flow control valve metering a cylinder, end to end: power unit P -> lever valve P, lever valve
+// T -> power unit T, lever valve A -> the cylinder's cap end, the rod end -> flow control valve ->
+// lever valve B, through the real calculator and the built modules. The unit's relief is turned
+// down to its lowest 200 psi, so that the needle, closing, soon asks for more than the unit gives.
+#include "ValveCircuit.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+using valvetest::Register;
+
+constexpr int kLeverP = 1;
+constexpr int kLeverT = 2;
+constexpr int kLeverB = 3;
+constexpr int kLeverA = 4;
+// The lever's positions: P to A (extending), centred, P to B (retracting).
+constexpr double kExtend = 0.0;
+constexpr double kRetract = 2.0;
+constexpr int kOutlet = 1;
+constexpr int kInlet = 2;
+constexpr int kRodEnd = 1;
+constexpr int kCapEnd = 2;
+constexpr int kRod = 3;
+constexpr double kStroke = 101.6;
+constexpr double kInitialOpening = 20.0;
+// The unit's relief knob as made, and where it gives 200 psi.
+constexpr double kUnitKnob = static_cast<double>(71.428574f);
+constexpr double kLowestUnitKnob = 0.0;
+// The whole pump flow into the 3.81-cm cylinder's cap end (11.40 cm²) moves the rod at this speed.
+constexpr double kFullSpeed = 3.4 * 1000.0 / 60.0 / 11.400918279693698 * 10.0;
+
+class MeterOut : public valvetest::ValveCircuit {
+protected:
+    void SetUp() override {
+        ValveCircuit::SetUp();
+        for (const char* module : {"KxH417.so", "KxH447.so", "KxH420.so"})
+            ASSERT_EQ(Register(module), 0) << module;
+    }
+
+    // The circuit; forward: the rod end's flow enters the valve's inlet and leaves at its outlet
+    // towards the lever valve, else the valve is hosed the other way round.
+    void Build(bool forward) {
+        KxCOMObject& unit = Add("KxH414");
+        m_lever = &Add("KxH417");
+        m_cylinder = &Add("KxH447");
+        m_valve = &Add("KxH420");
+        Hose(unit, kUnitPressure, *m_lever, kLeverP);
+        Hose(*m_lever, kLeverT, unit, kUnitReturn);
+        Hose(*m_lever, kLeverA, *m_cylinder, kCapEnd);
+        Hose(*m_cylinder, kRodEnd, *m_valve, forward ? kInlet : kOutlet);
+        Hose(*m_valve, forward ? kOutlet : kInlet, *m_lever, kLeverB);
+        SetStateValue(unit, kUnitKnob, kLowestUnitKnob);
+        SwitchUnitOn();
+        Start();
+    }
+
+    double Rod() { return Quantity(*m_cylinder, kxRodPositionValue, kRod); }
+
+    // With the calculator held: the lever moved.
+    void MoveLever(double to) { SetLeverPosition(*m_lever, to); }
+
+    // With the calculator held: the needle set.
+    void SetOpening(double percent) {
+        SetStateValue(*m_valve, m_opening, percent);
+        m_opening = percent;
+    }
+
+    // Retracts the rod fully, then extends it and answers its speed in mm/s over the middle of the
+    // stroke, in simulated time; the calculator is left held at the end.
+    double ExtensionSpeed() {
+        MoveLever(kRetract);
+        Resume();
+        EXPECT_TRUE(PauseWhen([&] { return Rod() == 0.0; })) << "retracted: " << Rod();
+        MoveLever(kExtend);
+        Resume();
+        EXPECT_TRUE(PauseWhen([&] { return Rod() > 0.2 * kStroke; }));
+        const double from = Rod();
+        const uint64_t start = SimulatedTime();
+        m_needleFlow = FlowOut(*m_valve, kOutlet);
+        Resume();
+        EXPECT_TRUE(PauseWhen([&] { return Rod() > 0.5 * kStroke; }));
+        return (Rod() - from) * 1000.0 / static_cast<double>(SimulatedTime() - start);
+    }
+
+    KxCOMObject* m_lever = nullptr;
+    KxCOMObject* m_cylinder = nullptr;
+    KxCOMObject* m_valve = nullptr;
+    double m_opening = kInitialOpening;
+    // The flow leaving the valve's outlet during the last extension.
+    double m_needleFlow = 0.0;
+};
+
+// Extending, the rod end's oil leaves through the needle alone: at 20 % the needle passes the pump's
+// whole flow, at 3 % and 1 % it holds the rod end back against the unit's 200 psi.
+TEST_F(MeterOut, TheCylinderSlowsAsTheNeedleCloses) {
+    Build(true);
+    ASSERT_TRUE(PauseWhen([] { return true; }));
+    std::map<double, double> speeds;
+    std::map<double, double> flows;
+    for (double opening : {20.0, 3.0, 1.0}) {
+        SetOpening(opening);
+        speeds[opening] = ExtensionSpeed();
+        flows[opening] = m_needleFlow;
+    }
+    EXPECT_NEAR(speeds[20.0], kFullSpeed, 0.02 * kFullSpeed) << "the needle at 20 % holds nothing back";
+    EXPECT_LT(speeds[3.0], 0.9 * speeds[20.0]);
+    EXPECT_LT(speeds[1.0], 0.7 * speeds[3.0]);
+    for (double opening : {20.0, 3.0, 1.0})
+        EXPECT_NEAR(flows[opening] / speeds[opening], flows[20.0] / speeds[20.0],
+                    0.02 * flows[20.0] / speeds[20.0])
+            << "the needle carries the rod end's flow at " << opening << " %";
+    Resume();
+}
+
+// Hosed the other way, the rod end's oil enters at the outlet and returns through the check path: the
+// needle, nearly closed, no longer holds the cylinder back.
+TEST_F(MeterOut, HosedTheOtherWayTheFlowPassesTheCheckPath) {
+    Build(false);
+    ASSERT_TRUE(PauseWhen([] { return true; }));
+    SetOpening(1.0);
+    EXPECT_NEAR(ExtensionSpeed(), kFullSpeed, 0.02 * kFullSpeed);
+    EXPECT_LT(m_needleFlow, -2.0) << "the rod end's flow enters at the outlet";
+    Resume();
+}
+
+} // namespace

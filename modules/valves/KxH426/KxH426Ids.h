@@ -1,0 +1,26 @@
+// Resource ids of the pressure reducing valve module, shared by KxH426.rc and the code.
+#pragma once
+
+#define IDS_KNOB_TITLE 3
+#define IDS_TANK_PORT 4
+#define IDS_REGULATED_PORT 5
+#define IDS_INLET_PORT 6
+#define IDS_KNOB 7
+#define IDS_TITLE 8
+#define IDS_KNOB_CAPTION 9
+#define IDS_LABEL_P 10
+#define IDS_LABEL_T 11
+#define IDS_LABEL_R 12
+#define IDS_SETTING 32767
+#define IDS_VARIABLE 57340
+#define IDS_CALIBRATED 57342
+
+#define IDR_CONTEXT_MENU 101
+#define IDB_CATALOGUE 132
+#define IDR_EQUIPMENT_MENU 1001
+
+#define ID_REDUCING_VALVE 40009
+#define ID_DELETE 42001
+#define ID_ROTATE 42002
+#define ID_CLOSE_UP_VIEW 42003
+#define ID_CUTAWAY_VIEW 42101

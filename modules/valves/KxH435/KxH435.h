@@ -1,0 +1,74 @@
+// The sequence valve: inlet P, sequence port S and an external drain D. It keeps P shut off from S
+// until the pressure at P rises above the knob's setting, then passes oil from P to S, holding P at
+// the setting where S leads back to a power unit, or else fully open with P 30 psi above S. It opens
+// only while D drains to a power unit. The opening is chosen in CheckSolution and serves the solve
+// that follows; the next step starts closed again.
+//
+// No network variables of its own: the ports take their lines' pressures and flows. Pressures in
+// psi, flows in L/min.
+//
+// Threads: the calculation operations run on the fluid worker. The state record is read and
+// written on the user-interface thread while the calculator is paused; the last setting, which the
+// worker writes, is an atomic for it.
+#pragma once
+
+#include "framework/equipment/KxModelHyd.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class KxP8609;
+class KxSequenceValve;
+class KxTerminalHydM;
+class KxValveBody;
+
+class KxH435 : public KxModelHyd {
+public:
+    enum Port { sequence, drain, inlet, portCount };
+    enum ValveState { closed, regulating, open };
+
+    // How far P stands above S while the valve is fully open, psi.
+    static constexpr double openDrop = 30.0;
+
+    // owner is null for a top-level component; drawFlags go to every 3-D part.
+    KxH435(KxEquipment* owner, int drawFlags);
+    ~KxH435() override;
+
+    void SetName(const std::string& name) override;
+    void GetFootprint(RECT& rect) override;
+    void GetBitmap(KxBitmap& bitmap) override;
+    void SerializeState(KxMemoryArchive& archive, bool storing) override;
+    void NumberNodes(int domain, int& nextNode) override;
+    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
+                  int& iteration) override;
+    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void GetTerminalState(int domain, int& state, int terminal) override;
+    void CheckSolution(int domain, const KxVector& x, int reserved, int& restart) override;
+    void DrawStaticParts(int mode) override;
+
+    KxSequenceValve& GetKnob() const { return *m_knob; }
+    KxTerminalHydM& GetPort(Port port) const;
+    int GetValveState() const { return m_valveState; }
+    double GetStoredPressure(Port port) const { return m_storedPressures[port]; }
+    double GetLastSetting() const { return m_lastSetting; }
+    bool HasFreshSolution() const { return m_freshSolution; }
+
+private:
+    void LayOut();
+    void StoreState(KxMemoryArchive& archive);
+    void LoadState(KxMemoryArchive& archive);
+
+    std::unique_ptr<KxValveBody> m_body;
+    std::array<KxTerminalHydM*, portCount> m_ports{};
+    std::unique_ptr<KxSequenceValve> m_knob;
+    std::unique_ptr<KxP8609> m_plate;
+
+    int m_valveState = closed;
+    // The pressures a port whose line ends at a closed port is held at, by port. The cut-away view
+    // refreshes them when it shows the valve's pressures; until the valve has that view they keep
+    // what the state record gave them.
+    std::array<double, portCount> m_storedPressures{};
+    std::atomic<double> m_lastSetting{0.0};
+    bool m_freshSolution = false;
+};

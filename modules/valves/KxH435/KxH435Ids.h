@@ -1,0 +1,23 @@
+// Resource ids of the sequence valve module, shared by KxH435.rc and the code.
+#pragma once
+
+#define IDS_KNOB_CAPTION 3
+#define IDS_KNOB_TITLE 4
+#define IDS_SEQUENCE_PORT 5
+#define IDS_DRAIN_PORT 6
+#define IDS_INLET_PORT 7
+#define IDS_KNOB 8
+#define IDS_TITLE 9
+#define IDS_SETTING 32767
+#define IDS_VARIABLE 57340
+#define IDS_CALIBRATED 57342
+
+#define IDR_CONTEXT_MENU 101
+#define IDB_CATALOGUE 132
+#define IDR_EQUIPMENT_MENU 1003
+
+#define ID_SEQUENCE_VALVE 40037
+#define ID_DELETE 42001
+#define ID_ROTATE 42002
+#define ID_CLOSE_UP_VIEW 42003
+#define ID_CUTAWAY_VIEW 42101

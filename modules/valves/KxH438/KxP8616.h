@@ -1,0 +1,10 @@
+// The pressure-compensated flow control valve's mounting bracket: five boxes, 70 wide.
+#pragma once
+
+#include "framework/fittings/KxPlate.h"
+#include "framework/valves/KxPrimitives.h"
+
+class KxP8616 : public KxTablePart<KxPlate> {
+public:
+    KxP8616(KxGraphicObject* owner, int drawFlags);
+};

@@ -1,0 +1,9 @@
+// The check valve's central body block.
+#pragma once
+
+#include "framework/valves/KxPrimitives.h"
+
+class KxCheckValveHyd : public KxTablePart<KxGraphicObject> {
+public:
+    KxCheckValveHyd(KxGraphicObject* owner, int drawFlags);
+};

@@ -1,0 +1,58 @@
+// The check valve: fluid passes from the inlet to the outlet through a linear resistance and is
+// stopped the other way. The valve closes when the outlet's pressure rises above the inlet's and
+// opens again when the inlet's rises above the outlet's; it tells the lines behind it whether it
+// closes them. Pressures in psi, flows in L/min.
+//
+// Threads: the calculation operations run on the fluid worker. The state record is read and
+// written on the user-interface thread while the calculator is paused.
+#pragma once
+
+#include "framework/equipment/KxModelHyd.h"
+
+#include <array>
+#include <memory>
+
+class KxCheckValveHyd;
+class KxP8605;
+class KxTerminalHydM;
+class KxValveBody;
+
+class KxH441 : public KxModelHyd {
+public:
+    enum Port { outlet, inlet, portCount };
+
+    // owner is null for a top-level component; drawFlags go to every 3-D part.
+    KxH441(KxEquipment* owner, int drawFlags);
+    ~KxH441() override;
+
+    void GetFootprint(RECT& rect) override;
+    void GetBitmap(KxBitmap& bitmap) override;
+    void SerializeState(KxMemoryArchive& archive, bool storing) override;
+    void NumberNodes(int domain, int& nextNode) override;
+    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
+                  int& iteration) override;
+    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void GetTerminalState(int domain, int& state, int terminal) override;
+    void DrawStaticParts(int mode) override;
+
+    KxTerminalHydM& GetPort(Port port) const;
+    int GetClosed() const { return m_closed; }
+    double GetLastPressure(Port port) const { return m_lastPressure[port]; }
+    bool HasFreshSolution() const { return m_freshSolution; }
+
+private:
+    void LayOut();
+    void StoreState(KxMemoryArchive& archive);
+    void LoadState(KxMemoryArchive& archive);
+
+    std::unique_ptr<KxValveBody> m_body;
+    std::array<KxTerminalHydM*, portCount> m_ports{};
+    std::unique_ptr<KxP8605> m_namePlate;
+    std::unique_ptr<KxCheckValveHyd> m_block;
+
+    // 1 while the valve is closed.
+    int m_closed = 0;
+    // The port pressures of the last solution, in whole psi.
+    std::array<double, portCount> m_lastPressure{};
+    bool m_freshSolution = false;
+};

@@ -1,0 +1,16 @@
+// The check valve's drawing: each port under its own pick name, the rest unnamed.
+#include "KxH441.h"
+#include "ValveDrawSupport.h"
+#include "ValveTestSupport.h"
+
+namespace {
+
+TEST(CheckValveDrawing, PortsArePickedByTheirNumbers) {
+    pf::HeadlessGL gl(64, 64);
+    auto valve = valvetest::Make<KxH441>(nullptr, 1);
+    const auto names = valvetest::PickedNames([&] { valve.model->DrawStaticParts(1); });
+    EXPECT_EQ(names, (std::set<std::vector<GLuint>>{{}, {1}, {2}}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+// The electrical devices on the running bench: the DC power supply, the pushbutton station, the relay
+// and the pilot-lamp station placed from the Equipment menu onto a work bench, wired jack to jack
+// with the mouse, the switch clicked and the button held down, the calculator settling the circuit
+// on the real clock; saved, reopened and run again.
+#include "workbench/app/tests/BenchProgramFixture.h"
+
+#include "framework/core/KxMemoryArchive.h"
+#include "platform/taskmem.h"
+#include "workbench/document/QuorDoc.h"
+#include "workbench/views/QuorUserWndActionRules.h"
+
+#include <QTest>
+
+#include <initializer_list>
+
+namespace benchtest {
+namespace {
+
+constexpr UINT kSupplyCommand = 40020;
+constexpr UINT kStationCommand = 40021;
+constexpr UINT kRelayCommand = 40023;
+constexpr UINT kLampsCommand = 40025;
+// The supply's jacks and switch.
+constexpr int kPlus = 1;
+constexpr int kMinus = 2;
+constexpr UINT kPowerSwitch = 3;
+// The pushbutton station's NO contact and its button.
+constexpr int kNoA = 2;
+constexpr int kNoB = 4;
+constexpr UINT kNoButton = 5;
+// The relay's coil and contacts.
+constexpr int kCoilPlus = 3;
+constexpr int kCoilMinus = 6;
+constexpr int kCommon1 = 1;
+constexpr int kNo1 = 7;
+constexpr int kCommon2 = 2;
+constexpr int kNc2 = 4;
+constexpr int kCommon3 = 9;
+constexpr int kNo3 = 11;
+// A wire's socket on the back of its plug 1 is its terminal 3, of its plug 2 its terminal 4.
+constexpr int kSocketOfPlug = 2;
+// The lamp station's upper lamp and its jacks.
+constexpr int kUpperA = 1;
+constexpr int kUpperB = 2;
+constexpr int kUpperLamp = 1;
+// Where the parts stand in their device's frame: the switch's rocker, the NO button's cap and the
+// upper lamp's lens, each at its top.
+const KxPoint3D kSwitchTop(-1.5, 44.5, 100.0, 0.0);
+const KxPoint3D kButtonTop(-1.0, 30.0, 59.5, 0.0);
+const KxPoint3D kLampTop(-1.0, 30.0, 59.5, 0.0);
+
+const KxPoint3D kTableSpot(400.0, 6000.0, 0.0, 1.0);
+const KxPoint3D kOverview(300.0, 6000.0, 0.0, 1.0);
+constexpr double kOverviewDistance = 1700.0;
+// The devices in a row along the front of the table, and the camera close over them.
+constexpr double kRowY = 5900.0;
+constexpr double kSupplyX = 130.0;
+constexpr double kStationX = 290.0;
+constexpr double kRelayX = 430.0;
+constexpr double kLampsX = 590.0;
+const KxPoint3D kCloseTarget(360.0, 5900.0, 0.0, 1.0);
+
+class BenchElectrical : public BenchProgram {
+protected:
+    BenchElectrical()
+        : BenchProgram({"KxH411.so", "KxWireMini.so", "KxH459.so", "KxH462.so", "KxH468.so", "KxH474.so"}) {}
+
+    // The work bench and the four devices on it, seen close from the front.
+    void SetUpBench() {
+        LookAtFront(kOverview, kOverviewDistance);
+        m_table = PlaceTable(kTableSpot);
+        m_supply = PlaceOnTable(kSupplyCommand, m_table, kSupplyX, kRowY);
+        m_station = PlaceOnTable(kStationCommand, m_table, kStationX, kRowY);
+        m_relay = PlaceOnTable(kRelayCommand, m_table, kRelayX, kRowY);
+        m_lamps = PlaceOnTable(kLampsCommand, m_table, kLampsX, kRowY);
+        ASSERT_TRUE(m_table.GetUnknown() && m_supply.GetUnknown() && m_station.GetUnknown() &&
+                    m_relay.GetUnknown() && m_lamps.GetUnknown());
+        LookClose();
+    }
+
+    // Over the row of devices, close enough for their jacks to show a dozen pixels wide.
+    void LookClose() {
+        KxPoint3D base;
+        m_supply.GetWorldPosition(base);
+        const KxPoint3D target(kCloseTarget.x, kCloseTarget.y, base.z + 60.0, 1.0);
+        Look(KxPoint3D(target.x + 60.0, target.y - 420.0, target.z + 520.0, 1.0), target, 1.0);
+    }
+
+    // The components of the reopened bench: the table and its children in the order they were put
+    // on it.
+    void FindReopened(QuorDoc& document) {
+        ASSERT_EQ(document.GetComponents().size(), 1u);
+        m_table = document.GetComponents()[0];
+        int index = 0;
+        for (KxCOMObject* device : {&m_supply, &m_station, &m_relay, &m_lamps}) {
+            *device = KxCOMObject();
+            m_table.GetChild(index++, *device);
+            ASSERT_TRUE(device->GetUnknown()) << "child " << index - 1 << " of the table";
+        }
+        LookClose();
+    }
+
+    // A wire from a free jack to another jack, made with the mouse: a click on the first jack, the
+    // plug led over the bench, a click on the second jack, or on the plug that sits in it already,
+    // on whose back the new plug then goes.
+    void Wire(const KxCOMObject& from, int fromJack, const KxCOMObject& to, int toJack) {
+        const std::optional<QPoint> start = FindTerminal(from, fromJack);
+        const std::optional<QPoint> end = WhereToPlug(to, toJack);
+        ASSERT_TRUE(start && end) << "jack " << fromJack << " or " << toJack << " does not show";
+        Click(*start);
+        ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing)
+            << "no wire came out of the jack";
+        Glide(*start, *end, 12);
+        Click(*end);
+        ASSERT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
+        const KxCOMObject wire = LastChild(from);
+        EXPECT_TRUE(wire.GetUnknown() && LinkAt(from, fromJack) == wire) << fromJack << " -> " << toJack;
+    }
+    // The jack, or the top plug of the stack in it.
+    std::optional<QPoint> WhereToPlug(const KxCOMObject& device, int jack) const {
+        KxCOMObject top = device;
+        int part = jack;
+        for (int depth = 0; depth < 8; ++depth) {
+            KxCOMObject asked = top;
+            asked.SetActivePart(part);
+            KxCOMObject plug;
+            int plugNumber = 0, kind = 0;
+            asked.GetTerminalLink(plug, plugNumber, kind);
+            asked.SetActivePart(0);
+            if (!plug.GetUnknown()) break;
+            // The next plug sits in the socket on this plug's back.
+            top = plug;
+            part = plugNumber + kSocketOfPlug;
+        }
+        const int shown = top == device ? jack : part - kSocketOfPlug;
+        return FindNear(top, Names({static_cast<UINT>(shown)}), TerminalPoint(top, shown));
+    }
+
+    // Where a part of a device shows: near the point of the device's frame.
+    std::optional<QPoint> PartAt(const KxCOMObject& device, UINT part, const KxPoint3D& local) {
+        KxCOMObject shown = device;
+        KxPoint3D base;
+        shown.GetWorldPosition(base);
+        return FindNear(device, Names({part}), Project(base.Plus(local)), 12);
+    }
+    void ClickSwitch() {
+        const auto rocker = PartAt(m_supply, kPowerSwitch, kSwitchTop);
+        ASSERT_TRUE(rocker) << "the supply's switch does not show";
+        Click(*rocker);
+    }
+    // The NO button pressed with the mouse and held.
+    QPoint PressButton() {
+        const auto button = PartAt(m_station, kNoButton, kButtonTop);
+        EXPECT_TRUE(button) << "the NO button does not show";
+        if (!button) return {};
+        Move(*button);
+        Press(*button);
+        return *button;
+    }
+
+    // The first int32 after the version in a device's state record: the relay's energised flag, the
+    // lamp station's lower lamp; the second, its upper lamp.
+    static int32_t RecordValue(const KxCOMObject& device, int index) {
+        KxCOMObject asked = device;
+        BYTE* block = nullptr;
+        if (FAILED(asked.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return 0;
+        int32_t version = 0;
+        int32_t value = 0;
+        {
+            // The archive writes its header back into the block when it goes.
+            KxMemoryArchive archive(block, 0);
+            archive.ReadInt(version);
+            for (int i = 0; i <= index; ++i)
+                archive.ReadInt(value);
+        }
+        CoTaskMemFree(block);
+        return value;
+    }
+    bool Energised() const { return RecordValue(m_relay, 0) == 1; }
+    bool UpperLit() const { return RecordValue(m_lamps, kUpperLamp) == 1; }
+    // Runs the calculator on for a while, some fifteen cycles, and answers whether the state held
+    // all along.
+    static bool Keeps(const std::function<bool()>& holds) {
+        for (int i = 0; i < kHoldSteps; ++i) {
+            QTest::qWait(kHoldStepMs);
+            if (!holds()) return false;
+        }
+        return true;
+    }
+    // The upper lamp as the view shows it.
+    QRect UpperLamp() const {
+        KxCOMObject shown = m_lamps;
+        KxPoint3D base;
+        shown.GetWorldPosition(base);
+        return Around(Project(base.Plus(kLampTop)), 3);
+    }
+
+    static constexpr int kHoldSteps = 15;
+    static constexpr int kHoldStepMs = 100;
+
+    KxCOMObject m_table;
+    KxCOMObject m_supply;
+    KxCOMObject m_station;
+    KxCOMObject m_relay;
+    KxCOMObject m_lamps;
+};
+
+// Supply -> NO button -> relay coil -> supply; the upper lamp on the relay's NO contact 1. Held with
+// the mouse, the button pulls the relay in and the lamp lights; let go, the relay drops out. Then the
+// relay's NO contact 3 across the button holds it in until the supply is cut; saved and reopened, the
+// bench does the same.
+TEST_F(BenchElectrical, TheButtonPullsTheRelayInWhichLightsTheLampAndHoldsItselfInAlsoAfterReopening) {
+    SetUpBench();
+    Wire(m_station, kNoA, m_supply, kPlus);
+    Wire(m_station, kNoB, m_relay, kCoilPlus);
+    Wire(m_relay, kCoilMinus, m_supply, kMinus);
+    Wire(m_relay, kCommon1, m_supply, kPlus);
+    Wire(m_relay, kNo1, m_lamps, kUpperA);
+    Wire(m_lamps, kUpperB, m_supply, kMinus);
+    ClickSwitch();
+    EXPECT_TRUE(Keeps([&] { return !Energised() && !UpperLit(); })) << "nothing pulls the relay in yet";
+
+    const QImage dark = Grab();
+    const QPoint button = PressButton();
+    EXPECT_TRUE(WaitFor([&] { return Energised() && UpperLit(); })) << "held, the button pulls the relay in";
+    QTest::qWait(300);
+    const QImage lit = Grab();
+    EXPECT_GT(ChangedPixels(dark, lit, UpperLamp()), 10) << "the lamp shows lit";
+    Shoot("electrical-lit");
+    Release(button);
+    EXPECT_TRUE(WaitFor([&] { return !Energised() && !UpperLit(); })) << "let go, the relay drops out";
+
+    Wire(m_relay, kCommon3, m_supply, kPlus);
+    Wire(m_relay, kNo3, m_relay, kCoilPlus);
+    const auto holdsItselfIn = [&] {
+        // Held until the relay has pulled in: a settling pass has to see the button down.
+        const QPoint held = PressButton();
+        EXPECT_TRUE(WaitFor([&] { return Energised() && UpperLit(); }));
+        Release(held);
+        EXPECT_TRUE(Keeps([&] { return Energised() && UpperLit(); })) << "held in through its own contact";
+        ClickSwitch();
+        EXPECT_TRUE(WaitFor([&] { return !Energised() && !UpperLit(); })) << "the supply is cut";
+        ClickSwitch();
+        EXPECT_TRUE(Keeps([&] { return !Energised(); })) << "back on, it stays out until the button";
+    };
+    holdsItselfIn();
+    Shoot("electrical-bench");
+
+    Save("electrical.qrf");
+    FindReopened(Reopen());
+    EXPECT_TRUE(Keeps([&] { return !Energised() && !UpperLit(); }));
+    holdsItselfIn();
+}
+
+// The coil's "+" on the supply's "-" and its "-" through the button on the supply's "+".
+TEST_F(BenchElectrical, ACoilWiredTheWrongWayRoundIsNotPulledIn) {
+    SetUpBench();
+    Wire(m_station, kNoA, m_supply, kPlus);
+    Wire(m_station, kNoB, m_relay, kCoilMinus);
+    Wire(m_relay, kCoilPlus, m_supply, kMinus);
+    Wire(m_relay, kCommon1, m_supply, kPlus);
+    Wire(m_relay, kNo1, m_lamps, kUpperA);
+    Wire(m_lamps, kUpperB, m_supply, kMinus);
+    ClickSwitch();
+    const QPoint button = PressButton();
+    EXPECT_TRUE(Keeps([&] { return !Energised() && !UpperLit(); }));
+    Release(button);
+}
+
+// The coil fed through the relay's own NC contact 2 switches the relay off as soon as it is on: each
+// calculation cycle ends its settling passes at the limit, so the relay flips from one cycle to the
+// next while the bench goes on working: the lamp across the supply follows the switch.
+TEST_F(BenchElectrical, ARelayFedThroughItsOwnNcContactFlipsEveryCycleAndTheBenchGoesOn) {
+    SetUpBench();
+    Wire(m_relay, kCommon2, m_supply, kPlus);
+    Wire(m_relay, kNc2, m_relay, kCoilPlus);
+    Wire(m_relay, kCoilMinus, m_supply, kMinus);
+    Wire(m_lamps, kUpperA, m_supply, kPlus);
+    Wire(m_lamps, kUpperB, m_supply, kMinus);
+    ClickSwitch();
+    bool seenIn = false;
+    bool seenOut = false;
+    EXPECT_TRUE(WaitFor([&] {
+        (Energised() ? seenIn : seenOut) = true;
+        return seenIn && seenOut && UpperLit();
+    })) << "the relay flips while the lamp lights";
+    ClickSwitch();
+    EXPECT_TRUE(WaitFor([&] { return !UpperLit() && !Energised(); })) << "the supply cut, all goes dark";
+}
+
+} // namespace
+} // namespace benchtest
