@@ -24,7 +24,6 @@ public:
     COLORREF GetColor() const { return m_color; }
     // Shows the colour; nothing is announced.
     void SetColor(COLORREF colour);
-    int GetId() const { return m_id; }
     bool IsPopupActive() const { return m_popupActive; }
     // The pop-up until its selection ends, else null.
     KxColorPopup* GetPopup() const;

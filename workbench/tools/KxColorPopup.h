@@ -25,11 +25,8 @@ public:
 
     int GetCount() const;
     int GetRows() const { return (GetCount() + kColumns - 1) / kColumns; }
-    int GetBoxSize() const { return m_boxSize; }
-    int GetMargin() const { return m_margin; }
     int GetCurrentSelection() const { return m_current; }
     int GetMarkedCell() const { return m_marked; }
-    COLORREF GetChosenColor() const { return m_chosen; }
     static COLORREF GetCellColor(int cell);
     // The first cell of the colour, kNone when the grid has none.
     static int FindCellFromColor(COLORREF colour);

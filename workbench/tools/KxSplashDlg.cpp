@@ -30,7 +30,7 @@ QLabel* Label(const KxDlg& dialog, int id) {
 
 } // namespace
 
-KxSplashDlg::KxSplashDlg(UINT templateId, KxSplashThread* thread) : KxDlg(templateId), m_thread(thread) {}
+KxSplashDlg::KxSplashDlg(UINT templateId) : KxDlg(templateId) {}
 
 BOOL KxSplashDlg::OnInitDialog() {
     KxDlg::OnInitDialog();
@@ -43,7 +43,7 @@ void KxSplashDlg::keyPressEvent(QKeyEvent* event) {
     KxDlg::keyPressEvent(event);
 }
 
-QuorSplashDlg::QuorSplashDlg(KxSplashThread* thread) : KxSplashDlg(IDD_SPLASH, thread) {}
+QuorSplashDlg::QuorSplashDlg() : KxSplashDlg(IDD_SPLASH) {}
 
 // The picture fills the window, the texts stand on it.
 BOOL QuorSplashDlg::OnInitDialog() {
@@ -107,6 +107,6 @@ void KxSplashThread::CloseSplash() {
     m_splash->close();
 }
 
-KxSplashThreadQuor::KxSplashThreadQuor() : KxSplashThread(std::make_unique<QuorSplashDlg>(this)) {
+KxSplashThreadQuor::KxSplashThreadQuor() : KxSplashThread(std::make_unique<QuorSplashDlg>()) {
     InitInstance();
 }

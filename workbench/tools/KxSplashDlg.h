@@ -13,27 +13,21 @@
 
 #include <memory>
 
-class KxSplashThread;
-
 // A splash window: Escape does not close it; it paints as soon as it is made.
 class KxSplashDlg : public KxDlg {
 public:
-    KxSplashDlg(UINT templateId, KxSplashThread* thread);
+    explicit KxSplashDlg(UINT templateId);
 
     BOOL OnInitDialog() override;
-    KxSplashThread* GetThread() const { return m_thread; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    KxSplashThread* m_thread;
 };
 
 // The program's splash: its full-size picture, the product title and the version line.
 class QuorSplashDlg : public KxSplashDlg {
 public:
-    explicit QuorSplashDlg(KxSplashThread* thread);
+    QuorSplashDlg();
 
     BOOL OnInitDialog() override;
     // Its own texts and looks; the framework's translation is not used.

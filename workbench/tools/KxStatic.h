@@ -36,7 +36,6 @@ public:
     bool IsTransparent() const { return m_transparent; }
     // Whether the control takes clicks.
     void SetNotify(bool notify);
-    bool GetNotify() const { return m_notify; }
     // The cursor over the control; none gives the default one.
     void SetHoverCursor(std::optional<QCursor> cursor);
     void SetBold(bool bold);

@@ -66,7 +66,7 @@ QIcon KxButtonIcon(const QImage& image, const QImage& mask, const QImage& disabl
 }
 
 KxToolBar::KxToolBar(QMainWindow* frame, UINT id, const std::string& title)
-    : QToolBar(QString::fromStdString(title), frame), m_frame(frame) {
+    : QToolBar(QString::fromStdString(title), frame) {
     setObjectName(QStringLiteral("Bar%1").arg(id));
     KxSetBarId(this, id);
 }

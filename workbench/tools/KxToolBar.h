@@ -48,10 +48,7 @@ public:
     // The index of the button of that command; -1 when none.
     int IndexOf(UINT commandId) const;
     UINT GetBarId() const { return KxGetBarId(this); }
-    QMainWindow* GetParentFrame() const { return m_frame; }
 
 private:
     bool ReplaceButton(int index, UINT commandId, QWidget* widget);
-
-    QMainWindow* m_frame;
 };

@@ -5,12 +5,31 @@
 #include "workbench/frames/KxMainFrame.h"
 
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace {
 
-// The Window menu's arrangements, by the dialog's arrangement.
-constexpr UINT kArrangeCommands[] = {ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_CASCADE};
+// The windows that are neither minimised nor gone share the client area: one above the other (tiled
+// horizontally) or side by side (vertically).
+void Tile(QMdiArea& area, bool horizontally) {
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::StackingOrder))
+        if (window->isVisible() && !window->isMinimized()) windows.push_back(window);
+    if (windows.empty()) return;
+    const QRect client = area.viewport()->rect();
+    const int count = static_cast<int>(windows.size());
+    for (int i = 0; i < count; ++i) {
+        const QRect place =
+            horizontally
+                ? QRect(0, client.height() * i / count, client.width(),
+                        client.height() * (i + 1) / count - client.height() * i / count)
+                : QRect(client.width() * i / count, 0,
+                        client.width() * (i + 1) / count - client.width() * i / count, client.height());
+        windows[static_cast<size_t>(i)]->setGeometry(place);
+    }
+}
 
 } // namespace
 
@@ -126,5 +145,9 @@ void KxWindowsListDlg::ArrangeWindows(Arrangement arrangement) {
     FillList();
     for (int line = 0; line < list->count(); ++line)
         list->item(line)->setSelected(line < selected);
-    m_frame.OnCommand(kArrangeCommands[arrangement]);
+    QMdiArea& area = *m_frame.GetMdiArea();
+    if (arrangement == cascade)
+        area.cascadeSubWindows();
+    else
+        Tile(area, arrangement == tileHorizontally);
 }

@@ -1,6 +1,7 @@
 // The window list ("&Windows..."): every visible workbench window by its title, front to back. One
-// line activates its window; several lines can be closed together, or arranged (cascaded or tiled)
-// with the other windows minimised. Its texts are those of its template: the list is never
+// line activates its window; several lines can be closed together, or arranged with the other
+// windows minimised: cascaded, tiled one above the other (horizontally) or side by side
+// (vertically). Its texts are those of its template: the list is never
 // translated.
 #pragma once
 

@@ -160,6 +160,12 @@ bool BenchProgram::ChooseFromMenuBar(UINT id) {
     for (size_t i = 1; i < chain.size(); ++i) {
         QMenu* menu = chain[i - 1]->menu();
         if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 5000)) return false;
+        // A pop-up may fill its items as it opens (the Window menu lists the windows then): the way
+        // on is looked up in the items it shows.
+        std::vector<QAction*> rest;
+        if (!CommandChain(menu->actions(), id, rest) || !rest.back()->isEnabled()) return false;
+        chain.resize(i);
+        chain.insert(chain.end(), rest.begin(), rest.end());
         const QPoint item = menu->actionGeometry(chain[i]).center();
         QTest::mouseMove(menu, item);
         QTest::mouseClick(menu, Qt::LeftButton, {}, item);

@@ -484,8 +484,7 @@ TEST_F(BenchTools, TheWindowListActivatesArrangesAndClosesWindows) {
     ASSERT_EQ(Frame().VisibleChildren().size(), 3u);
     const std::vector<KxChildFrame*> windows = Frame().VisibleChildren();
 
-    // The Window menu lists the windows, and its last item opens the list.
-    Frame().RebuildWindowMenu();
+    // The Window menu lists the windows as it opens, and its last item opens the list.
     KxChildFrame* chosen = nullptr;
     // Two of three tiled: the third is minimised, the two share the area.
     ASSERT_TRUE(Run<KxWindowsListDlg>(ID_WINDOWS_LIST, [&](KxWindowsListDlg& dialog) {
@@ -513,7 +512,6 @@ TEST_F(BenchTools, TheWindowListActivatesArrangesAndClosesWindows) {
 
     // Every line closed: the bench closes, after its question.
     bool asked = false;
-    Frame().RebuildWindowMenu();
     ASSERT_TRUE(Run<KxWindowsListDlg>(ID_WINDOWS_LIST, [&](KxWindowsListDlg& dialog) {
         dialog.GetList()->selectAll();
         WhenShown<KxSaveDlg>([&](KxSaveDlg& question) {
