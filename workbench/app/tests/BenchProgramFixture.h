@@ -13,6 +13,7 @@
 #include "workbench/app/tests/ProgramTestSupport.h"
 
 #include <QImage>
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 
@@ -52,7 +53,27 @@ constexpr int kUnitAttachment = 3;
 constexpr int kUnitSwitch = 4;
 constexpr int kUnitKnob = 5;
 
-// Quantities a component answers for a terminal.
+// Counts the paints that the widgets of a window (or every widget, without a window) receive, and
+// keeps what a probe read at the latest one: what that paint showed.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* window, std::function<double()> probe = {});
+    ~PaintWatch() override;
+
+    int Count() const { return m_count; }
+    std::optional<double> Shown() const { return m_shown; }
+    // Forgets what was painted so far.
+    void Reset();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_window;
+    std::function<double()> m_probe;
+    int m_count = 0;
+    std::optional<double> m_shown;
+};
 
 class BenchProgram : public apptest::PrivateFolders {
 protected:

@@ -12,9 +12,11 @@
 namespace apptest {
 
 struct UserAnswers {
-    // The answer to whether to save changes, and the file the save dialog chooses.
+    // The answer to whether to save changes, and the file the save dialog chooses; with
+    // fileDialog set, the program's own save dialog comes up instead, for the test to answer.
     QuorDocSite::SaveAnswer answer = QuorDocSite::answerNo;
     std::string savePath;
+    bool fileDialog = false;
     std::vector<std::string> questions;
     std::vector<std::string> errors;
     std::vector<size_t> calculatorCounts;
