@@ -35,11 +35,8 @@
 namespace benchtest {
 namespace {
 
-constexpr int kGaugeIn = 1;
-constexpr int kGaugeOut = 2;
 constexpr UINT kLever = 5;
 constexpr UINT kScrew = 4;
-constexpr double kDefaultSetting = 700.0;
 // How long a tip may take: the view asks once the mouse rests, the control waits its initial delay.
 constexpr int kTipWaitMs = 5000;
 // Longer than the mouse's rest and the tip's initial delay together.
@@ -50,13 +47,6 @@ constexpr int kRestMs = 2000;
 constexpr int kEndMs = 5000;
 // The exit code of an event loop that a test ended because the program still ran.
 constexpr int kStillRunning = 99;
-
-const KxPoint3D kUnitSpot(-750.0, 5900.0, 0.0, 1.0);
-const KxPoint3D kTableSpot(400.0, 6000.0, 0.0, 1.0);
-const KxPoint3D kGaugeSpot(50.0, 5850.0, 0.0, 1.0);
-const KxPoint3D kValveSpot(400.0, 5850.0, 0.0, 1.0);
-const KxPoint3D kOverview(-150.0, 6000.0, 0.0, 1.0);
-constexpr double kOverviewDistance = 1700.0;
 
 // The pixels of the region that differ from the colour.
 int PixelsApart(const QImage& image, QRect region, QColor colour) {

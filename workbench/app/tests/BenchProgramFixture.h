@@ -46,12 +46,28 @@ constexpr UINT kReliefValveCommand = 40008;
 // The 3.81-cm cylinder.
 constexpr UINT kLargeCylinderCommand = 40011;
 
+// Where the circuits are set up: the power unit on the floor left of a work bench, a gauge and a valve
+// at the front of the bench's top, a cylinder at its back; and the camera's spot and distance that
+// see them all from the front.
+inline const KxPoint3D kUnitSpot(-750.0, 5900.0, 0.0, 1.0);
+inline const KxPoint3D kTableSpot(400.0, 6000.0, 0.0, 1.0);
+inline const KxPoint3D kGaugeSpot(50.0, 5850.0, 0.0, 1.0);
+inline const KxPoint3D kValveSpot(400.0, 5850.0, 0.0, 1.0);
+inline const KxPoint3D kCylinderSpot(300.0, 6150.0, 0.0, 1.0);
+inline const KxPoint3D kOverview(-150.0, 6000.0, 0.0, 1.0);
+constexpr double kOverviewDistance = 1700.0;
+
 // The power unit's parts as its pick names them, and its terminals.
 constexpr int kUnitReturnPort = 1;
 constexpr int kUnitPressurePort = 2;
 constexpr int kUnitAttachment = 3;
 constexpr int kUnitSwitch = 4;
 constexpr int kUnitKnob = 5;
+
+// The pressure gauge's two in-line ports, and the relief setting a power unit starts with, psi.
+constexpr int kGaugeIn = 1;
+constexpr int kGaugeOut = 2;
+constexpr double kDefaultSetting = 700.0;
 
 // Counts the paints that the widgets of a window (or every widget, without a window) receive, and
 // keeps what a probe read at the latest one: what that paint showed.

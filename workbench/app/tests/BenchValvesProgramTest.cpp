@@ -19,8 +19,6 @@
 namespace benchtest {
 namespace {
 
-constexpr int kGaugeIn = 1;
-constexpr int kGaugeOut = 2;
 // The lever valve's ports and lever; its lever positions.
 constexpr int kLeverP = 1;
 constexpr int kLeverT = 2;
@@ -40,21 +38,12 @@ constexpr int kRodEndPort = 1;
 constexpr int kCapEndPort = 2;
 constexpr int kRod = 3;
 constexpr double kStroke = 101.6;
-constexpr double kDefaultSetting = 700.0;
 // The relief valve's screw at 5 % passes the pump's flow at 95 psi; each hose drops 2.778 psi per
 // L/min of the 3.4 L/min.
 constexpr double kReliefDrop = 95.0;
 constexpr double kHoseResistance = 2.778;
 constexpr double kPumpFlow = 3.4;
 constexpr double kReliefReading = 114.0;
-
-const KxPoint3D kUnitSpot(-750.0, 5900.0, 0.0, 1.0);
-const KxPoint3D kTableSpot(400.0, 6000.0, 0.0, 1.0);
-const KxPoint3D kGaugeSpot(50.0, 5850.0, 0.0, 1.0);
-const KxPoint3D kValveSpot(400.0, 5850.0, 0.0, 1.0);
-const KxPoint3D kCylinderSpot(300.0, 6150.0, 0.0, 1.0);
-const KxPoint3D kOverview(-150.0, 6000.0, 0.0, 1.0);
-constexpr double kOverviewDistance = 1700.0;
 
 class BenchValves : public BenchProgram {
 protected:
