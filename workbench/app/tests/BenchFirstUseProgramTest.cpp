@@ -214,9 +214,11 @@ TEST_F(BenchFirstUse, NoTipShowsWhileTheLeverIsDraggedOverTheBench) {
     const QPoint over = lever->second + QPoint(0, 90);
     ASSERT_TRUE(Shows(over, m_table, {})) << "the drag does not end over the bench";
 
-    // The pointer rests where the drag ends, so that the bench is under it while the lever follows.
+    // The pointer rests where the drag ends, so that the bench is under it while the lever follows;
+    // the bench's tip shows the view has had the pointer's move before the drag begins.
     FocusView();
     PointAt(over);
+    ASSERT_TRUE(WaitFor([] { return QToolTip::isVisible(); }, kTipWaitMs)) << "no tip over the bench";
     Move(lever->second);
     Press(lever->second);
     Glide(lever->second, over);
