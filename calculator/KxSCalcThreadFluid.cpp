@@ -32,6 +32,7 @@ KxSCalcThreadFluid::KxSCalcThreadFluid(KxComponentList* components, KxSCalcClock
 
 KxSCalcThreadFluid::~KxSCalcThreadFluid() {
     Stop();
+    KxComArrayFree(m_residualRecord);
 }
 
 void KxSCalcThreadFluid::Cycle() {
@@ -61,6 +62,8 @@ void KxSCalcThreadFluid::Rebuild() {
     if (n < 0 || n > kMaxVariables) n = 0;
     m_x.assign(static_cast<size_t>(n), 0.0);
     m_jacobian.Reserve(n * n);
+    // A new numbering is a new pattern of equations.
+    m_solver.Reset();
     m_flags = kxSolve;
 }
 
@@ -120,12 +123,14 @@ bool KxSCalcThreadFluid::Newton() {
 
 void KxSCalcThreadFluid::Evaluate(int iteration) {
     m_jacobian.Resize(0, 0);
-    m_residual.clear();
+    // Every component extends what the ones before it wrote, by the interfaces' in/out rule.
+    KxComArrayFree(m_residualRecord);
     for (KxCOMObject& component : Components()) {
         // Each component gets its own copy: none can change what the next one is told.
         int number = iteration;
-        component.Evaluate(kxFluidDomain, m_x, &m_jacobian, m_residual, &number);
+        component.Evaluate(kxFluidDomain, m_x, &m_jacobian, m_residualRecord, &number);
     }
+    m_residual.FromComArray(m_residualRecord);
 }
 
 bool KxSCalcThreadFluid::SolveCorrection() {
@@ -135,7 +140,7 @@ bool KxSCalcThreadFluid::SolveCorrection() {
         return true;
     }
     if (m_jacobian.GetRows() != n || m_jacobian.GetColumns() != n) return false;
-    return KxGaussSolve(m_jacobian, m_residual, m_dx);
+    return m_solver.Solve(m_jacobian, m_residual, m_dx);
 }
 
 KxSCalcThreadFluid::Check KxSCalcThreadFluid::CheckCorrection() const {

@@ -1,16 +1,19 @@
 // The fluid worker: renumbers the hydraulic network when asked, solves the network equations the
-// components write by Newton's method with a dense Jacobian, advances the components' states by the
-// time that has passed, and lets them switch their discrete states. Every equation, variable and
-// state lives in the components; the worker reaches them only through ICalcul with domain 3.
+// components write by Newton's method, the Jacobian they write as dense rows factorised sparsely,
+// advances the components' states by the time that has passed, and lets them switch their discrete
+// states. Every equation, variable and state lives in the components; the worker reaches them only
+// through ICalcul with domain 3.
 #pragma once
 
 #include "calculator/KxSCalcThread.h"
+#include "calculator/KxSparseSolver.h"
 #include "framework/core/KxMatrix.h"
 #include "framework/core/KxVector.h"
 
 class KxSCalcThreadFluid final : public KxSCalcThread {
 public:
-    // A network with more variables than this is refused: its dense Jacobian would not fit.
+    // A network with more variables than this is refused: the components write its Jacobian as
+    // dense rows, n × n doubles.
     static constexpr int kMaxVariables = 2000;
     // Newton iterations without convergence that one solve may make (the stop value of the counter).
     static constexpr unsigned int kMaxIterations = kStopIterations;
@@ -44,8 +47,11 @@ private:
 
     KxVector m_x;
     KxVector m_residual;
+    // The residual as the components extend it, one record along the whole list.
+    DOUBLEARRAY m_residualRecord{0, nullptr};
     KxVector m_dx;
     KxMatrix m_jacobian;
+    KxSparseSolver m_solver;
     bool m_converged = false;
     // The simulation clock: the time up to which the components have been integrated.
     double m_lastTick;

@@ -2,6 +2,7 @@
 
 #include "platform/categories.h"
 #include "platform/comdetail.h"
+#include "platform/comremote_detail.h"
 #include "platform/registry.h"
 #include "platform/taskmem.h"
 
@@ -44,6 +45,15 @@ IClassFactory* FindBuiltInClass(REFCLSID clsid) {
     for (const BuiltInClass& builtIn : kBuiltInClasses)
         if (builtIn.clsid == clsid) return &builtIn.factory();
     return nullptr;
+}
+
+HRESULT GetInprocClassObject(REFCLSID clsid, REFIID iid, void** object) {
+    if (IClassFactory* builtIn = FindBuiltInClass(clsid)) return builtIn->QueryInterface(iid, object);
+    std::string libraryPath;
+    if (!pf::RegReadString(HKEY_CLASSES_ROOT, pf::detail::ClassKeyPath(clsid) + "\\InprocServer32", "",
+                           libraryPath))
+        return REGDB_E_CLASSNOTREG;
+    return pf::detail::GetClassObjectFromLibrary(libraryPath, clsid, iid, object);
 }
 } // namespace
 
@@ -100,15 +110,13 @@ HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId) {
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID iid, void** object) {
     if (!object) return E_INVALIDARG;
     *object = nullptr;
-    if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
-    if (IClassFactory* builtIn = FindBuiltInClass(clsid)) return builtIn->QueryInterface(iid, object);
-    return pf::Guarded([&] {
-        std::string libraryPath;
-        if (!pf::RegReadString(HKEY_CLASSES_ROOT, pf::detail::ClassKeyPath(clsid) + "\\InprocServer32", "",
-                               libraryPath))
-            return REGDB_E_CLASSNOTREG;
-        return pf::detail::GetClassObjectFromLibrary(libraryPath, clsid, iid, object);
-    });
+    if (context & CLSCTX_INPROC_SERVER) {
+        const HRESULT hr = pf::Guarded([&] { return GetInprocClassObject(clsid, iid, object); });
+        // A class that is no library may still be a program.
+        if (hr != REGDB_E_CLASSNOTREG || !(context & CLSCTX_LOCAL_SERVER)) return hr;
+    }
+    if (!(context & CLSCTX_LOCAL_SERVER)) return REGDB_E_CLASSNOTREG;
+    return pf::Guarded([&] { return pf::detail::GetLocalServerClassObject(clsid, iid, object); });
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object) {
@@ -128,9 +136,13 @@ namespace {
 std::atomic<bool> g_registrationMode{false};
 }
 
-void pf::SetRegistrationMode(bool registering) { g_registrationMode = registering; }
+void pf::SetRegistrationMode(bool registering) {
+    g_registrationMode = registering;
+}
 
-bool pf::InRegistrationMode() { return g_registrationMode; }
+bool pf::InRegistrationMode() {
+    return g_registrationMode;
+}
 
 void pf::SetErrorDescription(const std::string& text) {
     t_errorDescription = text;

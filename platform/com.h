@@ -1,5 +1,6 @@
 // The COM-style object layer: IUnknown and class factories, creation by CLSID or ProgID through the
-// registry, the in-process server cache, and the in-process running-object table.
+// registry, the in-process server cache, local servers (programs reached over a socket, see
+// platform/comremote.h), and the running-object table that the user's processes share.
 #pragma once
 
 #include "platform/guid.h"
@@ -20,8 +21,7 @@ struct PF_API IClassFactory : IUnknown {
 };
 inline constexpr IID IID_IClassFactory = pf::MakeGuid("{00000001-0000-0000-C000-000000000046}");
 
-// Class contexts. Only in-process servers exist so far: a request without CLSCTX_INPROC_SERVER
-// finds no class.
+// Class contexts: an in-process server (a library), a local server (a program), or either.
 constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
 constexpr DWORD CLSCTX_LOCAL_SERVER = 0x4;
 constexpr DWORD CLSCTX_SERVER = 0x15;
@@ -41,8 +41,12 @@ PF_API HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid);
 // HKEY_CLASSES_ROOT "CLSID\{clsid}\ProgID", in task memory; REGDB_E_CLASSNOTREG when absent.
 PF_API HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId);
 
-// The class object of clsid: one of the platform's own classes, or the library named by
-// "CLSID\{clsid}\InprocServer32", loaded once per process. Only absolute library paths are loaded.
+// The class object of clsid. With CLSCTX_INPROC_SERVER: one of the platform's own classes, or the
+// library named by "CLSID\{clsid}\InprocServer32", loaded once per process; only absolute library
+// paths are loaded. Else, with CLSCTX_LOCAL_SERVER: the class object this process registered, or a
+// proxy of the one the running server of the class serves; when none runs, the program named by
+// "CLSID\{clsid}\LocalServer32" (an absolute path) is started with "-Embedding" and waited for until
+// it registers its class (CO_E_SERVER_EXEC_FAILURE when it does not).
 PF_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID iid, void** object);
 // Aggregation is not supported: a non-null outer answers CLASS_E_NOAGGREGATION.
 PF_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
@@ -51,13 +55,26 @@ PF_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, 
 // thread when the library first answers S_OK.
 PF_API void CoFreeUnusedLibraries();
 
-// Running objects of this process, by class. A strong registration holds a reference until it is
-// revoked. Objects of other processes are not visible here.
+// Running objects, by class. A strong registration holds a reference until it is revoked. Every
+// registration is also reachable from the user's other processes (a socket of the private folder,
+// see platform/comwire.h) while it is in force.
 constexpr DWORD ACTIVEOBJECT_STRONG = 0x0;
 PF_API HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD flags, DWORD* cookie);
 PF_API HRESULT RevokeActiveObject(DWORD cookie, void* reserved);
-// The earliest registration of clsid still in force, with a new reference; MK_E_UNAVAILABLE when none.
+// The earliest registration of clsid still in force in this process, else in another process (as a
+// proxy), with a new reference; MK_E_UNAVAILABLE when none.
 PF_API HRESULT GetActiveObject(REFCLSID clsid, void* reserved, IUnknown** object);
+
+// Class objects of a local server. Only REGCLS_MULTIPLEUSE is served: one class object for every
+// client. A registration with REGCLS_SUSPENDED is served from CoResumeClassObjects on. Registering
+// fails with CO_E_OBJISREG while another process serves the class.
+constexpr DWORD REGCLS_MULTIPLEUSE = 0x1;
+constexpr DWORD REGCLS_SUSPENDED = 0x4;
+PF_API HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* object, DWORD context, DWORD flags,
+                                     DWORD* cookie);
+// New clients no longer reach the class object; those that hold objects keep them.
+PF_API HRESULT CoRevokeClassObject(DWORD cookie);
+PF_API HRESULT CoResumeClassObjects();
 
 // The entry points of an in-process server library.
 using LPFNGETCLASSOBJECT = HRESULT (*)(REFCLSID clsid, REFIID iid, void** object);

@@ -1,5 +1,6 @@
 #include "platform/messages.h"
 
+#include "platform/comremote_detail.h"
 #include "platform/messages_remote.h"
 
 #include <deque>
@@ -27,7 +28,7 @@ std::string Folded(std::string name) {
 }
 
 // Answers the fallback instead of letting an exception (only ever out of memory) leave the library.
-template <class Result, class Call> Result Guarded(Result fallback, Call&& call) noexcept {
+template <class Result, class Call> Result GuardedOr(Result fallback, Call&& call) noexcept {
     try {
         return call();
     } catch (...) {
@@ -91,11 +92,13 @@ struct Receiver {
     std::shared_ptr<const pf::MessageHandler> handler;
 };
 
+// A message for a receiver, or a task (target 0).
 struct Pending {
     ReceiverId target;
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    std::shared_ptr<std::function<void()>> task;
 };
 
 class Hub final : public pf::msgremote::Sink {
@@ -135,6 +138,16 @@ public:
                          message, wParam, lParam);
     }
 
+    void PostTask(std::function<void()> task) {
+        std::function<void()> wake;
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back({0, 0, 0, 0, std::make_shared<std::function<void()>>(std::move(task))});
+            wake = WakeLocked();
+        }
+        RunWake(wake);
+    }
+
     void Broadcast(UINT message, WPARAM wParam, LPARAM lParam) {
         PostWhere([](ReceiverId, const Receiver&) { return true; }, message, wParam, lParam);
         const std::string name = m_table.NameOf(message);
@@ -170,14 +183,19 @@ public:
                 if (m_queue.empty()) break;
                 next = m_queue.front();
                 m_queue.pop_front();
-                m_coalesced.erase({next.target, next.message});
-                const auto it = m_receivers.find(next.target);
-                if (it == m_receivers.end()) continue;
-                handler = it->second.handler;
+                if (!next.task) {
+                    m_coalesced.erase({next.target, next.message});
+                    const auto it = m_receivers.find(next.target);
+                    if (it == m_receivers.end()) continue;
+                    handler = it->second.handler;
+                }
             }
-            // A handler's failure must not stop the messages of the other windows.
+            // A handler's or a task's failure must not stop the messages of the other windows.
             try {
-                (*handler)(next.message, next.wParam, next.lParam);
+                if (next.task)
+                    (*next.task)();
+                else
+                    (*handler)(next.message, next.wParam, next.lParam);
             } catch (...) {
             }
             ++delivered;
@@ -231,7 +249,7 @@ private:
                 if (!wanted(id, r)) continue;
                 ++count;
                 if (coalescing && !m_coalesced.insert({id, message}).second) continue;
-                m_queue.push_back({id, message, wParam, lParam});
+                m_queue.push_back({id, message, wParam, lParam, nullptr});
             }
             wake = WakeLocked();
         }
@@ -287,28 +305,28 @@ Hub& TheHub() {
 } // namespace
 
 UINT RegisterWindowMessageA(const char* name) {
-    return Guarded(0u, [&] { return Table().Register(name, false); });
+    return GuardedOr(0u, [&] { return Table().Register(name, false); });
 }
 
 namespace pf {
 
 ReceiverId RegisterReceiver(ReceiverInfo info) {
-    return Guarded(ReceiverId{0}, [&] { return TheHub().Register(std::move(info)); });
+    return GuardedOr(ReceiverId{0}, [&] { return TheHub().Register(std::move(info)); });
 }
 
 void UnregisterReceiver(ReceiverId receiver) {
-    Guarded(0, [&] {
+    GuardedOr(0, [&] {
         TheHub().Unregister(receiver);
         return 0;
     });
 }
 
 UINT RegisterCoalescingMessage(const char* name) {
-    return Guarded(0u, [&] { return Table().Register(name, true); });
+    return GuardedOr(0u, [&] { return Table().Register(name, true); });
 }
 
 BOOL PostMessage(ReceiverId target, UINT message, WPARAM wParam, LPARAM lParam) {
-    return Guarded(FALSE, [&] {
+    return GuardedOr(FALSE, [&] {
         if (target != HWND_BROADCAST) return TheHub().Post(target, message, wParam, lParam) ? TRUE : FALSE;
         TheHub().Broadcast(message, wParam, lParam);
         return TRUE;
@@ -316,33 +334,47 @@ BOOL PostMessage(ReceiverId target, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 int PostToOwned(ReceiverId owner, UINT message, WPARAM wParam, LPARAM lParam) {
-    return Guarded(0, [&] { return TheHub().PostToOwned(owner, message, wParam, lParam); });
+    return GuardedOr(0, [&] { return TheHub().PostToOwned(owner, message, wParam, lParam); });
 }
 
 void BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    Guarded(0, [&] {
+    GuardedOr(0, [&] {
         TheHub().Broadcast(message, wParam, lParam);
         return 0;
     });
 }
 
 void SetDispatcher(Dispatcher dispatcher) {
-    Guarded(0, [&] {
+    GuardedOr(0, [&] {
         TheHub().SetDispatcher(std::move(dispatcher));
         return 0;
     });
 }
 
+void detail::EnsureMessageHub() {
+    GuardedOr(0, [] {
+        TheHub();
+        return 0;
+    });
+}
+
+void PostTask(std::function<void()> task) {
+    GuardedOr(0, [&] {
+        if (task) TheHub().PostTask(std::move(task));
+        return 0;
+    });
+}
+
 size_t PumpMessages() {
-    return Guarded(size_t{0}, [] { return TheHub().Drain(); });
+    return GuardedOr(size_t{0}, [] { return TheHub().Drain(); });
 }
 
 pid_t FindRemoteReceiver(const char* receiverName, int timeoutMs) {
-    return Guarded(pid_t{0}, [&] { return TheHub().FindRemote(receiverName, timeoutMs); });
+    return GuardedOr(pid_t{0}, [&] { return TheHub().FindRemote(receiverName, timeoutMs); });
 }
 
 BOOL PostToRemoteReceiver(pid_t pid, const char* receiverName, UINT message, WPARAM wParam, LPARAM lParam) {
-    return Guarded(FALSE, [&] {
+    return GuardedOr(FALSE, [&] {
         return TheHub().PostRemote(pid, receiverName, message, wParam, lParam) ? TRUE : FALSE;
     });
 }

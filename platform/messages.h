@@ -78,7 +78,11 @@ using Dispatcher = std::function<void(std::function<void()> task)>;
 // user interface goes away). Messages already queued are handed to the new dispatcher.
 PF_API void SetDispatcher(Dispatcher dispatcher);
 
-// Delivers the messages queued so far on the calling thread; answers how many were delivered.
+// Queues a task to run on the user interface thread, in order with the queued messages: through
+// the dispatcher, or the next PumpMessages without one. Callable from any thread; never waits.
+PF_API void PostTask(std::function<void()> task);
+
+// Delivers the messages and runs the tasks queued so far on the calling thread; answers how many.
 PF_API size_t PumpMessages();
 
 // The id of another process of the user that has a receiver of that name (compared

@@ -1,6 +1,7 @@
 #include "platform/messages_remote.h"
 
 #include "platform/messages_wire.h"
+#include "platform/runtimefolder.h"
 
 #include <atomic>
 #include <cerrno>
@@ -44,14 +45,6 @@ private:
     int m_fd;
 };
 
-bool MakeAddress(const std::string& path, sockaddr_un& address) {
-    address = {};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
 int NewSocket(bool passCredentials) {
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0 || !passCredentials) return fd;
@@ -64,7 +57,7 @@ int NewSocket(bool passCredentials) {
 // Sends without waiting; a socket nobody listens on any more is the leftover of a dead process.
 bool SendTo(int fd, const std::string& path, const std::vector<char>& bytes) {
     sockaddr_un address;
-    if (fd < 0 || bytes.empty() || !MakeAddress(path, address)) return false;
+    if (fd < 0 || bytes.empty() || !detail::MakeSocketAddress(path, address)) return false;
     if (sendto(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
                reinterpret_cast<const sockaddr*>(&address), sizeof address) >= 0)
         return true;
@@ -191,7 +184,7 @@ bool Endpoint::Listen() {
     Stop();
     const std::string path = msgwire::SocketPath(getpid());
     sockaddr_un address;
-    if (!MakeAddress(path, address)) return false;
+    if (!detail::MakeSocketAddress(path, address)) return false;
     const int fd = NewSocket(true);
     if (fd < 0) return false;
     // A file of our own id can only be left over from a dead process that had it before us.

@@ -1,10 +1,8 @@
 #include "platform/messages_wire.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "platform/runtimefolder.h"
+
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pf::msgwire {
 namespace {
@@ -46,29 +44,6 @@ uint64_t GetLE(const char* data, int bytes) {
     for (int i = 0; i < bytes; ++i)
         value |= uint64_t(static_cast<uint8_t>(data[i])) << (8 * i);
     return value;
-}
-
-// A folder we own that nobody else may write into; `privateMode` also requires that nobody else
-// may read or enter it.
-bool EnsureOwnFolder(const std::string& path, bool privateMode) {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
-    const mode_t forbidden = privateMode ? 077 : 022;
-    return (st.st_mode & forbidden) == 0;
-}
-
-std::string MakeDirectory() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat st {};
-    std::string base;
-    if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
-        base = std::string(runtime) + "/quor";
-    else
-        base = "/tmp/quor-" + std::to_string(getuid());
-    const std::string dir = base + "/msg";
-    if (!EnsureOwnFolder(base, false) || !EnsureOwnFolder(dir, true)) return {};
-    return dir;
 }
 
 } // namespace
@@ -113,7 +88,7 @@ std::optional<Datagram> Decode(const char* data, size_t size) {
 }
 
 std::string Directory() {
-    static const std::string dir = MakeDirectory();
+    static const std::string dir = detail::PrivateRuntimeFolder("msg");
     return dir;
 }
 

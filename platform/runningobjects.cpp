@@ -1,5 +1,7 @@
-// The running-object table of this process: objects registered by class, found by class.
+// The running-object table: objects registered by class, found by class, in this process first and
+// then among the registrations of the user's other processes.
 #include "platform/com.h"
+#include "platform/comremote_detail.h"
 
 #include <map>
 #include <mutex>
@@ -56,6 +58,7 @@ HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD flags, DWOR
     if (!object || !cookie || flags != ACTIVEOBJECT_STRONG) return E_INVALIDARG;
     return pf::Guarded([&] {
         *cookie = RunningObjectTable::Instance().Add(object, clsid);
+        pf::detail::ExportRunningObject(object, clsid, *cookie);
         return S_OK;
     });
 }
@@ -63,6 +66,7 @@ HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD flags, DWOR
 HRESULT RevokeActiveObject(DWORD cookie, void*) {
     IUnknown* object = RunningObjectTable::Instance().Remove(cookie);
     if (!object) return E_INVALIDARG;
+    pf::detail::WithdrawRunningObject(cookie);
     // Released outside the table's lock: the object's destructor may revoke or register others.
     object->Release();
     return S_OK;
@@ -71,5 +75,6 @@ HRESULT RevokeActiveObject(DWORD cookie, void*) {
 HRESULT GetActiveObject(REFCLSID clsid, void*, IUnknown** object) {
     if (!object) return E_INVALIDARG;
     *object = RunningObjectTable::Instance().Find(clsid);
-    return *object ? S_OK : MK_E_UNAVAILABLE;
+    if (*object) return S_OK;
+    return pf::Guarded([&] { return pf::detail::GetRemoteActiveObject(clsid, object); });
 }

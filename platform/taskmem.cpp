@@ -28,4 +28,6 @@ void CoTaskMemFree(void* block) {
     std::free(block);
 }
 
-long pf::TaskMemOutstanding() { return g_outstanding.load(); }
+long pf::TaskMemOutstanding() {
+    return g_outstanding.load();
+}

@@ -9,6 +9,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0 mesa-utils
   xvfb xauth x11-utils xdotool imagemagick poppler-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libsuitesparse-dev
 )
 
 missing=()

@@ -137,7 +137,7 @@ void AppendValues(DOUBLEARRAY* record, const std::vector<double>& values) {
 }
 
 void WriteEquation(KxMatrix* jacobian, DOUBLEARRAY* residual, int n, double value,
-                   std::initializer_list<std::pair<int, double>> gradient) {
+                   const std::vector<std::pair<int, double>>& gradient) {
     KxVector row(static_cast<size_t>(n));
     for (const auto& [column, coefficient] : gradient)
         row[static_cast<size_t>(column)] = coefficient;

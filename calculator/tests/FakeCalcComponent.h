@@ -9,7 +9,6 @@
 #include "framework/core/KxVector.h"
 
 #include <atomic>
-#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -89,4 +88,4 @@ private:
 void AppendValues(DOUBLEARRAY* record, const std::vector<double>& values);
 // One equation of a network of n variables: its residual value and its gradient's non-zero entries.
 void WriteEquation(KxMatrix* jacobian, DOUBLEARRAY* residual, int n, double value,
-                   std::initializer_list<std::pair<int, double>> gradient);
+                   const std::vector<std::pair<int, double>>& gradient);

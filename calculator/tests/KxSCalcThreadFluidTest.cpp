@@ -299,6 +299,18 @@ INSTANTIATE_TEST_SUITE_P(Limits, FluidDivergence,
                                                           std::numeric_limits<double>::quiet_NaN(), false}),
                          CaseName<DivergenceCase>);
 
+TEST_F(FluidWorker, NonNumberInTheJacobianResetsTheSolve) {
+    FakeModel& model = Add();
+    LinearTarget(model, 2);
+    model.integrateFlags = kxSolve;
+    Start(model);
+    model.equations = [](Rows& rows, int) { rows.Add(1, {{0, std::numeric_limits<double>::quiet_NaN()}}); };
+    Cycle();
+    EXPECT_EQ(model.integrated.size(), 1u);
+    EXPECT_EQ(worker->GetFlags() & (kxRebuild | kxSolve), kxRebuild | kxSolve);
+    EXPECT_EQ(worker->GetVariables(), KxVector(1));
+}
+
 struct ConvergenceCase {
     const char* name;
     std::vector<double> script;

@@ -102,6 +102,19 @@ private:
     KxVector& m_values;
 };
 
+// A read-only vector lent for the call: the record points at the caller's own values, which the
+// callee only reads, so no component of a walk costs a copy of them.
+class LentVector {
+public:
+    explicit LentVector(const KxVector& values)
+        : m_record{static_cast<LONG>(values.size()),
+                   values.empty() ? nullptr : const_cast<double*>(values.data())} {}
+    DOUBLEARRAY* get() { return &m_record; }
+
+private:
+    DOUBLEARRAY m_record;
+};
+
 // A string passed in: a new BSTR for the call.
 class BstrIn {
 public:
@@ -1010,17 +1023,23 @@ void KxCOMObject::ResetNodes(int domain, int& nextNode) {
 
 void KxCOMObject::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
                            int* iteration) {
+    if (!Ptr<ICalcul>()) return;
+    InOutVector residualRecord(residual);
+    Evaluate(domain, x, jacobian, *residualRecord.get(), iteration);
+}
+
+void KxCOMObject::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, DOUBLEARRAY& residual,
+                           int* iteration) {
     auto* calcul = Ptr<ICalcul>();
     if (!calcul) return;
-    VectorRecord xRecord(x);
-    InOutVector residualRecord(residual);
-    calcul->Evaluate(domain, xRecord.get(), jacobian, residualRecord.get(), iteration);
+    LentVector xRecord(x);
+    calcul->Evaluate(domain, xRecord.get(), jacobian, &residual, iteration);
 }
 
 void KxCOMObject::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
     auto* calcul = Ptr<ICalcul>();
     if (!calcul) return;
-    VectorRecord xRecord(x);
+    LentVector xRecord(x);
     FlagInOut flag(changed);
     calcul->Integrate(domain, xRecord.get(), dt, &flags, flag.get());
 }
@@ -1046,7 +1065,7 @@ void KxCOMObject::GetTerminalState(int domain, int& state, int terminal) {
 void KxCOMObject::AdjustTimeStep(int domain, const KxVector& x, double& dt) {
     auto* calcul = Ptr<ICalcul>();
     if (!calcul) return;
-    VectorRecord xRecord(x);
+    LentVector xRecord(x);
     calcul->AdjustTimeStep(domain, xRecord.get(), &dt);
 }
 
@@ -1060,7 +1079,7 @@ void KxCOMObject::UpdateStates(int code, int& flags, bool& changed) {
 void KxCOMObject::CheckSolution(int domain, const KxVector& x, int reserved, int& restart) {
     auto* calcul = Ptr<ICalcul>();
     if (!calcul) return;
-    VectorRecord xRecord(x);
+    LentVector xRecord(x);
     calcul->CheckSolution(domain, xRecord.get(), reserved, &restart);
 }
 
@@ -1133,10 +1152,10 @@ void KxCOMObject::SetResultTable(int rows, int code, int reserved, const KxVecto
                                  const KxVector& c, const KxVector& d) {
     auto* ems = Ptr<ICalculEMS>();
     if (!ems) return;
-    VectorRecord aRecord(a);
-    VectorRecord bRecord(b);
-    VectorRecord cRecord(c);
-    VectorRecord dRecord(d);
+    LentVector aRecord(a);
+    LentVector bRecord(b);
+    LentVector cRecord(c);
+    LentVector dRecord(d);
     ems->SetResultTable(rows, code, reserved, aRecord.get(), bRecord.get(), cRecord.get(), dRecord.get());
 }
 

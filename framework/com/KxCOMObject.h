@@ -3,7 +3,9 @@
 // framework's values into their interface forms, calls one interface method and converts the
 // results back. A component that does not answer an interface does not take part in that
 // interface's calls: the call does nothing, out-values keep theirs and the method yields a fixed
-// default. HRESULTs are not examined, so every out-value is initialised before the call.
+// default. HRESULTs are not examined, so every out-value is initialised before the call. Read-only
+// vectors (the solution of the calculation calls, the result table) are lent, not copied: the
+// callee reads the caller's own values for the call.
 //
 // A proxy is owning (one reference per held pointer) or weak (raw pointers: a module's object
 // holds itself this way, so that its own proxy never keeps it alive). Every copy is owning.
@@ -177,6 +179,9 @@ public:
     void NumberNodes(int domain, int& nextNode);
     void ResetNodes(int domain, int& nextNode);
     void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int* iteration);
+    // The same with the residual as the interface's own in/out record, handed on as it is: a caller
+    // that passes one record along a whole list of components copies nothing per call.
+    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, DOUBLEARRAY& residual, int* iteration);
     void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed);
     void SetModified(int domain, int flags);
     void BeginRebuild(int domain);

@@ -264,7 +264,8 @@ struct ISerialize : IUnknown {
 };
 
 // The simulation protocol of the fluid network, called on the calculator's worker threads. The x
-// vectors are read only; residual comes back by the in/out rule.
+// vectors are read only (the caller may lend its own values); residual comes back by the in/out
+// rule.
 struct ICalcul : IUnknown {
     virtual HRESULT GetTerminalNode(LONG kind, LONG terminal, LONG* node) = 0;
     virtual HRESULT GetTerminalValue(LONG quantity, LONG terminal, double* value) = 0;

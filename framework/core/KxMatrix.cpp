@@ -46,9 +46,13 @@ void KxMatrix::Resize(int rows, int columns) {
         return;
     }
     if (m_capacity < rows * columns) Reserve(rows * columns);
-    if (columns == m_columns) {
-        if (rows > m_rows) std::fill(m_data + m_rows * columns, m_data + rows * columns, 0.0);
+    // Rows of the same width, or no values at all, stay where they are: only new cells are cleared.
+    // A matrix emptied and filled again row by row so keeps its block.
+    if (columns == m_columns || m_rows == 0 || m_columns == 0) {
+        const int kept = columns == m_columns ? std::min(rows, m_rows) * columns : 0;
+        std::fill(m_data + kept, m_data + rows * columns, 0.0);
         m_rows = rows;
+        m_columns = columns;
         return;
     }
     double* data = AllocateDoubles(m_capacity);
@@ -71,7 +75,11 @@ void KxMatrix::AddRow(const KxVector& row, int index) {
     const int columns = m_columns ? m_columns : static_cast<int>(row.size());
     if (row.size() < static_cast<size_t>(columns) || index < 0 || index > m_rows)
         throw pf::InvalidArgException();
-    Resize(m_rows + 1, columns);
+    // The new row is written once: grown without clearing when the block has room for it.
+    if (columns == m_columns && int64_t{m_rows + 1} * columns <= m_capacity)
+        ++m_rows;
+    else
+        Resize(m_rows + 1, columns);
     std::copy_n(row.begin(), columns, m_data + (m_rows - 1) * columns);
     SwapRows(m_rows - 1, index);
 }

@@ -216,6 +216,16 @@ public:
     // Wires and hoses open their properties dialog.
     virtual void ShowProperties(int reserved, int mode);
 
+    // The ends of a banana-plug wire and the stacks on them; nothing in the base, whose out-values
+    // stay as they were.
+    virtual void GetEndConnection(int end, KxCOMObject& component, int& terminal);
+    virtual void GetEndComponent(int end, KxCOMObject& component);
+    virtual void FindEndComponent(int end, KxCOMObject& component);
+    virtual void IsEndLinkedTo(int end, KxCOMObject& component, int& linked);
+    virtual void GetEndTarget(int end, KxCOMObject& component, int& terminal);
+    virtual void BeginEndDrag(int end, std::string& action);
+    virtual void GetFirstEndComponent(KxCOMObject& component);
+
     // Set once by the module's COM object: the weak proxy of the component itself, handed to other
     // components as the other party of link calls. Not owned.
     void SetSelf(KxCOMObject* self) { m_self = self; }
@@ -241,11 +251,18 @@ public:
     virtual int CanAttachComponent(KxCOMObject& other, const KxPoint3D& point, int& part);
     // The height of the mounting surface at path.
     virtual double GetMountHeight(KxUIntArray& path);
+    // Turns and moves moved so that its terminal meets target along targetDirection, its heading
+    // taken from this equipment's orientation, and moves it there (OnMouseMove).
+    void PlaceSnapped(KxCOMObject& moved, int movedTerminal, const KxPoint3D& target,
+                      const KxPoint3D& targetDirection);
     // For code 2 only: links the virtual mounting terminal to the neighbour the carrier finds under
     // this equipment's rectangle.
     void LinkMountingTerminal(int code);
     void SetGraphicModified() { m_graphicModified.SetValue(true); }
     int GetUnits() const { return m_units; }
+    // The language letter the module's texts are in (the installed default "0" while the module has
+    // no language object), handed to the lines and children the equipment creates or loads.
+    int CurrentLanguage() const;
     // Outside the array: pf::InvalidArgException.
     KxSubPart* GetSubPart(int index) const;
     // The equipment's own component (empty before the COM object sets it).
@@ -330,9 +347,6 @@ protected:
     void ReadPlacement(KxMemoryArchive& archive);
     // A terminal or a sub-part by part number; anything else: pf::InvalidArgException.
     KxSubPart* SubPartOfPart(int part) const;
-    // The language the module's texts are in, handed to the children the equipment loads.
-    int CurrentLanguage() const;
-
     int m_acNetwork = 0;
     // The model-view matrix captured when a top-level equipment is drawn.
     double m_savedTransform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -3,6 +3,7 @@
 #include "framework/equipment/KxEquipment.h"
 
 #include "framework/parts/KxTerminal.h"
+#include "platform/exceptions.h"
 
 namespace {
 
@@ -19,15 +20,19 @@ private:
     KxEquipment& m_equipment;
 };
 
-// Calls every child under the walk lock, the count read once. Each child is called on a copy of
-// its proxy.
-template <class Call> void WalkChildren(const KxCriticalArray<KxCOMObject>& children, Call&& call) {
-    const auto count = static_cast<ptrdiff_t>(children.size());
-    for (ptrdiff_t i = 0; i < count; ++i) {
-        KxCOMObject child;
-        children.GetAt(child, i);
-        call(child);
-    }
+// A child's proxy in the list. The walk lock keeps the list and its proxies in place for the whole
+// walk, and no calculation call changes a tree, so a walk calls each child through the list's own
+// proxy instead of a copy. A list that shrank under the walk throws pf::InvalidArgException.
+KxCOMObject& ChildAt(KxCriticalArray<KxCOMObject>& children, size_t index) {
+    if (index >= children.size()) throw pf::InvalidArgException();
+    return children[index];
+}
+
+// Calls every child under the walk lock, the count read once.
+template <class Call> void WalkChildren(KxCriticalArray<KxCOMObject>& children, Call&& call) {
+    const size_t count = children.size();
+    for (size_t i = 0; i < count; ++i)
+        call(ChildAt(children, i));
 }
 
 } // namespace
@@ -115,11 +120,9 @@ void KxEquipment::UpdateStates(int code, int& flags, bool& changed) {
 
 void KxEquipment::CheckSolution(int domain, const KxVector& x, int reserved, int& restart) {
     WalkLock lock(*this);
-    const auto count = static_cast<ptrdiff_t>(m_children.size());
-    for (ptrdiff_t i = 0; i < count; ++i) {
-        KxCOMObject child;
-        m_children.GetAt(child, i);
-        child.CheckSolution(domain, x, reserved, restart);
+    const size_t count = m_children.size();
+    for (size_t i = 0; i < count; ++i) {
+        ChildAt(m_children, i).CheckSolution(domain, x, reserved, restart);
         if (restart != 0) return;
     }
 }

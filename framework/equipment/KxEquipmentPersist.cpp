@@ -17,7 +17,10 @@ namespace {
 
 constexpr int32_t kStreamVersion = 3;
 constexpr int kInitialCapacity = 16;
-constexpr char kStackedWire[] = "KxWireBanana";
+// The banana-plug wires, whose plugs stack: the mini wire, and the wire older documents name.
+bool IsStackedWire(const std::string& name) {
+    return name == "KxWireMini" || name == "KxWireBanana";
+}
 
 bool IsEquipmentModule(REFCLSID clsid) {
     IUnknown* manager = nullptr;
@@ -163,7 +166,7 @@ void KxEquipment::LoadChildren(pf::Archive& archive, int version) {
 // end of the wire plugged there, at that component's active part.
 void KxEquipment::AttachLoadedChild(KxCOMObject& child, int terminal) {
     KxCOMObject self = Self();
-    if (child.GetName() != kStackedWire) {
+    if (!IsStackedWire(child.GetName())) {
         child.AttachToParent(kxParentLink, terminal, self);
         return;
     }

@@ -205,13 +205,17 @@ int KxEquipment::SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxP
         moved.AcceptsTerminalType(terminal->GetTerminalType(), accepted);
         if (!accepted) return 0;
     }
+    terminal->SetReference(hit);
+    PlaceSnapped(moved, movedTerminal, terminal->GetWorldLinkPosition(), terminal->GetWorldLinkDirection());
+    return 1;
+}
+
+void KxEquipment::PlaceSnapped(KxCOMObject& moved, int movedTerminal, const KxPoint3D& target,
+                               const KxPoint3D& targetDirection) {
     KxPoint3D linkPosition;
     KxPoint3D linkDirection;
     moved.GetTerminalPosition(movedTerminal, linkPosition);
     moved.GetTerminalDirection(movedTerminal, linkDirection);
-    terminal->SetReference(hit);
-    const KxPoint3D target = terminal->GetWorldLinkPosition();
-    const KxPoint3D targetDirection = terminal->GetWorldLinkDirection();
 
     KxPoint3D position;
     if (IsVertical(linkDirection)) {
@@ -249,7 +253,6 @@ int KxEquipment::SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxP
         position = target.Minus(tiltedPosition);
     }
     moved.OnMouseMove(0, POINT{0, 0}, position);
-    return 1;
 }
 
 int KxEquipment::CanAttachComponent(KxCOMObject&, const KxPoint3D&, int&) {

@@ -105,3 +105,19 @@ void KxEquipment::GetTerminalPosition(int terminal, KxPoint3D& position) {
 void KxEquipment::GetTerminalDirection(int terminal, KxPoint3D& direction) {
     direction = TerminalAt(terminal)->GetLinkDirection();
 }
+
+// The wire ends: only a wire answers them.
+
+void KxEquipment::GetEndConnection(int, KxCOMObject&, int&) {}
+
+void KxEquipment::GetEndComponent(int, KxCOMObject&) {}
+
+void KxEquipment::FindEndComponent(int, KxCOMObject&) {}
+
+void KxEquipment::IsEndLinkedTo(int, KxCOMObject&, int&) {}
+
+void KxEquipment::GetEndTarget(int, KxCOMObject&, int&) {}
+
+void KxEquipment::BeginEndDrag(int, std::string&) {}
+
+void KxEquipment::GetFirstEndComponent(KxCOMObject&) {}

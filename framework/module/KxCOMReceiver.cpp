@@ -837,3 +837,131 @@ void KxCOMReceiver::CheckSolution(LONG domain, DOUBLEARRAY* x, LONG reserved, LO
 void KxCOMReceiver::ShowProperties(LONG reserved, LONG mode) {
     m_equipment->ShowProperties(reserved, mode);
 }
+
+// ICalculEMS
+
+void KxCOMReceiver::CollectChanges(LONG code, LONG* flags, boolean* changed) {
+    Required(flags);
+    bool stateChanged = *Required(changed) != 0;
+    int collected = *flags;
+    m_equipment->CollectChanges(code, collected, stateChanged);
+    *flags = collected;
+    *changed = ToBoolean(stateChanged);
+}
+
+void KxCOMReceiver::AppendElements(DOUBLEARRAY* values) {
+    KxVector vector = VectorOf(values);
+    m_equipment->AppendElements(vector);
+    WriteBack(values, vector);
+}
+
+void KxCOMReceiver::AppendElementColumn(LONG column, DOUBLEARRAY* values) {
+    KxVector vector = VectorOf(values);
+    m_equipment->AppendElementColumn(column, vector);
+    WriteBack(values, vector);
+}
+
+void KxCOMReceiver::SetElementResults(LONG column, DOUBLEARRAY* values) {
+    KxVector vector = VectorOf(values);
+    m_equipment->SetElementResults(column, vector);
+    WriteBack(values, vector);
+}
+
+void KxCOMReceiver::AppendElementTypes(DOUBLEARRAY* types) {
+    KxVector vector = VectorOf(types);
+    m_equipment->AppendElementTypes(vector);
+    WriteBack(types, vector);
+}
+
+void KxCOMReceiver::AppendNodeRows(KxMatrix* matrix) {
+    m_equipment->AppendNodeRows(Required(matrix));
+}
+
+void KxCOMReceiver::SetResultTable(LONG rows, LONG code, LONG reserved, DOUBLEARRAY* a, DOUBLEARRAY* b,
+                                   DOUBLEARRAY* c, DOUBLEARRAY* d) {
+    m_equipment->SetResultTable(rows, code, reserved, VectorOf(a), VectorOf(b), VectorOf(c), VectorOf(d));
+}
+
+void KxCOMReceiver::GetFirstElementIndex(LONG* index) {
+    Clear(index);
+    *index = m_equipment->GetFirstElementIndex();
+}
+
+void KxCOMReceiver::SetSharedValue(LONG value) {
+    m_equipment->SetSharedValue(value);
+}
+
+void KxCOMReceiver::GetEMSFlag(LONG* flag) {
+    Clear(flag);
+    *flag = m_equipment->GetEMSFlag();
+}
+
+// IHighLightNode
+
+void KxCOMReceiver::HighlightNode(LONG node) {
+    m_equipment->HighlightNode(node);
+}
+
+void KxCOMReceiver::ClearHighlight() {
+    m_equipment->ClearHighlight();
+}
+
+void KxCOMReceiver::HighlightNodeAt(LONGARRAY* path, LONG mode, LONG reserved) {
+    KxUIntArray parts = PathOf(path);
+    m_equipment->HighlightNodeAt(parts, mode, reserved);
+}
+
+// IWire and IWire3
+
+void KxCOMReceiver::GetEndConnection(LONG end, IUnknown** component, LONG* terminal) {
+    Clear(component);
+    int number = *Required(terminal);
+    KxCOMObject proxy;
+    m_equipment->GetEndConnection(end, proxy, number);
+    *component = proxy.GetUnknown();
+    *terminal = number;
+}
+
+void KxCOMReceiver::GetEndComponent(LONG end, IUnknown** component) {
+    Clear(component);
+    KxCOMObject proxy;
+    m_equipment->GetEndComponent(end, proxy);
+    *component = proxy.GetUnknown();
+}
+
+void KxCOMReceiver::FindEndComponent(LONG end, IUnknown** component) {
+    Clear(component);
+    KxCOMObject proxy;
+    m_equipment->FindEndComponent(end, proxy);
+    *component = proxy.GetUnknown();
+}
+
+void KxCOMReceiver::IsEndLinkedTo(LONG end, IUnknown* component, LONG* linked) {
+    int answer = *Required(linked);
+    KxCOMObject proxy = ProxyOf(component);
+    m_equipment->IsEndLinkedTo(end, proxy, answer);
+    *linked = answer;
+}
+
+void KxCOMReceiver::GetEndTarget(LONG end, IUnknown** component, LONG* terminal) {
+    Clear(component);
+    int number = *Required(terminal);
+    KxCOMObject proxy;
+    m_equipment->GetEndTarget(end, proxy, number);
+    *component = proxy.GetUnknown();
+    *terminal = number;
+}
+
+void KxCOMReceiver::BeginEndDrag(LONG end, BSTR* action) {
+    Clear(action);
+    std::string text;
+    m_equipment->BeginEndDrag(end, text);
+    PutText(action, text);
+}
+
+void KxCOMReceiver::GetFirstEndComponent(IUnknown** component) {
+    Clear(component);
+    KxCOMObject proxy;
+    m_equipment->GetFirstEndComponent(proxy);
+    *component = proxy.GetUnknown();
+}

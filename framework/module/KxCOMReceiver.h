@@ -157,6 +157,34 @@ public:
     // IProperties, answered by the modules that add it
     void ShowProperties(LONG reserved, LONG mode);
 
+    // ICalculEMS, answered by the electrical modules and the wire (its SetModified is ICalcul's)
+    void CollectChanges(LONG code, LONG* flags, boolean* changed);
+    void AppendElements(DOUBLEARRAY* values);
+    void AppendElementColumn(LONG column, DOUBLEARRAY* values);
+    void SetElementResults(LONG column, DOUBLEARRAY* values);
+    void AppendElementTypes(DOUBLEARRAY* types);
+    void AppendNodeRows(KxMatrix* matrix);
+    void SetResultTable(LONG rows, LONG code, LONG reserved, DOUBLEARRAY* a, DOUBLEARRAY* b, DOUBLEARRAY* c,
+                        DOUBLEARRAY* d);
+    void GetFirstElementIndex(LONG* index);
+    void SetSharedValue(LONG value);
+    void GetEMSFlag(LONG* flag);
+
+    // IHighLightNode
+    void HighlightNode(LONG node);
+    void ClearHighlight();
+    void HighlightNodeAt(LONGARRAY* path, LONG mode, LONG reserved);
+
+    // IWire and IWire3. A returned component is its identity pointer without an added reference;
+    // the terminal and linked values are in/out: what the operation leaves alone stays the caller's.
+    void GetEndConnection(LONG end, IUnknown** component, LONG* terminal);
+    void GetEndComponent(LONG end, IUnknown** component);
+    void FindEndComponent(LONG end, IUnknown** component);
+    void IsEndLinkedTo(LONG end, IUnknown* component, LONG* linked);
+    void GetEndTarget(LONG end, IUnknown** component, LONG* terminal);
+    void BeginEndDrag(LONG end, BSTR* action);
+    void GetFirstEndComponent(IUnknown** component);
+
 private:
     KxEquipment* m_equipment = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "framework/parts/KxTerminalHydM.h"
 
-#include "framework/app/KxApp.h"
 #include "framework/equipment/KxEquipment.h"
 
 namespace {
@@ -10,14 +9,6 @@ constexpr char kHoseProgId[] = "KxH495Hose";
 // The body stands on the nut; the nut is a hexagon.
 constexpr KxTerminalHyd::CylLayout kBody{14.5, 14.0, 22.5, KxCyl::noBottomCap, 0};
 constexpr KxTerminalHyd::CylLayout kNut{0.0, 22.0, 14.5, KxCyl::flatFacets, 6};
-
-// The module's language letter; the installed default while the module has no language object.
-constexpr int kInstalledLanguage = '0';
-
-int ModuleLanguage() {
-    const KxApp* app = AfxGetApp();
-    return app && app->GetLanguage() ? app->GetLanguage()->GetLanguage() : kInstalledLanguage;
-}
 
 } // namespace
 
@@ -55,7 +46,7 @@ void KxTerminalHydM::OnButtonDown(int, const POINT&, const KxPoint3D&, const KxU
     KxCOMObject hose;
     if (!hose.Create(kHoseProgId)) return;
     hose.SetUnits(equipment->GetUnits());
-    hose.SetLanguage(ModuleLanguage());
+    hose.SetLanguage(equipment->CurrentLanguage());
     // The equipment becomes the hose's parent, the hose its child.
     hose.Notify(kxParentLink, equipment->Self());
     equipment->Notify(kxChildLink, hose);

@@ -2,7 +2,8 @@
 // and the stopwatch (IInstrument, IInstrument2, IStopWatch) and the data-acquisition servers
 // (IKxServerAcq, IKxD723Acq). The method order inside each interface is its table layout. The
 // contract stands below both sides, so that the programs and their stand-ins include it without the
-// workbench.
+// workbench. IInstrument, IInstrument2 and IStopWatch cross between processes through the proxies of
+// KxInstrumentPS/.
 #pragma once
 
 #include "platform/bstr.h"
@@ -20,7 +21,7 @@ struct IInstrument : IUnknown {
     // Restores the instrument window and brings it to the top.
     virtual HRESULT Activate() = 0;
     virtual HRESULT GetStatus(LONG* status) = 0;
-    // Closes the window; the program ends when no object or lock remains.
+    // Closes the window; the program then ends, whoever still holds its object.
     virtual HRESULT Close() = 0;
     // Creates and shows the window; the program then registers its object as running.
     // owner: the native window id of the owner, 0 for none.

@@ -1,10 +1,16 @@
 #include "platform/com.h"
+#include "platform/tests/com_testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 namespace {
+// Registrations are seen by the user's other processes: each test keeps to a folder of its own.
+class ComRunningObjects : public testing::Test {
+    comtest::PrivateRegistry m_registry;
+};
+
 constexpr CLSID kStopWatch = pf::MakeGuid("{44444444-0000-0000-0000-000000000001}");
 constexpr CLSID kOther = pf::MakeGuid("{44444444-0000-0000-0000-000000000002}");
 
@@ -32,7 +38,7 @@ private:
     std::atomic<bool>& destroyed_;
 };
 
-TEST(ComRunningObjects, StrongRegistrationKeepsTheObjectUntilRevoked) {
+TEST_F(ComRunningObjects, StrongRegistrationKeepsTheObjectUntilRevoked) {
     std::atomic<bool> destroyed{false};
     auto* object = new Tracked(destroyed);
     DWORD cookie = 0;
@@ -51,7 +57,7 @@ TEST(ComRunningObjects, StrongRegistrationKeepsTheObjectUntilRevoked) {
     EXPECT_EQ(RevokeActiveObject(cookie, nullptr), E_INVALIDARG) << "a cookie is good once";
 }
 
-TEST(ComRunningObjects, TheEarliestRegistrationOfAClassAnswers) {
+TEST_F(ComRunningObjects, TheEarliestRegistrationOfAClassAnswers) {
     std::atomic<bool> firstGone{false}, secondGone{false}, otherGone{false};
     Tracked* first = new Tracked(firstGone);
     Tracked* second = new Tracked(secondGone);
@@ -89,7 +95,7 @@ TEST(ComRunningObjects, TheEarliestRegistrationOfAClassAnswers) {
     EXPECT_TRUE(otherGone);
 }
 
-TEST(ComRunningObjects, BadArgumentsAreRefused) {
+TEST_F(ComRunningObjects, BadArgumentsAreRefused) {
     std::atomic<bool> destroyed{false};
     auto* object = new Tracked(destroyed);
     DWORD cookie = 0;

@@ -11,7 +11,8 @@
 #include <string>
 
 namespace comtest {
-// Points both registry hives at a fresh folder, before anything touches the registry.
+// Points both registry hives and the runtime folder (where running objects and local servers meet)
+// at a fresh folder, before anything touches them.
 class PrivateRegistry {
 public:
     PrivateRegistry() {
@@ -19,6 +20,10 @@ public:
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
         folder_ = pattern;
         setenv("QUOR_REGISTRY_DIR", folder_.c_str(), 1);
+        const std::filesystem::path runtime = folder_ / "runtime";
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
     ~PrivateRegistry() {
         std::error_code ignored;

@@ -1,7 +1,5 @@
 #include "workbench/app/KxInstruments.h"
 
-#include "framework/com/KxInterface.h"
-
 KxIInstrument::KxIInstrument(const KxCoObjectBase& object)
     : m_instrument(static_cast<IInstrument*>(object.Query(IID_IInstrument))) {}
 
@@ -14,14 +12,4 @@ void CloseRunningInstrument(const char* progId) {
     KxCoObject running(progId, 1);
     KxIInstrument instrument(running);
     if (instrument.Get()) instrument.Get()->Close();
-}
-
-void ToggleStopWatch() {
-    KxCoObject running(kStopWatchProgId, 1);
-    try {
-        KxInterface<IStopWatch, IID_IStopWatch> stopWatch(running);
-        stopWatch->Toggle();
-    } catch (KxException* exception) {
-        exception->Delete();
-    }
 }

@@ -1,5 +1,5 @@
-// The workbench's side of the instrument programs: holding one's IInstrument, closing a running one
-// and toggling the stopwatch.
+// The workbench's side of the instrument programs: holding one's IInstrument and closing a running
+// one. The views toggle the stopwatch themselves (Shift+S).
 #pragma once
 
 #include "framework/com/KxCoObject.h"
@@ -22,5 +22,3 @@ private:
 
 // Closes the running instrument program of that ProgID, if there is one and it answers IInstrument.
 void CloseRunningInstrument(const char* progId);
-// Starts or stops the running stopwatch; nothing when none runs or it does not answer IStopWatch.
-void ToggleStopWatch();

@@ -94,6 +94,19 @@ TEST_F(KxMatrixTest, ResizeWithAZeroDimensionSetsOnlyTheCounts) {
     EXPECT_EQ(Cells(matrix), (Rows{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}));
 }
 
+TEST_F(KxMatrixTest, MatrixEmptiedAndRefilledRowByRowKeepsItsBlock) {
+    m_matrix->Reserve(6);
+    double* data = m_matrix->GetData();
+    for (double first : {1.0, 7.0}) {
+        m_matrix->Resize(0, 0);
+        m_matrix->AddRow(Row({first, 2, 3}), 0);
+        m_matrix->AddRow(Row({4, 5, 6}), 1);
+    }
+    EXPECT_EQ(m_matrix->GetData(), data);
+    EXPECT_EQ(m_matrix->GetCapacity(), 6);
+    EXPECT_EQ(Cells(*m_matrix), (Rows{{7, 2, 3}, {4, 5, 6}}));
+}
+
 TEST_F(KxMatrixTest, ResizeRefusesNegativeOrOversizedDimensions) {
     KxMatrix& matrix = Filled();
     EXPECT_THROW(matrix.Resize(-1, 3), pf::InvalidArgException);

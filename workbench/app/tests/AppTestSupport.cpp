@@ -40,7 +40,10 @@ void PrivateFolders::TearDown() {
 }
 
 bool PrivateFolders::RegisterModule(const std::string& fileName) const {
-    const pid_t child = StartProgram(BinFolder() / "quor-regsvr", {"-s", (BinFolder() / fileName).string()});
+    const bool program = !fileName.ends_with(".so");
+    const pid_t child =
+        program ? StartProgram(BinFolder() / fileName, {"-RegServer"})
+                : StartProgram(BinFolder() / "quor-regsvr", {"-s", (BinFolder() / fileName).string()});
     return child > 0 && WaitForExit(child, 30000) == 0;
 }
 

@@ -21,7 +21,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Registers a module of the bin folder into the private registry; true on success.
+    // Registers a module of the bin folder into the private registry, or a server program (a file
+    // without ".so", which registers itself with "-RegServer"); true on success.
     bool RegisterModule(const std::string& fileName) const;
     // Writes a REG_SZ value into the private registry.
     void WriteString(bool machine, const std::string& key, const std::string& name,

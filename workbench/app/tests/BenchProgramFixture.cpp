@@ -128,6 +128,7 @@ void BenchProgram::SetUp() {
     modules.insert(modules.end(), m_modules.begin(), m_modules.end());
     for (const std::string& module : modules)
         ASSERT_TRUE(RegisterModule(module)) << module;
+    BeforeStart();
     KxOpenGLRC::PrepareProgram(FALSE);
     m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
     // As the program does: the calculator's notifications run on the user-interface thread.
@@ -143,14 +144,18 @@ void BenchProgram::SetUp() {
 }
 
 void BenchProgram::TearDown() {
+    QuitProgram();
+    pf::SetDispatcher({});
+    m_application.reset();
+    PrivateFolders::TearDown();
+}
+
+void BenchProgram::QuitProgram() {
     if (m_app) {
         m_app->DestroyMainFrame();
         m_app->ExitInstance();
     }
     m_app.reset();
-    pf::SetDispatcher({});
-    m_application.reset();
-    PrivateFolders::TearDown();
 }
 
 KxMainFrame& BenchProgram::Frame() const {
@@ -422,9 +427,9 @@ void BenchProgram::Click(QPoint at) {
     Release(at);
 }
 
-void BenchProgram::Key(int key) {
+void BenchProgram::Key(int key, Qt::KeyboardModifiers modifiers) {
     FocusView();
-    QTest::keyClick(&ViewWidget(), static_cast<Qt::Key>(key));
+    QTest::keyClick(&ViewWidget(), static_cast<Qt::Key>(key), modifiers);
 }
 
 void BenchProgram::Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseModifiers) {

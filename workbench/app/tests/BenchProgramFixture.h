@@ -99,6 +99,10 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Runs once the modules are registered, before the program starts: for settings it reads then.
+    virtual void BeforeStart() {}
+    // Ends the program as its user does, the main frame first; TearDown does it when the test did not.
+    void QuitProgram();
 
     KxMainFrame& Frame() const;
     QuorDoc& Document() const;
@@ -170,7 +174,7 @@ protected:
     // A move in steps from one point to another.
     void Glide(QPoint from, QPoint to, int steps = 8);
     void Click(QPoint at);
-    void Key(int key);
+    void Key(int key, Qt::KeyboardModifiers modifiers = {});
     void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseModifiers = {});
     // Right press and release at the point, the pop-up's item of the command chosen as the user
     // clicks it; false when the pop-up did not hold it.

@@ -1,8 +1,12 @@
 // The real program under an X server: a missing calculator stops the start with its message, a
-// second start hands over to the first, and quitting from the menu ends the program normally.
+// second start hands over to the first, quitting from the menu ends the program normally, a stopwatch
+// it started outlives it when it is killed, and a start registers the bench files with the desktop.
+#include "outside/instruments/KxInstrumentInterfaces.h"
 #include "workbench/app/tests/AppTestSupport.h"
+#include "workbench/app/tests/XWindowSupport.h"
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,36 +19,10 @@
 
 namespace {
 
-// A command's standard output; empty when it failed.
-std::string Output(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
-        output += buffer.data();
-    return pclose(pipe) == 0 ? output : std::string();
-}
-
-// The visible windows of the process whose title matches.
-std::vector<std::string> VisibleWindows(pid_t process, const std::string& title) {
-    const std::string found = Output("xdotool search --onlyvisible --pid " + std::to_string(process) +
-                                     " --name '" + title + "' 2>/dev/null");
-    std::vector<std::string> windows;
-    for (size_t start = 0, end = 0; (end = found.find('\n', start)) != std::string::npos; start = end + 1)
-        windows.push_back(found.substr(start, end - start));
-    return windows;
-}
-
-// Waits at most 60 s until the process shows exactly count windows of that title.
-std::vector<std::string> WaitForWindows(pid_t process, const std::string& title, size_t count) {
-    std::vector<std::string> windows;
-    for (int i = 0; i < 600 && windows.size() != count; ++i) {
-        usleep(100000);
-        windows = VisibleWindows(process, title);
-    }
-    return windows;
-}
+using apptest::Output;
+using apptest::Type;
+using apptest::VisibleWindows;
+using apptest::WaitForWindows;
 
 // The main window: the maximised window of the program's name (the splash is smaller), waiting
 // at most 60 s.
@@ -67,16 +45,6 @@ std::string FileText(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Types each key into the window, one after the other, letting the program answer each.
-bool Type(const std::string& window, const std::vector<std::string>& keys) {
-    if (std::system(("xdotool windowfocus --sync " + window).c_str()) != 0) return false;
-    for (const std::string& key : keys) {
-        usleep(500000);
-        if (std::system(("xdotool key " + key).c_str()) != 0) return false;
-    }
-    return true;
-}
-
 class QuorProgramTest : public apptest::PrivateFolders {
 protected:
     void SetUp() override {
@@ -87,6 +55,8 @@ protected:
     void TearDown() override {
         apptest::EndProgram(m_first);
         apptest::EndProgram(m_second);
+        for (pid_t stopWatch : apptest::ProcessesOf("KxStopWatch"))
+            kill(stopWatch, SIGKILL);
         PrivateFolders::TearDown();
     }
 
@@ -166,6 +136,66 @@ TEST_F(QuorProgramTest, TheBenchFileTypeIsRegisteredWithTheDesktopAndNotBesideTh
     EXPECT_EQ(machine.find(".qrf"), std::string::npos);
     EXPECT_EQ(Exit(window), 0);
     m_first = 0;
+}
+
+// The stopwatch's window, once its one process shows it; empty after 3 s without.
+std::string StopWatchWindow(pid_t& process) {
+    for (int i = 0; i < 30; ++i) {
+        const std::vector<pid_t> processes = apptest::ProcessesOf("KxStopWatch");
+        process = processes.size() == 1 ? processes.front() : 0;
+        const std::vector<std::string> windows =
+            process ? VisibleWindows(process, "^Stopwatch$") : std::vector<std::string>();
+        if (!windows.empty()) return windows.front();
+        usleep(100000);
+    }
+    return std::string();
+}
+
+// 1 running, 0 stopped, -1 when no stopwatch answers.
+LONG StopWatchRunning() {
+    CLSID clsid{};
+    IUnknown* running = nullptr;
+    if (FAILED(CLSIDFromProgID(kStopWatchProgId, &clsid)) ||
+        FAILED(GetActiveObject(clsid, nullptr, &running)))
+        return -1;
+    IStopWatch* watch = nullptr;
+    LONG answer = -1;
+    if (SUCCEEDED(running->QueryInterface(IID_IStopWatch, reinterpret_cast<void**>(&watch)))) {
+        if (FAILED(watch->GetRunning(&answer))) answer = -1;
+        watch->Release();
+    }
+    running->Release();
+    return answer;
+}
+
+TEST_F(QuorProgramTest, KillingTheProgramLeavesItsStopwatchRunningAndUsable) {
+    for (const char* server : {"KxSCalc.so", "KxInstrumentPS.so", "KxStopWatch"})
+        ASSERT_TRUE(RegisterModule(server)) << server;
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_GT(m_first, 0);
+    const std::string window = WaitForMainWindow(m_first);
+    ASSERT_FALSE(window.empty());
+
+    // Instruments > Stopwatch from the keyboard; keys lost while the program settles are typed again.
+    pid_t stopWatch = 0;
+    std::string stopWatchWindow;
+    for (int attempt = 0; attempt < 10 && stopWatchWindow.empty(); ++attempt) {
+        Type(window, {"alt+i", "s"});
+        stopWatchWindow = StopWatchWindow(stopWatch);
+    }
+    ASSERT_FALSE(stopWatchWindow.empty());
+
+    apptest::EndProgram(m_first);
+    m_first = 0;
+    EXPECT_TRUE(Type(stopWatchWindow, {"alt+s"})) << "its window still takes the keyboard";
+    bool running = false;
+    for (int i = 0; i < 300 && !running; ++i) {
+        usleep(100000);
+        running = StopWatchRunning() == 1;
+    }
+    EXPECT_TRUE(running) << "and it runs";
+    EXPECT_TRUE(Type(stopWatchWindow, {"alt+f", "e"}));
+    EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, 30000)) << "it ends when its window is closed";
 }
 
 } // namespace

@@ -1,0 +1,80 @@
+#include "KxWirePropertiesDlg.h"
+
+#include "KxWireMini.h"
+#include "KxWireMiniIds.h"
+#include "framework/app/KxRegKey.h"
+#include "platform/resources.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <string>
+
+namespace {
+
+constexpr int kEditMode = 1;
+constexpr char kDefaultsKey[] = "Software\\Quandrel\\Pexal\\Components\\KxWireMini";
+constexpr char kColorValue[] = "Color";
+// The client area and place of the tool window that edits one wire.
+constexpr int kEditWidth = 207;
+constexpr int kEditHeight = 68;
+constexpr int kEditX = 250;
+constexpr int kEditY = 250;
+
+std::string Text(UINT id) {
+    std::string text;
+    pf::LoadString(id, text);
+    return text;
+}
+
+} // namespace
+
+KxWirePropertiesDlg::KxWirePropertiesDlg(int colorIndex, int mode, KxWireMini* wire, QWidget* parent)
+    : KxDlg(IDD_WIRE_PROPERTIES, parent), m_mode(mode), m_wire(wire) {
+    m_colorList.SetKeyName(wire->GetTypeName());
+    m_colorList.SetColorText(std::to_string(colorIndex));
+    m_colorList.SetMode(mode);
+}
+
+BOOL KxWirePropertiesDlg::OnInitDialog() {
+    KxDlg::OnInitDialog();
+    m_colorList.SubclassControl(qobject_cast<QComboBox*>(GetDlgItem(IDC_WIRE_COLOR)));
+    // The template numbers its buttons itself rather than with the standard OK and Cancel ids.
+    if (auto* ok = qobject_cast<QPushButton*>(GetDlgItem(IDC_WIRE_OK)))
+        connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+    if (auto* cancel = qobject_cast<QPushButton*>(GetDlgItem(IDC_WIRE_CANCEL)))
+        connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    if (m_mode == kEditMode) {
+        setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        setFixedSize(kEditWidth, kEditHeight);
+        move(kEditX, kEditY);
+    }
+    SetTitle();
+    return TRUE;
+}
+
+void KxWirePropertiesDlg::SetTitle() {
+    setWindowTitle(QString::fromStdString(Text(IDS_PROPERTIES) + " - " + Text(IDS_WIRE_TITLE)));
+}
+
+void KxWirePropertiesDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    KxDlg::OnMessage(message, wParam, lParam);
+    if (message == RegisterWindowMessageA("KX_TRANSLATE")) SetTitle();
+}
+
+void KxWirePropertiesDlg::accept() {
+    const int entry = m_colorList.GetSelectedIndex();
+    const bool known = entry >= 0 && entry < KxColorCombo::kEntryCount;
+    const int color = known ? KxColorCombo::kFirstPaletteIndex + entry : 0;
+    if (m_mode == kEditMode) {
+        m_wire->SetProperty(kxColorProperty, color);
+        m_wire->SetGraphicModified();
+        m_wire->SetStateChanged();
+    } else {
+        KxRegKey key;
+        if (key.Open(HKEY_CURRENT_USER, kDefaultsKey, KEY_READ | KEY_WRITE) ||
+            key.Create(HKEY_CURRENT_USER, kDefaultsKey))
+            key.SetStringValue(std::to_string(color).c_str(), kColorValue);
+    }
+    KxDlg::accept();
+}

@@ -1,0 +1,42 @@
+// The stopwatch program KxStopWatch. A registering or unregistering run needs no display; a serving
+// run shows its window when a client asks for it.
+#include "KxStopWatchApp.h"
+#include "platform/com.h"
+#include "platform/messages.h"
+
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+namespace {
+int ServerActionOf(int argc, char* argv[]) {
+    KxStopWatchCmdLineInfo command;
+    KxParseCommandLine(command, std::vector<std::string>(argv + 1, argv + argc));
+    return command.serverAction;
+}
+
+int Run() {
+    KxStopWatchApp app;
+    if (app.InitInstance()) QCoreApplication::exec();
+    return app.ExitInstance();
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (ServerActionOf(argc, argv) != 0) {
+        // Registration writes no per-user settings and sets up no language.
+        pf::SetRegistrationMode(true);
+        QCoreApplication application(argc, argv);
+        return Run();
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Stopwatch");
+    // The calls of clients, and the registered messages, run on the user interface thread.
+    pf::SetDispatcher([](std::function<void()> task) {
+        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+    });
+    const int result = Run();
+    pf::SetDispatcher({});
+    return result;
+}

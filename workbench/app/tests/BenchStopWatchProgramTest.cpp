@@ -1,0 +1,164 @@
+// The stopwatch as a user of the bench meets it: the catalogue learns its menu at start-up, the
+// Instruments menu starts it beside the main window (or brings it back), Shift+S on the workbench
+// view starts and stops it, it speaks the bench's language, a killed stopwatch leaves the bench
+// working, and the bench closes it when it ends. The stopwatch is the real program, started through
+// COM in its own process.
+#include "framework/app/KxMenu.h"
+#include "framework/com/KxInterfaces.h"
+#include "outside/instruments/KxInstrumentInterfaces.h"
+#include "platform/modulestate.h"
+#include "workbench/app/tests/BenchProgramFixture.h"
+#include "workbench/app/tests/XWindowSupport.h"
+#include "workbench/frames/KxMainFrame.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr char kStopWatchProgram[] = "KxStopWatch";
+constexpr UINT kStopWatchCommand = 42500;
+
+// The stopwatch's running object, through its proxy; empty when none runs.
+class RunningStopWatch {
+public:
+    RunningStopWatch() {
+        CLSID clsid{};
+        IUnknown* running = nullptr;
+        if (FAILED(CLSIDFromProgID(kStopWatchProgId, &clsid)) ||
+            FAILED(GetActiveObject(clsid, nullptr, &running)))
+            return;
+        running->QueryInterface(IID_IStopWatch, reinterpret_cast<void**>(&m_watch));
+        running->Release();
+    }
+    ~RunningStopWatch() {
+        if (m_watch) m_watch->Release();
+    }
+    RunningStopWatch(const RunningStopWatch&) = delete;
+    RunningStopWatch& operator=(const RunningStopWatch&) = delete;
+
+    // 1 running, 0 stopped, -1 no stopwatch.
+    LONG Running() const {
+        LONG running = -1;
+        if (m_watch && FAILED(m_watch->GetRunning(&running))) running = -1;
+        return running;
+    }
+
+private:
+    IStopWatch* m_watch = nullptr;
+};
+
+class BenchStopWatchTest : public benchtest::BenchProgram {
+protected:
+    BenchStopWatchTest() : BenchProgram({"KxInstrumentPS.so", kStopWatchProgram}) {}
+
+    void TearDown() override {
+        for (pid_t stopWatch : apptest::ProcessesOf(kStopWatchProgram))
+            kill(stopWatch, SIGKILL);
+        BenchProgram::TearDown();
+    }
+
+    // The item of the menu bar's pop-ups that carries the command, and the title of its pop-up.
+    QAction* MenuItem(UINT id, QString* title = nullptr) const {
+        for (QAction* popup : Frame().menuBar()->actions())
+            for (QAction* action : popup->menu() ? popup->menu()->actions() : QList<QAction*>())
+                if (KxMenu::GetCommandId(action) == id) {
+                    if (title) *title = popup->text();
+                    return action;
+                }
+        return nullptr;
+    }
+
+    // The one stopwatch process of the test, once it shows its window of that title.
+    static pid_t StopWatchShown(const std::string& title = "^Stopwatch$") {
+        pid_t process = 0;
+        if (!QTest::qWaitFor(
+                [&] {
+                    const std::vector<pid_t> processes = apptest::ProcessesOf(kStopWatchProgram);
+                    process = processes.size() == 1 ? processes.front() : 0;
+                    return process && !apptest::VisibleWindows(process, title).empty();
+                },
+                60000))
+            return 0;
+        return process;
+    }
+
+    static bool NoStopWatchRuns() {
+        return QTest::qWaitFor([] { return apptest::ProcessesOf(kStopWatchProgram).empty(); }, 30000);
+    }
+};
+
+TEST_F(BenchStopWatchTest, TheInstrumentsMenuStartsItShiftSTogglesItAndTheBenchClosesIt) {
+    QString popup;
+    QAction* item = MenuItem(kStopWatchCommand, &popup);
+    ASSERT_TRUE(item) << "the catalogue merged the stopwatch's menu";
+    EXPECT_EQ(popup, "&Instruments");
+    EXPECT_EQ(item->text(), "&Stopwatch");
+    EXPECT_TRUE(NoStopWatchRuns()) << "the stopwatch the catalogue asked ended with its last object";
+
+    ASSERT_TRUE(ChooseFromMenuBar(kStopWatchCommand));
+    const pid_t stopWatch = StopWatchShown();
+    ASSERT_GT(stopWatch, 0);
+    EXPECT_EQ(RunningStopWatch().Running(), 0);
+
+    Key(Qt::Key_S, Qt::ShiftModifier);
+    EXPECT_EQ(RunningStopWatch().Running(), 1) << "Shift+S on the view starts it";
+    Key(Qt::Key_S);
+    EXPECT_EQ(RunningStopWatch().Running(), 1) << "S alone does nothing";
+    Key(Qt::Key_S, Qt::ShiftModifier);
+    EXPECT_EQ(RunningStopWatch().Running(), 0) << "and stops it";
+
+    // Chosen again, the running one comes to the front; no second one starts.
+    ASSERT_TRUE(ChooseFromMenuBar(kStopWatchCommand));
+    EXPECT_EQ(apptest::ProcessesOf(kStopWatchProgram), std::vector<pid_t>{stopWatch});
+
+    QuitProgram();
+    EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, 30000)) << "the bench closes the stopwatch as it ends";
+}
+
+TEST_F(BenchStopWatchTest, AKilledStopwatchLeavesTheBenchWorkingAndANewOneStarts) {
+    ASSERT_TRUE(ChooseFromMenuBar(kStopWatchCommand));
+    const pid_t killed = StopWatchShown();
+    ASSERT_GT(killed, 0);
+    kill(killed, SIGKILL);
+    ASSERT_TRUE(apptest::WaitForProcessEnd(killed, 30000));
+
+    Key(Qt::Key_S, Qt::ShiftModifier);
+    EXPECT_EQ(RunningStopWatch().Running(), -1) << "nothing to toggle, and nothing waits";
+    ASSERT_TRUE(ChooseFromMenuBar(kStopWatchCommand)) << "the bench still answers its menus";
+    const pid_t fresh = StopWatchShown();
+    ASSERT_GT(fresh, 0);
+    EXPECT_NE(fresh, killed);
+    Key(Qt::Key_S, Qt::ShiftModifier);
+    EXPECT_EQ(RunningStopWatch().Running(), 1);
+}
+
+// The bench in French: the stopwatch takes the bench's language, in its menu and its window.
+class BenchStopWatchFrenchTest : public BenchStopWatchTest {
+protected:
+    // The bench's language is kept under its program file's name, here the test's; the stopwatch reads
+    // the main program's, under "Quor".
+    void BeforeStart() override {
+        for (const std::string& program : {std::string("Quor"), pf::MainModule().Name()})
+            WriteString(false, "Software\\Quandrel\\" + program + "\\Language", "Language", "F");
+    }
+};
+
+TEST_F(BenchStopWatchFrenchTest, TheStopwatchSpeaksTheBenchsLanguage) {
+    QAction* item = MenuItem(kStopWatchCommand);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), "&Chronom\u00e8tre");
+    ASSERT_TRUE(ChooseFromMenuBar(kStopWatchCommand));
+    const pid_t stopWatch = StopWatchShown("^Chronom");
+    ASSERT_GT(stopWatch, 0);
+    const std::vector<std::string> windows = apptest::VisibleWindows(stopWatch, "^Chronom");
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(apptest::WindowName(windows.front()), "Chronom\u00e8tre");
+}
+
+} // namespace

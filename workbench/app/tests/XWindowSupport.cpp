@@ -1,0 +1,114 @@
+#include "workbench/app/tests/XWindowSupport.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace apptest {
+
+std::string Output(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
+        output += buffer.data();
+    return pclose(pipe) == 0 ? output : std::string();
+}
+
+// Searched by process only, then matched by the name the window shows: xdotool's own name search
+// reads a window's old-style name, which some windows leave empty.
+std::vector<std::string> VisibleWindows(pid_t process, const std::string& title) {
+    const std::string found =
+        Output("xdotool search --onlyvisible --pid " + std::to_string(process) + " 2>/dev/null");
+    const std::regex pattern(title);
+    std::vector<std::string> windows;
+    for (size_t start = 0, end = 0; (end = found.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string window = found.substr(start, end - start);
+        if (std::regex_search(WindowName(window), pattern)) windows.push_back(std::move(window));
+    }
+    return windows;
+}
+
+std::vector<std::string> WaitForWindows(pid_t process, const std::string& title, size_t count) {
+    std::vector<std::string> windows;
+    for (int i = 0; i < 600 && windows.size() != count; ++i) {
+        usleep(100000);
+        windows = VisibleWindows(process, title);
+    }
+    return windows;
+}
+
+std::string WindowName(const std::string& window) {
+    std::string name = Output("xdotool getwindowname " + window);
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+}
+
+bool Type(const std::string& window, const std::vector<std::string>& keys) {
+    if (std::system(("xdotool windowfocus --sync " + window).c_str()) != 0) return false;
+    for (const std::string& key : keys) {
+        usleep(500000);
+        if (std::system(("xdotool key " + key).c_str()) != 0) return false;
+    }
+    return true;
+}
+
+namespace {
+// The process's environment value of name; empty when it has none or cannot be read.
+std::string EnvironmentOf(const std::filesystem::path& process, const std::string& name) {
+    std::ifstream file(process / "environ", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string prefix = name + "=";
+    for (size_t start = 0; start < all.size();) {
+        const size_t end = all.find('\0', start);
+        const std::string entry =
+            all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (entry.rfind(prefix, 0) == 0) return entry.substr(prefix.size());
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return {};
+}
+} // namespace
+
+std::vector<pid_t> ProcessesOf(const std::string& programName) {
+    const char* registry = std::getenv("QUOR_REGISTRY_DIR");
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        struct stat info {};
+        if (stat(entry.path().c_str(), &info) != 0 || info.st_uid != getuid()) continue;
+        std::error_code unreadable;
+        const auto program = std::filesystem::read_symlink(entry.path() / "exe", unreadable);
+        if (unreadable || program.filename() != programName) continue;
+        if (registry && EnvironmentOf(entry.path(), "QUOR_REGISTRY_DIR") != registry) continue;
+        found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+bool WaitForProcessEnd(pid_t process, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const std::string stat = "/proc/" + std::to_string(process) + "/stat";
+    for (;;) {
+        std::ifstream file(stat);
+        std::string line;
+        // Gone, or ended and waiting for its parent to reap it.
+        if (!std::getline(file, line) || line.find(") Z ") != std::string::npos) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+} // namespace apptest

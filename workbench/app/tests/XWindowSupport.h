@@ -1,0 +1,29 @@
+// Other programs' windows on the X server, as the program-level tests find and drive them (with
+// xdotool), and the processes a test started, directly or through a client.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace apptest {
+
+// A command's standard output; empty when it failed.
+std::string Output(const std::string& command);
+
+// The visible windows of the process whose title matches the pattern (a regular expression).
+std::vector<std::string> VisibleWindows(pid_t process, const std::string& title);
+// Waits at most 60 s until the process shows exactly count windows of that title.
+std::vector<std::string> WaitForWindows(pid_t process, const std::string& title, size_t count);
+std::string WindowName(const std::string& window);
+
+// Types each key into the window, one after the other, letting the program answer each.
+bool Type(const std::string& window, const std::vector<std::string>& keys);
+
+// The running processes of this user whose program file is programName and that run with this
+// process's registry (QUOR_REGISTRY_DIR): those this test started, directly or through a client.
+std::vector<pid_t> ProcessesOf(const std::string& programName);
+// True when the process ended within timeoutMs (it need not be this process's child).
+bool WaitForProcessEnd(pid_t process, int timeoutMs);
+
+} // namespace apptest
