@@ -1,8 +1,8 @@
 #include "workbench/app/KxSingleApp.h"
 
-#include "framework/app/KxApp.h"
+#include "framework/app/KxDocTemplate.h"
 #include "framework/core/KxException.h"
-#include "platform/registry.h"
+#include "workbench/app/KxShellRegistration.h"
 
 #include <QCoreApplication>
 #include <QLocalServer>
@@ -17,17 +17,6 @@ namespace {
 // Each step of asking the running instance waits at most this long, so a hung instance cannot
 // hold up the second start.
 constexpr int kAnswerWaitMs = 200;
-constexpr char kShellKeyFormat[] = "\\shell\\open\\";
-
-std::string ShellKey(const std::string& typeId, const char* command) {
-    return typeId + kShellKeyFormat + command;
-}
-
-std::string FileTypeId(const KxDocTemplate& docTemplate) {
-    std::string typeId;
-    docTemplate.GetDocString(typeId, KxDocTemplate::regFileTypeId);
-    return typeId;
-}
 
 QByteArray Request(UINT message) {
     return QByteArray::number(message) + '\n';
@@ -61,11 +50,6 @@ KxSingleApp::KxSingleApp(const std::string& mutexName, UINT message, std::functi
 }
 
 KxSingleApp::~KxSingleApp() {
-    KxApp* app = AfxGetApp();
-    if (app && !app->GetDocTemplates().empty()) {
-        const std::string typeId = FileTypeId(*app->GetDocTemplates().front());
-        if (!typeId.empty()) pf::RegDeleteTree(HKEY_CLASSES_ROOT, ShellKey(typeId, "ddeexec"));
-    }
     if (m_server) {
         m_server->close();
         delete m_server;
@@ -105,18 +89,14 @@ bool KxSingleApp::AskRunningInstance(const std::string& socketPath, UINT message
     return socket.readLine() == Request(message);
 }
 
-void KxSingleApp::RegisterShellOpen(KxApp* app, KxDocTemplate* docTemplate, BOOL compat, BOOL dde) {
+// The desktop reads its file types from the user's XDG data folder, not from the registry. A DDE
+// command has no counterpart there: a second start reaches the running instance through its socket.
+void KxSingleApp::RegisterShellOpen(KxApp*, KxDocTemplate* docTemplate, BOOL compat, BOOL) {
     if (!docTemplate) return;
-    std::string typeId, typeName, extension;
-    docTemplate->GetDocString(typeId, KxDocTemplate::regFileTypeId);
-    docTemplate->GetDocString(typeName, KxDocTemplate::regFileTypeName);
-    docTemplate->GetDocString(extension, KxDocTemplate::filterExt);
-    if (typeId.empty()) return;
-    const std::string program = "\"" + QCoreApplication::applicationFilePath().toStdString() + "\"";
-    pf::RegWriteString(HKEY_CLASSES_ROOT, typeId, "", typeName);
-    pf::RegWriteString(HKEY_CLASSES_ROOT, ShellKey(typeId, "command"), "", program + " \"%1\"");
-    if (!extension.empty()) pf::RegWriteString(HKEY_CLASSES_ROOT, extension, "", typeId);
-    if (compat)
-        pf::RegWriteString(HKEY_CLASSES_ROOT, typeId + "\\shell\\print\\command", "", program + " -p \"%1\"");
-    if (dde) pf::RegWriteString(HKEY_CLASSES_ROOT, ShellKey(typeId, "ddeexec"), "", "[open(\"%1\")]");
+    KxShellRegistration::DocumentType type;
+    docTemplate->GetDocString(type.id, KxDocTemplate::regFileTypeId);
+    docTemplate->GetDocString(type.name, KxDocTemplate::regFileTypeName);
+    docTemplate->GetDocString(type.extension, KxDocTemplate::filterExt);
+    KxShellRegistration::Register(type, QCoreApplication::applicationFilePath().toStdString(),
+                                  compat != FALSE);
 }

@@ -19,12 +19,13 @@ public:
     // forward (a bounded wait) and KxException 17 is thrown. The running instance answers a request
     // with the message id and calls bringForward.
     KxSingleApp(const std::string& mutexName, UINT message, std::function<void()> bringForward);
-    // Removes the shell key of the first template, stops listening and releases the lock.
+    // Stops listening and releases the lock.
     ~KxSingleApp() override;
     KxSingleApp(const KxSingleApp&) = delete;
     KxSingleApp& operator=(const KxSingleApp&) = delete;
 
-    // Registers the documents' file type to open with this program; dde also adds the "ddeexec" key.
+    // Registers the documents' file type with the desktop to open with this program
+    // (KxShellRegistration); compat adds the print command. dde has no counterpart on the desktop.
     void RegisterShellOpen(KxApp* app, KxDocTemplate* docTemplate, BOOL compat, BOOL dde);
 
     // The folder of the lock file and the socket.

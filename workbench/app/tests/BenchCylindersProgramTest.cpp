@@ -23,25 +23,13 @@ constexpr int kRodEndPort = 1;
 constexpr int kCapEndPort = 2;
 constexpr UINT kRod = 3;
 constexpr double kStroke = 101.6;
-// The gauge's ports and its scale: 0 to 1000 psi over 30 to 330 degrees.
-constexpr int kGaugeIn = 1;
-constexpr int kGaugeOut = 2;
+// The gauge's scale: 0 to 1000 psi over 30 to 330 degrees.
 constexpr double kScaleStart = 30.0;
 constexpr double kDegreesPerPsi = 0.3;
 constexpr double kAngleTolerance = 2.0;
-constexpr double kDefaultSetting = 700.0;
 constexpr double kPi = 3.14159265358979323846;
 // The hose's context menu.
 constexpr UINT kHoseDelete = 42001;
-
-// Where things stand: the unit on the floor left of the work bench, the cylinder at the back of the
-// top, the gauge at its front.
-const KxPoint3D kUnitSpot(-750.0, 5900.0, 0.0, 1.0);
-const KxPoint3D kTableSpot(400.0, 6000.0, 0.0, 1.0);
-const KxPoint3D kCylinderSpot(300.0, 6150.0, 0.0, 1.0);
-const KxPoint3D kGaugeSpot(50.0, 5850.0, 0.0, 1.0);
-const KxPoint3D kOverview(-150.0, 6000.0, 0.0, 1.0);
-constexpr double kOverviewDistance = 1700.0;
 
 double ScaleAngle(double psi) {
     return kScaleStart + kDegreesPerPsi * psi;

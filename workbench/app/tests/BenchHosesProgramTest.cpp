@@ -16,13 +16,11 @@
 namespace benchtest {
 namespace {
 
-// The relief setting over the knob's travel: 200 psi plus 700 psi per unit of travel.
-constexpr double kDefaultSetting = 700.0;
+// The relief setting over the knob's travel: 200 psi plus 700 psi per unit of travel; halfway, 550.
 constexpr int kKnobPercent = 50;
 constexpr double kHalfwaySetting = 550.0;
 // Switched off, P holds the stopped pump's leakage across the relief valve, backwards.
 constexpr double kStoppedPressure = -1e-5;
-constexpr int kGaugeIn = 1;
 // How far the camera stands to see the unit and the work bench beside it.
 constexpr double kWideDistance = 1700.0;
 // Within the knob's float precision.

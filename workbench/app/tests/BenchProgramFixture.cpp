@@ -20,6 +20,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -90,6 +91,29 @@ void WhenFound(std::function<QWidget*()> probe, std::function<void(QWidget&)> wo
 }
 
 } // namespace
+
+PaintWatch::PaintWatch(QWidget* window, std::function<double()> probe)
+    : m_window(window), m_probe(std::move(probe)) {
+    qApp->installEventFilter(this);
+}
+
+PaintWatch::~PaintWatch() {
+    qApp->removeEventFilter(this);
+}
+
+void PaintWatch::Reset() {
+    m_count = 0;
+    m_shown.reset();
+}
+
+bool PaintWatch::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Paint) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (m_window && widget != m_window && !m_window->isAncestorOf(widget))) return false;
+    ++m_count;
+    if (m_probe) m_shown = m_probe();
+    return false;
+}
 
 BenchProgram::BenchProgram(std::vector<std::string> modules) : m_modules(std::move(modules)) {}
 

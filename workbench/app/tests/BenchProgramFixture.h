@@ -13,6 +13,7 @@
 #include "workbench/app/tests/ProgramTestSupport.h"
 
 #include <QImage>
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 
@@ -48,6 +49,17 @@ constexpr UINT kLargeCylinderCommand = 40011;
 constexpr UINT kMotorCommand = 40012;
 constexpr UINT kLoadDeviceCommand = 40014;
 
+// Where the circuits are set up: the power unit on the floor left of a work bench, a gauge and a valve
+// at the front of the bench's top, a cylinder at its back; and the camera's spot and distance that
+// see them all from the front.
+inline const KxPoint3D kUnitSpot(-750.0, 5900.0, 0.0, 1.0);
+inline const KxPoint3D kTableSpot(400.0, 6000.0, 0.0, 1.0);
+inline const KxPoint3D kGaugeSpot(50.0, 5850.0, 0.0, 1.0);
+inline const KxPoint3D kValveSpot(400.0, 5850.0, 0.0, 1.0);
+inline const KxPoint3D kCylinderSpot(300.0, 6150.0, 0.0, 1.0);
+inline const KxPoint3D kOverview(-150.0, 6000.0, 0.0, 1.0);
+constexpr double kOverviewDistance = 1700.0;
+
 // The power unit's parts as its pick names them, and its terminals.
 constexpr int kUnitReturnPort = 1;
 constexpr int kUnitPressurePort = 2;
@@ -55,7 +67,32 @@ constexpr int kUnitAttachment = 3;
 constexpr int kUnitSwitch = 4;
 constexpr int kUnitKnob = 5;
 
-// Quantities a component answers for a terminal.
+// The pressure gauge's two in-line ports, and the relief setting a power unit starts with, psi.
+constexpr int kGaugeIn = 1;
+constexpr int kGaugeOut = 2;
+constexpr double kDefaultSetting = 700.0;
+
+// Counts the paints that the widgets of a window (or every widget, without a window) receive, and
+// keeps what a probe read at the latest one: what that paint showed.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* window, std::function<double()> probe = {});
+    ~PaintWatch() override;
+
+    int Count() const { return m_count; }
+    std::optional<double> Shown() const { return m_shown; }
+    // Forgets what was painted so far.
+    void Reset();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_window;
+    std::function<double()> m_probe;
+    int m_count = 0;
+    std::optional<double> m_shown;
+};
 
 class BenchProgram : public apptest::PrivateFolders {
 protected:

@@ -8,6 +8,9 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/taskmem.h"
 #include "workbench/document/QuorDoc.h"
+#include "workbench/views/QuorViewDlg.h"
+
+#include <QOpenGLWidget>
 
 #include <QTest>
 
@@ -18,8 +21,6 @@
 namespace benchtest {
 namespace {
 
-constexpr int kGaugeIn = 1;
-constexpr int kGaugeOut = 2;
 // The lever valve's ports and lever; its lever positions.
 constexpr int kLeverP = 1;
 constexpr int kLeverT = 2;
@@ -64,7 +65,6 @@ constexpr int kRodEndPort = 1;
 constexpr int kCapEndPort = 2;
 constexpr int kRod = 3;
 constexpr double kStroke = 101.6;
-constexpr double kDefaultSetting = 700.0;
 // The relief valve's screw at 5 % passes the pump's flow at 95 psi; each hose drops 2.778 psi per
 // L/min of the 3.4 L/min.
 constexpr double kReliefDrop = 95.0;
@@ -74,18 +74,11 @@ constexpr double kReliefReading = 114.0;
 // The rod end's flow while the pump's whole flow extends the 3.81-cm cylinder.
 constexpr double kRodEndFlow = kPumpFlow / 1.2141166433870576;
 
-const KxPoint3D kUnitSpot(-750.0, 5900.0, 0.0, 1.0);
-const KxPoint3D kTableSpot(400.0, 6000.0, 0.0, 1.0);
-const KxPoint3D kGaugeSpot(50.0, 5850.0, 0.0, 1.0);
-const KxPoint3D kValveSpot(400.0, 5850.0, 0.0, 1.0);
-const KxPoint3D kCylinderSpot(300.0, 6150.0, 0.0, 1.0);
 const KxPoint3D kFlowValveSpot(650.0, 5850.0, 0.0, 1.0);
 const KxPoint3D kLoadSpot(700.0, 6100.0, 0.0, 1.0);
 const KxPoint3D kSecondCylinderSpot(300.0, 6300.0, 0.0, 1.0);
 const KxPoint3D kReturnsSpot(700.0, 6250.0, 0.0, 1.0);
 const KxPoint3D kTankSpot(700.0, 5800.0, 0.0, 1.0);
-const KxPoint3D kOverview(-150.0, 6000.0, 0.0, 1.0);
-constexpr double kOverviewDistance = 1700.0;
 
 class BenchValves : public BenchProgram {
 protected:
@@ -204,13 +197,41 @@ protected:
         m_lever = *world;
     }
 
+    // The cylinder on the table and the five hoses: power unit P -> gauge -> lever valve P, valve T
+    // -> unit T, valve A -> cap end, valve B -> rod end.
+    void BuildCircuit() {
+        m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
+        ASSERT_TRUE(m_cylinder.GetUnknown());
+        LocateLever();
+        ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
+                      {m_gauge, kGaugeOut, m_valve, kLeverP},
+                      {m_valve, kLeverT, m_unit, kUnitReturnPort},
+                      {m_valve, kLeverA, m_cylinder, kCapEndPort},
+                      {m_valve, kLeverB, m_cylinder, kRodEndPort}});
+    }
+
+    // Where the pointer leads the lever to reach a position.
+    QPoint LeverSide(int position) const {
+        const double side = position == kRetracting ? 1.0 : -1.0;
+        return Project(m_lever.Plus(Across().Scaled(side * kLeverReach)));
+    }
+
     // The lever led to a side and let go with the control key held, so that it stays there.
     void Tilt(int position) {
         const auto at = FindNear(m_valve, Names({kLever}), Project(m_lever));
         ASSERT_TRUE(at) << "the lever does not show";
-        const double side = position == kRetracting ? 1.0 : -1.0;
-        Drag(*at, Project(m_lever.Plus(Across().Scaled(side * kLeverReach))), Qt::ControlModifier);
+        Drag(*at, LeverSide(position), Qt::ControlModifier);
         EXPECT_EQ(Document().GetOperationFlags(), 0);
+        EXPECT_EQ(LeverPosition(), position);
+    }
+
+    // The lever led to a side and held there: the button stays down.
+    void Hold(int position) {
+        const auto at = FindNear(m_valve, Names({kLever}), Project(m_lever));
+        ASSERT_TRUE(at) << "the lever does not show";
+        Move(*at);
+        Press(*at);
+        Glide(*at, LeverSide(position));
         EXPECT_EQ(LeverPosition(), position);
     }
 
@@ -295,17 +316,9 @@ protected:
     KxPoint3D m_lever;
 };
 
-// Power unit P -> gauge -> lever valve P, valve T -> unit T, valve A -> cap end, valve B -> rod end.
 TEST_F(BenchLeverCircuit, TheLeverMovedWithTheMouseExtendsRetractsAndStopsTheCylinderAlsoAfterReopening) {
     SetUpBench(kLeverValveCommand);
-    m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
-    ASSERT_TRUE(m_cylinder.GetUnknown());
-    LocateLever();
-    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
-                  {m_gauge, kGaugeOut, m_valve, kLeverP},
-                  {m_valve, kLeverT, m_unit, kUnitReturnPort},
-                  {m_valve, kLeverA, m_cylinder, kCapEndPort},
-                  {m_valve, kLeverB, m_cylinder, kRodEndPort}});
+    BuildCircuit();
     ToggleSwitch(m_unit);
     Run();
     Shoot("lever-circuit");
@@ -315,6 +328,39 @@ TEST_F(BenchLeverCircuit, TheLeverMovedWithTheMouseExtendsRetractsAndStopsTheCyl
     LookAtFront(kOverview, kOverviewDistance);
     EXPECT_EQ(LeverPosition(), kCentred);
     Run();
+}
+
+// The lever held with the mouse until the rod stands at its stop: the pump's flow then has nowhere to
+// go but over the unit's relief valve, and the gauge's needle, in the bench view and in its meter
+// view, goes to the setting without the user touching anything, both ways.
+TEST_F(BenchLeverCircuit, HeldToAStopTheGaugeAndItsMeterViewShowTheSettingUntouched) {
+    SetUpBench(kLeverValveCommand);
+    BuildCircuit();
+    const auto body = FindNear(m_gauge, {}, TerminalPoint(m_gauge, kGaugeOut) + QPoint(0, 12), 12);
+    ASSERT_TRUE(body) << "the gauge's block does not show";
+    QuorViewDlg* meter = OpenMeterView(*body, m_gauge);
+    ASSERT_NE(meter, nullptr) << "no meter view";
+    ToggleSwitch(m_unit);
+    ASSERT_TRUE(WaitFor([&] { return std::fabs(Reading() - kDefaultSetting) < 1.0; })) << Reading();
+
+    const auto reading = [this] { return Reading(); };
+    PaintWatch bench(&ViewWidget(), reading);
+    PaintWatch dial(meter->GetSurface(), reading);
+    const auto showsSetting = [](const PaintWatch& watch) {
+        return watch.Shown() && std::fabs(*watch.Shown() - kDefaultSetting) < 1.0;
+    };
+    for (const auto& [position, stop] : {std::pair{kRetracting, 0.0}, {kExtending, kStroke}}) {
+        SCOPED_TRACE(position);
+        Hold(position);
+        ASSERT_TRUE(WaitFor([&] { return Rod() == stop; })) << "the rod at its stop: " << Rod();
+        bench.Reset();
+        dial.Reset();
+        EXPECT_TRUE(WaitFor([&] { return showsSetting(bench) && showsSetting(dial); }, 10000))
+            << "painted since the stop: " << bench.Shown().value_or(-1.0) << " and "
+            << dial.Shown().value_or(-1.0) << " psi, the gauge reading " << Reading();
+        Release(LeverSide(position));
+        EXPECT_EQ(LeverPosition(), kCentred);
+    }
 }
 
 // Power unit P -> gauge -> relief valve P, relief valve T -> unit T; the screw at its 5 %.

@@ -11,8 +11,9 @@ QuorDocSite::SaveAnswer AnsweringFrame::AskSaveChanges(const std::string& name) 
     return m_answers.askUser ? QuorFrameAdapter::AskSaveChanges(name) : m_answers.answer;
 }
 
-bool AnsweringFrame::ChooseSavePath(const std::string&, const std::string&, const std::string&,
-                                    std::string& path) {
+bool AnsweringFrame::ChooseSavePath(const std::string& filter, const std::string& proposed,
+                                    const std::string& folder, std::string& path) {
+    if (m_answers.fileDialog) return QuorFrameAdapter::ChooseSavePath(filter, proposed, folder, path);
     path = m_answers.savePath;
     return true;
 }

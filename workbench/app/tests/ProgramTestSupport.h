@@ -13,10 +13,12 @@ namespace apptest {
 
 struct UserAnswers {
     // The answer to whether to save changes, and the file the save dialog chooses. With
-    // askUser the program's own question is shown instead, for the test to answer as a user.
+    // askUser the program's own question is shown instead, for the test to answer as a user; with
+    // fileDialog set, the program's own save dialog comes up, for the test to answer.
     QuorDocSite::SaveAnswer answer = QuorDocSite::answerNo;
     bool askUser = false;
     std::string savePath;
+    bool fileDialog = false;
     std::vector<std::string> questions;
     std::vector<std::string> errors;
     std::vector<size_t> calculatorCounts;

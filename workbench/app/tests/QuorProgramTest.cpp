@@ -1,6 +1,6 @@
 // The real program under an X server: a missing calculator stops the start with its message, a
-// second start hands over to the first, quitting from the menu ends the program normally, and a
-// stopwatch it started outlives it when it is killed.
+// second start hands over to the first, quitting from the menu ends the program normally, a stopwatch
+// it started outlives it when it is killed, and a start registers the bench files with the desktop.
 #include "outside/instruments/KxInstrumentInterfaces.h"
 #include "workbench/app/tests/AppTestSupport.h"
 #include "workbench/app/tests/XWindowSupport.h"
@@ -9,7 +9,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -35,6 +38,13 @@ std::string WaitForMainWindow(pid_t process) {
     return std::string();
 }
 
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 class QuorProgramTest : public apptest::PrivateFolders {
 protected:
     void SetUp() override {
@@ -51,6 +61,17 @@ protected:
     }
 
     static std::filesystem::path Program() { return apptest::BinFolder() / "Quor"; }
+
+    // File Exit, typed until the program ends: keys typed while it still settles after its start may
+    // be lost. Its exit code, -1 when it did not end.
+    int Exit(const std::string& window) {
+        int exitCode = -1;
+        for (int attempt = 0; attempt < 10 && exitCode == -1; ++attempt) {
+            Type(window, {"alt+f", "x"});
+            exitCode = apptest::WaitForExit(m_first, 3000);
+        }
+        return exitCode;
+    }
 
     pid_t m_first = 0;
     pid_t m_second = 0;
@@ -83,15 +104,37 @@ TEST_F(QuorProgramTest, SecondStartHandsOverAndQuittingEndsNormally) {
     EXPECT_EQ(apptest::WaitForExit(m_first, 0), -1);
 
     // File > Exit closes the main window; the program then shuts down in order.
-    // Keys typed while the program still settles after its start may be lost: try a few times. No
-    // Escape: it would reach the workbench view, whose cleared selection marks the bench changed, and
-    // the close would then ask whether to save it.
-    int exitCode = -1;
-    for (int attempt = 0; attempt < 10 && exitCode == -1; ++attempt) {
-        Type(window, {"alt+f", "x"});
-        exitCode = apptest::WaitForExit(m_first, 3000);
-    }
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(Exit(window), 0);
+    m_first = 0;
+}
+
+// A start registers the bench files with the desktop in the user's data folder, where a double click
+// on one finds the program; the machine's hive beside the program gets nothing.
+TEST_F(QuorProgramTest, TheBenchFileTypeIsRegisteredWithTheDesktopAndNotBesideTheProgram) {
+    ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+    const std::filesystem::path data = m_folder / "data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_GT(m_first, 0);
+    const std::string window = WaitForMainWindow(m_first);
+    ASSERT_FALSE(window.empty());
+
+    const std::string entry = FileText(data / "applications" / "quor.desktop");
+    EXPECT_NE(entry.find("Exec=\"" + Program().string() + "\" %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("MimeType=application/x-quor-document;\n"), std::string::npos) << entry;
+    const std::string type = FileText(data / "mime" / "packages" / "quor.xml");
+    EXPECT_NE(type.find("<mime-type type=\"application/x-quor-document\">"), std::string::npos) << type;
+    EXPECT_NE(type.find("<glob pattern=\"*.qrf\"/>"), std::string::npos) << type;
+    // Where the desktop's database tool is installed, the desktop knows the type from now on.
+    if (!Output("command -v update-mime-database").empty())
+        EXPECT_NE(FileText(data / "mime" / "globs2").find(":application/x-quor-document:*.qrf"),
+                  std::string::npos);
+
+    const std::string machine = FileText(m_folder / "machine.reg");
+    ASSERT_NE(machine.find("KxComSCalc"), std::string::npos) << "the machine's hive is not where it is read";
+    EXPECT_EQ(machine.find("Quor.Document"), std::string::npos);
+    EXPECT_EQ(machine.find(".qrf"), std::string::npos);
+    EXPECT_EQ(Exit(window), 0);
     m_first = 0;
 }
 
