@@ -536,7 +536,7 @@ void KxMainFrame::ResetToolBarState() {
     if (!m_standardBar) return;
     for (QAction* action : m_standardBar->actions()) {
         const UINT id = KxMenu::GetCommandId(action);
-        if (id == ID_SET_ROTATE_MODE || id == ID_DELETE) {
+        if (id == ID_ROTATE || id == ID_SET_ROTATE_MODE || id == ID_DELETE) {
             action->setChecked(false);
             action->setEnabled(false);
         } else if (id == ID_ZOOM_REGION || id == ID_MOVE) {

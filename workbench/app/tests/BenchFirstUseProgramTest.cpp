@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QCursor>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -104,12 +103,6 @@ protected:
         return PlaceOnTable(command, m_table, spot.x, spot.y);
     }
 
-    // The X server's pointer moved onto the point of the view, as the user's mouse moves: the window
-    // gets the moves the server reports.
-    void PointAt(QPoint at) {
-        QCursor::setPos(ViewWidget().mapToGlobal(at));
-        QTest::qWait(50);
-    }
     bool TipShows(const QString& text) {
         return WaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == text; }, kTipWaitMs);
     }
@@ -197,9 +190,9 @@ TEST_F(BenchFirstUse, TipsOfPortsAndOfTheReliefValvesScrewComeAtTheFirstHover) {
     } cases[] = {{*port, "Return (R) Line Port"}, {screw->second, "Pressure Adjustment Screw"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tip.toStdString());
-        PointAt(floor);
+        Move(floor);
         EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }, kTipWaitMs));
-        PointAt(c.at);
+        Move(c.at);
         EXPECT_TRUE(TipShows(c.tip)) << "shown: " << QToolTip::text().toStdString();
     }
 }
@@ -217,7 +210,7 @@ TEST_F(BenchFirstUse, NoTipShowsWhileTheLeverIsDraggedOverTheBench) {
     // The pointer rests where the drag ends, so that the bench is under it while the lever follows;
     // the bench's tip shows the view has had the pointer's move before the drag begins.
     FocusView();
-    PointAt(over);
+    Move(over);
     ASSERT_TRUE(WaitFor([] { return QToolTip::isVisible(); }, kTipWaitMs)) << "no tip over the bench";
     Move(lever->second);
     Press(lever->second);
@@ -244,7 +237,9 @@ TEST_P(BenchExit, FileExitEndsTheProgramUnlessTheSaveQuestionIsCancelled) {
     const std::optional<int> code = RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, kEndMs);
     EXPECT_EQ(m_user.questions.size(), 1u) << "asked whether to save";
     EXPECT_EQ(code.has_value(), GetParam().ends);
-    if (code) EXPECT_EQ(*code, 0);
+    if (code) {
+        EXPECT_EQ(*code, 0);
+    }
     EXPECT_EQ(std::filesystem::exists(m_user.savePath), GetParam().saved);
 }
 
@@ -350,7 +345,7 @@ TEST_F(BenchFirstUse, AClickSelectsAComponentVisiblyAndTheToolbarsDeleteAndRotat
     const KxCOMObject gauge = OnTable(kGaugeCommand, kGaugeSpot);
     ASSERT_TRUE(gauge.GetUnknown());
     QAction* remove = ToolBarAction(ID_DELETE);
-    QAction* rotate = ToolBarAction(ID_SET_ROTATE_MODE);
+    QAction* rotate = ToolBarAction(ID_ROTATE);
     ASSERT_TRUE(remove && rotate);
     const auto usable = [&] { return remove->isEnabled() && rotate->isEnabled(); };
     const auto unusable = [&] { return !remove->isEnabled() && !rotate->isEnabled(); };

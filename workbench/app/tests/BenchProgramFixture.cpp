@@ -20,12 +20,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +92,20 @@ void WhenFound(std::function<QWidget*()> probe, std::function<void(QWidget&)> wo
                        });
 }
 
+// Notes the screen position of every pointer move the application is given.
+class MoveWatch : public QObject {
+public:
+    explicit MoveWatch(QPoint& last) : m_last(last) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove)
+            m_last = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        return false;
+    }
+
+private:
+    QPoint& m_last;
+};
+
 } // namespace
 
 PaintWatch::PaintWatch(QWidget* window, std::function<double()> probe)
@@ -131,6 +147,8 @@ void BenchProgram::SetUp() {
     BeforeStart();
     KxOpenGLRC::PrepareProgram(FALSE);
     m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
+    m_moveWatch = std::make_unique<MoveWatch>(m_lastMove);
+    m_application->installEventFilter(m_moveWatch.get());
     // As the program does: the calculator's notifications run on the user-interface thread.
     pf::SetDispatcher([](std::function<void()> task) {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
@@ -146,6 +164,7 @@ void BenchProgram::SetUp() {
 void BenchProgram::TearDown() {
     QuitProgram();
     pf::SetDispatcher({});
+    m_moveWatch.reset();
     m_application.reset();
     PrivateFolders::TearDown();
 }
@@ -421,7 +440,20 @@ void BenchProgram::Release(QPoint at, Qt::KeyboardModifiers modifiers) {
 }
 
 void BenchProgram::Move(QPoint at) {
-    QTest::mouseMove(&ViewWidget(), at);
+    if (QTestPrivate::qtestMouseButtons != Qt::NoButton) return QTest::mouseMove(&ViewWidget(), at);
+    const QPoint global = ViewWidget().mapToGlobal(at);
+    if (QCursor::pos() == global) {
+        if (m_lastMove == global) return;
+        // The pointer is there already, so the server reports no move: the view is given one.
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(global), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&ViewWidget(), &move);
+        m_lastMove = global;
+        return;
+    }
+    QCursor::setPos(global);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_lastMove == global; }, 5000))
+        << "the program was never told the pointer moved to " << at.x() << ", " << at.y();
 }
 
 void BenchProgram::Glide(QPoint from, QPoint to, int steps) {

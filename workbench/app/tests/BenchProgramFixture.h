@@ -174,6 +174,9 @@ protected:
     // The mouse on the view, as QTest sends it; a press first focuses the view.
     void Press(QPoint at, Qt::KeyboardModifiers modifiers = {});
     void Release(QPoint at, Qt::KeyboardModifiers modifiers = {});
+    // With a button held the move is sent to the view at once. Without, the X server's pointer moves
+    // there, as the user's mouse does, and the move returns once the program has had the server's
+    // report of it: a report that came later would reach the view after the next press.
     void Move(QPoint at);
     // A move in steps from one point to another.
     void Glide(QPoint from, QPoint to, int steps = 8);
@@ -277,6 +280,9 @@ private:
     int m_argc = 1;
     std::unique_ptr<QApplication> m_application;
     std::unique_ptr<QuorApp> m_app;
+    // Where on the screen the program last had a move of the pointer reported.
+    std::unique_ptr<QObject> m_moveWatch;
+    QPoint m_lastMove{-1, -1};
 };
 
 } // namespace benchtest
