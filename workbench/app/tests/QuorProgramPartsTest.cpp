@@ -81,9 +81,13 @@ protected:
         parts->catalogue = std::make_unique<FixtureCatalogue>();
         m_app = std::make_unique<QuorApp>(std::move(parts));
         ASSERT_TRUE(m_app->InitInstance());
-        // The active child frame is the active window's: there is no window manager to give focus.
-        m_app->GetMainWnd()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainWnd()));
+        // The active child frame is the active window's: there is no window manager to give focus,
+        // and another test's window on the same X server may hold it, so the application makes its
+        // window the active one when the server does not.
+        QWidget* main = m_app->GetMainWnd();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main, 1000)) QApplication::setActiveWindow(main);
+        ASSERT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 5000));
     }
 
     void TearDown() override {
