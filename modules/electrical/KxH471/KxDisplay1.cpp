@@ -137,6 +137,7 @@ KxDisplay1::KxDisplay1(KxGraphicObject* owner, int drawFlags)
     m_face.AddTexture(kFaceTexture, static_cast<float>(GL_MODULATE));
     m_face.SetTexCoordWidth(1.0f, kFaceTexture);
     m_face.SetTextureFace(KxTexturedBox::faceZs, kFaceTexture);
+    m_face.SetTextureOrientation(4, kFaceTexture);
     AddTexturedObject(&m_face);
     SetTextureName("");
     SetTextureVariant(0);
@@ -191,11 +192,13 @@ int KxDisplay1::GetModeCode() {
         function = m_function;
         range = m_range;
     }
-    const auto found = std::find_if(kRanges.begin(), kRanges.end(), [&](const char* r) { return range == r; });
+    const auto found =
+        std::find_if(kRanges.begin(), kRanges.end(), [&](const char* r) { return range == r; });
     const int r = found == kRanges.end() ? -1 : static_cast<int>(found - kRanges.begin());
     const bool decimal = range == "S-1" || range == "M-1" || range == "H-1";
     m_divisor.store(decimal ? kDecimalDivisor : 1);
-    if (r < 0 || function.size() != 1 || function[0] < kFirstFunction || function[0] > kLastFunction) return -1;
+    if (r < 0 || function.size() != 1 || function[0] < kFirstFunction || function[0] > kLastFunction)
+        return -1;
     const int f = function[0] - kFirstFunction;
     return r < kCounterRanges ? kCounterCodes[f][r] : kTimeCodeStep * f + kTimeCode;
 }

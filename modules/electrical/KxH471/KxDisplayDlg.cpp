@@ -146,8 +146,10 @@ void KxDisplayDlg::Fill() {
     m_tens = m_display.GetTens();
     m_units = m_display.GetUnits();
     const std::pair<int, QString> texts[] = {
-        {IDC_FUNCTION, QString::fromStdString(m_function)}, {IDC_HUNDREDS, QString::number(m_hundreds)},
-        {IDC_TENS, QString::number(m_tens)},                {IDC_UNITS, QString::number(m_units)},
+        {IDC_FUNCTION, QString::fromStdString(m_function)},
+        {IDC_HUNDREDS, QString::number(m_hundreds)},
+        {IDC_TENS, QString::number(m_tens)},
+        {IDC_UNITS, QString::number(m_units)},
         {IDC_RANGE, QString::fromStdString(m_range)},
     };
     for (const auto& [id, text] : texts)
@@ -200,7 +202,8 @@ void KxDisplayDlg::OnEditChanged(int id) {
 // The arrows show their position in their box: a letter, a digit or a range's text.
 void KxDisplayDlg::OnSpin(int id, int position) {
     if (m_filling || !isVisible()) return;
-    const auto spin = std::find_if(std::begin(kSpins), std::end(kSpins), [id](const Spin& s) { return s.id == id; });
+    const auto spin =
+        std::find_if(std::begin(kSpins), std::end(kSpins), [id](const Spin& s) { return s.id == id; });
     if (spin == std::end(kSpins)) return;
     QLineEdit* edit = GetEdit(spin->buddy);
     if (!edit) return;

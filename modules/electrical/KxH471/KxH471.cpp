@@ -21,8 +21,8 @@ constexpr int32_t kTrue = 1;
 constexpr int32_t kFalse = -1;
 constexpr RECT kFootprint{-60, 60, 60, -60};
 constexpr int kJackNames[KxH471::jackCount] = {
-    IDS_MINUS_TERMINAL,  IDS_PLUS_TERMINAL, IDS_RESET_TERMINAL, IDS_COMMON_TERMINAL,  IDS_NC_TERMINAL,
-    IDS_NC_TERMINAL,     IDS_NO_TERMINAL,   IDS_NO_TERMINAL,    IDS_CONTROL_TERMINAL, IDS_COMMON_TERMINAL,
+    IDS_MINUS_TERMINAL, IDS_PLUS_TERMINAL, IDS_RESET_TERMINAL, IDS_COMMON_TERMINAL,  IDS_NC_TERMINAL,
+    IDS_NC_TERMINAL,    IDS_NO_TERMINAL,   IDS_NO_TERMINAL,    IDS_CONTROL_TERMINAL, IDS_COMMON_TERMINAL,
 };
 
 // Each contact set: its common, NC and NO jacks.
@@ -47,7 +47,8 @@ KxCloseParam MeterView() {
 
 KxH471::KxH471(KxEquipment* owner, int drawFlags)
     : KxModelElec(owner), m_display(std::make_unique<KxDisplay1>(this, drawFlags)),
-      m_housing(std::make_unique<KxP8367>(this, drawFlags)), m_plate(std::make_unique<KxP8647>(this, drawFlags)),
+      m_housing(std::make_unique<KxP8367>(this, drawFlags)),
+      m_plate(std::make_unique<KxP8647>(this, drawFlags)),
       m_block(std::make_unique<KxP8472>(this, drawFlags)) {
     m_drawFlags = drawFlags;
     for (int i = 0; i < jackCount; ++i)

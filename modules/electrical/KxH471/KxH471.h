@@ -98,7 +98,9 @@ private:
     std::unique_ptr<KxP8472> m_block;
 
     std::atomic<bool> m_running{false};
-    bool m_resetRequest = false;
+    // Set until the first powered pass: a device that never ran starts from its mode's reset, also
+    // when a document brings it back already fed.
+    bool m_resetRequest = true;
     bool m_lastControl = false;
     std::atomic<int32_t> m_eventCounter{0};
     std::atomic<double> m_lastStep{0.0};

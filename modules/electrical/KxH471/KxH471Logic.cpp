@@ -97,8 +97,8 @@ bool KxH471::PresetReached(double value, double preset) const {
 
 void KxH471::Step(int mode, const Inputs& in) {
     KxDisplay1& display = *m_display;
-    const bool restartTimer = mode == pulseOnStart && display.GetValue() < kNearlyZero && !m_running.load() &&
-                              in.control;
+    const bool restartTimer =
+        mode == pulseOnStart && display.GetValue() < kNearlyZero && !m_running.load() && in.control;
     if (in.reset || restartTimer) {
         if (IsCounter(mode))
             Restart(0.0, CountsFromOn(mode) ? 1 : 0);
@@ -229,10 +229,12 @@ void KxH471::PulseOnStart(const Inputs& in) {
     display.SetValue(0.0);
 }
 
-// One pulse when the input becomes inactive.
+// One pulse when the input becomes inactive. The period is loaded again only before the pulse runs:
+// loaded again while it runs, a value that nears 0 without passing it would start the pulse afresh.
 void KxH471::PulseOnRelease(const Inputs& in) {
     KxDisplay1& display = *m_display;
-    if (display.GetValue() < kNearlyZero && m_running.load() && !in.control) display.SetValue(in.start);
+    if (display.GetValue() < kNearlyZero && m_running.load() && !in.control && display.GetOutput() == 0)
+        display.SetValue(in.start);
     if (in.control) m_running.store(true);
     const bool on = display.GetOutput() == 1;
     if (!((m_running.load() && !in.control) || (in.control && on))) return;

@@ -22,12 +22,13 @@ constexpr KxPrimitiveSpec kBlock[] = {
 };
 // clang-format on
 constexpr float kFrontTexCoordWidth = 1.0f;
-constexpr int kFrontOrientation = 0;
+constexpr int kFrontOrientation = 8;
 
 } // namespace
 
 KxP8367::KxP8367(KxGraphicObject* owner, int drawFlags)
-    : KxFrontPanel(owner, drawFlags, KxPanelSpec{kSideBlocks, kFrontBox, kFrontTexCoordWidth, kFrontOrientation}) {}
+    : KxFrontPanel(owner, drawFlags,
+                   KxPanelSpec{kSideBlocks, kFrontBox, kFrontTexCoordWidth, kFrontOrientation}) {}
 
 KxP8647::KxP8647(KxGraphicObject* owner, int drawFlags) : KxTablePart(owner, drawFlags, kPlateBoxes) {}
 

@@ -115,7 +115,7 @@ def at(x, y):
 def panel():
     picture = bmp.Picture(256, 256, (0, 0, 0))
     labels = [("-", 12, -51), ("+", -12, -51), ("R", -12, 51), ("C", 12, 51),
-              ("C", 28, -2), ("NC", 28, -18), ("NO", 28, 14),
+              ("C", 52, -2), ("NC", 52, -18), ("NO", 52, 14),
               ("C", -52, -2), ("NC", -52, -18), ("NO", -52, 14)]
     for text, x, y in labels:
         picture.text(text, *at(x, y), 2, RED if text == "+" else WHITE)
