@@ -21,7 +21,6 @@ class KxUpDown : public QWidget {
 public:
     KxUpDown(QWidget* parent, int minimum, int maximum);
 
-    int GetPosition() const { return m_position; }
     // Clamped into the range; reports a change of position.
     void SetPosition(int position);
     // Without reporting, as when the controls are filled.
@@ -31,7 +30,6 @@ public:
     void SetOnMove(std::function<void(int)> onMove) { m_onMove = std::move(onMove); }
 
     QWidget* GetUpButton() const { return m_up; }
-    QWidget* GetDownButton() const { return m_down; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
