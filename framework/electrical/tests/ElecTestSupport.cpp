@@ -55,9 +55,7 @@ void ExpectIdentity(KxEquipment& device, const Identity& identity) {
     ASSERT_TRUE(menu);
     items.clear();
     CollectItems(menu->items, items);
-    const std::vector<std::pair<UINT, std::string>> context = {
-        {42001, "Delete"}, {42002, "Rotate"}, {42003, "Close-up View"}};
-    EXPECT_EQ(items, context);
+    EXPECT_EQ(items, identity.contextItems);
     KxBitmap picture;
     device.GetBitmap(picture);
     EXPECT_EQ(picture.GetWidth(), 24);

@@ -56,6 +56,8 @@ struct Identity {
     std::vector<std::string> partNames;
     // The items of the Equipment menu's pop-ups, and of the context menu, by command.
     std::vector<std::pair<UINT, std::string>> equipmentItems;
+    std::vector<std::pair<UINT, std::string>> contextItems = {
+        {42001, "Delete"}, {42002, "Rotate"}, {42003, "Close-up View"}};
 };
 
 // The texts look up the module's resources, which the test program carries.

@@ -32,4 +32,14 @@ constexpr int kUpperB = 2;
 constexpr int kLowerA = 3;
 constexpr int kLowerB = 4;
 
+// The time-delay relay/counter's supply, inputs, first contact set and display.
+constexpr int kTimerMinus = 1;
+constexpr int kTimerPlus = 2;
+constexpr int kTimerReset = 3;
+constexpr int kTimerCommon = 4;
+constexpr int kTimerNc = 5;
+constexpr int kTimerNo = 7;
+constexpr int kTimerControl = 9;
+constexpr UINT kTimerDisplay = 11;
+
 } // namespace electrical

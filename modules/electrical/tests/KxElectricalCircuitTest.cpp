@@ -3,6 +3,7 @@
 // program does, the wires made as the 3-D view makes them, the buttons and the switch worked as the
 // view passes the mouse on, and the calculator running the settling passes on its fluid worker.
 #include "DeviceParts.h"
+#include "TimerTestSupport.h"
 #include "framework/com/KxInterfaces.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "modules/testsupport/CalculProbe.h"
@@ -75,7 +76,7 @@ class ElectricalCircuit : public testing::Test {
 protected:
     void SetUp() override {
         for (const char* module :
-             {"KxSCalc.so", "KxWireMini.so", "KxH459.so", "KxH462.so", "KxH468.so", "KxH474.so"})
+             {"KxSCalc.so", "KxWireMini.so", "KxH459.so", "KxH462.so", "KxH468.so", "KxH474.so", "KxH471.so"})
             ASSERT_EQ(Register(module), 0) << module;
         m_supply = &Add("KxH459");
         m_station = &Add("KxH462");
@@ -274,6 +275,81 @@ TEST_F(ElectricalCircuit, ARelayFedThroughItsOwnNcContactIsCutOffAfterTheMostPas
     for (int count : passes)
         EXPECT_EQ(count, kMaxStatePasses);
     EXPECT_TRUE(Lit(kUpperLamp)) << "the lamp across the supply lit all the same";
+}
+
+// Watches the counter from the calculator's fluid worker: the time the calculator has stepped, and
+// the step count at which the counter's NO contact first carried the supply's "+".
+class TimerProbe : public circuittest::CalculProbe {
+public:
+    HRESULT Integrate(LONG, DOUBLEARRAY*, double dt, LONG*, boolean*) override {
+        m_elapsed += dt;
+        return S_OK;
+    }
+    HRESULT UpdateStates(LONG code, LONG*, boolean*) override {
+        if (code != kxStateUpdateCode || !m_timer || m_onAt >= 0.0) return S_OK;
+        int state = kxNoSupply;
+        m_timer->GetTerminalState(kxElectricalDomain, state, kTimerNo);
+        if (state == kxSupplyPlus) m_onAt = m_elapsed.load();
+        return S_OK;
+    }
+
+    KxCOMObject* m_timer = nullptr;
+    std::atomic<double> m_elapsed{0.0};
+    std::atomic<double> m_onAt{-1.0};
+};
+
+// Supply -> the counter's "-" and "+"; the NO button between the supply's "-" and Control; the upper
+// lamp on the counter's NO contact of set 1, whose common is on the supply's "+". The counter is set in
+// its dialog to function A, range "S-1", preset 5: the lamp lights 0.5 s after the button is pressed,
+// counted in the calculator's own steps.
+class TimerCircuit : public ElectricalCircuit {
+protected:
+    void SetUp() override {
+        ElectricalCircuit::SetUp();
+        m_timer = &Add("KxH471");
+        m_probe.m_timer = m_timer;
+    }
+    void StartWithProbe() {
+        std::vector<IUnknown*> list;
+        for (KxCOMObject& component : m_components)
+            list.push_back(component.GetUnknown());
+        list.push_back(&m_probe);
+        m_run.Start(list);
+    }
+
+    KxCOMObject* m_timer = nullptr;
+    TimerProbe m_probe;
+};
+
+TEST_F(TimerCircuit, TheDelayOnFunctionLightsTheLampItsPresetAfterTheButton) {
+    Wire(*m_timer, kTimerPlus, *m_supply, kPlus);
+    Wire(*m_timer, kTimerMinus, *m_supply, kMinus);
+    Wire(*m_station, kNoA, *m_supply, kMinus);
+    Wire(*m_station, kNoB, *m_timer, kTimerControl);
+    Wire(*m_timer, kTimerCommon, *m_supply, kPlus);
+    Wire(*m_timer, kTimerNo, *m_lamps, kUpperA);
+    Wire(*m_lamps, kUpperB, *m_supply, kMinus);
+    Press(*m_timer, kTimerDisplay);
+    ASSERT_TRUE(TimerDialog()) << "a click on the display opens the settings";
+    ASSERT_TRUE(SetTimer('A', "S-1", 5));
+    const TimerRecord set = ReadTimer(*m_timer);
+    EXPECT_EQ(set.function + " " + set.range + " " + std::to_string(set.preset), "A S-1 5");
+    StartWithProbe();
+    SwitchSupply();
+    EXPECT_TRUE(Keeps([&] { return !Lit(kUpperLamp); })) << "nothing started the timing";
+
+    ASSERT_TRUE(m_run.PauseWhen([] { return true; }));
+    const double pressedAt = m_probe.m_elapsed.load();
+    Press(*m_station, kNoButton);
+    m_run.Resume();
+    EXPECT_TRUE(Reaches([&] { return ReadTimer(*m_timer).running; })) << "the timing started";
+    ASSERT_TRUE(Reaches([&] { return Lit(kUpperLamp); })) << ReadTimer(*m_timer).value;
+    Release(*m_station);
+    // The countdown rounds to single precision: the last step may end it a hair early.
+    const double delay = m_probe.m_onAt.load() - pressedAt;
+    EXPECT_GE(delay, 500.0 - circuittest::CalculatorRun::kTick);
+    EXPECT_LE(delay, 500.0 + 5 * circuittest::CalculatorRun::kTick);
+    EXPECT_TRUE(Keeps([&] { return Lit(kUpperLamp); })) << "on until a reset";
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The electrical devices on the running bench: the DC power supply, the pushbutton station, the relay
-// and the pilot-lamp station placed from the Equipment menu onto a work bench, wired jack to jack
-// with the mouse, the switch clicked and the button held down, the calculator settling the circuit
-// on the real clock; saved, reopened and run again.
+// or the time-delay relay/counter, and the pilot-lamp station placed from the Equipment menu onto a
+// work bench, wired jack to jack with the mouse, the counter set in its dialog, the switch clicked and
+// the button held down, the calculator settling the circuit on the real clock; saved, reopened and
+// run again.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/core/KxMemoryArchive.h"
 #include "modules/electrical/tests/DeviceParts.h"
+#include "modules/electrical/tests/TimerTestSupport.h"
 #include "platform/taskmem.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/views/QuorUserWndActionRules.h"
@@ -22,6 +24,7 @@ using namespace electrical;
 constexpr UINT kSupplyCommand = 40020;
 constexpr UINT kStationCommand = 40021;
 constexpr UINT kRelayCommand = 40023;
+constexpr UINT kTimerCommand = 40024;
 constexpr UINT kLampsCommand = 40025;
 // A wire's socket on the back of its plug 1 is its terminal 3, of its plug 2 its terminal 4.
 constexpr int kSocketOfPlug = 2;
@@ -30,6 +33,7 @@ constexpr int kSocketOfPlug = 2;
 const KxPoint3D kSwitchTop(-1.5, 44.5, 100.0, 0.0);
 const KxPoint3D kButtonTop(-1.0, 30.0, 59.5, 0.0);
 const KxPoint3D kLampTop(-1.0, 30.0, 59.5, 0.0);
+const KxPoint3D kDisplayTop(0.0, 0.0, 107.9, 0.0);
 
 const KxPoint3D kTableSpot(400.0, 6000.0, 0.0, 1.0);
 const KxPoint3D kOverview(300.0, 6000.0, 0.0, 1.0);
@@ -45,20 +49,23 @@ const KxPoint3D kCloseTarget(360.0, 5900.0, 0.0, 1.0);
 class BenchElectrical : public BenchProgram {
 protected:
     BenchElectrical()
-        : BenchProgram({"KxH411.so", "KxWireMini.so", "KxH459.so", "KxH462.so", "KxH468.so", "KxH474.so"}) {}
+        : BenchProgram({"KxH411.so", "KxWireMini.so", "KxH459.so", "KxH462.so", "KxH468.so", "KxH471.so",
+                        "KxH474.so"}) {}
 
-    // The work bench and the four devices on it, seen close from the front.
-    void SetUpBench() {
+    // The work bench and the four devices on it, seen close from the front: the relay, or the
+    // time-delay relay/counter in its place.
+    void SetUpBench(bool timer = false) {
         LookAtFront(kOverview, kOverviewDistance);
         m_table = PlaceTable(kTableSpot);
         m_supply = PlaceOnTable(kSupplyCommand, m_table, kSupplyX, kRowY);
         m_station = PlaceOnTable(kStationCommand, m_table, kStationX, kRowY);
-        m_relay = PlaceOnTable(kRelayCommand, m_table, kRelayX, kRowY);
+        Middle(timer) = PlaceOnTable(timer ? kTimerCommand : kRelayCommand, m_table, kRelayX, kRowY);
         m_lamps = PlaceOnTable(kLampsCommand, m_table, kLampsX, kRowY);
         ASSERT_TRUE(m_table.GetUnknown() && m_supply.GetUnknown() && m_station.GetUnknown() &&
-                    m_relay.GetUnknown() && m_lamps.GetUnknown());
+                    Middle(timer).GetUnknown() && m_lamps.GetUnknown());
         LookClose();
     }
+    KxCOMObject& Middle(bool timer) { return timer ? m_timer : m_relay; }
 
     // Over the row of devices, close enough for their jacks to show a dozen pixels wide.
     void LookClose() {
@@ -70,11 +77,11 @@ protected:
 
     // The components of the reopened bench: the table and its children in the order they were put
     // on it.
-    void FindReopened(QuorDoc& document) {
+    void FindReopened(QuorDoc& document, bool timer = false) {
         ASSERT_EQ(document.GetComponents().size(), 1u);
         m_table = document.GetComponents()[0];
         int index = 0;
-        for (KxCOMObject* device : {&m_supply, &m_station, &m_relay, &m_lamps}) {
+        for (KxCOMObject* device : {&m_supply, &m_station, &Middle(timer), &m_lamps}) {
             *device = KxCOMObject();
             m_table.GetChild(index++, *device);
             ASSERT_TRUE(device->GetUnknown()) << "child " << index - 1 << " of the table";
@@ -195,6 +202,7 @@ protected:
     KxCOMObject m_supply;
     KxCOMObject m_station;
     KxCOMObject m_relay;
+    KxCOMObject m_timer;
     KxCOMObject m_lamps;
 };
 
@@ -269,6 +277,63 @@ TEST_F(BenchElectrical, ARelayFedThroughItsOwnNcContactFlipsEveryCycleAndTheBenc
     })) << "the relay flips while the lamp lights";
     ClickSwitch();
     EXPECT_TRUE(WaitFor([&] { return !UpperLit() && !Energised(); })) << "the supply cut, all goes dark";
+}
+
+// Supply -> the counter's "+" and "-"; the NO button between the supply's "-" and Control; the upper
+// lamp on the counter's NO contact of set 1, whose common is on the supply's "+". A click on the
+// counter's display opens its dialog, where it is set to delay on for 1.0 s ("A", "S-1", 10). A press
+// of the button starts the timing, which the display counts down while the lamp stays dark; at its
+// end the lamp lights and stays lit. Saved and reopened, the counter keeps its setting and does the
+// same.
+TEST_F(BenchElectrical, TheCounterSetInItsDialogDelaysTheLampAlsoAfterReopening) {
+    SetUpBench(true);
+    Wire(m_timer, kTimerPlus, m_supply, kPlus);
+    Wire(m_timer, kTimerMinus, m_supply, kMinus);
+    Wire(m_station, kNoA, m_supply, kMinus);
+    Wire(m_station, kNoB, m_timer, kTimerControl);
+    Wire(m_timer, kTimerCommon, m_supply, kPlus);
+    Wire(m_timer, kTimerNo, m_lamps, kUpperA);
+    Wire(m_lamps, kUpperB, m_supply, kMinus);
+
+    const auto display = PartAt(m_timer, kTimerDisplay, kDisplayTop);
+    ASSERT_TRUE(display) << "the counter's display does not show";
+    Click(*display);
+    ASSERT_TRUE(WaitFor([] { return TimerDialog() != nullptr; }, 5000)) << "no settings dialog came up";
+    ASSERT_TRUE(SetTimer('A', "S-1", 10));
+    TimerDialog()->close();
+    const QImage blank = Grab();
+    ClickSwitch();
+    EXPECT_TRUE(Keeps([&] { return !UpperLit() && !ReadTimer(m_timer).running; }));
+    EXPECT_GT(ChangedPixels(blank, Grab(), Around(*display, 12)), 10) << "fed, the display shows its digits";
+
+    // While the timing runs, the lamp is dark; once the counted time is up, it lights.
+    const auto delays = [&] {
+        const QPoint held = PressButton();
+        bool darkWhileCounting = false;
+        const bool lit = WaitFor([&] {
+            const TimerRecord timer = ReadTimer(m_timer);
+            const bool counting = timer.running && timer.value > 0.0 && timer.value < 1.0;
+            if (counting && !UpperLit()) darkWhileCounting = true;
+            return UpperLit();
+        });
+        Release(held);
+        EXPECT_TRUE(darkWhileCounting) << "the lamp waited for the timing";
+        EXPECT_TRUE(lit) << "the lamp lit at the end of the timing";
+        EXPECT_TRUE(Keeps([&] { return UpperLit(); })) << "on until a reset";
+    };
+    delays();
+    Shoot("electrical-timer");
+    ClickSwitch();
+    EXPECT_TRUE(WaitFor([&] { return !UpperLit(); })) << "the supply is cut";
+    ClickSwitch();
+    EXPECT_TRUE(Keeps([&] { return !UpperLit(); })) << "back on, the counter starts from its reset";
+
+    Save("timer.qrf");
+    FindReopened(Reopen(), true);
+    const TimerRecord reopened = ReadTimer(m_timer);
+    EXPECT_EQ(reopened.function + " " + reopened.range + " " + std::to_string(reopened.preset), "A S-1 10");
+    EXPECT_TRUE(Keeps([&] { return !UpperLit(); }));
+    delays();
 }
 
 } // namespace
