@@ -33,6 +33,7 @@ void KxH477::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
         const int node = m_port->GetNode(kxPressureNode);
         const double pressure = node == kFreeGuard ? 0.0 : At(x, node);
         m_pressure = pressure;
+        m_port->SetValue(kxPressureValue, pressure);
         const double actuation = m_knob->GetValue(0) * actuationSpan;
         const double differential = m_knob->GetValue(1) * differentialSpan + differentialBase;
         // A turned knob asks for another solve, once.
