@@ -9,6 +9,13 @@
 
 using namespace kxhyd;
 
+namespace {
+
+// A port without a node in the solution.
+constexpr int kNoNode = -1;
+
+} // namespace
+
 void KxH477::ResetNodes(int domain, int& nextNode) {
     if (!IsFluid(domain)) return;
     m_junction.ResetNodes(m_fluidState, nextNode);
@@ -31,7 +38,7 @@ void KxH477::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
 void KxH477::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
     if (IsFluid(domain)) {
         const int node = m_port->GetNode(kxPressureNode);
-        const double pressure = node == kFreeGuard ? 0.0 : At(x, node);
+        const double pressure = node == kNoNode ? 0.0 : At(x, node);
         m_pressure = pressure;
         m_port->SetValue(kxPressureValue, pressure);
         const double actuation = m_knob->GetValue(0) * actuationSpan;
