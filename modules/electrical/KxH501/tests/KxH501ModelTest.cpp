@@ -278,8 +278,8 @@ TEST(KxH477State, ARecordBringsTheSwitchBackWithItsOpenView) {
     EXPECT_TRUE(loaded.GetCutView().GetWindow()->isVisible());
 }
 
-// Another version, or a record cut short after the knob's state, is refused and leaves the switch
-// as it was, its knob included.
+// Another version of the record or of the knob's dialog record, or a record cut short after the
+// knob's state, is refused and leaves the switch as it was, its knob included.
 TEST(KxH477State, ARecordThatCannotBeReadChangesNothing) {
     KxH477 source(nullptr, 1);
     source.GetKnob().SetValue(80.0, 0);
@@ -291,10 +291,14 @@ TEST(KxH477State, ARecordThatCannotBeReadChangesNothing) {
     cut.WriteInt(1);
     source.GetKnob().SerializeState(cut, true);
     cut.WriteInt(0).WriteInt(0).WriteDouble(300.0);
-    for (KxMemoryArchive* record : {&wrongVersion, &cut}) {
+    // The knob's dialog record of another version.
+    KxMemoryArchive wrongDialog(16);
+    wrongDialog.WriteInt(1).WriteInt(1).WriteInt(2);
+    source.GetKnob().GetDialog()->SerializePlacement(wrongDialog, true);
+    for (KxMemoryArchive* record : {&wrongVersion, &cut, &wrongDialog}) {
         record->SetMode(KxMemoryArchive::loading);
         KxH477 pressureSwitch(nullptr, 1);
-        if (record == &wrongVersion)
+        if (record != &cut)
             electest::ExpectRefused([&] { pressureSwitch.SerializeState(*record, false); });
         else
             EXPECT_ANY_THROW(pressureSwitch.SerializeState(*record, false));
