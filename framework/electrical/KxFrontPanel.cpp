@@ -28,7 +28,7 @@ KxFrontPanel::KxFrontPanel(KxGraphicObject* owner, int drawFlags, const KxPanelS
     // The component's name is not known yet: no panel file beside the module is looked for by it.
     SetTextureName("");
     SetTextureVariant(0);
-    SetTextureResource(kPictureBitmap, kPictureTexture);
+    SetTextureResource(spec.bitmap, kPictureTexture);
 }
 
 void KxFrontPanel::DrawGeometry(int mode) {

@@ -9,6 +9,9 @@
 
 #include <span>
 
+// The module's panel picture: a 256 x 256 bitmap of 24 bits.
+inline constexpr int kxPanelPictureBitmap = 129;
+
 struct KxPanelSpec {
     std::span<const KxPrimitiveSpec> boxes;
     // The box that shows the picture; its capFlags are the faces it hides.
@@ -16,12 +19,14 @@ struct KxPanelSpec {
     // The share of the picture's width shown, and how it is turned on the box's top face.
     float texCoordWidth;
     int orientation;
+    // The module's bitmap that the face shows; equipment that is no electrical device carries its
+    // picture at its own id.
+    int bitmap = kxPanelPictureBitmap;
 };
 
 class KxFrontPanel : public KxGraphicObject, public KxTexturedSubPart {
 public:
-    // The module's panel picture: a 256 x 256 bitmap of 24 bits.
-    static constexpr int kPictureBitmap = 129;
+    static constexpr int kPictureBitmap = kxPanelPictureBitmap;
 
     KxFrontPanel(KxGraphicObject* owner, int drawFlags, const KxPanelSpec& spec);
 

@@ -65,12 +65,8 @@ void KxModelElec::UpdateStates(int code, int& flags, bool& changed) {
     UpdateDevice(flags, changed);
 }
 
-// The answer is preset, so that a wire already answering higher up in the same question, which
-// returns without writing, adds nothing.
 int KxModelElec::LinkState(int terminal) const {
-    int state = kxNoSupply;
-    GetTerminal(terminal - 1)->GetLinkState(state);
-    return state;
+    return kxelec::LinkState(*this, terminal);
 }
 
 bool KxModelElec::IsLinked(int terminal) const {
@@ -78,12 +74,7 @@ bool KxModelElec::IsLinked(int terminal) const {
 }
 
 int KxModelElec::ContactState(std::span<const Contact> contacts, int terminal) const {
-    for (const Contact& contact : contacts) {
-        if (!contact.closed) continue;
-        if (contact.a == terminal) return LinkState(contact.b);
-        if (contact.b == terminal) return LinkState(contact.a);
-    }
-    return kxNoSupply;
+    return kxelec::ContactState(*this, contacts, terminal);
 }
 
 bool KxModelElec::IsPowered(int plus, int minus) const {

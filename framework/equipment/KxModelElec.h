@@ -14,6 +14,7 @@
 // the user-interface thread, each under its own lock. A state that the drawing shows is an atomic.
 #pragma once
 
+#include "framework/electrical/KxContacts.h"
 #include "framework/equipment/KxModel.h"
 
 #include <memory>
@@ -38,12 +39,7 @@ public:
                equipmentMenu == kElecEquipmentMenu && contextMenu == kElecContextMenu;
     }
 
-    // One contact of a device: it joins terminals a and b while it is closed.
-    struct Contact {
-        int a;
-        int b;
-        bool closed;
-    };
+    using Contact = kxelec::Contact;
 
     explicit KxModelElec(KxGraphicObject* owner);
 

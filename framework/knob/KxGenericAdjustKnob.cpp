@@ -53,6 +53,14 @@ void KxGenericAdjustKnob::SetCaptionId(int id, int row) {
     if (m_dialog) m_dialog->SetRowTitleId(row, id);
 }
 
+void KxGenericAdjustKnob::SetRowKind(int kind, int row) {
+    if (KxKnobRow* setting = m_dialog ? m_dialog->GetRow(row) : nullptr) setting->m_kind = kind;
+}
+
+void KxGenericAdjustKnob::SetRowRange(double minimum, double maximum, int row) {
+    if (m_dialog) m_dialog->SetRowRange(minimum, maximum, row);
+}
+
 void KxGenericAdjustKnob::SerializeState(KxMemoryArchive& archive, bool storing) {
     if (storing) {
         archive.WriteInt(kStateVersion);

@@ -41,6 +41,9 @@ public:
     double GetScaledValue(int row) const;
     void SetDialogTitleId(UINT id);
     void SetCaptionId(int id, int row);
+    // How a row shows its setting (KxKnobRowKind), and the values it shows at 0 % and 100 %.
+    void SetRowKind(int kind, int row);
+    void SetRowRange(double minimum, double maximum, int row);
     // Null for a knob made without one.
     KxGenericAdjustKnobDlg* GetDialog() const { return m_dialog.get(); }
 

@@ -169,6 +169,13 @@ void KxGenericAdjustKnobDlg::SetRowTitleId(int index, int id) {
     if (KxKnobRow* row = GetRow(index)) row->m_titleId = id;
 }
 
+void KxGenericAdjustKnobDlg::SetRowRange(double minimum, double maximum, int index) {
+    KxKnobRow* row = GetRow(index);
+    if (!row) return;
+    row->m_min = minimum;
+    row->m_max = maximum;
+}
+
 void KxGenericAdjustKnobDlg::SetRowInvert(int index, int invert) {
     if (KxKnobRow* row = GetRow(index)) row->m_invertProperty = invert;
 }

@@ -53,6 +53,8 @@ public:
     // Moves the knob, or keeps the percent while the knob does not exist.
     void SetValue(double percent, int row);
     void SetRowTitleId(int row, int id);
+    // The values the row shows at 0 % and 100 %.
+    void SetRowRange(double minimum, double maximum, int row);
     // Given to the knob when the window is built.
     void SetRowInvert(int row, int invert);
 

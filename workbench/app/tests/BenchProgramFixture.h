@@ -210,6 +210,13 @@ protected:
     KxCOMObject ConnectHose(const KxCOMObject& from, int fromPort, const KxCOMObject& to, int toPort,
                             const Following& whileFollowing = {});
 
+    // A banana-plug wire from a free jack to another jack, made with the mouse: a click on the first
+    // jack, the plug led over the bench, a click on the second jack, or on the plug that sits in it
+    // already, on whose back the new plug then goes.
+    void Wire(const KxCOMObject& from, int fromJack, const KxCOMObject& to, int toJack);
+    // The jack, or the top plug of the stack in it.
+    std::optional<QPoint> WhereToPlug(const KxCOMObject& device, int jack) const;
+
     // A line's free end led from start by way of over and further to end, checking on the way from
     // over to further that more than changed pixels came within radius of further and left over.
     void LeadFreeEnd(QPoint start, QPoint over, QPoint further, QPoint end, int radius, int changed);

@@ -1,0 +1,114 @@
+// The pressure switch end to end: power unit P -> hose -> the switch's port, and the DC supply's
+// "+" -> the switch's Common, its NO -> the pilot lamp -> the supply's "-", the built modules
+// created by ProgID and run by the real calculator. The power unit's relief knob moves the
+// pressure at the dead-ended port across the switch's settings.
+#include "ValveCircuit.h"
+
+#include "framework/core/KxMemoryArchive.h"
+#include "modules/electrical/tests/DeviceParts.h"
+#include "platform/taskmem.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace electrical;
+using valvetest::Register;
+
+constexpr int kCommon = 2;
+constexpr int kNo = 3;
+constexpr int kPort = 4;
+constexpr UINT kUnitKnob = 5;
+// The switch's knobs start at 10 %; f = 300 and e = 50 psi.
+constexpr double kInitialPercent = 10.0;
+constexpr double kActuationPercent = 300.0 / 500.73 * 100.0;
+constexpr double kDifferentialPercent = 15.0 / 55.0 * 100.0;
+
+// The first int32 after the version in a device's state record at index: the lamp station's lower
+// lamp (0) or upper lamp (1).
+int32_t RecordValue(KxCOMObject& device, int index) {
+    BYTE* block = nullptr;
+    if (FAILED(device.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return 0;
+    int32_t value = 0;
+    {
+        KxMemoryArchive archive(block, 0);
+        for (int i = 0; i <= index + 1; ++i)
+            archive.ReadInt(value);
+    }
+    CoTaskMemFree(block);
+    return value;
+}
+
+class PressureSwitchCircuit : public valvetest::ValveCircuit {
+protected:
+    void SetUp() override {
+        ValveCircuit::SetUp();
+        for (const char* module : {"KxH501.so", "KxWireMini.so", "KxH459.so", "KxH474.so"})
+            ASSERT_EQ(Register(module), 0) << module;
+    }
+
+    void Build() {
+        KxCOMObject& unit = Add("KxH414");
+        m_switch = &Add("KxH477");
+        m_supply = &Add("KxH459");
+        m_lamps = &Add("KxH474");
+        Hose(unit, kUnitPressure, *m_switch, kPort);
+        ASSERT_TRUE(circuittest::Wire(*m_supply, kPlus, *m_switch, kCommon).GetUnknown());
+        ASSERT_TRUE(circuittest::Wire(*m_switch, kNo, *m_lamps, kUpperA).GetUnknown());
+        ASSERT_TRUE(circuittest::Wire(*m_lamps, kUpperB, *m_supply, kMinus).GetUnknown());
+        SetStateValue(*m_switch, kInitialPercent, kActuationPercent);
+        SetStateValue(*m_switch, kInitialPercent, kDifferentialPercent);
+        std::string action;
+        m_supply->OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), circuittest::Path({0, electrical::kPowerSwitch}),
+                                action, 0);
+        SwitchUnitOn();
+        Start();
+    }
+
+    double PortPressure() { return Solved(*m_switch, kPort, 0); }
+    bool Lit() { return RecordValue(*m_lamps, kUpperLamp) == 1; }
+    // The unit's relief setting, 200 + 7 × percent psi, then the calculator run until the port's
+    // pressure has settled near it; it stays held.
+    void SetUnitTo(int percent) {
+        Resume();
+        TypeKnobPercent(*m_unit, kUnitKnob, percent);
+        const double setting = 200.0 + 7.0 * percent;
+        EXPECT_TRUE(PauseWhen([&] { return std::fabs(PortPressure() - setting) < 5.0; }))
+            << "setting " << setting << ", port " << PortPressure();
+    }
+    // Runs on until the lamp shows the state; false when it never did.
+    bool LampBecomes(bool lit) {
+        Resume();
+        return PauseWhen([&] { return Lit() == lit; });
+    }
+
+    KxCOMObject* m_switch = nullptr;
+    KxCOMObject* m_supply = nullptr;
+    KxCOMObject* m_lamps = nullptr;
+};
+
+// 410 psi actuates (over 350), 340 keeps it actuated, 270 releases it (under 300), 340 keeps it
+// released: the lamp on the NO contact follows.
+TEST_F(PressureSwitchCircuit, TheLampOnTheNoContactFollowsThePressureWithTheSwitchsHysteresis) {
+    Build();
+    SetUnitTo(0);
+    EXPECT_TRUE(LampBecomes(false)) << "200 psi is under the setting";
+    const struct Step {
+        int percent;
+        bool lit;
+        const char* why;
+    } steps[] = {
+        {30, true, "410 psi reaches the setting plus the differential"},
+        {20, true, "340 psi is inside the differential: it stays actuated"},
+        {10, false, "270 psi is under the setting"},
+        {20, false, "340 psi is inside the differential: it stays released"},
+        {30, true, "410 psi again"},
+    };
+    for (const Step& step : steps) {
+        SetUnitTo(step.percent);
+        EXPECT_TRUE(LampBecomes(step.lit)) << step.why;
+    }
+    Resume();
+}
+
+} // namespace
