@@ -116,7 +116,9 @@ TEST_F(ReducingValve, WritesTheRowsOfEachLinkPatternAndState) {
         Connect(c.linked);
         for (int k = 0; k < 3; ++k)
             Line(k).state = c.states[k];
-        if (!c.firstSolve.empty()) ASSERT_EQ(Restart(Vec(c.firstSolve)), 1) << c.name;
+        if (!c.firstSolve.empty()) {
+            ASSERT_EQ(Restart(Vec(c.firstSolve)), 1) << c.name;
+        }
         EXPECT_EQ(CompareRows(Evaluate(Vec(c.x)), c.rows), "") << c.name;
     }
 }
