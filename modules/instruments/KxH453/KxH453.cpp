@@ -45,14 +45,6 @@ KxCloseParam MeterView() {
                             250, 250);
 }
 
-std::vector<KxTerminalHyd*>
-PortsOf(const std::array<std::unique_ptr<KxTerminalHydM>, KxH453::portCount>& ports) {
-    std::vector<KxTerminalHyd*> list;
-    for (const auto& port : ports)
-        list.push_back(port.get());
-    return list;
-}
-
 } // namespace
 
 KxH453::KxH453(KxEquipment* owner, int drawFlags)
@@ -60,7 +52,7 @@ KxH453::KxH453(KxEquipment* owner, int drawFlags)
       m_fittings(KxMakeEach<KxP8297, portCount>(this, drawFlags)),
       m_ports(KxMakeEach<KxTerminalHydM, portCount>(this, drawFlags)),
       m_plate(std::make_unique<KxP8733>(this, drawFlags)),
-      m_dial(std::make_unique<KxGauge0>(this, drawFlags)), m_junction(PortsOf(m_ports)) {
+      m_dial(std::make_unique<KxGauge0>(this, drawFlags)), m_junction(m_ports) {
     m_drawFlags = drawFlags;
     for (int i = 0; i < portCount; ++i) {
         m_ports[static_cast<size_t>(i)]->SetNameId(IDS_GAUGE_PORT);
