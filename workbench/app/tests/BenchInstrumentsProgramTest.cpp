@@ -6,6 +6,8 @@
 // reopened and runs the same.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
+#include "framework/core/KxMemoryArchive.h"
+#include "platform/taskmem.h"
 #include "workbench/document/QuorDoc.h"
 
 #include <QApplication>
@@ -25,6 +27,8 @@ constexpr UINT kFivePortCommand = 40013;
 constexpr UINT kFourPortCommand = 40004;
 constexpr UINT kCutawayViewCommand = 42101;
 constexpr UINT kRotateCommand = 42002;
+constexpr UINT kFlaskCommand = 40015;
+constexpr UINT kEmptyFlaskCommand = 42004;
 // The flowmeter's, the valve's and the manifolds' ports; the valve's knob.
 constexpr int kMeterOutlet = 1;
 constexpr int kMeterInlet = 2;
@@ -50,7 +54,7 @@ class BenchInstruments : public BenchProgram {
 protected:
     BenchInstruments()
         : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH438.so", "KxH456.so", "KxH489.so",
-                        "KxH492.so"}) {}
+                        "KxH492.so", "KxH495Flask.so"}) {}
 
     void SetUpBench() {
         LookAtFront(kOverview, kOverviewDistance);
@@ -133,6 +137,69 @@ TEST_F(BenchInstruments, TheFlowmeterDropsItsLawsPressureAtTheFlowTheValveSetsAl
     m_meter = ChildOf(m_table, 0);
     ASSERT_TRUE(m_meter.GetUnknown());
     EXPECT_TRUE(WaitFor(metered)) << "flow " << Read().flow << ", drop " << Read().drop;
+}
+
+// The level the flask's state record holds, mm; -1 when it cannot be read.
+double FlaskLevel(const KxCOMObject& flask) {
+    KxCOMObject asked = flask;
+    BYTE* block = nullptr;
+    if (FAILED(asked.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return -1.0;
+    int32_t version = 0;
+    double level = -1.0;
+    KxMemoryArchive(block, 0).ReadInt(version).ReadDouble(level);
+    CoTaskMemFree(block);
+    return version == 2 ? level : -1.0;
+}
+
+// Power unit P -> compensated valve -> flask; the valve at 9 % fills it at 11.37 x 0.09 l/min.
+// Emptied from its context menu it fills again; reopened, it goes on from the level it was saved at.
+TEST_F(BenchInstruments, TheFlaskFillsAtTheLinesFlowEmptiesByCommandAndKeepsItsLevelAfterReopening) {
+    SetUpBench();
+    KxCOMObject valve =
+        PlaceOnTable(kCompensatedValveCommand, m_table, kValveSpot.x + 300.0, kValveSpot.y + 200.0);
+    KxCOMObject flask = PlaceOnTable(kFlaskCommand, m_table, kManifoldSpot.x, kManifoldSpot.y);
+    ASSERT_TRUE(valve.GetUnknown() && flask.GetUnknown());
+    ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, valve, kValveInlet).GetUnknown());
+    const KxCOMObject line = ConnectHose(valve, kValveOutlet, flask, 1);
+    ASSERT_TRUE(line.GetUnknown());
+    const std::map<KxUIntArray, QPoint> parts = PartsShown(valve, ScreenBox(valve, 90.0, 160.0), 3);
+    const auto knob = parts.find(Names({kValveKnob}));
+    ASSERT_NE(knob, parts.end()) << "the valve's knob does not show";
+    ASSERT_TRUE(SetKnob(knob->second, 9));
+    FocusView();
+    ToggleSwitch(m_unit);
+    const auto filling = [&] {
+        double flow = 0.0;
+        Paused([&] {
+            const HoseState hose = ReadHose(line);
+            flow = (hose.pressures[0] - hose.pressures[1]) / kHoseResistance;
+        });
+        return std::fabs(flow - kValveFlowPerSetting * 0.09) < 1e-6 && FlaskLevel(flask) > 10.0;
+    };
+    ASSERT_TRUE(WaitFor(filling)) << "level " << FlaskLevel(flask);
+    Shoot("flask-circuit");
+    // The hose's end covers the port: the flask is clicked on its wall, half way down.
+    KxCOMObject shown = flask;
+    KxPoint3D top;
+    shown.GetTerminalWorldPosition(1, top);
+    const std::optional<QPoint> wall =
+        FindNear(flask, {}, Project(KxPoint3D(top.x, top.y, top.z - 90.0, 1.0)), 12);
+    ASSERT_TRUE(wall) << "the flask's wall does not show";
+    const double full = FlaskLevel(flask);
+    ASSERT_TRUE(ChooseFromContextMenu(*wall, kEmptyFlaskCommand));
+    FocusView();
+    EXPECT_LT(FlaskLevel(flask), 0.5 * full) << "emptied";
+    EXPECT_TRUE(WaitFor([&] { return FlaskLevel(flask) > 5.0; })) << "and filling again";
+
+    // Read before saving: the file holds at least this much.
+    const double saved = FlaskLevel(flask);
+    Save("flask.qrf");
+    Reopen();
+    m_table = Document().GetComponents()[1];
+    flask = ChildOf(m_table, 2);
+    ASSERT_TRUE(flask.GetUnknown());
+    EXPECT_GE(FlaskLevel(flask), saved);
+    EXPECT_TRUE(WaitFor([&] { return FlaskLevel(flask) > saved + 5.0; })) << "it goes on filling";
 }
 
 // The top-level window of a cut-away view, by its title; null when none shows.
