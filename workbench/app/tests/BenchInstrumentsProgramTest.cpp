@@ -93,6 +93,22 @@ protected:
         return end - 1;
     }
 
+    // Where the meter's marker shows for a flow: on its near side, facing the meter view's eye. The
+    // meter stands unturned, its tube along x between its ports.
+    QPoint MarkerOnScreen(double flow) {
+        KxCOMObject meter = m_meter;
+        KxPoint3D inlet, outlet;
+        meter.GetTerminalWorldPosition(kMeterInlet, inlet);
+        meter.GetTerminalWorldPosition(kMeterOutlet, outlet);
+        EXPECT_NEAR(outlet.x - inlet.x, 156.0, 1e-6) << "the meter stands unturned";
+        // The ring is 1 long from where it stands.
+        const double x = -46.8 + flow * 71.6 / 3.4 + 0.5;
+        // The ring's radius 15.25 about the tube's axis (17.75, 30.5), towards the eye.
+        const double y = 17.75 - 15.25 * 0.926;
+        const double z = 30.5 + 15.25 * 0.38;
+        return Project(KxPoint3D(inlet.x + (x + 78.0), inlet.y + (y - 17.75), inlet.z + (z - 46.25), 1.0));
+    }
+
     // The children of the reopened table and unit, in the order they were put on them.
     KxCOMObject ChildOf(const KxCOMObject& parent, int index) {
         KxCOMObject shown = parent;
@@ -130,13 +146,37 @@ TEST_F(BenchInstruments, TheFlowmeterDropsItsLawsPressureAtTheFlowTheValveSetsAl
     EXPECT_TRUE(WaitFor(metered)) << "flow " << Read().flow << ", drop " << Read().drop;
     Shoot("flowmeter-circuit");
 
+    // Seen in the meter's view, the marker moves from where 1.02 l/min puts it to where 2.27 l/min
+    // does, and the tube between the two places stays as it was.
+    AimAt(m_meter, kxMeterViewKind);
+    const QImage slow = Grab();
+    LookAtFront(kOverview, kOverviewDistance);
+    ASSERT_TRUE(SetKnob(knob->second, 20));
+    FocusView();
+    const double faster = kValveFlowPerSetting * 0.2;
+    ASSERT_TRUE(WaitFor([&] { return std::fabs(Read().flow - faster) < 1e-6; })) << "flow " << Read().flow;
+    AimAt(m_meter, kxMeterViewKind);
+    const QImage fast = Grab();
+    const QPoint before = MarkerOnScreen(flow);
+    const QPoint after = MarkerOnScreen(faster);
+    const QPoint between = MarkerOnScreen(0.5 * (flow + faster));
+    ASSERT_TRUE(slow.rect().contains(Around(between, 5))) << "the tube between the two places shows";
+    EXPECT_GT(ChangedPixels(slow, fast, Around(before, 5)), 5) << "the marker left " << before.x();
+    EXPECT_GT(ChangedPixels(slow, fast, Around(after, 5)), 5) << "and came to " << after.x();
+    EXPECT_EQ(ChangedPixels(slow, fast, Around(between, 5)), 0) << "nothing else moved";
+    LookAtFront(kOverview, kOverviewDistance);
+    const auto fastMetered = [&] {
+        const Reading reading = Read();
+        return std::fabs(reading.flow - faster) < 1e-6 && std::fabs(reading.drop - MeterDrop(faster)) < 1e-6;
+    };
+
     Save("flowmeter.qrf");
     Reopen();
     m_unit = Document().GetComponents()[0];
     m_table = Document().GetComponents()[1];
     m_meter = ChildOf(m_table, 0);
     ASSERT_TRUE(m_meter.GetUnknown());
-    EXPECT_TRUE(WaitFor(metered)) << "flow " << Read().flow << ", drop " << Read().drop;
+    EXPECT_TRUE(WaitFor(fastMetered)) << "flow " << Read().flow << ", drop " << Read().drop;
 }
 
 // The level the flask's state record holds, mm; -1 when it cannot be read.
