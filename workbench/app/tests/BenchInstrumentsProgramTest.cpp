@@ -93,6 +93,14 @@ protected:
         return end - 1;
     }
 
+    // Where the flow control valve's knob shows.
+    std::optional<QPoint> KnobOf(const KxCOMObject& valve) const {
+        const std::map<KxUIntArray, QPoint> parts = PartsShown(valve, ScreenBox(valve, 90.0, 160.0), 3);
+        const auto knob = parts.find(Names({kValveKnob}));
+        if (knob == parts.end()) return std::nullopt;
+        return knob->second;
+    }
+
     // Where the meter's marker shows for a flow: on its near side, facing the meter view's eye. The
     // meter stands unturned, its tube along x between its ports.
     QPoint MarkerOnScreen(double flow) {
@@ -132,10 +140,9 @@ TEST_F(BenchInstruments, TheFlowmeterDropsItsLawsPressureAtTheFlowTheValveSetsAl
     ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, valve, kValveInlet).GetUnknown());
     ASSERT_TRUE(ConnectHose(valve, kValveOutlet, m_meter, kMeterInlet).GetUnknown());
     ASSERT_TRUE(ConnectHose(m_meter, kMeterOutlet, m_unit, kUnitReturnPort).GetUnknown());
-    const std::map<KxUIntArray, QPoint> parts = PartsShown(valve, ScreenBox(valve, 90.0, 160.0), 3);
-    const auto knob = parts.find(Names({kValveKnob}));
-    ASSERT_NE(knob, parts.end()) << "the valve's knob does not show";
-    ASSERT_TRUE(SetKnob(knob->second, 9));
+    const std::optional<QPoint> knob = KnobOf(valve);
+    ASSERT_TRUE(knob) << "the valve's knob does not show";
+    ASSERT_TRUE(SetKnob(*knob, 9));
     FocusView();
     ToggleSwitch(m_unit);
     const double flow = kValveFlowPerSetting * 0.09;
@@ -151,7 +158,7 @@ TEST_F(BenchInstruments, TheFlowmeterDropsItsLawsPressureAtTheFlowTheValveSetsAl
     AimAt(m_meter, kxMeterViewKind);
     const QImage slow = Grab();
     LookAtFront(kOverview, kOverviewDistance);
-    ASSERT_TRUE(SetKnob(knob->second, 20));
+    ASSERT_TRUE(SetKnob(*knob, 20));
     FocusView();
     const double faster = kValveFlowPerSetting * 0.2;
     ASSERT_TRUE(WaitFor([&] { return std::fabs(Read().flow - faster) < 1e-6; })) << "flow " << Read().flow;
@@ -202,10 +209,9 @@ TEST_F(BenchInstruments, TheFlaskFillsAtTheLinesFlowEmptiesByCommandAndKeepsItsL
     ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, valve, kValveInlet).GetUnknown());
     const KxCOMObject line = ConnectHose(valve, kValveOutlet, flask, 1);
     ASSERT_TRUE(line.GetUnknown());
-    const std::map<KxUIntArray, QPoint> parts = PartsShown(valve, ScreenBox(valve, 90.0, 160.0), 3);
-    const auto knob = parts.find(Names({kValveKnob}));
-    ASSERT_NE(knob, parts.end()) << "the valve's knob does not show";
-    ASSERT_TRUE(SetKnob(knob->second, 9));
+    const std::optional<QPoint> knob = KnobOf(valve);
+    ASSERT_TRUE(knob) << "the valve's knob does not show";
+    ASSERT_TRUE(SetKnob(*knob, 9));
     FocusView();
     ToggleSwitch(m_unit);
     const auto filling = [&] {

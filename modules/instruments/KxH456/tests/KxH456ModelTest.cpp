@@ -170,13 +170,8 @@ TEST_F(Flowmeter, NamesItsPortsAndHasItsFootprintMountsAndPicture) {
     int base = 0;
     Meter().GetCommandBase(base);
     EXPECT_EQ(base, ID_FLOWMETER);
-    std::unique_ptr<pf::Menu> menu;
-    m_valve.component.GetMenu(kxContextMenu, menu);
-    ASSERT_TRUE(menu && menu->items.size() == 1);
-    std::vector<UINT> ids;
-    for (const pf::MenuItem& item : menu->items.front().items)
-        ids.push_back(item.id);
-    EXPECT_EQ(ids, (std::vector<UINT>{ID_DELETE, ID_ROTATE, kxCloseUpViewCommand, kxMeterViewCommand}));
+    EXPECT_EQ(valvetest::ContextMenuIds(m_valve.component),
+              (std::vector<UINT>{ID_DELETE, ID_ROTATE, kxCloseUpViewCommand, kxMeterViewCommand}));
 }
 
 TEST_F(Flowmeter, TheMeterViewLooksAtTheTubeFromTheFront) {

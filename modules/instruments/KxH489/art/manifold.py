@@ -19,33 +19,10 @@ import bmp  # noqa: E402
 
 WIDTH, HEIGHT = 314, 109
 ORIGIN = (4, -27)
-PAPER = (236, 236, 236)
-STEEL = (150, 150, 160)
-EDGE = (60, 60, 70)
-LIGHT = (250, 250, 250)
-
 # Rectangles of the design (left, top, right, bottom): the block, then what is cut out of it.
 BLOCK = (12, 55, 291, 113)
 OPENINGS = [(35, 50, 54, 80), (106, 50, 125, 80), (177, 50, 196, 80), (248, 50, 267, 80),
             (20, 80, 283, 105), (142, 105, 161, 125)]
-
-
-def fill(picture, rect, colour):
-    left, top, right, bottom = rect
-    x0, y0 = ORIGIN
-    # The canvas counts rows from the bottom.
-    picture.box(left + x0, HEIGHT - (bottom + y0), right + x0, HEIGHT - (top + y0), colour)
-
-
-def cutaway():
-    picture = bmp.Picture(WIDTH, HEIGHT, PAPER)
-    left, top, right, bottom = BLOCK
-    fill(picture, (left - 2, top - 2, right + 2, bottom + 2), EDGE)
-    fill(picture, BLOCK, STEEL)
-    for rect in OPENINGS:
-        fill(picture, rect, LIGHT)
-    return picture
-
 
 BLACK, SILVER, GREY, RED, BLUE, WHITE = 0, 7, 8, 9, 4, 15
 CATALOGUE = [
@@ -62,5 +39,5 @@ CATALOGUE = [
 
 if __name__ == "__main__":
     here = Path(__file__).resolve().parent
-    cutaway().save(here / "KxH489_cutaway.bmp")
+    bmp.section(WIDTH, HEIGHT, ORIGIN, BLOCK, OPENINGS).save(here / "KxH489_cutaway.bmp")
     bmp.write_16_colour(here / "KxH489_catalogue.bmp", bmp.paint(24, WHITE, CATALOGUE))

@@ -93,13 +93,8 @@ TEST_F(Manifold4, NamesItsPortsHasNoFootprintTakesOnlyHosePortsAndOffersItsCutaw
     int base = 0;
     Model().GetCommandBase(base);
     EXPECT_EQ(base, ID_FOUR_PORT_MANIFOLD);
-    std::unique_ptr<pf::Menu> menu;
-    m_manifold.component.GetMenu(kxContextMenu, menu);
-    ASSERT_TRUE(menu && menu->items.size() == 1);
-    std::vector<UINT> ids;
-    for (const pf::MenuItem& item : menu->items.front().items)
-        ids.push_back(item.id);
-    EXPECT_EQ(ids, (std::vector<UINT>{ID_DELETE, ID_ROTATE, ID_CLOSE_UP_VIEW, ID_CUTAWAY_VIEW}));
+    EXPECT_EQ(valvetest::ContextMenuIds(m_manifold.component),
+              (std::vector<UINT>{ID_DELETE, ID_ROTATE, ID_CLOSE_UP_VIEW, ID_CUTAWAY_VIEW}));
 }
 
 // A component with two hose ports: the manifold mounts on its port 2 as a restored document does.

@@ -75,14 +75,9 @@ TEST_F(Flask, NamesItsPortAndHasItsFootprintPictureAndMenus) {
     int base = 0;
     Model().GetCommandBase(base);
     EXPECT_EQ(base, ID_PLASTIC_FLASK);
-    std::unique_ptr<pf::Menu> menu;
-    m_flask.component.GetMenu(kxContextMenu, menu);
-    ASSERT_TRUE(menu && menu->items.size() == 1);
-    std::vector<UINT> ids;
-    for (const pf::MenuItem& item : menu->items.front().items)
-        ids.push_back(item.id);
-    EXPECT_EQ(ids, (std::vector<UINT>{ID_DELETE, ID_ROTATE, 0, ID_CLOSE_UP_VIEW, ID_METER_VIEW, 0,
-                                      ID_EMPTY_FLASK}));
+    EXPECT_EQ(
+        valvetest::ContextMenuIds(m_flask.component),
+        (std::vector<UINT>{ID_DELETE, ID_ROTATE, 0, ID_CLOSE_UP_VIEW, ID_METER_VIEW, 0, ID_EMPTY_FLASK}));
 }
 
 struct FillCase {
