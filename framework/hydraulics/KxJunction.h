@@ -17,6 +17,8 @@
 
 #include "framework/hydraulics/KxHydraulics.h"
 
+#include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,12 @@ class KxJunction {
 public:
     // The ports in terminal order: terminal i + 1 is ports[i]. Not owned.
     explicit KxJunction(std::vector<KxTerminalHyd*> ports) : m_ports(std::move(ports)) {}
+    // The ports an equipment keeps in an array, in terminal order.
+    template <class Port, size_t N>
+    explicit KxJunction(const std::array<std::unique_ptr<Port>, N>& ports) : m_ports(N) {
+        for (size_t i = 0; i < N; ++i)
+            m_ports[i] = ports[i].get();
+    }
 
     // Every port's nodes become -1. When a source reached the equipment (fluid state 0) every port
     // takes nextNode as its pressure node, and nextNode advances by one.

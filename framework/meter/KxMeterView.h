@@ -25,3 +25,10 @@ KxCloseParam KxMakeCloseParam(const KxPoint3D& direction, const KxPoint3D& targe
 
 // Gives an instrument its "Close-up View" and "Meter View" records.
 void KxSetMeterViews(KxEquipment& instrument, const KxCloseParam& closeUp, const KxCloseParam& meterView);
+
+class KxMemoryArchive;
+
+// The rest of an instrument's older (version 1) state record: a flag and, when it is set, the window
+// placement of a meter window that no longer exists, read and not used (eleven int32: length, flags,
+// show command, the minimum and maximum positions and the normal rectangle).
+void KxSkipOlderMeterWindow(KxMemoryArchive& archive);

@@ -1,6 +1,7 @@
 """What the modules' picture scripts share: writing .bmp files, 16-colour ones on the standard palette
 and 24-bit ones, painting rectangles of palette colours, a 24-bit canvas addressed from its
-lower-left corner, and a picture on it that draws discs, thick lines and text. The writers take rows
+lower-left corner, a picture on it that draws discs, thick lines and text, and the sectioned block
+of a cut-away window's background. The writers take rows
 top row first, as a picture is looked at; the file keeps them bottom row first, each padded to a
 whole number of 32-bit words. A script imports this module by its path relative to the script's own
 file."""
@@ -97,6 +98,7 @@ GLYPHS = {
     "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
     "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
     "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
+    "G": [".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."],
     "H": ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
     "I": ["###", ".#.", ".#.", ".#.", ".#.", ".#.", "###"],
     "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
@@ -112,6 +114,7 @@ GLYPHS = {
     "Y": ["#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
     "+": [".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."],
     "-": [".....", ".....", ".....", "#####", ".....", ".....", "....."],
+    ".": ["..", "..", "..", "..", "..", "##", "##"],
     " ": ["...", "...", "...", "...", "...", "...", "..."],
 }
 
@@ -147,3 +150,25 @@ class Picture(Canvas):
                             for dx in range(scale):
                                 self.put(x + j * scale + dx, y + dy, colour)
             x += len(rows[0]) * scale + gap
+
+
+def section(width, height, origin, block, openings):
+    """The background of a block's cut-away window, width x height: the block in steel with a dark
+    edge, and the openings cut out of it left light (the window paints the chambers). Rectangles are
+    (left, top, right, bottom) of the design's drawing, whose point (x, y) lies at the window pixel
+    origin + (x, y), counted from the top left."""
+    paper, steel, edge, light = (236, 236, 236), (150, 150, 160), (60, 60, 70), (250, 250, 250)
+    picture = Picture(width, height, paper)
+
+    def fill(rect, colour):
+        left, top, right, bottom = rect
+        x0, y0 = origin
+        # The canvas counts rows from the bottom.
+        picture.box(left + x0, height - (bottom + y0), right + x0, height - (top + y0), colour)
+
+    left, top, right, bottom = block
+    fill((left - 2, top - 2, right + 2, bottom + 2), edge)
+    fill(block, steel)
+    for rect in openings:
+        fill(rect, light)
+    return picture

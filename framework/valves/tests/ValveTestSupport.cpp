@@ -79,6 +79,16 @@ void ExpectFace(KxCOMObject& component, KxEquipment& model, const Face& face) {
     EXPECT_EQ(bitmap.GetHeight(), 24);
 }
 
+std::vector<UINT> ContextMenuIds(KxCOMObject& component) {
+    std::unique_ptr<pf::Menu> menu;
+    component.GetMenu(kxContextMenu, menu);
+    std::vector<UINT> ids;
+    if (!menu || menu->items.size() != 1) return ids;
+    for (const pf::MenuItem& item : menu->items.front().items)
+        ids.push_back(item.id);
+    return ids;
+}
+
 void WriteShownViewRecord(KxMemoryArchive& archive) {
     archive.WriteInt(1).WriteInt(1).WriteInt(0).WriteInt(1);
     archive.WritePoint(POINT{-1, -1}).WritePoint(POINT{-1, -1}).WriteRect(RECT{20, 30, 420, 180});

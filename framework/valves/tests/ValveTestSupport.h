@@ -63,6 +63,9 @@ struct Face {
 };
 void ExpectFace(KxCOMObject& component, KxEquipment& model, const Face& face);
 
+// The command ids of the component's context menu, in order, 0 for a separator.
+std::vector<UINT> ContextMenuIds(KxCOMObject& component);
+
 // One equation: its residual and its non-zero coefficients by node.
 struct Row {
     double residual;

@@ -3,6 +3,7 @@
 #include "KxH453Parts.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/graphics/KxMakeEach.h"
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxTerminalHydM.h"
 
@@ -11,9 +12,6 @@ namespace {
 constexpr char kModelName[] = "KxH453";
 constexpr int32_t kStateVersion = 2;
 constexpr int32_t kOlderStateVersion = 1;
-// An older document's window placement: length, flags, show command, the minimum and maximum
-// positions and the normal rectangle, eleven int32 in all.
-constexpr int kOlderPlacementInts = 11;
 constexpr RECT kFootprint{-63, 60, 57, -60};
 constexpr double kPortMountHeight = 45.0;
 
@@ -47,30 +45,14 @@ KxCloseParam MeterView() {
                             250, 250);
 }
 
-std::vector<KxTerminalHyd*>
-PortsOf(const std::array<std::unique_ptr<KxTerminalHydM>, KxH453::portCount>& ports) {
-    std::vector<KxTerminalHyd*> list;
-    for (const auto& port : ports)
-        list.push_back(port.get());
-    return list;
-}
-
-template <class Part, size_t N>
-std::array<std::unique_ptr<Part>, N> MakeEach(KxGraphicObject* owner, int drawFlags) {
-    std::array<std::unique_ptr<Part>, N> parts;
-    for (auto& part : parts)
-        part = std::make_unique<Part>(owner, drawFlags);
-    return parts;
-}
-
 } // namespace
 
 KxH453::KxH453(KxEquipment* owner, int drawFlags)
     : KxModelHyd(owner), m_body(std::make_unique<KxP8726>(this, drawFlags)),
-      m_fittings(MakeEach<KxP8297, portCount>(this, drawFlags)),
-      m_ports(MakeEach<KxTerminalHydM, portCount>(this, drawFlags)),
+      m_fittings(KxMakeEach<KxP8297, portCount>(this, drawFlags)),
+      m_ports(KxMakeEach<KxTerminalHydM, portCount>(this, drawFlags)),
       m_plate(std::make_unique<KxP8733>(this, drawFlags)),
-      m_dial(std::make_unique<KxGauge0>(this, drawFlags)), m_junction(PortsOf(m_ports)) {
+      m_dial(std::make_unique<KxGauge0>(this, drawFlags)), m_junction(m_ports) {
     m_drawFlags = drawFlags;
     for (int i = 0; i < portCount; ++i) {
         m_ports[static_cast<size_t>(i)]->SetNameId(IDS_GAUGE_PORT);
@@ -126,12 +108,5 @@ void KxH453::SerializeState(KxMemoryArchive& archive, bool storing) {
         m_lastPressure.store(pressure);
         return;
     }
-    if (version != kOlderStateVersion) return;
-    int32_t placementStored = 0;
-    archive.ReadInt(placementStored);
-    if (placementStored == 0) return;
-    for (int i = 0; i < kOlderPlacementInts; ++i) {
-        int32_t unused = 0;
-        archive.ReadInt(unused);
-    }
+    if (version == kOlderStateVersion) KxSkipOlderMeterWindow(archive);
 }

@@ -5,6 +5,7 @@
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/cutview/KxCutView.h"
+#include "framework/graphics/KxMakeEach.h"
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/parts/KxTerminalVirtual.h"
@@ -53,21 +54,13 @@ KxCloseParam CloseUpView() {
                             1.0, 250, 250);
 }
 
-template <class Part, size_t N>
-std::array<std::unique_ptr<Part>, N> MakeEach(KxGraphicObject* owner, int flags) {
-    std::array<std::unique_ptr<Part>, N> parts;
-    for (auto& part : parts)
-        part = std::make_unique<Part>(owner, flags);
-    return parts;
-}
-
 } // namespace
 
 KxH450::KxH450(KxEquipment* owner, int drawFlags)
-    : KxModelHyd(owner), m_ports(MakeEach<KxTerminalHydM, 2>(this, drawFlags)),
+    : KxModelHyd(owner), m_ports(KxMakeEach<KxTerminalHydM, 2>(this, drawFlags)),
       m_sensorZone(std::make_unique<KxTerminalVirtualF>(this, drawFlags)),
       m_flywheel(std::make_unique<KxFlyWheel>(this, drawFlags)),
-      m_fittings(MakeEach<KxP8290, 2>(this, drawFlags)), m_bosses(MakeEach<KxP8220, 2>(this, drawFlags)),
+      m_fittings(KxMakeEach<KxP8290, 2>(this, drawFlags)), m_bosses(KxMakeEach<KxP8220, 2>(this, drawFlags)),
       m_plate(std::make_unique<KxP8633>(this, drawFlags)),
       m_bracket(std::make_unique<KxP8304>(this, drawFlags)),
       m_body(std::make_unique<KxHydraulicMotor>(this, drawFlags)) {

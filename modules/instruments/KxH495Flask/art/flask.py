@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Draws the measuring flask's pictures as .bmp files:
+
+KxH495Flask_graduations.bmp (256 x 256, 24 bits), the wall's graduations. The picture wraps once
+round the wall: its width runs round the circumference, its height up the wall from the bottom
+(bottom row) to the 142 mm top (top row). The wall's radius is 35.5 mm, so v ml stand
+v x 1000 / (pi x 35.5 x 35.5) mm high. One half of the circumference carries the millilitres, 100
+to 400, the other the US gallons, .02 to .12.
+
+KxH495Flask_catalogue.bmp (24 x 24, 16 colours), the catalogue picture: the flask on its stand.
+
+Run it from this folder after changing it: python3 flask.py
+"""
+import math
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "art"))
+import bmp  # noqa: E402
+
+SIZE = 256
+WALL = 142.0
+AREA = math.pi * 35.5 * 35.5
+LITRES_PER_GALLON = 3.785411784
+
+CLEAR = (225, 235, 245)
+INK = (30, 30, 60)
+
+
+def height_of(millilitres):
+    return int(round(millilitres * 1000.0 / AREA / WALL * (SIZE - 1)))
+
+
+def graduations():
+    picture = bmp.Picture(SIZE, SIZE, CLEAR)
+    for ml in range(50, 551, 50):
+        y = height_of(ml)
+        major = ml % 100 == 0 and ml <= 400
+        picture.box(8, y, 56 if major else 36, y + 2, INK)
+        if major:
+            picture.text(str(ml), 84, y + 1, 2, INK)
+    picture.text("ML", 84, height_of(480), 2, INK)
+    for hundredths in range(2, 13, 2):
+        litres = hundredths / 100.0 * LITRES_PER_GALLON
+        y = height_of(litres * 1000.0)
+        picture.box(136, y, 184, y + 2, INK)
+        picture.text("." + str(hundredths).rjust(2, "0"), 216, y + 1, 2, INK)
+    picture.text("GAL", 210, height_of(520), 2, INK)
+    return picture
+
+
+BLACK, SILVER, GREY, BLUE, WHITE = 0, 7, 8, 12, 15
+CATALOGUE = [
+    (SILVER, 7, 3, 17, 21),   # wall
+    (BLUE, 8, 12, 16, 21),    # oil
+    (GREY, 10, 1, 14, 3),     # top
+    (BLACK, 4, 21, 20, 23),   # stand
+]
+
+
+if __name__ == "__main__":
+    here = Path(__file__).resolve().parent
+    graduations().save(here / "KxH495Flask_graduations.bmp")
+    bmp.write_16_colour(here / "KxH495Flask_catalogue.bmp", bmp.paint(24, WHITE, CATALOGUE))
