@@ -301,7 +301,8 @@ protected:
         if (!at) return nullptr;
         EXPECT_TRUE(ChooseFromContextMenu(*at, kCutawayViewCommand));
         QWidget* window = nullptr;
-        QTest::qWaitFor([&] { return (window = CutawayWindow(title)) != nullptr; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = CutawayWindow(title)) != nullptr; }, 5000))
+            << "no cut-away window " << title.toStdString();
         FocusView();
         return window;
     }
