@@ -158,6 +158,8 @@ protected:
     // point nearest the middle of where it shows. Each pick draws the whole bench in selection mode,
     // which costs Mesa 22 memory per vertex: scans are kept to small regions.
     std::map<KxUIntArray, QPoint> PartsShown(const KxCOMObject& component, QRect region, int step) const;
+    // A point of a component's frame in the world, for a component turned about the vertical only.
+    static KxPoint3D World(const KxCOMObject& component, const KxPoint3D& local);
     // Where a terminal's link point lies in the window.
     QPoint TerminalPoint(const KxCOMObject& component, int terminal) const;
     // A terminal's link point as the view shows it.
@@ -210,6 +212,13 @@ protected:
     // A line's free end led from start by way of over and further to end, checking on the way from
     // over to further that more than changed pixels came within radius of further and left over.
     void LeadFreeEnd(QPoint start, QPoint over, QPoint further, QPoint end, int radius, int changed);
+
+    // A banana-plug wire from a free jack to another jack, made with the mouse: a click on the first
+    // jack, the plug led over the bench, a click on the second jack, or on the plug that sits in it
+    // already, on whose back the new plug then goes.
+    void Wire(const KxCOMObject& from, int fromJack, const KxCOMObject& to, int toJack);
+    // Where to plug into a jack: the jack, or the top plug of the stack in it.
+    std::optional<QPoint> WhereToPlug(const KxCOMObject& device, int jack) const;
 
     // Where the tube of a hose between two points of the view shows: the point nearest their middle
     // on the line across them.

@@ -31,12 +31,15 @@ SEGMENTS = {
 }
 DIGITS = ["abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg", "abcdfg"]
 
-# r/min in 5 rows, top row first.
-UNIT = ["........#..........#...",
-        "##.##..#...##.##......#",
-        "#.....#....#.#.#.#..##.",
-        "#....#.....#.#.#.#.#.#.",
-        "#...#......#...#.#.#.#."]
+# The letters of r/min in 5 rows, top row first; one blank column between letters.
+LETTERS = [
+    ["...", "#.#", "##.", "#..", "#.."],
+    ["....#", "...#.", "..#..", ".#...", "#...."],
+    [".....", "##.#.", "#.#.#", "#.#.#", "#.#.#"],
+    ["#", ".", "#", "#", "#"],
+    ["....", "###.", "#..#", "#..#", "#..#"],
+]
+UNIT = [".".join(letter[row] for letter in LETTERS) + "." for row in range(5)]
 
 # The turning arrow, top row first: a ring open at the upper right with its head there.
 ARROW = [".....######..",
