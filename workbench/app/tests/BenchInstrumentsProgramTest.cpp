@@ -205,7 +205,7 @@ TEST_F(BenchInstruments,
 
 // The tachometer dropped on the motor's flywheel couples to it. Its display, seen through its meter
 // view's record, shows the motor standing, turning, and standing again while the flywheel is held;
-// saved and reopened, it is coupled again and shows the motor turning.
+// saved and reopened, it is coupled again, shows the motor turning and opens its meter view.
 TEST_F(BenchInstruments, TheTachometerOnTheFlywheelShowsTheMotorsSpeedAlsoAfterReopening) {
     LookAtFront(kMotorOverview, kOverviewDistance);
     m_unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
@@ -252,6 +252,9 @@ TEST_F(BenchInstruments, TheTachometerOnTheFlywheelShowsTheMotorsSpeedAlsoAfterR
     LookAtFront(kMotorOverview, kOverviewDistance);
     ASSERT_TRUE(WaitFor([&] { return Turning(); })) << "the reopened motor runs: " << Speed();
     EXPECT_GT(ChangedPixels(standing, Display(), DisplayRegion()), 20) << "the display shows the speed";
+    const auto shown = FindNear(m_tachometer, {}, Project(World(m_tachometer, kDisplay)), 20);
+    ASSERT_TRUE(shown) << "the reopened tachometer does not show";
+    EXPECT_NE(OpenMeterView(*shown, m_tachometer), nullptr) << "the tachometer's meter view";
 }
 
 } // namespace
