@@ -64,6 +64,7 @@ HRESULT KxComBase::QueryInterface(REFIID iid, void** object) {
     const IID& wanted = iid == IID_IUnknown ? IID_IComponent : iid;
     for (const InterfaceEntry& entry : kInterfaces) {
         if (*entry.iid != wanted) continue;
+        if (!Answers(wanted)) return E_NOINTERFACE;
         IUnknown* part = entry.get(this);
         part->AddRef();
         *object = part;

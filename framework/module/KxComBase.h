@@ -192,6 +192,9 @@ public:
     HRESULT CheckSolution(LONG domain, DOUBLEARRAY* x, LONG reserved, LONG* restart) override;
 
 protected:
+    // A module whose object answers fewer than the fourteen (an instrument the calculator never
+    // sees has no ICalcul) says which it leaves out; every one is answered here.
+    virtual bool Answers(REFIID) const { return true; }
     // A module whose object answers an interface beyond the fourteen (the lines' IProperties) derives
     // from both, answers it here and passes IUnknown's three methods on to this class; null for every
     // other interface.

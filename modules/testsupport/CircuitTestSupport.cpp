@@ -3,6 +3,7 @@
 #include "framework/com/KxInterfaces.h"
 #include "framework/equipment/KxEquipment.h"
 #include "platform/com.h"
+#include "platform/file.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -110,6 +111,24 @@ HRESULT SerializeOn(KxCOMObject& component, pf::Archive& archive) {
     const HRESULT result = serialize->Serialize(archive.GetFile(), archive.IsLoading() ? 1 : 0);
     serialize->Release();
     return result;
+}
+
+void StoreAndLoad(KxCOMObject& stored, KxCOMObject& loaded) {
+    const fs::path folder = MakeTempFolder("quor-stream");
+    ASSERT_FALSE(folder.empty());
+    const std::string file = (folder / "component.bin").string();
+    {
+        pf::File out(file, pf::File::modeWriteCreate);
+        pf::Archive archive(out, pf::Archive::store);
+        ASSERT_EQ(SerializeOn(stored, archive), S_OK);
+        archive.Close();
+    }
+    {
+        pf::File in(file, pf::File::modeRead);
+        pf::Archive archive(in, pf::Archive::load);
+        EXPECT_EQ(SerializeOn(loaded, archive), S_OK);
+    }
+    fs::remove_all(folder);
 }
 
 void Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {

@@ -54,6 +54,9 @@ KxCOMObject LastChild(KxCOMObject& component);
 // The component's own answer to storing or loading it through its stream, which the proxy's call
 // does not pass on.
 HRESULT SerializeOn(KxCOMObject& component, pf::Archive& archive);
+// Stores a component through its stream into a file of a temporary folder and loads another
+// component (made afresh) from that file; the folder goes afterwards.
+void StoreAndLoad(KxCOMObject& stored, KxCOMObject& loaded);
 // As the 3-D view does: a press on a free port makes a hose, whose free end is dropped on the other
 // port.
 void Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort);

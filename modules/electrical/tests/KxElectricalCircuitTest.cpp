@@ -7,19 +7,17 @@
 #include "framework/com/KxInterfaces.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "modules/testsupport/CalculProbe.h"
-#include "modules/testsupport/CalculatorRun.h"
+#include "modules/testsupport/RunningCircuit.h"
 #include "platform/taskmem.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
-using circuittest::Path;
 using circuittest::Register;
 using namespace electrical;
 
@@ -72,7 +70,7 @@ private:
     std::vector<int> m_cycles;
 };
 
-class ElectricalCircuit : public testing::Test {
+class ElectricalCircuit : public circuittest::RunningCircuit {
 protected:
     void SetUp() override {
         for (const char* module :
@@ -83,35 +81,6 @@ protected:
         m_relay = &Add("KxH468");
         m_lamps = &Add("KxH474");
     }
-    void TearDown() override {
-        m_run.Stop();
-        circuittest::DeleteComponents(m_components);
-    }
-
-    KxCOMObject& Add(const char* progId) { return circuittest::AddComponent(m_components, progId); }
-    void Wire(KxCOMObject& from, int fromJack, KxCOMObject& to, int toJack) {
-        ASSERT_TRUE(circuittest::Wire(from, fromJack, to, toJack).GetUnknown());
-    }
-
-    // Every device and the probe to the calculator.
-    void Start() {
-        std::vector<IUnknown*> list;
-        for (KxCOMObject& component : m_components)
-            list.push_back(component.GetUnknown());
-        list.push_back(&m_probe);
-        m_run.Start(list);
-    }
-
-    // The mouse on a part of a device, as the view passes it on; the answer of the press.
-    static std::string Press(KxCOMObject& device, UINT part) {
-        std::string action;
-        device.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, part}), action, 0);
-        return action;
-    }
-    static void Release(KxCOMObject& device, int flags = 0) {
-        std::string action;
-        device.OnButtonUp(flags, KxPoint3D(), action);
-    }
     void SwitchSupply() {
         Press(*m_supply, kPowerSwitch);
         m_run.Resume();
@@ -119,23 +88,6 @@ protected:
 
     bool Energised() { return RecordValue(*m_relay, 0) == 1; }
     bool Lit(int lamp) { return RecordValue(*m_lamps, lamp) == 1; }
-    // Waits for a state, then runs the calculator on; false when it did not come.
-    template <class Done> bool Reaches(Done done) {
-        const bool reached = m_run.PauseWhen(done);
-        m_run.Resume();
-        return reached;
-    }
-    // Runs the calculator for some cycles and answers whether the state held in every one seen.
-    template <class Holds> bool Keeps(Holds holds) {
-        const uint64_t until = m_run.SimulatedTime() + 20 * circuittest::CalculatorRun::kTick;
-        bool kept = true;
-        m_run.PauseWhen([&] {
-            kept = kept && holds();
-            return m_run.SimulatedTime() > until;
-        });
-        m_run.Resume();
-        return kept;
-    }
 
     // Supply -> NO button -> relay coil -> supply; the lamp station's upper lamp on the relay's NO
     // contact 1, its lower lamp on the NC contact 1 of the same common.
@@ -150,10 +102,8 @@ protected:
         Wire(*m_lamps, kLowerB, *m_supply, kMinus);
     }
 
-    std::deque<KxCOMObject> m_components;
-    // Outlives the calculator's hold on it.
+    // The calculator lets go of it when the fixture stops it.
     PassProbe m_probe;
-    circuittest::CalculatorRun m_run;
     KxCOMObject* m_supply = nullptr;
     KxCOMObject* m_station = nullptr;
     KxCOMObject* m_relay = nullptr;
@@ -189,7 +139,7 @@ TEST_F(ElectricalCircuit, EachDeviceIsItsModulesClassWithTheEquipmentInterfaces)
 
 TEST_F(ElectricalCircuit, TheNoButtonDrivesTheRelayWhoseContactsSwapTheLamps) {
     WireButtonRelayAndLamps();
-    Start();
+    Start({&m_probe});
     EXPECT_TRUE(Keeps([&] { return !Lit(kLowerLamp) && !Lit(kUpperLamp); })) << "the supply is off";
     SwitchSupply();
     ASSERT_TRUE(Reaches([&] { return Lit(kLowerLamp) && !Lit(kUpperLamp) && !Energised(); }))
@@ -212,7 +162,7 @@ TEST_F(ElectricalCircuit, ACoilWiredTheWrongWayRoundIsNotEnergised) {
     Wire(*m_relay, kCommon1, *m_supply, kPlus);
     Wire(*m_relay, kNo1, *m_lamps, kUpperB);
     Wire(*m_lamps, kUpperA, *m_supply, kMinus);
-    Start();
+    Start({&m_probe});
     SwitchSupply();
     Press(*m_station, kNoButton);
     EXPECT_TRUE(Keeps([&] { return !Energised() && !Lit(kUpperLamp); }));
@@ -224,7 +174,7 @@ TEST_F(ElectricalCircuit, ARelayHeldInThroughItsOwnContactStaysEnergisedUntilThe
     WireButtonRelayAndLamps();
     Wire(*m_relay, kCommon3, *m_supply, kPlus);
     Wire(*m_relay, kNo3, *m_relay, kCoilPlus);
-    Start();
+    Start({&m_probe});
     SwitchSupply();
     ASSERT_TRUE(Reaches([&] { return Lit(kLowerLamp); }));
     EXPECT_TRUE(Keeps([&] { return !Energised(); })) << "nothing pulls it in before the button";
@@ -251,7 +201,7 @@ TEST_F(ElectricalCircuit, ARelayFedThroughItsOwnNcContactIsCutOffAfterTheMostPas
     Wire(*m_relay, kCoilMinus, *m_supply, kMinus);
     Wire(*m_lamps, kUpperA, *m_supply, kPlus);
     Wire(*m_lamps, kUpperB, *m_supply, kMinus);
-    Start();
+    Start({&m_probe});
     EXPECT_TRUE(Keeps([&] { return !Energised(); }));
     std::vector<int> passes = m_probe.Take();
     EXPECT_TRUE(!passes.empty() && passes.back() == 1) << "a settled circuit needs one pass";

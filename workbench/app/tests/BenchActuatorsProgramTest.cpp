@@ -56,17 +56,6 @@ protected:
         return placed;
     }
 
-    // A point of a component's frame in the world.
-    static KxPoint3D World(const KxCOMObject& component, const KxPoint3D& local) {
-        KxCOMObject shown = component;
-        KxPoint3D origin;
-        shown.GetWorldPosition(origin);
-        const double angle = shown.GetDisplayAngle() * 3.14159265358979323846 / 180.0;
-        return KxPoint3D(origin.x + std::cos(angle) * local.x - std::sin(angle) * local.y,
-                         origin.y + std::sin(angle) * local.x + std::cos(angle) * local.y, origin.z + local.z,
-                         1.0);
-    }
-
     // The components of the reopened bench: the unit, the table and what stands on the table.
     KxCOMObject FindReopened(QuorDoc& document) {
         EXPECT_EQ(document.GetComponents().size(), 2u);

@@ -14,6 +14,7 @@
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/views/KxOpenGLRC.h"
 #include "workbench/views/KxSelection.h"
+#include "workbench/views/QuorUserWndActionRules.h"
 #include "workbench/views/QuorView.h"
 #include "workbench/views/QuorViewDlg.h"
 
@@ -312,6 +313,50 @@ QuorViewDlg* BenchProgram::OpenMeterView(QPoint at, const KxCOMObject& component
     return nullptr;
 }
 
+KxPoint3D BenchProgram::World(const KxCOMObject& component, const KxPoint3D& local) {
+    KxCOMObject shown = component;
+    KxPoint3D origin;
+    shown.GetWorldPosition(origin);
+    const double angle = shown.GetDisplayAngle() * 3.14159265358979323846 / 180.0;
+    return KxPoint3D(origin.x + std::cos(angle) * local.x - std::sin(angle) * local.y,
+                     origin.y + std::sin(angle) * local.x + std::cos(angle) * local.y, origin.z + local.z,
+                     1.0);
+}
+
+void BenchProgram::Wire(const KxCOMObject& from, int fromJack, const KxCOMObject& to, int toJack) {
+    const std::optional<QPoint> start = FindTerminal(from, fromJack);
+    const std::optional<QPoint> end = WhereToPlug(to, toJack);
+    ASSERT_TRUE(start && end) << "jack " << fromJack << " or " << toJack << " does not show";
+    Click(*start);
+    ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing) << "no wire came out of the jack";
+    Glide(*start, *end, 12);
+    Click(*end);
+    ASSERT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
+    const KxCOMObject wire = LastChild(from);
+    EXPECT_TRUE(wire.GetUnknown() && LinkAt(from, fromJack) == wire) << fromJack << " -> " << toJack;
+}
+
+std::optional<QPoint> BenchProgram::WhereToPlug(const KxCOMObject& device, int jack) const {
+    // A wire's socket on the back of its plug 1 is its terminal 3, of its plug 2 its terminal 4.
+    constexpr int kSocketOfPlug = 2;
+    KxCOMObject top = device;
+    int part = jack;
+    for (int depth = 0; depth < 8; ++depth) {
+        KxCOMObject asked = top;
+        asked.SetActivePart(part);
+        KxCOMObject plug;
+        int plugNumber = 0, kind = 0;
+        asked.GetTerminalLink(plug, plugNumber, kind);
+        asked.SetActivePart(0);
+        if (!plug.GetUnknown()) break;
+        // The next plug sits in the socket on this plug's back.
+        top = plug;
+        part = plugNumber + kSocketOfPlug;
+    }
+    const int shown = top == device ? jack : part - kSocketOfPlug;
+    return FindNear(top, Names({static_cast<UINT>(shown)}), TerminalPoint(top, shown));
+}
+
 QPoint BenchProgram::Project(const KxPoint3D& world) const {
     POINT out{0, 0};
     View().ProjectToWindow(out, world);
@@ -569,40 +614,6 @@ KxCOMObject BenchProgram::ConnectHose(const KxCOMObject& from, int fromPort, con
     EXPECT_TRUE(hose.GetUnknown() && LinkAt(from, fromPort) == hose && LinkAt(to, toPort) == hose)
         << "the hose does not join the two ports";
     return hose;
-}
-
-void BenchProgram::Wire(const KxCOMObject& from, int fromJack, const KxCOMObject& to, int toJack) {
-    const std::optional<QPoint> start = FindTerminal(from, fromJack);
-    const std::optional<QPoint> end = WhereToPlug(to, toJack);
-    ASSERT_TRUE(start && end) << "jack " << fromJack << " or " << toJack << " does not show";
-    Click(*start);
-    ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing) << "no wire came out of the jack";
-    Glide(*start, *end, 12);
-    Click(*end);
-    ASSERT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
-    const KxCOMObject wire = LastChild(from);
-    EXPECT_TRUE(wire.GetUnknown() && LinkAt(from, fromJack) == wire) << fromJack << " -> " << toJack;
-}
-
-std::optional<QPoint> BenchProgram::WhereToPlug(const KxCOMObject& device, int jack) const {
-    // A wire's socket on the back of its plug 1 is its terminal 3, of its plug 2 its terminal 4.
-    constexpr int kSocketOfPlug = 2;
-    KxCOMObject top = device;
-    int part = jack;
-    for (int depth = 0; depth < 8; ++depth) {
-        KxCOMObject asked = top;
-        asked.SetActivePart(part);
-        KxCOMObject plug;
-        int plugNumber = 0, kind = 0;
-        asked.GetTerminalLink(plug, plugNumber, kind);
-        asked.SetActivePart(0);
-        if (!plug.GetUnknown()) break;
-        // The next plug sits in the socket on this plug's back.
-        top = plug;
-        part = plugNumber + kSocketOfPlug;
-    }
-    const int shown = top == device ? jack : part - kSocketOfPlug;
-    return FindNear(top, Names({static_cast<UINT>(shown)}), TerminalPoint(top, shown));
 }
 
 void BenchProgram::LeadFreeEnd(QPoint start, QPoint over, QPoint further, QPoint end, int radius,

@@ -158,6 +158,8 @@ protected:
     // point nearest the middle of where it shows. Each pick draws the whole bench in selection mode,
     // which costs Mesa 22 memory per vertex: scans are kept to small regions.
     std::map<KxUIntArray, QPoint> PartsShown(const KxCOMObject& component, QRect region, int step) const;
+    // A point of a component's frame in the world, for a component turned about the vertical only.
+    static KxPoint3D World(const KxCOMObject& component, const KxPoint3D& local);
     // Where a terminal's link point lies in the window.
     QPoint TerminalPoint(const KxCOMObject& component, int terminal) const;
     // A terminal's link point as the view shows it.

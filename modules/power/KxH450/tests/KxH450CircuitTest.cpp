@@ -6,13 +6,10 @@
 // flywheel stops it and the pump's flow goes over the relief valve; its state record comes back
 // through the module's stream.
 #include "modules/testsupport/FluidCircuit.h"
-#include "platform/archive.h"
-#include "platform/file.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -26,7 +23,6 @@ constexpr UINT kPowerSwitch = 4;
 constexpr double kPumpFlow = 3.4;
 constexpr double kReliefSetting = 700.0;
 
-namespace fs = std::filesystem;
 using circuittest::Hose;
 using circuittest::Path;
 
@@ -115,20 +111,8 @@ TEST_F(MotorCircuit, ItsRecordComesBackThroughItsStream) {
     m_motor->GetTerminalValue(kxRevolutionsValue, kPortA, revolutions);
     ASSERT_GT(speed, 1900.0);
 
-    const fs::path file = circuittest::MakeTempFolder("quor-motor-file") / "motor.bin";
-    {
-        pf::File out(file.string(), pf::File::modeWriteCreate);
-        pf::Archive archive(out, pf::Archive::store);
-        ASSERT_EQ(circuittest::SerializeOn(*m_motor, archive), S_OK);
-        archive.Close();
-    }
     KxCOMObject& reopened = Add("KxH450");
-    {
-        pf::File in(file.string(), pf::File::modeRead);
-        pf::Archive archive(in, pf::Archive::load);
-        ASSERT_EQ(circuittest::SerializeOn(reopened, archive), S_OK);
-    }
-    fs::remove_all(file.parent_path());
+    ASSERT_NO_FATAL_FAILURE(circuittest::StoreAndLoad(*m_motor, reopened));
     double reopenedSpeed = 0.0;
     double reopenedRevolutions = 0.0;
     reopened.GetTerminalValue(kxShaftSpeedValue, kFlywheel, reopenedSpeed);

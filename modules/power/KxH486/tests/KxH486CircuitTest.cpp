@@ -6,14 +6,11 @@
 // settles where the device's spring balances the piston: 61.18 mm. Drawn, the device follows the
 // rod; saved and opened again, the cylinder comes back coupled to it.
 #include "modules/testsupport/FluidCircuit.h"
-#include "platform/archive.h"
-#include "platform/file.h"
 #include "platform/glheadless.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -31,7 +28,6 @@ constexpr double kReliefSetting = 700.0;
 constexpr double kBalance = 61.1812;
 constexpr double kSpringRate = 74.074;
 
-namespace fs = std::filesystem;
 using circuittest::Child;
 using circuittest::Hose;
 using circuittest::Path;
@@ -110,20 +106,8 @@ TEST_F(LoadCircuit, At700PsiTheRodSettlesWhereTheSpringBalancesItAndTheDeviceFol
 // its rod coupled to the device's coupling, starting retracted as a rod put on the device does.
 TEST_F(LoadCircuit, SavedAndOpenedAgainTheCylinderIsCoupledToTheDevice) {
     DropCylinderOnDevice();
-    const fs::path file = circuittest::MakeTempFolder("quor-load-file") / "device.bin";
-    {
-        pf::File out(file.string(), pf::File::modeWriteCreate);
-        pf::Archive archive(out, pf::Archive::store);
-        ASSERT_EQ(circuittest::SerializeOn(*m_device, archive), S_OK);
-        archive.Close();
-    }
     KxCOMObject& reopened = Add("KxH486");
-    {
-        pf::File in(file.string(), pf::File::modeRead);
-        pf::Archive archive(in, pf::Archive::load);
-        ASSERT_EQ(circuittest::SerializeOn(reopened, archive), S_OK);
-    }
-    fs::remove_all(file.parent_path());
+    ASSERT_NO_FATAL_FAILURE(circuittest::StoreAndLoad(*m_device, reopened));
 
     KxCOMObject cylinder = Child(reopened, 0);
     ASSERT_TRUE(cylinder.GetUnknown());

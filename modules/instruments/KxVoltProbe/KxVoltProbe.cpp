@@ -1,0 +1,86 @@
+#include "KxVoltProbe.h"
+#include "KxSelector.h"
+#include "KxVoltProbeIds.h"
+#include "KxVoltProbeParts.h"
+
+#include "framework/core/KxMemoryArchive.h"
+#include "framework/graphics/KxLed.h"
+#include "framework/meter/KxMeterView.h"
+#include "framework/parts/KxJackMiniF.h"
+
+static_assert(IDB_JACK_FACE == KxJackMiniF::kFaceBitmap &&
+              IDR_EQUIPMENT_MENU == KxModelElec::kElecEquipmentMenu &&
+              IDR_CONTEXT_MENU == KxModelElec::kElecContextMenu);
+
+namespace {
+
+constexpr char kModelName[] = "KxVoltProbe";
+constexpr int32_t kStateVersion = 1;
+constexpr int kPositions = 2;
+constexpr int kRange = 90;
+constexpr int kBodyTexture = 0;
+constexpr int kBodyTextureVariant = 0;
+
+KxCloseParam CloseUpView() {
+    return KxMakeCloseParam(KxPoint3D(0.0, -0.40167, 0.398, 0.0), KxPoint3D(1.594, 5.4, 24.181, 1.0), 300,
+                            1.0, 200, 250);
+}
+
+// The wire sees a live state at a jack: the probe's own "+" come round, or a load's answer.
+bool Live(int state) {
+    return state == kxSupplyPlus || state == kxLoadInput;
+}
+
+} // namespace
+
+KxVoltProbe::KxVoltProbe(KxEquipment* owner, int drawFlags)
+    : KxModelElec(owner), m_jacks{AddJack(1, IDS_TERMINAL_1, drawFlags),
+                                  AddJack(2, IDS_TERMINAL_2, drawFlags)},
+      m_selector(std::make_unique<KxSelector>(this, drawFlags)),
+      m_body(std::make_unique<KxP8108>(this, drawFlags)), m_led(std::make_unique<KxLed>(this, drawFlags)) {
+    m_drawFlags = drawFlags;
+    SetSubPart(0, m_selector.get());
+    LayOut();
+    Declare(kModelName, ID_VOLT_PROBE, IDS_TITLE, CloseUpView());
+    m_body->SetTextureName(m_typeName);
+    m_body->SetTextureVariant(kBodyTextureVariant);
+    m_body->SetTextureResource(IDB_BODY, kBodyTexture);
+    m_selector->SetFaceBitmap(IDB_SELECTOR_FACE);
+    m_selector->SetPositionCount(kPositions);
+    m_selector->SetRange(kRange);
+    m_selector->SetPosition(voltageTest);
+}
+
+KxVoltProbe::~KxVoltProbe() = default;
+
+void KxVoltProbe::GetBitmap(KxBitmap& bitmap) {
+    bitmap.LoadBitmap(IDB_CATALOGUE);
+}
+
+int KxVoltProbe::TerminalState(int) {
+    return m_selector->GetPosition() == continuityTest ? kxSupplyPlus : kxLoadInput;
+}
+
+void KxVoltProbe::UpdateDevice(int&, bool& changed) {
+    bool lit = false;
+    if (m_selector->GetPosition() != continuityTest)
+        lit = IsLit(1, 2);
+    else if (IsLinked(1) && IsLinked(2))
+        lit = Live(LinkState(1)) && Live(LinkState(2));
+    if (m_lit.exchange(lit) == lit) return;
+    ChangedOnScreen(changed, true);
+}
+
+// A record that cannot be read leaves the selector as it was: the selector checks all of its record
+// before it applies any of it.
+void KxVoltProbe::SerializeState(KxMemoryArchive& archive, bool storing) {
+    if (storing) {
+        archive.WriteInt(kStateVersion);
+        m_selector->SerializeState(archive, true);
+        return;
+    }
+    int32_t version = 0;
+    archive.ReadInt(version);
+    if (version != kStateVersion) throw "Unknown file format!";
+    m_selector->SerializeState(archive, false);
+}

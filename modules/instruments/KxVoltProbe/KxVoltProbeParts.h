@@ -1,0 +1,20 @@
+// The tester's body: a flat slab whose front shows the printed letters of the two functions, and a
+// block behind it. The picture is the slab's only texture, id 0.
+#pragma once
+
+#include "framework/graphics/KxBox.h"
+#include "framework/graphics/KxTexturedBox.h"
+#include "framework/graphics/KxTexturedSubPart.h"
+
+class KxP8108 final : public KxGraphicObject, public KxTexturedSubPart {
+public:
+    KxP8108(KxGraphicObject* owner, int drawFlags);
+
+    void DrawGeometry(int mode) override;
+
+    const KxTexturedBox& GetFace() const { return m_face; }
+
+private:
+    KxTexturedBox m_face;
+    KxBox m_block;
+};
