@@ -154,9 +154,10 @@ TEST(KxSpring, TheWireIsATubeAroundAHelixOfHalfTurns) {
                 EXPECT_NEAR(Distance(p, net[i][2]), 5.0, 1e-5);
             }
             EXPECT_EQ(net[0][0], spring.GetNet(1 - half, segment)[0][3]) << "the halves close the tube";
-            if (segment + 1 < KxSpring::segmentCount)
+            if (segment + 1 < KxSpring::segmentCount) {
                 for (size_t j = 0; j < 4; ++j)
                     EXPECT_EQ(net[3][j], spring.GetNet(half, segment + 1)[0][j]) << segment << " " << j;
+            }
         }
     }
 }
