@@ -8,6 +8,7 @@
 
 #include <QPolygon>
 #include <QRegion>
+#include <initializer_list>
 #include <vector>
 
 class QPainter;
@@ -27,6 +28,10 @@ public:
     // The first region is copied, later ones are added to it.
     void AddRegion(const QRegion& region);
     void AddPoint(const POINT& point);
+    void AddPoints(std::initializer_list<POINT> points) {
+        for (const POINT& point : points)
+            AddPoint(point);
+    }
     void Draw(QPainter* painter) const;
 
     // The bands of the gradient over the region's bounding box; none for an empty region.
