@@ -129,6 +129,11 @@ int KxCutView::GetFlowStep(const double& flow) const {
     return size > kFlowThreshold ? sign : 0;
 }
 
+void KxCutView::SetPathFlow(KxPath& path, const double& flow, const int& direction) const {
+    path.SetWidth(GetFlowStep(flow));
+    path.SetDirection(direction);
+}
+
 COLORREF KxCutView::GetPressureColor(const double& pressure) const {
     const double full = m_pressureScale;
     if (pressure > full) return KxRGB(0, 0, 175);

@@ -76,6 +76,9 @@ public:
     static float ShownFlow(float flow) { return flow > -0.03f && flow < 0.03f ? 0.0f : flow; }
     // Signed arrow width 0..6 of a flow against the flow scale.
     int GetFlowStep(const double& flow) const;
+    // A path's arrows as wide as the flow's step, running in the direction given (1 along its
+    // segments, -1 against them).
+    void SetPathFlow(KxPath& path, const double& flow, const int& direction) const;
     // The shade of a chamber at this pressure against the pressure scale.
     COLORREF GetPressureColor(const double& pressure) const;
     // The module's string at (x, y) in 10-point "Arial Bold", black on a transparent background.

@@ -34,6 +34,9 @@ public:
     }
     void Draw(QPainter* painter) const;
 
+    const QPolygon& GetOutline() const { return m_points; }
+    // The fill colour, the first colour of a gradient.
+    COLORREF GetColor() const { return m_color; }
     // The bands of the gradient over the region's bounding box; none for an empty region.
     std::vector<Strip> GetGradientStrips() const;
 

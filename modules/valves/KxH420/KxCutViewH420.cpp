@@ -72,18 +72,12 @@ KxCutViewH420::KxCutViewH420() : KxCutView(IDD_CUTAWAY, IDB_CUTAWAY) {
     m_routes.reserve(pathCount);
     for (const Route& route : kRoutes) {
         KxPath& path = m_routes.emplace_back(route.forward, route.backward);
-        for (int segment : route.segments)
-            path.AddSegment(kSegments[segment]);
+        path.AddSegments(kSegments, route.segments);
         if (route.clipped) path.SetRegion(picture);
     }
     m_screw.SetPercent(m_knobPercent);
     m_needleHead.SetPosition(m_knobPercent);
     m_needleCollar.SetPosition(m_knobPercent);
-}
-
-void KxCutViewH420::SetPathFlow(PathIndex path, float flow, int direction) {
-    m_routes[path].SetWidth(GetFlowStep(flow));
-    m_routes[path].SetDirection(direction);
 }
 
 void KxCutViewH420::Animate() {
@@ -96,10 +90,10 @@ void KxCutViewH420::Animate() {
         if (first == &m_routes[inletPath])
             m_routes[checkRoute].SetArrowOffset(m_routes[outletPath].GetArrowOffset());
         m_paths = {&m_routes[checkRoute]};
-        SetPathFlow(checkRoute, inletFlow, -1);
+        SetPathFlow(m_routes[checkRoute], inletFlow, -1);
     } else if (inletFlow < 0) {
         m_paths = {&m_routes[needleRoute]};
-        SetPathFlow(needleRoute, inletFlow, 1);
+        SetPathFlow(m_routes[needleRoute], inletFlow, 1);
     } else if (inletFlow > 0) {
         if (first == &m_routes[checkRoute]) {
             const int shift = m_routes[checkRoute].GetArrowOffset() - m_routes[outletPath].GetArrowOffset();
@@ -108,10 +102,10 @@ void KxCutViewH420::Animate() {
                 m_routes[path].AdvancePhase(shift);
         }
         m_paths = {&m_routes[inletPath], &m_routes[needlePath], &m_routes[checkPath], &m_routes[outletPath]};
-        SetPathFlow(inletPath, inletFlow, -1);
-        SetPathFlow(needlePath, needleFlow, -1);
-        SetPathFlow(checkPath, checkFlow, -1);
-        SetPathFlow(outletPath, m_outletFlow, -1);
+        SetPathFlow(m_routes[inletPath], inletFlow, -1);
+        SetPathFlow(m_routes[needlePath], needleFlow, -1);
+        SetPathFlow(m_routes[checkPath], checkFlow, -1);
+        SetPathFlow(m_routes[outletPath], m_outletFlow, -1);
     } else {
         m_paths.clear();
     }

@@ -49,8 +49,6 @@ protected:
     void DrawUnderPaths(QPainter* painter) override;
 
 private:
-    void SetPathFlow(PathIndex path, float flow, int direction);
-
     KxCutViewScrew m_screw;
     KxCutViewValve m_ball;
     KxCutViewSpool m_needleHead;

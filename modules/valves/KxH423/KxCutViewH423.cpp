@@ -125,8 +125,7 @@ KxCutViewH423::KxCutViewH423() : KxCutView(IDD_CUTAWAY, IDB_CUTAWAY) {
     m_routes.reserve(pathCount);
     for (const Route& route : kRoutes) {
         KxPath& path = m_routes.emplace_back(route.forward, route.backward);
-        for (int segment : route.segments)
-            path.AddSegment(kSegments[segment]);
+        path.AddSegments(kSegments, route.segments);
         if (route.clip != none) path.SetRegion(ClipOf(route.clip));
     }
     ApplyKnob(m_knobPercent);
@@ -135,11 +134,6 @@ KxCutViewH423::KxCutViewH423() : KxCutView(IDD_CUTAWAY, IDB_CUTAWAY) {
 void KxCutViewH423::Colour(int region, int pressure) {
     m_regions[region].color = GetPressureColor(pressure);
     m_regions[region].shape.SetColor(m_regions[region].color);
-}
-
-void KxCutViewH423::SetPathFlow(PathIndex path, float flow, int direction) {
-    m_routes[path].SetWidth(GetFlowStep(flow));
-    m_routes[path].SetDirection(direction);
 }
 
 void KxCutViewH423::ApplyKnob(const int& percent) {
@@ -155,6 +149,7 @@ void KxCutViewH423::ApplyKnob(const int& percent) {
     }
     m_open = m_pressureP >= m_setting && m_flowP != 0;
     m_pilot.SetOpening(m_open ? 100 : 0);
+    m_pilot.Layout();
 }
 
 void KxCutViewH423::Animate() {
@@ -179,17 +174,17 @@ void KxCutViewH423::Animate() {
         // Some of the flow takes the pilot route, the rest the main seat.
         const float pilot = std::min(flowT, kPilotFlow);
         const float main = std::max(flowT - pilot, pilot);
-        SetPathFlow(pathA, flowP, 1);
-        SetPathFlow(pathB, main, 1);
-        SetPathFlow(pathC, pilot, 1);
-        SetPathFlow(pathD, flowT, 1);
+        SetPathFlow(m_routes[pathA], flowP, 1);
+        SetPathFlow(m_routes[pathB], main, 1);
+        SetPathFlow(m_routes[pathC], pilot, 1);
+        SetPathFlow(m_routes[pathD], flowT, 1);
         m_paths = {&m_routes[pathA], &m_routes[pathB], &m_routes[pathC], &m_routes[pathD]};
         Colour(r3, pressureP);
         Colour(r4, (pressureP + pressureT) / 2);
         Colour(r5, pressureT);
         return;
     }
-    SetPathFlow(pathE, flowP, flowP < 0 ? 1 : -1);
+    SetPathFlow(m_routes[pathE], flowP, flowP < 0 ? 1 : -1);
     m_paths = {&m_routes[pathE]};
     Colour(r3, pressureP);
     Colour(r4, pressureP);

@@ -57,7 +57,6 @@ private:
         KxCutViewPresReg shape;
         COLORREF color = 0;
     };
-    void SetPathFlow(PathIndex path, float flow, int direction);
     void Colour(int region, int pressure);
 
     KxCutViewSpool m_mainPoppet;

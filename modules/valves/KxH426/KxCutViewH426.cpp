@@ -107,8 +107,7 @@ KxCutViewH426::KxCutViewH426() : KxCutView(IDD_CUTAWAY, IDB_CUTAWAY) {
     m_routes.reserve(pathCount);
     for (const std::vector<int>& segments : kBuilt) {
         KxPath& path = m_routes.emplace_back(0, 0);
-        for (int segment : segments)
-            path.AddSegment(kSegments[segment]);
+        path.AddSegments(kSegments, segments);
     }
     ApplySetting(false);
     SetMainSpoolPosition(0);
@@ -116,13 +115,7 @@ KxCutViewH426::KxCutViewH426() : KxCutView(IDD_CUTAWAY, IDB_CUTAWAY) {
 
 void KxCutViewH426::Refill(PathIndex path, std::initializer_list<int> segments) {
     m_routes[path].ClearSegments();
-    for (int segment : segments)
-        m_routes[path].AddSegment(kSegments[segment]);
-}
-
-void KxCutViewH426::SetFlow(PathIndex path, float flow, int direction) {
-    m_routes[path].SetWidth(GetFlowStep(flow));
-    m_routes[path].SetDirection(direction);
+    m_routes[path].AddSegments(kSegments, segments);
 }
 
 void KxCutViewH426::Animate() {
@@ -135,7 +128,7 @@ void KxCutViewH426::Animate() {
     if (p == 0 || t != 0) {
         if (p == 0 || r == 0) {
             if (r == 0 && t != 0) {
-                SetFlow(drainPath, t, dir);
+                SetPathFlow(m_routes[drainPath], t, dir);
                 m_paths = {&m_routes[drainPath]};
             }
         } else if (r < 0) {
@@ -143,28 +136,28 @@ void KxCutViewH426::Animate() {
             m_checkOpening = 100;
             Refill(inletLeg, {8, 9, 10, 11, 12});
             Refill(tankLeg, {13, 4, 5, 6, 7});
-            SetFlow(inletLeg, r - t, -dir);
-            SetFlow(regulatedLeg, 0, dir);
-            SetFlow(tankLeg, t, 1);
+            SetPathFlow(m_routes[inletLeg], r - t, -dir);
+            SetPathFlow(m_routes[regulatedLeg], 0, dir);
+            SetPathFlow(m_routes[tankLeg], t, 1);
             m_paths = {&m_routes[inletLeg], &m_routes[tankLeg]};
         } else {
             Refill(inletLeg, {0, 1, 2});
             Refill(tankLeg, {4, 5, 6, 7});
-            SetFlow(inletLeg, p, dir);
-            SetFlow(regulatedLeg, r, dir);
-            SetFlow(tankLeg, t, dir);
+            SetPathFlow(m_routes[inletLeg], p, dir);
+            SetPathFlow(m_routes[regulatedLeg], r, dir);
+            SetPathFlow(m_routes[tankLeg], t, dir);
             m_paths = {&m_routes[inletLeg], &m_routes[regulatedLeg], &m_routes[tankLeg]};
         }
     } else if (r < 0) {
         m_checkOpening = 100;
         Refill(inletLeg, {8, 9, 10, 11, 12});
-        SetFlow(inletLeg, r - t, -dir);
-        SetFlow(regulatedLeg, 0, dir);
+        SetPathFlow(m_routes[inletLeg], r - t, -dir);
+        SetPathFlow(m_routes[regulatedLeg], 0, dir);
         m_paths = {&m_routes[inletLeg]};
     } else {
         Refill(inletLeg, {0, 1, 2});
-        SetFlow(inletLeg, p, dir);
-        SetFlow(regulatedLeg, p, dir);
+        SetPathFlow(m_routes[inletLeg], p, dir);
+        SetPathFlow(m_routes[regulatedLeg], p, dir);
         m_routes[regulatedLeg].SetArrowOffset(m_routes[inletLeg].GetArrowOffset());
         m_paths = {&m_routes[inletLeg], &m_routes[regulatedLeg]};
     }

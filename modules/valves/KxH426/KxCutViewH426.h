@@ -49,7 +49,6 @@ protected:
 
 private:
     void Refill(PathIndex path, std::initializer_list<int> segments);
-    void SetFlow(PathIndex path, float flow, int direction);
     // The screw and what moves with it follow the setting; the pilot opens while T flows.
     void ApplySetting(bool draining);
     void SetMainSpoolPosition(int percent);

@@ -11,7 +11,6 @@ constexpr int kY0 = 10;
 // The knob picture's left edge; the key colour around it that the section shows through.
 constexpr int kKnobLeft = 73;
 constexpr COLORREF kKeyColor = KxRGB(255, 0, 255);
-constexpr COLORREF kPoppetColor = KxRGB(235, 211, 5);
 // The arrow widths' range, and the steps the D and S arrows run on from the P arrows.
 constexpr int kWidestStep = 6;
 constexpr int kRunOn = 3;
@@ -45,6 +44,27 @@ const std::vector<Leg> kRoutes[] = {
      {105, 136, 105, 156},
      {105, 156, 101, 184}},
 };
+
+// The S and D couplings' poppet, D's, at rest.
+constexpr POINT kUprightPoppet[] = {{19, 71}, {19, 67}, {22, 67}, {23, 63}, {25, 61}, {26, 61}, {28, 63},
+                                    {29, 67}, {32, 67}, {32, 71}, {28, 71}, {28, 77}, {23, 77}, {23, 71}};
+
+// A coupling's spring: its ends at rest and pushed in by a hose.
+struct Spring {
+    KxCutViewH435::Port port;
+    int vertical;
+    POINT start;
+    POINT end;
+    POINT compressedStart;
+    POINT compressedEnd;
+};
+
+std::vector<POINT> Placed(std::initializer_list<POINT> points) {
+    std::vector<POINT> placed;
+    for (const POINT& point : points)
+        placed.push_back(At(point.x, point.y));
+    return placed;
+}
 
 KxSegment Placed(const Leg& leg) {
     return KxSegment(leg.x1, leg.y1 + kY0, leg.x2, leg.y2 + kY0);
@@ -109,51 +129,37 @@ KxCutViewH435::KxCutViewH435()
         region.SetColor(GetPressureColor(0));
 
     // The couplings: P's lies on its side at the bottom right, S's and D's stand upright.
-    Outline(m_poppets[portP], {{202, 273},
-                               {202, 272},
-                               {200, 268},
-                               {198, 267},
-                               {198, 265},
-                               {194, 265},
-                               {194, 269},
-                               {186, 269},
-                               {186, 274},
-                               {194, 274},
-                               {194, 278},
-                               {198, 278},
-                               {198, 276},
-                               {200, 275}});
-    m_poppets[portP].SetEndPosition(At(192, 273));
+    m_couplings[portP].SetPoppet(Placed({{202, 273},
+                                         {202, 272},
+                                         {200, 268},
+                                         {198, 267},
+                                         {198, 265},
+                                         {194, 265},
+                                         {194, 269},
+                                         {186, 269},
+                                         {186, 274},
+                                         {194, 274},
+                                         {194, 278},
+                                         {198, 278},
+                                         {198, 276},
+                                         {200, 275}}),
+                                 At(192, 273));
     for (const auto& [port, dx, dy] : {std::tuple{portS, 160, 45}, std::tuple{portD, 0, 0}}) {
-        Outline(m_poppets[port], {{19 + dx, 71 + dy},
-                                  {19 + dx, 67 + dy},
-                                  {22 + dx, 67 + dy},
-                                  {23 + dx, 63 + dy},
-                                  {25 + dx, 61 + dy},
-                                  {26 + dx, 61 + dy},
-                                  {28 + dx, 63 + dy},
-                                  {29 + dx, 67 + dy},
-                                  {32 + dx, 67 + dy},
-                                  {32 + dx, 71 + dy},
-                                  {28 + dx, 71 + dy},
-                                  {28 + dx, 77 + dy},
-                                  {23 + dx, 77 + dy},
-                                  {23 + dx, 71 + dy}});
-        m_poppets[port].SetEndPosition(At(19 + dx, 81 + dy));
+        std::vector<POINT> outline;
+        for (const POINT& point : kUprightPoppet)
+            outline.push_back(At(point.x + dx, point.y + dy));
+        m_couplings[port].SetPoppet(outline, At(19 + dx, 81 + dy));
     }
-    for (KxCutViewSpool& poppet : m_poppets) {
-        poppet.SetColors(kPoppetColor, KxRGB(0, 0, 0));
-        poppet.SetPosition(0);
+    const Spring springs[] = {{portD, 1, {32, 72}, {19, 110}, {32, 82}, {19, 110}},
+                              {portS, 1, {178, 117}, {193, 157}, {178, 127}, {193, 157}},
+                              {portP, 0, {151, 263}, {188, 278}, {151, 263}, {178, 278}}};
+    for (const Spring& spring : springs) {
+        KxCutViewSpring& coil = m_couplings[spring.port].GetSpring();
+        coil.SetStyle(spring.vertical, 3, 3, 6);
+        coil.SetEnds(At(spring.start.x, spring.start.y), At(spring.end.x, spring.end.y));
+        coil.SetCompressedEnds(At(spring.compressedStart.x, spring.compressedStart.y),
+                               At(spring.compressedEnd.x, spring.compressedEnd.y));
     }
-    m_couplingSprings[portD].SetStyle(1, 3, 3, 6);
-    m_couplingSprings[portD].SetEnds(At(32, 72), At(19, 110));
-    m_couplingSprings[portD].SetCompressedEnds(At(32, 82), At(19, 110));
-    m_couplingSprings[portS].SetStyle(1, 3, 3, 6);
-    m_couplingSprings[portS].SetEnds(At(178, 117), At(193, 157));
-    m_couplingSprings[portS].SetCompressedEnds(At(178, 127), At(193, 157));
-    m_couplingSprings[portP].SetStyle(0, 3, 3, 6);
-    m_couplingSprings[portP].SetEnds(At(151, 263), At(188, 278));
-    m_couplingSprings[portP].SetCompressedEnds(At(151, 263), At(178, 278));
 
     Outline(m_seat, {{101, 87}, {110, 87}, {110, 99}, {108, 99}, {108, 92}, {103, 92}, {103, 99}, {101, 99}});
     m_seat.SetEndPosition(At(101, 100));
@@ -200,9 +206,9 @@ void KxCutViewH435::SetFlows(const float& p, const float& s, const float& d) {
 }
 
 void KxCutViewH435::SetCouplings(const int& p, const int& s, const int& d) {
-    m_couplings[portP] = p;
-    m_couplings[portS] = s;
-    m_couplings[portD] = d;
+    m_linked[portP] = p;
+    m_linked[portS] = s;
+    m_linked[portD] = d;
 }
 
 void KxCutViewH435::SetKnob(const float& v) {
@@ -235,8 +241,7 @@ void KxCutViewH435::Animate() {
     const int shift = m_knobOffset - 2;
     for (Port port : {portD, portP, portS}) {
         const float flow = m_flows[port];
-        m_passages[port].SetWidth(GetFlowStep(flow));
-        m_passages[port].SetDirection(flow < 0 ? 1 : -1);
+        SetPathFlow(m_passages[port], flow, flow < 0 ? 1 : -1);
     }
     m_settingSpring.SetEnds(At(104, 100 + shift), At(108, 140));
     m_settingSpring.SetCompressedEnds(At(104, 100 + shift), At(108, 127));
@@ -247,10 +252,8 @@ void KxCutViewH435::Animate() {
                 GetPressureColor(m_pressures[portD].load()), GetPressureColor(0.1 * pressureP)};
     for (size_t region = 0; region < m_colors.size(); ++region)
         m_pressureRegions[region].SetColor(m_colors[region]);
-    for (Port port : {portP, portS, portD}) {
-        m_poppets[port].SetPosition(m_couplings[port]);
-        m_couplingSprings[port].SetPercent(m_couplings[port]);
-    }
+    for (Port port : {portP, portS, portD})
+        m_couplings[port].SetOpening(m_linked[port]);
     m_paths = {&m_passages[portS], &m_passages[portD], &m_passages[portP]};
 }
 
@@ -258,7 +261,7 @@ void KxCutViewH435::DrawUnderPaths(QPainter* painter) {
     m_settingSpring.Draw(painter);
     m_spoolSpring.Draw(painter);
     for (Port port : {portP, portD, portS})
-        m_couplingSprings[port].Draw(painter);
+        m_couplings[port].DrawBack(painter);
 }
 
 void KxCutViewH435::DrawOverPaths(QPainter* painter) {
@@ -269,9 +272,7 @@ void KxCutViewH435::DrawOverPaths(QPainter* painter) {
     m_spoolSpring.DrawLayer(painter, 2);
     m_settingSpring.DrawLayer(painter, 2);
     for (Port port : {portP, portS, portD})
-        m_poppets[port].Draw(painter);
-    for (Port port : {portP, portD, portS})
-        m_couplingSprings[port].DrawLayer(painter, 2);
+        m_couplings[port].Draw(painter);
     DrawLabel(painter, 205, kY0 + 264, IDS_LABEL_P, alignLeft);
     DrawLabel(painter, 185, kY0 + 90, IDS_LABEL_S, alignCenter);
     DrawLabel(painter, 25, kY0 + 45, IDS_LABEL_D, alignCenter);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/cutview/KxCutView.h"
+#include "framework/cutview/KxCutViewCoupling.h"
 #include "framework/cutview/KxCutViewSpool.h"
 #include "framework/cutview/KxCutViewSpring.h"
 #include "framework/graphics/KxBitmap.h"
@@ -36,7 +37,7 @@ public:
     int GetUpperPercent() const { return m_upperPercent; }
     int GetLowerPercent() const { return m_lowerPercent; }
     QPolygon GetSeat() const { return m_seat.GetOutline(); }
-    QPolygon GetPoppet(Port port) const { return m_poppets[port].GetOutline(); }
+    const KxCutViewCoupling& GetCoupling(Port port) const { return m_couplings[port]; }
     const KxCutViewSpring& GetSettingSpring() const { return m_settingSpring; }
     COLORREF GetRegionColor(int region) const { return m_colors[region]; }
 
@@ -51,8 +52,7 @@ private:
     KxCutViewSpool m_mainSpool;
     KxCutViewSpring m_settingSpring;
     KxCutViewSpring m_spoolSpring;
-    std::array<KxCutViewSpool, portCount> m_poppets;
-    std::array<KxCutViewSpring, portCount> m_couplingSprings;
+    std::array<KxCutViewCoupling, portCount> m_couplings;
     std::array<KxPath, portCount> m_passages;
     std::array<COLORREF, 4> m_colors{};
     QImage m_knobPicture;
@@ -62,7 +62,7 @@ private:
     int m_seatPercent = 0;
     std::array<std::atomic<int>, portCount> m_pressures{};
     std::array<std::atomic<float>, portCount> m_flows{};
-    std::array<std::atomic<int>, portCount> m_couplings{};
+    std::array<std::atomic<int>, portCount> m_linked{};
     std::atomic<int> m_pushedKnobOffset{2};
     std::atomic<int> m_pushedSeatPercent{0};
 };

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr COLORREF kKeyColor = KxRGB(255, 0, 255);
-constexpr COLORREF kPoppetColor = KxRGB(235, 211, 5);
 // The knob picture's place and how far it sinks as the throttle closes.
 constexpr int kKnobX = 236;
 constexpr int kKnobTop = 36;
@@ -108,14 +107,14 @@ KxCutViewH438::KxCutViewH438() : KxCutView(IDD_CUTAWAY, IDB_CUTAWAY) {
     m_screw.SetPercent(m_throttleOpening);
     for (int port = 0; port < 2; ++port) {
         const int shift = port == inlet ? 0 : kOutletShift;
+        std::vector<POINT> outline;
         for (const POINT& point : kPoppet)
-            m_poppets[port].AddPoint(POINT{point.x + shift, point.y});
-        m_poppets[port].SetEndPosition(POINT{36 + shift, 45});
-        m_poppets[port].SetColors(kPoppetColor, KxRGB(0, 0, 0));
-        m_poppets[port].SetPosition(0);
-        m_couplingSprings[port].SetStyle(1, 3, 4, 6);
-        m_couplingSprings[port].SetEnds(POINT{30 + shift, 52}, POINT{46 + shift, 94});
-        m_couplingSprings[port].SetCompressedEnds(POINT{30 + shift, 62}, POINT{46 + shift, 94});
+            outline.push_back(POINT{point.x + shift, point.y});
+        m_couplings[port].SetPoppet(outline, POINT{36 + shift, 45});
+        KxCutViewSpring& spring = m_couplings[port].GetSpring();
+        spring.SetStyle(1, 3, 4, 6);
+        spring.SetEnds(POINT{30 + shift, 52}, POINT{46 + shift, 94});
+        spring.SetCompressedEnds(POINT{30 + shift, 62}, POINT{46 + shift, 94});
     }
     m_routes.reserve(pathCount);
     for (const RECT& clip : kClips) {
@@ -145,16 +144,13 @@ void KxCutViewH438::SetCompensator(int openPercent) {
 }
 
 void KxCutViewH438::SetCouplings(int inlet, int outlet) {
-    m_couplings[KxCutViewH438::inlet] = std::clamp(inlet, 0, 100);
-    m_couplings[KxCutViewH438::outlet] = std::clamp(outlet, 0, 100);
+    m_linked[KxCutViewH438::inlet] = std::clamp(inlet, 0, 100);
+    m_linked[KxCutViewH438::outlet] = std::clamp(outlet, 0, 100);
 }
 
 void KxCutViewH438::Route(PathIndex path, std::initializer_list<int> segments, float flow) {
-    KxPath& route = m_routes[path];
-    for (int segment : segments)
-        route.AddSegment(kSegments[segment]);
-    route.SetWidth(GetFlowStep(flow));
-    route.SetDirection(flow < 0 ? 1 : -1);
+    m_routes[path].AddSegments(kSegments, segments);
+    SetPathFlow(m_routes[path], flow, flow < 0 ? 1 : -1);
 }
 
 void KxCutViewH438::Animate() {
@@ -198,17 +194,15 @@ void KxCutViewH438::Animate() {
     m_check.SetOpening(m_checkOpening);
     m_screw.SetPercent(m_throttleOpening);
     m_knobY = m_pushedKnobY;
-    for (int port = 0; port < 2; ++port) {
-        m_poppets[port].SetPosition(m_couplings[port]);
-        m_couplingSprings[port].SetPercent(m_couplings[port]);
-    }
+    for (int port = 0; port < 2; ++port)
+        m_couplings[port].SetOpening(m_linked[port]);
 }
 
 void KxCutViewH438::DrawUnderPaths(QPainter* painter) {
     m_compensatorSpring.Draw(painter);
     m_check.DrawBack(painter);
-    for (const KxCutViewSpring& spring : m_couplingSprings)
-        spring.Draw(painter);
+    for (const KxCutViewCoupling& coupling : m_couplings)
+        coupling.DrawBack(painter);
 }
 
 void KxCutViewH438::DrawOverPaths(QPainter* painter) {
@@ -217,10 +211,8 @@ void KxCutViewH438::DrawOverPaths(QPainter* painter) {
     m_check.Draw(painter);
     m_compensator.Draw(painter);
     m_compensatorSpring.DrawLayer(painter, 2);
-    for (const KxCutViewSpool& poppet : m_poppets)
-        poppet.Draw(painter);
-    for (const KxCutViewSpring& spring : m_couplingSprings)
-        spring.DrawLayer(painter, 2);
+    for (const KxCutViewCoupling& coupling : m_couplings)
+        coupling.Draw(painter);
     DrawLabel(painter, 38, 19, IDS_LABEL_INLET, alignCenter);
     DrawLabel(painter, 320, 18, IDS_LABEL_OUTLET, alignCenter);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "framework/cutview/KxCutView.h"
+#include "framework/cutview/KxCutViewCoupling.h"
 #include "framework/cutview/KxCutViewSpool.h"
 #include "framework/cutview/KxCutViewSpring.h"
 #include "framework/cutview/KxCutViewValve.h"
@@ -43,7 +44,7 @@ public:
     float GetBypassFlow() const { return m_bypassFlow; }
     const KxCutViewPresReg& GetRegion(int region) const { return m_pressureRegions[region]; }
     QPolygon GetCompensatorSpool() const { return m_compensator.GetOutline(); }
-    QPolygon GetPoppet(Port port) const { return m_poppets[port].GetOutline(); }
+    const KxCutViewCoupling& GetCoupling(Port port) const { return m_couplings[port]; }
 
 protected:
     void Animate() override;
@@ -57,8 +58,7 @@ private:
     KxCutViewValve m_check;
     KxCutViewSpring m_compensatorSpring;
     KxCutViewScrew m_screw;
-    std::array<KxCutViewSpool, 2> m_poppets;
-    std::array<KxCutViewSpring, 2> m_couplingSprings;
+    std::array<KxCutViewCoupling, 2> m_couplings;
     std::vector<KxPath> m_routes;
     QImage m_knobPicture;
     int m_knobY = 36;
@@ -73,5 +73,5 @@ private:
     std::atomic<int> m_throttleOpening{100};
     std::atomic<int> m_compensatorTravel{0};
     std::atomic<int> m_pushedKnobY{36};
-    std::array<std::atomic<int>, 2> m_couplings{};
+    std::array<std::atomic<int>, 2> m_linked{};
 };

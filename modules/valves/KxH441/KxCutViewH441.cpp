@@ -7,11 +7,11 @@
 
 namespace {
 
-// The ball's travel and how far it moves the chambers' boundary (pixels per percent).
-constexpr double kFlowScale = 3.4;
+// The ball's travel, in single precision as the flows come, and how far it moves the chambers'
+// boundary (pixels per percent).
+constexpr float kFlowScale = 3.4f;
 constexpr double kBoundaryPerPercent = 0.35;
 constexpr int kBallEdge = 134;
-constexpr COLORREF kPoppetColor = KxRGB(235, 211, 5);
 
 // The passage from the outlet coupling down, across under the ball and up to the inlet coupling.
 const KxSegment kSegments[] = {{29, 21, 29, 140},    {29, 140, 150, 140},  {150, 140, 150, 160},
@@ -35,22 +35,20 @@ KxCutViewH441::KxCutViewH441() : KxCutView(IDD_CUTAWAY, IDB_CUTAWAY), m_path(0, 
     m_ball.SetOpening(100);
     for (int port = 0; port < 2; ++port) {
         const int shift = port == 0 ? 0 : kInletShift;
+        std::vector<POINT> outline;
         for (const POINT& point : kPoppet)
-            m_poppets[port].AddPoint(POINT{point.x + shift, point.y});
-        m_poppets[port].SetEndPosition(POINT{27 + shift, 37});
-        m_poppets[port].SetColors(kPoppetColor, KxRGB(0, 0, 0));
-        m_poppets[port].SetPosition(0);
-        m_couplingSprings[port].SetStyle(1, 3, 4, 6);
+            outline.push_back(POINT{point.x + shift, point.y});
+        m_couplings[port].SetPoppet(outline, POINT{27 + shift, 37});
+        m_couplings[port].GetSpring().SetStyle(1, 3, 4, 6);
     }
-    m_couplingSprings[0].SetEnds(POINT{21, 44}, POINT{37, 86});
-    m_couplingSprings[0].SetCompressedEnds(POINT{21, 54}, POINT{37, 86});
-    m_couplingSprings[1].SetEnds(POINT{230, 44}, POINT{246, 87});
-    m_couplingSprings[1].SetCompressedEnds(POINT{230, 54}, POINT{246, 87});
+    m_couplings[0].GetSpring().SetEnds(POINT{21, 44}, POINT{37, 86});
+    m_couplings[0].GetSpring().SetCompressedEnds(POINT{21, 54}, POINT{37, 86});
+    m_couplings[1].GetSpring().SetEnds(POINT{230, 44}, POINT{246, 87});
+    m_couplings[1].GetSpring().SetCompressedEnds(POINT{230, 54}, POINT{246, 87});
     m_path.SetRegion(QRegion(KxQRect(15, 33, 256, 170)));
     m_pressureRegions.resize(2);
     m_paths.push_back(&m_path);
-    m_path.SetWidth(GetFlowStep(0));
-    m_path.SetDirection(-1);
+    SetPathFlow(m_path, 0, -1);
 }
 
 void KxCutViewH441::SetPressures(int outlet, int inlet) {
@@ -64,8 +62,8 @@ void KxCutViewH441::SetFlows(float outlet, float inlet) {
 }
 
 void KxCutViewH441::SetCouplings(int outlet, int inlet) {
-    m_couplings[0] = outlet;
-    m_couplings[1] = inlet;
+    m_linked[0] = outlet;
+    m_linked[1] = inlet;
 }
 
 int KxCutViewH441::GetBoundary() const {
@@ -100,27 +98,21 @@ void KxCutViewH441::Animate() {
     for (const KxSegment& segment : kSegments)
         m_path.AddSegment(segment);
     m_paths.push_back(&m_path);
-    m_path.SetWidth(GetFlowStep(outletFlow));
-    m_path.SetDirection(outletFlow > 0 ? -1 : 1);
-
-    for (int port = 0; port < 2; ++port) {
-        m_poppets[port].SetPosition(m_couplings[port]);
-        m_couplingSprings[port].SetPercent(m_couplings[port]);
-    }
+    SetPathFlow(m_path, outletFlow, outletFlow > 0 ? -1 : 1);
+    for (int port = 0; port < 2; ++port)
+        m_couplings[port].SetOpening(m_linked[port]);
 }
 
 void KxCutViewH441::DrawUnderPaths(QPainter* painter) {
     m_ball.DrawBack(painter);
-    for (const KxCutViewSpring& spring : m_couplingSprings)
-        spring.Draw(painter);
+    for (const KxCutViewCoupling& coupling : m_couplings)
+        coupling.DrawBack(painter);
 }
 
 void KxCutViewH441::DrawOverPaths(QPainter* painter) {
     m_ball.Draw(painter);
-    for (const KxCutViewSpool& poppet : m_poppets)
-        poppet.Draw(painter);
-    for (const KxCutViewSpring& spring : m_couplingSprings)
-        spring.DrawLayer(painter, 2);
+    for (const KxCutViewCoupling& coupling : m_couplings)
+        coupling.Draw(painter);
     DrawLabel(painter, 29, 11, IDS_LABEL_OUTLET, alignCenter);
     DrawLabel(painter, 237, 11, IDS_LABEL_INLET, alignCenter);
 }

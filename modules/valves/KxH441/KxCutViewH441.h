@@ -8,8 +8,7 @@
 #pragma once
 
 #include "framework/cutview/KxCutView.h"
-#include "framework/cutview/KxCutViewSpool.h"
-#include "framework/cutview/KxCutViewSpring.h"
+#include "framework/cutview/KxCutViewCoupling.h"
 #include "framework/cutview/KxCutViewValve.h"
 
 #include <array>
@@ -28,7 +27,7 @@ public:
     int GetTravel() const { return m_travel; }
     const KxCutViewValve& GetBall() const { return m_ball; }
     const KxPath& GetPath() const { return m_path; }
-    QPolygon GetPoppet(int port) const { return m_poppets[port].GetOutline(); }
+    const KxCutViewCoupling& GetCoupling(int port) const { return m_couplings[port]; }
     const KxCutViewPresReg& GetRegion(int region) const { return m_pressureRegions[region]; }
     // Where the two chambers meet, at the ball's edge.
     int GetBoundary() const;
@@ -40,13 +39,12 @@ protected:
 
 private:
     KxCutViewValve m_ball;
-    std::array<KxCutViewSpool, 2> m_poppets;
-    std::array<KxCutViewSpring, 2> m_couplingSprings;
+    std::array<KxCutViewCoupling, 2> m_couplings;
     KxPath m_path;
     std::atomic<int> m_outletPressure{0};
     std::atomic<int> m_inletPressure{0};
     std::atomic<float> m_outletFlow{0.0f};
     std::atomic<float> m_inletFlow{0.0f};
-    std::array<std::atomic<int>, 2> m_couplings{};
+    std::array<std::atomic<int>, 2> m_linked{};
     int m_travel = 100;
 };
