@@ -5,6 +5,7 @@
 #include "framework/graphics/KxBitmap.h"
 #include "platform/modulestate.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -57,7 +58,9 @@ KxCutView::KxCutView(int templateId, int backgroundId)
 KxCutView::~KxCutView() {
     if (!m_window) return;
     m_window->Detach();
-    delete m_window;
+    // A model released after the application has gone finds its window gone with the application's
+    // widgets: deleting it then would crash.
+    if (QCoreApplication::instance()) delete m_window;
 }
 
 bool KxCutView::Create() {

@@ -84,13 +84,13 @@ KxCutViewH426::KxCutViewH426() : KxCutView(IDD_CUTAWAY, IDB_CUTAWAY) {
     m_screw.SetOrientation(KxCutViewScrew::bottom);
     m_screw.SetPoints0(POINT{127, 53}, POINT{138, 121});
     m_screw.SetPoints100(POINT{127, 40}, POINT{138, 108});
-    // Knob cap, its grip, the lock nut, the screw's collar and the spring's upper seat: all rise 13
-    // pixels with the setting.
+    // Knob cap, its grip, its skirt down to the screw, the lock nut and the spring's upper seat: all
+    // rise 13 pixels with the setting.
     const std::initializer_list<POINT> settingParts[] = {
         {{112, 22}, {153, 22}, {154, 23}, {154, 40}, {153, 41}, {112, 41}, {111, 40}, {111, 23}},
         {{116, 26}, {149, 26}, {149, 37}, {116, 37}},
-        {{118, 60}, {147, 60}, {147, 72}, {118, 72}},
-        {{124, 72}, {141, 72}, {141, 78}, {124, 78}},
+        {{122, 41}, {143, 41}, {143, 56}, {122, 56}},
+        {{117, 56}, {148, 56}, {148, 66}, {117, 66}},
         {{122, 121}, {143, 121}, {143, 126}, {122, 126}},
     };
     const COLORREF settingColors[] = {kKnobColor, KxRGB(120, 0, 0), kDarkSteel, kDarkSteel, kSteel};

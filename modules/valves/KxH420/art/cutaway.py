@@ -8,7 +8,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "art"))
 import section  # noqa: E402
 
-WIDTH, HEIGHT = 261, 180
+WIDTH, HEIGHT = 281, 180
 
 INLET = [(48, 92), (173, 92), (173, 102), (85, 102), (85, 119), (119, 119), (119, 137), (67, 137), (67, 102),
          (48, 102)]

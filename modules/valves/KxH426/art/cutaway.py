@@ -24,7 +24,7 @@ CHAMBERS = [
 
 def draw(path):
     picture = section.Section(WIDTH, HEIGHT)
-    picture.body_rect(108, 56, 158, 150)
+    picture.body_rect(108, 44, 158, 150)
     picture.body_rect(10, 150, 258, 378)
     # The pilot seat, pressed into the body.
     picture.insert_rect(118, 165, 146, 172)
@@ -33,7 +33,7 @@ def draw(path):
     # The main spool's bore, the pilot chamber, the screw's bore and the T passage.
     picture.oil_rect(112, 212, 152, 330)
     picture.oil_rect(118, 108, 147, 165)
-    picture.oil_rect(126, 56, 139, 108)
+    picture.oil_rect(126, 44, 139, 108)
     picture.oil_rect(140, 145, 258, 155)
     picture.oil_rect(8, 257, 14, 267)
     picture.oil_rect(252, 287, 258, 297)
