@@ -28,7 +28,8 @@ const Route kRoutes[] = {
 KxCutViewH420::KxCutViewH420() : KxCutView(IDD_CUTAWAY, IDB_CUTAWAY) {
     SetScaleType(1);
     SetTitleId(IDS_TITLE);
-    SetAnimationRect(RECT{0, 0, 260, 180});
+    // The whole window, so that no border runs through the "Outlet" label at its right.
+    SetAnimationRect(RECT{0, 0, 281, 180});
     KxCutViewPresReg inletChamber;
     inletChamber.AddPoints({{48, 92},
                             {173, 92},
