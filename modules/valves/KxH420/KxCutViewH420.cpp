@@ -116,9 +116,8 @@ void KxCutViewH420::Animate() {
     m_screw.SetPercent(percent);
     m_needleHead.SetPosition(percent);
     m_needleCollar.SetPosition(percent);
-    m_colors = {GetPressureColor(m_inletPressure.load()), GetPressureColor(m_outletPressure.load())};
-    for (size_t region = 0; region < m_colors.size(); ++region)
-        m_pressureRegions[region].SetColor(m_colors[region]);
+    m_pressureRegions[0].SetColor(GetPressureColor(m_inletPressure.load()));
+    m_pressureRegions[1].SetColor(GetPressureColor(m_outletPressure.load()));
 }
 
 void KxCutViewH420::DrawUnderPaths(QPainter* painter) {

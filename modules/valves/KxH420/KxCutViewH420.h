@@ -40,7 +40,7 @@ public:
     const KxCutViewScrew& GetScrew() const { return m_screw; }
     QPolygon GetNeedleHead() const { return m_needleHead.GetOutline(); }
     QPolygon GetNeedleCollar() const { return m_needleCollar.GetOutline(); }
-    COLORREF GetRegionColor(int region) const { return m_colors[region]; }
+    COLORREF GetRegionColor(int region) const { return m_pressureRegions[region].GetColor(); }
     int GetBallOpening() const { return m_ballOpening; }
 
 protected:
@@ -54,7 +54,6 @@ private:
     KxCutViewSpool m_needleHead;
     KxCutViewSpool m_needleCollar;
     std::vector<KxPath> m_routes;
-    std::array<COLORREF, 2> m_colors{};
     int m_ballOpening = 0;
     std::atomic<int> m_inletPressure{0};
     std::atomic<int> m_outletPressure{0};

@@ -59,28 +59,28 @@ KxCutViewH423::KxCutViewH423() : KxCutView(IDD_CUTAWAY, IDB_CUTAWAY) {
     SetScaleType(1);
     SetTitleId(IDS_TITLE);
     SetAnimationRect(RECT{kX0, 0, kX0 + 300, 330});
-    m_regions[r1].shape = Chamber({{77, 154}, {215, 154}, {215, 202}, {77, 202}});
-    m_regions[r2].shape = Chamber(AbovePiston(153));
-    m_regions[r3].shape = Chamber({{77, 154}, {123, 154}, {123, 143}, {215, 143}, {215, 202}, {77, 202}});
-    m_regions[r4].shape = Chamber(AbovePiston(142));
+    m_regions[r1] = Chamber({{77, 154}, {215, 154}, {215, 202}, {77, 202}});
+    m_regions[r2] = Chamber(AbovePiston(153));
+    m_regions[r3] = Chamber({{77, 154}, {123, 154}, {123, 143}, {215, 143}, {215, 202}, {77, 202}});
+    m_regions[r4] = Chamber(AbovePiston(142));
     // The tank chamber round the poppet's skirt with the T outlet, the gallery up the right side and
     // the pilot spring's chamber along the top.
-    m_regions[r5].shape = Chamber({{150, 203},
-                                   {128, 222},
-                                   {128, 276},
-                                   {166, 276},
-                                   {166, 316},
-                                   {178, 316},
-                                   {178, 276},
-                                   {248, 276},
-                                   {248, 36},
-                                   {138, 36},
-                                   {138, 56},
-                                   {232, 56},
-                                   {232, 250},
-                                   {216, 250},
-                                   {216, 222},
-                                   {188, 203}});
+    m_regions[r5] = Chamber({{150, 203},
+                             {128, 222},
+                             {128, 276},
+                             {166, 276},
+                             {166, 316},
+                             {178, 316},
+                             {178, 276},
+                             {248, 276},
+                             {248, 36},
+                             {138, 36},
+                             {138, 56},
+                             {232, 56},
+                             {232, 250},
+                             {216, 250},
+                             {216, 222},
+                             {188, 203}});
     for (int region = r1; region <= r5; ++region)
         Colour(region, 0);
 
@@ -132,8 +132,7 @@ KxCutViewH423::KxCutViewH423() : KxCutView(IDD_CUTAWAY, IDB_CUTAWAY) {
 }
 
 void KxCutViewH423::Colour(int region, int pressure) {
-    m_regions[region].color = GetPressureColor(pressure);
-    m_regions[region].shape.SetColor(m_regions[region].color);
+    m_regions[region].SetColor(GetPressureColor(pressure));
 }
 
 void KxCutViewH423::ApplyKnob(const int& percent) {
@@ -195,7 +194,7 @@ void KxCutViewH423::DrawRegulators(QPainter* painter) {
     const std::array<RegionIndex, 3> shown =
         m_drawFlowSet ? std::array<RegionIndex, 3>{r3, r4, r5} : std::array<RegionIndex, 3>{r1, r2, r5};
     for (RegionIndex region : shown)
-        m_regions[region].shape.Draw(painter);
+        m_regions[region].Draw(painter);
 }
 
 void KxCutViewH423::DrawUnderPaths(QPainter* painter) {

@@ -44,7 +44,7 @@ public:
     QPolygon GetMainPoppet() const { return m_mainPoppet.GetOutline(); }
     // The regions drawn now: set 1 with no P flow, else set 2; each R1..R5 as built.
     bool DrawsFlowSet() const { return m_drawFlowSet; }
-    COLORREF GetRegionColor(int region) const { return m_regions[region].color; }
+    COLORREF GetRegionColor(int region) const { return m_regions[region].GetColor(); }
 
 protected:
     void Animate() override;
@@ -53,10 +53,6 @@ protected:
     void DrawUnderPaths(QPainter* painter) override;
 
 private:
-    struct Region {
-        KxCutViewPresReg shape;
-        COLORREF color = 0;
-    };
     void Colour(int region, int pressure);
 
     KxCutViewSpool m_mainPoppet;
@@ -68,7 +64,7 @@ private:
     KxCutViewSpool m_knob;
     std::vector<KxPath> m_routes;
     // R1 .. R5.
-    std::array<Region, 5> m_regions;
+    std::array<KxCutViewPresReg, 5> m_regions;
     int m_lastPercent = 0;
     bool m_open = false;
     bool m_drawFlowSet = false;

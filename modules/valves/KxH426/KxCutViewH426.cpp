@@ -163,10 +163,8 @@ void KxCutViewH426::Animate() {
     }
     const COLORREF inletColor = GetPressureColor(m_pressureP.load());
     const COLORREF regulatedColor = GetPressureColor(m_pressureR.load());
-    for (size_t region = 0; region < m_colors.size(); ++region) {
-        m_colors[region] = region == 0 || region == 6 ? inletColor : regulatedColor;
-        m_pressureRegions[region].SetColor(m_colors[region]);
-    }
+    for (size_t region = 0; region < m_pressureRegions.size(); ++region)
+        m_pressureRegions[region].SetColor(region == 0 || region == 6 ? inletColor : regulatedColor);
     ApplySetting(t != 0);
     SetMainSpoolPosition(p != 0 ? 100 : 0);
     m_check.SetOpening(m_checkOpening);

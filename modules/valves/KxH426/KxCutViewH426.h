@@ -40,7 +40,7 @@ public:
     QPolygon GetPilotPoppet(int part) const { return m_pilotPoppets[part].GetOutline(); }
     QPolygon GetSettingPart(int part) const { return m_settingParts[part].GetOutline(); }
     const KxCutViewSpring& GetPilotSpring() const { return m_pilotSpring; }
-    COLORREF GetRegionColor(int region) const { return m_colors[region]; }
+    COLORREF GetRegionColor(int region) const { return m_pressureRegions[region].GetColor(); }
 
 protected:
     void Animate() override;
@@ -61,7 +61,6 @@ private:
     KxCutViewSpring m_pilotSpring;
     KxCutViewValve m_check;
     std::vector<KxPath> m_routes;
-    std::array<COLORREF, 7> m_colors{};
     int m_checkOpening = 0;
     int m_lastSetting = -1;
     std::atomic<int> m_pressureP{0};

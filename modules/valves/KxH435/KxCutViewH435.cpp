@@ -248,10 +248,11 @@ void KxCutViewH435::Animate() {
     m_settingSpring.SetPercent(m_upperPercent);
     m_spoolSpring.SetPercent(m_lowerPercent);
     const int pressureP = m_pressures[portP];
-    m_colors = {GetPressureColor(pressureP), GetPressureColor(m_pressures[portS].load()),
-                GetPressureColor(m_pressures[portD].load()), GetPressureColor(0.1 * pressureP)};
-    for (size_t region = 0; region < m_colors.size(); ++region)
-        m_pressureRegions[region].SetColor(m_colors[region]);
+    const COLORREF colors[] = {GetPressureColor(pressureP), GetPressureColor(m_pressures[portS].load()),
+                               GetPressureColor(m_pressures[portD].load()),
+                               GetPressureColor(0.1 * pressureP)};
+    for (size_t region = 0; region < m_pressureRegions.size(); ++region)
+        m_pressureRegions[region].SetColor(colors[region]);
     for (Port port : {portP, portS, portD})
         m_couplings[port].SetOpening(m_linked[port]);
     m_paths = {&m_passages[portS], &m_passages[portD], &m_passages[portP]};

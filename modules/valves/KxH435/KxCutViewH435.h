@@ -39,7 +39,7 @@ public:
     QPolygon GetSeat() const { return m_seat.GetOutline(); }
     const KxCutViewCoupling& GetCoupling(Port port) const { return m_couplings[port]; }
     const KxCutViewSpring& GetSettingSpring() const { return m_settingSpring; }
-    COLORREF GetRegionColor(int region) const { return m_colors[region]; }
+    COLORREF GetRegionColor(int region) const { return m_pressureRegions[region].GetColor(); }
 
 protected:
     void Animate() override;
@@ -54,7 +54,6 @@ private:
     KxCutViewSpring m_spoolSpring;
     std::array<KxCutViewCoupling, portCount> m_couplings;
     std::array<KxPath, portCount> m_passages;
-    std::array<COLORREF, 4> m_colors{};
     QImage m_knobPicture;
     int m_upperPercent = 0;
     int m_lowerPercent = 0;
