@@ -64,6 +64,15 @@ TEST_F(KxCutViewWindowTest, WindowComesFromTheModulesTemplateAndBackground) {
     EXPECT_EQ(view->GetBackground().pixel(60, 90), KxQColor(KxTestCutView::kBackgroundColor).rgb());
 }
 
+// A picture drawn over a section leaves out its key colour and keeps the rest.
+TEST_F(KxCutViewWindowTest, APictureLeavesOutItsKeyColour) {
+    const QImage keyed = view->GetBackgroundOver(KxTestCutView::kBackgroundColor);
+    ASSERT_EQ(keyed.size(), QSize(120, 98));
+    EXPECT_EQ(qAlpha(keyed.pixel(60, 90)), 0);
+    const QImage other = view->GetBackgroundOver(KxRGB(1, 2, 3));
+    EXPECT_EQ(other.pixel(60, 90), KxQColor(KxTestCutView::kBackgroundColor).rgb());
+}
+
 TEST_F(KxCutViewWindowTest, FlowArrowsFollowValuesPushedByAWorker) {
     view->Show();
     ASSERT_TRUE(view->IsWindowVisible());

@@ -30,6 +30,8 @@ public:
     void SetPressure(int pressure) { m_pressure = pressure < 0 ? 0 : pressure; }
 
     const KxPath& GetPassage() const { return m_passage; }
+    // The background as a picture to draw over a section, the key colour left out.
+    QImage GetBackgroundOver(COLORREF key) const { return LoadPicture(IDB_TEST_BACKGROUND, key); }
     int GetAnimateCount() const { return m_animateCount; }
 
 protected:
