@@ -5,6 +5,7 @@
 #include "framework/graphics/KxBitmap.h"
 #include "platform/modulestate.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -57,14 +58,16 @@ KxCutView::KxCutView(int templateId, int backgroundId)
 KxCutView::~KxCutView() {
     if (!m_window) return;
     m_window->Detach();
-    delete m_window;
+    // A model released after the application has gone finds its window gone with the application's
+    // widgets: deleting it then would crash.
+    if (QCoreApplication::instance()) delete m_window;
 }
 
 bool KxCutView::Create() {
     if (m_window) return true;
     pf::DialogTemplate dialog;
     if (!pf::LoadDialogTemplate(*m_module, m_templateId, dialog)) return false;
-    LoadBackground();
+    m_background = LoadPicture(m_backgroundId);
     m_window = new KxCutViewWindow(*this, dialog);
     m_receiver = m_window->GetReceiver();
     m_windowExists = true;
@@ -72,13 +75,24 @@ bool KxCutView::Create() {
     return true;
 }
 
-void KxCutView::LoadBackground() {
+QImage KxCutView::LoadPicture(int bitmapId) const {
     AFX_MANAGE_STATE(m_module);
     KxBitmap bitmap;
-    if (!bitmap.LoadBitmap(m_backgroundId)) return;
+    if (!bitmap.LoadBitmap(bitmapId)) return {};
     const QImage image(bitmap.GetBits().data(), bitmap.GetWidth(), bitmap.GetHeight(), bitmap.GetWidthBytes(),
                        QImage::Format_RGB32);
-    m_background = image.copy();
+    return image.copy();
+}
+
+QImage KxCutView::LoadPicture(int bitmapId, COLORREF transparent) const {
+    QImage picture = LoadPicture(bitmapId).convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = KxQColor(transparent).rgb();
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (line[x] == key) line[x] = qRgba(0, 0, 0, 0);
+    }
+    return picture;
 }
 
 void KxCutView::Show() {
@@ -116,6 +130,11 @@ int KxCutView::GetFlowStep(const double& flow) const {
         if (size > entry.multiple * unit) return sign * entry.step;
     }
     return size > kFlowThreshold ? sign : 0;
+}
+
+void KxCutView::SetPathFlow(KxPath& path, const double& flow, const int& direction) const {
+    path.SetWidth(GetFlowStep(flow));
+    path.SetDirection(direction);
 }
 
 COLORREF KxCutView::GetPressureColor(const double& pressure) const {

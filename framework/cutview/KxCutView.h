@@ -72,8 +72,13 @@ public:
     void SetScaleType(const int& scaleType);
     int GetScaleType() const { return m_scaleType; }
 
+    // A flow as the views keep it from the model: 0 when its magnitude is under 0.03, else itself.
+    static float ShownFlow(float flow) { return flow > -0.03f && flow < 0.03f ? 0.0f : flow; }
     // Signed arrow width 0..6 of a flow against the flow scale.
     int GetFlowStep(const double& flow) const;
+    // A path's arrows as wide as the flow's step, running in the direction given (1 along its
+    // segments, -1 against them).
+    void SetPathFlow(KxPath& path, const double& flow, const int& direction) const;
     // The shade of a chamber at this pressure against the pressure scale.
     COLORREF GetPressureColor(const double& pressure) const;
     // The module's string at (x, y) in 10-point "Arial Bold", black on a transparent background.
@@ -116,6 +121,10 @@ protected:
     virtual void DrawRegulators(QPainter* painter);
     virtual void DrawUnderPaths(QPainter* painter) = 0;
 
+    // A bitmap of the module that made the view (a knob's picture, say); empty when there is none.
+    QImage LoadPicture(int bitmapId) const;
+    // The same with the pixels of the key colour left out, for a picture drawn over the section.
+    QImage LoadPicture(int bitmapId, COLORREF transparent) const;
     // The area each step repaints (right and bottom outside it); its border is drawn around it.
     void SetAnimationRect(const RECT& rect);
 
@@ -137,7 +146,6 @@ private:
         RECT normalPosition{0, 0, 0, 0};
     };
 
-    void LoadBackground();
     void StoreState(KxMemoryArchive& archive) const;
     void LoadState(KxMemoryArchive& archive);
     // The whole record; whether the window existed (and so the placement was read).

@@ -8,6 +8,7 @@
 
 #include <QPolygon>
 #include <QRegion>
+#include <initializer_list>
 #include <vector>
 
 class QPainter;
@@ -27,8 +28,15 @@ public:
     // The first region is copied, later ones are added to it.
     void AddRegion(const QRegion& region);
     void AddPoint(const POINT& point);
+    void AddPoints(std::initializer_list<POINT> points) {
+        for (const POINT& point : points)
+            AddPoint(point);
+    }
     void Draw(QPainter* painter) const;
 
+    const QPolygon& GetOutline() const { return m_points; }
+    // The fill colour, the first colour of a gradient.
+    COLORREF GetColor() const { return m_color; }
     // The bands of the gradient over the region's bounding box; none for an empty region.
     std::vector<Strip> GetGradientStrips() const;
 

@@ -6,12 +6,17 @@
 #include "framework/cutview/KxCutViewTypes.h"
 
 #include <QPolygon>
+#include <initializer_list>
 
 class QPainter;
 
 class KxCutViewSpool {
 public:
     void AddPoint(const POINT& point);
+    void AddPoints(std::initializer_list<POINT> points) {
+        for (const POINT& point : points)
+            AddPoint(point);
+    }
     // Where the first outline point lies at 100 %.
     void SetEndPosition(const POINT& point) { m_endPosition = point; }
     void SetPosition(const int& percent) { m_position = percent; }

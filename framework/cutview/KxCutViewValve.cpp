@@ -67,6 +67,11 @@ void KxCutViewValve::Layout() {
     m_spring.SetCompressedEnds(m_springStart, m_springEnd);
 }
 
+void KxCutViewValve::DrawBack(QPainter* painter) {
+    Layout();
+    m_spring.DrawLayer(painter, 1);
+}
+
 void KxCutViewValve::Draw(QPainter* painter) const {
     m_spring.DrawLayer(painter, 2);
     painter->save();

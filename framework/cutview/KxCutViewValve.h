@@ -23,6 +23,9 @@ public:
     void Layout();
     // The spring's front strokes, then the ball. The back strokes are the spring's layer 1.
     void Draw(QPainter* painter) const;
+    // What lies behind the flow arrows: the layout for the opening, then the spring's back strokes.
+    // Draw then adds the front strokes and the ball over the arrows.
+    void DrawBack(QPainter* painter);
 
     KxCutViewSpring& GetSpring() { return m_spring; }
     // The ball's ellipse (left, top, right, bottom) and the spring's ends, from the last Layout.

@@ -42,6 +42,11 @@ void KxPath::AddSegment(KxSegment segment) {
     m_segments.push_back(segment);
 }
 
+void KxPath::AddSegments(std::span<const KxSegment> table, std::span<const int> indices) {
+    for (int index : indices)
+        AddSegment(table[static_cast<size_t>(index)]);
+}
+
 void KxPath::ClearSegments() {
     m_segments.clear();
     m_currentSegment = 0;

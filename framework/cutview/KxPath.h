@@ -8,6 +8,8 @@
 #include "framework/cutview/KxSegment.h"
 
 #include <QRegion>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -23,6 +25,11 @@ public:
     // 1 along the segments, -1 against them, 0 no flow; given to every segment as well.
     void SetDirection(const int& direction);
     void AddSegment(KxSegment segment);
+    // The segments of a view's table at these indices, in this order.
+    void AddSegments(std::span<const KxSegment> table, std::span<const int> indices);
+    void AddSegments(std::span<const KxSegment> table, std::initializer_list<int> indices) {
+        AddSegments(table, std::span<const int>(indices.begin(), indices.size()));
+    }
     void ClearSegments();
     // The path draws only inside this region (a copy is kept).
     void SetRegion(const QRegion& region);

@@ -74,6 +74,12 @@ PortSolution ReadPort(const KxTerminal& port, const KxVector& x) {
     return at;
 }
 
+double FlowOut(const KxTerminal& port, const KxVector& x) {
+    const int node = port.GetNode(kxFlowNode);
+    if (node < 0 || static_cast<size_t>(node) >= x.size()) return 0.0;
+    return port.GetValue(kxFlowSignValue) * x[static_cast<size_t>(node)];
+}
+
 int AppendClosedLineRow(KxTerminal& port, const PortSolution& at, double held, KxTerminalHyd& reporter,
                         KxMatrix* jacobian, KxVector& residual, size_t n) {
     const int state = LinkState(port);

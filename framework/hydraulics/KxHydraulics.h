@@ -72,6 +72,9 @@ struct PortSolution {
 };
 // A pressure node that is not numbered, or a node outside x, raises pf::InvalidArgException.
 PortSolution ReadPort(const KxTerminal& port, const KxVector& x);
+// The flow leaving the equipment at a port in a solution; 0 for a port without a flow node, or one
+// whose node lies outside x.
+double FlowOut(const KxTerminal& port, const KxVector& x);
 
 // The state of the line at a port. The answer is preset to closed, so that a query that comes back
 // round a loop and returns without answering reads as a closed line.

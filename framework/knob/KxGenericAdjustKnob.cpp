@@ -41,6 +41,10 @@ double KxGenericAdjustKnob::GetValue(int row) const {
     return m_dialog ? m_dialog->GetValue(row) : 0.0;
 }
 
+double KxGenericAdjustKnob::GetPercent(int row) const {
+    return m_dialog ? m_dialog->GetPercent(row) : 0.0;
+}
+
 double KxGenericAdjustKnob::GetScaledValue(int row) const {
     return m_dialog ? m_dialog->GetScaledValue(row) : 0.0;
 }

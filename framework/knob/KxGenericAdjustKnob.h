@@ -37,6 +37,8 @@ public:
 
     // The setting of a row as a fraction within 0..1; 0 without a dialog. Any thread.
     double GetValue(int row) const;
+    // The setting of a row in percent, as its dialog shows it; 0 without a dialog. Any thread.
+    double GetPercent(int row) const;
     // The setting of a row in turns of its knob; 0 without a dialog. Any thread.
     double GetScaledValue(int row) const;
     void SetDialogTitleId(UINT id);

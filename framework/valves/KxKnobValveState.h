@@ -1,10 +1,10 @@
-// The state record the valves with a knob share: its version, the knob's state, the window flag (0
-// until the valves have their cut-away views; a shown view's record is read through), the pressures
-// the valve keeps by port, and the last setting. A valve with more to keep writes it after these.
+// The state record the valves with a knob share: its version, the knob's state, the window flag with
+// the cut-away view's window state, the pressures the valve keeps by port, and the last setting. A
+// valve with more to keep writes it after these.
 #pragma once
 
 #include "framework/core/KxMemoryArchive.h"
-#include "framework/cutview/KxCutView.h"
+#include "framework/cutview/KxCutAway.h"
 #include "framework/parts/KxSubPart.h"
 
 #include <array>
@@ -17,11 +17,11 @@ template <size_t N> struct KnobValveState {
 };
 
 template <size_t N>
-void StoreKnobValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob,
+void StoreKnobValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob, const KxCutAway& cutAway,
                          const KnobValveState<N>& state) {
     archive.WriteInt(version);
     knob.SerializeState(archive, true);
-    archive.WriteInt(0);
+    cutAway.Store(archive);
     for (double pressure : state.pressures)
         archive.WriteDouble(pressure);
     archive.WriteDouble(state.lastSetting);
@@ -30,10 +30,11 @@ void StoreKnobValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& k
 // Reads the knob's state into the knob and answers the rest. Another version throws the text
 // "Unknown file format!" (KxSerializeState then puts the knob back).
 template <size_t N>
-KnobValveState<N> LoadKnobValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob) {
+KnobValveState<N> LoadKnobValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob,
+                                     KxCutAway& cutAway) {
     KxReadVersion(archive, version);
     knob.SerializeState(archive, false);
-    KxCutView::SkipShownState(archive);
+    cutAway.Load(archive);
     KnobValveState<N> state;
     for (double& pressure : state.pressures)
         archive.ReadDouble(pressure);

@@ -53,14 +53,15 @@ bool AppendPortRows(const std::array<Port, 2>& ports, int first, bool blocked, K
     return true;
 }
 
-void StoreFlowValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob,
+void StoreFlowValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob, const KxCutAway& cutAway,
                          const FlowValveState& state) {
-    StoreKnobValveState<2>(archive, version, knob, {state.pressures, state.lastSetting});
+    StoreKnobValveState<2>(archive, version, knob, cutAway, {state.pressures, state.lastSetting});
     archive.WriteInt(state.direction);
 }
 
-FlowValveState LoadFlowValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob) {
-    const KnobValveState<2> common = LoadKnobValveState<2>(archive, version, knob);
+FlowValveState LoadFlowValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob,
+                                  KxCutAway& cutAway) {
+    const KnobValveState<2> common = LoadKnobValveState<2>(archive, version, knob, cutAway);
     FlowValveState state{common.pressures, common.lastSetting, 0};
     archive.ReadInt(state.direction);
     if (state.direction != 0 && state.direction != 1) throw "Unknown file format!";

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class KxCutAway;
 class KxMemoryArchive;
 class KxSubPart;
 class KxTerminalHyd;
@@ -38,11 +39,12 @@ struct FlowValveState {
     double lastSetting = 0.0;
     int32_t direction = 0;
 };
-void StoreFlowValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob,
+void StoreFlowValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob, const KxCutAway& cutAway,
                          const FlowValveState& state);
 // Reads the knob's state into the knob and answers the rest. Another version, or a direction other
 // than 0 and 1, throws the text "Unknown file format!" (KxSerializeState then puts the knob back).
-FlowValveState LoadFlowValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob);
+FlowValveState LoadFlowValveState(KxMemoryArchive& archive, int32_t version, KxSubPart& knob,
+                                  KxCutAway& cutAway);
 
 // The line state a blocked valve answers for the line at one port: the other port's closed flag, set
 // when that line was closed with a flow row.

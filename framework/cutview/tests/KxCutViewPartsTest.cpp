@@ -221,6 +221,24 @@ TEST(KxCutViewValveTest, DrawsTheBallInDarkRed) {
     EXPECT_EQ(image.pixel(15, 39), Opaque(KxRGB(125, 0, 0)));
 }
 
+// The back lays the valve out for its opening and draws only the spring's dark back strokes; the
+// front strokes and the ball come with Draw.
+TEST(KxCutViewValveTest, BackLaysOutAndDrawsTheBackStrokesOnly) {
+    KxCutViewValve valve;
+    valve.SetOrientation(1, 5, 4, 6);
+    valve.SetClosedPoints(POINT{67, 123}, POINT{123, 138});
+    valve.SetOpenPoints(POINT{67, 123}, POINT{105, 138});
+    valve.SetOpening(100);
+    const QImage back = Drawn(140, 150, [&](QPainter* p) { valve.DrawBack(p); });
+    EXPECT_EQ(valve.GetBall().right, 105) << "laid out open";
+    const std::vector<QLine> strokes = valve.GetSpring().GetStrokes(1);
+    ASSERT_FALSE(strokes.empty());
+    EXPECT_EQ(back.pixel(strokes.front().center()), 0xFF323232u);
+    const QRect ball =
+        KxQRect(valve.GetBall().left, valve.GetBall().top, valve.GetBall().right, valve.GetBall().bottom);
+    EXPECT_EQ(back.pixel(ball.center()), kWhite) << "no ball behind the arrows";
+}
+
 // --- gears
 
 TEST(KxCutViewGearTest, FewerThanTwoTeethDrawNothing) {

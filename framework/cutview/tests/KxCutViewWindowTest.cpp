@@ -3,6 +3,7 @@
 #include "KxTestCutView.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/cutview/KxCutAway.h"
 #include "framework/cutview/KxCutViewWindow.h"
 
 #include <QCoreApplication>
@@ -61,6 +62,15 @@ TEST_F(KxCutViewWindowTest, WindowComesFromTheModulesTemplateAndBackground) {
     EXPECT_EQ(window->windowTitle(), QString("Test Unit - T100"));
     ASSERT_EQ(view->GetBackground().size(), QSize(120, 98));
     EXPECT_EQ(view->GetBackground().pixel(60, 90), KxQColor(KxTestCutView::kBackgroundColor).rgb());
+}
+
+// A picture drawn over a section leaves out its key colour and keeps the rest.
+TEST_F(KxCutViewWindowTest, APictureLeavesOutItsKeyColour) {
+    const QImage keyed = view->GetBackgroundOver(KxTestCutView::kBackgroundColor);
+    ASSERT_EQ(keyed.size(), QSize(120, 98));
+    EXPECT_EQ(qAlpha(keyed.pixel(60, 90)), 0);
+    const QImage other = view->GetBackgroundOver(KxRGB(1, 2, 3));
+    EXPECT_EQ(other.pixel(60, 90), KxQColor(KxTestCutView::kBackgroundColor).rgb());
 }
 
 TEST_F(KxCutViewWindowTest, FlowArrowsFollowValuesPushedByAWorker) {
@@ -148,6 +158,46 @@ TEST_F(KxCutViewWindowTest, StateRecordRestoresPlacementVisibilityAndName) {
         EXPECT_EQ(restored.GetWindow()->windowTitle(), "Test Unit - T100:P1");
         EXPECT_EQ(restored.GetInstanceName(), "P1");
     }
+}
+
+} // namespace
+
+namespace {
+
+// The view a model owns: made by "Cutaway View" only, shown under the model's name, answered to the
+// model's workers only while shown, and carried by the model's state record.
+TEST(KxCutAwayTest, TheCommandMakesAndShowsTheViewWhichTheRecordReopens) {
+    KxCutAway cutAway([] { return std::make_unique<KxTestCutView>(); });
+    EXPECT_FALSE(cutAway.OnCommand(42003, "Valve 1"));
+    EXPECT_EQ(cutAway.Get<KxTestCutView>(), nullptr);
+    EXPECT_EQ(cutAway.Shown<KxTestCutView>(), nullptr);
+
+    ASSERT_TRUE(cutAway.OnCommand(KxCutAway::command, "Valve 1"));
+    KxTestCutView* view = cutAway.Get<KxTestCutView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetWindow()->windowTitle(), QString("Test Unit - T100:Valve 1"));
+    EXPECT_EQ(cutAway.Shown<KxTestCutView>(), view);
+    cutAway.SetInstanceName("Valve 2");
+    EXPECT_EQ(view->GetWindow()->windowTitle(), QString("Test Unit - T100:Valve 2"));
+
+    KxMemoryArchive record(16);
+    cutAway.Store(record);
+    view->GetWindow()->close();
+    EXPECT_EQ(cutAway.Shown<KxTestCutView>(), nullptr) << "a closed window takes no values";
+
+    KxCutAway reopened([] { return std::make_unique<KxTestCutView>(); });
+    record.SetMode(KxMemoryArchive::loading);
+    reopened.Load(record);
+    ASSERT_NE(reopened.Shown<KxTestCutView>(), nullptr);
+    EXPECT_EQ(reopened.Get<KxTestCutView>()->GetInstanceName(), "Valve 2");
+
+    // A model without a view writes the flag 0, and reads it back without making one.
+    KxCutAway never([] { return std::make_unique<KxTestCutView>(); });
+    KxMemoryArchive empty(16);
+    never.Store(empty);
+    empty.SetMode(KxMemoryArchive::loading);
+    never.Load(empty);
+    EXPECT_EQ(never.Get<KxTestCutView>(), nullptr);
 }
 
 } // namespace

@@ -26,10 +26,12 @@ public:
     }
 
     // As a model's setters: the flow with its dead band, the pressure never negative.
-    void SetFlow(float flow) { m_flow = flow > -0.03f && flow < 0.03f ? 0.0f : flow; }
+    void SetFlow(float flow) { m_flow = ShownFlow(flow); }
     void SetPressure(int pressure) { m_pressure = pressure < 0 ? 0 : pressure; }
 
     const KxPath& GetPassage() const { return m_passage; }
+    // The background as a picture to draw over a section, the key colour left out.
+    QImage GetBackgroundOver(COLORREF key) const { return LoadPicture(IDB_TEST_BACKGROUND, key); }
     int GetAnimateCount() const { return m_animateCount; }
 
 protected:

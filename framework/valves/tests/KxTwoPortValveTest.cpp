@@ -2,6 +2,7 @@
 // and the flow control valves' state record.
 #include "ValveTestSupport.h"
 
+#include "framework/cutview/KxCutAway.h"
 #include "framework/knob/KxSingleAdjustKnob.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxTwoPortValve.h"
@@ -10,6 +11,21 @@
 #include <optional>
 
 namespace {
+
+// A valve's view without a window of its own: these records open none.
+class WindowlessView : public KxCutView {
+public:
+    WindowlessView() : KxCutView(0, 0) {}
+
+protected:
+    void Animate() override {}
+    void DrawOverPaths(QPainter*) override {}
+    void DrawUnderPaths(QPainter*) override {}
+};
+
+std::unique_ptr<KxCutView> NoView() {
+    return std::make_unique<WindowlessView>();
+}
 
 using valvetest::CompareRows;
 using valvetest::InProcess;
@@ -123,7 +139,7 @@ void WriteRecord(KxMemoryArchive& archive, int32_t direction, bool shownView) {
     archive.WriteInt(3);
     knob.SerializeState(archive, true);
     archive.WriteInt(shownView ? 1 : 0);
-    if (shownView) valvetest::WriteShownViewRecord(archive);
+    if (shownView) valvetest::WriteViewRecord(archive);
     archive.WriteDouble(10).WriteDouble(20).WriteDouble(0.3).WriteInt(direction);
     archive.SetMode(KxMemoryArchive::loading);
 }
@@ -132,23 +148,29 @@ TEST(FlowValveRecord, StoresAndLoadsTheKnobPressuresSettingAndDirection) {
     RecordKnob written;
     written.SetValue(60.0, 0);
     KxMemoryArchive archive(16);
-    kxvalve::StoreFlowValveState(archive, 3, written, {{5.0, 6.0}, 0.6, 1});
+    KxCutAway none(NoView);
+    kxvalve::StoreFlowValveState(archive, 3, written, none, {{5.0, 6.0}, 0.6, 1});
     archive.SetMode(KxMemoryArchive::loading);
     RecordKnob read;
-    const kxvalve::FlowValveState state = kxvalve::LoadFlowValveState(archive, 3, read);
+    KxCutAway stillNone(NoView);
+    const kxvalve::FlowValveState state = kxvalve::LoadFlowValveState(archive, 3, read, stillNone);
+    EXPECT_EQ(stillNone.Get<KxCutView>(), nullptr) << "no view was stored";
     EXPECT_DOUBLE_EQ(read.GetValue(0), 0.6);
     EXPECT_EQ(state.pressures, (std::array<double, 2>{5.0, 6.0}));
     EXPECT_EQ(state.lastSetting, 0.6);
     EXPECT_EQ(state.direction, 1);
 }
 
-// Until the valves have their cut-away views, a record that says the view was open has the view's
-// record read through.
-TEST(FlowValveRecord, AShownViewsRecordIsReadThrough) {
+// A record that says the valve had its cut-away view makes the view under the name it had, and
+// reads on after the view's record.
+TEST(FlowValveRecord, AViewsRecordMakesTheView) {
     KxMemoryArchive archive(16);
     WriteRecord(archive, 0, true);
     RecordKnob knob;
-    const kxvalve::FlowValveState state = kxvalve::LoadFlowValveState(archive, 3, knob);
+    KxCutAway cutAway(NoView);
+    const kxvalve::FlowValveState state = kxvalve::LoadFlowValveState(archive, 3, knob, cutAway);
+    ASSERT_NE(cutAway.Get<KxCutView>(), nullptr);
+    EXPECT_EQ(cutAway.Get<KxCutView>()->GetInstanceName(), "Valve 1");
     EXPECT_DOUBLE_EQ(knob.GetValue(0), 0.4);
     EXPECT_EQ(state.pressures, (std::array<double, 2>{10.0, 20.0}));
     EXPECT_EQ(state.lastSetting, 0.3);
@@ -159,8 +181,9 @@ TEST(FlowValveRecord, AnotherVersionOrAnUnknownDirectionIsRefused) {
         KxMemoryArchive archive(16);
         WriteRecord(archive, direction, false);
         RecordKnob knob;
+        KxCutAway cutAway(NoView);
         try {
-            kxvalve::LoadFlowValveState(archive, version, knob);
+            kxvalve::LoadFlowValveState(archive, version, knob, cutAway);
             ADD_FAILURE() << "version " << version << ", direction " << direction << " was read";
         } catch (const char* text) {
             EXPECT_STREQ(text, "Unknown file format!");

@@ -1,4 +1,5 @@
 #include "KxH420.h"
+#include "KxCutViewH420.h"
 #include "KxFlowValve.h"
 #include "KxH420Ids.h"
 
@@ -28,7 +29,8 @@ constexpr KxPlace kNamePlatePlace{-25, -61, 0, 0};
 
 } // namespace
 
-KxH420::KxH420(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
+KxH420::KxH420(KxEquipment* owner, int drawFlags)
+    : KxModelHyd(owner), m_cutAway([] { return std::make_unique<KxCutViewH420>(); }) {
     m_drawFlags = drawFlags;
     m_typeName = kModelName;
     m_toolTipTitle = IDS_TITLE;
@@ -68,6 +70,11 @@ KxTerminalHydM& KxH420::GetPort(Port port) const {
 void KxH420::SetName(const std::string& name) {
     m_knob->SetTitle(name);
     KxModelHyd::SetName(name);
+    m_cutAway.SetInstanceName(name);
+}
+
+void KxH420::OnCommand(int command, std::string& result) {
+    if (!m_cutAway.OnCommand(command, m_instanceName)) KxModelHyd::OnCommand(command, result);
 }
 
 void KxH420::GetBitmap(KxBitmap& bitmap) {
@@ -98,12 +105,13 @@ void KxH420::SerializeState(KxMemoryArchive& archive, bool storing) {
 }
 
 void KxH420::StoreState(KxMemoryArchive& archive) {
-    kxvalve::StoreFlowValveState(archive, kStateVersion, *m_knob,
+    kxvalve::StoreFlowValveState(archive, kStateVersion, *m_knob, m_cutAway,
                                  {m_storedPressures, m_lastOpening, m_forward});
 }
 
 void KxH420::LoadState(KxMemoryArchive& archive) {
-    const kxvalve::FlowValveState state = kxvalve::LoadFlowValveState(archive, kStateVersion, *m_knob);
+    const kxvalve::FlowValveState state =
+        kxvalve::LoadFlowValveState(archive, kStateVersion, *m_knob, m_cutAway);
     m_storedPressures = state.pressures;
     m_lastOpening = state.lastSetting;
     m_forward = state.direction;

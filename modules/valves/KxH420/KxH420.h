@@ -11,6 +11,7 @@
 // worker writes, is an atomic for it.
 #pragma once
 
+#include "framework/cutview/KxCutAway.h"
 #include "framework/equipment/KxModelHyd.h"
 
 #include <array>
@@ -31,6 +32,7 @@ public:
     ~KxH420() override;
 
     void SetName(const std::string& name) override;
+    void OnCommand(int command, std::string& result) override;
     void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
@@ -51,11 +53,14 @@ public:
     double GetStoredPressure(Port port) const { return m_storedPressures[port]; }
     double GetLastOpening() const { return m_lastOpening; }
     bool HasFreshSolution() const { return m_freshSolution; }
+    const KxCutAway& GetCutAway() const { return m_cutAway; }
 
 private:
     void LayOut();
     void StoreState(KxMemoryArchive& archive);
     void LoadState(KxMemoryArchive& archive);
+    // The solution's values into a shown cut-away window.
+    void ShowInCutAway(const KxVector& x);
     // The needle's opening, 0 when it lies within tolerance of 0.
     double Opening(double tolerance) const;
     // Closed against a higher inlet pressure.
@@ -64,6 +69,7 @@ private:
     std::unique_ptr<KxValveBody> m_body;
     std::array<KxTerminalHydM*, portCount> m_ports{};
     std::unique_ptr<KxFlowValve> m_knob;
+    KxCutAway m_cutAway;
     std::unique_ptr<KxP8605> m_namePlate;
 
     int m_checkNode = -1;

@@ -1,5 +1,6 @@
 // The flow control valve in the fluid network: its numbering, its four rows (two for the ports, the
 // needle's and the check path's), the line states it answers and the integration step.
+#include "KxCutViewH420.h"
 #include "KxFlowValve.h"
 #include "KxH420.h"
 
@@ -92,6 +93,20 @@ void KxH420::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
         AppendRow(jacobian, residual, n, a, {{m_checkNode, 1.0}});
 }
 
+void KxH420::ShowInCutAway(const KxVector& x) {
+    auto* view = m_cutAway.Shown<KxCutViewH420>();
+    if (!view) return;
+    const auto node = [&](int index) { return index < 0 ? 0.0f : static_cast<float>(At(x, index)); };
+    view->SetPressure1(static_cast<int>(m_storedPressures[inlet]));
+    view->SetPressure2(static_cast<int>(m_storedPressures[outlet]));
+    view->SetFlow1(static_cast<float>(FlowOut(*m_ports[inlet], x)));
+    view->SetFlow2(static_cast<float>(FlowOut(*m_ports[outlet], x)));
+    view->SetNeedleFlow(node(m_needleNode));
+    view->SetCheckFlow(node(m_checkNode));
+    view->SetKnobPercent(static_cast<int>(m_knob->GetPercent(0)));
+    view->SetDataChanged(true);
+}
+
 // A query that comes back round a loop returns without answering; the caller's preset answer stands.
 void KxH420::GetTerminalState(int domain, int& state, int terminal) {
     if (!IsFluid(domain)) {
@@ -111,6 +126,7 @@ void KxH420::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
             m_storedPressures[k] = node == -1 ? 0.0 : At(x, node);
         }
         if (m_storedPressures[outlet] == m_storedPressures[inlet]) m_forward = 1;
+        ShowInCutAway(x);
         const double r = Opening(kUnchangedOpening);
         if (r != m_lastOpening) {
             flags |= kxSolve;

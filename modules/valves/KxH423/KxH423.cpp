@@ -1,10 +1,10 @@
 #include "KxH423.h"
+#include "KxCutViewH423.h"
 #include "KxH423Ids.h"
 #include "KxP8612.h"
 #include "KxReliefValve.h"
 
 #include "framework/core/KxMemoryArchive.h"
-#include "framework/cutview/KxCutView.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxValveBody.h"
 
@@ -29,7 +29,8 @@ constexpr KxPlace kNamePlatePlace{47, 58, 0, 180};
 
 } // namespace
 
-KxH423::KxH423(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
+KxH423::KxH423(KxEquipment* owner, int drawFlags)
+    : KxModelHyd(owner), m_cutAway([] { return std::make_unique<KxCutViewH423>(); }) {
     m_drawFlags = drawFlags;
     m_typeName = kModelName;
     m_toolTipTitle = IDS_TITLE;
@@ -73,6 +74,11 @@ KxTerminalHydM& KxH423::GetPort(Port port) const {
 void KxH423::SetName(const std::string& name) {
     KxModelHyd::SetName(name);
     m_screw->SetTitle(name);
+    m_cutAway.SetInstanceName(name);
+}
+
+void KxH423::OnCommand(int command, std::string& result) {
+    if (!m_cutAway.OnCommand(command, m_instanceName)) KxModelHyd::OnCommand(command, result);
 }
 
 void KxH423::GetBitmap(KxBitmap& bitmap) {
@@ -104,10 +110,9 @@ void KxH423::SerializeState(KxMemoryArchive& archive, bool storing) {
         [this](KxMemoryArchive& from) { LoadState(from); });
 }
 
-// The window flag stays 0 until the valve has its cut-away view.
 void KxH423::StoreState(KxMemoryArchive& archive) {
     archive.WriteInt(kStateVersion);
-    archive.WriteInt(0);
+    m_cutAway.Store(archive);
     m_screw->SerializeState(archive, true);
     for (double pressure : m_storedPressures)
         archive.WriteDouble(pressure);
@@ -116,7 +121,7 @@ void KxH423::StoreState(KxMemoryArchive& archive) {
 
 void KxH423::LoadState(KxMemoryArchive& archive) {
     KxReadVersion(archive, kStateVersion);
-    KxCutView::SkipShownState(archive);
+    m_cutAway.Load(archive);
     m_screw->SerializeState(archive, false);
     std::array<double, portCount> pressures{};
     for (double& pressure : pressures)

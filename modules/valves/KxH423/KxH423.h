@@ -7,6 +7,7 @@
 // flows in L/min.
 #pragma once
 
+#include "framework/cutview/KxCutAway.h"
 #include "framework/equipment/KxModelHyd.h"
 
 #include <array>
@@ -27,6 +28,7 @@ public:
     ~KxH423() override;
 
     void SetName(const std::string& name) override;
+    void OnCommand(int command, std::string& result) override;
     void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
@@ -50,6 +52,7 @@ public:
     double GetEvaluationSetting() const { return m_evaluationSetting; }
     double GetStoredPressure(Port port) const { return m_storedPressures[port]; }
     bool HasFreshSolution() const { return m_freshSolution; }
+    const KxCutAway& GetCutAway() const { return m_cutAway; }
 
 private:
     struct Pattern;
@@ -57,11 +60,14 @@ private:
     void LayOut();
     void StoreState(KxMemoryArchive& archive);
     void LoadState(KxMemoryArchive& archive);
+    // The solution's values into a shown cut-away window.
+    void ShowInCutAway(const KxVector& x);
     Pattern LinkPattern() const;
 
     std::unique_ptr<KxValveBody> m_body;
     std::array<KxTerminalHydM*, portCount> m_ports{};
     std::unique_ptr<KxReliefValve> m_screw;
+    KxCutAway m_cutAway;
     std::unique_ptr<KxP8612> m_namePlate;
 
     // Fluid worker, read by the state record while the calculator is paused.

@@ -1,5 +1,6 @@
 // The relief valve in the fluid network: its numbering, its rows for each link pattern and vent
 // pass, the two-pass vent logic and the line states it answers.
+#include "KxCutViewH423.h"
 #include "KxH423.h"
 #include "KxReliefValve.h"
 
@@ -164,12 +165,25 @@ void KxH423::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
         const int node = m_ports[k]->GetNode(kxPressureNode);
         m_storedPressures[k] = node == -1 ? 0.0 : At(x, node);
     }
+    ShowInCutAway(x);
     const double setting = GetScrewSetting();
     if (setting != m_lastSetting) {
         flags |= kxSolve;
         m_lastSetting = setting;
     }
     KxEquipment::Integrate(domain, x, dt, flags, changed);
+}
+
+void KxH423::ShowInCutAway(const KxVector& x) {
+    auto* view = m_cutAway.Shown<KxCutViewH423>();
+    if (!view) return;
+    view->SetPressure1(static_cast<int>(m_storedPressures[pressure]));
+    view->SetPressure2(static_cast<int>(m_storedPressures[tank]));
+    view->SetFlow1(static_cast<float>(FlowOut(*m_ports[pressure], x)));
+    view->SetFlow2(static_cast<float>(FlowOut(*m_ports[tank], x)));
+    view->SetKnobPercent(static_cast<int>(m_screw->GetPercent(0)));
+    view->SetSetting(static_cast<int>(m_evaluationSetting));
+    view->SetDataChanged(true);
 }
 
 void KxH423::GetTerminalState(int domain, int& state, int terminal) {

@@ -1,4 +1,5 @@
 #include "KxH426.h"
+#include "KxCutViewH426.h"
 #include "KxH426Ids.h"
 #include "KxReducingValve.h"
 
@@ -29,7 +30,8 @@ constexpr KxPlace kPlatePlace{57.898, 48.1504, 0, 180};
 
 } // namespace
 
-KxH426::KxH426(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
+KxH426::KxH426(KxEquipment* owner, int drawFlags)
+    : KxModelHyd(owner), m_cutAway([] { return std::make_unique<KxCutViewH426>(); }) {
     m_drawFlags = drawFlags;
     m_typeName = kModelName;
     m_toolTipTitle = IDS_TITLE;
@@ -67,6 +69,11 @@ KxTerminalHydM& KxH426::GetPort(Port port) const {
 void KxH426::SetName(const std::string& name) {
     KxModelHyd::SetName(name);
     m_knob->SetTitle(name);
+    m_cutAway.SetInstanceName(name);
+}
+
+void KxH426::OnCommand(int command, std::string& result) {
+    if (!m_cutAway.OnCommand(command, m_instanceName)) KxModelHyd::OnCommand(command, result);
 }
 
 void KxH426::GetBitmap(KxBitmap& bitmap) {
@@ -98,12 +105,12 @@ void KxH426::SerializeState(KxMemoryArchive& archive, bool storing) {
 
 // The regulating flag lives for one solve and is not kept.
 void KxH426::StoreState(KxMemoryArchive& archive) {
-    kxvalve::StoreKnobValveState<portCount>(archive, kStateVersion, *m_knob,
+    kxvalve::StoreKnobValveState<portCount>(archive, kStateVersion, *m_knob, m_cutAway,
                                             {m_savedPressures, m_lastSetting});
 }
 
 void KxH426::LoadState(KxMemoryArchive& archive) {
-    const auto state = kxvalve::LoadKnobValveState<portCount>(archive, kStateVersion, *m_knob);
+    const auto state = kxvalve::LoadKnobValveState<portCount>(archive, kStateVersion, *m_knob, m_cutAway);
     m_savedPressures = state.pressures;
     m_lastSetting = state.lastSetting;
 }

@@ -14,6 +14,7 @@
 
 #include "KxCheckValve.h"
 
+#include "framework/cutview/KxCutAway.h"
 #include "framework/equipment/KxModelHyd.h"
 
 #include <array>
@@ -34,6 +35,7 @@ public:
     ~KxH426() override;
 
     void SetName(const std::string& name) override;
+    void OnCommand(int command, std::string& result) override;
     void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
@@ -56,15 +58,19 @@ public:
     double GetSavedPressure(Port port) const { return m_savedPressures[port]; }
     double GetLastSetting() const { return m_lastSetting; }
     bool HasFreshSolution() const { return m_freshSolution; }
+    const KxCutAway& GetCutAway() const { return m_cutAway; }
 
 private:
     void LayOut();
     void StoreState(KxMemoryArchive& archive);
     void LoadState(KxMemoryArchive& archive);
+    // The solution's values into a shown cut-away window.
+    void ShowInCutAway(const KxVector& x);
 
     std::unique_ptr<KxValveBody> m_body;
     std::array<KxTerminalHydM*, portCount> m_ports{};
     std::unique_ptr<KxReducingValve> m_knob;
+    KxCutAway m_cutAway;
     std::unique_ptr<KxP8609> m_plate;
     KxCheckValve m_checkValve;
 

@@ -1,6 +1,7 @@
 // The pressure reducing valve in the fluid network: its numbering, its six rows (three for the inner
 // junction, two by state, the check valve's), the regulating switch in CheckSolution, the line
 // states it answers and the integration step.
+#include "KxCutViewH426.h"
 #include "KxH426.h"
 #include "KxReducingValve.h"
 
@@ -118,6 +119,24 @@ void KxH426::GetTerminalState(int domain, int& state, int terminal) {
 }
 
 // The change of setting is seen in turns of the knob, in every domain.
+void KxH426::ShowInCutAway(const KxVector& x) {
+    auto* view = m_cutAway.Shown<KxCutViewH426>();
+    if (!view) return;
+    const auto pressureAt = [&](Port port) {
+        const int node = m_ports[port]->GetNode(kxPressureNode);
+        return node == -1 ? 0 : static_cast<int>(At(x, node));
+    };
+    const auto flow = [&](Port port) { return static_cast<float>(FlowOut(*m_ports[port], x)); };
+    view->SetPressure1(pressureAt(pressure));
+    view->SetPressure2(pressureAt(tank));
+    view->SetPressure3(pressureAt(regulated));
+    view->SetFlow1(flow(pressure));
+    view->SetFlow2(flow(tank));
+    view->SetFlow3(flow(regulated));
+    view->SetSetting(static_cast<int>(m_knob->GetPercent(0)));
+    view->SetDataChanged(true);
+}
+
 void KxH426::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
     const double setting = m_knob->GetScaledValue(0);
     if (setting != m_lastSetting) {
@@ -129,5 +148,6 @@ void KxH426::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
         const int node = m_ports[k]->GetNode(kxPressureNode);
         if (node != -1) m_savedPressures[k] = At(x, node);
     }
+    ShowInCutAway(x);
     KxEquipment::Integrate(domain, x, dt, flags, changed);
 }

@@ -1,4 +1,5 @@
 #include "KxH435.h"
+#include "KxCutViewH435.h"
 #include "KxH435Ids.h"
 #include "KxSequenceValve.h"
 
@@ -28,7 +29,8 @@ constexpr KxPlace kPlatePlace{50, 50, 0, 180};
 
 } // namespace
 
-KxH435::KxH435(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
+KxH435::KxH435(KxEquipment* owner, int drawFlags)
+    : KxModelHyd(owner), m_cutAway([] { return std::make_unique<KxCutViewH435>(); }) {
     m_drawFlags = drawFlags;
     m_typeName = kModelName;
     m_toolTipTitle = IDS_TITLE;
@@ -64,6 +66,11 @@ KxTerminalHydM& KxH435::GetPort(Port port) const {
 void KxH435::SetName(const std::string& name) {
     KxModelHyd::SetName(name);
     m_knob->SetTitle(name);
+    m_cutAway.SetInstanceName(name);
+}
+
+void KxH435::OnCommand(int command, std::string& result) {
+    if (!m_cutAway.OnCommand(command, m_instanceName)) KxModelHyd::OnCommand(command, result);
 }
 
 void KxH435::GetBitmap(KxBitmap& bitmap) {
@@ -90,12 +97,12 @@ void KxH435::SerializeState(KxMemoryArchive& archive, bool storing) {
 }
 
 void KxH435::StoreState(KxMemoryArchive& archive) {
-    kxvalve::StoreKnobValveState<portCount>(archive, kStateVersion, *m_knob,
+    kxvalve::StoreKnobValveState<portCount>(archive, kStateVersion, *m_knob, m_cutAway,
                                             {m_storedPressures, m_lastSetting});
 }
 
 void KxH435::LoadState(KxMemoryArchive& archive) {
-    const auto state = kxvalve::LoadKnobValveState<portCount>(archive, kStateVersion, *m_knob);
+    const auto state = kxvalve::LoadKnobValveState<portCount>(archive, kStateVersion, *m_knob, m_cutAway);
     m_storedPressures = state.pressures;
     m_lastSetting = state.lastSetting;
 }

@@ -12,6 +12,7 @@
 // worker writes, is an atomic for it.
 #pragma once
 
+#include "framework/cutview/KxCutAway.h"
 #include "framework/equipment/KxModelHyd.h"
 
 #include <array>
@@ -36,6 +37,7 @@ public:
     ~KxH435() override;
 
     void SetName(const std::string& name) override;
+    void OnCommand(int command, std::string& result) override;
     void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
@@ -53,15 +55,19 @@ public:
     double GetStoredPressure(Port port) const { return m_storedPressures[port]; }
     double GetLastSetting() const { return m_lastSetting; }
     bool HasFreshSolution() const { return m_freshSolution; }
+    const KxCutAway& GetCutAway() const { return m_cutAway; }
 
 private:
     void LayOut();
     void StoreState(KxMemoryArchive& archive);
     void LoadState(KxMemoryArchive& archive);
+    // The solution's values into a shown cut-away window.
+    void ShowInCutAway(const KxVector& x);
 
     std::unique_ptr<KxValveBody> m_body;
     std::array<KxTerminalHydM*, portCount> m_ports{};
     std::unique_ptr<KxSequenceValve> m_knob;
+    KxCutAway m_cutAway;
     std::unique_ptr<KxP8609> m_plate;
 
     int m_valveState = closed;

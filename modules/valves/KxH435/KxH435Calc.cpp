@@ -1,5 +1,6 @@
 // The sequence valve in the fluid network: its numbering, its rows by link pattern and valve state,
 // the opening chosen in CheckSolution, the line states it answers and the integration step.
+#include "KxCutViewH435.h"
 #include "KxH435.h"
 #include "KxSequenceValve.h"
 
@@ -124,5 +125,28 @@ void KxH435::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
         flags |= kxSolve;
         m_lastSetting = setting;
     }
-    if (IsFluid(domain)) KxEquipment::Integrate(domain, x, dt, flags, changed);
+    if (!IsFluid(domain)) return;
+    ShowInCutAway(x);
+    KxEquipment::Integrate(domain, x, dt, flags, changed);
+}
+
+// The whole-psi pressures the view shows are also the pressures the valve keeps for closed ports.
+void KxH435::ShowInCutAway(const KxVector& x) {
+    auto* view = m_cutAway.Shown<KxCutViewH435>();
+    if (!view) return;
+    std::array<int, portCount> pressures{};
+    std::array<float, portCount> flows{};
+    std::array<int, portCount> couplings{};
+    for (int k = 0; k < portCount; ++k) {
+        const int node = m_ports[k]->GetNode(kxPressureNode);
+        pressures[k] = node == -1 ? 0 : static_cast<int>(At(x, node));
+        m_storedPressures[k] = pressures[k];
+        flows[k] = static_cast<float>(FlowOut(*m_ports[k], x));
+        couplings[k] = m_ports[k]->IsLinked() ? 100 : 0;
+    }
+    view->SetPressures(pressures[inlet], pressures[sequence], pressures[drain]);
+    view->SetFlows(flows[inlet], flows[sequence], flows[drain]);
+    view->SetCouplings(couplings[inlet], couplings[sequence], couplings[drain]);
+    view->SetKnob(static_cast<float>(m_knob->GetValue(0)));
+    view->SetDataChanged(true);
 }

@@ -8,6 +8,9 @@
 #define IDS_INLET_PORT 7
 #define IDS_KNOB 8
 #define IDS_TITLE 9
+#define IDS_LABEL_P 10
+#define IDS_LABEL_S 11
+#define IDS_LABEL_D 12
 #define IDS_SETTING 32767
 #define IDS_VARIABLE 57340
 #define IDS_CALIBRATED 57342
@@ -21,3 +24,8 @@
 #define ID_ROTATE 42002
 #define ID_CLOSE_UP_VIEW 42003
 #define ID_CUTAWAY_VIEW 42101
+
+// The cut-away window: its template, its background and, where it has one, the knob's picture.
+#define IDD_CUTAWAY 106
+#define IDB_CUTAWAY 8000
+#define IDB_KNOB 8001

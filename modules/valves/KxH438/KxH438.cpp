@@ -1,4 +1,5 @@
 #include "KxH438.h"
+#include "KxCutViewH438.h"
 #include "KxFlowValveHyd2.h"
 #include "KxH438Ids.h"
 #include "KxP8616.h"
@@ -27,7 +28,8 @@ constexpr KxPlace kPlatePlace{50, -25, 0, 90};
 
 } // namespace
 
-KxH438::KxH438(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
+KxH438::KxH438(KxEquipment* owner, int drawFlags)
+    : KxModelHyd(owner), m_cutAway([] { return std::make_unique<KxCutViewH438>(); }) {
     m_drawFlags = drawFlags;
     m_typeName = kModelName;
     m_toolTipTitle = IDS_TITLE;
@@ -67,6 +69,11 @@ KxTerminalHydM& KxH438::GetPort(Port port) const {
 void KxH438::SetName(const std::string& name) {
     KxModelHyd::SetName(name);
     m_knob->SetTitle(name);
+    m_cutAway.SetInstanceName(name);
+}
+
+void KxH438::OnCommand(int command, std::string& result) {
+    if (!m_cutAway.OnCommand(command, m_instanceName)) KxModelHyd::OnCommand(command, result);
 }
 
 void KxH438::GetBitmap(KxBitmap& bitmap) {
@@ -93,12 +100,13 @@ void KxH438::SerializeState(KxMemoryArchive& archive, bool storing) {
 }
 
 void KxH438::StoreState(KxMemoryArchive& archive) {
-    kxvalve::StoreFlowValveState(archive, kStateVersion, *m_knob,
+    kxvalve::StoreFlowValveState(archive, kStateVersion, *m_knob, m_cutAway,
                                  {m_savedPressures, m_lastSetting, m_direction});
 }
 
 void KxH438::LoadState(KxMemoryArchive& archive) {
-    const kxvalve::FlowValveState state = kxvalve::LoadFlowValveState(archive, kStateVersion, *m_knob);
+    const kxvalve::FlowValveState state =
+        kxvalve::LoadFlowValveState(archive, kStateVersion, *m_knob, m_cutAway);
     m_savedPressures = state.pressures;
     m_lastSetting = state.lastSetting;
     m_direction = state.direction;

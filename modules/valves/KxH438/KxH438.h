@@ -13,6 +13,7 @@
 // worker writes, is an atomic for it.
 #pragma once
 
+#include "framework/cutview/KxCutAway.h"
 #include "framework/equipment/KxModelHyd.h"
 
 #include <array>
@@ -36,6 +37,7 @@ public:
     ~KxH438() override;
 
     void SetName(const std::string& name) override;
+    void OnCommand(int command, std::string& result) override;
     void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
@@ -58,11 +60,14 @@ public:
     double GetSavedPressure(Port port) const { return m_savedPressures[port]; }
     double GetLastSetting() const { return m_lastSetting; }
     bool HasFreshSolution() const { return m_freshSolution; }
+    const KxCutAway& GetCutAway() const { return m_cutAway; }
 
 private:
     void LayOut();
     void StoreState(KxMemoryArchive& archive);
     void LoadState(KxMemoryArchive& archive);
+    // The solution's values into a shown cut-away window.
+    void ShowInCutAway(const KxVector& x);
     // The knob's setting, 0 when it lies within tolerance of 0.
     double Setting(double tolerance) const;
     // Closed against forward pressure.
@@ -71,6 +76,7 @@ private:
     std::unique_ptr<KxValveBody> m_body;
     std::array<KxTerminalHydM*, portCount> m_ports{};
     std::unique_ptr<KxFlowValveHyd2> m_knob;
+    KxCutAway m_cutAway;
     std::unique_ptr<KxP8616> m_plate;
 
     int m_checkNode = -1;

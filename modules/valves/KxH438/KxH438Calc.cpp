@@ -1,6 +1,7 @@
 // The pressure-compensated flow control valve in the fluid network: its numbering, its five rows
 // (two for the ports, the compensator's and the throttle's, the check valve's), the compensator's
 // switching in CheckSolution, the line states it answers and the integration step.
+#include "KxCutViewH438.h"
 #include "KxFlowValveHyd2.h"
 #include "KxH438.h"
 
@@ -8,6 +9,7 @@
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxTwoPortValve.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kxhyd;
@@ -18,6 +20,8 @@ namespace {
 // the integration step; the compensator's check takes the setting as it is.
 constexpr double kClosedSetting = 0.001;
 constexpr double kUnchangedSetting = 0.0001;
+// The cut-away view closes the compensator by a percent of its travel for every 5 psi it drops.
+constexpr double kPsiPerPercent = 5.0;
 // The throttle's drop (kSquare B|B| + kLinear B) / r for a flow B through an opening r.
 constexpr double kSquare = 0.6604;
 constexpr double kLinear = 0.4164;
@@ -140,6 +144,23 @@ void KxH438::GetTerminalState(int domain, int& state, int terminal) {
         state = LinkState(other);
 }
 
+void KxH438::ShowInCutAway(const KxVector& x) {
+    auto* view = m_cutAway.Shown<KxCutViewH438>();
+    if (!view) return;
+    const double intermediate = m_intermediateNode < 0 ? 0.0 : At(x, m_intermediateNode);
+    const int closed =
+        std::clamp(static_cast<int>((m_savedPressures[inlet] - intermediate) / kPsiPerPercent), 0, 100);
+    const auto linked = [&](Port port) { return m_ports[port]->IsLinked() ? 100 : 0; };
+    view->SetPressures(static_cast<int>(m_savedPressures[inlet]), static_cast<int>(m_savedPressures[outlet]),
+                       static_cast<int>(intermediate));
+    view->SetFlows(static_cast<float>(FlowOut(*m_ports[inlet], x)),
+                   static_cast<float>(FlowOut(*m_ports[outlet], x)));
+    view->SetThrottle(static_cast<int>(100 - m_knob->GetValue(0) * 100));
+    view->SetCompensator(100 - closed);
+    view->SetCouplings(linked(inlet), linked(outlet));
+    view->SetDataChanged(true);
+}
+
 void KxH438::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) return;
     for (int k = 0; k < portCount; ++k) {
@@ -147,6 +168,7 @@ void KxH438::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
         m_savedPressures[k] = node == -1 ? 0.0 : At(x, node);
     }
     if (m_savedPressures[inlet] == m_savedPressures[outlet]) m_direction = 1;
+    ShowInCutAway(x);
     const double r = Setting(kUnchangedSetting);
     if (r != m_lastSetting) {
         flags |= kxSolve;

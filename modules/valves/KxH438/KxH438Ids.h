@@ -23,3 +23,8 @@
 #define ID_ROTATE 42002
 #define ID_CLOSE_UP_VIEW 42003
 #define ID_CUTAWAY_VIEW 42101
+
+// The cut-away window: its template, its background and, where it has one, the knob's picture.
+#define IDD_CUTAWAY 107
+#define IDB_CUTAWAY 9001
+#define IDB_KNOB 9002

@@ -1,9 +1,9 @@
 #include "KxH441.h"
 #include "KxCheckValveHyd.h"
+#include "KxCutViewH441.h"
 #include "KxH441Ids.h"
 
 #include "framework/core/KxMemoryArchive.h"
-#include "framework/cutview/KxCutView.h"
 #include "framework/valves/KxP8605.h"
 #include "framework/valves/KxValveBody.h"
 
@@ -23,7 +23,8 @@ constexpr KxPlace kBlockPlace{-33.25, 11, 19.75, 0};
 
 } // namespace
 
-KxH441::KxH441(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
+KxH441::KxH441(KxEquipment* owner, int drawFlags)
+    : KxModelHyd(owner), m_cutAway([] { return std::make_unique<KxCutViewH441>(); }) {
     m_drawFlags = drawFlags;
     m_typeName = kModelName;
     m_toolTipTitle = IDS_TITLE;
@@ -77,10 +78,18 @@ void KxH441::SerializeState(KxMemoryArchive& archive, bool storing) {
         [this](KxMemoryArchive& from) { LoadState(from); });
 }
 
-// The window flag stays 0 until the valve has its cut-away view.
+void KxH441::SetName(const std::string& name) {
+    KxModelHyd::SetName(name);
+    m_cutAway.SetInstanceName(name);
+}
+
+void KxH441::OnCommand(int command, std::string& result) {
+    if (!m_cutAway.OnCommand(command, m_instanceName)) KxModelHyd::OnCommand(command, result);
+}
+
 void KxH441::StoreState(KxMemoryArchive& archive) {
     archive.WriteInt(kStateVersion);
-    archive.WriteInt(0);
+    m_cutAway.Store(archive);
     for (double pressure : m_lastPressure)
         archive.WriteDouble(pressure);
     archive.WriteInt(m_closed);
@@ -88,7 +97,7 @@ void KxH441::StoreState(KxMemoryArchive& archive) {
 
 void KxH441::LoadState(KxMemoryArchive& archive) {
     KxReadVersion(archive, kStateVersion);
-    KxCutView::SkipShownState(archive);
+    m_cutAway.Load(archive);
     std::array<double, portCount> pressures{};
     for (double& pressure : pressures)
         archive.ReadDouble(pressure);

@@ -7,6 +7,7 @@
 // written on the user-interface thread while the calculator is paused.
 #pragma once
 
+#include "framework/cutview/KxCutAway.h"
 #include "framework/equipment/KxModelHyd.h"
 
 #include <array>
@@ -25,6 +26,8 @@ public:
     KxH441(KxEquipment* owner, int drawFlags);
     ~KxH441() override;
 
+    void SetName(const std::string& name) override;
+    void OnCommand(int command, std::string& result) override;
     void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
@@ -39,16 +42,20 @@ public:
     int GetClosed() const { return m_closed; }
     double GetLastPressure(Port port) const { return m_lastPressure[port]; }
     bool HasFreshSolution() const { return m_freshSolution; }
+    const KxCutAway& GetCutAway() const { return m_cutAway; }
 
 private:
     void LayOut();
     void StoreState(KxMemoryArchive& archive);
     void LoadState(KxMemoryArchive& archive);
+    // The solution's pressures and flows and the hoses at the ports, into a shown cut-away window.
+    void ShowInCutAway(const KxVector& x);
 
     std::unique_ptr<KxValveBody> m_body;
     std::array<KxTerminalHydM*, portCount> m_ports{};
     std::unique_ptr<KxP8605> m_namePlate;
     std::unique_ptr<KxCheckValveHyd> m_block;
+    KxCutAway m_cutAway;
 
     // 1 while the valve is closed.
     int m_closed = 0;

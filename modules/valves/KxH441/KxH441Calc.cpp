@@ -1,5 +1,6 @@
 // The check valve in the fluid network: its numbering, its two rows open and closed, the line states
 // it answers and the integration step.
+#include "KxCutViewH441.h"
 #include "KxH441.h"
 
 #include "framework/hydraulics/KxHydraulics.h"
@@ -62,5 +63,17 @@ void KxH441::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
         m_lastPressure[k] = node == -1 ? 0.0 : std::trunc(At(x, node));
     }
     if (m_lastPressure[outlet] == m_lastPressure[inlet]) m_closed = 1;
+    ShowInCutAway(x);
     KxEquipment::Integrate(domain, x, dt, flags, changed);
+}
+
+void KxH441::ShowInCutAway(const KxVector& x) {
+    auto* view = m_cutAway.Shown<KxCutViewH441>();
+    if (!view) return;
+    const auto flow = [&](Port port) { return static_cast<float>(FlowOut(*m_ports[port], x)); };
+    const auto coupling = [&](Port port) { return m_ports[port]->IsLinked() ? 100 : 0; };
+    view->SetPressures(static_cast<int>(m_lastPressure[outlet]), static_cast<int>(m_lastPressure[inlet]));
+    view->SetFlows(flow(outlet), flow(inlet));
+    view->SetCouplings(coupling(outlet), coupling(inlet));
+    view->SetDataChanged(true);
 }

@@ -16,3 +16,7 @@
 #define ID_ROTATE 42002
 #define ID_CLOSE_UP_VIEW 42003
 #define ID_CUTAWAY_VIEW 42101
+
+// The cut-away window: its template, its background and, where it has one, the knob's picture.
+#define IDD_CUTAWAY 106
+#define IDB_CUTAWAY 10000

@@ -275,15 +275,17 @@ TEST_F(ReducingValveState, TheRecordRestoresTheKnobPressuresAndSetting) {
     EXPECT_EQ(copy.model->GetRegulatingFlag(), 0) << "the regulating flag is not kept";
 }
 
-TEST_F(ReducingValveState, AShownViewsRecordIsReadThroughAndAnotherVersionRefused) {
+TEST_F(ReducingValveState, AViewsRecordMakesTheViewAndAnotherVersionIsRefused) {
     KxMemoryArchive archive(16);
     archive.WriteInt(2);
     Valve().GetKnob().SerializeState(archive, true);
     archive.WriteInt(1);
-    valvetest::WriteShownViewRecord(archive);
+    valvetest::WriteViewRecord(archive);
     archive.WriteDouble(1).WriteDouble(2).WriteDouble(3).WriteDouble(0.5);
     archive.SetMode(KxMemoryArchive::loading);
     Valve().SerializeState(archive, false);
+    ASSERT_NE(Valve().GetCutAway().Get<KxCutView>(), nullptr);
+    EXPECT_EQ(Valve().GetCutAway().Get<KxCutView>()->GetInstanceName(), "Valve 1");
     EXPECT_EQ(Valve().GetSavedPressure(KxH426::regulated), 3.0);
     EXPECT_EQ(Valve().GetLastSetting(), 0.5);
     for (int32_t version : {1, 3}) {

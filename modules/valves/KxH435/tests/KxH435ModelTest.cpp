@@ -239,7 +239,7 @@ TEST_F(SequenceValveState, TheRecordRestoresTheKnobStoredPressuresAndLastSetting
     Valve().GetKnob().SetValue(50.0, 0);
     Valve().GetKnob().SerializeState(archive, true);
     archive.WriteInt(1);
-    valvetest::WriteShownViewRecord(archive);
+    valvetest::WriteViewRecord(archive);
     archive.WriteDouble(120).WriteDouble(4).WriteDouble(300).WriteDouble(515);
     archive.SetMode(KxMemoryArchive::loading);
     auto copy = valvetest::Make<KxH435>(nullptr, 1);
@@ -249,6 +249,7 @@ TEST_F(SequenceValveState, TheRecordRestoresTheKnobStoredPressuresAndLastSetting
     EXPECT_EQ(copy.model->GetStoredPressure(KxH435::drain), 4.0);
     EXPECT_EQ(copy.model->GetStoredPressure(KxH435::inlet), 300.0);
     EXPECT_EQ(copy.model->GetLastSetting(), 515.0);
+    ASSERT_NE(copy.model->GetCutAway().Get<KxCutView>(), nullptr) << "the view the record names";
 
     Valve().GetKnob().SetValue(100.0, 0);
     auto record = Stored();

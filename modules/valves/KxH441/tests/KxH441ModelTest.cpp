@@ -206,15 +206,16 @@ TEST_F(CheckValveState, TheRecordRestoresThePressuresAndTheClosedFlag) {
     EXPECT_EQ(copy.model->GetClosed(), 1);
 }
 
-// Until the valve has its cut-away view, a record that says the view was open has the view's record
-// read through.
-TEST_F(CheckValveState, AnOpenViewsRecordIsReadThrough) {
+// A record that says the valve had its cut-away view makes the view again, under the name it had.
+TEST_F(CheckValveState, AViewsRecordMakesTheView) {
     KxMemoryArchive archive(16);
     archive.WriteInt(1).WriteInt(1);
-    valvetest::WriteShownViewRecord(archive);
+    valvetest::WriteViewRecord(archive);
     archive.WriteDouble(10).WriteDouble(20).WriteInt(1);
     archive.SetMode(KxMemoryArchive::loading);
     Valve().SerializeState(archive, false);
+    ASSERT_NE(Valve().GetCutAway().Get<KxCutView>(), nullptr);
+    EXPECT_EQ(Valve().GetCutAway().Get<KxCutView>()->GetInstanceName(), "Valve 1");
     EXPECT_EQ(Valve().GetLastPressure(KxH441::outlet), 10.0);
     EXPECT_EQ(Valve().GetLastPressure(KxH441::inlet), 20.0);
     EXPECT_EQ(Valve().GetClosed(), 1);
