@@ -1,5 +1,6 @@
 #include "framework/equipment/KxModelElec.h"
 
+#include "framework/electrical/KxCoil.h"
 #include "framework/electrical/KxFrontPanel.h"
 #include "framework/parts/KxJackMiniF.h"
 
@@ -65,12 +66,8 @@ void KxModelElec::UpdateStates(int code, int& flags, bool& changed) {
     UpdateDevice(flags, changed);
 }
 
-// The answer is preset, so that a wire already answering higher up in the same question, which
-// returns without writing, adds nothing.
 int KxModelElec::LinkState(int terminal) const {
-    int state = kxNoSupply;
-    GetTerminal(terminal - 1)->GetLinkState(state);
-    return state;
+    return KxJackState(*GetTerminal(terminal - 1));
 }
 
 bool KxModelElec::IsLinked(int terminal) const {
@@ -87,8 +84,7 @@ int KxModelElec::ContactState(std::span<const Contact> contacts, int terminal) c
 }
 
 bool KxModelElec::IsPowered(int plus, int minus) const {
-    if (!IsLinked(plus) || !IsLinked(minus)) return false;
-    return LinkState(plus) == kxSupplyPlus && LinkState(minus) == kxSupplyMinus;
+    return KxIsPowered(*GetTerminal(plus - 1), *GetTerminal(minus - 1));
 }
 
 bool KxModelElec::IsLit(int first, int second) const {
