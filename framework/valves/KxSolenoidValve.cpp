@@ -24,8 +24,10 @@ constexpr double kFx = 0.17;
 constexpr double kFz = 0.98;
 
 // By terminal: "+" and "-" of solenoid 1, then of solenoid 2.
-constexpr KxPlace kJacks[] = {
-    {-81.74, 11.51, 141.5, 360}, {-81.74, -5.49, 141.5, 360}, {48.25, 11.51, 141.5, 360}, {48.25, -5.49, 141.5, 360}};
+constexpr KxPlace kJacks[] = {{-81.74, 11.51, 141.5, 360},
+                              {-81.74, -5.49, 141.5, 360},
+                              {48.25, 11.51, 141.5, 360},
+                              {48.25, -5.49, 141.5, 360}};
 // T, P, A, B.
 constexpr KxPlace kPorts[] = {{-24.01, 48.76, 66.76, 360, -kFx, 0, kFz},
                               {21.52, 48.75, 66.76, 360, kFx, 0, kFz},
@@ -37,7 +39,20 @@ constexpr KxPlace kLabelPlace{-81.74, -5.5, 140, 360};
 
 // The body in drawing order, after the label plate: mounting plate, body block, low port boss,
 // three port bosses, four port fittings and the valve body.
-enum BodyPart { plate, block, lowBoss, boss1, boss2, boss3, fitting1, fitting2, fitting3, fitting4, body, bodyParts };
+enum BodyPart {
+    plate,
+    block,
+    lowBoss,
+    boss1,
+    boss2,
+    boss3,
+    fitting1,
+    fitting2,
+    fitting3,
+    fitting4,
+    body,
+    bodyParts
+};
 constexpr KxPlace kBody[bodyParts] = {
     {-55, -50, 0, 360},
     {-44.99, 25, 10.5, 360},
@@ -53,14 +68,15 @@ constexpr KxPlace kBody[bodyParts] = {
 };
 
 KxCloseParam CloseUpView(const std::array<double, 3>& target) {
-    return KxMakeCloseParam(KxPoint3D(0.2387, -0.3703, 1.6751, 0.0), KxPoint3D(target[0], target[1], target[2], 1.0),
-                            280, 1.6, 250, 250);
+    return KxMakeCloseParam(KxPoint3D(0.2387, -0.3703, 1.6751, 0.0),
+                            KxPoint3D(target[0], target[1], target[2], 1.0), 280, 1.6, 250, 250);
 }
 
 } // namespace
 
 KxSolenoidValve::KxSolenoidValve(KxEquipment* owner, int drawFlags, const KxSolenoidValveDesign& design)
-    : KxModelHyd(owner), m_design(design), m_position(design.positionFor[0]), m_previous(design.positionFor[0]) {
+    : KxModelHyd(owner), m_design(design), m_position(design.positionFor[0]),
+      m_previous(design.positionFor[0]) {
     m_drawFlags = drawFlags;
     m_typeName = design.modelName;
     m_toolTipTitle = kTitle;
@@ -170,7 +186,9 @@ void KxSolenoidValve::LoadState(KxMemoryArchive& archive) {
     archive.ReadInt(position);
     int32_t previous = position;
     if (m_design.keepsPrevious) archive.ReadInt(previous);
-    const auto valid = [&](int32_t p) { return p >= 0 && static_cast<size_t>(p) < m_design.positions.size(); };
+    const auto valid = [&](int32_t p) {
+        return p >= 0 && static_cast<size_t>(p) < m_design.positions.size();
+    };
     if (!valid(position) || !valid(previous)) throw "Unknown file format!";
     m_kept = kept;
     m_position = position;

@@ -64,7 +64,8 @@ void AppendSpoolRows(const SpoolPorts& spool, const KxVector& x, KxMatrix* jacob
         const int j = r[k];
         // A blocked port has no path; the path between ports 0 and 1 is written once.
         if (j == k || (k == 1 && j == 0)) continue;
-        if (carries[k] && carries[j]) AppendRow(jacobian, residual, size, q[k] + q[j], {flowOf(k), flowOf(j)});
+        if (carries[k] && carries[j])
+            AppendRow(jacobian, residual, size, q[k] + q[j], {flowOf(k), flowOf(j)});
         if (!carries[k] && !carries[j]) AppendRow(jacobian, residual, size, p[k], {{n[k], 1.0}});
         AppendRow(jacobian, residual, size, p[k] - p[j], {{n[k], 1.0}, {n[j], -1.0}});
     }

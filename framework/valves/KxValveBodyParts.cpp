@@ -64,10 +64,8 @@ constexpr S kLabelSides[] = {
 // clang-format on
 
 // The label fills the left 177 columns of its picture, shown the way up it is read from the front.
-constexpr KxPanelSpec kLabel{kLabelSides,
-                             {S::box, 11, {-12.5, -17.5, 0}, {154, 48, 1.5}, {0, 0, 1}, 0, 0},
-                             0.69140625F,
-                             4};
+constexpr KxPanelSpec kLabel{
+    kLabelSides, {S::box, 11, {-12.5, -17.5, 0}, {154, 48, 1.5}, {0, 0, 1}, 0, 0}, 0.69140625F, 4};
 
 } // namespace
 

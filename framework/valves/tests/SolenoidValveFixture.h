@@ -81,7 +81,8 @@ protected:
     // Plugs answering the coil's states into a solenoid's jacks (from 0).
     void Wire(int solenoid, Coil coil) {
         if (coil.plus != kUnplugged) m_plugs.push_back(electest::Plug(Model(), 2 * solenoid + 1, coil.plus));
-        if (coil.minus != kUnplugged) m_plugs.push_back(electest::Plug(Model(), 2 * solenoid + 2, coil.minus));
+        if (coil.minus != kUnplugged)
+            m_plugs.push_back(electest::Plug(Model(), 2 * solenoid + 2, coil.minus));
     }
     // One settling pass; the flags it leaves.
     int Pass() {
@@ -131,7 +132,8 @@ protected:
     std::vector<electest::InProcess<electest::TestPlug>> m_plugs;
 
 private:
-    static void Collect(const std::vector<pf::MenuItem>& menu, std::vector<std::pair<UINT, std::string>>& items) {
+    static void Collect(const std::vector<pf::MenuItem>& menu,
+                        std::vector<std::pair<UINT, std::string>>& items) {
         for (const pf::MenuItem& item : menu) {
             if (!item.items.empty())
                 Collect(item.items, items);

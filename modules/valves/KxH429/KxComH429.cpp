@@ -1,5 +1,5 @@
-// The 4-way, 3-position, double-solenoid directional valve's module: its COM object KxComH429, class factory, registration and
-// exports.
+// The 4-way, 3-position, double-solenoid directional valve's module: its COM object KxComH429, class factory,
+// registration and exports.
 #include "KxH429.h"
 
 #include "framework/module/KxComModule.h"

@@ -1,5 +1,5 @@
-// The 4-way, 2-position, single-solenoid directional valve's module: its COM object KxComH432, class factory, registration and
-// exports.
+// The 4-way, 2-position, single-solenoid directional valve's module: its COM object KxComH432, class factory,
+// registration and exports.
 #include "KxH432.h"
 
 #include "framework/module/KxComModule.h"

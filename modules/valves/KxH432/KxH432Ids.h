@@ -1,4 +1,5 @@
-// Resource ids of the 4-way, 2-position, single-solenoid directional valve module, shared by KxH432.rc and the code.
+// Resource ids of the 4-way, 2-position, single-solenoid directional valve module, shared by KxH432.rc and
+// the code.
 #pragma once
 
 #define IDS_PLUS_TERMINAL 3

@@ -23,8 +23,6 @@ constexpr UINT kSupplyCommand = 40020;
 constexpr UINT kStationCommand = 40021;
 constexpr UINT kRelayCommand = 40023;
 constexpr UINT kLampsCommand = 40025;
-// A wire's socket on the back of its plug 1 is its terminal 3, of its plug 2 its terminal 4.
-constexpr int kSocketOfPlug = 2;
 // Where the parts stand in their device's frame: the switch's rocker, the NO button's cap and the
 // upper lamp's lens, each at its top.
 const KxPoint3D kSwitchTop(-1.5, 44.5, 100.0, 0.0);
@@ -93,57 +91,14 @@ protected:
         Wire(m_lamps, kUpperB, m_supply, kMinus);
     }
 
-    // A wire from a free jack to another jack, made with the mouse: a click on the first jack, the
-    // plug led over the bench, a click on the second jack, or on the plug that sits in it already,
-    // on whose back the new plug then goes.
-    void Wire(const KxCOMObject& from, int fromJack, const KxCOMObject& to, int toJack) {
-        const std::optional<QPoint> start = FindTerminal(from, fromJack);
-        const std::optional<QPoint> end = WhereToPlug(to, toJack);
-        ASSERT_TRUE(start && end) << "jack " << fromJack << " or " << toJack << " does not show";
-        Click(*start);
-        ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing)
-            << "no wire came out of the jack";
-        Glide(*start, *end, 12);
-        Click(*end);
-        ASSERT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
-        const KxCOMObject wire = LastChild(from);
-        EXPECT_TRUE(wire.GetUnknown() && LinkAt(from, fromJack) == wire) << fromJack << " -> " << toJack;
-    }
-    // The jack, or the top plug of the stack in it.
-    std::optional<QPoint> WhereToPlug(const KxCOMObject& device, int jack) const {
-        KxCOMObject top = device;
-        int part = jack;
-        for (int depth = 0; depth < 8; ++depth) {
-            KxCOMObject asked = top;
-            asked.SetActivePart(part);
-            KxCOMObject plug;
-            int plugNumber = 0, kind = 0;
-            asked.GetTerminalLink(plug, plugNumber, kind);
-            asked.SetActivePart(0);
-            if (!plug.GetUnknown()) break;
-            // The next plug sits in the socket on this plug's back.
-            top = plug;
-            part = plugNumber + kSocketOfPlug;
-        }
-        const int shown = top == device ? jack : part - kSocketOfPlug;
-        return FindNear(top, Names({static_cast<UINT>(shown)}), TerminalPoint(top, shown));
-    }
-
-    // Where a part of a device shows: near the point of the device's frame.
-    std::optional<QPoint> PartAt(const KxCOMObject& device, UINT part, const KxPoint3D& local) {
-        KxCOMObject shown = device;
-        KxPoint3D base;
-        shown.GetWorldPosition(base);
-        return FindNear(device, Names({part}), Project(base.Plus(local)), 12);
-    }
     void ClickSwitch() {
-        const auto rocker = PartAt(m_supply, kPowerSwitch, kSwitchTop);
+        const auto rocker = PartNear(m_supply, kPowerSwitch, kSwitchTop);
         ASSERT_TRUE(rocker) << "the supply's switch does not show";
         Click(*rocker);
     }
     // The NO button pressed with the mouse and held.
     QPoint PressButton() {
-        const auto button = PartAt(m_station, kNoButton, kButtonTop);
+        const auto button = PartNear(m_station, kNoButton, kButtonTop);
         EXPECT_TRUE(button) << "the NO button does not show";
         if (!button) return {};
         Move(*button);

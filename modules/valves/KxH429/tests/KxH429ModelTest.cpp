@@ -183,8 +183,9 @@ TEST_F(H429, AQueryThatComesBackThroughTheSamePathLeavesThePreset) {
 // without a node keeps its last pressure.
 TEST_F(H429, IntegrationKeepsPlausiblePressuresOnly) {
     Connect({yes, yes, yes, yes});
-    const std::pair<double, double> cases[] = {{2500, 0},     {-2000.5, 0},  {0.000005, 0}, {-0.00001, 0},
-                                               {-2000, -2000}, {2000, 2000}, {0.00001, 0.00001}, {0.0005, 0.0005}};
+    const std::pair<double, double> cases[] = {{2500, 0},          {-2000.5, 0},    {0.000005, 0},
+                                               {-0.00001, 0},      {-2000, -2000},  {2000, 2000},
+                                               {0.00001, 0.00001}, {0.0005, 0.0005}};
     for (const auto& [solved, kept] : cases) {
         Integrate({solved, 1, 1, 1});
         EXPECT_EQ(Model().GetKeptPressure(T), kept) << solved;
@@ -247,9 +248,11 @@ TEST_F(H429, DeclaresItselfAsTheThreePositionSolenoidValve) {
     EXPECT_EQ(command, 40035);
     EXPECT_EQ(Model().GetComponentName(), "KxH429");
     using Items = std::vector<std::pair<UINT, std::string>>;
-    EXPECT_EQ(MenuItems(kxEquipmentMenu), (Items{{40035, "Directional Valve, 4-Way, 3-Pos., Solen.-Oper. - H429"}}));
-    EXPECT_EQ(MenuItems(kxContextMenu),
-              (Items{{42001, "Delete"}, {42002, "Rotate"}, {42003, "Close-up View"}, {42101, "Cutaway View"}}));
+    EXPECT_EQ(MenuItems(kxEquipmentMenu),
+              (Items{{40035, "Directional Valve, 4-Way, 3-Pos., Solen.-Oper. - H429"}}));
+    EXPECT_EQ(
+        MenuItems(kxContextMenu),
+        (Items{{42001, "Delete"}, {42002, "Rotate"}, {42003, "Close-up View"}, {42101, "Cutaway View"}}));
 }
 
 } // namespace

@@ -124,7 +124,8 @@ TEST_F(H432, DeclaresItselfAsTheTwoPositionSolenoidValve) {
     EXPECT_EQ(command, 40036);
     EXPECT_EQ(Model().GetComponentName(), "KxH432");
     using Items = std::vector<std::pair<UINT, std::string>>;
-    EXPECT_EQ(MenuItems(kxEquipmentMenu), (Items{{40036, "Directional Valve, 4-Way, 2-Pos., Solen. Oper. - H432"}}));
+    EXPECT_EQ(MenuItems(kxEquipmentMenu),
+              (Items{{40036, "Directional Valve, 4-Way, 2-Pos., Solen. Oper. - H432"}}));
 }
 
 } // namespace
