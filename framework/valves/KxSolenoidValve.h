@@ -75,6 +75,14 @@ public:
     static constexpr int kEquipmentMenu = 1003;
     static constexpr int kContextMenu = 101;
 
+    // Whether a module's ids of its first and last names, title, catalogue picture and menus are
+    // those the valve loads them by.
+    static constexpr bool UsesValveIds(int plus, int portB, int title, int catalogue, int equipmentMenu,
+                                       int contextMenu) {
+        return plus == kPlusName && portB == kPortBName && title == kTitle && catalogue == kCatalogueBitmap &&
+               equipmentMenu == kEquipmentMenu && contextMenu == kContextMenu;
+    }
+
     // owner is null for a top-level component; drawFlags go to every 3-D part.
     KxSolenoidValve(KxEquipment* owner, int drawFlags, const KxSolenoidValveDesign& design);
     ~KxSolenoidValve() override;

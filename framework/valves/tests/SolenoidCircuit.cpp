@@ -1,8 +1,6 @@
 #include "SolenoidCircuit.h"
 
-#include "framework/core/KxMemoryArchive.h"
 #include "modules/electrical/tests/DeviceParts.h"
-#include "platform/taskmem.h"
 
 #include <cmath>
 
@@ -60,22 +58,6 @@ void SolenoidCircuit::Hold(int solenoid) {
 
 void SolenoidCircuit::Let(int solenoid) {
     Action(*m_stations.at(static_cast<size_t>(solenoid)), false);
-}
-
-int SolenoidCircuit::Position() {
-    BYTE* block = nullptr;
-    if (FAILED(m_valve->SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return -1;
-    int32_t version = 0, window = 0, position = -1;
-    {
-        KxMemoryArchive archive(block, 0);
-        archive.ReadInt(version).ReadInt(window);
-        double pressure = 0.0;
-        for (int k = 0; k < 4; ++k)
-            archive.ReadDouble(pressure);
-        archive.ReadInt(position);
-    }
-    CoTaskMemFree(block);
-    return position;
 }
 
 bool SolenoidCircuit::RodStays() {

@@ -5,6 +5,7 @@
 // and run by the real calculator on the test clock; the buttons are held as the 3-D view holds them.
 #pragma once
 
+#include "SpoolRecord.h"
 #include "ValveCircuit.h"
 
 #include <deque>
@@ -32,8 +33,7 @@ protected:
     void Let(int solenoid);
 
     double Rod() { return Quantity(*m_cylinder, kxRodPositionValue, kRod); }
-    // The spool position the valve's state record holds.
-    int Position();
+    int Position() const { return SpoolPosition(*m_valve); }
     // Runs the calculator on for some cycles and answers whether the rod stayed where it was.
     bool RodStays();
 

@@ -3,10 +3,8 @@
 
 #include "framework/valves/KxValveBodyParts.h"
 
-static_assert(IDS_PLUS_TERMINAL == KxSolenoidValve::kPlusName && IDS_PORT_B == KxSolenoidValve::kPortBName &&
-              IDS_TITLE == KxSolenoidValve::kTitle && IDB_CATALOGUE == KxSolenoidValve::kCatalogueBitmap &&
-              IDR_EQUIPMENT_MENU == KxSolenoidValve::kEquipmentMenu &&
-              IDR_CONTEXT_MENU == KxSolenoidValve::kContextMenu);
+static_assert(KxSolenoidValve::UsesValveIds(IDS_PLUS_TERMINAL, IDS_PORT_B, IDS_TITLE, IDB_CATALOGUE,
+                                            IDR_EQUIPMENT_MENU, IDR_CONTEXT_MENU));
 
 namespace {
 

@@ -4,9 +4,8 @@
 // down, the calculator running on the real clock; saved, reopened and run again.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
-#include "framework/core/KxMemoryArchive.h"
+#include "framework/valves/tests/SpoolRecord.h"
 #include "modules/electrical/tests/DeviceParts.h"
-#include "platform/taskmem.h"
 #include "workbench/document/QuorDoc.h"
 
 #include <QTest>
@@ -143,24 +142,7 @@ protected:
     }
 
     double Rod() const { return Value(m_cylinder, kxRodPositionValue, kRod); }
-    // The spool position the valve's state record holds after the version, the window flag and
-    // the four pressures.
-    int Position() const {
-        KxCOMObject valve = m_valve;
-        BYTE* block = nullptr;
-        if (FAILED(valve.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return -1;
-        int32_t version = 0, window = 0, position = -1;
-        {
-            KxMemoryArchive archive(block, 0);
-            archive.ReadInt(version).ReadInt(window);
-            double pressure = 0.0;
-            for (int k = 0; k < 4; ++k)
-                archive.ReadDouble(pressure);
-            archive.ReadInt(position);
-        }
-        CoTaskMemFree(block);
-        return position;
-    }
+    int Position() const { return valvetest::SpoolPosition(m_valve); }
     // The rod stays where it is over some fifteen calculation cycles.
     bool RodStays() const {
         const double stopped = Rod();
