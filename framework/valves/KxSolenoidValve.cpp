@@ -130,10 +130,6 @@ void KxSolenoidValve::LayOut() {
         KxPut(*m_body[i], kBody[i]);
 }
 
-KxFrontPanel& KxSolenoidValve::GetLabel() const {
-    return static_cast<KxFrontPanel&>(*m_label);
-}
-
 void KxSolenoidValve::GetFootprint(RECT& rect) {
     rect = m_design.footprint;
 }

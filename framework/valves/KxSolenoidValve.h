@@ -36,8 +36,9 @@ struct KxSolenoidValveDesign {
         std::array<int, kxvalve::kSpoolPorts> partner;
         std::array<int, kxvalve::kSpoolPorts> guard;
     };
-    // Makes one of the parts that differ between the valves.
-    using MakePart = std::unique_ptr<KxGraphicObject> (*)(KxGraphicObject* owner, int drawFlags);
+    // Make the parts that differ between the valves.
+    using MakeLabel = std::unique_ptr<KxFrontPanel> (*)(KxGraphicObject* owner, int drawFlags);
+    using MakeBody = std::unique_ptr<KxGraphicObject> (*)(KxGraphicObject* owner, int drawFlags);
 
     const char* modelName;
     int command;
@@ -54,9 +55,9 @@ struct KxSolenoidValveDesign {
     RECT footprint;
     // The picture on the label plate.
     int labelBitmap;
-    // The label plate (a KxFrontPanel) and the valve body.
-    MakePart makeLabel;
-    MakePart makeBody;
+    // The label plate and the valve body.
+    MakeLabel makeLabel;
+    MakeBody makeBody;
 };
 
 class KxSolenoidValve : public KxModelHyd {
@@ -112,7 +113,7 @@ public:
     KxTerminalHydM& GetPort(int port) const { return *m_ports.at(static_cast<size_t>(port)); }
     KxJackMiniF& GetJack(int terminal) const { return *m_jacks.at(static_cast<size_t>(terminal - 1)); }
     int GetJackCount() const { return 2 * m_design.solenoids; }
-    KxFrontPanel& GetLabel() const;
+    KxFrontPanel& GetLabel() const { return *m_label; }
 
 private:
     void LayOut();
@@ -124,7 +125,7 @@ private:
     const KxSolenoidValveDesign& m_design;
     std::array<std::unique_ptr<KxJackMiniF>, 4> m_jacks;
     std::array<std::unique_ptr<KxTerminalHydM>, portCount> m_ports;
-    std::unique_ptr<KxGraphicObject> m_label;
+    std::unique_ptr<KxFrontPanel> m_label;
     std::vector<std::unique_ptr<KxGraphicObject>> m_body;
     std::atomic<int> m_position;
     std::atomic<int> m_previous;
@@ -133,7 +134,8 @@ private:
     std::array<int, 2> m_pathGuard{-1, -1};
 };
 
-// The maker of a part class for KxSolenoidValveDesign.
-template <class Part> std::unique_ptr<KxGraphicObject> KxMakePart(KxGraphicObject* owner, int drawFlags) {
+// The maker of a part class for KxSolenoidValveDesign, answering it as a Base.
+template <class Part, class Base = KxGraphicObject>
+std::unique_ptr<Base> KxMakePart(KxGraphicObject* owner, int drawFlags) {
     return std::make_unique<Part>(owner, drawFlags);
 }

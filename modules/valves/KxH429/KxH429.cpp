@@ -29,7 +29,7 @@ constexpr D kDesign{
     .closeUpTarget = {-23.214, 20.471, 6.078},
     .footprint = {-55, 60, 65, -60},
     .labelBitmap = IDB_LABEL,
-    .makeLabel = KxMakePart<KxP8318>,
+    .makeLabel = KxMakePart<KxP8318, KxFrontPanel>,
     .makeBody = KxMakePart<KxDirectionalValve4>,
 };
 

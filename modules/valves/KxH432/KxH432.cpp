@@ -28,7 +28,7 @@ constexpr D kDesign{
     .closeUpTarget = {-16.392, 19.116, 4.806},
     .footprint = {-65, 60, 55, -60},
     .labelBitmap = IDB_LABEL,
-    .makeLabel = KxMakePart<KxP8325>,
+    .makeLabel = KxMakePart<KxP8325, KxFrontPanel>,
     .makeBody = KxMakePart<KxDirectionalValve5>,
 };
 
