@@ -1,5 +1,6 @@
 #include "framework/equipment/KxModelElec.h"
 
+#include "framework/electrical/KxCoil.h"
 #include "framework/electrical/KxFrontPanel.h"
 #include "framework/parts/KxJackMiniF.h"
 
@@ -78,8 +79,7 @@ int KxModelElec::ContactState(std::span<const Contact> contacts, int terminal) c
 }
 
 bool KxModelElec::IsPowered(int plus, int minus) const {
-    if (!IsLinked(plus) || !IsLinked(minus)) return false;
-    return LinkState(plus) == kxSupplyPlus && LinkState(minus) == kxSupplyMinus;
+    return KxIsPowered(*GetTerminal(plus - 1), *GetTerminal(minus - 1));
 }
 
 bool KxModelElec::IsLit(int first, int second) const {

@@ -56,7 +56,16 @@ constexpr S kDirectionalValve5[] = {
     {S::box, 11, {-50.74, -7.5, 0}, {77, 46, 50}, {0, 0, 1}, 0, 0},
     {S::cyl, 11, {112.25, 15.5, 23.25}, {29, 29, 27.5}, {-1, 0, 0}, 270, 0},
 };
+
+constexpr S kLabelSides[] = {
+    {S::box, 11, {140, -17.5, -44.5}, {1.5, 48, 44.5}, {0, 0, 1}, 0, 0},
+    {S::box, 11, {-12.5, -17.5, -44.5}, {1.5, 48, 44.5}, {0, 0, 1}, 0, 0},
+};
 // clang-format on
+
+// The label fills the left 177 columns of its picture, shown the way up it is read from the front.
+constexpr KxPanelSpec kLabel{
+    kLabelSides, {S::box, 11, {-12.5, -17.5, 0}, {154, 48, 1.5}, {0, 0, 1}, 0, 0}, 0.69140625F, 4};
 
 } // namespace
 
@@ -69,3 +78,4 @@ KxDirectionalValve4::KxDirectionalValve4(KxGraphicObject* owner, int drawFlags)
     : KxTablePart(owner, drawFlags, kDirectionalValve4) {}
 KxDirectionalValve5::KxDirectionalValve5(KxGraphicObject* owner, int drawFlags)
     : KxTablePart(owner, drawFlags, kDirectionalValve5) {}
+KxP8318::KxP8318(KxGraphicObject* owner, int drawFlags) : KxFrontPanel(owner, drawFlags, kLabel) {}

@@ -2,6 +2,7 @@
 // and the four-port manifold. Each is one table of boxes and cylinders; the owner places it.
 #pragma once
 
+#include "framework/electrical/KxFrontPanel.h"
 #include "framework/fittings/KxPlate.h"
 #include "framework/valves/KxPrimitives.h"
 
@@ -45,4 +46,17 @@ public:
 class KxDirectionalValve5 : public KxTablePart<KxGraphicObject> {
 public:
     KxDirectionalValve5(KxGraphicObject* owner, int drawFlags);
+};
+
+// The label plate on top of the 3-position solenoid valve: two sides and a top that shows the
+// module's label picture, which the valve names.
+class KxP8318 : public KxFrontPanel {
+public:
+    KxP8318(KxGraphicObject* owner, int drawFlags);
+};
+
+// The 2-position solenoid valve's label plate, the same as the 3-position valve's.
+class KxP8325 final : public KxP8318 {
+public:
+    using KxP8318::KxP8318;
 };

@@ -5,6 +5,7 @@
 
 #include "framework/hydraulics/KxHydraulics.h"
 #include "framework/parts/KxTerminalHydM.h"
+#include "framework/valves/KxSpoolPaths.h"
 #include "platform/exceptions.h"
 
 #include <cmath>
@@ -42,57 +43,13 @@ void KxH417::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
     m_freshSolution = true;
     if (!IsFluid(domain) || m_fluidState != kxFedState) return;
     const unsigned position = m_lever->GetPosition();
-
-    int r[portCount];
-    int n[portCount];
-    double p[portCount];
-    double q[portCount] = {};
-    bool carries[portCount] = {};
+    kxvalve::SpoolPorts spool;
     for (int k = 0; k < portCount; ++k) {
-        r[k] = PartnerOf(position, k);
-        n[k] = m_ports[k]->GetNode(kxPressureNode);
-        p[k] = At(x, n[k]);
+        spool.ports[k] = m_ports[k];
+        spool.partner[k] = PartnerOf(position, k);
     }
-    // Port k takes over the flow variable of the line at its partner port.
-    for (int k = 0; k < portCount; ++k) {
-        const LineFlow line = PartnerFlow(*m_ports[r[k]]);
-        carries[r[k]] = line.node != -1;
-        if (line.node == -1) continue;
-        const double sign = -line.sign;
-        q[k] = At(x, line.node) * sign;
-        m_ports[k]->SetNode(kxFlowNode, line.node);
-        m_ports[k]->SetValue(kxFlowSignValue, sign);
-    }
-
-    const size_t size = x.size();
-    const auto flowOf = [&](int k) {
-        return std::pair<int, double>{m_ports[k]->GetNode(kxFlowNode), m_ports[k]->GetValue(kxFlowSignValue)};
-    };
-    for (int i = 0; i < portCount; ++i) {
-        const int j = r[i];
-        const bool row = position == kCentre ? carries[i] : !carries[i] && carries[j];
-        if (!row) continue;
-        if (LinkState(*m_ports[j]) == kxClosedState) {
-            AppendRow(jacobian, residual, size, p[j] - m_lastPressure[j], {{n[j], 1.0}});
-            m_ports[i]->SetClosed(0);
-            continue;
-        }
-        AppendRow(jacobian, residual, size, q[i], {flowOf(i)});
-        m_ports[i]->SetClosed(1);
-    }
-
-    if (position == kCentre) {
-        for (int k = 0; k < portCount; ++k)
-            if (!carries[k]) AppendRow(jacobian, residual, size, p[k], {{n[k], 1.0}});
-        return;
-    }
-    for (int s : {static_cast<int>(pressure), static_cast<int>(tank)}) {
-        const int j = r[s];
-        if (carries[s] && carries[j])
-            AppendRow(jacobian, residual, size, q[s] + q[j], {flowOf(s), flowOf(j)});
-        if (!carries[s] && !carries[j]) AppendRow(jacobian, residual, size, p[s], {{n[s], 1.0}});
-        AppendRow(jacobian, residual, size, p[s] - p[j], {{n[s], 1.0}, {n[j], -1.0}});
-    }
+    spool.held = m_lastPressure;
+    kxvalve::AppendSpoolRows(spool, x, jacobian, residual);
 }
 
 // A query that comes back through the same open path returns without answering; the caller's

@@ -97,21 +97,14 @@ protected:
         Wire(m_lamps, kUpperB, m_supply, kMinus);
     }
 
-    // Where a part of a device shows: near the point of the device's frame.
-    std::optional<QPoint> PartAt(const KxCOMObject& device, UINT part, const KxPoint3D& local) {
-        KxCOMObject shown = device;
-        KxPoint3D base;
-        shown.GetWorldPosition(base);
-        return FindNear(device, Names({part}), Project(base.Plus(local)), 12);
-    }
     void ClickSwitch() {
-        const auto rocker = PartAt(m_supply, kPowerSwitch, kSwitchTop);
+        const auto rocker = PartNear(m_supply, kPowerSwitch, kSwitchTop);
         ASSERT_TRUE(rocker) << "the supply's switch does not show";
         Click(*rocker);
     }
     // The NO button pressed with the mouse and held.
     QPoint PressButton() {
-        const auto button = PartAt(m_station, kNoButton, kButtonTop);
+        const auto button = PartNear(m_station, kNoButton, kButtonTop);
         EXPECT_TRUE(button) << "the NO button does not show";
         if (!button) return {};
         Move(*button);
@@ -256,7 +249,7 @@ TEST_F(BenchElectrical, TheCounterSetInItsDialogDelaysTheLampAlsoAfterReopening)
     Wire(m_timer, kTimerNo, m_lamps, kUpperA);
     Wire(m_lamps, kUpperB, m_supply, kMinus);
 
-    const auto display = PartAt(m_timer, kTimerDisplay, kDisplayTop);
+    const auto display = PartNear(m_timer, kTimerDisplay, kDisplayTop);
     ASSERT_TRUE(display) << "the counter's display does not show";
     Click(*display);
     ASSERT_TRUE(WaitFor([] { return TimerDialog() != nullptr; }, 5000)) << "no settings dialog came up";

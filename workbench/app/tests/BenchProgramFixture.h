@@ -212,12 +212,14 @@ protected:
     KxCOMObject ConnectHose(const KxCOMObject& from, int fromPort, const KxCOMObject& to, int toPort,
                             const Following& whileFollowing = {});
 
-    // A banana-plug wire from a free jack to another jack, made with the mouse: a click on the first
-    // jack, the plug led over the bench, a click on the second jack, or on the plug that sits in it
-    // already, on whose back the new plug then goes.
+    // A wire from a free jack to another jack, made with the mouse: a click on the first jack, the
+    // plug led over the bench, a click on the second jack, or on the plug that sits in it already,
+    // on whose back the new plug then goes.
     void Wire(const KxCOMObject& from, int fromJack, const KxCOMObject& to, int toJack);
-    // The jack, or the top plug of the stack in it.
+    // Where a wire's plug goes into a jack: the jack, or the top plug of the stack in it.
     std::optional<QPoint> WhereToPlug(const KxCOMObject& device, int jack) const;
+    // Where a part of a component shows: near the point of the component's frame.
+    std::optional<QPoint> PartNear(const KxCOMObject& component, UINT part, const KxPoint3D& local) const;
 
     // A line's free end led from start by way of over and further to end, checking on the way from
     // over to further that more than changed pixels came within radius of further and left over.

@@ -1,0 +1,23 @@
+// Resource ids of the 4-way, 3-position, double-solenoid directional valve module, shared by KxH429.rc and
+// the code.
+#pragma once
+
+#define IDS_PLUS_TERMINAL 3
+#define IDS_MINUS_TERMINAL 4
+#define IDS_TANK_PORT 5
+#define IDS_PRESSURE_PORT 6
+#define IDS_PORT_A 7
+#define IDS_PORT_B 8
+#define IDS_TITLE 9
+
+#define IDR_CONTEXT_MENU 101
+#define IDB_CATALOGUE 132
+#define IDR_EQUIPMENT_MENU 1003
+#define IDB_LABEL 6006
+#define IDB_JACK_FACE 7000
+
+#define ID_SOLENOID_VALVE 40035
+#define ID_DELETE 42001
+#define ID_ROTATE 42002
+#define ID_CLOSE_UP_VIEW 42003
+#define ID_CUTAWAY_VIEW 42101

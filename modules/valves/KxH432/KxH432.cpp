@@ -1,0 +1,37 @@
+#include "KxH432.h"
+#include "KxH432Ids.h"
+
+#include "framework/valves/KxValveBodyParts.h"
+
+static_assert(KxSolenoidValve::UsesValveIds(IDS_PLUS_TERMINAL, IDS_PORT_B, IDS_TITLE, IDB_CATALOGUE,
+                                            IDR_EQUIPMENT_MENU, IDR_CONTEXT_MENU));
+
+namespace {
+
+using D = KxSolenoidValveDesign;
+
+// Partners and path guards of T, P, A, B.
+constexpr D::Position kPositions[] = {
+    {{D::portB, D::portA, D::pressure, D::tank}, {0, 1, 1, 0}},
+    {{D::portA, D::portB, D::tank, D::pressure}, {0, 1, 0, 1}},
+};
+
+constexpr D kDesign{
+    .modelName = "KxH432",
+    .command = ID_SOLENOID_VALVE,
+    .solenoids = 1,
+    .positions = kPositions,
+    // Resting, energised; there is no second solenoid.
+    .positionFor = {1, 0, 1, 0},
+    .negligible = 0.001,
+    .keepsPrevious = false,
+    .closeUpTarget = {-16.392, 19.116, 4.806},
+    .footprint = {-65, 60, 55, -60},
+    .labelBitmap = IDB_LABEL,
+    .makeLabel = KxMakePart<KxP8325, KxFrontPanel>,
+    .makeBody = KxMakePart<KxDirectionalValve5>,
+};
+
+} // namespace
+
+KxH432::KxH432(KxEquipment* owner, int drawFlags) : KxSolenoidValve(owner, drawFlags, kDesign) {}

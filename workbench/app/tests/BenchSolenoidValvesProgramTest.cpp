@@ -1,0 +1,222 @@
+// The solenoid valves on the running bench: the power unit on the floor, a work bench with the valve,
+// a cylinder, a DC power supply and a pushbutton station for each solenoid, all placed from the
+// Equipment menu; hoses and wires made with the mouse, the switches clicked and the buttons held
+// down, the calculator running on the real clock; saved, reopened and run again.
+#include "workbench/app/tests/BenchProgramFixture.h"
+
+#include "framework/valves/tests/SpoolRecord.h"
+#include "modules/electrical/tests/DeviceParts.h"
+#include "workbench/document/QuorDoc.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <vector>
+
+namespace benchtest {
+namespace {
+
+constexpr UINT kThreePositionCommand = 40035;
+constexpr UINT kTwoPositionCommand = 40036;
+constexpr UINT kSupplyCommand = 40020;
+constexpr UINT kStationCommand = 40021;
+// The valves' ports after their jacks, in the order T, P, A, B.
+constexpr int kT = 0;
+constexpr int kP = 1;
+constexpr int kA = 2;
+constexpr int kB = 3;
+// The 3.81-cm cylinder's ports and rod.
+constexpr int kRodEndPort = 1;
+constexpr int kCapEndPort = 2;
+constexpr int kRod = 3;
+constexpr double kStroke = 101.6;
+// Where the parts stand in their device's frame: the supply's rocker and the NO button's cap, each
+// at its top.
+const KxPoint3D kSwitchTop(-1.5, 44.5, 100.0, 0.0);
+const KxPoint3D kButtonTop(-1.0, 30.0, 59.5, 0.0);
+// The supply, the valve and the stations in a row along the front of the table, the cylinder behind.
+constexpr double kRowY = 5850.0;
+constexpr double kSupplyX = 170.0;
+constexpr double kStationX[] = {530.0, 620.0};
+const KxPoint3D kCloseTarget(390.0, kRowY, 0.0, 1.0);
+
+class BenchSolenoidValves : public BenchProgram {
+protected:
+    BenchSolenoidValves()
+        : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH447.so", "KxWireMini.so", "KxH459.so",
+                        "KxH462.so", "KxH429.so", "KxH432.so"}) {}
+
+    // The unit on the floor, the table and everything on it, seen from the front.
+    void SetUpBench(UINT valveCommand, int solenoids) {
+        m_solenoids = solenoids;
+        LookAtFront(kOverview, kOverviewDistance);
+        m_unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
+        LocateSwitch(m_unit);
+        m_table = PlaceTable(kTableSpot);
+        m_valve = PlaceOnTable(valveCommand, m_table, kValveSpot.x, kRowY);
+        m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
+        m_supply = PlaceOnTable(kSupplyCommand, m_table, kSupplyX, kRowY);
+        ASSERT_TRUE(m_unit.GetUnknown() && m_table.GetUnknown() && m_valve.GetUnknown() &&
+                    m_cylinder.GetUnknown() && m_supply.GetUnknown());
+        m_stations.clear();
+        for (int solenoid = 0; solenoid < solenoids; ++solenoid) {
+            m_stations.push_back(PlaceOnTable(kStationCommand, m_table, kStationX[solenoid], kRowY));
+            ASSERT_TRUE(m_stations.back().GetUnknown());
+        }
+    }
+
+    int Port(int k) const { return 2 * m_solenoids + 1 + k; }
+
+    // Unit P -> valve P, valve T -> unit T, valve A -> cap end, valve B -> rod end; then, close over
+    // the row, each solenoid's station between the supply's "+" and the solenoid's "+" jack, its "-"
+    // jack back to the supply's "-".
+    void Connect() {
+        LookFromAbove();
+        for (const auto& [from, fromPort, to, toPort] :
+             {std::tuple{&m_unit, kUnitPressurePort, &m_valve, Port(kP)},
+              std::tuple{&m_valve, Port(kT), &m_unit, kUnitReturnPort},
+              std::tuple{&m_valve, Port(kA), &m_cylinder, kCapEndPort},
+              std::tuple{&m_valve, Port(kB), &m_cylinder, kRodEndPort}})
+            ASSERT_TRUE(ConnectHose(*from, fromPort, *to, toPort).GetUnknown())
+                << fromPort << " -> " << toPort;
+        LookClose();
+        for (int solenoid = 0; solenoid < m_solenoids; ++solenoid) {
+            const KxCOMObject& station = m_stations[static_cast<size_t>(solenoid)];
+            Wire(station, electrical::kNoA, m_supply, electrical::kPlus);
+            Wire(station, electrical::kNoB, m_valve, 2 * solenoid + 1);
+            Wire(m_valve, 2 * solenoid + 2, m_supply, electrical::kMinus);
+        }
+    }
+
+    // The bench from high above its front, steep enough to see the valve's T and P ports behind its
+    // solenoids.
+    void LookFromAbove() {
+        Look(KxPoint3D(kOverview.x + 0.1 * kOverviewDistance, kOverview.y - 0.25 * kOverviewDistance,
+                       1.3 * kOverviewDistance, 1.0),
+             KxPoint3D(kOverview.x, kOverview.y, 450.0, 1.0), 1.0);
+    }
+
+    // Over the row of devices, close enough for the jacks to show a dozen pixels wide.
+    void LookClose() {
+        KxPoint3D base;
+        m_supply.GetWorldPosition(base);
+        const KxPoint3D target(kCloseTarget.x, kCloseTarget.y, base.z + 60.0, 1.0);
+        Look(KxPoint3D(target.x + 60.0, target.y - 460.0, target.z + 560.0, 1.0), target, 1.0);
+    }
+
+    // The unit's switch, then the supply's, which needs the close view.
+    void SwitchOn() {
+        ToggleSwitch(m_unit);
+        LookClose();
+        const auto rocker = PartNear(m_supply, electrical::kPowerSwitch, kSwitchTop);
+        ASSERT_TRUE(rocker) << "the supply's switch does not show";
+        Click(*rocker);
+    }
+
+    // A solenoid's NO button pressed with the mouse and held; let go with Release at the point.
+    QPoint Hold(int solenoid) {
+        const auto button =
+            PartNear(m_stations[static_cast<size_t>(solenoid)], electrical::kNoButton, kButtonTop);
+        EXPECT_TRUE(button) << "the NO button of solenoid " << solenoid + 1 << " does not show";
+        if (!button) return {};
+        Move(*button);
+        Press(*button);
+        return *button;
+    }
+
+    // The unit, the table and the table's children in the order they were put on it.
+    void FindReopened(QuorDoc& document) {
+        ASSERT_EQ(document.GetComponents().size(), 2u);
+        m_unit = document.GetComponents()[0];
+        m_table = document.GetComponents()[1];
+        std::vector<KxCOMObject*> onTable{&m_valve, &m_cylinder, &m_supply};
+        for (KxCOMObject& station : m_stations)
+            onTable.push_back(&station);
+        int index = 0;
+        for (KxCOMObject* component : onTable) {
+            *component = KxCOMObject();
+            m_table.GetChild(index++, *component);
+            ASSERT_TRUE(component->GetUnknown()) << "child " << index - 1 << " of the table";
+        }
+        LookClose();
+    }
+
+    double Rod() const { return Value(m_cylinder, kxRodPositionValue, kRod); }
+    int Position() const { return valvetest::SpoolPosition(m_valve); }
+    // The rod stays where it is over some fifteen calculation cycles.
+    bool RodStays() const {
+        const double stopped = Rod();
+        for (int i = 0; i < 15; ++i) {
+            QTest::qWait(100);
+            if (std::fabs(Rod() - stopped) > 1e-6) return false;
+        }
+        return true;
+    }
+
+    // A solenoid's button held until the rod passed the mark and the spool stood in the position,
+    // then let go: the 3-position spool centres, the 2-position one springs back.
+    void Drive(int solenoid, int position, const std::function<bool()>& reached) {
+        const QPoint button = Hold(solenoid);
+        EXPECT_TRUE(WaitFor([&] { return Position() == position && reached(); }))
+            << "solenoid " << solenoid + 1 << ": position " << Position() << ", rod " << Rod();
+        Release(button);
+        EXPECT_TRUE(WaitFor([&] { return Position() == 1; })) << "let go, position " << Position();
+    }
+
+    // Retracts fully, extends some way and stops, then retracts some way and stops.
+    void RunThreePosition() {
+        Drive(1, 2, [&] { return Rod() == 0.0; });
+        EXPECT_TRUE(RodStays()) << "neither energised, the rod stays at " << Rod();
+        Drive(0, 0, [&] { return Rod() > 0.4 * kStroke; });
+        EXPECT_TRUE(RodStays()) << "centred, the rod stays at " << Rod();
+        const double stopped = Rod();
+        EXPECT_LT(stopped, kStroke);
+        Drive(1, 2, [&] { return Rod() < stopped - 0.2 * kStroke; });
+        EXPECT_TRUE(RodStays()) << "centred again, the rod stays at " << Rod();
+        EXPECT_GT(Rod(), 0.0);
+    }
+
+    // At rest the rod retracts; held, the solenoid extends it; let go, the spring retracts it.
+    void RunTwoPosition() {
+        EXPECT_TRUE(WaitFor([&] { return Position() == 1 && Rod() == 0.0; })) << "at rest: " << Rod();
+        Drive(0, 0, [&] { return Rod() > 0.5 * kStroke; });
+        EXPECT_TRUE(WaitFor([&] { return Rod() == 0.0; })) << "the spring returns it: " << Rod();
+    }
+
+    int m_solenoids = 0;
+    KxCOMObject m_unit;
+    KxCOMObject m_table;
+    KxCOMObject m_valve;
+    KxCOMObject m_cylinder;
+    KxCOMObject m_supply;
+    std::vector<KxCOMObject> m_stations;
+};
+
+TEST_F(BenchSolenoidValves, TheThreePositionValveExtendsRetractsAndHoldsTheCylinderAlsoAfterReopening) {
+    SetUpBench(kThreePositionCommand, 2);
+    Connect();
+    SwitchOn();
+    EXPECT_EQ(Position(), 1);
+    RunThreePosition();
+    Shoot("solenoid-three-position");
+
+    Save("solenoid3.qrf");
+    FindReopened(Reopen());
+    EXPECT_EQ(Position(), 1);
+    RunThreePosition();
+}
+
+TEST_F(BenchSolenoidValves, TheTwoPositionValveExtendsTheCylinderAndItsSpringRetractsItAlsoAfterReopening) {
+    SetUpBench(kTwoPositionCommand, 1);
+    Connect();
+    SwitchOn();
+    RunTwoPosition();
+    Shoot("solenoid-two-position");
+
+    Save("solenoid2.qrf");
+    FindReopened(Reopen());
+    RunTwoPosition();
+}
+
+} // namespace
+} // namespace benchtest
