@@ -23,7 +23,7 @@ std::string Action(KxCOMObject& station, bool press) {
 
 void SolenoidCircuit::SetUp() {
     ValveCircuit::SetUp();
-    for (const std::string module : {std::string("KxH444.so"), std::string("KxWireMini.so"),
+    for (const std::string& module : {std::string("KxH444.so"), std::string("KxWireMini.so"),
                                      std::string("KxH459.so"), std::string("KxH462.so"), m_valveName + ".so"})
         ASSERT_EQ(Register(module.c_str()), 0) << module;
 }

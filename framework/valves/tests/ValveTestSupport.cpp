@@ -89,6 +89,12 @@ std::vector<UINT> ContextMenuIds(KxCOMObject& component) {
     return ids;
 }
 
+void WriteShownViewRecord(KxMemoryArchive& archive) {
+    archive.WriteInt(1).WriteInt(1).WriteInt(0).WriteInt(1);
+    archive.WritePoint(POINT{-1, -1}).WritePoint(POINT{-1, -1}).WriteRect(RECT{20, 30, 420, 180});
+    archive.WriteString("Valve 1");
+}
+
 void WriteViewRecord(KxMemoryArchive& archive) {
     archive.WriteInt(1).WriteInt(0).WriteString("Valve 1");
 }

@@ -49,6 +49,9 @@ void Link(KxTerminal& port, InProcess<TestLine>& line);
 // A solution vector with these values.
 KxVector Vec(const std::vector<double>& values);
 
+// The record a shown cut-away view leaves in a valve's state record, at a placement of its own.
+void WriteShownViewRecord(KxMemoryArchive& archive);
+
 // The record a cut-away view whose window was closed leaves in a valve's state record, under the
 // instance name "Valve 1".
 void WriteViewRecord(KxMemoryArchive& archive);

@@ -616,40 +616,6 @@ KxCOMObject BenchProgram::ConnectHose(const KxCOMObject& from, int fromPort, con
     return hose;
 }
 
-void BenchProgram::Wire(const KxCOMObject& from, int fromJack, const KxCOMObject& to, int toJack) {
-    const std::optional<QPoint> start = FindTerminal(from, fromJack);
-    const std::optional<QPoint> end = WhereToPlug(to, toJack);
-    ASSERT_TRUE(start && end) << "jack " << fromJack << " or " << toJack << " does not show";
-    Click(*start);
-    ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing) << "no wire came out of the jack";
-    Glide(*start, *end, 12);
-    Click(*end);
-    ASSERT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
-    const KxCOMObject wire = LastChild(from);
-    EXPECT_TRUE(wire.GetUnknown() && LinkAt(from, fromJack) == wire) << fromJack << " -> " << toJack;
-}
-
-std::optional<QPoint> BenchProgram::WhereToPlug(const KxCOMObject& device, int jack) const {
-    // A wire's socket on the back of its plug 1 is its terminal 3, of its plug 2 its terminal 4.
-    constexpr int kSocketOfPlug = 2;
-    KxCOMObject top = device;
-    int part = jack;
-    for (int depth = 0; depth < 8; ++depth) {
-        KxCOMObject asked = top;
-        asked.SetActivePart(part);
-        KxCOMObject plug;
-        int plugNumber = 0, kind = 0;
-        asked.GetTerminalLink(plug, plugNumber, kind);
-        asked.SetActivePart(0);
-        if (!plug.GetUnknown()) break;
-        // The next plug sits in the socket on this plug's back.
-        top = plug;
-        part = plugNumber + kSocketOfPlug;
-    }
-    const int shown = top == device ? jack : part - kSocketOfPlug;
-    return FindNear(top, Names({static_cast<UINT>(shown)}), TerminalPoint(top, shown));
-}
-
 std::optional<QPoint> BenchProgram::PartNear(const KxCOMObject& component, UINT part,
                                              const KxPoint3D& local) const {
     KxCOMObject shown = component;

@@ -103,7 +103,7 @@ TEST_F(H432, TheRecordHoldsThePressuresAndThePositionOnly) {
     InProcess<KxH432> copy = Reread();
     EXPECT_EQ(copy.model->GetPosition(), 0);
     EXPECT_EQ(copy.model->GetKeptPressure(A), 650.0);
-    for (const std::pair<int32_t, int32_t> bad : {std::pair{2, 0}, {1, 2}}) {
+    for (const std::pair<int32_t, int32_t>& bad : {std::pair{2, 0}, {1, 2}}) {
         KxMemoryArchive record(16);
         record.WriteInt(bad.first).WriteInt(0);
         for (double pressure : {1.0, 2.0, 3.0, 4.0})
