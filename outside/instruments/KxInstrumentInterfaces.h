@@ -1,8 +1,8 @@
 // The interfaces of the outside programs the workbench starts and drives: the instrument programs
 // and the stopwatch (IInstrument, IInstrument2, IStopWatch) and the data-acquisition servers
-// (IKxServerAcq, IKxD723Acq). The method order inside each interface is its table layout. The
+// (IKxServerAcq, IKxD723Acq) and the data table (IKxDataTable). The method order inside each interface is its table layout. The
 // contract stands below both sides, so that the programs and their stand-ins include it without the
-// workbench. IInstrument, IInstrument2 and IStopWatch cross between processes through the proxies of
+// workbench. IInstrument, IInstrument2, IStopWatch and IKxDataTable cross between processes through the proxies of
 // KxInstrumentPS/.
 #pragma once
 
@@ -14,6 +14,7 @@ inline constexpr IID IID_IInstrument2 = pf::MakeGuid("{F2B58CD1-54CF-11D3-B2F9-0
 inline constexpr IID IID_IStopWatch = pf::MakeGuid("{A9C95F61-3ABC-11D3-B2F1-0080C8D7F9A2}");
 inline constexpr IID IID_IKxServerAcq = pf::MakeGuid("{3C1F7A52-8E41-4D0B-9B6E-5A2C7D9E1F04}");
 inline constexpr IID IID_IKxD723Acq = pf::MakeGuid("{F2B58CEA-54CF-11D3-B2F9-0080C8D7F9A2}");
+inline constexpr IID IID_IKxDataTable = pf::MakeGuid("{F2B58CF7-54CF-11D3-B2F9-0080C8D7F9A2}");
 
 inline constexpr char kStopWatchProgId[] = "KxStopWatch";
 
@@ -58,3 +59,13 @@ struct IKxD723Acq : IUnknown {
     // loading 0 writes the server's state into the file, 1 reads it.
     virtual HRESULT ImportFile(BSTR path, LONG loading) = 0;
 };
+
+// The data table's recording and its say in closing the workbench document.
+struct IKxDataTable : IUnknown {
+    // Records one row of the values the table shows.
+    virtual HRESULT Activate() = 0;
+    // kDataTableVetoesClose (whatever its severity bit) while the table must not lose its rows.
+    virtual HRESULT QueryClose() = 0;
+};
+// Facility 4, code 2000.
+constexpr HRESULT kDataTableVetoesClose = static_cast<HRESULT>(0x800407D0);

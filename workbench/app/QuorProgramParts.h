@@ -14,6 +14,8 @@ public:
     // The workbench main frame, working with the application's catalogue, whichever it is by then.
     std::unique_ptr<QuorMainFrameSeam> CreateMainFrame(QuorApp& app) override;
     std::unique_ptr<QuorSplashSeam> StartSplash() override;
+    // The electromechanical, communications and miscellaneous tools managers.
+    std::unique_ptr<QuorToolsSeam> CreateToolsManager(QuorToolsKind kind, const std::vector<UINT>& systemIds) override;
     void ShowAbout(QuorApp& app) override;
 
 protected:

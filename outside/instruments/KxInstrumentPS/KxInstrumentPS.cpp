@@ -16,10 +16,11 @@ struct Entry {
     const pf::rpc::Marshaler& (*marshaler)();
 };
 
-const std::array<Entry, 5> kEntries = {{
+const std::array<Entry, 6> kEntries = {{
     {{IID_IInstrument, "IInstrument"}, &kxps::InstrumentMarshaler},
     {{IID_IInstrument2, "IInstrument2"}, &kxps::Instrument2Marshaler},
     {{IID_IStopWatch, "IStopWatch"}, &kxps::StopWatchMarshaler},
+    {{IID_IKxDataTable, "IKxDataTable"}, &kxps::DataTableMarshaler},
     {{IID_IComponent, "IComponent"}, &kxps::ComponentMarshaler},
     {{IID_IMenu, "IMenu"}, &kxps::MenuMarshaler},
 }};

@@ -1,4 +1,4 @@
-// Proxies and stubs of IInstrument, IInstrument2 and IStopWatch. Method numbers are the
+// Proxies and stubs of IInstrument, IInstrument2, IStopWatch and IKxDataTable. Method numbers are the
 // interfaces' table slots (3 is the first after IUnknown's). A number a caller passes to be written
 // (an out-value) crosses both ways, so that a method that leaves it alone leaves it as the caller had it.
 #include "KxInstrumentPS.h"
@@ -57,6 +57,14 @@ public:
     HRESULT GetStopped(LONG* stopped) override { return CallFor(8, stopped); }
     HRESULT GetRunning(LONG* running) override { return CallFor(9, running); }
     HRESULT Toggle() override { return Call(10, Writer()); }
+};
+
+class DataTableProxy final : public kxps::Proxy<IKxDataTable> {
+public:
+    explicit DataTableProxy(pf::rpc::ProxyHost& host) : Proxy(host, IID_IKxDataTable) {}
+
+    HRESULT Activate() override { return Call(3, Writer()); }
+    HRESULT QueryClose() override { return Call(4, Writer()); }
 };
 
 HRESULT InvokeInstrument(IInstrument* instrument, UINT method, Reader& in, Writer& out) {
@@ -125,6 +133,18 @@ HRESULT InvokeStopWatch(void* object, UINT method, Reader& in, Writer& out) {
     }
 }
 
+HRESULT InvokeDataTable(void* object, UINT method, Reader& in, Writer&) {
+    auto* table = static_cast<IKxDataTable*>(object);
+    switch (method) {
+    case 3:
+        return NoArguments(in, [&] { return table->Activate(); });
+    case 4:
+        return NoArguments(in, [&] { return table->QueryClose(); });
+    default:
+        return RPC_E_INVALIDMETHOD;
+    }
+}
+
 } // namespace
 
 const pf::rpc::Marshaler& kxps::InstrumentMarshaler() {
@@ -141,5 +161,10 @@ const pf::rpc::Marshaler& kxps::Instrument2Marshaler() {
 
 const pf::rpc::Marshaler& kxps::StopWatchMarshaler() {
     static const pf::rpc::Marshaler marshaler{IID_IStopWatch, &CreateProxy<StopWatchProxy>, &InvokeStopWatch};
+    return marshaler;
+}
+
+const pf::rpc::Marshaler& kxps::DataTableMarshaler() {
+    static const pf::rpc::Marshaler marshaler{IID_IKxDataTable, &CreateProxy<DataTableProxy>, &InvokeDataTable};
     return marshaler;
 }
