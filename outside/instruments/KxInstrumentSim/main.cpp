@@ -1,14 +1,15 @@
 // The stand-in for the outside instrument programs: one program serving every instrument ProgID of
 // KxSimInstruments, in its simulated and its acquisition variant, and the catalogue entries of the
 // acquisition units. -RegServer and -UnregServer register and unregister the classes, their
-// categories and the catalogue entries; a serving run ends when its last window has closed and no
-// client holds an object.
+// categories and the catalogue entries; a serving run ends a while after its last window has closed
+// and no client holds an object.
 #include "KxSimInstrumentObject.h"
 #include "outside/server/KxLocalServer.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstring>
 
@@ -45,11 +46,23 @@ int Unregister() {
     return removed ? 0 : 1;
 }
 
-// No new client reaches a program on its way out.
+// The main program creates an instrument, asks it and releases it, one instrument after the other:
+// the program stays a while when it becomes idle, so that it is not leaving while the next client
+// connects. Then no new client reaches it, and the calls already on their way are let in before it
+// ends; an object made by one of them keeps it until that object goes.
+constexpr int kLingerMs = 5000;
+constexpr int kDrainMs = 1000;
+
+bool Idle() {
+    return KxSimInstrumentObject::OpenWindows() == 0 && KxLiveObjects() == 0;
+}
+
 void EndWhenIdle() {
-    if (KxSimInstrumentObject::OpenWindows() > 0 || KxLiveObjects() > 0) return;
+    if (!Idle()) return;
     KxStopServing();
-    QCoreApplication::quit();
+    QTimer::singleShot(kDrainMs, qApp, [] {
+        if (Idle()) QCoreApplication::quit();
+    });
 }
 
 int Serve(int argc, char* argv[]) {
@@ -59,8 +72,14 @@ int Serve(int argc, char* argv[]) {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
     });
     CoInitialize(nullptr);
-    KxSetIdleHandler([] { QMetaObject::invokeMethod(qApp, &EndWhenIdle, Qt::QueuedConnection); });
+    QTimer linger;
+    linger.setSingleShot(true);
+    QObject::connect(&linger, &QTimer::timeout, &EndWhenIdle);
+    KxSetIdleHandler([&linger] {
+        QMetaObject::invokeMethod(&linger, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+    });
     KxServeClasses(Classes());
+    linger.setInterval(kLingerMs);
     const int result = QApplication::exec();
     KxSetIdleHandler({});
     KxStopServing();
