@@ -186,9 +186,11 @@ void KxSimInstrumentObject::ShowValues() {
     m_values->setText(values);
 }
 
-// The registration's reference may be the object's last: it is revoked last of all.
+// The registration's reference may be the object's last: it is revoked last of all. The window,
+// still being destroyed, is let go of first.
 void KxSimInstrumentObject::OnWindowDestroyed() {
     --g_openWindows;
+    m_window = nullptr;
     m_values = nullptr;
     const DWORD cookie = std::exchange(m_cookie, 0);
     if (cookie) RevokeActiveObject(cookie, nullptr);
