@@ -2,9 +2,10 @@
 // the Tools, Instruments and Settings menus list the registered instrument programs and built-in
 // tools, their toolbars are offered in View > Toolbars, an instrument opens on its acquisition
 // server in its own program and comes back when opened again, "Record Data" follows the data table,
-// a language change reaches the running instruments and the buttons, and the bench closes the
-// instruments as it ends. The instruments are the stand-in program, started through COM.
+// a language change reaches the running instruments and the buttons, and a new document or the
+// bench's end closes the instruments. The instruments are the stand-in program, started through COM.
 #include "framework/app/KxMenu.h"
+#include "workbench/QuorIds.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/app/tests/BenchProgramFixture.h"
 #include "workbench/app/tests/XWindowSupport.h"
@@ -212,6 +213,11 @@ TEST_F(BenchInstrumentsTest, RecordDataFollowsTheDataTableAndALanguageChangeReac
     EXPECT_EQ(Button(kEmsInstrumentsBar, kEmsSpectrum)->toolTip(), "Analyseur de spectre")
         << "an instrument that does not run is asked in the new language";
     EXPECT_EQ(MenuItem(kDataTable)->text(), "&Data Table") << "the menus are built again";
+
+    Document().SetModifiedFlag(FALSE);
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return apptest::VisibleWindows(instruments, "^Table").empty(); }, 30000))
+        << "a new document closes the tools";
 }
 
 // Without the analog-output library there are no analog-output entries, menus or buttons.
