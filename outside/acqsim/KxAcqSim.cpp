@@ -73,6 +73,7 @@ int Serve(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "-RegServer") == 0)
         return KxRegisterServedClasses(Classes(), KxProgramPath()) ? 0 : 1;
-    if (argc > 1 && std::strcmp(argv[1], "-UnregServer") == 0) return KxUnregisterServedClasses(Classes()) ? 0 : 1;
+    if (argc > 1 && std::strcmp(argv[1], "-UnregServer") == 0)
+        return KxUnregisterServedClasses(Classes()) ? 0 : 1;
     return Serve(argc, argv);
 }

@@ -1,9 +1,9 @@
 // The interfaces of the outside programs the workbench starts and drives: the instrument programs
 // and the stopwatch (IInstrument, IInstrument2, IStopWatch) and the data-acquisition servers
-// (IKxServerAcq, IKxD723Acq) and the data table (IKxDataTable). The method order inside each interface is its table layout. The
-// contract stands below both sides, so that the programs and their stand-ins include it without the
-// workbench. IInstrument, IInstrument2, IStopWatch and IKxDataTable cross between processes through the proxies of
-// KxInstrumentPS/.
+// (IKxServerAcq, IKxD723Acq) and the data table (IKxDataTable). The method order inside each interface is its
+// table layout. The contract stands below both sides, so that the programs and their stand-ins include it
+// without the workbench. IInstrument, IInstrument2, IStopWatch and IKxDataTable cross between processes
+// through the proxies of KxInstrumentPS/.
 #pragma once
 
 #include "platform/bstr.h"

@@ -84,9 +84,9 @@ bool KxRegisterServedClasses(const std::vector<KxServedClass>& classes, const st
             ids.push_back(category.catid);
         written = categories &&
                   SUCCEEDED(categories->RegisterCategories(static_cast<ULONG>(served.categories.size()),
-                                                            served.categories.data())) &&
-                  SUCCEEDED(categories->RegisterClassImplCategories(served.clsid, static_cast<ULONG>(ids.size()),
-                                                                    ids.data()));
+                                                           served.categories.data())) &&
+                  SUCCEEDED(categories->RegisterClassImplCategories(
+                      served.clsid, static_cast<ULONG>(ids.size()), ids.data()));
     }
     if (categories) categories->Release();
     return written;

@@ -15,7 +15,8 @@ public:
     std::unique_ptr<QuorMainFrameSeam> CreateMainFrame(QuorApp& app) override;
     std::unique_ptr<QuorSplashSeam> StartSplash() override;
     // The electromechanical, communications and miscellaneous tools managers.
-    std::unique_ptr<QuorToolsSeam> CreateToolsManager(QuorToolsKind kind, const std::vector<UINT>& systemIds) override;
+    std::unique_ptr<QuorToolsSeam> CreateToolsManager(QuorToolsKind kind,
+                                                      const std::vector<UINT>& systemIds) override;
     void ShowAbout(QuorApp& app) override;
 
 protected:

@@ -95,7 +95,8 @@ QImage PictureOf(const KxCoObject& object) {
         return QImage();
     QImage image(bitmap->width, bitmap->height, QImage::Format_ARGB32);
     for (int y = 0; y < bitmap->height; ++y)
-        std::memcpy(image.scanLine(y), &bitmap->pixels[static_cast<size_t>(y) * static_cast<size_t>(bitmap->width)],
+        std::memcpy(image.scanLine(y),
+                    &bitmap->pixels[static_cast<size_t>(y) * static_cast<size_t>(bitmap->width)],
                     static_cast<size_t>(bitmap->width) * sizeof(uint32_t));
     return image;
 }
@@ -147,7 +148,8 @@ void KxToolsMgr::SetToolbarRegistryKey() {
     m_toolbarKey.clear();
     for (const std::string& path : {program + "\\Toolbars", program}) {
         KxRegKey key;
-        if (!key.Open(HKEY_CURRENT_USER, path.c_str(), KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE)) continue;
+        if (!key.Open(HKEY_CURRENT_USER, path.c_str(), KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE))
+            continue;
         m_toolbarKey = path;
         return;
     }
@@ -176,7 +178,8 @@ void KxToolsMgr::AddVisualTour(UINT commandId, const std::string& keyName) {
     m_tools.push_back({keyName, {}, commandId, -1, {}, 0});
 }
 
-void KxToolsMgr::AddToolIfFileExists(const std::string& path, const std::string& name, UINT commandId, int kind) {
+void KxToolsMgr::AddToolIfFileExists(const std::string& path, const std::string& name, UINT commandId,
+                                     int kind) {
     if (FileExists(path)) m_tools.push_back({name, {}, commandId, kind, {}, 0});
 }
 

@@ -17,8 +17,10 @@ constexpr UINT kSpectrumBase = 42702;
 constexpr char kEmsSpectrum[] = "KxSpectrumEmsSim.1";
 
 const std::vector<KxToolsMgr::BuiltInTool> kBuiltIns = {
-    {ID_TOOL_DCOM_TOUR, IDR_DCOM_TOUR_MENU, KxToolsMgr::kToolsMenuOption, IDB_TELECOM_TOUR, IDS_DCOM_TOUR_TIP},
-    {ID_TOOL_ACOM_TOUR, IDR_ACOM_TOUR_MENU, KxToolsMgr::kToolsMenuOption, IDB_TELECOM_TOUR, IDS_TELECOM_TOUR_TIP},
+    {ID_TOOL_DCOM_TOUR, IDR_DCOM_TOUR_MENU, KxToolsMgr::kToolsMenuOption, IDB_TELECOM_TOUR,
+     IDS_DCOM_TOUR_TIP},
+    {ID_TOOL_ACOM_TOUR, IDR_ACOM_TOUR_MENU, KxToolsMgr::kToolsMenuOption, IDB_TELECOM_TOUR,
+     IDS_TELECOM_TOUR_TIP},
 };
 
 const std::vector<KxToolsMgr::ToolBarText> kBars = {
@@ -75,7 +77,8 @@ int KxToolsMgrCom::InstrumentMenuKind() const {
 
 bool KxToolsMgrCom::OfferedCommand(const KxDamData& entry, UINT commandBase, UINT& command) const {
     command = commandBase;
-    return !((commandBase == kSpectrumBase && entry.progId == kEmsSpectrum) || commandBase == ID_TOOL_EMS_SPECTRUM);
+    return !((commandBase == kSpectrumBase && entry.progId == kEmsSpectrum) ||
+             commandBase == ID_TOOL_EMS_SPECTRUM);
 }
 
 UINT KxToolsMgrCom::ToolBarOf(const KxDamData& entry) const {

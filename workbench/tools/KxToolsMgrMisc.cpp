@@ -23,7 +23,8 @@ constexpr LONG kMenuKind = 4;
 constexpr UINT kDataTableCommand = 42705;
 
 const std::vector<KxToolsMgr::BuiltInTool> kBuiltIns = {
-    {ID_TOOL_CALCULATOR, IDR_CALCULATOR_MENU, KxToolsMgr::kToolsMenuOption, IDB_CALCULATOR, IDS_CALCULATOR_TIP},
+    {ID_TOOL_CALCULATOR, IDR_CALCULATOR_MENU, KxToolsMgr::kToolsMenuOption, IDB_CALCULATOR,
+     IDS_CALCULATOR_TIP},
     {ID_TOOL_HYD_TOUR, IDR_HYD_TOUR_MENU, KxToolsMgr::kToolsMenuOption, 0, 0},
     {ID_TOOL_PNEU_TOUR, IDR_PNEU_TOUR_MENU, KxToolsMgr::kToolsMenuOption, 0, 0},
 };

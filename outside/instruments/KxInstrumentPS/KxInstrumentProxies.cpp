@@ -165,6 +165,7 @@ const pf::rpc::Marshaler& kxps::StopWatchMarshaler() {
 }
 
 const pf::rpc::Marshaler& kxps::DataTableMarshaler() {
-    static const pf::rpc::Marshaler marshaler{IID_IKxDataTable, &CreateProxy<DataTableProxy>, &InvokeDataTable};
+    static const pf::rpc::Marshaler marshaler{IID_IKxDataTable, &CreateProxy<DataTableProxy>,
+                                              &InvokeDataTable};
     return marshaler;
 }

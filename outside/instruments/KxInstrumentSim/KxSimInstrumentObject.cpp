@@ -99,7 +99,8 @@ HRESULT KxSimInstrumentObject::Show(uint64_t) {
         m_window->show();
         // Registered once: a second Show must leave no registration that nothing revokes.
         if (!m_cookie)
-            RegisterActiveObject(static_cast<IComponent*>(this), m_instrument.clsid, ACTIVEOBJECT_STRONG, &m_cookie);
+            RegisterActiveObject(static_cast<IComponent*>(this), m_instrument.clsid, ACTIVEOBJECT_STRONG,
+                                 &m_cookie);
         return S_OK;
     });
 }

@@ -57,7 +57,9 @@ private:
     class DataTable final : public IKxDataTable {
     public:
         explicit DataTable(KxSimInstrumentObject& owner) : m_owner(owner) {}
-        HRESULT QueryInterface(REFIID iid, void** object) override { return m_owner.QueryInterface(iid, object); }
+        HRESULT QueryInterface(REFIID iid, void** object) override {
+            return m_owner.QueryInterface(iid, object);
+        }
         ULONG AddRef() override { return m_owner.AddRef(); }
         ULONG Release() override { return m_owner.Release(); }
         HRESULT Activate() override;

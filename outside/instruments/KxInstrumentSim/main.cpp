@@ -19,10 +19,11 @@ const std::vector<KxServedClass>& Classes() {
     static const std::vector<KxServedClass> classes = [] {
         std::vector<KxServedClass> served;
         for (const KxSimInstrument& instrument : KxSimInstruments())
-            served.push_back({instrument.progId, instrument.clsid, KxSimCategories(instrument), [&instrument] {
-                                  return static_cast<IUnknown*>(
-                                      static_cast<IComponent*>(new KxSimInstrumentObject(instrument)));
-                              }});
+            served.push_back(
+                {instrument.progId, instrument.clsid, KxSimCategories(instrument), [&instrument] {
+                     return static_cast<IUnknown*>(
+                         static_cast<IComponent*>(new KxSimInstrumentObject(instrument)));
+                 }});
         return served;
     }();
     return classes;
@@ -32,8 +33,8 @@ int Register() {
     bool written = KxRegisterServedClasses(Classes(), KxProgramPath());
     for (const KxSimInstrument& instrument : KxSimInstruments())
         if (instrument.catalogueEntry)
-            written = pf::RegWriteString(HKEY_LOCAL_MACHINE, std::string(kCatalogueKey) + instrument.progId, "",
-                                         instrument.name) &&
+            written = pf::RegWriteString(HKEY_LOCAL_MACHINE, std::string(kCatalogueKey) + instrument.progId,
+                                         "", instrument.name) &&
                       written;
     return written ? 0 : 1;
 }
@@ -42,7 +43,8 @@ int Unregister() {
     bool removed = KxUnregisterServedClasses(Classes());
     for (const KxSimInstrument& instrument : KxSimInstruments())
         if (instrument.catalogueEntry)
-            removed = pf::RegDeleteTree(HKEY_LOCAL_MACHINE, std::string(kCatalogueKey) + instrument.progId) && removed;
+            removed = pf::RegDeleteTree(HKEY_LOCAL_MACHINE, std::string(kCatalogueKey) + instrument.progId) &&
+                      removed;
     return removed ? 0 : 1;
 }
 
@@ -75,9 +77,8 @@ int Serve(int argc, char* argv[]) {
     QTimer linger;
     linger.setSingleShot(true);
     QObject::connect(&linger, &QTimer::timeout, &EndWhenIdle);
-    KxSetIdleHandler([&linger] {
-        QMetaObject::invokeMethod(&linger, qOverload<>(&QTimer::start), Qt::QueuedConnection);
-    });
+    KxSetIdleHandler(
+        [&linger] { QMetaObject::invokeMethod(&linger, qOverload<>(&QTimer::start), Qt::QueuedConnection); });
     KxServeClasses(Classes());
     linger.setInterval(kLingerMs);
     const int result = QApplication::exec();

@@ -53,7 +53,8 @@ protected:
         if (!WithAnalogOutputs()) return;
         const std::filesystem::path shared = m_folder / "programs" / "QUANDREL" / "Shared Files";
         std::filesystem::create_directories(shared);
-        std::filesystem::create_symlink(apptest::BinFolder() / kAnalogOutputLibrary, shared / kAnalogOutputLibrary);
+        std::filesystem::create_symlink(apptest::BinFolder() / kAnalogOutputLibrary,
+                                        shared / kAnalogOutputLibrary);
         WriteString(true, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
                     (m_folder / "programs").string());
     }
@@ -187,7 +188,8 @@ TEST_F(BenchInstrumentsTest, AnInstrumentOpensOnItsSourceComesBackWhenOpenedAgai
         << "opened again, the running oscilloscope only comes back";
 
     QuitProgram();
-    EXPECT_TRUE(apptest::WaitForProcessEnd(instruments, 30000)) << "the bench closes its instruments as it ends";
+    EXPECT_TRUE(apptest::WaitForProcessEnd(instruments, 30000))
+        << "the bench closes its instruments as it ends";
 }
 
 TEST_F(BenchInstrumentsTest, RecordDataFollowsTheDataTableAndALanguageChangeReachesTheTools) {
@@ -216,7 +218,8 @@ TEST_F(BenchInstrumentsTest, RecordDataFollowsTheDataTableAndALanguageChangeReac
 
     Document().SetModifiedFlag(FALSE);
     ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return apptest::VisibleWindows(instruments, "^Table").empty(); }, 30000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return apptest::VisibleWindows(instruments, "^Table").empty(); }, 30000))
         << "a new document closes the tools";
 }
 
