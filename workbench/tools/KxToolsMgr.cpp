@@ -223,8 +223,8 @@ BOOL KxToolsMgr::OnCmdMsg(UINT id) {
 
 bool KxToolsMgr::OnUpdateCommand(UINT id, bool& enabled, int& checked) {
     if (id >= kFirstToolCommand && id <= kLastToolCommand) {
-        const QuorApp* app = QuorGetApp();
-        if (app && const_cast<QuorApp*>(app)->GetActiveDocument()) return false;
+        QuorApp* app = QuorGetApp();
+        if (app && app->GetActiveDocument()) return false;
         enabled = false;
         return true;
     }

@@ -85,6 +85,13 @@ protected:
         return nullptr;
     }
 
+    // Every item of the pop-up and of its pop-ups brought up to date, as they are when they open.
+    void UpdateAll(QMenu* menu) const {
+        Frame().UpdateMenu(menu);
+        for (QAction* action : menu->actions())
+            if (action->menu()) UpdateAll(action->menu());
+    }
+
     QToolBar* Bar(UINT id) const {
         for (QToolBar* bar : Frame().findChildren<QToolBar*>())
             if (KxGetBarId(bar) == id) return bar;
@@ -171,6 +178,15 @@ TEST_F(BenchInstrumentsTest, TheMenusListTheInstrumentsAndToolsAndTheirToolbarsS
     lastCall(name, sizeof name, &value);
     EXPECT_STREQ(name, "StartAnalogOutputDlg");
     dlclose(library);
+
+    // Without a document the tools cannot be opened.
+    Document().SetModifiedFlag(FALSE);
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_CLOSE));
+    ASSERT_FALSE(Frame().GetActiveDoc());
+    for (QAction* popup : Frame().menuBar()->actions())
+        if (popup->menu()) UpdateAll(popup->menu());
+    EXPECT_FALSE(MenuItem(kEmsScope)->isEnabled());
+    EXPECT_FALSE(MenuItem(kCalculator)->isEnabled());
 }
 
 TEST_F(BenchInstrumentsTest, AnInstrumentOpensOnItsSourceComesBackWhenOpenedAgainAndClosesWithTheBench) {
