@@ -411,14 +411,6 @@ void QuorApp::OnFileNew() {
         active->OnCloseDocument();
     }
     m_parts->documents->NewDocument();
-    // The tools worked on the document that went.
-    for (QuorToolsSeam* tools : {m_toolsEms.get(), m_toolsCom.get(), m_toolsMisc.get()}) {
-        try {
-            tools->CloseAllTools();
-        } catch (KxException* exception) {
-            exception->Delete();
-        }
-    }
 }
 
 KxDocument* QuorApp::OpenDocumentFile(const char* path) {

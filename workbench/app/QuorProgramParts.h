@@ -1,6 +1,5 @@
 // The parts of the running program: the workbench main frame, the workbench documents with their
-// views, the equipment catalogue, the splash screen and the About box; the defaults of QuorAppParts
-// for the parts that are not wired yet.
+// views, the equipment catalogue, the tools managers, the splash screen and the About box.
 #pragma once
 
 #include "workbench/app/QuorAppParts.h"

@@ -90,6 +90,22 @@ void KxToolsMgrMisc::RecordData() {
     recorder->Activate();
 }
 
+bool KxToolsMgrMisc::IsDataTableBusy() const {
+    std::string progId;
+    for (UINT id : GetSystemIds()) {
+        if (id == 1) progId = "KxDataTableDam";
+        if (id == 2) progId = kDataTable;
+        if (id == kDataTableCommand) progId = "KxDataTable";
+    }
+    if (progId.empty() || !IsObjectActive(progId.c_str())) return false;
+    KxCoObject running(progId.c_str(), 1);
+    KxInterface<IKxDataTable, IID_IKxDataTable> table(running);
+    const auto code = static_cast<uint32_t>(table->QueryClose());
+    constexpr uint32_t kFacility = 4;
+    constexpr uint32_t kBusy = 2000;
+    return ((code >> 16) & 0x1FFF) == kFacility && (code & 0xFFFF) == kBusy;
+}
+
 BOOL KxToolsMgrMisc::OnCmdMsg(UINT id) {
     if (id != kRecordData) return KxToolsMgr::OnCmdMsg(id);
     try {

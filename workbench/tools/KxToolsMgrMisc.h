@@ -19,6 +19,9 @@ public:
     bool OnUpdateCommand(UINT id, bool& enabled, int& checked) override;
     // The running data table records a row; nothing when none runs.
     virtual void OnRecordData() { OnToolCommand(kRecordData); }
+    // True while the running data table answers that the document must not close (facility 4,
+    // code 2000, whatever the severity bit); false when none runs.
+    bool IsDataTableBusy() const;
 
 private:
     const std::vector<BuiltInTool>& BuiltInTools() const override;
