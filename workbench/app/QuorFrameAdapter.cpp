@@ -13,6 +13,8 @@
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/tools/KxSaveDlg.h"
+#include "workbench/tools/KxToolsMgrCom.h"
+#include "workbench/tools/KxToolsMgrEms.h"
 #include "workbench/tools/KxToolsMgrMisc.h"
 #include "workbench/tools/QuorFrameTools.h"
 #include "workbench/views/QuorView.h"
@@ -279,6 +281,18 @@ bool QuorFrameAdapter::IsDataTableBusy() {
     auto* misc = dynamic_cast<KxToolsMgrMisc*>(m_app.GetToolsManager(QuorToolsKind::misc));
     try {
         return misc && misc->IsDataTableBusy();
+    } catch (KxException* exception) {
+        exception->Delete();
+        return false;
+    }
+}
+
+// An instrument that does not answer as one has no changes to keep.
+bool QuorFrameAdapter::ToolsModified() {
+    const auto* ems = dynamic_cast<const KxToolsMgrEms*>(m_app.GetToolsManager(QuorToolsKind::ems));
+    const auto* com = dynamic_cast<const KxToolsMgrCom*>(m_app.GetToolsManager(QuorToolsKind::com));
+    try {
+        return (ems && ems->IsModified()) || (com && com->IsModified());
     } catch (KxException* exception) {
         exception->Delete();
         return false;

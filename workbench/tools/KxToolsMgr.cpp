@@ -287,6 +287,18 @@ void KxToolsMgr::SetToolsLanguage() {
     }
 }
 
+bool KxToolsMgr::IsAnyToolModified(int kind) const {
+    for (const KxDamData& entry : m_tools) {
+        if (entry.kind != kind || !IsObjectActive(entry.progId.c_str())) continue;
+        KxCoObject running(entry.progId.c_str(), 1);
+        KxInterface<ISerialize2, IID_ISerialize2> state(running);
+        LONG modified = 0;
+        state->IsModified(&modified);
+        if (modified) return true;
+    }
+    return false;
+}
+
 void KxToolsMgr::CloseAllTools() {
     for (const KxDamData& entry : m_tools) {
         if (!IsObjectActive(entry.progId.c_str())) continue;

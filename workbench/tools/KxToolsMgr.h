@@ -94,6 +94,8 @@ public:
     virtual void OnToolCommandRange(UINT id);
     void OnToggleToolBar(UINT id);
     void SetToolsLanguage();
+    // True at the first running tool of that kind with unsaved changes.
+    bool IsAnyToolModified(int kind) const;
     bool HasToolOfKind(int kind) const;
 
     // Opens a visual tour: its HTML page, or its script with the tour player.

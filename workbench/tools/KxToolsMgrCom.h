@@ -11,6 +11,8 @@ public:
 
     void BuildToolList() override;
     void OnToolCommand(UINT id) override;
+    // Whether a running instrument has unsaved changes, which the document counts as its own.
+    bool IsModified() const { return IsAnyToolModified(1) || IsAnyToolModified(8); }
 
 private:
     const std::vector<BuiltInTool>& BuiltInTools() const override;

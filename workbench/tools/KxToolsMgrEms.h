@@ -18,6 +18,8 @@ public:
     // The analog-output library is looked for (and loaded) first.
     void BuildToolList() override;
     void OnToolCommand(UINT id) override;
+    // Whether a running instrument has unsaved changes, which the document counts as its own.
+    bool IsModified() const { return IsAnyToolModified(3) || IsAnyToolModified(5); }
     // The analog-output library takes the language letter.
     void UpdateAnalogOutputLanguage(char letter);
     KxEmsDlgDllLoader* GetLoader() const { return m_loader.get(); }

@@ -1,5 +1,5 @@
-// Proxies and stubs of IInstrument, IInstrument2, IStopWatch and IKxDataTable. Method numbers are the
-// interfaces' table slots (3 is the first after IUnknown's). A number a caller passes to be written
+// Proxies and stubs of IInstrument, IInstrument2, IStopWatch, IKxDataTable and ISerialize2. Method numbers
+// are the interfaces' table slots (3 is the first after IUnknown's). A number a caller passes to be written
 // (an out-value) crosses both ways, so that a method that leaves it alone leaves it as the caller had it.
 #include "KxInstrumentPS.h"
 #include "KxMarshalData.h"
@@ -65,6 +65,24 @@ public:
 
     HRESULT Activate() override { return Call(3, Writer()); }
     HRESULT QueryClose() override { return Call(4, Writer()); }
+};
+
+class SerializeProxy final : public kxps::Proxy<ISerialize2> {
+public:
+    explicit SerializeProxy(pf::rpc::ProxyHost& host) : Proxy(host, IID_ISerialize2) {}
+
+    HRESULT SaveState(BSTR path, LONG flags) override {
+        Writer arguments;
+        arguments.Bstr(path);
+        arguments.Long(flags);
+        return Call(3, arguments);
+    }
+    HRESULT IsModified(LONG* modified) override { return CallFor(4, modified); }
+    HRESULT LoadState(BSTR path) override {
+        Writer arguments;
+        arguments.Bstr(path);
+        return Call(5, arguments);
+    }
 };
 
 HRESULT InvokeInstrument(IInstrument* instrument, UINT method, Reader& in, Writer& out) {
@@ -145,6 +163,19 @@ HRESULT InvokeDataTable(void* object, UINT method, Reader& in, Writer&) {
     }
 }
 
+HRESULT InvokeSerialize(void* object, UINT method, Reader& in, Writer& out) {
+    auto* state = static_cast<ISerialize2*>(object);
+    if (method == 4) return OutLong(in, out, [&](LONG* modified) { return state->IsModified(modified); });
+    if (method != 3 && method != 5) return RPC_E_INVALIDMETHOD;
+    BSTR path = nullptr;
+    LONG flags = 0;
+    const bool read = in.Bstr(&path) && (method == 5 || in.Long(flags)) && in.End();
+    HRESULT hr = RPC_E_INVALID_DATA;
+    if (read) hr = method == 3 ? state->SaveState(path, flags) : state->LoadState(path);
+    SysFreeString(path);
+    return hr;
+}
+
 } // namespace
 
 const pf::rpc::Marshaler& kxps::InstrumentMarshaler() {
@@ -167,5 +198,11 @@ const pf::rpc::Marshaler& kxps::StopWatchMarshaler() {
 const pf::rpc::Marshaler& kxps::DataTableMarshaler() {
     static const pf::rpc::Marshaler marshaler{IID_IKxDataTable, &CreateProxy<DataTableProxy>,
                                               &InvokeDataTable};
+    return marshaler;
+}
+
+const pf::rpc::Marshaler& kxps::SerializeMarshaler() {
+    static const pf::rpc::Marshaler marshaler{IID_ISerialize2, &CreateProxy<SerializeProxy>,
+                                              &InvokeSerialize};
     return marshaler;
 }

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <fstream>
+
 namespace {
 
 constexpr int kPictureWidth = 16;
@@ -45,6 +47,8 @@ HRESULT KxSimInstrumentObject::QueryInterface(REFIID iid, void** object) {
         *object = static_cast<IMenu*>(this);
     else if (instrument && (iid == IID_IInstrument || iid == IID_IInstrument2))
         *object = static_cast<IInstrument2*>(this);
+    else if (instrument && iid == IID_ISerialize2)
+        *object = static_cast<ISerialize2*>(this);
     else if (m_instrument.dataTable && iid == IID_IKxDataTable)
         *object = static_cast<IKxDataTable*>(&m_table);
     else
@@ -107,12 +111,14 @@ HRESULT KxSimInstrumentObject::Show(uint64_t) {
 
 HRESULT KxSimInstrumentObject::SetSource(BSTR source) {
     m_source = source ? std::string(source) : std::string();
+    m_modified = true;
     ShowValues();
     return S_OK;
 }
 
 HRESULT KxSimInstrumentObject::SetMode(LONG mode) {
     m_mode = mode;
+    m_modified = true;
     ShowValues();
     return S_OK;
 }
@@ -160,6 +166,21 @@ HRESULT KxSimInstrumentObject::GetMenu(LONG kind, pf::Menu** menu) {
 HRESULT KxSimInstrumentObject::GetCommandBase(LONG* base) {
     if (!base) return E_POINTER;
     *base = m_instrument.commandBase;
+    return S_OK;
+}
+
+HRESULT KxSimInstrumentObject::SaveState(BSTR path, LONG) {
+    if (!path || !*path) return E_INVALIDARG;
+    std::ofstream file(path, std::ios::trunc);
+    file << m_instrument.progId << '\n' << m_source << '\n' << m_mode << '\n' << m_rows << '\n';
+    if (!file.flush()) return E_FAIL;
+    m_modified = false;
+    return S_OK;
+}
+
+HRESULT KxSimInstrumentObject::IsModified(LONG* modified) {
+    if (!modified) return E_POINTER;
+    *modified = m_modified ? 1 : 0;
     return S_OK;
 }
 

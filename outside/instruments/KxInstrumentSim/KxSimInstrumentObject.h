@@ -1,7 +1,7 @@
 // One object of the stand-in program: an instrument (IInstrument2, IComponent, IMenu, and
-// IKxDataTable for the data table) with a small window that shows which instrument it is and what
-// the main program sent it; or a catalogue entry, which answers only IComponent and IMenu.
-// Everything runs on the program's user-interface thread.
+// ISerialize2, and IKxDataTable for the data table) with a small window that shows which instrument it is and
+// what the main program sent it; or a catalogue entry, which answers only IComponent and IMenu. Everything
+// runs on the program's user-interface thread.
 #pragma once
 
 #include "KxSimInstruments.h"
@@ -16,7 +16,7 @@
 class QLabel;
 class QWidget;
 
-class KxSimInstrumentObject final : public IInstrument2, public IComponent, public IMenu {
+class KxSimInstrumentObject final : public IInstrument2, public IComponent, public IMenu, public ISerialize2 {
 public:
     explicit KxSimInstrumentObject(const KxSimInstrument& instrument);
 
@@ -51,6 +51,11 @@ public:
     HRESULT GetMenu(LONG kind, pf::Menu** menu) override;
     HRESULT GetCommandBase(LONG* base) override;
 
+    // ISerialize2: the settings sent since the state was last written are its changes.
+    HRESULT SaveState(BSTR path, LONG flags) override;
+    HRESULT IsModified(LONG* modified) override;
+    HRESULT LoadState(BSTR) override { return E_NOTIMPL; }
+
 private:
     // IKxDataTable, which only the data table answers. Its Activate records a row, so it is an
     // object of its own beside IInstrument::Activate; it lives and counts as part of this one.
@@ -83,5 +88,6 @@ private:
     LONG m_mode = -1;
     char m_language = '0';
     int m_rows = 0;
+    bool m_modified = false;
     DataTable m_table{*this};
 };

@@ -203,6 +203,14 @@ TEST_F(BenchInstrumentsTest, AnInstrumentOpensOnItsSourceComesBackWhenOpenedAgai
     EXPECT_EQ(apptest::VisibleWindows(instruments, "^Oscilloscope").size(), 1u)
         << "opened again, the running oscilloscope only comes back";
 
+    // The instruments' unsaved settings count as the bench's: the save question comes, and Cancel
+    // keeps the bench and its instruments.
+    Document().SetModifiedFlag(FALSE);
+    m_user.answer = QuorDocSite::answerCancel;
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
+    EXPECT_FALSE(m_user.questions.empty());
+    EXPECT_EQ(apptest::VisibleWindows(instruments, "^Oscilloscope").size(), 1u);
+
     QuitProgram();
     EXPECT_TRUE(apptest::WaitForProcessEnd(instruments, 30000))
         << "the bench closes its instruments as it ends";
