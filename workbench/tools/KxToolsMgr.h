@@ -103,9 +103,6 @@ public:
 
     int GetMode() const { return m_mode; }
     int GetOption(int index) const { return m_options.at(static_cast<size_t>(index)); }
-    const std::string& GetTempFileExtension() const { return m_extension; }
-    const std::string& GetToolbarRegistryKey() const { return m_toolbarKey; }
-    const std::vector<KxDamData>& GetTools() const { return m_tools; }
     const std::vector<UINT>& GetSystemIds() const { return m_systemIds; }
     // The manager's toolbar with that window title; null when none.
     KxToolBarEx* FindToolBar(const std::string& title) const;

@@ -22,7 +22,6 @@ public:
     bool IsModified() const { return IsAnyToolModified(3) || IsAnyToolModified(5); }
     // The analog-output library takes the language letter.
     void UpdateAnalogOutputLanguage(char letter);
-    KxEmsDlgDllLoader* GetLoader() const { return m_loader.get(); }
 
 private:
     const std::vector<BuiltInTool>& BuiltInTools() const override;
