@@ -13,6 +13,9 @@ public:
     // FALSE when the user refuses to let the document go.
     virtual BOOL SaveModified() = 0;
     virtual void OnCloseDocument() = 0;
+    // Marks the document as changed (a tool was opened on it); documents that keep no such mark
+    // ignore it.
+    virtual void SetModifiedFlag(BOOL) {}
 };
 
 class KxDocTemplate {

@@ -1,56 +1,79 @@
-// Stand-in for an outside data-acquisition simulator program ("KxD723AcqSim", "KxD733AcqSim"). It
-// registers its ProgID as a server program of its own (-RegServer, -UnregServer) and otherwise
-// just runs until it is told to end, so the workbench can find a stale one and end it.
-#include "platform/guid.h"
-#include "platform/registry.h"
+// Stand-in for an outside data-acquisition server program ("KxD723AcqSim", "KxD723AcqDam",
+// "KxD733AcqSim", "KxD733AcqDam"). It registers its ProgID as a local server (-RegServer,
+// -UnregServer); otherwise it serves its class, whose object takes the settings it is sent and keeps
+// nothing, and ends when the last object a client held goes, or when it is told to end.
+#include "outside/instruments/KxInstrumentInterfaces.h"
+#include "outside/server/KxLocalServer.h"
+#include "platform/messages.h"
 
-#include <csignal>
+#include <QCoreApplication>
+
+#include <atomic>
 #include <cstring>
-#include <string>
-#include <unistd.h>
 
 namespace {
-constexpr char kProgId[] = KX_ACQSIM_PROGID;
-constexpr CLSID kClsid = pf::MakeGuid(KX_ACQSIM_CLSID);
 
-std::string ProgramPath() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+class AcquisitionServer final : public IKxServerAcq, public IKxD723Acq {
+public:
+    AcquisitionServer() { KxObjectCreated(); }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (iid == IID_IUnknown || iid == IID_IKxServerAcq)
+            *object = static_cast<IKxServerAcq*>(this);
+        else if (iid == IID_IKxD723Acq)
+            *object = static_cast<IKxD723Acq*>(this);
+        else
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override {
+        const ULONG refs = --m_refs;
+        if (refs == 0) delete this;
+        return refs;
+    }
+    HRESULT SetProperty(LONG, BSTR) override { return S_OK; }
+    HRESULT SetLanguage(LONG) override { return S_OK; }
+    HRESULT ImportFile(BSTR, LONG) override { return S_OK; }
+
+private:
+    ~AcquisitionServer() { KxObjectDestroyed(); }
+
+    std::atomic<ULONG> m_refs{1};
+};
+
+const std::vector<KxServedClass>& Classes() {
+    static const std::vector<KxServedClass> classes = {
+        {KX_ACQSIM_PROGID, pf::MakeGuid(KX_ACQSIM_CLSID), {}, [] {
+             return static_cast<IUnknown*>(static_cast<IKxServerAcq*>(new AcquisitionServer));
+         }}};
+    return classes;
 }
 
-int Register() {
-    const std::string path = ProgramPath();
-    const std::string classKey = "CLSID\\" + pf::GuidToString(kClsid);
-    const bool written =
-        !path.empty() && pf::RegWriteString(HKEY_CLASSES_ROOT, classKey, "", kProgId) &&
-        pf::RegWriteString(HKEY_CLASSES_ROOT, classKey + "\\LocalServer32", "", path) &&
-        pf::RegWriteString(HKEY_CLASSES_ROOT, classKey + "\\ProgID", "", kProgId) &&
-        pf::RegWriteString(HKEY_CLASSES_ROOT, kProgId, "", kProgId) &&
-        pf::RegWriteString(HKEY_CLASSES_ROOT, std::string(kProgId) + "\\CLSID", "", pf::GuidToString(kClsid));
-    return written ? 0 : 1;
+int Serve(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    pf::SetDispatcher([](std::function<void()> task) {
+        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+    });
+    CoInitialize(nullptr);
+    KxSetIdleHandler([] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+    KxServeClasses(Classes());
+    const int result = QCoreApplication::exec();
+    KxStopServing();
+    pf::SetDispatcher({});
+    CoUninitialize();
+    return result;
 }
 
-int Unregister() {
-    const bool removed = pf::RegDeleteTree(HKEY_CLASSES_ROOT, "CLSID\\" + pf::GuidToString(kClsid)) &&
-                         pf::RegDeleteTree(HKEY_CLASSES_ROOT, kProgId);
-    return removed ? 0 : 1;
-}
-
-int RunUntilEnded() {
-    sigset_t endings;
-    sigemptyset(&endings);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaddset(&endings, signal);
-    sigprocmask(SIG_BLOCK, &endings, nullptr);
-    int received = 0;
-    sigwait(&endings, &received);
-    return 0;
-}
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc > 1 && std::strcmp(argv[1], "-RegServer") == 0) return Register();
-    if (argc > 1 && std::strcmp(argv[1], "-UnregServer") == 0) return Unregister();
-    return RunUntilEnded();
+    if (argc > 1 && std::strcmp(argv[1], "-RegServer") == 0)
+        return KxRegisterServedClasses(Classes(), KxProgramPath()) ? 0 : 1;
+    if (argc > 1 && std::strcmp(argv[1], "-UnregServer") == 0)
+        return KxUnregisterServedClasses(Classes()) ? 0 : 1;
+    return Serve(argc, argv);
 }

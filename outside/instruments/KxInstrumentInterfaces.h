@@ -1,9 +1,10 @@
 // The interfaces of the outside programs the workbench starts and drives: the instrument programs
-// and the stopwatch (IInstrument, IInstrument2, IStopWatch) and the data-acquisition servers
-// (IKxServerAcq, IKxD723Acq). The method order inside each interface is its table layout. The
-// contract stands below both sides, so that the programs and their stand-ins include it without the
-// workbench. IInstrument, IInstrument2 and IStopWatch cross between processes through the proxies of
-// KxInstrumentPS/.
+// and the stopwatch (IInstrument, IInstrument2, IStopWatch), the data-acquisition servers
+// (IKxServerAcq, IKxD723Acq), the data table (IKxDataTable) and an instrument's state (ISerialize2).
+// The method order inside each interface is its table layout. The contract stands below both sides,
+// so that the programs and their stand-ins include it without the workbench. IInstrument,
+// IInstrument2, IStopWatch, IKxDataTable and ISerialize2 cross between processes through the proxies
+// of KxInstrumentPS/.
 #pragma once
 
 #include "platform/bstr.h"
@@ -14,6 +15,8 @@ inline constexpr IID IID_IInstrument2 = pf::MakeGuid("{F2B58CD1-54CF-11D3-B2F9-0
 inline constexpr IID IID_IStopWatch = pf::MakeGuid("{A9C95F61-3ABC-11D3-B2F1-0080C8D7F9A2}");
 inline constexpr IID IID_IKxServerAcq = pf::MakeGuid("{3C1F7A52-8E41-4D0B-9B6E-5A2C7D9E1F04}");
 inline constexpr IID IID_IKxD723Acq = pf::MakeGuid("{F2B58CEA-54CF-11D3-B2F9-0080C8D7F9A2}");
+inline constexpr IID IID_IKxDataTable = pf::MakeGuid("{F2B58CF7-54CF-11D3-B2F9-0080C8D7F9A2}");
+inline constexpr IID IID_ISerialize2 = pf::MakeGuid("{F2B58CB4-54CF-11D3-B2F9-0080C8D7F9A2}");
 
 inline constexpr char kStopWatchProgId[] = "KxStopWatch";
 
@@ -57,4 +60,23 @@ struct IKxD723Acq : IUnknown {
     virtual HRESULT SetLanguage(LONG language) = 0;
     // loading 0 writes the server's state into the file, 1 reads it.
     virtual HRESULT ImportFile(BSTR path, LONG loading) = 0;
+};
+
+// The data table's recording and its say in closing the workbench document.
+struct IKxDataTable : IUnknown {
+    // Records one row of the values the table shows.
+    virtual HRESULT Activate() = 0;
+    // kDataTableVetoesClose (whatever its severity bit) while the table must not lose its rows.
+    virtual HRESULT QueryClose() = 0;
+};
+// Facility 4, code 2000.
+constexpr HRESULT kDataTableVetoesClose = static_cast<HRESULT>(0x800407D0);
+
+// An instrument program's own state: its settings and what it recorded.
+struct ISerialize2 : IUnknown {
+    // Writes the state into the file at path; flags 0.
+    virtual HRESULT SaveState(BSTR path, LONG flags) = 0;
+    // Non-zero while the state has changes that no SaveState wrote.
+    virtual HRESULT IsModified(LONG* modified) = 0;
+    virtual HRESULT LoadState(BSTR path) = 0;
 };

@@ -98,7 +98,7 @@ private:
     pf::ReceiverId m_receiver = 0;
 };
 
-// Until the tools managers are built: no tools, no menus, no toolbars.
+// Without the program's tools managers: no tools, no menus, no toolbars.
 class KxNoTools final : public QuorToolsSeam {
 public:
     void SetTempFileExtension(const std::string&) override {}

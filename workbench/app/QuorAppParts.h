@@ -63,6 +63,12 @@ public:
     virtual void UpdateToolsLanguage() = 0;
     // TRUE when the manager ran the command.
     virtual BOOL OnCmdMsg(UINT id) = 0;
+    // The state of the manager's command's items: true when the manager answered for it.
+    virtual bool OnUpdateCommand(UINT, bool&, int&) { return false; }
+    // Drops the saved toolbar layout when it names bars the manager will not have.
+    virtual void CleanToolbarRegistry() {}
+    // Closes the tools of the manager that run.
+    virtual void CloseAllTools() {}
 };
 
 // The splash screen, shown from its start until CloseSplash.

@@ -13,6 +13,10 @@ QuorFrameDocument::QuorFrameDocument(KxMainFrame& frame, QuorDocSite& site)
 
 QuorFrameDocument::~QuorFrameDocument() = default;
 
+void QuorFrameDocument::SetModifiedFlag(BOOL modified) {
+    m_document->SetModifiedFlag(modified);
+}
+
 BOOL QuorFrameDocument::SaveModified() {
     return m_document->SaveModified();
 }

@@ -26,6 +26,7 @@ public:
     QuorDoc& GetDocument() const { return *m_document; }
 
     BOOL SaveModified() override;
+    void SetModifiedFlag(BOOL modified) override;
     // Closes the document's windows, then the document, which then goes (with this adapter).
     void OnCloseDocument() override;
     int GetOperationFlags() const override;

@@ -4,6 +4,7 @@
 
 #include "framework/app/KxApp.h"
 #include "framework/app/KxFrameworkResources.h"
+#include "framework/core/KxException.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/QuorApp.h"
@@ -12,6 +13,9 @@
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/tools/KxSaveDlg.h"
+#include "workbench/tools/KxToolsMgrCom.h"
+#include "workbench/tools/KxToolsMgrEms.h"
+#include "workbench/tools/KxToolsMgrMisc.h"
 #include "workbench/tools/QuorFrameTools.h"
 #include "workbench/views/QuorView.h"
 #include "workbench/views/QuorViewDlg.h"
@@ -258,6 +262,41 @@ void QuorFrameAdapter::ResetMode() {
 int QuorFrameAdapter::CountWorkbenchViews(QuorDoc& document) {
     const std::vector<KxFrameView*> views = ViewsOf(document);
     return static_cast<int>(std::count_if(views.begin(), views.end(), IsWorkbenchOrCloseUp));
+}
+
+// A tool that does not answer as an instrument program must stops the closing at that tool.
+void QuorFrameAdapter::CloseAllTools() {
+    for (QuorToolsKind kind : {QuorToolsKind::ems, QuorToolsKind::com, QuorToolsKind::misc}) {
+        QuorToolsSeam* tools = m_app.GetToolsManager(kind);
+        try {
+            if (tools) tools->CloseAllTools();
+        } catch (KxException* exception) {
+            exception->Delete();
+        }
+    }
+}
+
+// A data table that does not answer as one does not keep the document.
+bool QuorFrameAdapter::IsDataTableBusy() {
+    auto* misc = dynamic_cast<KxToolsMgrMisc*>(m_app.GetToolsManager(QuorToolsKind::misc));
+    try {
+        return misc && misc->IsDataTableBusy();
+    } catch (KxException* exception) {
+        exception->Delete();
+        return false;
+    }
+}
+
+// An instrument that does not answer as one has no changes to keep.
+bool QuorFrameAdapter::ToolsModified() {
+    const auto* ems = dynamic_cast<const KxToolsMgrEms*>(m_app.GetToolsManager(QuorToolsKind::ems));
+    const auto* com = dynamic_cast<const KxToolsMgrCom*>(m_app.GetToolsManager(QuorToolsKind::com));
+    try {
+        return (ems && ems->IsModified()) || (com && com->IsModified());
+    } catch (KxException* exception) {
+        exception->Delete();
+        return false;
+    }
 }
 
 void QuorFrameAdapter::DocumentClosed(QuorDoc& document) {

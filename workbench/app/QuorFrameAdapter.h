@@ -77,6 +77,9 @@ public:
     void ResetMode() override;
     int CountWorkbenchViews(QuorDoc& document) override;
     void DocumentClosed(QuorDoc& document) override;
+    void CloseAllTools() override;
+    bool IsDataTableBusy() override;
+    bool ToolsModified() override;
     int GetViewCount(QuorDoc& document) override;
     void StoreView(QuorDoc& document, int index, pf::Archive& archive) override;
     bool LoadFirstView(QuorDoc& document, pf::Archive& archive) override;

@@ -6,6 +6,9 @@
 #include "workbench/app/QuorFrameAdapter.h"
 #include "workbench/tools/KxAboutDlg.h"
 #include "workbench/tools/KxSplashDlg.h"
+#include "workbench/tools/KxToolsMgrCom.h"
+#include "workbench/tools/KxToolsMgrEms.h"
+#include "workbench/tools/KxToolsMgrMisc.h"
 
 QuorProgramParts::QuorProgramParts() {
     auto program = std::make_unique<QuorDocuments>();
@@ -30,4 +33,17 @@ std::unique_ptr<QuorSplashSeam> QuorProgramParts::StartSplash() {
 void QuorProgramParts::ShowAbout(QuorApp& app) {
     KxAboutDlg about(app.GetMainWnd());
     about.DoModal();
+}
+
+std::unique_ptr<QuorToolsSeam> QuorProgramParts::CreateToolsManager(QuorToolsKind kind,
+                                                                    const std::vector<UINT>& systemIds) {
+    switch (kind) {
+    case QuorToolsKind::ems:
+        return std::make_unique<KxToolsMgrEms>(systemIds);
+    case QuorToolsKind::com:
+        return std::make_unique<KxToolsMgrCom>(systemIds);
+    case QuorToolsKind::misc:
+        break;
+    }
+    return std::make_unique<KxToolsMgrMisc>(systemIds);
 }

@@ -1,6 +1,5 @@
 // The parts of the running program: the workbench main frame, the workbench documents with their
-// views, the equipment catalogue, the splash screen and the About box; the defaults of QuorAppParts
-// for the parts that are not wired yet.
+// views, the equipment catalogue, the tools managers, the splash screen and the About box.
 #pragma once
 
 #include "workbench/app/QuorAppParts.h"
@@ -14,6 +13,9 @@ public:
     // The workbench main frame, working with the application's catalogue, whichever it is by then.
     std::unique_ptr<QuorMainFrameSeam> CreateMainFrame(QuorApp& app) override;
     std::unique_ptr<QuorSplashSeam> StartSplash() override;
+    // The electromechanical, communications and miscellaneous tools managers.
+    std::unique_ptr<QuorToolsSeam> CreateToolsManager(QuorToolsKind kind,
+                                                      const std::vector<UINT>& systemIds) override;
     void ShowAbout(QuorApp& app) override;
 
 protected:

@@ -21,6 +21,7 @@ class QToolBar;
 class QuorColorToolBar;
 class QuorToolBar;
 class KxToolBarArray;
+struct KxCmdUI;
 struct KxGuiComponent;
 
 class KxFrameTools {
@@ -65,6 +66,8 @@ public:
     // The tools managers: the saved sections of their toolbars are checked (electromechanical,
     // communications, miscellaneous, in this order) before the bar state is restored.
     virtual void CheckSavedToolBarState() {}
+    // The state of a tools manager's command; false when no manager answers for it.
+    virtual bool UpdateToolsCommand(KxCmdUI&) { return false; }
     // A ".dai" file goes to the electromechanical manager, any other to the communications manager.
     virtual void ImportEmsDataFile(const std::string& path) {}
     virtual void ImportComDataFile(const std::string& path) {}

@@ -122,6 +122,10 @@ bool InRange(UINT id, UINT first, UINT last) {
     return id >= first && id <= last;
 }
 
+// The bar ids of the tools managers' toolbars.
+constexpr UINT kFirstManagerBar = 42900;
+constexpr UINT kLastManagerBar = 42950;
+
 char LanguageLetter() {
     const KxApp* app = AfxGetApp();
     return app && app->GetLanguage() ? app->GetLanguage()->GetLanguage() : '0';
@@ -641,6 +645,7 @@ bool KxMainFrame::OnUpdateFrameCommand(KxCmdUI& ui) {
         OnUpdateModeCommand(ui, mode);
         return true;
     }
+    if (m_tools->UpdateToolsCommand(ui)) return true;
     if (InRange(id, ID_FIRST_TOOLS_BAR, ID_LAST_TOOLS_BAR)) {
         const QToolBar* bar = m_tools->FindById(id);
         ui.SetCheck(bar && bar->isVisible() ? 1 : 0);
@@ -776,6 +781,9 @@ void KxMainFrame::OnUpdateToolBarsCmdUI() {
     UpdateToolBar(m_colorBar);
     for (int i = 0; i < m_tools->GetToolBarCount(); ++i)
         UpdateToolBar(m_tools->GetToolBar(i));
+    // The tools managers' bars.
+    for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        if (InRange(KxGetBarId(bar), kFirstManagerBar, kLastManagerBar)) UpdateToolBar(bar);
 }
 
 void KxMainFrame::ToggleBar(QWidget* bar) {

@@ -191,6 +191,8 @@ public:
     // A catalogue entry offered to the Default Colors toolbar's list of equipment types.
     void AddComponentType(KxGuiComponent& entry);
     QToolBar* FindToolBarByTitle(const std::string& title) const;
+    // A tools manager's toolbar joins the frame beside the reference bar, its buttons running commands.
+    void AddManagerToolBar(QToolBar* bar, QToolBar* reference);
     QToolBar* FindToolBarById(UINT id) const;
     void AddToolBarsToViewMenu(int which);
     void MigrateToolBarIds();

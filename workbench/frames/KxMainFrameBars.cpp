@@ -180,6 +180,12 @@ void KxMainFrame::AddToolButton(UINT titleId, UINT commandId, const std::string&
     m_tools->AddButtonToBar(LoadText(titleId), commandId, tooltip, image);
 }
 
+void KxMainFrame::AddManagerToolBar(QToolBar* bar, QToolBar* reference) {
+    addToolBar(reference ? toolBarArea(reference) : Qt::TopToolBarArea, bar);
+    bar->show();
+    HookToolBar(bar);
+}
+
 QToolBar* KxMainFrame::FindToolBarByTitle(const std::string& title) const {
     return m_tools->FindByTitle(title);
 }
@@ -248,7 +254,7 @@ void KxMainFrame::LoadToolBarState(const char* section) {
         summary.Open(HKEY_CURRENT_USER, (base + SummaryName(section)).c_str()) ? ReadInt(summary, "Bars") : 0;
     auto unknownToolsBar = [this](int id) {
         const UINT bar = static_cast<UINT>(id);
-        return IsToolsOrManagerId(bar) && !m_tools->FindById(bar);
+        return IsToolsOrManagerId(bar) && !FindBar(bar);
     };
     int dropped = 0;
     for (int j = 0; j < count; ++j) {

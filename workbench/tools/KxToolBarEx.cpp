@@ -97,6 +97,18 @@ void KxToolBarEx::SetTitle(const std::string& title) {
     setWindowTitle(QString::fromStdString(title));
 }
 
+void KxToolBarEx::ResetToolTips(const std::string& title, const std::vector<std::string>& tooltips) {
+    SetTitle(title);
+    const QList<QAction*> buttons = actions();
+    for (qsizetype i = 0; i < buttons.size() && static_cast<size_t>(i) < tooltips.size(); ++i) {
+        const std::string& tooltip = tooltips[static_cast<size_t>(i)];
+        const QString shown = QString::fromStdString(ToolTipText(tooltip));
+        buttons[i]->setText(shown);
+        buttons[i]->setToolTip(shown);
+        if (static_cast<size_t>(i) < m_tooltips.size()) m_tooltips[static_cast<size_t>(i)] = tooltip;
+    }
+}
+
 void KxToolBarEx::InsertIntoMenu(QMenu* menu, int position) const {
     if (!menu) return;
     auto* item = new QAction(QString::fromStdString(LoadText(m_menuTextId)), menu);

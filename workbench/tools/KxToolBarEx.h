@@ -36,6 +36,9 @@ public:
     void SortButtons();
     // The bar's title, also on its window while it floats.
     void SetTitle(const std::string& title);
+    // A new title, and new tooltips for the buttons in their order; buttons beyond the texts keep
+    // theirs.
+    void ResetToolTips(const std::string& title, const std::vector<std::string>& tooltips);
     // Inserts at position an item with the bar's menu text whose command is the bar id.
     void InsertIntoMenu(QMenu* menu, int position) const;
     // The first line of a tooltip, at most kToolTipLength characters.

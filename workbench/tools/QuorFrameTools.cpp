@@ -1,6 +1,10 @@
 #include "workbench/tools/QuorFrameTools.h"
 
+#include "framework/core/KxException.h"
+#include "workbench/app/QuorApp.h"
+#include "workbench/frames/KxCmdUI.h"
 #include "workbench/tools/KxPreferencesSheet.h"
+#include "workbench/tools/KxToolsMgrEms.h"
 #include "workbench/tools/KxWindowsListDlg.h"
 
 void QuorFrameTools::RunOptionsSheet(KxMainFrame& frame, bool graphicDetails) {
@@ -12,4 +16,43 @@ void QuorFrameTools::RunOptionsSheet(KxMainFrame& frame, bool graphicDetails) {
 int QuorFrameTools::RunWindowsList(KxMainFrame& frame) {
     KxWindowsListDlg dialog(frame);
     return dialog.DoModal();
+}
+
+namespace {
+constexpr QuorToolsKind kManagers[] = {QuorToolsKind::ems, QuorToolsKind::com, QuorToolsKind::misc};
+} // namespace
+
+void QuorFrameTools::CheckSavedToolBarState() {
+    for (QuorToolsKind kind : kManagers)
+        if (QuorToolsSeam* tools = m_app.GetToolsManager(kind)) tools->CleanToolbarRegistry();
+}
+
+bool QuorFrameTools::UpdateToolsCommand(KxCmdUI& ui) {
+    for (QuorToolsKind kind : kManagers) {
+        QuorToolsSeam* tools = m_app.GetToolsManager(kind);
+        bool enabled = true;
+        int checked = 0;
+        if (!tools || !tools->OnUpdateCommand(ui.m_nID, enabled, checked)) continue;
+        ui.Enable(enabled);
+        ui.SetCheck(checked);
+        return true;
+    }
+    return false;
+}
+
+// The analog-input settings asked for by another program: the dialog opens, and no document is
+// marked modified.
+void QuorFrameTools::ExecuteEmsToolCommand(UINT id) {
+    auto* ems = dynamic_cast<KxToolsMgrEms*>(m_app.GetToolsManager(QuorToolsKind::ems));
+    if (!ems) return;
+    try {
+        ems->OnToolCommand(id);
+    } catch (KxException* exception) {
+        exception->Delete();
+    }
+}
+
+void QuorFrameTools::UpdateAnalogOutputLanguage(char letter) {
+    if (auto* ems = dynamic_cast<KxToolsMgrEms*>(m_app.GetToolsManager(QuorToolsKind::ems)))
+        ems->UpdateAnalogOutputLanguage(letter);
 }

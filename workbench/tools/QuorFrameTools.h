@@ -13,6 +13,11 @@ public:
     // A new Options sheet for each showing, on its General page or on its Graphic Details page.
     void RunOptionsSheet(KxMainFrame& frame, bool graphicDetails) override;
     int RunWindowsList(KxMainFrame& frame) override;
+    // The tools managers of the application.
+    void CheckSavedToolBarState() override;
+    bool UpdateToolsCommand(KxCmdUI& ui) override;
+    void ExecuteEmsToolCommand(UINT id) override;
+    void UpdateAnalogOutputLanguage(char letter) override;
 
 private:
     QuorApp& m_app;

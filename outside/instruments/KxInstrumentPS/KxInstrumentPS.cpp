@@ -16,10 +16,12 @@ struct Entry {
     const pf::rpc::Marshaler& (*marshaler)();
 };
 
-const std::array<Entry, 5> kEntries = {{
+const std::array<Entry, 7> kEntries = {{
     {{IID_IInstrument, "IInstrument"}, &kxps::InstrumentMarshaler},
     {{IID_IInstrument2, "IInstrument2"}, &kxps::Instrument2Marshaler},
     {{IID_IStopWatch, "IStopWatch"}, &kxps::StopWatchMarshaler},
+    {{IID_IKxDataTable, "IKxDataTable"}, &kxps::DataTableMarshaler},
+    {{IID_ISerialize2, "ISerialize2"}, &kxps::SerializeMarshaler},
     {{IID_IComponent, "IComponent"}, &kxps::ComponentMarshaler},
     {{IID_IMenu, "IMenu"}, &kxps::MenuMarshaler},
 }};

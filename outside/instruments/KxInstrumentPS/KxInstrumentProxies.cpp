@@ -1,5 +1,5 @@
-// Proxies and stubs of IInstrument, IInstrument2 and IStopWatch. Method numbers are the
-// interfaces' table slots (3 is the first after IUnknown's). A number a caller passes to be written
+// Proxies and stubs of IInstrument, IInstrument2, IStopWatch, IKxDataTable and ISerialize2. Method numbers
+// are the interfaces' table slots (3 is the first after IUnknown's). A number a caller passes to be written
 // (an out-value) crosses both ways, so that a method that leaves it alone leaves it as the caller had it.
 #include "KxInstrumentPS.h"
 #include "KxMarshalData.h"
@@ -57,6 +57,32 @@ public:
     HRESULT GetStopped(LONG* stopped) override { return CallFor(8, stopped); }
     HRESULT GetRunning(LONG* running) override { return CallFor(9, running); }
     HRESULT Toggle() override { return Call(10, Writer()); }
+};
+
+class DataTableProxy final : public kxps::Proxy<IKxDataTable> {
+public:
+    explicit DataTableProxy(pf::rpc::ProxyHost& host) : Proxy(host, IID_IKxDataTable) {}
+
+    HRESULT Activate() override { return Call(3, Writer()); }
+    HRESULT QueryClose() override { return Call(4, Writer()); }
+};
+
+class SerializeProxy final : public kxps::Proxy<ISerialize2> {
+public:
+    explicit SerializeProxy(pf::rpc::ProxyHost& host) : Proxy(host, IID_ISerialize2) {}
+
+    HRESULT SaveState(BSTR path, LONG flags) override {
+        Writer arguments;
+        arguments.Bstr(path);
+        arguments.Long(flags);
+        return Call(3, arguments);
+    }
+    HRESULT IsModified(LONG* modified) override { return CallFor(4, modified); }
+    HRESULT LoadState(BSTR path) override {
+        Writer arguments;
+        arguments.Bstr(path);
+        return Call(5, arguments);
+    }
 };
 
 HRESULT InvokeInstrument(IInstrument* instrument, UINT method, Reader& in, Writer& out) {
@@ -125,6 +151,31 @@ HRESULT InvokeStopWatch(void* object, UINT method, Reader& in, Writer& out) {
     }
 }
 
+HRESULT InvokeDataTable(void* object, UINT method, Reader& in, Writer&) {
+    auto* table = static_cast<IKxDataTable*>(object);
+    switch (method) {
+    case 3:
+        return NoArguments(in, [&] { return table->Activate(); });
+    case 4:
+        return NoArguments(in, [&] { return table->QueryClose(); });
+    default:
+        return RPC_E_INVALIDMETHOD;
+    }
+}
+
+HRESULT InvokeSerialize(void* object, UINT method, Reader& in, Writer& out) {
+    auto* state = static_cast<ISerialize2*>(object);
+    if (method == 4) return OutLong(in, out, [&](LONG* modified) { return state->IsModified(modified); });
+    if (method != 3 && method != 5) return RPC_E_INVALIDMETHOD;
+    BSTR path = nullptr;
+    LONG flags = 0;
+    const bool read = in.Bstr(&path) && (method == 5 || in.Long(flags)) && in.End();
+    HRESULT hr = RPC_E_INVALID_DATA;
+    if (read) hr = method == 3 ? state->SaveState(path, flags) : state->LoadState(path);
+    SysFreeString(path);
+    return hr;
+}
+
 } // namespace
 
 const pf::rpc::Marshaler& kxps::InstrumentMarshaler() {
@@ -141,5 +192,17 @@ const pf::rpc::Marshaler& kxps::Instrument2Marshaler() {
 
 const pf::rpc::Marshaler& kxps::StopWatchMarshaler() {
     static const pf::rpc::Marshaler marshaler{IID_IStopWatch, &CreateProxy<StopWatchProxy>, &InvokeStopWatch};
+    return marshaler;
+}
+
+const pf::rpc::Marshaler& kxps::DataTableMarshaler() {
+    static const pf::rpc::Marshaler marshaler{IID_IKxDataTable, &CreateProxy<DataTableProxy>,
+                                              &InvokeDataTable};
+    return marshaler;
+}
+
+const pf::rpc::Marshaler& kxps::SerializeMarshaler() {
+    static const pf::rpc::Marshaler marshaler{IID_ISerialize2, &CreateProxy<SerializeProxy>,
+                                              &InvokeSerialize};
     return marshaler;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures of the workbench's toolbars and small dialogs: the standard toolbar's buttons
 (bitmap 128, 16 x 15 each, light grey showing the button face), the Default Colors toolbar's
-(bitmap 255), the program's picture of the About box (bitmap 182) and the splash screen (bitmap 105)."""
+(bitmap 255), the program's picture of the About box (bitmap 182), the splash screen (bitmap 105) and the
+tools managers' buttons (bitmaps 3007-3038, magenta showing the button face)."""
 import math
 import struct
 from pathlib import Path
@@ -13,6 +14,7 @@ COLOURS = {
     ".": FACE, "k": (0, 0, 0), "w": (255, 255, 255), "g": (128, 128, 128), "s": (224, 224, 224),
     "y": (255, 255, 0), "Y": (128, 128, 0), "b": (0, 0, 255), "B": (0, 0, 128), "r": (255, 0, 0),
     "R": (128, 0, 0), "G": (0, 128, 0), "l": (0, 255, 0), "c": (0, 255, 255), "o": (255, 128, 0),
+    "m": (255, 0, 255),
 }
 
 
@@ -166,11 +168,53 @@ def splash_picture(width=400, height=250):
     return pixels
 
 
+def tool(rows):
+    """A 16 x 15 tools button on magenta."""
+    return glyph([r.replace(".", "m").ljust(16, "m") for r in rows] + ["m" * 16] * (15 - len(rows)))
+
+
+TOOLS = {
+    "calculator.bmp": [
+        "...kkkkkkkkkk...", "...kssssssssk...", "...kgggggggsk...", "...kssssssssk...",
+        "...kwkwkwkwsk...", "...kssssssssk...", "...kwkwkwkwsk...", "...kssssssssk...",
+        "...kwkwkwkrsk...", "...kssssssssk...", "...kwkwkwkrsk...", "...kssssssssk...",
+        "...kkkkkkkkkk...",
+    ],
+    "record_data.bmp": [
+        "", "....rrrrrrr.....", "...rrrrrrrrr....", "..rrrrrrrrrrr...", "..rrrrrrrrrrr...",
+        "..rrrrrrrrrrr...", "..rrrrrrrrrrr...", "..rrrrrrrrrrr...", "...rrrrrrrrr....",
+        "....rrrrrrr.....",
+    ],
+    "record_data_disabled.bmp": [
+        "", "....ggggggg.....", "...ggggggggg....", "..ggggggggggg...", "..ggggggggggg...",
+        "..ggggggggggg...", "..ggggggggggg...", "..ggggggggggg...", "...ggggggggg....",
+        "....ggggggg.....",
+    ],
+    "analog_outputs.bmp": [
+        "kkkkkkkkkkkkkkk.", "kwwwwwwwwwwwwwk.", "kwwwwbbwwwwwwwk.", "kwwwbwwbwwwwwwk.",
+        "kwwbwwwwbwwwwwk.", "kwbwwwwwwbwwwbk.", "kwwwwwwwwwbwbwk.", "kwwwwwwwwwwbwwk.",
+        "kwwwwwwwwwwwwwk.", "kkkkkkkkkkkkkkk.", ".......k........", "......kkk.......",
+    ],
+    "ems_tour.bmp": [
+        "......kkkk......", "....kkyyyykk....", "...kyyyyyyyyk...", "..kyyykkkkyyyk..",
+        "..kyykyyyykyyk..", ".kyykyyyyyykyyk.", ".kyykyyyyyykyyk.", "..kyykyyyykyyk..",
+        "..kyyykkkkyyyk..", "...kyyyyyyyyk...", "....kkyyyykk....", "......kkkk......",
+    ],
+    "telecom_tour.bmp": [
+        ".......kk.......", "......kGGk......", ".....kGllGk.....", "....kGllllGk....",
+        "...kGllkkllGk...", "..kGllkGGkllGk..", "...kGllkkllGk...", "....kGllllGk....",
+        ".....kGllGk.....", "......kGGk......", ".......kk.......",
+    ],
+}
+
+
 def main():
     (HERE / "toolbar.bmp").write_bytes(bmp24(16 * len(STANDARD), 15, strip(STANDARD)))
     (HERE / "color_bar.bmp").write_bytes(bmp24(16 * len(COLOR_BAR), 15, strip(COLOR_BAR)))
     (HERE / "program.bmp").write_bytes(bmp24(32, 32, program_picture()))
     (HERE / "splash.bmp").write_bytes(bmp24(400, 250, splash_picture()))
+    for name, rows in TOOLS.items():
+        (HERE / name).write_bytes(bmp24(16, 15, tool(rows)))
 
 
 if __name__ == "__main__":

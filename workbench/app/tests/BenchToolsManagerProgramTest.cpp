@@ -1,0 +1,263 @@
+// The tools and instruments as a user of the bench meets them: with the acquisition units catalogued,
+// the Tools, Instruments and Settings menus list the registered instrument programs and built-in
+// tools, their toolbars are offered in View > Toolbars, an instrument opens on its acquisition
+// server in its own program and comes back when opened again, "Record Data" follows the data table,
+// a language change reaches the running instruments and the buttons, and a new document or the
+// bench's end closes the instruments. The instruments are the stand-in program, started through COM.
+#include "framework/app/KxMenu.h"
+#include "workbench/QuorIds.h"
+#include "workbench/app/QuorApp.h"
+#include "workbench/app/tests/BenchProgramFixture.h"
+#include "workbench/app/tests/XWindowSupport.h"
+#include "workbench/document/QuorDoc.h"
+#include "workbench/frames/KxMainFrame.h"
+#include "workbench/tools/KxToolBar.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <csignal>
+#include <dlfcn.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr char kInstruments[] = "KxInstrumentSim";
+constexpr UINT kEmsScope = 42701;
+constexpr UINT kSpectrumBase = 42702;
+constexpr UINT kComCounter = 42703;
+constexpr UINT kDataTable = 42705;
+constexpr UINT kCalculator = 42706;
+constexpr UINT kAnalogOutputs = 42712;
+constexpr UINT kEmsSpectrum = 42717;
+constexpr UINT kAnalogInputSettings = 42718;
+constexpr UINT kComInstrumentsBar = 42901;
+constexpr UINT kToolsBar = 42902;
+constexpr UINT kEmsInstrumentsBar = 42903;
+constexpr UINT kEmsToolsBar = 42904;
+constexpr UINT kRecordData = 42951;
+constexpr char kAnalogOutputLibrary[] = "KxD723DlgServerSim.so";
+
+class BenchToolsManager : public benchtest::BenchProgram {
+protected:
+    BenchToolsManager()
+        : BenchProgram({"KxInstrumentPS.so", kInstruments, "KxD723AcqSim", "KxD733AcqSim", "KxD723AcqDam",
+                        "KxD733AcqDam"}) {}
+
+    // The analog-output library where the program looks for it: in the shared-files folder.
+    void BeforeStart() override {
+        if (!WithAnalogOutputs()) return;
+        const std::filesystem::path shared = m_folder / "programs" / "QUANDREL" / "Shared Files";
+        std::filesystem::create_directories(shared);
+        std::filesystem::create_symlink(apptest::BinFolder() / kAnalogOutputLibrary,
+                                        shared / kAnalogOutputLibrary);
+        WriteString(true, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
+                    (m_folder / "programs").string());
+    }
+    virtual bool WithAnalogOutputs() const { return true; }
+
+    void TearDown() override {
+        BenchProgram::TearDown();
+        for (const char* program : {kInstruments, "KxD723AcqSim", "KxD733AcqSim"})
+            for (pid_t process : apptest::ProcessesOf(program))
+                kill(process, SIGKILL);
+    }
+
+    // The item of the menu bar's pop-ups (at any depth) that carries the command, and the title of
+    // its top pop-up.
+    QAction* MenuItem(UINT id, QString* title = nullptr) const {
+        for (QAction* popup : Frame().menuBar()->actions())
+            if (QAction* item = popup->menu() ? Find(popup->menu(), id) : nullptr) {
+                if (title) *title = popup->text();
+                return item;
+            }
+        return nullptr;
+    }
+    static QAction* Find(const QMenu* menu, UINT id) {
+        for (QAction* action : menu->actions()) {
+            if (KxMenu::GetCommandId(action) == id) return action;
+            if (QAction* inner = action->menu() ? Find(action->menu(), id) : nullptr) return inner;
+        }
+        return nullptr;
+    }
+
+    // Every item of the pop-up and of its pop-ups brought up to date, as they are when they open.
+    void UpdateAll(QMenu* menu) const {
+        Frame().UpdateMenu(menu);
+        for (QAction* action : menu->actions())
+            if (action->menu()) UpdateAll(action->menu());
+    }
+
+    QToolBar* Bar(UINT id) const {
+        for (QToolBar* bar : Frame().findChildren<QToolBar*>())
+            if (KxGetBarId(bar) == id) return bar;
+        return nullptr;
+    }
+    std::vector<UINT> Buttons(UINT barId) const {
+        std::vector<UINT> ids;
+        if (const QToolBar* bar = Bar(barId))
+            for (const QAction* button : bar->actions())
+                ids.push_back(KxMenu::GetCommandId(button));
+        return ids;
+    }
+    QAction* Button(UINT barId, UINT id) const {
+        if (const QToolBar* bar = Bar(barId))
+            for (QAction* button : bar->actions())
+                if (KxMenu::GetCommandId(button) == id) return button;
+        return nullptr;
+    }
+
+    // The one instrument program of the test, once it shows a window of that title.
+    static pid_t InstrumentShown(const std::string& title) {
+        pid_t process = 0;
+        QTest::qWaitFor(
+            [&] {
+                const std::vector<pid_t> processes = apptest::ProcessesOf(kInstruments);
+                process = processes.size() == 1 ? processes.front() : 0;
+                return process && !apptest::VisibleWindows(process, title).empty();
+            },
+            60000);
+        return process;
+    }
+};
+
+TEST_F(BenchToolsManager, TheMenusListTheInstrumentsAndToolsAndTheirToolbarsShowInTheViewMenu) {
+    struct Item {
+        UINT id;
+        const char* popup;
+        const char* text;
+    };
+    const Item items[] = {
+        {kEmsScope, "&Instruments", "&Oscilloscope"},
+        {kEmsSpectrum, "&Instruments", "&Spectrum Analyzer"},
+        {kComCounter, "&Instruments", "&Frequency Counter"},
+        {kDataTable, "&Tools", "&Data Table"},
+        {kCalculator, "&Tools", "&Calculator"},
+        {kAnalogOutputs, "&Tools", "&Analog Outputs"},
+        {kAnalogInputSettings, "&Settings", "Analog &Input Settings"},
+    };
+    for (const Item& expected : items) {
+        QString popup;
+        const QAction* item = MenuItem(expected.id, &popup);
+        ASSERT_TRUE(item) << expected.text;
+        EXPECT_EQ(popup, expected.popup) << expected.text;
+        EXPECT_EQ(item->text(), expected.text);
+    }
+    EXPECT_FALSE(MenuItem(kSpectrumBase)) << "the spectrum analyzer is offered under its own command only";
+
+    EXPECT_EQ(Buttons(kEmsInstrumentsBar), (std::vector<UINT>{kEmsScope, kEmsSpectrum}));
+    EXPECT_EQ(Buttons(kComInstrumentsBar), std::vector<UINT>{kComCounter});
+    EXPECT_EQ(Buttons(kToolsBar), (std::vector<UINT>{kCalculator, kDataTable, kRecordData}));
+    EXPECT_EQ(Buttons(kEmsToolsBar), std::vector<UINT>{kAnalogOutputs});
+
+    for (UINT bar : {kComInstrumentsBar, kToolsBar, kEmsInstrumentsBar, kEmsToolsBar}) {
+        QString popup;
+        ASSERT_TRUE(MenuItem(bar, &popup)) << bar;
+        EXPECT_EQ(popup, "&View");
+    }
+    EXPECT_EQ(MenuItem(kEmsInstrumentsBar)->text(), "E&MS Instruments");
+    ASSERT_TRUE(ChooseFromMenuBar(kEmsInstrumentsBar));
+    EXPECT_FALSE(Bar(kEmsInstrumentsBar)->isVisible());
+    ASSERT_TRUE(ChooseFromMenuBar(kEmsInstrumentsBar));
+    EXPECT_TRUE(Bar(kEmsInstrumentsBar)->isVisible());
+
+    // The analog-output window comes from the library.
+    ASSERT_TRUE(ChooseFromMenuBar(kAnalogOutputs));
+    void* library = dlopen((m_folder / "programs/QUANDREL/Shared Files" / kAnalogOutputLibrary).c_str(),
+                           RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_TRUE(library) << "the program loaded the library";
+    using LastCall = void (*)(char*, int, int*);
+    auto lastCall = reinterpret_cast<LastCall>(dlsym(library, "KxD723DlgServerSimLastCall"));
+    ASSERT_TRUE(lastCall);
+    char name[64] = {};
+    int value = 0;
+    lastCall(name, sizeof name, &value);
+    EXPECT_STREQ(name, "StartAnalogOutputDlg");
+    dlclose(library);
+
+    // Without a document the tools cannot be opened.
+    Document().SetModifiedFlag(FALSE);
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_CLOSE));
+    ASSERT_FALSE(Frame().GetActiveDoc());
+    for (QAction* popup : Frame().menuBar()->actions())
+        if (popup->menu()) UpdateAll(popup->menu());
+    EXPECT_FALSE(MenuItem(kEmsScope)->isEnabled());
+    EXPECT_FALSE(MenuItem(kCalculator)->isEnabled());
+}
+
+TEST_F(BenchToolsManager, AnInstrumentOpensOnItsSourceComesBackWhenOpenedAgainAndClosesWithTheBench) {
+    Document().SetModifiedFlag(FALSE);
+    ASSERT_TRUE(ChooseFromMenuBar(kEmsScope));
+    const pid_t instruments = InstrumentShown("^Oscilloscope - KxD723AcqSim$");
+    ASSERT_GT(instruments, 0);
+    EXPECT_TRUE(Document().IsModified()) << "a tool command marks the document modified";
+
+    ASSERT_TRUE(ChooseFromMenuBar(kEmsScope));
+    ASSERT_TRUE(ChooseFromMenuBar(kComCounter));
+    EXPECT_EQ(InstrumentShown("^Frequency Counter - KxD733AcqSim$"), instruments)
+        << "one program serves every instrument";
+    EXPECT_EQ(apptest::VisibleWindows(instruments, "^Oscilloscope").size(), 1u)
+        << "opened again, the running oscilloscope only comes back";
+
+    // The instruments' unsaved settings count as the bench's: the save question comes, and Cancel
+    // keeps the bench and its instruments.
+    Document().SetModifiedFlag(FALSE);
+    m_user.answer = QuorDocSite::answerCancel;
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
+    EXPECT_FALSE(m_user.questions.empty());
+    EXPECT_EQ(apptest::VisibleWindows(instruments, "^Oscilloscope").size(), 1u);
+
+    QuitProgram();
+    EXPECT_TRUE(apptest::WaitForProcessEnd(instruments, 30000))
+        << "the bench closes its instruments as it ends";
+}
+
+TEST_F(BenchToolsManager, RecordDataFollowsTheDataTableAndALanguageChangeReachesTheTools) {
+    QAction* record = Button(kToolsBar, kRecordData);
+    ASSERT_TRUE(record);
+    Frame().OnUpdateToolBarsCmdUI();
+    EXPECT_FALSE(record->isEnabled()) << "no data table runs";
+
+    ASSERT_TRUE(ChooseFromMenuBar(kDataTable));
+    const pid_t instruments = InstrumentShown("^Data Table$");
+    ASSERT_GT(instruments, 0);
+    Frame().OnUpdateToolBarsCmdUI();
+    ASSERT_TRUE(record->isEnabled());
+    Document().SetModifiedFlag(FALSE);
+    QToolBar* bar = Bar(kToolsBar);
+    QTest::mouseClick(bar->widgetForAction(record), Qt::LeftButton);
+    EXPECT_EQ(InstrumentShown("^Data Table \\(1 rows\\)$"), instruments);
+    EXPECT_FALSE(Document().IsModified()) << "recording changes nothing of the document";
+
+    App().ChangeLanguage('F');
+    EXPECT_EQ(InstrumentShown("^Table de donn\u00e9es \\(1 rows\\)$"), instruments);
+    EXPECT_EQ(Button(kToolsBar, kDataTable)->toolTip(), "Table de donn\u00e9es");
+    EXPECT_EQ(Button(kEmsInstrumentsBar, kEmsSpectrum)->toolTip(), "Analyseur de spectre")
+        << "an instrument that does not run is asked in the new language";
+    EXPECT_EQ(MenuItem(kDataTable)->text(), "&Data Table") << "the menus are built again";
+
+    Document().SetModifiedFlag(FALSE);
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return apptest::VisibleWindows(instruments, "^Table").empty(); }, 30000))
+        << "a new document closes the tools";
+}
+
+// Without the analog-output library there are no analog-output entries, menus or buttons.
+class BenchToolsManagerWithoutAnalogOutputs : public BenchToolsManager {
+protected:
+    bool WithAnalogOutputs() const override { return false; }
+};
+
+TEST_F(BenchToolsManagerWithoutAnalogOutputs, TheAnalogOutputEntriesAreMissing) {
+    EXPECT_FALSE(MenuItem(kAnalogOutputs));
+    EXPECT_FALSE(MenuItem(kAnalogInputSettings));
+    EXPECT_FALSE(Bar(kEmsToolsBar));
+    EXPECT_TRUE(MenuItem(kEmsScope)) << "the instruments are there all the same";
+}
+
+} // namespace

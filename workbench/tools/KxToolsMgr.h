@@ -1,0 +1,166 @@
+// The tools managers' common base: the list of tools (outside instrument programs found by
+// component category, visual tours, built-in tools), how tools are started, brought back, re-targeted,
+// reset, told the language and closed, the tool and toolbar command ranges, and the shared procedures
+// that merge the tools' menus into the main menu and put their buttons on the managers' toolbars.
+// Each manager (KxToolsMgrEms, KxToolsMgrCom, KxToolsMgrMisc) gives its ids, menus and pictures.
+// Everything runs on the user-interface thread; calls into instrument programs cross processes and
+// block until the program answers. A tool that lacks an interface an operation needs makes that
+// operation throw KxException (code 18) at that tool.
+#pragma once
+
+#include "platform/categories.h"
+#include "workbench/app/QuorAppParts.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class KxToolBarEx;
+class QImage;
+class QMenu;
+
+// One tool of a manager's list.
+struct KxDamData {
+    // The instrument program's ProgID; for built-in tools a display name or the tour's key name.
+    std::string progId;
+    // The acquisition server the instrument works on; empty for tools without one.
+    std::string source;
+    // The command that opens the tool; 0: no command, no button.
+    UINT commandId = 0;
+    // The category kind that produced the entry (1, 2, 3, 5, 6, 7, 8); 2 for the analog-output
+    // entry and the calculator, 4 for the analog-output settings, -1 for visual tours.
+    int kind = -1;
+    std::string stateFile;
+    int running = 0;
+};
+
+class KxToolsMgr : public QuorToolsSeam {
+public:
+    // The tool and toolbar command ranges.
+    static constexpr UINT kFirstToolCommand = 42700;
+    static constexpr UINT kLastToolCommand = 42899;
+    static constexpr UINT kFirstBarCommand = 42900;
+    static constexpr UINT kLastBarCommand = 42950;
+    // The menu positions SetOption takes.
+    static constexpr int kComMenuOption = 3;
+    static constexpr int kToolsMenuOption = 4;
+    static constexpr int kEmsMenuOption = 5;
+    static constexpr int kSettingsMenuOption = 6;
+
+    // What a manager gives the shared procedures.
+    struct BuiltInTool {
+        UINT commandId;
+        // The menu resource holding the tool's item; 0 for none.
+        UINT menuId;
+        int menuOption;
+        // The button's picture and tooltip; no button when the picture is 0 and the tooltip 0.
+        UINT bitmapId;
+        UINT tipId;
+    };
+    struct ToolBarText {
+        UINT barId;
+        UINT titleId;
+        UINT menuTextId;
+    };
+
+    // The mode follows the first system id: 1 or 3 acquisition hardware (6), 5 or 8 simulation (7),
+    // any other 2; none leaves -1.
+    explicit KxToolsMgr(const std::vector<UINT>& systemIds);
+    // Closes the tools that run and destroys the toolbars.
+    ~KxToolsMgr() override;
+    KxToolsMgr(const KxToolsMgr&) = delete;
+    KxToolsMgr& operator=(const KxToolsMgr&) = delete;
+
+    // QuorToolsSeam
+    void SetTempFileExtension(const std::string& extension) override { m_extension = extension; }
+    int SetOption(int index, int value) override;
+    // The procedures stop at a tool that does not answer as an instrument program must; the tools
+    // before it keep what they got.
+    void BuildMenu(QMenu* mainMenu) override;
+    void BuildToolBars(QWidget* standardToolBar) override;
+    void AddToolBarsToViewMenu(QMenu* mainMenu) override;
+    void TranslateTools() override;
+    void UpdateToolsLanguage() override;
+    BOOL OnCmdMsg(UINT id) override;
+    bool OnUpdateCommand(UINT id, bool& enabled, int& checked) override;
+    void CleanToolbarRegistry() override;
+    void CloseAllTools() override;
+
+    // Runs the tool whose entry has the command; nothing when none has it.
+    virtual void OnToolCommand(UINT id) = 0;
+    // Marks the active document modified, then OnToolCommand.
+    virtual void OnToolCommandRange(UINT id);
+    void OnToggleToolBar(UINT id);
+    void SetToolsLanguage();
+    // True at the first running tool of that kind with unsaved changes.
+    bool IsAnyToolModified(int kind) const;
+    bool HasToolOfKind(int kind) const;
+
+    // Opens a visual tour: its HTML page, or its script with the tour player.
+    static void StartVisualTour(const std::string& keyName, const std::string& fileStem);
+
+    int GetMode() const { return m_mode; }
+    int GetOption(int index) const { return m_options.at(static_cast<size_t>(index)); }
+    const std::vector<UINT>& GetSystemIds() const { return m_systemIds; }
+    // The manager's toolbar with that window title; null when none.
+    KxToolBarEx* FindToolBar(const std::string& title) const;
+    KxToolBarEx* FindToolBarById(UINT id) const;
+
+protected:
+    void SetToolbarRegistryKey();
+    void AddCategoryTools(const CATID& category, int kind, const std::string& source);
+    void AddVisualTour(UINT commandId, const std::string& keyName);
+    void AddToolIfFileExists(const std::string& path, const std::string& name, UINT commandId, int kind);
+    void AddTool(const KxDamData& entry) { m_tools.push_back(entry); }
+    // The common opening of an instrument entry: brought back when it runs, else started on the
+    // entry's source (acquisition kinds only), shown and told the language.
+    void OpenInstrument(const KxDamData& entry);
+    const KxDamData* FindTool(UINT commandId) const;
+
+    // The instrument's menu of that kind: entry's command from its command base; false when no
+    // instance could be had.
+    bool GetToolMenu(int menuKind, KxDamData& entry, std::unique_ptr<QMenu>& menu);
+
+    virtual const std::vector<BuiltInTool>& BuiltInTools() const = 0;
+    virtual const std::vector<ToolBarText>& ToolBarTexts() const = 0;
+    // The instrument entries' menu kind and fallback option; kind 0 builds no instrument menus.
+    virtual bool BuildsInstrumentMenu(const KxDamData& entry) const = 0;
+    virtual int InstrumentMenuKind() const = 0;
+    virtual int InstrumentMenuOption() const = 0;
+    // The command an instrument with that command base is offered under; false: not offered.
+    virtual bool OfferedCommand(const KxDamData& entry, UINT commandBase, UINT& command) const;
+    virtual bool IsAcquisitionKind(int kind) const = 0;
+    // The toolbar an entry's button goes on.
+    virtual UINT ToolBarOf(const KxDamData& entry) const = 0;
+    // A button a manager adds after an entry's own; none by default.
+    virtual void AfterButton(KxToolBarEx&, const KxDamData&) {}
+    // The manager's own test of a saved bar id, after the base test (45051-45999).
+    virtual bool DiscardsSavedBar(UINT) const { return false; }
+    const BuiltInTool* FindBuiltIn(UINT commandId) const;
+    // The tooltip string of a button a manager added after an entry's own; 0 for none.
+    virtual UINT ExtraButtonTip(UINT) const { return 0; }
+
+    static std::string LoadText(UINT id);
+    static QImage LoadPicture(UINT id);
+    static char LanguageLetter();
+
+private:
+    void BuildMenus(QMenu* mainMenu);
+    void BuildButtons(QWidget* standardToolBar);
+    void TranslateButtons();
+    void MergeToolMenu(QMenu* mainMenu, QMenu* menu, int option);
+    KxToolBarEx* ToolBarFor(UINT barId, QWidget* standardToolBar);
+    bool ButtonOf(const KxDamData& entry, std::string& tip, QImage& picture) const;
+    // One pass over the saved toolbar layout: the whole layout goes when the test fires for a bar.
+    void CleanPass(bool ownTest);
+
+    std::vector<KxDamData> m_tools;
+    std::vector<UINT> m_systemIds;
+    std::vector<QPointer<KxToolBarEx>> m_toolbars;
+    std::vector<int> m_options;
+    std::string m_toolbarKey;
+    std::string m_extension = ".tp";
+    int m_mode = -1;
+};

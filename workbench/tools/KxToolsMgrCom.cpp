@@ -1,0 +1,91 @@
+#include "workbench/tools/KxToolsMgrCom.h"
+
+#include "workbench/QuorIds.h"
+#include "workbench/app/QuorApp.h"
+
+namespace {
+
+constexpr CATID kDamCategory = pf::MakeGuid("{F2B58CE7-54CF-11D3-B2F9-0080C8D7F9A2}");
+constexpr CATID kSimCategory = pf::MakeGuid("{F2B58D6F-54CF-11D3-B2F9-0080C8D7F9A2}");
+constexpr char kDamServer[] = "KxD733AcqDam";
+constexpr char kDigitalTourKey[] = "Pexal-DCOM Visual Tour";
+constexpr char kAnalogTourKey[] = "Pexal-ACOM Visual Tour";
+constexpr LONG kMenuKind = 3;
+// The electromechanical spectrum analyzer registers in these categories too; its command base is
+// 42702 and its own manager offers it under 42717, so this one never offers either.
+constexpr UINT kSpectrumBase = 42702;
+constexpr char kEmsSpectrum[] = "KxSpectrumEmsSim.1";
+
+const std::vector<KxToolsMgr::BuiltInTool> kBuiltIns = {
+    {ID_TOOL_DCOM_TOUR, IDR_DCOM_TOUR_MENU, KxToolsMgr::kToolsMenuOption, IDB_TELECOM_TOUR,
+     IDS_DCOM_TOUR_TIP},
+    {ID_TOOL_ACOM_TOUR, IDR_ACOM_TOUR_MENU, KxToolsMgr::kToolsMenuOption, IDB_TELECOM_TOUR,
+     IDS_TELECOM_TOUR_TIP},
+};
+
+const std::vector<KxToolsMgr::ToolBarText> kBars = {
+    {ID_BAR_COM_INSTRUMENTS, IDS_COM_INSTRUMENTS_TITLE, IDS_COM_INSTRUMENTS_MENU},
+    {ID_BAR_COM_TOOLS, IDS_COM_TOOLS_TITLE, IDS_COM_TOOLS_MENU},
+};
+
+} // namespace
+
+void KxToolsMgrCom::BuildToolList() {
+    SetToolbarRegistryKey();
+    for (UINT id : GetSystemIds()) {
+        switch (id) {
+        case 1:
+            AddCategoryTools(kDamCategory, 1, kDamServer);
+            break;
+        case 8:
+            AddCategoryTools(kSimCategory, 8, kD733AcqSim);
+            break;
+        case ID_TOOL_DCOM_TOUR:
+            AddVisualTour(id, kDigitalTourKey);
+            break;
+        case ID_TOOL_ACOM_TOUR:
+            AddVisualTour(id, kAnalogTourKey);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void KxToolsMgrCom::OnToolCommand(UINT id) {
+    const KxDamData* entry = FindTool(id);
+    if (!entry) return;
+    if (id == ID_TOOL_DCOM_TOUR)
+        StartVisualTour(kDigitalTourKey, "DT");
+    else if (id == ID_TOOL_ACOM_TOUR)
+        StartVisualTour(kAnalogTourKey, "TT");
+    else
+        OpenInstrument(*entry);
+}
+
+const std::vector<KxToolsMgr::BuiltInTool>& KxToolsMgrCom::BuiltInTools() const {
+    return kBuiltIns;
+}
+
+const std::vector<KxToolsMgr::ToolBarText>& KxToolsMgrCom::ToolBarTexts() const {
+    return kBars;
+}
+
+int KxToolsMgrCom::InstrumentMenuKind() const {
+    return kMenuKind;
+}
+
+bool KxToolsMgrCom::OfferedCommand(const KxDamData& entry, UINT commandBase, UINT& command) const {
+    command = commandBase;
+    return !((commandBase == kSpectrumBase && entry.progId == kEmsSpectrum) ||
+             commandBase == ID_TOOL_EMS_SPECTRUM);
+}
+
+UINT KxToolsMgrCom::ToolBarOf(const KxDamData& entry) const {
+    return entry.kind == 1 || entry.kind == 8 ? ID_BAR_COM_INSTRUMENTS : ID_BAR_COM_TOOLS;
+}
+
+bool KxToolsMgrCom::DiscardsSavedBar(UINT barId) const {
+    return barId == ID_BAR_COM_INSTRUMENTS &&
+           (QuorApp::LookUpProgID(kDamServer) < 0 || (!HasToolOfKind(1) && !HasToolOfKind(8)));
+}

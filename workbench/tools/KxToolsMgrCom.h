@@ -1,0 +1,27 @@
+// The tools manager of the communications courses: the instrument programs of the D733 acquisition
+// unit (simulated "KxD733AcqSim" or hardware "KxD733AcqDam") and the visual tours of the digital and
+// analog communications courses.
+#pragma once
+
+#include "workbench/tools/KxToolsMgr.h"
+
+class KxToolsMgrCom final : public KxToolsMgr {
+public:
+    explicit KxToolsMgrCom(const std::vector<UINT>& systemIds) : KxToolsMgr(systemIds) {}
+
+    void BuildToolList() override;
+    void OnToolCommand(UINT id) override;
+    // Whether a running instrument has unsaved changes, which the document counts as its own.
+    bool IsModified() const { return IsAnyToolModified(1) || IsAnyToolModified(8); }
+
+private:
+    const std::vector<BuiltInTool>& BuiltInTools() const override;
+    const std::vector<ToolBarText>& ToolBarTexts() const override;
+    bool BuildsInstrumentMenu(const KxDamData&) const override { return true; }
+    int InstrumentMenuKind() const override;
+    int InstrumentMenuOption() const override { return kComMenuOption; }
+    bool OfferedCommand(const KxDamData& entry, UINT commandBase, UINT& command) const override;
+    bool IsAcquisitionKind(int kind) const override { return kind == 1 || kind == 8; }
+    UINT ToolBarOf(const KxDamData& entry) const override;
+    bool DiscardsSavedBar(UINT barId) const override;
+};
