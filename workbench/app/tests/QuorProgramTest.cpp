@@ -126,9 +126,10 @@ TEST_F(QuorProgramTest, TheBenchFileTypeIsRegisteredWithTheDesktopAndNotBesideTh
     EXPECT_NE(type.find("<mime-type type=\"application/x-quor-document\">"), std::string::npos) << type;
     EXPECT_NE(type.find("<glob pattern=\"*.qrf\"/>"), std::string::npos) << type;
     // Where the desktop's database tool is installed, the desktop knows the type from now on.
-    if (!Output("command -v update-mime-database").empty())
+    if (!Output("command -v update-mime-database").empty()) {
         EXPECT_NE(FileText(data / "mime" / "globs2").find(":application/x-quor-document:*.qrf"),
                   std::string::npos);
+    }
 
     const std::string machine = FileText(m_folder / "machine.reg");
     ASSERT_NE(machine.find("KxComSCalc"), std::string::npos) << "the machine's hive is not where it is read";

@@ -203,7 +203,9 @@ TEST_F(QuorViewDlgTest, CorruptRecordsAreRefused) {
             threw = true;
         }
         EXPECT_EQ(threw, c.throws) << c.values.size();
-        if (!c.throws) EXPECT_TRUE(window.GetComponent() == m_panel.proxy);
+        if (!c.throws) {
+            EXPECT_TRUE(window.GetComponent() == m_panel.proxy);
+        }
     }
 }
 

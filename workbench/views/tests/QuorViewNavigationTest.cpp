@@ -63,7 +63,9 @@ TEST_F(QuorViewNavigation, ModeDragsMoveTheCameraStepByStep) {
             Move(*m_view, QPoint(path[i].x, path[i].y), Qt::LeftButton, c.modifiers);
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << (fine ? " with Shift" : ""));
         ExpectSameCamera(Camera(), expected);
-        if (c.cursor >= 0) EXPECT_EQ(m_view->GetCursorId(), c.cursor);
+        if (c.cursor >= 0) {
+            EXPECT_EQ(m_view->GetCursorId(), c.cursor);
+        }
         Release(*m_view, QPoint(path[2].x, path[2].y));
     }
 }
