@@ -628,6 +628,10 @@ void QuorDocFile::ReadOldNative(pf::Archive& archive) {
         ReadViews(archive, 1);
         ReadComponents(archive);
         ReadImageTail(archive);
+        // An older document ends with its object links: anything after them is a file of another
+        // layout whose version field says otherwise (a current file with a damaged version).
+        if (Remaining(archive, INT64_MAX) != 0)
+            Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_VERSION));
     }
     m_document.UpdateCalculator();
 }

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -214,6 +215,27 @@ TEST_F(QuorDocFileTest, OlderNativeFilesReadTheSectionsOfTheirVersion) {
                                                        "KxBenchBlock label=2 setting=0.5 links= reserved=0"));
         EXPECT_EQ(loaded->GetLabels().GetSize(), c.labels ? 1u : 0u);
         EXPECT_EQ(loaded->GetVersion(), 1.5f);
+    }
+}
+
+// A current file whose version field was damaged claims the older layout, which it does not
+// follow: it is refused, never opened as an empty bench that a save would write over the file.
+TEST_F(QuorDocFileTest, ACurrentFileWithADamagedVersionIsRefused) {
+    auto doc = NewDocument();
+    BuildBench(*doc);
+    const std::string path = DocPath("damaged.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    const Bytes saved = ReadBytes(path);
+    for (const float version : {0.0f, 1.0f, 1.3f, std::numeric_limits<float>::denorm_min()}) {
+        SCOPED_TRACE(version);
+        Bytes damaged = saved;
+        SetFloatAt(damaged, 40, version);
+        WriteBytes(path, damaged);
+        m_messages.clear();
+        auto loaded = NewDocument();
+        EXPECT_FALSE(QuorDocFile(*loaded).Open(path));
+        EXPECT_EQ(m_messages.size(), 1u);
+        EXPECT_THAT(loaded->GetComponents(), IsEmpty());
     }
 }
 
