@@ -390,9 +390,19 @@ std::string CreateTempBeside(const std::string& target) {
             ::close(handle);
             return path;
         }
-        if (errno != EEXIST) throw pf::FileException(errno, path);
+        // The user saved the document, not the temporary file: the message names the document.
+        if (errno != EEXIST) throw pf::FileException(errno, target);
     }
-    throw pf::FileException(EEXIST, folder);
+    throw pf::FileException(EEXIST, target);
+}
+
+// As editors do, a document made read-only is not saved over: the rename that replaces it would
+// ignore its mode.
+void RefuseReadOnly(const std::string& target) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0) return;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
+        throw pf::FileException(EACCES, target);
 }
 
 // A replaced file keeps its permissions.
@@ -473,6 +483,7 @@ bool QuorDocFile::Save(const std::string& path) {
     std::string temp;
     try {
         const std::string target = ResolveTarget(path);
+        RefuseReadOnly(target);
         temp = CreateTempBeside(target);
         pf::File file(temp, pf::File::modeReadWrite);
         pf::Archive archive(file, pf::Archive::store);

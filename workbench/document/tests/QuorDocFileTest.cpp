@@ -424,6 +424,27 @@ TEST_F(QuorDocFileTest, AFailedSaveLeavesThePreviousFileAndNoTemporaryFile) {
     EXPECT_EQ(m_pauses, m_resumes);
 }
 
+// A read-only document is not saved over, and a save that cannot be written names the document.
+TEST_F(QuorDocFileTest, ASaveThatCannotBeWrittenNamesTheDocumentAndLeavesItAlone) {
+    auto doc = NewDocument();
+    Place(*doc, kBlock, 1);
+    const std::string kept = DocPath("kept.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(kept));
+    const Bytes before = ReadBytes(kept);
+    ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
+    Place(*doc, kBlock, 2);
+    const std::string nowhere = (m_folder / "missing" / "bench.qrf").string();
+    for (const std::string& path : {kept, nowhere}) {
+        SCOPED_TRACE(path);
+        m_messages.clear();
+        EXPECT_FALSE(QuorDocFile(*doc).Save(path));
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages.front().rfind(path + ": ", 0), 0u) << m_messages.front();
+    }
+    EXPECT_EQ(ReadBytes(kept), before);
+    EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("kept.qrf"));
+}
+
 TEST_F(QuorDocFileTest, SavingOverAFileKeepsItsPermissionsAndFollowsALink) {
     auto doc = NewDocument();
     Place(*doc, kBlock, 1);
