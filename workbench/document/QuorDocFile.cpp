@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <random>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -378,17 +380,46 @@ std::string FolderOf(const std::string& path) {
     return folder.empty() ? std::string(".") : folder.string();
 }
 
-// A new file of its own beside target, created with the user's usual permissions.
-std::string CreateTempBeside(const std::string& target) {
+// A save holds a lock on its temporary file while it writes it: a temporary file beside the
+// document that nobody holds was left by a save that was killed, and is removed by the next one.
+void RemoveAbandonedTemps(const std::string& folder) {
+    std::error_code failed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed)) {
+        const std::string name = entry.path().filename().string();
+        const std::string_view digits(name.data() + std::min(name.size(), sizeof kTempPrefix - 1),
+                                      name.size() - std::min(name.size(), sizeof kTempPrefix - 1));
+        if (name.rfind(kTempPrefix, 0) != 0 || !digits.ends_with(kTempExtension) ||
+            digits.size() == sizeof kTempExtension - 1 ||
+            !std::all_of(digits.begin(), digits.end() - (sizeof kTempExtension - 1), ::isdigit) ||
+            !entry.is_regular_file(failed))
+            continue;
+        const int handle = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (handle < 0) continue;
+        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
+        ::close(handle);
+    }
+}
+
+// A new file of its own beside target, created with the user's usual permissions and locked for the
+// save: handle receives its descriptor.
+std::string CreateTempBeside(const std::string& target, int& handle) {
     const std::string folder = FolderOf(target);
+    RemoveAbandonedTemps(folder);
     std::random_device device;
     std::mt19937_64 random(device());
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
         const std::string path = folder + "/" + kTempPrefix + std::to_string(random()) + kTempExtension;
-        const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (handle >= 0) {
+            struct stat opened {
+            }, named{};
+            // Another save's sweep may have taken the file between its creation and the lock.
+            if (::flock(handle, LOCK_EX) == 0 && ::fstat(handle, &opened) == 0 &&
+                ::stat(path.c_str(), &named) == 0 && opened.st_ino == named.st_ino)
+                return path;
             ::close(handle);
-            return path;
+            handle = -1;
+            continue;
         }
         // The user saved the document, not the temporary file: the message names the document.
         if (errno != EEXIST) throw pf::FileException(errno, target);
@@ -481,10 +512,11 @@ void QuorDocFile::Empty() {
 
 bool QuorDocFile::Save(const std::string& path) {
     std::string temp;
+    int handle = -1;
     try {
         const std::string target = ResolveTarget(path);
         RefuseReadOnly(target);
-        temp = CreateTempBeside(target);
+        temp = CreateTempBeside(target, handle);
         pf::File file(temp, pf::File::modeReadWrite);
         pf::Archive archive(file, pf::Archive::store);
         Serialize(archive);
@@ -492,13 +524,17 @@ bool QuorDocFile::Save(const std::string& path) {
         file.Flush();
         KeepPermissions(file, target);
         file.Close();
+        // Replaced while still locked, so that no sweep takes it on the way.
         Replace(temp, target);
+        temp.clear();
+        ::close(handle);
         m_document.SetModifiedFlag(FALSE);
         return true;
     } catch (...) {
         ReportCurrentException(m_document.GetSite());
     }
     RemoveQuietly(temp);
+    if (handle >= 0) ::close(handle);
     return false;
 }
 
@@ -734,8 +770,9 @@ void QuorDocFile::SaveUserConfig(QuorDocSite& site) {
     fs::create_directories(FolderOf(path), failed);
     if (failed) return;
     std::string temp;
+    int handle = -1;
     const bool saved = Quietly([&] {
-        temp = CreateTempBeside(path);
+        temp = CreateTempBeside(path, handle);
         pf::File file(temp, pf::File::modeReadWrite);
         WriteInt32(file, kUserConfigMark);
         site.SerializeSection(QuorDocSite::acquisitionState, file, 0, UserTempFolder(site));
@@ -744,6 +781,7 @@ void QuorDocFile::SaveUserConfig(QuorDocSite& site) {
         Replace(temp, path);
     });
     if (!saved) RemoveQuietly(temp);
+    if (handle >= 0) ::close(handle);
 }
 
 void QuorDocFile::LoadUserConfig(QuorDocSite& site) {

@@ -8,8 +8,11 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -443,6 +446,24 @@ TEST_F(QuorDocFileTest, ASaveThatCannotBeWrittenNamesTheDocumentAndLeavesItAlone
     }
     EXPECT_EQ(ReadBytes(kept), before);
     EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("kept.qrf"));
+}
+
+// A save that was killed leaves its temporary file: the next save beside it removes it, and leaves
+// the one a save still writing holds.
+TEST_F(QuorDocFileTest, ATemporaryFileLeftByAKilledSaveGoesWithTheNextSave) {
+    const std::string abandoned = DocPath("Quor1234.vtp");
+    const std::string writing = DocPath("Quor5678.vtp");
+    const std::string other = DocPath("Quor notes.vtp");
+    for (const std::string& path : {abandoned, writing, other})
+        WriteBytes(path, Bytes(16, 'x'));
+    const int held = ::open(writing.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    auto doc = NewDocument();
+    Place(*doc, kBlock, 1);
+    ASSERT_TRUE(QuorDocFile(*doc).Save(DocPath("bench.qrf")));
+    ::close(held);
+    EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("Quor notes.vtp", "Quor5678.vtp", "bench.qrf"));
 }
 
 TEST_F(QuorDocFileTest, SavingOverAFileKeepsItsPermissionsAndFollowsALink) {
