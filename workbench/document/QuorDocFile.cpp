@@ -115,19 +115,28 @@ std::string Message(UINT id) {
 }
 
 // What the platform shows for a failure that no message of the file's own covered.
-void ReportCurrentException(QuorDocSite& site) {
+// What went wrong with the document's file, for its user: the file named, then the failure. A
+// refusal has shown its own message; a file failure names its file itself.
+void ReportCurrentException(QuorDocSite& site, const std::string& path) {
+    const auto named = [&path](const std::string& text) { return path.empty() ? text : path + ": " + text; };
     try {
         throw;
     } catch (const QuorUserException&) {
-    } catch (const std::exception& failure) {
+    } catch (const pf::FileException& failure) {
         site.ShowError(failure.what());
+    } catch (const pf::ArchiveException& failure) {
+        const bool told = failure.GetCause() != pf::ArchiveException::generic;
+        site.ShowError(named(told ? std::string("the file is damaged (") + failure.what() + ")"
+                                  : std::string("the file is damaged")));
+    } catch (const std::exception& failure) {
+        site.ShowError(named(failure.what()));
     } catch (const char* text) {
-        site.ShowError(text);
+        site.ShowError(named(text));
     } catch (KxException* failure) {
         failure->Delete();
-        site.ShowError(pf::ArchiveException(pf::ArchiveException::generic).what());
+        site.ShowError(named("the file is damaged"));
     } catch (...) {
-        site.ShowError(pf::ArchiveException(pf::ArchiveException::generic).what());
+        site.ShowError(named("the file is damaged"));
     }
 }
 
@@ -498,7 +507,7 @@ bool QuorDocFile::Open(const std::string& path) {
         m_document.SetPathName(path);
         return true;
     } catch (...) {
-        ReportCurrentException(m_document.GetSite());
+        ReportCurrentException(m_document.GetSite(), path);
     }
     Empty();
     return false;
@@ -531,7 +540,7 @@ bool QuorDocFile::Save(const std::string& path) {
         m_document.SetModifiedFlag(FALSE);
         return true;
     } catch (...) {
-        ReportCurrentException(m_document.GetSite());
+        ReportCurrentException(m_document.GetSite(), path);
     }
     RemoveQuietly(temp);
     if (handle >= 0) ::close(handle);

@@ -242,6 +242,21 @@ TEST_F(QuorDocFileTest, ACurrentFileWithADamagedVersionIsRefused) {
     }
 }
 
+// A file cut short says which file and that it is damaged.
+TEST_F(QuorDocFileTest, ADamagedFileIsNamedInItsMessage) {
+    auto doc = NewDocument();
+    BuildBench(*doc);
+    const std::string path = DocPath("cut.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    Bytes cut = ReadBytes(path);
+    cut.resize(cut.size() / 2);
+    WriteBytes(path, cut);
+    auto loaded = NewDocument();
+    EXPECT_FALSE(QuorDocFile(*loaded).Open(path));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages.front().rfind(path + ": the file is damaged", 0), 0u) << m_messages.front();
+}
+
 TEST_F(QuorDocFileTest, TheToolSectionsFollowTheImageInTheirOrder) {
     RecordToolSections();
     auto doc = NewDocument();
