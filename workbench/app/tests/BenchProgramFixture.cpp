@@ -92,6 +92,20 @@ KxUIntArray PickPrefix(const KxCOMObject& component, KxCOMObject& top) {
     return names;
 }
 
+// A round trip to the X server, and the events it sent before its answer handled: a pop-up that
+// opened and closed before the server reported its focus changes would otherwise have them arrive
+// later, and the late focus loss make the program inactive, closing the next menu it opens.
+void SyncWithServer() {
+    (void)QCursor::pos();
+    QCoreApplication::processEvents();
+}
+
+// A pop-up the server shows: its grab of the keyboard and the pointer is in place.
+QWidget* ShownPopup() {
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup && popup->windowHandle() && popup->windowHandle()->isExposed() ? popup : nullptr;
+}
+
 // Runs work on the first window the probe finds, polling from the event loop a bounded number of
 // times.
 void WhenFound(std::function<QWidget*()> probe, std::function<void(QWidget&)> work, int polls = kModalPolls) {
@@ -213,6 +227,7 @@ bool BenchProgram::ChooseFromMenuBar(UINT id) {
     if (!main || !CommandChain(main->menuBar()->actions(), id, chain) || !chain.back()->isEnabled())
         return false;
     QMenuBar* bar = main->menuBar();
+    SyncWithServer();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(chain.front()).center());
     for (size_t i = 1; i < chain.size(); ++i) {
         QMenu* menu = chain[i - 1]->menu();
@@ -241,7 +256,7 @@ bool BenchProgram::ChooseFromMenuBar(UINT id) {
         QTest::mouseClick(menu, Qt::LeftButton, {}, item);
     }
     // The command runs once the menu has closed.
-    QCoreApplication::processEvents();
+    SyncWithServer();
     // The menus close; a view left open has the keyboard again.
     return QTest::qWaitFor(
         [&] {
@@ -515,18 +530,18 @@ void BenchProgram::Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseMod
 
 bool BenchProgram::ChooseFromContextMenu(QPoint at, UINT command) {
     bool chosen = false;
-    WhenFound([] { return QApplication::activePopupWidget(); },
-              [&](QWidget& popup) {
-                  auto* menu = qobject_cast<QMenu*>(&popup);
-                  QAction* item = menu ? FindCommand(menu->actions(), command) : nullptr;
-                  if (!item) return popup.close(), void();
-                  chosen = true;
-                  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-              });
+    WhenFound(ShownPopup, [&](QWidget& popup) {
+        auto* menu = qobject_cast<QMenu*>(&popup);
+        QAction* item = menu ? FindCommand(menu->actions(), command) : nullptr;
+        if (!item) return popup.close(), void();
+        chosen = true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    });
     Move(at);
     FocusView();
     QTest::mousePress(&ViewWidget(), Qt::RightButton, {}, at);
     QTest::mouseRelease(&ViewWidget(), Qt::RightButton, {}, at);
+    SyncWithServer();
     return chosen;
 }
 
@@ -608,12 +623,15 @@ void BenchProgram::GuardModalWindows() {
 void BenchProgram::ChooseInList(QComboBox& list, int entry) {
     QTest::mouseClick(&list, Qt::LeftButton);
     QAbstractItemView* view = list.view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000)) << "the list did not open";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->isVisible() && view->window()->windowHandle()->isExposed(); }, 5000))
+        << "the list did not open";
     // A release soon after the list opened belongs to the opening click: the list ignores it.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     const QRect item = view->visualRect(list.model()->index(entry, list.modelColumn()));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 5000)) << "the list did not close";
+    SyncWithServer();
 }
 
 QPushButton* BenchProgram::Button(QWidget& window, const QString& text) {
