@@ -295,6 +295,11 @@ TEST_F(QuorViewCommands, ContextMenuOpensTheMeterWindow) {
     m_document->AddComponent(box.proxy);
     m_view->update();
     std::vector<std::unique_ptr<QuorViewDlg>> windows;
+    // The hook fills the test's windows: it goes before they do, whatever ends the test.
+    struct ForgetHook {
+        std::function<void(const KxCloseUpRequest&)>& hook;
+        ~ForgetHook() { hook = nullptr; }
+    } forget{m_showCloseUpWindow};
     m_showCloseUpWindow = [this, &windows](const KxCloseUpRequest& request) {
         for (auto& window : windows)
             if (window->GetComponent() == request.component && window->GetKind() == request.kind) return;
