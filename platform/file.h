@@ -38,6 +38,10 @@ public:
     int GetHandle() const { return m_handle; }
     bool IsOpen() const { return m_handle >= 0; }
     const std::string& GetPath() const { return m_path; }
+    // How many levels of components being read or written lie above the current one: a component's
+    // children go on the same file as the component, one level further down.
+    int GetNesting() const { return m_nesting; }
+    void SetNesting(int nesting) { m_nesting = nesting; }
 
 private:
     void CheckOpen() const;
@@ -46,6 +50,7 @@ private:
     int m_handle = -1;
     bool m_owned = false;
     std::string m_path;
+    int m_nesting = 0;
 };
 
 } // namespace pf

@@ -12,11 +12,18 @@
 #include "platform/categories.h"
 #include "platform/com.h"
 #include "platform/exceptions.h"
+#include "platform/file.h"
+
+#include <string>
 
 namespace {
 
 constexpr int32_t kStreamVersion = 3;
 constexpr int kInitialCapacity = 16;
+// Equipment holds equipment a few levels deep (a plug stacked on a plug on a jack of a panel on a
+// bench); a document nested deeper was not made here, and reading it level by level would run the
+// stack out.
+constexpr int kMaxNesting = 64;
 // The banana-plug wires, whose plugs stack: the mini wire, and the wire older documents name.
 bool IsStackedWire(const std::string& name) {
     return name == "KxWireMini" || name == "KxWireBanana";
@@ -72,6 +79,25 @@ void SerializeChild(KxCOMObject& child, pf::Archive& archive) {
     serialize->Release();
     if (FAILED(result)) throw pf::ArchiveException(pf::ArchiveException::generic);
 }
+
+// One level further down while the children of a component are read.
+class NestingLevel {
+public:
+    explicit NestingLevel(pf::File& file) : m_file(file) {
+        if (file.GetNesting() >= kMaxNesting) {
+            pf::SetErrorDescription("Components nested more than " + std::to_string(kMaxNesting) +
+                                    " levels deep");
+            throw pf::ArchiveException(pf::ArchiveException::badSchema);
+        }
+        m_file.SetNesting(m_file.GetNesting() + 1);
+    }
+    ~NestingLevel() { m_file.SetNesting(m_file.GetNesting() - 1); }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+
+private:
+    pf::File& m_file;
+};
 
 int32_t ReadChildCount(pf::Archive& archive) {
     int32_t count = 0;
@@ -140,6 +166,8 @@ void KxEquipment::StoreChildren(pf::Archive& archive) {
 
 void KxEquipment::LoadChildren(pf::Archive& archive, int version) {
     const int32_t count = ReadChildCount(archive);
+    if (count == 0) return;
+    const NestingLevel level(*archive.GetFile());
     KxCOMObject self = Self();
     for (int32_t i = 0; i < count; ++i) {
         std::string typeName;

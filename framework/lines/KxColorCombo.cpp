@@ -94,7 +94,9 @@ int KxColorCombo::GetSelectedIndex() const {
 }
 
 bool KxColorCombo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_combo || event->type() != QEvent::Paint) return false;
+    // The list's events go on while it is being destroyed, when it is no longer a combo box: only a
+    // paint, which comes to a whole list, is compared with it.
+    if (event->type() != QEvent::Paint || watched != m_combo.data()) return false;
     PaintSelectionField();
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <random>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,19 +115,28 @@ std::string Message(UINT id) {
 }
 
 // What the platform shows for a failure that no message of the file's own covered.
-void ReportCurrentException(QuorDocSite& site) {
+// What went wrong with the document's file, for its user: the file named, then the failure. A
+// refusal has shown its own message; a file failure names its file itself.
+void ReportCurrentException(QuorDocSite& site, const std::string& path) {
+    const auto named = [&path](const std::string& text) { return path.empty() ? text : path + ": " + text; };
     try {
         throw;
     } catch (const QuorUserException&) {
-    } catch (const std::exception& failure) {
+    } catch (const pf::FileException& failure) {
         site.ShowError(failure.what());
+    } catch (const pf::ArchiveException& failure) {
+        const bool told = failure.GetCause() != pf::ArchiveException::generic;
+        site.ShowError(named(told ? std::string("the file is damaged (") + failure.what() + ")"
+                                  : std::string("the file is damaged")));
+    } catch (const std::exception& failure) {
+        site.ShowError(named(failure.what()));
     } catch (const char* text) {
-        site.ShowError(text);
+        site.ShowError(named(text));
     } catch (KxException* failure) {
         failure->Delete();
-        site.ShowError(pf::ArchiveException(pf::ArchiveException::generic).what());
+        site.ShowError(named("the file is damaged"));
     } catch (...) {
-        site.ShowError(pf::ArchiveException(pf::ArchiveException::generic).what());
+        site.ShowError(named("the file is damaged"));
     }
 }
 
@@ -378,21 +389,60 @@ std::string FolderOf(const std::string& path) {
     return folder.empty() ? std::string(".") : folder.string();
 }
 
-// A new file of its own beside target, created with the user's usual permissions.
-std::string CreateTempBeside(const std::string& target) {
+// A save holds a lock on its temporary file while it writes it: a temporary file beside the
+// document that nobody holds was left by a save that was killed, and is removed by the next one.
+void RemoveAbandonedTemps(const std::string& folder) {
+    std::error_code failed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed)) {
+        const std::string name = entry.path().filename().string();
+        const std::string_view digits(name.data() + std::min(name.size(), sizeof kTempPrefix - 1),
+                                      name.size() - std::min(name.size(), sizeof kTempPrefix - 1));
+        if (name.rfind(kTempPrefix, 0) != 0 || !digits.ends_with(kTempExtension) ||
+            digits.size() == sizeof kTempExtension - 1 ||
+            !std::all_of(digits.begin(), digits.end() - (sizeof kTempExtension - 1), ::isdigit) ||
+            !entry.is_regular_file(failed))
+            continue;
+        const int handle = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (handle < 0) continue;
+        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
+        ::close(handle);
+    }
+}
+
+// A new file of its own beside target, created with the user's usual permissions and locked for the
+// save: handle receives its descriptor.
+std::string CreateTempBeside(const std::string& target, int& handle) {
     const std::string folder = FolderOf(target);
+    RemoveAbandonedTemps(folder);
     std::random_device device;
     std::mt19937_64 random(device());
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
         const std::string path = folder + "/" + kTempPrefix + std::to_string(random()) + kTempExtension;
-        const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (handle >= 0) {
+            struct stat opened {
+            }, named{};
+            // Another save's sweep may have taken the file between its creation and the lock.
+            if (::flock(handle, LOCK_EX) == 0 && ::fstat(handle, &opened) == 0 &&
+                ::stat(path.c_str(), &named) == 0 && opened.st_ino == named.st_ino)
+                return path;
             ::close(handle);
-            return path;
+            handle = -1;
+            continue;
         }
-        if (errno != EEXIST) throw pf::FileException(errno, path);
+        // The user saved the document, not the temporary file: the message names the document.
+        if (errno != EEXIST) throw pf::FileException(errno, target);
     }
-    throw pf::FileException(EEXIST, folder);
+    throw pf::FileException(EEXIST, target);
+}
+
+// As editors do, a document made read-only is not saved over: the rename that replaces it would
+// ignore its mode.
+void RefuseReadOnly(const std::string& target) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0) return;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
+        throw pf::FileException(EACCES, target);
 }
 
 // A replaced file keeps its permissions.
@@ -457,7 +507,7 @@ bool QuorDocFile::Open(const std::string& path) {
         m_document.SetPathName(path);
         return true;
     } catch (...) {
-        ReportCurrentException(m_document.GetSite());
+        ReportCurrentException(m_document.GetSite(), path);
     }
     Empty();
     return false;
@@ -471,9 +521,11 @@ void QuorDocFile::Empty() {
 
 bool QuorDocFile::Save(const std::string& path) {
     std::string temp;
+    int handle = -1;
     try {
         const std::string target = ResolveTarget(path);
-        temp = CreateTempBeside(target);
+        RefuseReadOnly(target);
+        temp = CreateTempBeside(target, handle);
         pf::File file(temp, pf::File::modeReadWrite);
         pf::Archive archive(file, pf::Archive::store);
         Serialize(archive);
@@ -481,13 +533,17 @@ bool QuorDocFile::Save(const std::string& path) {
         file.Flush();
         KeepPermissions(file, target);
         file.Close();
+        // Replaced while still locked, so that no sweep takes it on the way.
         Replace(temp, target);
+        temp.clear();
+        ::close(handle);
         m_document.SetModifiedFlag(FALSE);
         return true;
     } catch (...) {
-        ReportCurrentException(m_document.GetSite());
+        ReportCurrentException(m_document.GetSite(), path);
     }
     RemoveQuietly(temp);
+    if (handle >= 0) ::close(handle);
     return false;
 }
 
@@ -628,6 +684,10 @@ void QuorDocFile::ReadOldNative(pf::Archive& archive) {
         ReadViews(archive, 1);
         ReadComponents(archive);
         ReadImageTail(archive);
+        // An older document ends with its object links: anything after them is a file of another
+        // layout whose version field says otherwise (a current file with a damaged version).
+        if (Remaining(archive, INT64_MAX) != 0)
+            Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_VERSION));
     }
     m_document.UpdateCalculator();
 }
@@ -719,8 +779,9 @@ void QuorDocFile::SaveUserConfig(QuorDocSite& site) {
     fs::create_directories(FolderOf(path), failed);
     if (failed) return;
     std::string temp;
+    int handle = -1;
     const bool saved = Quietly([&] {
-        temp = CreateTempBeside(path);
+        temp = CreateTempBeside(path, handle);
         pf::File file(temp, pf::File::modeReadWrite);
         WriteInt32(file, kUserConfigMark);
         site.SerializeSection(QuorDocSite::acquisitionState, file, 0, UserTempFolder(site));
@@ -729,6 +790,7 @@ void QuorDocFile::SaveUserConfig(QuorDocSite& site) {
         Replace(temp, path);
     });
     if (!saved) RemoveQuietly(temp);
+    if (handle >= 0) ::close(handle);
 }
 
 void QuorDocFile::LoadUserConfig(QuorDocSite& site) {

@@ -160,6 +160,9 @@ KxMainFrame::KxMainFrame(Links& links, std::unique_ptr<KxFrameTools> tools)
 }
 
 KxMainFrame::~KxMainFrame() {
+    // The windows closed below, and the area destroyed after this body, activate other windows:
+    // nothing of this frame is left to hear of it.
+    m_mdiArea->disconnect(this);
     if (m_receiver) pf::UnregisterReceiver(m_receiver);
     if (KxGetMainWnd() == this) KxSetMainWnd(nullptr, 0);
     if (QMenu* menu = AppMenu()) menu->removeEventFilter(this);

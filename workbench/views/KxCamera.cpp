@@ -2,7 +2,11 @@
 
 #include "framework/core/KxException.h"
 
+#include "platform/exceptions.h"
+
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -51,6 +55,17 @@ void KxCamera::Serialize(pf::Archive& archive) {
     if (version == 2) archive >> read.m_zoom;
     archive >> read.m_far >> read.m_near >> read.m_aspect >> read.m_fieldOfView >> read.m_azimuth >>
         read.m_elevation >> read.m_distance;
+    // A camera that could show nothing is a damaged record: the view divides by its zoom, aspect and
+    // depth, and takes the tangent of half its field of view.
+    const double values[] = {read.m_eye.x,     read.m_eye.y,    read.m_eye.z,       read.m_target.x,
+                             read.m_target.y,  read.m_target.z, read.m_zoom,        read.m_far,
+                             read.m_near,      read.m_aspect,   read.m_fieldOfView, read.m_azimuth,
+                             read.m_elevation, read.m_distance};
+    const bool finite =
+        std::all_of(std::begin(values), std::end(values), [](double v) { return std::isfinite(v); });
+    if (!finite || read.m_zoom <= 0.0 || read.m_aspect <= 0.0 || read.m_far <= read.m_near ||
+        read.m_fieldOfView <= 0.0 || read.m_fieldOfView >= 180.0)
+        throw pf::ArchiveException(pf::ArchiveException::badSchema);
     *this = read;
 }
 

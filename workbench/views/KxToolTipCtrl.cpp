@@ -1,10 +1,12 @@
 #include "workbench/views/KxToolTipCtrl.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstring>
 
@@ -105,6 +107,11 @@ void KxToolTipCtrl::ShowTip() {
     if (text.isEmpty()) return;
     QToolTip::showText(QCursor::pos(), text, m_tool, QRect(), m_autoPop);
     m_shown = text;
+    // The tip shows just below the pointer and, like the system's tips, lets the mouse through: a
+    // pointer moving on over it still moves over the window, whose dragged part keeps following.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("QTipLabel") && window->isVisible() && window->windowHandle())
+            window->windowHandle()->setFlag(Qt::WindowTransparentForInput);
 }
 
 bool KxToolTipCtrl::IsTipShown() const {

@@ -566,9 +566,16 @@ void QuorView::LoadKind(pf::Archive& archive) {
 void QuorView::ApplyPlacement(const Placement& placement) {
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!frame) return;
+    // A rectangle no screen holds (a damaged record) leaves the window where it opened.
+    constexpr int64_t kMaxCoordinate = 32767;
     const RECT& normal = placement.normal;
-    if (normal.right > normal.left && normal.bottom > normal.top)
-        frame->setGeometry(normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top);
+    const int64_t width = int64_t{normal.right} - normal.left;
+    const int64_t height = int64_t{normal.bottom} - normal.top;
+    const bool onScreen = std::abs(int64_t{normal.left}) <= kMaxCoordinate &&
+                          std::abs(int64_t{normal.top}) <= kMaxCoordinate && width <= kMaxCoordinate &&
+                          height <= kMaxCoordinate;
+    if (onScreen && width > 0 && height > 0)
+        frame->setGeometry(normal.left, normal.top, static_cast<int>(width), static_cast<int>(height));
     if (placement.showCmd == kShowMinimized)
         frame->showMinimized();
     else if (placement.showCmd == kShowMaximized)

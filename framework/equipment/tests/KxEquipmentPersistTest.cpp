@@ -345,6 +345,34 @@ TEST_F(KxEquipmentPersistTest, OnlyEquipmentModulesAreCreatedAndAnyOtherNameStop
     }
 }
 
+// Each component holds the next: 64 levels below the root load, one more is refused with a message
+// before the stack could run out.
+TEST_F(KxEquipmentPersistTest, ChildrenNestedDeeperThanAnyBenchAreRefused) {
+    for (const int levels : {64, 65, 5000}) {
+        Write([&](pf::Archive& archive) {
+            for (int level = 0; level <= levels; ++level) {
+                archive << int32_t{1};
+                WriteGraphicPart(archive, KxPoint3D(1, 2, 3, 0), 0.0, 6);
+                archive << 0.0 << int32_t{level < levels ? 1 : 0};
+                if (level < levels) {
+                    archive.WriteString(kAlpha);
+                    archive << int32_t{-1};
+                }
+            }
+        });
+        KxCOMObject loaded = CreateRoot(kAlpha);
+        pf::TakeErrorDescription();
+        const HRESULT result = Load(loaded);
+        if (levels == 64) {
+            EXPECT_EQ(result, S_OK);
+            EXPECT_TRUE(Child(loaded, 0).GetUnknown());
+        } else {
+            EXPECT_TRUE(FAILED(result)) << levels;
+            EXPECT_EQ(pf::TakeErrorDescription(), "Components nested more than 64 levels deep") << levels;
+        }
+    }
+}
+
 TEST_F(KxEquipmentPersistTest, AGrandchildThatCannotReadItsStateStopsTheWholeLoad) {
     KxCOMObject saved = BuildTree();
     KxCOMObject first = Child(saved, 0);

@@ -22,20 +22,25 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialog>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace benchtest {
 namespace {
@@ -47,6 +52,11 @@ constexpr int kModalPolls = 400;
 constexpr int kModalPollMs = 25;
 // How far from a power unit the camera stands to work its controls.
 constexpr double kUnitDistance = 1100.0;
+// How long the X server's report of a pointer move may take to come back, and how long a modal
+// window may stand with no work of the test to answer it.
+constexpr int kServerReplyMs = 10000;
+constexpr int kModalGuardMs = 250;
+constexpr int kUnansweredModalMs = 60000;
 
 // The actions from the list down through the pop-ups to the command's item.
 bool CommandChain(const QList<QAction*>& actions, UINT id, std::vector<QAction*>& chain) {
@@ -83,6 +93,20 @@ KxUIntArray PickPrefix(const KxCOMObject& component, KxCOMObject& top) {
     return names;
 }
 
+// A round trip to the X server, and the events it sent before its answer handled: a pop-up that
+// opened and closed before the server reported its focus changes would otherwise have them arrive
+// later, and the late focus loss make the program inactive, closing the next menu it opens.
+void SyncWithServer() {
+    (void)QCursor::pos();
+    QCoreApplication::processEvents();
+}
+
+// A pop-up the server shows: its grab of the keyboard and the pointer is in place.
+QWidget* ShownPopup() {
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup && popup->windowHandle() && popup->windowHandle()->isExposed() ? popup : nullptr;
+}
+
 // Runs work on the first window the probe finds, polling from the event loop a bounded number of
 // times.
 void WhenFound(std::function<QWidget*()> probe, std::function<void(QWidget&)> work, int polls = kModalPolls) {
@@ -93,19 +117,6 @@ void WhenFound(std::function<QWidget*()> probe, std::function<void(QWidget&)> wo
                        });
 }
 
-// Notes the screen position of every pointer move the application is given.
-class MoveWatch : public QObject {
-public:
-    explicit MoveWatch(QPoint& last) : m_last(last) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseMove)
-            m_last = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        return false;
-    }
-
-private:
-    QPoint& m_last;
-};
 
 } // namespace
 
@@ -132,6 +143,23 @@ bool PaintWatch::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+PointerWatch::PointerWatch() {
+    qApp->installEventFilter(this);
+}
+
+PointerWatch::~PointerWatch() {
+    qApp->removeEventFilter(this);
+}
+
+// Every mouse event reaches the program's window first, whichever widget takes it afterwards.
+bool PointerWatch::eventFilter(QObject* watched, QEvent* event) {
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (event->type() != QEvent::MouseMove || !window) return false;
+    m_latest = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    m_window = window;
+    return false;
+}
+
 BenchProgram::BenchProgram(std::vector<std::string> modules) : m_modules(std::move(modules)) {}
 
 BenchProgram::~BenchProgram() = default;
@@ -148,13 +176,13 @@ void BenchProgram::SetUp() {
     BeforeStart();
     KxOpenGLRC::PrepareProgram(FALSE);
     m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
-    m_moveWatch = std::make_unique<MoveWatch>(m_lastMove);
-    m_application->installEventFilter(m_moveWatch.get());
     // As the program does: the calculator's notifications run on the user-interface thread.
     pf::SetDispatcher([](std::function<void()> task) {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
     });
     m_app = std::make_unique<QuorApp>(std::make_unique<apptest::AnsweringParts>(m_user));
+    m_pointer = std::make_unique<PointerWatch>();
+    GuardModalWindows();
     ASSERT_TRUE(m_app->InitInstance());
     QWidget* main = m_app->GetMainWnd();
     main->setGeometry(kMainWindow);
@@ -164,8 +192,9 @@ void BenchProgram::SetUp() {
 
 void BenchProgram::TearDown() {
     QuitProgram();
+    m_modalGuard.reset();
+    m_pointer.reset();
     pf::SetDispatcher({});
-    m_moveWatch.reset();
     m_application.reset();
     PrivateFolders::TearDown();
 }
@@ -200,10 +229,16 @@ bool BenchProgram::ChooseFromMenuBar(UINT id) {
     if (!main || !CommandChain(main->menuBar()->actions(), id, chain) || !chain.back()->isEnabled())
         return false;
     QMenuBar* bar = main->menuBar();
+    SyncWithServer();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(chain.front()).center());
     for (size_t i = 1; i < chain.size(); ++i) {
         QMenu* menu = chain[i - 1]->menu();
-        if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 5000)) return false;
+        // The server shows the pop-up after the program asked for it: the pointer is led onto it once
+        // it shows.
+        if (!QTest::qWaitFor([&] { return menu->isVisible() && menu->windowHandle()->isExposed(); }, 5000)) {
+            ADD_FAILURE() << "the menu " << chain[i - 1]->text().toStdString() << " did not open";
+            return false;
+        }
         // A pop-up may fill its items as it opens (the Window menu lists the windows then): the way
         // on is looked up in the items it shows.
         std::vector<QAction*> rest;
@@ -211,11 +246,19 @@ bool BenchProgram::ChooseFromMenuBar(UINT id) {
         chain.resize(i);
         chain.insert(chain.end(), rest.begin(), rest.end());
         const QPoint item = menu->actionGeometry(chain[i]).center();
-        QTest::mouseMove(menu, item);
+        PointerTo(*menu, item);
+        // Without a window manager, a focus change the server reports late makes the program
+        // inactive, which closes its menus.
+        if (QApplication::activePopupWidget() != menu) {
+            ADD_FAILURE() << "the menu " << chain[i - 1]->text().toStdString()
+                          << " closed before its item was clicked"
+                          << (QApplication::activeWindow() ? "" : ": the program is not active");
+            return false;
+        }
         QTest::mouseClick(menu, Qt::LeftButton, {}, item);
     }
     // The command runs once the menu has closed.
-    QCoreApplication::processEvents();
+    SyncWithServer();
     // The menus close; a view left open has the keyboard again.
     return QTest::qWaitFor(
         [&] {
@@ -486,19 +529,35 @@ void BenchProgram::Release(QPoint at, Qt::KeyboardModifiers modifiers) {
 
 void BenchProgram::Move(QPoint at) {
     if (QTestPrivate::qtestMouseButtons != Qt::NoButton) return QTest::mouseMove(&ViewWidget(), at);
-    const QPoint global = ViewWidget().mapToGlobal(at);
-    if (QCursor::pos() == global) {
-        if (m_lastMove == global) return;
-        // The pointer is there already, so the server reports no move: the view is given one.
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(global), Qt::NoButton, Qt::NoButton,
+    PointerTo(ViewWidget(), at);
+}
+
+void BenchProgram::PointerTo(QWidget& widget, QPoint at) {
+    // QTest moves the server's pointer and goes on: the move comes back whenever the server sends
+    // it, which on a busy machine is after the next steps have run.
+    const QPoint before = QCursor::pos();
+    const QPoint target = widget.mapToGlobal(at);
+    if (before == target) {
+        // The pointer is there already and the server reports no move: the widget is handed one, as
+        // the moves of a drag since may have left the program's idea of the pointer elsewhere.
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(target), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
-        QApplication::sendEvent(&ViewWidget(), &move);
-        m_lastMove = global;
+        QApplication::sendEvent(&widget, &move);
         return;
     }
-    QCursor::setPos(global);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_lastMove == global; }, 5000))
-        << "the program was never told the pointer moved to " << at.x() << ", " << at.y();
+    m_pointer->Forget();
+    QCursor::setPos(target);
+    // The server keeps the pointer on its screen, and reports no move that leaves it where it was.
+    const QPoint landed = QCursor::pos();
+    if (landed == before) return;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_pointer->Latest() == landed; }, kServerReplyMs))
+        << "the pointer's move to (" << landed.x() << ", " << landed.y()
+        << ") did not come back from the X server";
+    // While a pop-up is up, it holds the pointer and hands the moves on itself.
+    const QWindow* took = m_pointer->Window();
+    if (QApplication::activePopupWidget()) return;
+    EXPECT_EQ(took, widget.window()->windowHandle())
+        << "the move went to " << (took ? took->objectName().toStdString() : "no window") << " instead";
 }
 
 void BenchProgram::Glide(QPoint from, QPoint to, int steps) {
@@ -526,18 +585,18 @@ void BenchProgram::Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseMod
 
 bool BenchProgram::ChooseFromContextMenu(QPoint at, UINT command) {
     bool chosen = false;
-    WhenFound([] { return QApplication::activePopupWidget(); },
-              [&](QWidget& popup) {
-                  auto* menu = qobject_cast<QMenu*>(&popup);
-                  QAction* item = menu ? FindCommand(menu->actions(), command) : nullptr;
-                  if (!item) return popup.close(), void();
-                  chosen = true;
-                  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-              });
+    WhenFound(ShownPopup, [&](QWidget& popup) {
+        auto* menu = qobject_cast<QMenu*>(&popup);
+        QAction* item = menu ? FindCommand(menu->actions(), command) : nullptr;
+        if (!item) return popup.close(), void();
+        chosen = true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    });
     Move(at);
     FocusView();
     QTest::mousePress(&ViewWidget(), Qt::RightButton, {}, at);
     QTest::mouseRelease(&ViewWidget(), Qt::RightButton, {}, at);
+    SyncWithServer();
     return chosen;
 }
 
@@ -578,18 +637,56 @@ std::optional<std::string> BenchProgram::KnobText(QPoint knob) {
 }
 
 void BenchProgram::WhenModal(std::function<void(QWidget&)> work) {
-    WhenFound([] { return QApplication::activeModalWidget(); }, std::move(work));
+    // From now until the work has run or the polls gave up, the modal window is the test's to answer.
+    ++m_modalWorks;
+    auto counted = std::make_shared<bool>(true);
+    const auto release = [this, counted] {
+        if (*counted) --m_modalWorks;
+        *counted = false;
+    };
+    WhenFound([] { return QApplication::activeModalWidget(); },
+              [release, work = std::move(work)](QWidget& modal) {
+                  work(modal);
+                  release();
+              });
+    QTimer::singleShot(kModalPollMs * (kModalPolls + 2), qApp, release);
+}
+
+void BenchProgram::GuardModalWindows() {
+    m_modalGuard = std::make_unique<QTimer>();
+    m_modalGuard->setInterval(kModalGuardMs);
+    QObject::connect(m_modalGuard.get(), &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal != m_modalShown || m_modalWorks > 0) {
+            m_modalShown = modal;
+            m_modalTicks = 0;
+            return;
+        }
+        if (++m_modalTicks * kModalGuardMs < kUnansweredModalMs) return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ADD_FAILURE() << "a modal window nothing answered: \"" << modal->windowTitle().toStdString() << "\" "
+                      << (box ? box->text().toStdString() : std::string());
+        m_modalTicks = 0;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    m_modalGuard->start();
 }
 
 void BenchProgram::ChooseInList(QComboBox& list, int entry) {
     QTest::mouseClick(&list, Qt::LeftButton);
     QAbstractItemView* view = list.view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000)) << "the list did not open";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->isVisible() && view->window()->windowHandle()->isExposed(); }, 5000))
+        << "the list did not open";
     // A release soon after the list opened belongs to the opening click: the list ignores it.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     const QRect item = view->visualRect(list.model()->index(entry, list.modelColumn()));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 5000)) << "the list did not close";
+    SyncWithServer();
 }
 
 QPushButton* BenchProgram::Button(QWidget& window, const QString& text) {
@@ -803,18 +900,23 @@ KxUIntArray BenchProgram::Names(std::initializer_list<UINT> names) {
     return path;
 }
 
-void BenchProgram::Save(const std::string& name) {
+bool BenchProgram::Save(const std::string& name) {
     m_user.savePath = (m_folder / "work" / name).string();
-    EXPECT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE));
+    EXPECT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE)) << "File Save could not be chosen";
     EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
-    EXPECT_TRUE(std::filesystem::exists(m_user.savePath));
+    const bool written = std::filesystem::exists(m_user.savePath);
+    EXPECT_TRUE(written) << "no file " << m_user.savePath;
     EXPECT_FALSE(Document().IsModified());
+    return written;
 }
 
 QuorDoc& BenchProgram::Reopen() {
-    EXPECT_TRUE(ChooseFromMenuBar(ID_FILE_CLOSE));
+    EXPECT_TRUE(ChooseFromMenuBar(ID_FILE_CLOSE)) << "File Close could not be chosen";
     EXPECT_TRUE(Frame().GetChildFrames().empty());
-    EXPECT_NE(m_app->OpenDocumentFile(m_user.savePath.c_str()), nullptr);
+    // Without a file, or without the document it opens, there is no bench to go on with.
+    if (!std::filesystem::exists(m_user.savePath)) throw std::runtime_error("no file to reopen");
+    if (!m_app->OpenDocumentFile(m_user.savePath.c_str()))
+        throw std::runtime_error("the file did not open: " + m_user.savePath);
     EXPECT_TRUE(m_user.errors.empty());
     Frame().GetActiveChild()->showMaximized();
     FocusView();

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 #include <filesystem>
@@ -30,11 +31,13 @@ class QApplication;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QuorApp;
 class QuorDoc;
 class QuorView;
 class QuorViewDlg;
 class QWidget;
+class QWindow;
 
 namespace benchtest {
 
@@ -92,6 +95,28 @@ private:
     std::function<double()> m_probe;
     int m_count = 0;
     std::optional<double> m_shown;
+};
+
+// Keeps where the latest mouse move the program received put the pointer, on the screen.
+class PointerWatch : public QObject {
+public:
+    PointerWatch();
+    ~PointerWatch() override;
+
+    std::optional<QPoint> Latest() const { return m_latest; }
+    // The window of the program that received it.
+    const QWindow* Window() const { return m_window; }
+    void Forget() {
+        m_latest.reset();
+        m_window = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::optional<QPoint> m_latest;
+    const QWindow* m_window = nullptr;
 };
 
 class BenchProgram : public apptest::PrivateFolders {
@@ -176,10 +201,13 @@ protected:
     // The mouse on the view, as QTest sends it; a press first focuses the view.
     void Press(QPoint at, Qt::KeyboardModifiers modifiers = {});
     void Release(QPoint at, Qt::KeyboardModifiers modifiers = {});
-    // With a button held the move is sent to the view at once. Without, the X server's pointer moves
-    // there, as the user's mouse does, and the move returns once the program has had the server's
-    // report of it: a report that came later would reach the view after the next press.
+    // Without a button held, the pointer is moved as PointerTo moves it; with one, the view is handed
+    // the move at once.
     void Move(QPoint at);
+    // The X server's pointer moved onto the widget's point, as the user's mouse moves it; returns once
+    // the move the server reports back has reached the program, so that what follows sees the window
+    // after the move. Fails the test when the move did not come back.
+    void PointerTo(QWidget& widget, QPoint at);
     // A move in steps from one point to another.
     void Glide(QPoint from, QPoint to, int steps = 8);
     void Click(QPoint at);
@@ -195,7 +223,9 @@ protected:
     // What a knob's setting dialog shows in its edit box, the dialog opened with a click and closed
     // again; nullopt when no dialog came up.
     std::optional<std::string> KnobText(QPoint knob);
-    // Runs work once a modal window is up, from the event loop that the modal window runs.
+    // Runs work once a modal window is up, from the event loop that the modal window runs. A modal
+    // window that no such work answers fails the test and is closed once it has stood unanswered for
+    // kUnansweredModalMs, so that no modal loop outlasts the test.
     void WhenModal(std::function<void(QWidget&)> work);
 
     // An entry of a drop-down list chosen as a user does: the list opened with a click, the entry
@@ -269,8 +299,9 @@ protected:
     static KxUIntArray Names(std::initializer_list<UINT> names);
 
     // File Save chosen from the menu, the file dialog answered with the name in the private folder;
-    // then File Close and the file opened again. Reopen answers the document shown afterwards.
-    void Save(const std::string& name);
+    // then File Close and the file opened again. Reopen answers the document shown afterwards. Save
+    // answers whether the file was written.
+    bool Save(const std::string& name);
     QuorDoc& Reopen();
 
     // No question is asked; the file dialog answers the save path.
@@ -289,11 +320,17 @@ private:
     std::string m_programName = "Quor";
     std::vector<char*> m_argv{m_programName.data()};
     int m_argc = 1;
+    // Watches for modal windows nothing answers.
+    void GuardModalWindows();
+
     std::unique_ptr<QApplication> m_application;
     std::unique_ptr<QuorApp> m_app;
-    // Where on the screen the program last had a move of the pointer reported.
-    std::unique_ptr<QObject> m_moveWatch;
-    QPoint m_lastMove{-1, -1};
+    std::unique_ptr<PointerWatch> m_pointer;
+    std::unique_ptr<QTimer> m_modalGuard;
+    QPointer<QWidget> m_modalShown;
+    int m_modalTicks = 0;
+    // The WhenModal works waiting for their window or running.
+    int m_modalWorks = 0;
 };
 
 } // namespace benchtest

@@ -3,6 +3,8 @@
 // document empty; a file cut inside its image always fails.
 #include "QuorDocFileTestSupport.h"
 
+#include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -50,6 +52,18 @@ TEST_F(QuorDocFileCorpusTest, EveryTruncationInsideTheImageIsRefused) {
         if (length < m_imageEnd) {
             EXPECT_FALSE(opened);
         }
+    }
+}
+
+// The saved bench with its version field damaged: whatever layout the value claims, the file does not
+// follow it and is refused.
+TEST_F(QuorDocFileCorpusTest, ADamagedVersionFieldIsRefused) {
+    for (const float version : {0.0f, -1.5f, 1.0f, 1.1f, 1.3f, 1.6f, std::numeric_limits<float>::denorm_min(),
+                                std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        SCOPED_TRACE(version);
+        Bytes damaged = m_saved;
+        SetFloatAt(damaged, 40, version);
+        EXPECT_FALSE(OpenHostile(damaged));
     }
 }
 

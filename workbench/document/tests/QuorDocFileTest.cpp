@@ -8,7 +8,11 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <fcntl.h>
+#include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -217,6 +221,42 @@ TEST_F(QuorDocFileTest, OlderNativeFilesReadTheSectionsOfTheirVersion) {
     }
 }
 
+// A current file whose version field was damaged claims the older layout, which it does not
+// follow: it is refused, never opened as an empty bench that a save would write over the file.
+TEST_F(QuorDocFileTest, ACurrentFileWithADamagedVersionIsRefused) {
+    auto doc = NewDocument();
+    BuildBench(*doc);
+    const std::string path = DocPath("damaged.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    const Bytes saved = ReadBytes(path);
+    for (const float version : {0.0f, 1.0f, 1.3f, std::numeric_limits<float>::denorm_min()}) {
+        SCOPED_TRACE(version);
+        Bytes damaged = saved;
+        SetFloatAt(damaged, 40, version);
+        WriteBytes(path, damaged);
+        m_messages.clear();
+        auto loaded = NewDocument();
+        EXPECT_FALSE(QuorDocFile(*loaded).Open(path));
+        EXPECT_EQ(m_messages.size(), 1u);
+        EXPECT_THAT(loaded->GetComponents(), IsEmpty());
+    }
+}
+
+// A file cut short says which file and that it is damaged.
+TEST_F(QuorDocFileTest, ADamagedFileIsNamedInItsMessage) {
+    auto doc = NewDocument();
+    BuildBench(*doc);
+    const std::string path = DocPath("cut.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    Bytes cut = ReadBytes(path);
+    cut.resize(cut.size() / 2);
+    WriteBytes(path, cut);
+    auto loaded = NewDocument();
+    EXPECT_FALSE(QuorDocFile(*loaded).Open(path));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages.front().rfind(path + ": the file is damaged", 0), 0u) << m_messages.front();
+}
+
 TEST_F(QuorDocFileTest, TheToolSectionsFollowTheImageInTheirOrder) {
     RecordToolSections();
     auto doc = NewDocument();
@@ -400,6 +440,45 @@ TEST_F(QuorDocFileTest, AFailedSaveLeavesThePreviousFileAndNoTemporaryFile) {
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("kept.qrf"));
     EXPECT_EQ(m_pauses, m_resumes);
+}
+
+// A read-only document is not saved over, and a save that cannot be written names the document.
+TEST_F(QuorDocFileTest, ASaveThatCannotBeWrittenNamesTheDocumentAndLeavesItAlone) {
+    auto doc = NewDocument();
+    Place(*doc, kBlock, 1);
+    const std::string kept = DocPath("kept.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(kept));
+    const Bytes before = ReadBytes(kept);
+    ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
+    Place(*doc, kBlock, 2);
+    const std::string nowhere = (m_folder / "missing" / "bench.qrf").string();
+    for (const std::string& path : {kept, nowhere}) {
+        SCOPED_TRACE(path);
+        m_messages.clear();
+        EXPECT_FALSE(QuorDocFile(*doc).Save(path));
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages.front().rfind(path + ": ", 0), 0u) << m_messages.front();
+    }
+    EXPECT_EQ(ReadBytes(kept), before);
+    EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("kept.qrf"));
+}
+
+// A save that was killed leaves its temporary file: the next save beside it removes it, and leaves
+// the one a save still writing holds.
+TEST_F(QuorDocFileTest, ATemporaryFileLeftByAKilledSaveGoesWithTheNextSave) {
+    const std::string abandoned = DocPath("Quor1234.vtp");
+    const std::string writing = DocPath("Quor5678.vtp");
+    const std::string other = DocPath("Quor notes.vtp");
+    for (const std::string& path : {abandoned, writing, other})
+        WriteBytes(path, Bytes(16, 'x'));
+    const int held = ::open(writing.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    auto doc = NewDocument();
+    Place(*doc, kBlock, 1);
+    ASSERT_TRUE(QuorDocFile(*doc).Save(DocPath("bench.qrf")));
+    ::close(held);
+    EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("Quor notes.vtp", "Quor5678.vtp", "bench.qrf"));
 }
 
 TEST_F(QuorDocFileTest, SavingOverAFileKeepsItsPermissionsAndFollowsALink) {

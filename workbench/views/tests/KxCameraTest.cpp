@@ -311,6 +311,42 @@ TEST(KxCameraStream, ShortStreamThrowsAndChangesNothing) {
     ExpectSameCamera(read, OddCamera());
 }
 
+// A record that would leave the view dividing by zero or drawing nothing is refused and leaves the
+// camera as it was.
+TEST(KxCameraStream, AValueThatCouldShowNothingIsRefused) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        double eyeX, zoom, farPlane, nearPlane, aspect, fieldOfView;
+    };
+    const Case cases[] = {
+        {"an eye not a number", nan, 1, 1000, 1, 1.5, 45},
+        {"an infinite eye", inf, 1, 1000, 1, 1.5, 45},
+        {"no zoom", 0, 0, 1000, 1, 1.5, 45},
+        {"a zoom not a number", 0, nan, 1000, 1, 1.5, 45},
+        {"no depth", 0, 1, 5, 5, 1.5, 45},
+        {"an infinite far plane", 0, 1, inf, 1, 1.5, 45},
+        {"no aspect", 0, 1, 1000, 1, 0, 45},
+        {"no field of view", 0, 1, 1000, 1, 1.5, 0},
+        {"a field of view all round", 0, 1, 1000, 1, 1.5, 180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes;
+        Put<int32_t>(bytes, 2);
+        PutPoint(bytes, KxPoint3D(c.eyeX, 2000, 1300, 1));
+        PutPoint(bytes, KxPoint3D(0, 5000, 600, 1));
+        for (double v : {c.zoom, c.farPlane, c.nearPlane, c.aspect, c.fieldOfView, 0.0, 13.0, 3000.0})
+            Put(bytes, v);
+        KxCamera read = OddCamera();
+        ScratchFile scratch;
+        scratch.Loaded(bytes,
+                       [&](pf::Archive& ar) { EXPECT_THROW(read.Serialize(ar), pf::ArchiveException); });
+        ExpectSameCamera(read, OddCamera());
+    }
+}
+
 TEST(KxCameraStream, TravelsAsAnObject) {
     ScratchFile scratch;
     const KxCamera camera = OddCamera();

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstring>
 
@@ -61,6 +62,17 @@ TEST_F(ToolTipTest, AsksTheOwnerForTheTextOfAWholeWindowTool) {
     EXPECT_EQ(owner, &window);
 }
 
+// The tip stands just below the pointer: a mouse moving on over it still moves over the window.
+TEST_F(ToolTipTest, TheTipLetsTheMouseThroughToTheWindow) {
+    ASSERT_TRUE(tooltip.AddWindowTool(&window, "Bench", TRUE));
+    ASSERT_TRUE(TipShows());
+    QWidget* tip = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->inherits("QTipLabel") && shown->isVisible()) tip = shown;
+    ASSERT_TRUE(tip && tip->windowHandle());
+    EXPECT_TRUE(tip->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+}
+
 TEST_F(ToolTipTest, DeactivatedControlHidesItsTipAndShowsNone) {
     ASSERT_TRUE(tooltip.AddWindowTool(&window, "Bench", TRUE));
     ASSERT_TRUE(TipShows());
@@ -89,8 +101,8 @@ TEST_F(ToolTipTest, ActivatedAgainUnderTheRestingMouseTheTipComesWithoutAnotherM
 TEST_F(ToolTipTest, NoTipWhileAButtonIsHeldAndOneAfterItsRelease) {
     ASSERT_TRUE(tooltip.AddWindowTool(&window, "Work Bench", TRUE));
     const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, window.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          buttons, Qt::NoModifier);
+        QMouseEvent event(type, at, window.mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(&window, &event);
     };
     send(QEvent::MouseButtonPress, QPoint(60, 40), Qt::LeftButton);

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -294,6 +295,11 @@ TEST_F(QuorViewCommands, ContextMenuOpensTheMeterWindow) {
     m_document->AddComponent(box.proxy);
     m_view->update();
     std::vector<std::unique_ptr<QuorViewDlg>> windows;
+    // The hook fills the test's windows: it goes before they do, whatever ends the test.
+    struct ForgetHook {
+        std::function<void(const KxCloseUpRequest&)>& hook;
+        ~ForgetHook() { hook = nullptr; }
+    } forget{m_showCloseUpWindow};
     m_showCloseUpWindow = [this, &windows](const KxCloseUpRequest& request) {
         for (auto& window : windows)
             if (window->GetComponent() == request.component && window->GetKind() == request.kind) return;
@@ -434,6 +440,38 @@ TEST_F(QuorViewCommands, CorruptStreamsAreRefused) {
         }
         EXPECT_EQ(threw, c.throws) << "version " << c.version << ", " << c.tail.size() << " values";
         EXPECT_EQ(restored.GetWindowKind(), c.kind) << "version " << c.version << ", " << c.tail.size();
+    }
+}
+
+// The stored rectangle places the view's frame; one that no screen holds leaves the frame where it is.
+TEST_F(QuorViewCommands, TheStoredRectanglePlacesTheFrameUnlessNoScreenHoldsIt) {
+    constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
+    struct Case {
+        std::vector<int32_t> rectangle;
+        QRect expected;
+    };
+    const QRect opened(5, 6, 200, 150);
+    const Case cases[] = {
+        {{10, 20, 310, 220}, QRect(10, 20, 300, 200)},
+        {{kLow, 0, kHigh, 100}, opened},
+        {{0, kLow, 100, kHigh}, opened},
+        {{kHigh - 10, 0, kHigh, 100}, opened},
+        {{50, 50, 40, 90}, opened},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> stream{0, 1, -1, -1, -1, -1};
+        stream.insert(stream.end(), c.rectangle.begin(), c.rectangle.end());
+        stream.push_back(kKindWorkbench);
+        ScratchFile file;
+        const std::vector<uint8_t> bytes = ViewStream(file, 2, stream);
+        QMdiArea area;
+        area.resize(600, 400);
+        auto* restored = new QuorView(m_document.get(), *this);
+        QMdiSubWindow* frame = area.addSubWindow(restored);
+        frame->setGeometry(opened);
+        file.Loaded(bytes, [restored](pf::Archive& archive) { restored->Serialize(archive); });
+        EXPECT_EQ(frame->geometry(), c.expected) << c.rectangle[0] << " " << c.rectangle[2];
     }
 }
 
