@@ -537,14 +537,6 @@ void BenchProgram::PointerTo(QWidget& widget, QPoint at) {
     // it, which on a busy machine is after the next steps have run.
     const QPoint before = QCursor::pos();
     const QPoint target = widget.mapToGlobal(at);
-    if (before == target) {
-        // The pointer is there already and the server reports no move: the widget is handed one, as
-        // the moves of a drag since may have left the program's idea of the pointer elsewhere.
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(target), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(&widget, &move);
-        return;
-    }
     m_pointer->Forget();
     QCursor::setPos(target);
     // The server keeps the pointer on its screen, and reports no move that leaves it where it was.
