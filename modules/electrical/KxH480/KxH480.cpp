@@ -2,7 +2,7 @@
 #include "KxH480Ids.h"
 #include "KxH480Parts.h"
 
-#include "framework/core/KxMemoryArchive.h"
+#include "framework/electrical/KxSensorRecord.h"
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxJackMiniF.h"
 #include "framework/parts/KxTerminalMagnetic.h"
@@ -13,9 +13,6 @@ static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE
 namespace {
 
 constexpr char kModelName[] = "KxH480";
-constexpr int32_t kStateVersion = 1;
-constexpr int32_t kTrue = 1;
-constexpr int32_t kFalse = -1;
 // By terminal: the supply's "-" and "+", the common, NO and NC.
 constexpr int kJackNames[KxH480::jackCount] = {IDS_MINUS_TERMINAL, IDS_PLUS_TERMINAL, IDS_COMMON_TERMINAL,
                                                IDS_NO_TERMINAL, IDS_NC_TERMINAL};
@@ -155,18 +152,5 @@ void KxH480::GetTerminalValue(int quantity, int terminal, double& value) {
 }
 
 void KxH480::SerializeState(KxMemoryArchive& archive, bool storing) {
-    if (storing) {
-        archive.WriteInt(kStateVersion)
-            .WriteInt(m_output.load() ? kTrue : kFalse)
-            .WriteInt(m_powered.load() ? kTrue : kFalse);
-        return;
-    }
-    int32_t version = 0;
-    archive.ReadInt(version);
-    if (version != kStateVersion) throw "Unknown file format!";
-    int32_t output = kFalse;
-    int32_t powered = kFalse;
-    archive.ReadInt(output).ReadInt(powered);
-    m_output.store(output == kTrue);
-    m_powered.store(powered == kTrue);
+    kxelec::SerializeSensor(archive, storing, m_output, m_powered);
 }

@@ -2,7 +2,7 @@
 #include "KxH483Ids.h"
 #include "KxH483Parts.h"
 
-#include "framework/core/KxMemoryArchive.h"
+#include "framework/electrical/KxSensorRecord.h"
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxJackMiniF.h"
 #include "framework/parts/KxTerminalVirtual.h"
@@ -16,9 +16,6 @@ static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE
 namespace {
 
 constexpr char kModelName[] = "KxH483";
-constexpr int32_t kStateVersion = 1;
-constexpr int32_t kTrue = 1;
-constexpr int32_t kFalse = -1;
 constexpr RECT kFootprint{-60, 35, 60, -35};
 constexpr double kPi = 3.141592653589793;
 // By terminal: NO, the supply's "+", NC, the common, the supply's "-".
@@ -145,18 +142,5 @@ void KxH483::GetTerminalValue(int quantity, int terminal, double& value) {
 }
 
 void KxH483::SerializeState(KxMemoryArchive& archive, bool storing) {
-    if (storing) {
-        archive.WriteInt(kStateVersion)
-            .WriteInt(m_output.load() ? kTrue : kFalse)
-            .WriteInt(m_powered.load() ? kTrue : kFalse);
-        return;
-    }
-    int32_t version = 0;
-    archive.ReadInt(version);
-    if (version != kStateVersion) throw "Unknown file format!";
-    int32_t output = kFalse;
-    int32_t powered = kFalse;
-    archive.ReadInt(output).ReadInt(powered);
-    m_output.store(output == kTrue);
-    m_powered.store(powered == kTrue);
+    kxelec::SerializeSensor(archive, storing, m_output, m_powered);
 }
