@@ -1,7 +1,7 @@
 // The proximity switches on the running bench: the magnetic switch placed from the Equipment menu
-// onto the body of a cylinder on a work bench, its supply wired with the mouse to the DC supply
-// beside it, the cylinder extended by the power unit until its piston stands in the switch's window;
-// saved, reopened and the switch back on its cylinder, seeing the piston again.
+// onto the body of a cylinder on a work bench, or the photoelectric switch onto the bench in front of
+// the cylinder's rod; the switch's supply wired with the mouse to the DC supply beside it, the
+// cylinder extended by the power unit until the switch sees it; saved, reopened and seeing it again.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "modules/electrical/tests/DeviceParts.h"
@@ -17,6 +17,13 @@ namespace {
 
 constexpr UINT kSupplyCommand = 40020;
 constexpr UINT kMagneticSwitchCommand = 40026;
+constexpr UINT kPhotoelectricSwitchCommand = 40027;
+// The photoelectric switch's supply jacks, and how far ahead of the rod's end at home it is set: it
+// sees the rod from 40 mm of the stroke on.
+constexpr int kPhotoPlus = 2;
+constexpr int kPhotoMinus = 5;
+constexpr double kPhotoAhead = 50.0;
+constexpr double kPhotoAside = -120.0;
 constexpr int kRodEndPort = 1;
 constexpr int kCapEndPort = 2;
 constexpr int kRod = 3;
@@ -37,7 +44,7 @@ class BenchProximitySwitches : public BenchProgram {
 protected:
     BenchProximitySwitches()
         : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH447.so", "KxWireMini.so", "KxH459.so",
-                        "KxH480.so"}) {}
+                        "KxH480.so", "KxH483.so"}) {}
 
     void TearDown() override {
         for (KxCOMObject* component : {&m_unit, &m_table, &m_cylinder, &m_supply, &m_switch})
@@ -80,14 +87,7 @@ protected:
     // The components of the reopened bench: the unit, the table with the cylinder and the supply on
     // it, and the switch among the cylinder's children.
     void FindReopened(QuorDoc& document) {
-        ASSERT_EQ(document.GetComponents().size(), 2u);
-        m_unit = document.GetComponents()[0];
-        m_table = document.GetComponents()[1];
-        m_cylinder = KxCOMObject();
-        m_supply = KxCOMObject();
-        m_table.GetChild(0, m_cylinder);
-        m_table.GetChild(1, m_supply);
-        ASSERT_TRUE(m_cylinder.GetUnknown() && m_supply.GetUnknown());
+        FindReopenedBench(document);
         m_switch = KxCOMObject();
         for (int index = 0;; ++index) {
             KxCOMObject child;
@@ -98,6 +98,28 @@ protected:
             if (name == "KxH480") m_switch = child;
         }
         ASSERT_TRUE(m_switch.GetUnknown()) << "the switch is back on the cylinder";
+    }
+
+    // The unit, the table and the cylinder, the supply and (when it stands on the table) the
+    // photoelectric switch on it.
+    void FindReopenedBench(QuorDoc& document) {
+        ASSERT_EQ(document.GetComponents().size(), 2u);
+        m_unit = document.GetComponents()[0];
+        m_table = document.GetComponents()[1];
+        for (KxCOMObject* component : {&m_cylinder, &m_supply, &m_switch})
+            *component = KxCOMObject();
+        m_table.GetChild(0, m_cylinder);
+        m_table.GetChild(1, m_supply);
+        m_table.GetChild(2, m_switch);
+        ASSERT_TRUE(m_cylinder.GetUnknown() && m_supply.GetUnknown());
+    }
+
+    // Over the photoelectric switch and the supply.
+    void LookAtPhotoSwitch() {
+        KxPoint3D at;
+        KxCOMObject(m_switch).GetWorldPosition(at);
+        const KxPoint3D target((at.x + kSupplyX) / 2.0, (at.y + kSupplyY) / 2.0, at.z + 60.0, 1.0);
+        Look(KxPoint3D(target.x + 60.0, target.y - 520.0, target.z + 560.0, 1.0), target, 1.0);
     }
 
     // The window centre along the cylinder's stroke: the switch's place in the cylinder's frame plus
@@ -150,6 +172,38 @@ TEST_F(BenchProximitySwitches, TheMagneticSwitchClampedOnACylinderSeesItsPistonA
     Save("magnetic-switch.qrf");
     FindReopened(Reopen());
     EXPECT_DOUBLE_EQ(WindowCentre(), centre);
+    EXPECT_TRUE(WaitFor([&] { return Powered() && On(); })) << "rod " << Rod();
+}
+
+// Set on the bench in front of the rod, the switch links to the cylinder and sees the rod once it has
+// come within 10 mm of its beam.
+TEST_F(BenchProximitySwitches, ThePhotoelectricSwitchInFrontOfARodSeesItExtendAndComesBackFromAFile) {
+    SetUpBench();
+    ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_cylinder, kCapEndPort).GetUnknown());
+    ASSERT_TRUE(ConnectHose(m_cylinder, kRodEndPort, m_unit, kUnitReturnPort).GetUnknown());
+    // The rod's end on the bench axis with the rod home, in the table's frame.
+    double rodHome = 0.0;
+    m_cylinder.GetTerminalValue(kxSwitchingPointValue, -1, rodHome);
+    KxPoint3D table;
+    m_table.GetWorldPosition(table);
+    KxPoint3D cylinder;
+    m_cylinder.GetWorldPosition(cylinder);
+    m_switch = PlaceOnTable(kPhotoelectricSwitchCommand, m_table, table.x + rodHome + kPhotoAhead,
+                            cylinder.y + kPhotoAside);
+    ASSERT_TRUE(m_switch.GetUnknown());
+    LookAtPhotoSwitch();
+    Wire(m_switch, kPhotoPlus, m_supply, electrical::kPlus);
+    Wire(m_switch, kPhotoMinus, m_supply, electrical::kMinus);
+    ClickSupplySwitch();
+    EXPECT_TRUE(WaitFor([&] { return Powered(); })) << "the supply feeds the switch";
+    EXPECT_FALSE(On()) << "the rod is home, short of the beam";
+
+    ToggleSwitch(m_unit);
+    EXPECT_TRUE(WaitFor([&] { return Rod() == kStroke && On(); })) << "rod " << Rod();
+
+    Save("photoelectric-switch.qrf");
+    FindReopenedBench(Reopen());
+    ASSERT_TRUE(m_switch.GetUnknown()) << "the switch is back on the table";
     EXPECT_TRUE(WaitFor([&] { return Powered() && On(); })) << "rod " << Rod();
 }
 
