@@ -141,6 +141,11 @@ void KxH483::GetTerminalValue(int quantity, int terminal, double& value) {
     }
 }
 
+// A restored switch shows its flags at once, not only at their next change.
 void KxH483::SerializeState(KxMemoryArchive& archive, bool storing) {
     kxelec::SerializeSensor(archive, storing, m_output, m_powered);
+    if (storing) return;
+    m_head->SetState(m_powered.load());
+    m_led->SetColor(m_output.load() ? ledOn : ledOff);
+    SetGraphicModified();
 }

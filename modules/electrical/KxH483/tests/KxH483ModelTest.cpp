@@ -213,6 +213,8 @@ TEST(KxH483, TheRecordHoldsOutputThenPoweredAsOneOrMinusOne) {
     read.SerializeState(record, false);
     EXPECT_TRUE(read.IsOn());
     EXPECT_FALSE(read.IsPowered());
+    EXPECT_EQ(read.GetLed().GetLedColor(), KxH483::ledOn) << "the LED shows the restored output";
+    EXPECT_EQ(read.GetSensorHead().GetWindowColor(), KxOpticalSensor::windowDark);
 
     KxMemoryArchive bad(16);
     bad.WriteInt(0).WriteInt(-1).WriteInt(-1);
