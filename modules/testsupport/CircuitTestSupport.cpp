@@ -1,9 +1,11 @@
 #include "CircuitTestSupport.h"
 
 #include "framework/com/KxInterfaces.h"
+#include "framework/core/KxMemoryArchive.h"
 #include "framework/equipment/KxEquipment.h"
 #include "platform/com.h"
 #include "platform/file.h"
+#include "platform/taskmem.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -161,6 +163,19 @@ KxCOMObject Wire(KxCOMObject& from, int fromJack, KxCOMObject& to, int toJack) {
     EXPECT_EQ(result, kxAttached) << "the wire's end was not taken by jack " << toJack;
     wire.OnMoveEnd();
     return wire;
+}
+
+int32_t RecordValue(KxCOMObject& component, int index) {
+    BYTE* block = nullptr;
+    if (FAILED(component.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return 0;
+    int32_t value = 0;
+    {
+        KxMemoryArchive archive(block, 0);
+        for (int i = 0; i <= index + 1; ++i)
+            archive.ReadInt(value);
+    }
+    CoTaskMemFree(block);
+    return value;
 }
 
 } // namespace circuittest

@@ -63,5 +63,8 @@ void Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort);
 // As the 3-D view does: a press on a free jack makes a banana-plug wire, whose free end is led away
 // and dropped on the other jack. The wire made (a child of the first component).
 KxCOMObject Wire(KxCOMObject& from, int fromJack, KxCOMObject& to, int toJack);
+// The int32 at index after the version in a component's state record, as an undo snapshot takes it:
+// a device's flags, 1 or -1 each; 0 when the record cannot be had.
+int32_t RecordValue(KxCOMObject& component, int index);
 
 } // namespace circuittest

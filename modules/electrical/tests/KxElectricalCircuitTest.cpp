@@ -5,10 +5,8 @@
 #include "DeviceParts.h"
 #include "TimerTestSupport.h"
 #include "framework/com/KxInterfaces.h"
-#include "framework/core/KxMemoryArchive.h"
 #include "modules/testsupport/CalculProbe.h"
 #include "modules/testsupport/RunningCircuit.h"
-#include "platform/taskmem.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +16,7 @@
 
 namespace {
 
+using circuittest::RecordValue;
 using circuittest::Register;
 using namespace electrical;
 
@@ -25,23 +24,6 @@ constexpr int kMaxStatePasses = 11;
 
 testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(
     new circuittest::PrivateEnvironment("quor-electrical-circuit", "KxElectrical_circuit_test", true));
-
-// The first int32 after the version in a device's state record: the relay's energised flag (1 or -1),
-// the lamp station's lower lamp; the second, its upper lamp.
-int32_t RecordValue(KxCOMObject& device, int index) {
-    BYTE* block = nullptr;
-    if (FAILED(device.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return 0;
-    int32_t version = 0;
-    std::vector<int32_t> values(static_cast<size_t>(index) + 1);
-    {
-        KxMemoryArchive archive(block, 0);
-        archive.ReadInt(version);
-        for (int32_t& value : values)
-            archive.ReadInt(value);
-    }
-    CoTaskMemFree(block);
-    return values.back();
-}
 
 // Counts the settling passes of each calculation cycle: the fluid worker integrates a network without
 // variables once a cycle, before its passes.

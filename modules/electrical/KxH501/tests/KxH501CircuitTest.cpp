@@ -4,15 +4,14 @@
 // pressure at the dead-ended port across the switch's settings.
 #include "ValveCircuit.h"
 
-#include "framework/core/KxMemoryArchive.h"
 #include "modules/electrical/tests/DeviceParts.h"
-#include "platform/taskmem.h"
 
 #include <cmath>
 
 namespace {
 
 using namespace electrical;
+using circuittest::RecordValue;
 using valvetest::Register;
 
 constexpr int kCommon = 2;
@@ -23,21 +22,6 @@ constexpr UINT kUnitKnob = 5;
 constexpr double kInitialPercent = 10.0;
 constexpr double kActuationPercent = 300.0 / 500.73 * 100.0;
 constexpr double kDifferentialPercent = 15.0 / 55.0 * 100.0;
-
-// The first int32 after the version in a device's state record at index: the lamp station's lower
-// lamp (0) or upper lamp (1).
-int32_t RecordValue(KxCOMObject& device, int index) {
-    BYTE* block = nullptr;
-    if (FAILED(device.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return 0;
-    int32_t value = 0;
-    {
-        KxMemoryArchive archive(block, 0);
-        for (int i = 0; i <= index + 1; ++i)
-            archive.ReadInt(value);
-    }
-    CoTaskMemFree(block);
-    return value;
-}
 
 class PressureSwitchCircuit : public valvetest::ValveCircuit {
 protected:

@@ -1,0 +1,211 @@
+// The proximity switches on the running bench: the magnetic switch placed from the Equipment menu
+// onto the body of a cylinder on a work bench, or the photoelectric switch onto the bench in front of
+// the cylinder's rod; the switch's supply wired with the mouse to the DC supply beside it, the
+// cylinder extended by the power unit until the switch sees it; saved, reopened and seeing it again.
+#include "workbench/app/tests/BenchProgramFixture.h"
+
+#include "modules/electrical/tests/DeviceParts.h"
+#include "modules/testsupport/CircuitTestSupport.h"
+#include "workbench/document/QuorDoc.h"
+
+#include <QTest>
+
+#include <string>
+
+namespace benchtest {
+namespace {
+
+constexpr UINT kSupplyCommand = 40020;
+constexpr UINT kMagneticSwitchCommand = 40026;
+constexpr UINT kPhotoelectricSwitchCommand = 40027;
+// The photoelectric switch's supply jacks, and how far ahead of the rod's end at home it is set: it
+// sees the rod from 40 mm of the stroke on.
+constexpr int kPhotoPlus = 2;
+constexpr int kPhotoMinus = 5;
+constexpr double kPhotoAhead = 50.0;
+constexpr double kPhotoAside = -120.0;
+constexpr int kRodEndPort = 1;
+constexpr int kCapEndPort = 2;
+constexpr int kRod = 3;
+constexpr double kStroke = 101.6;
+// The magnetic switch's supply jacks.
+constexpr int kSwitchMinus = 1;
+constexpr int kSwitchPlus = 2;
+// Just ahead of the front end of the cylinder's magnet slot, in its frame, and the cylinder's offset
+// between its frame and its piston coordinate: a switch dropped there stays at the slot's front, 30 mm
+// behind the origin, and sees the piston from 95 mm of its stroke on.
+const KxPoint3D kSlotFront(-20.0, -40.0, 121.0, 0.0);
+constexpr double kMagnetReference = 130.0;
+const KxPoint3D kSupplySwitchTop(-1.5, 44.5, 100.0, 0.0);
+constexpr double kSupplyX = 150.0;
+constexpr double kSupplyY = 5950.0;
+
+class BenchProximitySwitches : public BenchProgram {
+protected:
+    BenchProximitySwitches()
+        : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH447.so", "KxWireMini.so", "KxH459.so",
+                        "KxH480.so", "KxH483.so"}) {}
+
+    void TearDown() override {
+        for (KxCOMObject* component : {&m_unit, &m_table, &m_cylinder, &m_supply, &m_switch})
+            *component = KxCOMObject();
+        BenchProgram::TearDown();
+    }
+
+    void SetUpBench() {
+        LookAtFront(kOverview, kOverviewDistance);
+        m_unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
+        LocateSwitch(m_unit);
+        m_table = PlaceTable(kTableSpot);
+        m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
+        m_supply = PlaceOnTable(kSupplyCommand, m_table, kSupplyX, kSupplyY);
+        ASSERT_TRUE(m_unit.GetUnknown() && m_table.GetUnknown() && m_cylinder.GetUnknown() &&
+                    m_supply.GetUnknown());
+    }
+
+    // Over the cylinder and the supply, close enough for the jacks to show a dozen pixels wide.
+    void LookClose() {
+        const KxPoint3D slot = World(m_cylinder, kSlotFront);
+        const KxPoint3D target((slot.x + kSupplyX) / 2.0, (slot.y + kSupplyY) / 2.0, slot.z, 1.0);
+        Look(KxPoint3D(target.x + 60.0, target.y - 520.0, target.z + 560.0, 1.0), target, 1.0);
+    }
+
+    // The switch dropped on the cylinder's body over the front of the magnet slot.
+    void ClampSwitch() {
+        const auto body = FindNear(m_cylinder, {}, Project(World(m_cylinder, kSlotFront)), 30);
+        ASSERT_TRUE(body) << "the cylinder's body does not show";
+        m_switch = PlaceOn(kMagneticSwitchCommand, m_cylinder, {}, *body);
+        ASSERT_TRUE(m_switch.GetUnknown());
+    }
+
+    void ClickSupplySwitch() {
+        const auto rocker = PartNear(m_supply, electrical::kPowerSwitch, kSupplySwitchTop);
+        ASSERT_TRUE(rocker) << "the supply's switch does not show";
+        Click(*rocker);
+    }
+
+    // The components of the reopened bench: the unit, the table with the cylinder and the supply on
+    // it, and the switch among the cylinder's children.
+    void FindReopened(QuorDoc& document) {
+        FindReopenedBench(document);
+        m_switch = KxCOMObject();
+        for (int index = 0;; ++index) {
+            KxCOMObject child;
+            m_cylinder.GetChild(index, child);
+            if (!child.GetUnknown()) break;
+            std::string name;
+            child.GetComponentName(name);
+            if (name == "KxH480") m_switch = child;
+        }
+        ASSERT_TRUE(m_switch.GetUnknown()) << "the switch is back on the cylinder";
+    }
+
+    // The unit, the table and the cylinder, the supply and (when it stands on the table) the
+    // photoelectric switch on it.
+    void FindReopenedBench(QuorDoc& document) {
+        ASSERT_EQ(document.GetComponents().size(), 2u);
+        m_unit = document.GetComponents()[0];
+        m_table = document.GetComponents()[1];
+        for (KxCOMObject* component : {&m_cylinder, &m_supply, &m_switch})
+            *component = KxCOMObject();
+        m_table.GetChild(0, m_cylinder);
+        m_table.GetChild(1, m_supply);
+        m_table.GetChild(2, m_switch);
+        ASSERT_TRUE(m_cylinder.GetUnknown() && m_supply.GetUnknown());
+    }
+
+    // Over the photoelectric switch and the supply.
+    void LookAtPhotoSwitch() {
+        KxPoint3D at;
+        KxCOMObject(m_switch).GetWorldPosition(at);
+        const KxPoint3D target((at.x + kSupplyX) / 2.0, (at.y + kSupplyY) / 2.0, at.z + 60.0, 1.0);
+        Look(KxPoint3D(target.x + 60.0, target.y - 520.0, target.z + 560.0, 1.0), target, 1.0);
+    }
+
+    // The window centre along the cylinder's stroke: the switch's place in the cylinder's frame plus
+    // the cylinder's magnet offset.
+    double WindowCentre() const {
+        KxCOMObject shown = m_switch;
+        KxPoint3D position;
+        shown.GetPosition(position);
+        return position.x + kMagnetReference;
+    }
+    double Rod() const { return Value(m_cylinder, kxRodPositionValue, kRod); }
+    bool On() const {
+        KxCOMObject shown = m_switch;
+        return circuittest::RecordValue(shown, 0) == 1;
+    }
+    bool Powered() const {
+        KxCOMObject shown = m_switch;
+        return circuittest::RecordValue(shown, 1) == 1;
+    }
+
+    KxCOMObject m_unit;
+    KxCOMObject m_table;
+    KxCOMObject m_cylinder;
+    KxCOMObject m_supply;
+    KxCOMObject m_switch;
+};
+
+TEST_F(BenchProximitySwitches, TheMagneticSwitchClampedOnACylinderSeesItsPistonAndComesBackFromAFile) {
+    SetUpBench();
+    ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_cylinder, kCapEndPort).GetUnknown());
+    ASSERT_TRUE(ConnectHose(m_cylinder, kRodEndPort, m_unit, kUnitReturnPort).GetUnknown());
+    LookClose();
+    ClampSwitch();
+    KxCOMObject parent;
+    m_switch.GetParent(parent);
+    ASSERT_EQ(parent, m_cylinder) << "clamped on the cylinder";
+    const double centre = WindowCentre();
+    ASSERT_GE(centre, kStroke - 5.0) << "the switch sits at the slot's front";
+    ASSERT_LE(centre, kStroke + 5.0);
+
+    Wire(m_supply, electrical::kPlus, m_switch, kSwitchPlus);
+    Wire(m_supply, electrical::kMinus, m_switch, kSwitchMinus);
+    ClickSupplySwitch();
+    EXPECT_TRUE(WaitFor([&] { return Powered(); })) << "the supply feeds the switch";
+    EXPECT_FALSE(On()) << "the piston is home, far from the window";
+
+    ToggleSwitch(m_unit);
+    EXPECT_TRUE(WaitFor([&] { return Rod() == kStroke && On(); })) << "rod " << Rod();
+
+    Save("magnetic-switch.qrf");
+    FindReopened(Reopen());
+    EXPECT_DOUBLE_EQ(WindowCentre(), centre);
+    EXPECT_TRUE(WaitFor([&] { return Powered() && On(); })) << "rod " << Rod();
+}
+
+// Set on the bench in front of the rod, the switch links to the cylinder and sees the rod once it has
+// come within 10 mm of its beam.
+TEST_F(BenchProximitySwitches, ThePhotoelectricSwitchInFrontOfARodSeesItExtendAndComesBackFromAFile) {
+    SetUpBench();
+    ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_cylinder, kCapEndPort).GetUnknown());
+    ASSERT_TRUE(ConnectHose(m_cylinder, kRodEndPort, m_unit, kUnitReturnPort).GetUnknown());
+    // The rod's end on the bench axis with the rod home, in the table's frame.
+    double rodHome = 0.0;
+    m_cylinder.GetTerminalValue(kxSwitchingPointValue, -1, rodHome);
+    KxPoint3D table;
+    m_table.GetWorldPosition(table);
+    KxPoint3D cylinder;
+    m_cylinder.GetWorldPosition(cylinder);
+    m_switch = PlaceOnTable(kPhotoelectricSwitchCommand, m_table, table.x + rodHome + kPhotoAhead,
+                            cylinder.y + kPhotoAside);
+    ASSERT_TRUE(m_switch.GetUnknown());
+    LookAtPhotoSwitch();
+    Wire(m_switch, kPhotoPlus, m_supply, electrical::kPlus);
+    Wire(m_switch, kPhotoMinus, m_supply, electrical::kMinus);
+    ClickSupplySwitch();
+    EXPECT_TRUE(WaitFor([&] { return Powered(); })) << "the supply feeds the switch";
+    EXPECT_FALSE(On()) << "the rod is home, short of the beam";
+
+    ToggleSwitch(m_unit);
+    EXPECT_TRUE(WaitFor([&] { return Rod() == kStroke && On(); })) << "rod " << Rod();
+
+    Save("photoelectric-switch.qrf");
+    FindReopenedBench(Reopen());
+    ASSERT_TRUE(m_switch.GetUnknown()) << "the switch is back on the table";
+    EXPECT_TRUE(WaitFor([&] { return Powered() && On(); })) << "rod " << Rod();
+}
+
+} // namespace
+} // namespace benchtest
