@@ -8,9 +8,9 @@
 
 namespace {
 
-using Drawing = electest::DeviceDrawing<KxH465, 70>;
+using KxH465Drawing = electest::DeviceDrawing<KxH465, 70>;
 
-TEST_F(Drawing, JacksSwitchesAndArmsAnswerTheirPickNames) {
+TEST_F(KxH465Drawing, JacksSwitchesAndArmsAnswerTheirPickNames) {
     struct Case {
         double x;
         double y;
@@ -26,7 +26,7 @@ TEST_F(Drawing, JacksSwitchesAndArmsAnswerTheirPickNames) {
     }
 }
 
-TEST_F(Drawing, ADraggedArmIsPickedWhereItWasDraggedTo) {
+TEST_F(KxH465Drawing, ADraggedArmIsPickedWhereItWasDraggedTo) {
     KxUIntArray path;
     path.assign({0, 10});
     std::string action;
