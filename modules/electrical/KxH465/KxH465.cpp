@@ -109,8 +109,8 @@ void KxH465::SetContact(Unit unit, bool made) {
     std::atomic<bool>& contact = unit == left ? m_contactA : m_contactB;
     if (contact.exchange(made) == made) return;
     m_modified.OrValue(kxSolve);
+    // The lever's pose follows at the next draw, on the user-interface thread that owns the geometry.
     m_switches[unit]->SetState(made ? 1 : 0);
-    m_switches[unit]->UpdateAppearance();
     SetGraphicModified();
 }
 
@@ -270,8 +270,11 @@ void KxH465::SerializeState(KxMemoryArchive& archive, bool storing) {
     PlaceUnits();
 }
 
-// The left unit's plate is a second front panel: it is uploaded as the framework uploads the first.
+// The levers take the poses of their switches' states, which the calculator may have changed. The left
+// unit's plate is a second front panel: it is uploaded as the framework uploads the first.
 void KxH465::Draw(int mode) {
+    for (const auto& unitSwitch : m_switches)
+        unitSwitch->UpdateAppearance();
     if (mode == kTextureMode || !m_panels[left]->IsPrepared()) m_panels[left]->Prepare();
     KxModelElec::Draw(mode);
 }
