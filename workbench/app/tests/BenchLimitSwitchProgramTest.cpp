@@ -5,7 +5,9 @@
 // cylinder reciprocate on its own; saved, reopened, it does so again.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
+#include "framework/core/KxMemoryArchive.h"
 #include "modules/electrical/tests/DeviceParts.h"
+#include "platform/taskmem.h"
 #include "workbench/document/QuorDoc.h"
 
 #include <cmath>
@@ -43,6 +45,10 @@ constexpr int kANo = 5;
 // its middle): its mounting zone then lies over the cylinder's cam zone.
 constexpr double kRetractedCam = -45.0;
 constexpr double kInFrontOfCylinder = 80.0;
+// The right roller arm and a point of it in the assembly's frame, where it reaches out in front.
+constexpr UINT kRightArm = 11;
+const KxPoint3D kRightArmFront(21.5, -13.0, 34.5, 0.0);
+constexpr double kArmDrag = 15.0;
 // How near a turn seen on the real clock comes to the switching point.
 constexpr double kTurnTolerance = 3.0;
 // The supply's rocker at its top.
@@ -150,13 +156,43 @@ protected:
         return cylinder.x + kCamReference - assembly.x;
     }
 
+    // The x of the right roller arm in the assembly's frame, from its state record: version, the two
+    // contacts, the left arm's point (a tag and four doubles), the right arm's tag and x.
+    double RightArmX() const {
+        KxCOMObject asked = m_assembly;
+        BYTE* block = nullptr;
+        if (FAILED(asked.SaveState(kxSnapshotStateAndPlacement, &block)) || !block)
+            return std::numeric_limits<double>::quiet_NaN();
+        int32_t skipped = 0;
+        double x = 0.0;
+        {
+            // The archive writes its header back into the block when it goes.
+            KxMemoryArchive archive(block, 0);
+            archive.ReadInt(skipped).ReadInt(skipped).ReadInt(skipped).ReadInt(skipped);
+            for (int i = 0; i < 4; ++i)
+                archive.ReadDouble(x);
+            archive.ReadInt(skipped).ReadDouble(x);
+        }
+        CoTaskMemFree(block);
+        return x;
+    }
+
+    // The right arm dragged with the mouse towards the left arm, along the cylinder.
+    void DragRightArm() {
+        const auto at = PartNear(m_assembly, kRightArm, kRightArmFront);
+        ASSERT_TRUE(at) << "the right roller arm does not show";
+        const KxPoint3D to(kRightArmFront.x - kArmDrag, kRightArmFront.y, kRightArmFront.z, 0.0);
+        Drag(*at, Project(World(m_assembly, to)));
+        EXPECT_EQ(Document().GetOperationFlags(), 0);
+    }
+
     // Two strokes out and in, each turned where the cam enters the far roller's band (10 units from
-    // the roller, at -45 and 45), well before the end of the stroke.
+    // the roller, which stands 23.5 outside its arm), well before the end of the stroke.
     void ExpectReciprocation() {
         const double cam = RetractedCam();
         ASSERT_GT(cam, -55.0) << "the assembly stands where the retracted cam presses its left roller";
         ASSERT_LT(cam, -35.0);
-        const double outward = 35.5 - cam;
+        const double outward = RightArmX() + 23.5 - 9.5 - cam;
         const double inward = -35.5 - cam;
         for (int stroke = 0; stroke < 2; ++stroke) {
             const double out = NextTurn(1.0);
@@ -191,7 +227,7 @@ protected:
     KxCOMObject m_assembly;
 };
 
-TEST_F(BenchLimitSwitch, TheSwitchesMakeTheCylinderReciprocateAlsoAfterReopening) {
+TEST_F(BenchLimitSwitch, TheSwitchesMakeTheCylinderReciprocateWhereTheArmsAreSetAlsoAfterReopening) {
     ASSERT_NO_FATAL_FAILURE(SetUpBench());
     ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(SwitchOn());
@@ -199,9 +235,17 @@ TEST_F(BenchLimitSwitch, TheSwitchesMakeTheCylinderReciprocateAlsoAfterReopening
     Shoot("limit-switch");
     const double cam = RetractedCam();
 
+    // The right switch set nearer: the rod turns back sooner.
+    ASSERT_NO_FATAL_FAILURE(DragRightArm());
+    const double arm = RightArmX();
+    EXPECT_LT(arm, 21.5 - 0.5 * kArmDrag) << "the arm moved along with the mouse";
+    EXPECT_GE(arm, -21.5 + 25.0);
+    ExpectReciprocation();
+
     Save("limitswitch.qrf");
     ASSERT_NO_FATAL_FAILURE(FindReopened(Reopen()));
     EXPECT_DOUBLE_EQ(RetractedCam(), cam) << "the assembly stands where it stood";
+    EXPECT_DOUBLE_EQ(RightArmX(), arm) << "and its right arm where it was";
     ExpectReciprocation();
 }
 
