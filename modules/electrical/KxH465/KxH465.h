@@ -69,7 +69,6 @@ public:
 
     bool IsContactA() const { return m_contactA.load(); }
     bool IsContactB() const { return m_contactB.load(); }
-    double GetArmX(Unit unit) const { return m_armX[unit].load(); }
     KxSwitch4& GetSwitch(Unit unit) const { return *m_switches[unit]; }
     const KxP8129& GetArm(Unit unit) const { return *m_arms[unit]; }
     KxJackMiniF& GetJack(int terminal) const { return *m_jacks.at(static_cast<size_t>(terminal - 1)); }
@@ -108,6 +107,6 @@ private:
     std::atomic<bool> m_contactA{false};
     std::atomic<bool> m_contactB{true};
     std::array<std::atomic<double>, unitCount> m_armX{-startX, startX};
-    // The arms' y and z, which dragging leaves alone; user-interface thread only.
+    // Where the mouse last was while an arm is dragged; user-interface thread only.
     KxPoint3D m_dragPoint;
 };

@@ -44,7 +44,7 @@ void Put(KxGraphicObject& part, int color, double x, double y, double z, double 
 } // namespace
 
 KxSwitch4::KxSwitch4(KxGraphicObject* owner, int drawFlags)
-    : KxSwitch(owner), m_arm(this, drawFlags), m_fork(this, drawFlags), m_base(this, drawFlags),
+    : KxMomentarySwitch(owner), m_arm(this, drawFlags), m_fork(this, drawFlags), m_base(this, drawFlags),
       m_roller(this, drawFlags) {
     m_drawFlags = drawFlags;
     KxSwitch4::BuildGeometry();
@@ -73,20 +73,6 @@ void KxSwitch4::DrawGeometry(int mode) {
     m_fork.Draw(mode);
     m_base.Draw(mode);
     m_roller.Draw(mode);
-}
-
-void KxSwitch4::OnButtonDown(int, const POINT&, const KxPoint3D&, const KxUIntArray&, std::string& action,
-                             int) {
-    SetState(1);
-    UpdateAppearance();
-    action = kxPushingPart;
-}
-
-void KxSwitch4::OnButtonUp(int flags, const KxPoint3D&, std::string& action) {
-    if (flags & kxControlKeyFlag) return;
-    SetState(0);
-    UpdateAppearance();
-    action = kxGraphicAndValuesModified;
 }
 
 KxP8129::KxP8129(KxGraphicObject* owner, int drawFlags) : KxTablePart(owner, drawFlags, kArm) {}

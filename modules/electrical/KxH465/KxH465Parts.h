@@ -5,25 +5,19 @@
 #include "framework/electrical/KxFrontPanel.h"
 #include "framework/graphics/KxBox.h"
 #include "framework/graphics/KxCyl.h"
+#include "framework/parts/KxMomentarySwitch.h"
 #include "framework/parts/KxSubPart.h"
-#include "framework/parts/KxSwitch.h"
 #include "framework/valves/KxPrimitives.h"
 
-// The roller lever: a base with the lever and its roller, which swing in while the switch is pressed.
-class KxSwitch4 final : public KxSwitch {
+// The roller lever: a base with the lever and its roller, which swing in while the switch is pressed
+// by the cam or held in by the mouse.
+class KxSwitch4 final : public KxMomentarySwitch {
 public:
     KxSwitch4(KxGraphicObject* owner, int drawFlags);
 
     void BuildGeometry() override;
     void DrawGeometry(int mode) override;
-    // Pressed; the view keeps the lever in hand and sends it the release.
-    void OnButtonDown(int flags, const POINT& screen, const KxPoint3D& hit, const KxUIntArray& pickPath,
-                      std::string& action, int windowKind) override;
-    // Released, unless the control key is held.
-    void OnButtonUp(int flags, const KxPoint3D& hit, std::string& action) override;
     void UpdateAppearance() override;
-
-    const KxCyl& GetRoller() const { return m_roller; }
 
 private:
     KxBox m_arm;
