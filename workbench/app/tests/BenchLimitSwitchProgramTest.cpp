@@ -51,8 +51,6 @@ const KxPoint3D kRightArmFront(21.5, -13.0, 34.5, 0.0);
 constexpr double kArmDrag = 15.0;
 // How near a turn seen on the real clock comes to the switching point.
 constexpr double kTurnTolerance = 3.0;
-// The supply's rocker at its top.
-const KxPoint3D kSwitchTop(-1.5, 44.5, 100.0, 0.0);
 // The supply, the valve and the relay in a row along the front of the table, the cylinder behind.
 constexpr double kRowY = 5850.0;
 constexpr double kSupplyX = 170.0;
@@ -109,12 +107,6 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Wire(*from, fromJack, *to, toJack)) << fromJack << " -> " << toJack;
     }
 
-    void LookFromAbove() {
-        Look(KxPoint3D(kOverview.x + 0.1 * kOverviewDistance, kOverview.y - 0.25 * kOverviewDistance,
-                       1.3 * kOverviewDistance, 1.0),
-             KxPoint3D(kOverview.x, kOverview.y, 450.0, 1.0), 1.0);
-    }
-
     // Over the table from its front, close enough for the jacks to show several pixels wide.
     void LookClose() {
         KxPoint3D base;
@@ -127,7 +119,7 @@ protected:
     void SwitchOn() {
         ToggleSwitch(m_unit);
         LookClose();
-        const auto rocker = PartNear(m_supply, electrical::kPowerSwitch, kSwitchTop);
+        const auto rocker = PartNear(m_supply, electrical::kPowerSwitch, kSupplySwitchTop);
         ASSERT_TRUE(rocker) << "the supply's switch does not show";
         Click(*rocker);
     }
