@@ -13,7 +13,7 @@ constexpr double kPressedDepth = -3.0;
 } // namespace
 
 KxSwitch3::KxSwitch3(KxGraphicObject* owner, int drawFlags)
-    : KxSwitch(owner), m_cap(this, drawFlags), m_collar(this, drawFlags) {
+    : KxMomentarySwitch(owner), m_cap(this, drawFlags), m_collar(this, drawFlags) {
     m_drawFlags = drawFlags;
     KxSwitch3::BuildGeometry();
 }
@@ -44,20 +44,6 @@ void KxSwitch3::DrawGeometry(int mode) {
     m_cap.Draw(mode);
     m_collar.Draw(mode);
     glDisable(GL_POLYGON_OFFSET_FILL);
-}
-
-void KxSwitch3::OnButtonDown(int, const POINT&, const KxPoint3D&, const KxUIntArray&, std::string& action,
-                             int) {
-    SetState(1);
-    UpdateAppearance();
-    action = kxPushingPart;
-}
-
-void KxSwitch3::OnButtonUp(int flags, const KxPoint3D&, std::string& action) {
-    if (flags & kxControlKeyFlag) return;
-    SetState(0);
-    UpdateAppearance();
-    action = kxGraphicAndValuesModified;
 }
 
 void KxSwitch3::UpdateAppearance() {

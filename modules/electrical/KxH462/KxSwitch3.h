@@ -3,9 +3,9 @@
 #pragma once
 
 #include "framework/graphics/KxBox.h"
-#include "framework/parts/KxSwitch.h"
+#include "framework/parts/KxMomentarySwitch.h"
 
-class KxSwitch3 : public KxSwitch {
+class KxSwitch3 : public KxMomentarySwitch {
 public:
     KxSwitch3(KxGraphicObject* owner, int drawFlags);
 
@@ -13,11 +13,6 @@ public:
     int SetColor(int index) override;
     void DrawGeometry(int mode) override;
     void BuildGeometry() override;
-    // Pressed; the view keeps the button in hand and sends it the release.
-    void OnButtonDown(int flags, const POINT& screen, const KxPoint3D& hit, const KxUIntArray& pickPath,
-                      std::string& action, int windowKind) override;
-    // Released, unless the control key is held.
-    void OnButtonUp(int flags, const KxPoint3D& hit, std::string& action) override;
     // The cap sits down in its collar while pressed.
     void UpdateAppearance() override;
 

@@ -20,6 +20,7 @@ constexpr int kCoilMinus = 6;
 constexpr int kCommon1 = 1;
 constexpr int kNc1 = 5;
 constexpr int kNo1 = 7;
+constexpr int kNo2 = 8;
 constexpr int kCommon2 = 2;
 constexpr int kNc2 = 4;
 constexpr int kCommon3 = 9;

@@ -1,8 +1,8 @@
 #include "KxH423.h"
 #include "KxCutViewH423.h"
 #include "KxH423Ids.h"
-#include "KxP8612.h"
 #include "KxReliefValve.h"
+#include "framework/fittings/KxP8612.h"
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/parts/KxTerminalHydM.h"

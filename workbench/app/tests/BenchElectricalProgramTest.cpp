@@ -25,9 +25,8 @@ constexpr UINT kStationCommand = 40021;
 constexpr UINT kRelayCommand = 40023;
 constexpr UINT kTimerCommand = 40024;
 constexpr UINT kLampsCommand = 40025;
-// Where the parts stand in their device's frame: the switch's rocker, the NO button's cap and the
-// upper lamp's lens, each at its top.
-const KxPoint3D kSwitchTop(-1.5, 44.5, 100.0, 0.0);
+// Where the parts stand in their device's frame: the NO button's cap and the upper lamp's lens, each
+// at its top.
 const KxPoint3D kButtonTop(-1.0, 30.0, 59.5, 0.0);
 const KxPoint3D kLampTop(-1.0, 30.0, 59.5, 0.0);
 const KxPoint3D kDisplayTop(0.0, 0.0, 107.9, 0.0);
@@ -98,7 +97,7 @@ protected:
     }
 
     void ClickSwitch() {
-        const auto rocker = PartNear(m_supply, kPowerSwitch, kSwitchTop);
+        const auto rocker = PartNear(m_supply, kPowerSwitch, kSupplySwitchTop);
         ASSERT_TRUE(rocker) << "the supply's switch does not show";
         Click(*rocker);
     }

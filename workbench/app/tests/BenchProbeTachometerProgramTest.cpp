@@ -27,9 +27,8 @@ constexpr int kProbeB = 2;
 constexpr UINT kSelector = 3;
 constexpr int kVoltage = 0;
 constexpr int kContinuity = 1;
-// Where the parts stand in their component's frame: the supply's rocker, the selector's knob and the
-// probe's LED, each at its top; the motor's flywheel face; the middle of the tachometer's display.
-const KxPoint3D kSwitchTop(-1.5, 44.5, 100.0, 0.0);
+// Where the parts stand in their component's frame: the selector's knob and the probe's LED, each at
+// its top; the motor's flywheel face; the middle of the tachometer's display.
 const KxPoint3D kSelectorTop(0.0, -27.0, 48.0, 0.0);
 const KxPoint3D kLedTop(0.0, 6.5, 74.5, 0.0);
 const KxPoint3D kFlywheelFace(8.0, -89.6, 95.5, 0.0);
@@ -158,7 +157,7 @@ TEST_F(BenchProbeTachometer,
     Wire(m_probe, kProbeB, m_supply, electrical::kMinus);
     const QImage dark = Grab();
     EXPECT_EQ(Function(), kVoltage);
-    ClickPart(m_supply, electrical::kPowerSwitch, kSwitchTop);
+    ClickPart(m_supply, electrical::kPowerSwitch, kSupplySwitchTop);
     EXPECT_TRUE(WaitFor([&] { return LedLit(dark); })) << "the supply is on";
     Shoot("probe-lit");
     ClickPart(m_probe, kSelector, kSelectorTop);

@@ -338,6 +338,12 @@ void BenchProgram::LookAtFront(const KxPoint3D& spot, double distance) {
          KxPoint3D(spot.x, spot.y, 450.0, 1.0), 1.0);
 }
 
+void BenchProgram::LookFromAbove() {
+    Look(KxPoint3D(kOverview.x + 0.1 * kOverviewDistance, kOverview.y - 0.25 * kOverviewDistance,
+                   1.3 * kOverviewDistance, 1.0),
+         KxPoint3D(kOverview.x, kOverview.y, 450.0, 1.0), 1.0);
+}
+
 QImage BenchProgram::Grab() const {
     return View().grabFramebuffer();
 }

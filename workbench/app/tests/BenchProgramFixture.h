@@ -62,6 +62,8 @@ inline const KxPoint3D kValveSpot(400.0, 5850.0, 0.0, 1.0);
 inline const KxPoint3D kCylinderSpot(300.0, 6150.0, 0.0, 1.0);
 inline const KxPoint3D kOverview(-150.0, 6000.0, 0.0, 1.0);
 constexpr double kOverviewDistance = 1700.0;
+// The DC power supply's rocker, at its top in the supply's frame.
+inline const KxPoint3D kSupplySwitchTop(-1.5, 44.5, 100.0, 0.0);
 
 // The power unit's parts as its pick names them, and its terminals.
 constexpr int kUnitReturnPort = 1;
@@ -160,6 +162,8 @@ protected:
     // The camera in front of a spot on the floor, a little to its right and high, as a user turns it
     // to work on what stands there.
     void LookAtFront(const KxPoint3D& spot, double distance);
+    // The bench from high above its front, steep enough to see a valve's ports behind its solenoids.
+    void LookFromAbove();
     // The view's picture as it is painted now.
     QImage Grab() const;
     // The meter window of a component, opened from its context menu at the point; null when the

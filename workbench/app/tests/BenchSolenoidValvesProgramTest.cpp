@@ -30,9 +30,7 @@ constexpr int kRodEndPort = 1;
 constexpr int kCapEndPort = 2;
 constexpr int kRod = 3;
 constexpr double kStroke = 101.6;
-// Where the parts stand in their device's frame: the supply's rocker and the NO button's cap, each
-// at its top.
-const KxPoint3D kSwitchTop(-1.5, 44.5, 100.0, 0.0);
+// Where the NO button's cap stands in its station's frame, at its top.
 const KxPoint3D kButtonTop(-1.0, 30.0, 59.5, 0.0);
 // The supply, the valve and the stations in a row along the front of the table, the cylinder behind.
 constexpr double kRowY = 5850.0;
@@ -88,14 +86,6 @@ protected:
         }
     }
 
-    // The bench from high above its front, steep enough to see the valve's T and P ports behind its
-    // solenoids.
-    void LookFromAbove() {
-        Look(KxPoint3D(kOverview.x + 0.1 * kOverviewDistance, kOverview.y - 0.25 * kOverviewDistance,
-                       1.3 * kOverviewDistance, 1.0),
-             KxPoint3D(kOverview.x, kOverview.y, 450.0, 1.0), 1.0);
-    }
-
     // Over the row of devices, close enough for the jacks to show a dozen pixels wide.
     void LookClose() {
         KxPoint3D base;
@@ -108,7 +98,7 @@ protected:
     void SwitchOn() {
         ToggleSwitch(m_unit);
         LookClose();
-        const auto rocker = PartNear(m_supply, electrical::kPowerSwitch, kSwitchTop);
+        const auto rocker = PartNear(m_supply, electrical::kPowerSwitch, kSupplySwitchTop);
         ASSERT_TRUE(rocker) << "the supply's switch does not show";
         Click(*rocker);
     }

@@ -1,4 +1,4 @@
-// The relief valve's name plate: five boxes, 120 wide.
+// The name plate of the relief valve and the limit switch assembly: five boxes, 120 wide.
 #pragma once
 
 #include "framework/fittings/KxPlate.h"

@@ -1,4 +1,4 @@
-#include "KxP8612.h"
+#include "framework/fittings/KxP8612.h"
 
 namespace {
 
