@@ -1,7 +1,7 @@
-// The cut-away windows of the lever valve and the cylinder on the running bench: the power unit
-// feeding the lever valve, the valve driving the 3.81-cm cylinder, and "Cutaway View" chosen from the
-// valve's and the cylinder's context menus. The valve's window shows the routes of the lever's
-// position, the cylinder's the piston moving with the rod.
+// The cut-away windows of the power unit, the lever valve and the cylinder on the running bench: the
+// power unit feeding the lever valve, the valve driving the 3.81-cm cylinder, and "Cutaway View"
+// chosen from each one's context menu. The unit's window turns its gears while the pump runs, the
+// valve's shows the routes of the lever's position, the cylinder's the piston moving with the rod.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include <QTest>
@@ -12,6 +12,7 @@
 namespace benchtest {
 namespace {
 
+const QString kUnitTitle = "Power Unit - H414";
 const QString kValveTitle = "Directional Control Valve - H417";
 const QString kCylinderTitle = "3.81-cm (1.5-in) Bore Cylinder - H447";
 // The piston's colour in the cylinder's window.
@@ -109,6 +110,32 @@ TEST_F(BenchCutAwaysPower, TheLeverValvesAndTheCylindersWindowsFollowTheLever) {
     KeepShot(*cylinder, "cylinder-retracting");
     EXPECT_GT(ChangedPixels(extending, valve->grab().toImage(), valve->rect()), 500)
         << "the spool and the routes look the same in both positions";
+}
+
+} // namespace
+} // namespace benchtest
+
+namespace benchtest {
+namespace {
+
+TEST_F(BenchCutAwaysPower, ThePowerUnitsWindowTurnsItsGearsAndShowsTheReliefFlowWhileThePumpRuns) {
+    LookAtFront(kOverview, kOverviewDistance);
+    m_unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
+    ASSERT_TRUE(m_unit.GetUnknown());
+    LocateSwitch(m_unit);
+    QWidget* window = OpenCutAway(m_unit, kUnitTitle);
+    ASSERT_NE(window, nullptr) << "no window for the unit";
+    // Switched off: nothing moves.
+    EXPECT_FALSE(HasArrows(*window));
+
+    // Running with P unlinked: the whole flow goes over the relief valve at the setting.
+    ToggleSwitch(m_unit);
+    EXPECT_TRUE(WaitFor(
+        [&] { return HasArrows(*window) && HasPixel(window->grab().toImage(), Pressurised); }, 20000))
+        << "no flow or no pressure shows";
+    KeepShot(*window, "power-unit");
+    const QImage before = window->grab().toImage();
+    EXPECT_TRUE(WaitFor([&] { return window->grab().toImage() != before; }, 5000)) << "the gears stand still";
 }
 
 } // namespace
