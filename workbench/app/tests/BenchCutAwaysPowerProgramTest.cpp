@@ -1,7 +1,7 @@
-// The cut-away windows of the power unit, the lever valve and the cylinder on the running bench: the
-// power unit feeding the lever valve, the valve driving the 3.81-cm cylinder, and "Cutaway View"
-// chosen from each one's context menu. The unit's window turns its gears while the pump runs, the
-// valve's shows the routes of the lever's position, the cylinder's the piston moving with the rod.
+// The cut-away windows of the power unit, the lever valve, the cylinder and the motor on the running
+// bench, each opened by "Cutaway View" from its context menu: the unit's window turns its gears
+// while the pump runs, the valve's shows the routes of the lever's position, the cylinder's the
+// piston moving with the rod, the motor's its gears turning with the oil through it.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include <QTest>
@@ -14,13 +14,17 @@ namespace {
 
 const QString kUnitTitle = "Power Unit - H414";
 const QString kValveTitle = "Directional Control Valve - H417";
+const QString kMotorTitle = "Hydraulic Motor - H450";
+// The motor's ports.
+constexpr int kMotorA = 1;
+constexpr int kMotorB = 2;
 const QString kCylinderTitle = "3.81-cm (1.5-in) Bore Cylinder - H447";
 // The piston's colour in the cylinder's window.
 constexpr QRgb kPiston = 0xFF678282;
 
 class BenchCutAwaysPower : public BenchProgram {
 protected:
-    BenchCutAwaysPower() : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH417.so", "KxH447.so"}) {}
+    BenchCutAwaysPower() : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH417.so", "KxH447.so", "KxH450.so"}) {}
 
     void TearDown() override {
         m_unit = m_valve = m_cylinder = KxCOMObject();
@@ -134,6 +138,27 @@ TEST_F(BenchCutAwaysPower, ThePowerUnitsWindowTurnsItsGearsAndShowsTheReliefFlow
         [&] { return HasArrows(*window) && HasPixel(window->grab().toImage(), Pressurised); }, 20000))
         << "no flow or no pressure shows";
     KeepShot(*window, "power-unit");
+    const QImage before = window->grab().toImage();
+    EXPECT_TRUE(WaitFor([&] { return window->grab().toImage() != before; }, 5000)) << "the gears stand still";
+}
+
+
+TEST_F(BenchCutAwaysPower, TheMotorsWindowTurnsItsGearsWithTheOilThroughIt) {
+    LookAtFront(kOverview, kOverviewDistance);
+    m_unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
+    LocateSwitch(m_unit);
+    const KxCOMObject table = PlaceTable(kTableSpot);
+    const KxCOMObject motor = PlaceOnTable(kMotorCommand, table, kValveSpot.x, kValveSpot.y);
+    ASSERT_TRUE(m_unit.GetUnknown() && table.GetUnknown() && motor.GetUnknown());
+    ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, motor, kMotorA).GetUnknown());
+    ASSERT_TRUE(ConnectHose(motor, kMotorB, m_unit, kUnitReturnPort).GetUnknown());
+    QWidget* window = OpenCutAway(motor, kMotorTitle);
+    ASSERT_NE(window, nullptr) << "no window for the motor";
+    ToggleSwitch(m_unit);
+    EXPECT_TRUE(WaitFor(
+        [&] { return HasArrows(*window) && HasPixel(window->grab().toImage(), Pressurised); }, 20000))
+        << "no flow or no pressure shows";
+    KeepShot(*window, "motor");
     const QImage before = window->grab().toImage();
     EXPECT_TRUE(WaitFor([&] { return window->grab().toImage() != before; }, 5000)) << "the gears stand still";
 }
