@@ -75,6 +75,17 @@ protected:
         return -1;
     }
 
+    // The window shows pressure and flow arrows, its picture is kept, and it goes on changing as the
+    // gears turn.
+    void ExpectTurning(QWidget& window, const std::string& shot) {
+        EXPECT_TRUE(WaitFor(
+            [&] { return HasArrows(window) && HasPixel(window.grab().toImage(), Pressurised); }, 20000))
+            << "no flow or no pressure shows";
+        KeepShot(window, shot);
+        const QImage before = window.grab().toImage();
+        EXPECT_TRUE(WaitFor([&] { return window.grab().toImage() != before; }, 5000)) << "the gears stand still";
+    }
+
     KxCOMObject m_unit;
     KxCOMObject m_valve;
     KxCOMObject m_cylinder;
@@ -134,12 +145,7 @@ TEST_F(BenchCutAwaysPower, ThePowerUnitsWindowTurnsItsGearsAndShowsTheReliefFlow
 
     // Running with P unlinked: the whole flow goes over the relief valve at the setting.
     ToggleSwitch(m_unit);
-    EXPECT_TRUE(WaitFor(
-        [&] { return HasArrows(*window) && HasPixel(window->grab().toImage(), Pressurised); }, 20000))
-        << "no flow or no pressure shows";
-    KeepShot(*window, "power-unit");
-    const QImage before = window->grab().toImage();
-    EXPECT_TRUE(WaitFor([&] { return window->grab().toImage() != before; }, 5000)) << "the gears stand still";
+    ExpectTurning(*window, "power-unit");
 }
 
 
@@ -155,12 +161,7 @@ TEST_F(BenchCutAwaysPower, TheMotorsWindowTurnsItsGearsWithTheOilThroughIt) {
     QWidget* window = OpenCutAway(motor, kMotorTitle);
     ASSERT_NE(window, nullptr) << "no window for the motor";
     ToggleSwitch(m_unit);
-    EXPECT_TRUE(WaitFor(
-        [&] { return HasArrows(*window) && HasPixel(window->grab().toImage(), Pressurised); }, 20000))
-        << "no flow or no pressure shows";
-    KeepShot(*window, "motor");
-    const QImage before = window->grab().toImage();
-    EXPECT_TRUE(WaitFor([&] { return window->grab().toImage() != before; }, 5000)) << "the gears stand still";
+    ExpectTurning(*window, "motor");
 }
 
 } // namespace
