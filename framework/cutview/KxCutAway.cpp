@@ -37,6 +37,7 @@ void KxCutAway::Store(KxMemoryArchive& archive) const {
 void KxCutAway::Load(KxMemoryArchive& archive) {
     int32_t shown = 0;
     archive.ReadInt(shown);
+    if (shown != 0 && shown != 1) throw "Unknown file format!";
     if (shown != 1) return;
     // A record that fails part way leaves a view made but no window opened from it.
     if (m_owned) {

@@ -41,7 +41,8 @@ public:
 
     // The window flag (1 once the view exists) and then the view's window state.
     void Store(KxMemoryArchive& archive) const;
-    // The same, read: a flag of 1 makes the view and restores its window.
+    // The same, read: a flag of 1 makes the view and restores its window; a flag other than 0 and 1
+    // throws the text "Unknown file format!".
     void Load(KxMemoryArchive& archive);
 
 private:

@@ -14,9 +14,10 @@ HATCH_PITCH = 8
 
 
 class Section:
-    def __init__(self, width, height):
+    def __init__(self, width, height, edge=EDGE):
         self.width = width
         self.height = height
+        self.edge = edge
         self.kind = [[PAPER] * width for _ in range(height)]
 
     def _fill(self, points, kind):
@@ -70,7 +71,7 @@ class Section:
             for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                 nx, ny = x + dx, y + dy
                 if not (0 <= nx < self.width and 0 <= ny < self.height) or self.kind[ny][nx] != kind:
-                    return EDGE
+                    return self.edge
             along = x + y if kind == BODY else x - y
             if along % HATCH_PITCH == 0:
                 return HATCH[kind]

@@ -1,4 +1,5 @@
 #include "KxH414.h"
+#include "KxCutViewH414.h"
 #include "KxH414Ids.h"
 #include "KxH414Parts.h"
 #include "KxP8206.h"
@@ -37,7 +38,8 @@ template <class T> T* KxH414::Own(Piece piece, std::unique_ptr<T> object) {
     return raw;
 }
 
-KxH414::KxH414(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
+KxH414::KxH414(KxEquipment* owner, int drawFlags)
+    : KxModelHyd(owner), m_cutAway([] { return std::make_unique<KxCutViewH414>(); }) {
     m_drawFlags = drawFlags;
     m_typeName = kModelName;
     m_toolTipTitle = IDS_TITLE;
@@ -95,6 +97,11 @@ KxH414::~KxH414() = default;
 void KxH414::SetName(const std::string& name) {
     KxModelHyd::SetName(name);
     m_reliefKnob->SetTitle(name);
+    m_cutAway.SetInstanceName(name);
+}
+
+void KxH414::OnCommand(int command, std::string& result) {
+    if (!m_cutAway.OnCommand(command, m_instanceName)) KxModelHyd::OnCommand(command, result);
 }
 
 // Only the floor takes the unit as a whole; lines link to its ports.
@@ -127,12 +134,11 @@ void KxH414::SerializeState(KxMemoryArchive& archive, bool storing) {
         [this](KxMemoryArchive& from) { LoadState(from); });
 }
 
-// The cut-away view's window flag stays 0 until the unit has a cut-away view.
 void KxH414::StoreState(KxMemoryArchive& archive) {
     archive.WriteInt(kStateVersion);
     m_reliefKnob->SerializeState(archive, true);
     m_powerSwitch->SerializeState(archive, true);
-    archive.WriteInt(0);
+    m_cutAway.Store(archive);
     archive.WriteDouble(m_lift);
     archive.WriteDouble(m_lastSetting);
 }
@@ -143,10 +149,7 @@ void KxH414::LoadState(KxMemoryArchive& archive) {
     if (version != kStateVersion) throw "Unknown file format!";
     m_reliefKnob->SerializeState(archive, false);
     m_powerSwitch->SerializeState(archive, false);
-    int32_t windowShown = 0;
-    archive.ReadInt(windowShown);
-    // No cut-away view opens yet: its record is read through so that what follows it is found.
-    if (windowShown == 1) KxCutView::SkipState(archive);
+    m_cutAway.Load(archive);
     double lift = 0.0;
     double lastSetting = 0.0;
     archive.ReadDouble(lift).ReadDouble(lastSetting);

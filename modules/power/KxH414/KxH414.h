@@ -7,6 +7,7 @@
 // relief-path flow, which the unit always owns. Pressures in psi, flows in L/min.
 #pragma once
 
+#include "framework/cutview/KxCutAway.h"
 #include "framework/equipment/KxModelHyd.h"
 
 #include <array>
@@ -66,6 +67,7 @@ public:
 
     void Draw(int mode) override;
     void SetName(const std::string& name) override;
+    void OnCommand(int command, std::string& result) override;
     int AcceptsTerminalType(int type) override;
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void ResetNodes(int domain, int& nextNode) override;
@@ -84,6 +86,7 @@ public:
     double GetLift() const { return m_lift; }
     double GetLastSetting() const { return m_lastSetting; }
     int GetReliefNode() const { return m_reliefNode; }
+    const KxCutAway& GetCutAway() const { return m_cutAway; }
     KxSwitch0& GetPowerSwitch() const { return *m_powerSwitch; }
     KxReliefValveH414& GetReliefKnob() const { return *m_reliefKnob; }
     const KxGraphicObject& GetPiece(Piece piece) const { return *m_pieces.at(piece); }
@@ -97,6 +100,8 @@ private:
     void UpdateLift();
     void PrepareFrontPanel();
     void StoreState(KxMemoryArchive& archive);
+    // Gives a shown cut-away window the flows, the pressure, the switch and the knob of a solution.
+    void ShowInCutAway(const KxVector& x);
     void LoadState(KxMemoryArchive& archive);
     // The two rows of the relief path for the pressure difference dp over the valve.
     void AppendReliefRow(bool on, double dp, double qR, int nT, int nP, KxMatrix* jacobian,
@@ -110,6 +115,7 @@ private:
     KxP8206* m_liftingAttachment = nullptr;
     KxSwitch0* m_powerSwitch = nullptr;
     KxReliefValveH414* m_reliefKnob = nullptr;
+    KxCutAway m_cutAway;
     KxP8227* m_frontPanel = nullptr;
 
     // The lift the pieces were last laid out for, and the body's current lift (101.6 minus the

@@ -1,8 +1,10 @@
 // The power unit in the fluid network: its numbering, its three equations and its integration step.
 #include "KxH414.h"
+#include "KxCutViewH414.h"
 #include "KxReliefValveH414.h"
 #include "KxSwitch0.h"
 
+#include "framework/cutview/KxCutViewHolder.h"
 #include "framework/hydraulics/KxHydraulics.h"
 #include "framework/parts/KxTerminalHydM.h"
 
@@ -119,5 +121,26 @@ void KxH414::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
         flags |= kxSolve;
         m_lastSetting = s;
     }
+    ShowInCutAway(x);
     KxEquipment::Integrate(domain, x, dt, flags, changed);
+}
+
+void KxH414::ShowInCutAway(const KxVector& x) {
+    auto* view = m_cutAway.Shown<KxCutViewH414>();
+    if (!view) return;
+    const bool on = m_powerSwitch->GetState() == 1;
+    // Without a line at P the pump's whole flow goes over the relief valve at its setting.
+    const bool lineAtP = m_pressurePort->GetNode(kxFlowNode) != -1;
+    const double delivered = on ? pumpFlow : stoppedFlow;
+    double pressure = 0.0;
+    if (on) pressure = lineAtP ? At(x, m_pressurePort->GetNode(kxPressureNode)) : m_lastSetting.load();
+    const double relief = !lineAtP ? delivered : m_reliefNode == -1 ? 0.0 : At(x, m_reliefNode);
+    view->SetReturnFlow(static_cast<float>(FlowOut(*m_returnPort, x)));
+    view->SetPressureLineFlow(static_cast<float>(FlowOut(*m_pressurePort, x)));
+    view->SetPressure(KxWholePsi(pressure));
+    view->SetReliefFlow(static_cast<float>(relief));
+    view->SetPumpFlow(static_cast<float>(delivered));
+    view->SetMotorRunning(on ? 1 : 0);
+    view->SetKnob(static_cast<float>(m_reliefKnob->GetValue(0)));
+    view->SetDataChanged(true);
 }

@@ -9,12 +9,16 @@
 #define IDS_TITLE 9
 #define IDS_KNOB_TITLE 10
 #define IDS_KNOB_CAPTION 11
+#define IDS_LABEL_T 12
+#define IDS_LABEL_P 13
 
 #define IDR_CONTEXT_MENU 131
 #define IDR_EQUIPMENT_MENU 1001
 #define IDR_FRONT_PANEL 150
 // The catalogue picture, at the id every model's GetBitmap loads.
 #define IDB_CATALOGUE 144
+#define IDB_CUTAWAY 147
+#define IDD_CUTAWAY 148
 
 #define ID_POWER_UNIT 40001
 #define ID_DELETE 42001

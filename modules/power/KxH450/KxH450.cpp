@@ -1,4 +1,5 @@
 #include "KxH450.h"
+#include "KxCutViewH450.h"
 #include "KxFlyWheel.h"
 #include "KxH450Ids.h"
 #include "KxH450Parts.h"
@@ -63,7 +64,8 @@ KxH450::KxH450(KxEquipment* owner, int drawFlags)
       m_fittings(KxMakeEach<KxP8290, 2>(this, drawFlags)), m_bosses(KxMakeEach<KxP8220, 2>(this, drawFlags)),
       m_plate(std::make_unique<KxP8633>(this, drawFlags)),
       m_bracket(std::make_unique<KxP8304>(this, drawFlags)),
-      m_body(std::make_unique<KxHydraulicMotor>(this, drawFlags)) {
+      m_body(std::make_unique<KxHydraulicMotor>(this, drawFlags)),
+      m_cutAway([] { return std::make_unique<KxCutViewH450>(); }) {
     m_drawFlags = drawFlags;
     SetTerminal(portA, m_ports[portA].get());
     SetTerminal(portB, m_ports[portB].get());
@@ -121,6 +123,15 @@ int KxH450::CanAttachComponent(KxCOMObject& other, const KxPoint3D&, int& part) 
     return CanAttachAtTerminal(kFlywheelNumber, other, part);
 }
 
+void KxH450::SetName(const std::string& name) {
+    KxModelHyd::SetName(name);
+    m_cutAway.SetInstanceName(name);
+}
+
+void KxH450::OnCommand(int command, std::string& result) {
+    if (!m_cutAway.OnCommand(command, m_instanceName)) KxModelHyd::OnCommand(command, result);
+}
+
 // A record that cannot be read leaves the motor as it was.
 void KxH450::SerializeState(KxMemoryArchive& archive, bool storing) {
     if (storing) {
@@ -132,9 +143,10 @@ void KxH450::SerializeState(KxMemoryArchive& archive, bool storing) {
         [this](KxMemoryArchive& from) { LoadState(from); });
 }
 
-// The window flag stays 0 until the motor has its cut-away view.
 void KxH450::StoreState(KxMemoryArchive& archive) const {
-    archive.WriteInt(kStateVersion).WriteInt(0).WriteInt(0);
+    archive.WriteInt(kStateVersion);
+    m_cutAway.Store(archive);
+    archive.WriteInt(0);
     archive.WriteDouble(m_storedPressure[portA]).WriteDouble(m_storedPressure[portB]);
     archive.WriteDouble(m_speed).WriteDouble(m_flywheelAngle).WriteDouble(m_stepRevolutions);
 }
@@ -145,10 +157,7 @@ void KxH450::LoadState(KxMemoryArchive& archive) {
     int32_t version = 0;
     archive.ReadInt(version);
     if (version != kStateVersion) throw "Unknown file format!";
-    int32_t windowShown = 0;
-    archive.ReadInt(windowShown);
-    if (windowShown != 0 && windowShown != 1) throw "Unknown file format!";
-    if (windowShown == 1) KxCutView::SkipState(archive);
+    m_cutAway.Load(archive);
     int32_t reserved = 0;
     double pressureA = 0.0;
     double pressureB = 0.0;

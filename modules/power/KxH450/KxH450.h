@@ -12,6 +12,7 @@
 // written by the worker (and by a restore) and read by both: atomics.
 #pragma once
 
+#include "framework/cutview/KxCutAway.h"
 #include "framework/equipment/KxModelHyd.h"
 
 #include <array>
@@ -59,6 +60,9 @@ public:
 
     double GetSpeed() const { return m_speed.load(); }
     double GetFlywheelAngle() const { return m_flywheelAngle.load(); }
+    const KxCutAway& GetCutAway() const { return m_cutAway; }
+    void SetName(const std::string& name) override;
+    void OnCommand(int command, std::string& result) override;
     double GetStepRevolutions() const { return m_stepRevolutions.load(); }
     double GetStoredPressure(Terminal port) const { return m_storedPressure.at(port).load(); }
     KxTerminalHydM& GetPort(Terminal port) const { return *m_ports.at(port); }
@@ -84,6 +88,7 @@ private:
 
     std::atomic<double> m_speed{0.0};
     std::atomic<double> m_flywheelAngle{0.0};
+    KxCutAway m_cutAway;
     std::atomic<double> m_stepRevolutions{0.0};
     std::array<std::atomic<double>, 2> m_storedPressure{};
     // User interface thread.

@@ -2,7 +2,9 @@
 // the rows of an unlinked port, the speed the solved flow gives, and the flywheel's turn.
 #include "KxFlyWheel.h"
 #include "KxH450.h"
+#include "KxCutViewH450.h"
 
+#include "framework/cutview/KxCutViewHolder.h"
 #include "framework/hydraulics/KxHydraulics.h"
 #include "framework/parts/KxTerminalHydM.h"
 
@@ -106,6 +108,13 @@ void KxH450::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
     const double angle = std::fmod(m_flywheelAngle + speed * kFullTurn * dt / kMinuteInMs, kFullTurn);
     m_flywheelAngle = angle;
     m_flywheel->SetRotation(angle);
+    if (auto* view = m_cutAway.Shown<KxCutViewH450>()) {
+        view->SetPressure1(KxWholePsi(pA));
+        view->SetPressure2(KxWholePsi(pB));
+        view->SetFlow(static_cast<float>(FlowOut(*m_ports[portA], x)));
+        view->SetSpeed(static_cast<float>(speed));
+        view->SetDataChanged(true);
+    }
     KxModelHyd::Integrate(domain, x, dt, flags, changed);
 }
 

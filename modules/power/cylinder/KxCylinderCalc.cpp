@@ -357,6 +357,7 @@ void KxCylinderModel::Integrate(int domain, const KxVector& x, double dt, int& f
     const bool arrived = (m_retractLimit != previous && position == m_retractLimit) ||
                          (m_extendLimit != previous && position == m_extendLimit);
     if (position != previous && arrived) flags |= kxSolve;
+    ShowInCutAway();
     KxModelHyd::Integrate(domain, x, dt, flags, changed);
 }
 

@@ -39,6 +39,11 @@ struct KxCylinderData {
     double plateX;
     // Where the two magnet slots start.
     Triple magnetHome;
+    // The cut-away window's section: how far it lies left of the wider bore's, how much narrower its
+    // bore is on each side, and the width of its picture.
+    int cutAwayShift;
+    int cutAwayNarrowing;
+    int cutAwayWidth;
 };
 
 // Shared by both bores.
@@ -55,6 +60,8 @@ inline constexpr int rodEndPortNameId = 4;
 inline constexpr int contextMenuId = 101;
 inline constexpr int equipmentMenuId = 1001;
 inline constexpr int catalogueBitmapId = 130;
+inline constexpr int cutAwayBitmapId = 131;
+inline constexpr int cutAwayTemplateId = 107;
 
 } // namespace kxcylinder
 
@@ -76,6 +83,9 @@ inline constexpr KxCylinderData kxCylinderH447{
     .capEndPortX = -160.75,
     .plateX = 34.75,
     .magnetHome = {-30.0, -40.0, 121.0},
+    .cutAwayShift = 0,
+    .cutAwayNarrowing = 0,
+    .cutAwayWidth = 397,
 };
 
 // The 2.54-cm (1-in) bore.
@@ -96,4 +106,7 @@ inline constexpr KxCylinderData kxCylinderH444{
     .capEndPortX = -163.5,
     .plateX = 32.0,
     .magnetHome = {-33.0, -40.0, 117.0},
+    .cutAwayShift = 3,
+    .cutAwayNarrowing = 3,
+    .cutAwayWidth = 365,
 };

@@ -1,9 +1,9 @@
 #include "KxCylinderModel.h"
+#include "KxCutViewCylinder.h"
 #include "KxCylinderParts.h"
 #include "KxShaft.h"
 
 #include "framework/core/KxMemoryArchive.h"
-#include "framework/cutview/KxCutView.h"
 #include "framework/fittings/KxP8297.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/parts/KxTerminalMagnetic.h"
@@ -72,7 +72,7 @@ double WithinStroke(double position) {
 } // namespace
 
 KxCylinderModel::KxCylinderModel(KxEquipment* owner, int drawFlags, const KxCylinderData& data)
-    : KxModelHyd(owner), m_data(data) {
+    : KxModelHyd(owner), m_data(data), m_cutAway([&data] { return std::make_unique<KxCutViewCylinder>(data); }) {
     m_drawFlags = drawFlags;
     m_body.reset(data.createBody(this, drawFlags));
     for (auto& port : m_ports)
@@ -132,6 +132,26 @@ void KxCylinderModel::GetBitmap(KxBitmap& bitmap) {
 }
 
 // While the rod is coupled the cylinder hangs on it and cannot be turned.
+void KxCylinderModel::SetName(const std::string& name) {
+    KxModelHyd::SetName(name);
+    m_cutAway.SetInstanceName(name);
+}
+
+void KxCylinderModel::OnCommand(int command, std::string& result) {
+    if (!m_cutAway.OnCommand(command, m_instanceName)) KxModelHyd::OnCommand(command, result);
+}
+
+void KxCylinderModel::ShowInCutAway() const {
+    auto* view = m_cutAway.Shown<KxCutViewCylinder>();
+    if (!view) return;
+    view->SetRodPosition(static_cast<int>(m_rodPosition));
+    view->SetCapEndFlow(static_cast<float>(m_capEndFlow.load()));
+    view->SetRodEndFlow(static_cast<float>(m_rodEndFlow.load()));
+    view->SetCapEndPressure(static_cast<int>(m_heldCapEndPressure.load()));
+    view->SetRodEndPressure(static_cast<int>(m_heldRodEndPressure.load()));
+    view->SetDataChanged(true);
+}
+
 void KxCylinderModel::GetMenu(int kind, std::unique_ptr<pf::Menu>& menu) {
     KxModelHyd::GetMenu(kind, menu);
     if (IsChildPart(GetActivePart()) || !m_rod->IsLinked() || !menu) return;
@@ -258,7 +278,7 @@ void KxCylinderModel::SerializeState(KxMemoryArchive& archive, bool storing) {
 
 void KxCylinderModel::StoreState(KxMemoryArchive& archive) const {
     archive.WriteInt(kStateVersion);
-    archive.WriteInt(0);
+    m_cutAway.Store(archive);
     archive.WriteDouble(m_heldRodEndPressure).WriteDouble(m_heldCapEndPressure);
     archive.WriteInt(m_stopState);
     archive.WriteDouble(m_previousPosition).WriteDouble(m_rodPosition);
@@ -268,11 +288,7 @@ void KxCylinderModel::LoadState(KxMemoryArchive& archive) {
     int32_t version = 0;
     archive.ReadInt(version);
     if (version != kStateVersion) throw "Unknown file format!";
-    int32_t cutAwayShown = 0;
-    archive.ReadInt(cutAwayShown);
-    // Until the cylinder has its cut-away view the record is read through, so that what follows it is
-    // found.
-    if (cutAwayShown) KxCutView::SkipState(archive);
+    m_cutAway.Load(archive);
     double heldRodEnd = 0.0;
     double heldCapEnd = 0.0;
     int32_t stopState = 0;

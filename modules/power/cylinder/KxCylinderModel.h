@@ -14,6 +14,7 @@
 
 #include "KxCylinderData.h"
 
+#include "framework/cutview/KxCutAway.h"
 #include "framework/equipment/KxModelHyd.h"
 
 #include <array>
@@ -43,6 +44,8 @@ public:
 
     // Identity, picture, menus and placement.
     void GetBitmap(KxBitmap& bitmap) override;
+    void SetName(const std::string& name) override;
+    void OnCommand(int command, std::string& result) override;
     void GetMenu(int kind, std::unique_ptr<pf::Menu>& menu) override;
     int AcceptsTerminalType(int type) override;
     void GetFootprint(RECT& rect) override;
@@ -92,6 +95,7 @@ public:
     double GetCapEndFlow() const { return m_capEndFlow; }
     double GetRodEndFlow() const { return m_rodEndFlow; }
     bool HasNewSolution() const { return m_newSolution; }
+    const KxCutAway& GetCutAway() const { return m_cutAway; }
 
     KxShaft0& GetRod() const { return *m_rod; }
     KxTerminalHydM& GetPort(Terminal port) const { return *m_ports.at(port); }
@@ -114,6 +118,8 @@ private:
     // The rod speed in cm/min the solved flows give, positive while extending.
     double SpeedOf(double capEndFlow, double rodEndFlow) const;
     void StoreState(KxMemoryArchive& archive) const;
+    // Pushes the rod position, the flows and the pressures into a shown cut-away window.
+    void ShowInCutAway() const;
     void LoadState(KxMemoryArchive& archive);
 
     const KxCylinderData& m_data;
@@ -125,6 +131,7 @@ private:
     std::unique_ptr<KxP8486> m_plate;
     std::unique_ptr<KxTerminalVirtualF> m_camZone;
     std::array<std::unique_ptr<KxTerminalMagnetic>, 2> m_magnetSlots;
+    KxCutAway m_cutAway;
 
     std::atomic<double> m_rodPosition{0.0};
     std::atomic<double> m_previousPosition{0.0};

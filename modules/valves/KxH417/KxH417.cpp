@@ -1,9 +1,9 @@
 #include "KxH417.h"
+#include "KxCutViewH417.h"
 #include "KxDirectionalValve.h"
 #include "KxH417Ids.h"
 
 #include "framework/core/KxMemoryArchive.h"
-#include "framework/cutview/KxCutView.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxValveBodyParts.h"
 
@@ -71,7 +71,8 @@ KxCloseParam CloseUpView() {
 
 } // namespace
 
-KxH417::KxH417(KxEquipment* owner, int drawFlags) : KxModelHyd(owner) {
+KxH417::KxH417(KxEquipment* owner, int drawFlags)
+    : KxModelHyd(owner), m_cutAway([] { return std::make_unique<KxCutViewH417>(); }) {
     m_drawFlags = drawFlags;
     m_typeName = kModelName;
     m_toolTipTitle = IDS_TITLE;
@@ -129,6 +130,15 @@ int KxH417::PartnerOf(unsigned position, int port) {
     };
     // clang-format on
     return kPartners[position][port];
+}
+
+void KxH417::SetName(const std::string& name) {
+    KxModelHyd::SetName(name);
+    m_cutAway.SetInstanceName(name);
+}
+
+void KxH417::OnCommand(int command, std::string& result) {
+    if (!m_cutAway.OnCommand(command, m_instanceName)) KxModelHyd::OnCommand(command, result);
 }
 
 void KxH417::GetBitmap(KxBitmap& bitmap) {
@@ -203,10 +213,9 @@ void KxH417::SerializeState(KxMemoryArchive& archive, bool storing) {
         [this](KxMemoryArchive& from) { LoadState(from); });
 }
 
-// The window flag stays 0 until the valve has its cut-away view.
 void KxH417::StoreState(KxMemoryArchive& archive) {
     archive.WriteInt(kStateVersion);
-    archive.WriteInt(0);
+    m_cutAway.Store(archive);
     archive.WriteDouble(static_cast<double>(m_lever->GetPosition()));
     for (double pressure : m_lastPressure)
         archive.WriteDouble(pressure);
@@ -216,7 +225,7 @@ void KxH417::StoreState(KxMemoryArchive& archive) {
 // Everything is read before anything changes; a lever position outside 0..2 is damaged data.
 void KxH417::LoadState(KxMemoryArchive& archive) {
     KxReadVersion(archive, kStateVersion);
-    KxCutView::SkipShownState(archive);
+    m_cutAway.Load(archive);
     double storedPosition = 0.0;
     archive.ReadDouble(storedPosition);
     std::array<double, portCount> pressures{};

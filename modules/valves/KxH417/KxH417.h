@@ -3,6 +3,7 @@
 // joins P with B and A with T (2). An open path has no pressure drop.
 #pragma once
 
+#include "framework/cutview/KxCutAway.h"
 #include "framework/equipment/KxModelHyd.h"
 
 #include <array>
@@ -43,6 +44,8 @@ public:
     KxH417(KxEquipment* owner, int drawFlags);
     ~KxH417() override;
 
+    void SetName(const std::string& name) override;
+    void OnCommand(int command, std::string& result) override;
     void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     void OnButtonUp(int flags, const KxPoint3D& hit, std::string& action) override;
@@ -63,6 +66,7 @@ public:
     double GetLastPressure(Port port) const { return m_lastPressure[port]; }
     int GetLastPosition() const { return m_lastPosition; }
     bool HasFreshSolution() const { return m_freshSolution; }
+    const KxCutAway& GetCutAway() const { return m_cutAway; }
 
 private:
     void LayOut();
@@ -70,10 +74,13 @@ private:
     void LoadState(KxMemoryArchive& archive);
     // The lever's part number: after the four ports.
     bool IsLeverActive() const;
+    // Pushes the port pressures and flows and the lever position into a shown cut-away window.
+    void ShowInCutAway(const KxVector& x);
 
     std::array<std::unique_ptr<KxGraphicObject>, pieceCount> m_pieces;
     std::array<KxTerminalHydM*, portCount> m_ports{};
     KxDirectionalValve* m_lever = nullptr;
+    KxCutAway m_cutAway;
 
     // Fluid worker, read by the state record while the calculator is paused.
     std::array<double, portCount> m_lastPressure{};

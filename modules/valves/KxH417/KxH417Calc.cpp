@@ -1,6 +1,7 @@
 // The directional valve in the fluid network: its numbering, its rows for each lever position, the
 // line states through its open paths and the integration step.
 #include "KxDirectionalValve.h"
+#include "KxCutViewH417.h"
 #include "KxH417.h"
 
 #include "framework/hydraulics/KxHydraulics.h"
@@ -80,7 +81,24 @@ void KxH417::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
         if (node != -1) m_lastPressure[k] = At(x, node);
         m_lastPressure[k] = Kept(m_lastPressure[k]);
     }
+    ShowInCutAway(x);
     if (position == m_lastPosition) return;
     m_lastPosition = position;
     m_modified.OrValue(kxSolve);
+}
+
+void KxH417::ShowInCutAway(const KxVector& x) {
+    auto* view = m_cutAway.Shown<KxCutViewH417>();
+    if (!view) return;
+    const auto flow = [&](Port port) { return static_cast<float>(FlowOut(*m_ports[port], x)); };
+    view->SetPressure1(static_cast<int>(m_lastPressure[pressure]));
+    view->SetPressure2(static_cast<int>(m_lastPressure[tank]));
+    view->SetPressure3(static_cast<int>(m_lastPressure[portA]));
+    view->SetPressure4(static_cast<int>(m_lastPressure[portB]));
+    view->SetFlow1(flow(pressure));
+    view->SetFlow2(flow(tank));
+    view->SetFlow3(flow(portA));
+    view->SetFlow4(flow(portB));
+    view->SetLeverPosition(static_cast<int>(m_lever->GetPosition()));
+    view->SetDataChanged(true);
 }

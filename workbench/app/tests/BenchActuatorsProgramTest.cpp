@@ -25,10 +25,7 @@ const KxPoint3D kFlywheelFace(8.0, -89.6, 95.5, 0.0);
 // What 3.4 L/min turns the motor at, less what the unit's relief valve leaks.
 constexpr double kMotorSpeed = 1933.0;
 constexpr double kSpeedTolerance = 10.0;
-// The 3.81-cm cylinder's ports and rod; the load device's coupling.
-constexpr int kRodEndPort = 1;
-constexpr int kCapEndPort = 2;
-constexpr int kRod = 3;
+// The load device's coupling.
 constexpr int kCoupling = 1;
 // Where the spring balances 700 psi on the piston, within the cylinder's 0.1 mm limit step.
 constexpr double kBalance = 61.18;

@@ -16,9 +16,6 @@
 namespace benchtest {
 namespace {
 
-// The colour of the flow arrows.
-constexpr QRgb kArrow = 0xFFF0A000;
-
 struct Valve {
     const char* name;
     UINT command;
@@ -44,19 +41,6 @@ const Valve kValves[] = {
     {"reducing", 40009, 1, 3, "Pressure Reducing Valve - H426", true},
     {"sequence", 40037, 3, 1, "Sequence Valve - H435", false},
 };
-
-bool Has(const QImage& image, const std::function<bool(QRgb)>& wanted) {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (wanted(image.pixel(x, y))) return true;
-    return false;
-}
-
-// A chamber under pressure: the pressure shades run from light blue, (200, 200, 255) at no
-// pressure, to deep blue.
-bool Pressurised(QRgb pixel) {
-    return qBlue(pixel) == 255 && qRed(pixel) == qGreen(pixel) && qRed(pixel) < 200;
-}
 
 class BenchCutAways : public BenchProgram {
 protected:
@@ -93,46 +77,18 @@ protected:
         ToggleSwitch(m_unit);
     }
 
-    // "Cutaway View" from the context menu on the valve's body; the window that came, or null.
-    QWidget* OpenCutAway(const Valve& valve) {
-        const std::map<KxUIntArray, QPoint> parts = PartsShown(m_valve, ScreenBox(m_valve, 90.0, 160.0), 3);
-        const auto body = parts.find(Names({}));
-        if (body == parts.end()) {
-            ADD_FAILURE() << "the valve's body does not show";
-            return nullptr;
-        }
-        if (!ChooseFromContextMenu(body->second, ID_COMPONENT_CUTAWAY)) {
-            ADD_FAILURE() << "no Cutaway View in the valve's menu";
-            return nullptr;
-        }
-        QWidget* window = nullptr;
-        WaitFor([&] { return (window = CutAwayWindow(valve)) != nullptr; }, 10000);
-        return window;
-    }
-
-    static QWidget* CutAwayWindow(const Valve& valve) {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && window->windowTitle().startsWith(QString(valve.title) + ":"))
-                return window;
-        return nullptr;
-    }
+    QWidget* OpenCutAway(const Valve& valve) { return BenchProgram::OpenCutAway(m_valve, valve.title); }
+    static QWidget* CutAwayWindow(const Valve& valve) { return BenchProgram::CutAwayWindow(valve.title); }
 
     // The window shows the circuit's pressures, and its arrows where oil passes.
     bool ShowsTheCircuit(QWidget& window, const Valve& valve) {
         return WaitFor(
             [&] {
                 const QImage shot = window.grab().toImage();
-                return Has(shot, Pressurised) &&
-                       (!valve.passes || Has(shot, [](QRgb p) { return p == kArrow; }));
+                return HasPixel(shot, Pressurised) &&
+                       (!valve.passes || HasPixel(shot, [](QRgb p) { return p == cutAwayArrow; }));
             },
             20000);
-    }
-
-    static void Keep(QWidget& window, const std::string& name) {
-        const std::filesystem::path folder = "/tmp/bench-shots";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(
-            window.grab().save(QString::fromStdString((folder / ("cutaway-" + name + ".png")).string())));
     }
 
     KxCOMObject m_unit;
@@ -147,7 +103,7 @@ TEST_P(BenchCutAwayOfEachValve, CutawayViewOpensAWindowThatAnimatesTheRunningCir
     QWidget* window = OpenCutAway(valve);
     ASSERT_NE(window, nullptr) << "no cut-away window came";
     EXPECT_TRUE(ShowsTheCircuit(*window, valve)) << "the window shows no pressure or no flow";
-    Keep(*window, valve.name);
+    KeepShot(*window, valve.name);
 
     // Its arrows move while the oil runs.
     if (!valve.passes) return;

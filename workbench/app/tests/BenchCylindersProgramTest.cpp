@@ -18,10 +18,7 @@
 namespace benchtest {
 namespace {
 
-// The 3.81-cm cylinder's ports, its rod and the rod's position among the rod's values.
-constexpr int kRodEndPort = 1;
-constexpr int kCapEndPort = 2;
-constexpr UINT kRod = 3;
+// The 3.81-cm cylinder's stroke.
 constexpr double kStroke = 101.6;
 // The gauge's scale: 0 to 1000 psi over 30 to 330 degrees.
 constexpr double kScaleStart = 30.0;

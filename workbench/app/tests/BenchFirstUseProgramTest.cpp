@@ -34,7 +34,6 @@
 namespace benchtest {
 namespace {
 
-constexpr UINT kLever = 5;
 constexpr UINT kScrew = 4;
 // How long a tip may take: the view asks once the mouse rests, the control waits its initial delay.
 constexpr int kTipWaitMs = 5000;

@@ -2,6 +2,8 @@
 
 #include "framework/app/KxMenu.h"
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/cutview/KxCutView.h"
+#include "framework/cutview/KxCutViewHolder.h"
 #include "platform/messages.h"
 #include "platform/taskmem.h"
 #include "workbench/app/KxSCalcDll.h"
@@ -770,6 +772,86 @@ void BenchProgram::LookingAtUnit(const KxCOMObject& unit, const std::function<vo
     LookAtFront(base, kUnitDistance);
     work();
     Look(eye, target, zoom);
+}
+
+QWidget* BenchProgram::OpenCutAway(const KxCOMObject& component, const QString& title, QRect region) {
+    if (region.isEmpty()) region = ScreenBox(component, 90.0, 160.0);
+    const std::map<KxUIntArray, QPoint> parts = PartsShown(component, region, 3);
+    const auto at = parts.find(Names({}));
+    if (at == parts.end()) {
+        ADD_FAILURE() << "the component does not show where the menu is asked";
+        return nullptr;
+    }
+    if (!ChooseFromContextMenu(at->second, kxCutawayViewCommand)) {
+        ADD_FAILURE() << "no Cutaway View in the component's menu";
+        return nullptr;
+    }
+    QWidget* window = nullptr;
+    WaitFor([&] { return (window = CutAwayWindow(title)) != nullptr; }, 10000);
+    return window;
+}
+
+QWidget* BenchProgram::CutAwayWindow(const QString& title) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle().startsWith(title + ":")) return window;
+    return nullptr;
+}
+
+void BenchProgram::KeepShot(QWidget& window, const std::string& name) {
+    const std::filesystem::path folder = "/tmp/bench-shots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString((folder / ("cutaway-" + name + ".png")).string())));
+}
+
+bool BenchProgram::HasPixel(const QImage& image, const std::function<bool(QRgb)>& wanted) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (wanted(image.pixel(x, y))) return true;
+    return false;
+}
+
+int BenchProgram::LeverPosition(const KxCOMObject& valve) {
+    KxCOMObject component = valve;
+    BYTE* block = nullptr;
+    if (FAILED(component.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return -1;
+    int32_t version = 0, window = 0;
+    double position = -1.0;
+    {
+        // The archive writes its header back into the block as it goes: before the block is freed.
+        KxMemoryArchive record(block, 0);
+        record.ReadInt(version).ReadInt(window);
+        if (window == 1) KxCutView::SkipState(record);
+        record.ReadDouble(position);
+    }
+    CoTaskMemFree(block);
+    return static_cast<int>(position);
+}
+
+std::optional<KxPoint3D> BenchProgram::LocateLever(const KxCOMObject& valve) const {
+    const std::map<KxUIntArray, QPoint> parts = PartsShown(valve, ScreenBox(valve, 90.0, 160.0), 3);
+    const auto lever = parts.find(Names({kLever}));
+    if (lever == parts.end()) return std::nullopt;
+    return WorldAt(lever->second);
+}
+
+QPoint BenchProgram::LeverSide(const KxCOMObject& valve, const KxPoint3D& lever, int position) const {
+    // How far the pointer is led across the valve to tilt the lever.
+    constexpr double kLeverReach = 100.0;
+    KxCOMObject component = valve;
+    KxPoint3D p, t;
+    component.GetTerminalWorldPosition(kLeverP, p);
+    component.GetTerminalWorldPosition(kLeverT, t);
+    const KxPoint3D across = KxPoint3D(t.x - p.x, t.y - p.y, 0.0, 0.0).Normalized();
+    const double side = position == kRetracting ? 1.0 : -1.0;
+    return Project(lever.Plus(across.Scaled(side * kLeverReach)));
+}
+
+void BenchProgram::TiltLever(const KxCOMObject& valve, const KxPoint3D& lever, int position) {
+    const auto at = FindNear(valve, Names({kLever}), Project(lever));
+    ASSERT_TRUE(at) << "the lever does not show";
+    Drag(*at, LeverSide(valve, lever, position), Qt::ControlModifier);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    EXPECT_EQ(LeverPosition(valve), position);
 }
 
 void BenchProgram::LocateSwitch(const KxCOMObject& unit) {

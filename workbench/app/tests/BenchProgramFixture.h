@@ -73,6 +73,20 @@ constexpr int kUnitSwitch = 4;
 constexpr int kUnitKnob = 5;
 
 // The pressure gauge's two in-line ports, and the relief setting a power unit starts with, psi.
+// The lever valve's ports and lever; its lever positions.
+constexpr int kLeverP = 1;
+constexpr int kLeverT = 2;
+constexpr int kLeverB = 3;
+constexpr int kLeverA = 4;
+constexpr UINT kLever = 5;
+constexpr int kExtending = 0;
+constexpr int kCentred = 1;
+constexpr int kRetracting = 2;
+// The cylinders' ports and rod.
+constexpr int kRodEndPort = 1;
+constexpr int kCapEndPort = 2;
+constexpr int kRod = 3;
+
 constexpr int kGaugeIn = 1;
 constexpr int kGaugeOut = 2;
 constexpr double kDefaultSetting = 700.0;
@@ -264,6 +278,36 @@ protected:
     std::optional<QPoint> HoseMiddle(const KxCOMObject& hose, QPoint from, QPoint to) const;
     // The line linked at a component's terminal, and the line's terminal there; empty when none.
     static KxCOMObject LinkAt(const KxCOMObject& component, int terminal, int* partnerTerminal = nullptr);
+
+    // The lever position a lever valve's state record holds (version, window flag with the window's
+    // record, position); -1 when the record cannot be had.
+    static int LeverPosition(const KxCOMObject& valve);
+    // A point of a lever valve's lever in the world, where it shows on the valve: a tilt moves it
+    // little, so later presses look for the lever near it. Nullopt when it does not show.
+    std::optional<KxPoint3D> LocateLever(const KxCOMObject& valve) const;
+    // Where the pointer leads the lever to reach a position: towards the T port's side for position
+    // 2, the P port's for position 0.
+    QPoint LeverSide(const KxCOMObject& valve, const KxPoint3D& lever, int position) const;
+    // The lever led to a side and let go with the control key held, so that it stays there.
+    void TiltLever(const KxCOMObject& valve, const KxPoint3D& lever, int position);
+
+    // "Cutaway View" chosen from the context menu on the component's body, looked for in the region
+    // (by default a box around the component's position); the window that came with the title, or
+    // null.
+    QWidget* OpenCutAway(const KxCOMObject& component, const QString& title, QRect region = {});
+    // The shown cut-away window whose caption is the title followed by ":" and a name; null when none.
+    static QWidget* CutAwayWindow(const QString& title);
+    // Keeps a picture of the window as /tmp/bench-shots/cutaway-<name>.png, to be looked at.
+    static void KeepShot(QWidget& window, const std::string& name);
+    // Whether any pixel of the picture is wanted.
+    static bool HasPixel(const QImage& image, const std::function<bool(QRgb)>& wanted);
+    // A chamber of a cut-away window under pressure: the pressure shades run from light blue, (200,
+    // 200, 255) at no pressure, to deep blue.
+    static bool Pressurised(QRgb pixel) {
+        return qBlue(pixel) == 255 && qRed(pixel) == qGreen(pixel) && qRed(pixel) < 200;
+    }
+    // The colour of the cut-away windows' flow arrows.
+    static constexpr QRgb cutAwayArrow = 0xFFF0A000;
 
     // Finds the unit's switch on its front once, while the bench is still bare (every pick draws the
     // whole bench), and keeps where it stands in the world.

@@ -21,17 +21,6 @@
 namespace benchtest {
 namespace {
 
-// The lever valve's ports and lever; its lever positions.
-constexpr int kLeverP = 1;
-constexpr int kLeverT = 2;
-constexpr int kLeverB = 3;
-constexpr int kLeverA = 4;
-constexpr UINT kLever = 5;
-constexpr int kExtending = 0;
-constexpr int kCentred = 1;
-constexpr int kRetracting = 2;
-// How far the pointer is led across the valve to tilt the lever.
-constexpr double kLeverReach = 100.0;
 // The relief valve's ports and screw.
 constexpr int kReliefP = 2;
 constexpr int kReliefT = 3;
@@ -60,10 +49,7 @@ constexpr int kSequenceP = 3;
 constexpr UINT kThreePortKnob = 4;
 // The 2.54-cm cylinder.
 constexpr UINT kSmallCylinderCommand = 40010;
-// The 3.81-cm cylinder.
-constexpr int kRodEndPort = 1;
-constexpr int kCapEndPort = 2;
-constexpr int kRod = 3;
+// The 3.81-cm cylinder's stroke.
 constexpr double kStroke = 101.6;
 // The relief valve's screw at 5 % passes the pump's flow at 95 psi; each hose drops 2.778 psi per
 // L/min of the 3.4 L/min.
@@ -164,37 +150,12 @@ class BenchLeverCircuit : public BenchValves {
 protected:
     double Rod() const { return Value(m_cylinder, kxRodPositionValue, kRod); }
 
-    // The lever position the valve's state record holds (version, window flag, position).
-    int LeverPosition() const {
-        KxCOMObject valve = m_valve;
-        BYTE* block = nullptr;
-        if (FAILED(valve.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return -1;
-        int32_t version = 0, window = 0;
-        double position = -1.0;
-        KxMemoryArchive(block, 0).ReadInt(version).ReadInt(window).ReadDouble(position);
-        CoTaskMemFree(block);
-        return static_cast<int>(position);
-    }
+    int LeverPosition() const { return BenchProgram::LeverPosition(m_valve); }
 
-    // The lever tilts across the valve: towards the T port's side for position 2, the P port's for
-    // position 0. The direction from P to T on the floor.
-    KxPoint3D Across() const {
-        KxCOMObject valve = m_valve;
-        KxPoint3D p, t;
-        valve.GetTerminalWorldPosition(kLeverP, p);
-        valve.GetTerminalWorldPosition(kLeverT, t);
-        return KxPoint3D(t.x - p.x, t.y - p.y, 0.0, 0.0).Normalized();
-    }
-
-    // A point of the lever in the world, where it shows on the valve: a tilt moves it little, so later
-    // presses look for the lever near it.
     void LocateLever() {
-        const std::map<KxUIntArray, QPoint> parts = PartsShown(m_valve, ScreenBox(m_valve, 90.0, 160.0), 3);
-        const auto lever = parts.find(Names({kLever}));
-        ASSERT_NE(lever, parts.end()) << "the lever does not show";
-        const std::optional<KxPoint3D> world = WorldAt(lever->second);
-        ASSERT_TRUE(world);
-        m_lever = *world;
+        const std::optional<KxPoint3D> lever = BenchProgram::LocateLever(m_valve);
+        ASSERT_TRUE(lever) << "the lever does not show";
+        m_lever = *lever;
     }
 
     // The cylinder on the table and the five hoses: power unit P -> gauge -> lever valve P, valve T
@@ -210,20 +171,9 @@ protected:
                       {m_valve, kLeverB, m_cylinder, kRodEndPort}});
     }
 
-    // Where the pointer leads the lever to reach a position.
-    QPoint LeverSide(int position) const {
-        const double side = position == kRetracting ? 1.0 : -1.0;
-        return Project(m_lever.Plus(Across().Scaled(side * kLeverReach)));
-    }
+    QPoint LeverSide(int position) const { return BenchProgram::LeverSide(m_valve, m_lever, position); }
 
-    // The lever led to a side and let go with the control key held, so that it stays there.
-    void Tilt(int position) {
-        const auto at = FindNear(m_valve, Names({kLever}), Project(m_lever));
-        ASSERT_TRUE(at) << "the lever does not show";
-        Drag(*at, LeverSide(position), Qt::ControlModifier);
-        EXPECT_EQ(Document().GetOperationFlags(), 0);
-        EXPECT_EQ(LeverPosition(), position);
-    }
+    void Tilt(int position) { TiltLever(m_valve, m_lever, position); }
 
     // The lever led to a side and held there: the button stays down.
     void Hold(int position) {

@@ -149,7 +149,7 @@ TEST_F(PowerUnitControls, AStateRecordThatCannotBeReadChangesNothing) {
     }
 }
 
-TEST_F(PowerUnitControls, ARecordWithACutawayWindowIsReadThroughIt) {
+TEST_F(PowerUnitControls, ARecordWithACutawayWindowMakesTheView) {
     InProcess<KxH414> source = MakeUnit();
     source.model->GetReliefKnob().SetValue(40.0, 0);
     KxMemoryArchive archive(16);
@@ -159,6 +159,7 @@ TEST_F(PowerUnitControls, ARecordWithACutawayWindowIsReadThroughIt) {
     EXPECT_EQ(Switch().GetState(), 1);
     EXPECT_DOUBLE_EQ(KnobPercent(), 40.0);
     EXPECT_DOUBLE_EQ(m_unit.model->GetLastSetting(), 612.0);
+    EXPECT_NE(m_unit.model->GetCutAway().Get<KxCutView>(), nullptr);
 }
 
 // A stored lift lays the body out at once: the lifting frame stays on the bench.

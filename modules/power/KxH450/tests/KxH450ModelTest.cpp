@@ -502,12 +502,15 @@ INSTANTIATE_TEST_SUITE_P(Records, KxH450BadState, testing::ValuesIn(kBadRecords)
                              return std::string(info.param.name);
                          });
 
-TEST(KxH450State, AnOpenWindowsRecordIsReadThroughAndAShortRecordChangesNothing) {
+TEST(KxH450State, AnOpenWindowsRecordMakesTheViewAndAShortRecordChangesNothing) {
     Motor motor;
     Record withWindow;
     withWindow.window = 1;
     ASSERT_EQ(Load(*motor.model, withWindow), "");
     ExpectHolds(motor, withWindow);
+    const KxCutView* view = motor.model->GetCutAway().Get<KxCutView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetInstanceName(), "Motor 1");
 
     KxMemoryArchive cut(16);
     cut.WriteInt(2).WriteInt(0).WriteInt(0).WriteDouble(5.0);

@@ -1,5 +1,7 @@
 #include "CylinderTestSupport.h"
 
+#include "framework/cutview/KxCutView.h"
+
 #include "platform/exceptions.h"
 
 #include <algorithm>
@@ -184,6 +186,7 @@ std::optional<CylinderState> StoredState(KxCylinderModel& model) {
     CylinderState state;
     try {
         archive.ReadInt(state.version).ReadInt(state.cutAwayShown);
+        if (state.cutAwayShown) KxCutView::SkipState(archive);
         archive.ReadDouble(state.heldRodEnd).ReadDouble(state.heldCapEnd).ReadInt(state.stopState);
         archive.ReadDouble(state.previous).ReadDouble(state.position);
     } catch (const pf::ArchiveException&) {

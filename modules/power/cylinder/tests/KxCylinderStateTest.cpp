@@ -8,7 +8,7 @@ namespace {
 
 const CylinderState kSaved{2, 0, 12.5, 340.25, 1, 99.5, kStroke};
 
-TEST(CylinderState, StoresVersionNoCutAwayViewPressuresStopStateAndBothPositions) {
+TEST(CylinderState, StoresVersionCutAwayFlagPressuresStopStateAndBothPositions) {
     InProcess<KxCylinderModel> cylinder = MakeCylinder(kH447);
     const std::optional<CylinderState> fresh = StoredState(*cylinder.model);
     ASSERT_TRUE(fresh);
@@ -75,6 +75,15 @@ TEST(CylinderState, ARecordThatCannotBeReadLeavesTheCylinderAsItWas) {
         EXPECT_EQ(now->stopState, expected.stopState);
         EXPECT_EQ(now->previous, expected.previous);
     }
+    // A record that says the window was open makes the cut-away view, which the next record names.
+    InProcess<KxCylinderModel> cylinder = MakeCylinder(kH447);
+    ASSERT_EQ(LoadState(*cylinder.model, StateRecord(With([](CylinderState& s) { s.cutAwayShown = 1; }))), "");
+    const KxCutView* view = cylinder.model->GetCutAway().Get<KxCutView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetInstanceName(), "Cylinder 1");
+    const std::optional<CylinderState> now = StoredState(*cylinder.model);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->cutAwayShown, 1);
 }
 
 } // namespace
