@@ -229,6 +229,9 @@ public:
     void WinHelp(DWORD_PTR data, UINT command);
     // F1: the active child frame's help, else the frame's own.
     void OnHelp();
+    // The F1 key: on a document's view it is the view's help request (the selected equipment's page),
+    // elsewhere OnHelp.
+    void OnHelpKey();
     // The command whose prompt the status bar showed last; 0xE001 (the idle prompt) when none.
     UINT GetLastPromptId() const { return m_lastPromptId; }
 
