@@ -3,6 +3,7 @@
 // and every equipment of the catalogue, asked for its help as F1 on its Equipment menu item asks it,
 // lands on an anchor of its page. The pages are the built tree's, found where the program looks for
 // them; the desktop's browser is replaced by a catcher of the URL it is handed.
+#include "framework/app/KxMenu.h"
 #include "framework/app/tests/UrlCatcher.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/QuorApp.h"
@@ -13,7 +14,10 @@
 #include "workbench/QuorIds.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -29,6 +33,17 @@ constexpr UINT kCommandHelp = KX_HID_BASE_COMMAND;
 // The catalogue's placing commands.
 constexpr UINT kFirstPlacing = 40000;
 constexpr UINT kLastPlacing = 41999;
+
+// Every command of the menus and their pop-ups.
+void MenuCommands(const QList<QAction*>& actions, std::vector<std::pair<QString, UINT>>& commands) {
+    for (const QAction* action : actions) {
+        if (action->menu()) {
+            MenuCommands(action->menu()->actions(), commands);
+        } else if (const UINT id = KxMenu::GetCommandId(action)) {
+            commands.emplace_back(action->text(), id);
+        }
+    }
+}
 
 // The shipped equipment modules, as the build lists them.
 std::vector<std::string> EquipmentModules() {
@@ -147,6 +162,21 @@ TEST_F(BenchHelp, EveryEquipmentOfTheCatalogueHasItsSection) {
         }
     }
     EXPECT_TRUE(m_reports.empty()) << m_reports.front();
+}
+
+TEST_F(BenchHelp, EveryCommandOfTheMenuBarHasItsPlaceInTheHelp) {
+    // F1 on a highlighted command opens the program's page at the command's id + 65536, or for a
+    // placing command the equipment's section, which the catalogue test checks.
+    const QUrl page = QUrl::fromLocalFile(QString::fromStdString((HelpFolder() / "Quor0.html").string()));
+    std::vector<std::pair<QString, UINT>> commands;
+    MenuCommands(Frame().menuBar()->actions(), commands);
+    ASSERT_FALSE(commands.empty());
+    for (const auto& [text, id] : commands) {
+        if (id < kFirstPlacing || id > kLastPlacing) {
+            EXPECT_TRUE(HasAnchor(page, QString::number(id + kCommandHelp)))
+                << text.toStdString() << " (" << id << ") has no place in Quor0.html";
+        }
+    }
 }
 
 } // namespace
