@@ -970,8 +970,11 @@ void KxMainFrame::OnHelp() {
         frame->OnCommandHelp(0, 0);
         return;
     }
-    const bool command = m_lastPromptId > AFX_IDS_IDLEMESSAGE;
-    WinHelp(command ? KX_HID_BASE_COMMAND + m_lastPromptId : KX_HID_MAINFRAME, HELP_CONTEXT);
+    WinHelp(IsPromptingCommand() ? KX_HID_BASE_COMMAND + m_lastPromptId : KX_HID_MAINFRAME, HELP_CONTEXT);
+}
+
+bool KxMainFrame::IsPromptingCommand() const {
+    return m_lastPromptId != 0 && m_lastPromptId != AFX_IDS_IDLEMESSAGE;
 }
 
 void KxMainFrame::OnHelpKey() {

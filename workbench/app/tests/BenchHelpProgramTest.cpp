@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -134,6 +135,18 @@ TEST_F(BenchHelp, HelpTopicsOpensTheOverviewAndF1OnASelectedEquipmentItsSection)
     int base = 0;
     table.GetCommandBase(base);
     ExpectSection(section, "Hydraulics0.html", QString::number(base + kCommandHelp));
+    EXPECT_TRUE(m_reports.empty()) << m_reports.front();
+}
+
+TEST_F(BenchHelp, F1OnAnEquipmentMenuItemOpensItsSection) {
+    QMenu* menu = PointAtInMenuBar(kGaugeCommand);
+    ASSERT_TRUE(menu) << "the Equipment menu did not show the gauge";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return menu->activeAction() && KxMenu::GetCommandId(menu->activeAction()) == kGaugeCommand; }, 5000));
+    QTest::keyClick(menu, Qt::Key_F1);
+    const QUrl section = Opened();
+    ASSERT_FALSE(section.isEmpty()) << "F1 on the menu item opened nothing";
+    ExpectSection(section, "Hydraulics0.html", QString::number(kGaugeCommand + kCommandHelp));
     EXPECT_TRUE(m_reports.empty()) << m_reports.front();
 }
 

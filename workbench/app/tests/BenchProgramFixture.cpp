@@ -194,26 +194,34 @@ QWidget& BenchProgram::ViewWidget() const {
     return *View().GetViewWidget();
 }
 
-bool BenchProgram::ChooseFromMenuBar(UINT id) {
+QMenu* BenchProgram::PointAtInMenuBar(UINT id) {
     auto* main = dynamic_cast<QMainWindow*>(m_app->GetMainWnd());
     std::vector<QAction*> chain;
     if (!main || !CommandChain(main->menuBar()->actions(), id, chain) || !chain.back()->isEnabled())
-        return false;
+        return nullptr;
     QMenuBar* bar = main->menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(chain.front()).center());
+    QMenu* menu = nullptr;
     for (size_t i = 1; i < chain.size(); ++i) {
-        QMenu* menu = chain[i - 1]->menu();
-        if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 5000)) return false;
+        menu = chain[i - 1]->menu();
+        if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 5000)) return nullptr;
         // A pop-up may fill its items as it opens (the Window menu lists the windows then): the way
         // on is looked up in the items it shows.
         std::vector<QAction*> rest;
-        if (!CommandChain(menu->actions(), id, rest) || !rest.back()->isEnabled()) return false;
+        if (!CommandChain(menu->actions(), id, rest) || !rest.back()->isEnabled()) return nullptr;
         chain.resize(i);
         chain.insert(chain.end(), rest.begin(), rest.end());
         const QPoint item = menu->actionGeometry(chain[i]).center();
         QTest::mouseMove(menu, item);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, item);
+        if (i + 1 < chain.size()) QTest::mouseClick(menu, Qt::LeftButton, {}, item);
     }
+    return menu;
+}
+
+bool BenchProgram::ChooseFromMenuBar(UINT id) {
+    QMenu* menu = PointAtInMenuBar(id);
+    if (!menu) return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(FindCommand(menu->actions(), id)).center());
     // The command runs once the menu has closed.
     QCoreApplication::processEvents();
     // The menus close; a view left open has the keyboard again.
