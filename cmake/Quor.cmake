@@ -83,6 +83,11 @@ function(quor_add_module name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${M_LIBS} quorplatform)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # The equipment the program ships: every registered module of the modules folder outside its tests.
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/modules/" in_modules)
+  if(NOT M_NO_REGISTER AND in_modules EQUAL 0 AND NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests(/|$)")
+    set_property(GLOBAL APPEND PROPERTY QUOR_EQUIPMENT_MODULES ${name})
+  endif()
   if(NOT M_NO_REGISTER)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E env --unset=QUOR_REGISTRY_DIR $<TARGET_FILE:quor-regsvr> -s $<TARGET_FILE:${name}>

@@ -33,8 +33,6 @@ CascadePosition g_cascade;
 // Help contexts of the catalogue's placing commands (ID_PLACE_FIRST to ID_PLACE_LAST).
 constexpr LPARAM kFirstCatalogueHelp = 0x19C40;
 constexpr LPARAM kLastCatalogueHelp = 0x1A40F;
-// Prompt ids up to the idle prompt belong to menus without a command.
-constexpr UINT kLastNonCommandPrompt = 0xE001;
 
 bool IsLockedShape(int kind) {
     return kind == KX_KIND_METER || kind == KX_KIND_FRONT_PANEL;
@@ -140,13 +138,12 @@ LRESULT KxChildFrame::OnCommandHelp(WPARAM wParam, LPARAM lParam) {
     KxApp* app = AfxGetApp();
     if (!app) return 0;
     if (lParam == 0) {
-        const UINT last = m_mainFrame->GetLastPromptId();
-        if (last <= kLastNonCommandPrompt) {
+        if (!m_mainFrame->IsPromptingCommand()) {
             if (wParam != 0) return m_view ? m_view->OnCommandHelp(wParam, 0) : 0;
             app->WinHelp(KX_HID_MAINFRAME, HELP_CONTEXT);
             return 1;
         }
-        lParam = static_cast<LPARAM>(last + KX_HID_BASE_COMMAND);
+        lParam = static_cast<LPARAM>(m_mainFrame->GetLastPromptId() + KX_HID_BASE_COMMAND);
     }
     if (lParam >= kFirstCatalogueHelp && lParam <= kLastCatalogueHelp) {
         const std::string progId =

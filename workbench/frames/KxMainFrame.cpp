@@ -151,7 +151,7 @@ KxMainFrame::KxMainFrame(Links& links, std::unique_ptr<KxFrameTools> tools)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, [this] { ShowDisplayChangeWarning(); });
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [this] { OnHelp(); });
+    connect(help, &QShortcut::activated, this, [this] { OnHelpKey(); });
     // The document windows take turns as the system's MDI frames give them.
     auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
     connect(next, &QShortcut::activated, m_mdiArea, &QMdiArea::activateNextSubWindow);
@@ -973,8 +973,22 @@ void KxMainFrame::OnHelp() {
         frame->OnCommandHelp(0, 0);
         return;
     }
-    const bool command = m_lastPromptId > AFX_IDS_IDLEMESSAGE;
-    WinHelp(command ? KX_HID_BASE_COMMAND + m_lastPromptId : KX_HID_MAINFRAME, HELP_CONTEXT);
+    WinHelp(IsPromptingCommand() ? KX_HID_BASE_COMMAND + m_lastPromptId : KX_HID_MAINFRAME, HELP_CONTEXT);
+}
+
+bool KxMainFrame::IsPromptingCommand() const {
+    return m_lastPromptId != 0 && m_lastPromptId != AFX_IDS_IDLEMESSAGE;
+}
+
+void KxMainFrame::OnHelpKey() {
+    KxFrameView* view = GetActiveView();
+    QWidget* viewWidget = view ? view->GetViewWidget() : nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    if (viewWidget && focus && (focus == viewWidget || viewWidget->isAncestorOf(focus))) {
+        view->OnCommandHelp(0, 0);
+        return;
+    }
+    OnHelp();
 }
 
 void KxMainFrame::ShowMessage(const std::string& text, bool warning) const {

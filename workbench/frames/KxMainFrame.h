@@ -229,8 +229,14 @@ public:
     void WinHelp(DWORD_PTR data, UINT command);
     // F1: the active child frame's help, else the frame's own.
     void OnHelp();
+    // The F1 key: on a document's view it is the view's help request (the selected equipment's page),
+    // elsewhere OnHelp.
+    void OnHelpKey();
     // The command whose prompt the status bar showed last; 0xE001 (the idle prompt) when none.
     UINT GetLastPromptId() const { return m_lastPromptId; }
+    // Whether the last prompt is a command's: a menu item with a command id is highlighted, not a
+    // pop-up or no item at all (the idle prompt).
+    bool IsPromptingCommand() const;
 
     // The registered messages; each answers as its handler returns.
     LRESULT OnRefresh();

@@ -225,26 +225,27 @@ QWidget& BenchProgram::ViewWidget() const {
     return *View().GetViewWidget();
 }
 
-bool BenchProgram::ChooseFromMenuBar(UINT id) {
+QMenu* BenchProgram::PointAtInMenuBar(UINT id) {
     auto* main = dynamic_cast<QMainWindow*>(m_app->GetMainWnd());
     std::vector<QAction*> chain;
     if (!main || !CommandChain(main->menuBar()->actions(), id, chain) || !chain.back()->isEnabled())
-        return false;
+        return nullptr;
     QMenuBar* bar = main->menuBar();
     SyncWithServer();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(chain.front()).center());
+    QMenu* menu = nullptr;
     for (size_t i = 1; i < chain.size(); ++i) {
-        QMenu* menu = chain[i - 1]->menu();
+        menu = chain[i - 1]->menu();
         // The server shows the pop-up after the program asked for it: the pointer is led onto it once
         // it shows.
         if (!QTest::qWaitFor([&] { return menu->isVisible() && menu->windowHandle()->isExposed(); }, 5000)) {
             ADD_FAILURE() << "the menu " << chain[i - 1]->text().toStdString() << " did not open";
-            return false;
+            return nullptr;
         }
         // A pop-up may fill its items as it opens (the Window menu lists the windows then): the way
         // on is looked up in the items it shows.
         std::vector<QAction*> rest;
-        if (!CommandChain(menu->actions(), id, rest) || !rest.back()->isEnabled()) return false;
+        if (!CommandChain(menu->actions(), id, rest) || !rest.back()->isEnabled()) return nullptr;
         chain.resize(i);
         chain.insert(chain.end(), rest.begin(), rest.end());
         const QPoint item = menu->actionGeometry(chain[i]).center();
@@ -253,12 +254,19 @@ bool BenchProgram::ChooseFromMenuBar(UINT id) {
         // inactive, which closes its menus.
         if (QApplication::activePopupWidget() != menu) {
             ADD_FAILURE() << "the menu " << chain[i - 1]->text().toStdString()
-                          << " closed before its item was clicked"
+                          << " closed before its item was reached"
                           << (QApplication::activeWindow() ? "" : ": the program is not active");
-            return false;
+            return nullptr;
         }
-        QTest::mouseClick(menu, Qt::LeftButton, {}, item);
+        if (i + 1 < chain.size()) QTest::mouseClick(menu, Qt::LeftButton, {}, item);
     }
+    return menu;
+}
+
+bool BenchProgram::ChooseFromMenuBar(UINT id) {
+    QMenu* menu = PointAtInMenuBar(id);
+    if (!menu) return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(FindCommand(menu->actions(), id)).center());
     // The command runs once the menu has closed.
     SyncWithServer();
     // The menus close; a view left open has the keyboard again.

@@ -30,6 +30,7 @@ class KxMainFrame;
 class QApplication;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTimer;
 class QuorApp;
@@ -157,6 +158,9 @@ protected:
     // The command chosen from the menu bar as a user clicks it: the menu's title, each pop-up on the
     // way, the item. False when no enabled item holds the command or a pop-up did not open.
     bool ChooseFromMenuBar(UINT id);
+    // The same up to the item, which the mouse then points at without a click: the pop-up that shows
+    // it, or null when no enabled item holds the command or a pop-up did not open.
+    QMenu* PointAtInMenuBar(UINT id);
     // Chooses a catalogue entry from the Equipment menu, lets it follow the mouse to the point and
     // clicks there; the component placed (the document's newest entry).
     KxCOMObject PlaceOnFloor(UINT command, QPoint at);

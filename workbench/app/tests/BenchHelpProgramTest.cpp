@@ -1,0 +1,196 @@
+// The help on the running program, with every shipped equipment module registered: Help > Help Topics
+// opens the overview page, F1 on the view with an equipment selected opens that equipment's section,
+// and every equipment of the catalogue, asked for its help as F1 on its Equipment menu item asks it,
+// lands on an anchor of its page. The pages are the built tree's, found where the program looks for
+// them; the desktop's browser is replaced by a catcher of the URL it is handed.
+#include "framework/app/KxMenu.h"
+#include "framework/app/tests/UrlCatcher.h"
+#include "workbench/app/KxGuiComponent.h"
+#include "workbench/app/QuorApp.h"
+#include "workbench/app/tests/BenchProgramFixture.h"
+#include "workbench/document/QuorDoc.h"
+#include "workbench/frames/KxChildFrame.h"
+#include "workbench/frames/KxMainFrame.h"
+#include "workbench/QuorIds.h"
+
+#include <QApplication>
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace benchtest {
+namespace {
+
+constexpr UINT kCommandHelp = KX_HID_BASE_COMMAND;
+// The catalogue's placing commands.
+constexpr UINT kFirstPlacing = 40000;
+constexpr UINT kLastPlacing = 41999;
+
+// Every command of the menus and their pop-ups.
+void MenuCommands(const QList<QAction*>& actions, std::vector<std::pair<QString, UINT>>& commands) {
+    for (const QAction* action : actions) {
+        if (action->menu()) {
+            MenuCommands(action->menu()->actions(), commands);
+        } else if (const UINT id = KxMenu::GetCommandId(action)) {
+            commands.emplace_back(action->text(), id);
+        }
+    }
+}
+
+// The shipped equipment modules, as the build lists them.
+std::vector<std::string> EquipmentModules() {
+    std::vector<std::string> modules;
+    std::ifstream list(QUOR_EQUIPMENT_LIST);
+    for (std::string name; std::getline(list, name);)
+        if (!name.empty()) modules.push_back(name + ".so");
+    return modules;
+}
+
+std::filesystem::path HelpFolder() {
+    return std::filesystem::canonical(apptest::BinFolder() / ".." / "share" / "quor" / "help");
+}
+
+// Whether the page holds an element with that id.
+bool HasAnchor(const QUrl& page, const QString& id) {
+    QFile file(page.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    return QString::fromUtf8(file.readAll()).contains(QString("id=\"%1\"").arg(id));
+}
+
+class BenchHelp : public BenchProgram {
+protected:
+    BenchHelp() : BenchProgram(EquipmentModules()) {}
+
+    void SetUp() override {
+        ASSERT_FALSE(EquipmentModules().empty()) << "no module list at " << QUOR_EQUIPMENT_LIST;
+        BenchProgram::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // A missing page is reported in a message box: noted and closed, so that the test goes on.
+        m_reportCloser.setInterval(50);
+        QObject::connect(&m_reportCloser, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_reports.push_back(box->text().toStdString());
+                box->close();
+            }
+        });
+        m_reportCloser.start();
+    }
+
+    void TearDown() override {
+        m_reportCloser.stop();
+        BenchProgram::TearDown();
+    }
+
+    // The URL the desktop was handed last, once one came; empty when none came.
+    QUrl Opened() {
+        WaitFor([this] { return !m_browser.urls.empty(); }, 10000);
+        return m_browser.urls.empty() ? QUrl() : m_browser.urls.back();
+    }
+
+    // Expects the URL to be the page of the built tree's help folder, at the anchor (none for the
+    // page's top), and the page to hold that anchor.
+    static void ExpectSection(const QUrl& url, const std::string& page, const QString& anchor) {
+        ASSERT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+        const std::filesystem::path file = url.toLocalFile().toStdString();
+        EXPECT_EQ(file.filename(), page);
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        EXPECT_EQ(std::filesystem::canonical(file.parent_path()), HelpFolder());
+        EXPECT_EQ(url.fragment(), anchor);
+        if (!anchor.isEmpty()) {
+            EXPECT_TRUE(HasAnchor(url, anchor)) << page << " has no anchor " << anchor.toStdString();
+        }
+    }
+
+    apptest::UrlCatcher m_browser;
+    QTimer m_reportCloser;
+    std::vector<std::string> m_reports;
+};
+
+TEST_F(BenchHelp, HelpTopicsOpensTheOverviewAndF1OnASelectedEquipmentItsSection) {
+    ASSERT_TRUE(ChooseFromMenuBar(ID_HELP_FINDER));
+    const QUrl overview = Opened();
+    ASSERT_FALSE(overview.isEmpty()) << "Help Topics opened nothing";
+    ExpectSection(overview, "Quor0.html", QString());
+    EXPECT_TRUE(HasAnchor(overview, "overview"));
+
+    // A click on the work bench's top selects it; F1 then asks for its page, not the overview.
+    LookAtFront(kOverview, kOverviewDistance);
+    KxCOMObject table = PlaceTable(kTableSpot);
+    ASSERT_TRUE(table.GetUnknown());
+    Click(Project(KxPoint3D(kTableSpot.x + 100.0, kTableSpot.y, TableTop(table), 1.0)));
+    ASSERT_EQ(Document().GetSelection(), table);
+    m_browser.urls.clear();
+    Key(Qt::Key_F1);
+    const QUrl section = Opened();
+    ASSERT_FALSE(section.isEmpty()) << "F1 opened nothing";
+    int base = 0;
+    table.GetCommandBase(base);
+    ExpectSection(section, "Hydraulics0.html", QString::number(base + kCommandHelp));
+    EXPECT_TRUE(m_reports.empty()) << m_reports.front();
+}
+
+TEST_F(BenchHelp, F1OnAnEquipmentMenuItemOpensItsSection) {
+    QMenu* menu = PointAtInMenuBar(kGaugeCommand);
+    ASSERT_TRUE(menu) << "the Equipment menu did not show the gauge";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return menu->activeAction() && KxMenu::GetCommandId(menu->activeAction()) == kGaugeCommand; }, 5000));
+    QTest::keyClick(menu, Qt::Key_F1);
+    const QUrl section = Opened();
+    ASSERT_FALSE(section.isEmpty()) << "F1 on the menu item opened nothing";
+    ExpectSection(section, "Hydraulics0.html", QString::number(kGaugeCommand + kCommandHelp));
+    EXPECT_TRUE(m_reports.empty()) << m_reports.front();
+}
+
+TEST_F(BenchHelp, EveryEquipmentOfTheCatalogueHasItsSection) {
+    const std::vector<KxGuiComponent*>& catalogue = App().GetCatalogue();
+    ASSERT_FALSE(catalogue.empty());
+    for (const KxGuiComponent* entry : catalogue) {
+        SCOPED_TRACE(entry->progId);
+        // As the Equipment menu's F1 asks it: a component of the type, made for the question.
+        KxCOMObject component;
+        ASSERT_TRUE(component.Create(entry->progId.c_str()));
+        component.Initialize();
+        component.SetLanguage(App().GetLanguageLetter());
+        m_browser.urls.clear();
+        component.ShowHelp();
+        std::string result;
+        component.PrepareDelete(result);
+        const QUrl url = Opened();
+        ASSERT_FALSE(url.isEmpty()) << "no help page: " << (m_reports.empty() ? "" : m_reports.back());
+        ExpectSection(url, url.fileName().toStdString(), QString::number(entry->commandId + kCommandHelp));
+        // F1 on the entry's Equipment menu item reaches the same section through the document window.
+        if (entry->commandId >= kFirstPlacing && entry->commandId <= kLastPlacing) {
+            m_browser.urls.clear();
+            Frame().GetActiveChild()->OnCommandHelp(0, entry->commandId + kCommandHelp);
+            EXPECT_EQ(Opened(), url);
+        }
+    }
+    EXPECT_TRUE(m_reports.empty()) << m_reports.front();
+}
+
+TEST_F(BenchHelp, EveryCommandOfTheMenuBarHasItsPlaceInTheHelp) {
+    // F1 on a highlighted command opens the program's page at the command's id + 65536, or for a
+    // placing command the equipment's section, which the catalogue test checks.
+    const QUrl page = QUrl::fromLocalFile(QString::fromStdString((HelpFolder() / "Quor0.html").string()));
+    std::vector<std::pair<QString, UINT>> commands;
+    MenuCommands(Frame().menuBar()->actions(), commands);
+    ASSERT_FALSE(commands.empty());
+    for (const auto& [text, id] : commands) {
+        if (id < kFirstPlacing || id > kLastPlacing) {
+            EXPECT_TRUE(HasAnchor(page, QString::number(id + kCommandHelp)))
+                << text.toStdString() << " (" << id << ") has no place in Quor0.html";
+        }
+    }
+}
+
+} // namespace
+} // namespace benchtest
