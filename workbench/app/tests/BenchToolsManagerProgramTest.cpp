@@ -112,17 +112,7 @@ protected:
     }
 
     // The one instrument program of the test, once it shows a window of that title.
-    static pid_t InstrumentShown(const std::string& title) {
-        pid_t process = 0;
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                const std::vector<pid_t> processes = apptest::ProcessesOf(kInstruments);
-                process = processes.size() == 1 ? processes.front() : 0;
-                return process && !apptest::VisibleWindows(process, title).empty();
-            },
-            60000);
-        return shown ? process : 0;
-    }
+    static pid_t InstrumentShown(const std::string& title) { return ShownBy(kInstruments, title); }
 };
 
 TEST_F(BenchToolsManager, TheMenusListTheInstrumentsAndToolsAndTheirToolbarsShowInTheViewMenu) {
