@@ -13,6 +13,7 @@
 
 #include <QPointer>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +186,16 @@ protected:
     virtual std::string ConvertProgIdV1(const std::string& progId) const { return progId; }
     // Whether a tool goes into the document's section.
     virtual bool SelectForSave(const KxDamData& entry, bool stateFileExists) const = 0;
+    // A name whose first count characters are prefix becomes the variant of the manager's mode.
+    struct NameByPrefix {
+        const char* prefix;
+        size_t count;
+        const char* acquisition;
+        const char* simulation;
+    };
+    std::string MapByPrefix(const std::string& name, std::initializer_list<NameByPrefix> table) const;
+    // A version-1 source of the unit ("KxD723", "KxD733"): its server of mode 6 or 7, else unchanged.
+    std::string UnitSourceV1(const std::string& source, const char* unit) const;
     // The text for the manager's mode: acquisition (mode 6) or simulation.
     std::string ModeVariant(const char* acquisition, const char* simulation) const;
     static uint64_t MainWindowHandle();

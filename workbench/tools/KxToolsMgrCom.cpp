@@ -91,23 +91,13 @@ bool KxToolsMgrCom::DiscardsSavedBar(UINT barId) const {
 }
 
 std::string KxToolsMgrCom::ConvertSourceV1(const std::string& source) const {
-    if (source.compare(0, 6, "KxD733") != 0) return source;
-    if (GetMode() == 6) return "KxD733AcqDam";
-    return GetMode() == 7 ? "KxD733AcqSim" : source;
+    return UnitSourceV1(source, "KxD733");
 }
 
+// First match wins.
 std::string KxToolsMgrCom::ConvertProgIdV1(const std::string& progId) const {
-    static const struct {
-        const char* prefix;
-        size_t count;
-        const char* acquisition;
-        const char* simulation;
-    } kOld[] = {{"KxFcounter", 10, "KxFcounterDam.1", "KxFcounterSim.1"},
-                {"KxTRMS", 6, "KxTRMSDam.1", "KxTRMSSim.1"},
-                {"KxScopeCom", 10, "KxScopeComDam.1", "KxScopeComSim.1"},
-                {"KxSpectrum", 10, "KxSpectrumComDam.1", "KxSpectrumComSim.1"}};
-    for (const auto& old : kOld)
-        if (progId.compare(0, old.count, old.prefix) == 0)
-            return ModeVariant(old.acquisition, old.simulation);
-    return progId;
+    return MapByPrefix(progId, {{"KxFcounter", 10, "KxFcounterDam.1", "KxFcounterSim.1"},
+                                {"KxTRMS", 6, "KxTRMSDam.1", "KxTRMSSim.1"},
+                                {"KxScopeCom", 10, "KxScopeComDam.1", "KxScopeComSim.1"},
+                                {"KxSpectrum", 10, "KxSpectrumComDam.1", "KxSpectrumComSim.1"}});
 }

@@ -149,24 +149,14 @@ bool KxToolsMgrEms::DiscardsSavedBar(UINT barId) const {
 }
 
 std::string KxToolsMgrEms::ConvertSourceV1(const std::string& source) const {
-    if (source.compare(0, 6, "KxD723") != 0) return source;
-    if (GetMode() == 6) return "KxD723AcqDam";
-    return GetMode() == 7 ? "KxD723AcqSim" : source;
+    return UnitSourceV1(source, "KxD723");
 }
 
+// First match wins.
 std::string KxToolsMgrEms::ConvertProgIdV1(const std::string& progId) const {
-    static const struct {
-        const char* prefix;
-        size_t count;
-        const char* acquisition;
-        const char* simulation;
-    } kOld[] = {{"KxHarmonic", 10, "KxHarmonicDam.1", "KxHarmonicSim.1"},
-                {"KxPhasor", 8, "KxPhasorEmsDam.1", "KxPhasorEmsSim.1"},
-                {"KxScopeEms", 10, "KxScopeEmsDam.1", "KxScopeEmsSim.1"},
-                {"KxSpectrum", 10, "KxSpectrumEmsDam.1", "KxSpectrumEmsSim.1"},
-                {"KxMetering", 10, "KxMeteringDam.1", "KxMeteringSim.1"}};
-    for (const auto& old : kOld)
-        if (progId.compare(0, old.count, old.prefix) == 0)
-            return ModeVariant(old.acquisition, old.simulation);
-    return progId;
+    return MapByPrefix(progId, {{"KxHarmonic", 10, "KxHarmonicDam.1", "KxHarmonicSim.1"},
+                                {"KxPhasor", 8, "KxPhasorEmsDam.1", "KxPhasorEmsSim.1"},
+                                {"KxScopeEms", 10, "KxScopeEmsDam.1", "KxScopeEmsSim.1"},
+                                {"KxSpectrum", 10, "KxSpectrumEmsDam.1", "KxSpectrumEmsSim.1"},
+                                {"KxMetering", 10, "KxMeteringDam.1", "KxMeteringSim.1"}});
 }

@@ -191,20 +191,26 @@ std::string KxToolsMgr::MapSourceToMode(const std::string& source) const {
     return StartsWith(source, "KxD723", 6) ? ModeVariant("KxD723AcqDam", "KxD723AcqSim") : source;
 }
 
+std::string KxToolsMgr::MapByPrefix(const std::string& name,
+                                    std::initializer_list<NameByPrefix> table) const {
+    for (const NameByPrefix& entry : table)
+        if (StartsWith(name, entry.prefix, entry.count))
+            return ModeVariant(entry.acquisition, entry.simulation);
+    return name;
+}
+
+std::string KxToolsMgr::UnitSourceV1(const std::string& source, const char* unit) const {
+    if (!StartsWith(source, unit, 6)) return source;
+    if (GetMode() == 6) return std::string(unit) + "AcqDam";
+    return GetMode() == 7 ? std::string(unit) + "AcqSim" : source;
+}
+
 std::string KxToolsMgr::MapOldProgId(const std::string& progId) const {
-    static const struct {
-        const char* prefix;
-        size_t count;
-        const char* acquisition;
-        const char* simulation;
-    } kOld[] = {{"KxScopeEms", 10, "KxScopeEmsDam.1", "KxScopeEmsSim.1"},
-                {"KxMetering", 10, "KxMeteringDam.1", "KxMeteringSim.1"},
-                {"KxPhasor", 8, "KxPhasorEmsDam.1", "KxPhasorEmsSim.1"},
-                {"KxHarmonic", 10, "KxHarmonicDam.1", "KxHarmonicSim.1"},
-                {"KxSpectrum", 10, "KxSpectrumEmsDam.1", "KxSpectrumEmsSim.1"}};
-    for (const auto& old : kOld)
-        if (StartsWith(progId, old.prefix, old.count)) return ModeVariant(old.acquisition, old.simulation);
-    return progId;
+    return MapByPrefix(progId, {{"KxScopeEms", 10, "KxScopeEmsDam.1", "KxScopeEmsSim.1"},
+                                {"KxMetering", 10, "KxMeteringDam.1", "KxMeteringSim.1"},
+                                {"KxPhasor", 8, "KxPhasorEmsDam.1", "KxPhasorEmsSim.1"},
+                                {"KxHarmonic", 10, "KxHarmonicDam.1", "KxHarmonicSim.1"},
+                                {"KxSpectrum", 10, "KxSpectrumEmsDam.1", "KxSpectrumEmsSim.1"}});
 }
 
 std::string KxToolsMgr::GetGenericProgId(const std::string& progId) {
@@ -446,6 +452,18 @@ void KxToolsMgr::WriteTools(pf::File& file, const std::string& folder) {
 
 // The acquisition server's state
 
+namespace {
+// The running acquisition server writes its state into the file (0) or reads it (1); none runs: nothing.
+void HandToServer(const std::string& file, LONG loading) {
+    if (!IsObjectActive(kAcquisitionServer)) return;
+    KxCoObject running(kAcquisitionServer, 1);
+    KxInterface<IKxD723Acq, IID_IKxD723Acq> server(running);
+    BSTR path = SysAllocString(file.c_str());
+    server->ImportFile(path, loading);
+    SysFreeString(path);
+}
+} // namespace
+
 std::optional<std::vector<char>> KxToolsMgrEms::ReadAcquisitionState(pf::File& file) {
     const int32_t version = ReadInt(file);
     if (version != 1 && version != kSectionVersion) return std::nullopt;
@@ -461,13 +479,7 @@ void KxToolsMgrEms::ApplyAcquisitionState(const std::optional<std::vector<char>>
     const StateFolder states(folder);
     const std::string name = kAcquisitionServer + GetTempFileExtension();
     if (!state->empty()) states.Write(name, *state);
-    if (IsObjectActive(kAcquisitionServer)) {
-        KxCoObject running(kAcquisitionServer, 1);
-        KxInterface<IKxD723Acq, IID_IKxD723Acq> server(running);
-        BSTR path = SysAllocString(states.PathOf(name).c_str());
-        server->ImportFile(path, 1);
-        SysFreeString(path);
-    }
+    HandToServer(states.PathOf(name), 1);
     states.Remove(name);
 }
 
@@ -475,13 +487,7 @@ void KxToolsMgrEms::WriteAcquisitionState(pf::File& file, const std::string& fol
     const StateFolder states(folder);
     const std::string name = kAcquisitionServer + GetTempFileExtension();
     WriteInt(file, kSectionVersion);
-    if (IsObjectActive(kAcquisitionServer)) {
-        KxCoObject running(kAcquisitionServer, 1);
-        KxInterface<IKxD723Acq, IID_IKxD723Acq> server(running);
-        BSTR path = SysAllocString(states.PathOf(name).c_str());
-        server->ImportFile(path, 0);
-        SysFreeString(path);
-    }
+    HandToServer(states.PathOf(name), 0);
     WriteInt(file, kAcquisitionRecordVersion);
     WriteName(file, kAcquisitionServer);
     std::vector<char> bytes;
