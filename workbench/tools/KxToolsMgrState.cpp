@@ -14,7 +14,6 @@
 #include "platform/file.h"
 #include "platform/guid.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -287,10 +286,9 @@ void KxToolsMgr::ResetTool(const std::string& progId) {
 void KxToolsMgr::CloseAndWait(const std::string& progId) {
     CloseTool(progId);
     const QDeadlineTimer deadline(kCloseWaitMs);
-    while (IsObjectActive(progId.c_str()) && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMs);
+    // No events are let in: the document being read must not meet the user's commands.
+    while (IsObjectActive(progId.c_str()) && !deadline.hasExpired())
         QThread::msleep(kPollMs);
-    }
 }
 
 void KxToolsMgr::RestoreTools(const std::vector<KxLoadedTool>& loaded) {
@@ -304,9 +302,9 @@ void KxToolsMgr::RestoreTools(const std::vector<KxLoadedTool>& loaded) {
                 break;
             }
         if (source.empty()) {
-            if (IsSourceOpen(entry.progId, entry.source) >= 0 &&
-                IsSourceOpen(entry.progId, entry.source) <= 1)
-                CloseAndWait(entry.progId);
+            // A tool attached to another source (2) is the user's: it is left alone.
+            const int open = IsSourceOpen(entry.progId, entry.source);
+            if (open == 0 || open == 1) CloseAndWait(entry.progId);
             continue;
         }
         switch (IsSourceOpen(entry.progId, source)) {
