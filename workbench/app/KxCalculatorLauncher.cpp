@@ -1,5 +1,7 @@
 #include "workbench/app/KxCalculatorLauncher.h"
 
+#include "platform/registry.h"
+
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QThread>
@@ -9,9 +11,12 @@
 #include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
+
+const char KxCalculatorLauncher::kStandInKey[] = "Software\\Quandrel\\Calculator";
 
 const char* const KxCalculatorLauncher::kPrograms[] = {"gnome-calculator", "kcalc",     "galculator",
                                                        "qalculate-gtk",    "mate-calc", "xcalc"};
@@ -120,10 +125,15 @@ bool KxCalculatorLauncher::IsRunning() {
 }
 
 bool KxCalculatorLauncher::Start() {
-    for (const char* name : kPrograms) {
-        const std::string path = QStandardPaths::findExecutable(name).toStdString();
-        if (path.empty()) continue;
-        char* arguments[] = {const_cast<char*>(name), nullptr};
+    std::vector<std::string> candidates;
+    for (const char* name : kPrograms)
+        candidates.push_back(QStandardPaths::findExecutable(name).toStdString());
+    std::string standIn;
+    if (pf::RegReadString(HKEY_LOCAL_MACHINE, kStandInKey, "Path", standIn)) candidates.push_back(standIn);
+    for (const std::string& path : candidates) {
+        if (path.empty() || access(path.c_str(), X_OK) != 0) continue;
+        // The program alone, no shell: nothing of the path is read as a command.
+        char* arguments[] = {const_cast<char*>(path.c_str()), nullptr};
         pid_t process = 0;
         if (posix_spawn(&process, path.c_str(), nullptr, nullptr, arguments, environ) != 0) continue;
         m_process = process;

@@ -14,13 +14,15 @@ public:
     KxCalculatorLauncher(const KxCalculatorLauncher&) = delete;
     KxCalculatorLauncher& operator=(const KxCalculatorLauncher&) = delete;
 
-    // Starts the first calculator program found on the PATH unless the one started before still
-    // runs, then waits a bounded time for its window and brings it to the front. FALSE when none
-    // could be started, or it ended or showed no window within the wait.
+    // Starts the first calculator program found on the PATH, else the stand-in registered under
+    // kStandInKey ("Path"), unless the one started before still runs, then waits a bounded time for
+    // its window and brings it to the front. FALSE when none could be started, or it ended or showed
+    // no window within the wait.
     BOOL Launch();
 
     // The calculator programs looked for, in order.
     static const char* const kPrograms[];
+    static const char kStandInKey[];
     // The process started last; 0 before the first start.
     pid_t GetProcess() const { return m_process; }
 

@@ -299,6 +299,48 @@ bool QuorFrameAdapter::ToolsModified() {
     }
 }
 
+BOOL QuorFrameAdapter::SerializeSection(FileSection section, pf::File& file, int loading,
+                                        const std::string& tempFolder) {
+    auto* ems = dynamic_cast<KxToolsMgrEms*>(m_app.GetToolsManager(QuorToolsKind::ems));
+    KxToolsMgr* tools = nullptr;
+    switch (section) {
+    case emsToolsSection:
+    case acquisitionState:
+        tools = ems;
+        break;
+    case comToolsSection:
+        tools = dynamic_cast<KxToolsMgr*>(m_app.GetToolsManager(QuorToolsKind::com));
+        break;
+    case miscToolsSection:
+        tools = dynamic_cast<KxToolsMgr*>(m_app.GetToolsManager(QuorToolsKind::misc));
+        break;
+    }
+    if (!tools) return QuorDocSite::SerializeSection(section, file, loading, tempFolder);
+    if (!loading) {
+        if (section == acquisitionState)
+            ems->WriteAcquisitionState(file, tempFolder);
+        else
+            tools->WriteTools(file, tempFolder);
+        return TRUE;
+    }
+    try {
+        if (section != acquisitionState) {
+            m_pendingTools.emplace_back(tools, tools->ReadTools(file, section == emsToolsSection));
+            return TRUE;
+        }
+        const auto state = KxToolsMgrEms::ReadAcquisitionState(file);
+        const auto pending = std::move(m_pendingTools);
+        m_pendingTools.clear();
+        for (const auto& [manager, loaded] : pending)
+            manager->ApplyTools(loaded, tempFolder);
+        ems->ApplyAcquisitionState(state, tempFolder);
+        return TRUE;
+    } catch (...) {
+        m_pendingTools.clear();
+        throw;
+    }
+}
+
 void QuorFrameAdapter::DocumentClosed(QuorDoc& document) {
     if (m_app.GetCurrentDocument() == &document) m_app.SetCurrentDocument(nullptr);
     m_documents.Remove(document);

@@ -9,6 +9,7 @@
 #include "workbench/app/QuorAppParts.h"
 #include "workbench/document/QuorDocSite.h"
 #include "workbench/frames/KxMainFrame.h"
+#include "workbench/tools/KxToolsMgr.h"
 #include "workbench/views/QuorViewSite.h"
 
 #include <memory>
@@ -80,6 +81,11 @@ public:
     void CloseAllTools() override;
     bool IsDataTableBusy() override;
     bool ToolsModified() override;
+    // The tools managers' sections. A document's tool sections are all read and checked before any
+    // of them applies, with its last section (the acquisition state), so that a damaged one refuses
+    // the document without having touched a file or an instrument.
+    BOOL SerializeSection(FileSection section, pf::File& file, int loading,
+                          const std::string& tempFolder) override;
     int GetViewCount(QuorDoc& document) override;
     void StoreView(QuorDoc& document, int index, pf::Archive& archive) override;
     bool LoadFirstView(QuorDoc& document, pf::Archive& archive) override;
@@ -125,6 +131,7 @@ private:
     std::vector<QuorView*> WorkbenchViewsOf(const QuorDoc& document) const;
 
     QuorApp& m_app;
+    std::vector<std::pair<KxToolsMgr*, std::vector<KxLoadedTool>>> m_pendingTools;
     QuorDocuments& m_documents;
     KxCatalogue* m_catalogue;
     std::unique_ptr<KxMainFrame> m_frame;

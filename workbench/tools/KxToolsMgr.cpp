@@ -255,9 +255,13 @@ void KxToolsMgr::OpenInstrument(const KxDamData& entry) {
         instrument->SetSource(source);
         SysFreeString(source);
     }
-    instrument->Show(MainWindowId());
+    instrument->Show(MainWindowHandle());
     KxInterface<IComponent, IID_IComponent> component(created);
     component->SetLanguage(static_cast<unsigned char>(LanguageLetter()));
+}
+
+uint64_t KxToolsMgr::MainWindowHandle() {
+    return MainWindowId();
 }
 
 void KxToolsMgr::StartVisualTour(const std::string& keyName, const std::string& fileStem) {

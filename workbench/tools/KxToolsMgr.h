@@ -13,6 +13,7 @@
 
 #include <QPointer>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@
 class KxToolBarEx;
 class QImage;
 class QMenu;
+namespace pf {
+class File;
+}
 
 // One tool of a manager's list.
 struct KxDamData {
@@ -34,6 +38,14 @@ struct KxDamData {
     int kind = -1;
     std::string stateFile;
     int running = 0;
+};
+
+// A tool as a document's or configuration's section stored it.
+struct KxLoadedTool {
+    std::string source;
+    std::string progId;
+    bool running = false;
+    std::vector<char> state;
 };
 
 class KxToolsMgr : public QuorToolsSeam {
@@ -101,6 +113,33 @@ public:
     // Opens a visual tour: its HTML page, or its script with the tour player.
     static void StartVisualTour(const std::string& keyName, const std::string& fileStem);
 
+    // The tool section at the file's position (standard layout), written or read and the tools
+    // restored; the electromechanical one also reads its older layout. The state files lie in a
+    // private folder of the user below folder. TRUE; a section cut short or holding an impossible
+    // count or length throws pf::ArchiveException before anything of it is written.
+    BOOL SerializeTools(pf::File& file, int loading, const std::string& folder);
+    BOOL SerializeToolsSection(pf::File& file, int loading, const std::string& folder);
+    // Reading and applying apart, so that a document's sections are all checked before any applies.
+    std::vector<KxLoadedTool> ReadTools(pf::File& file, bool olderLayout) const;
+    void ApplyTools(const std::vector<KxLoadedTool>& loaded, const std::string& folder);
+    void WriteTools(pf::File& file, const std::string& folder);
+    // Each tool of the list brought in line with the loaded running tools: started on the loaded
+    // source, reset when it runs, closed when the list has it not.
+    void RestoreTools(const std::vector<KxLoadedTool>& loaded);
+    // -1 when no instance runs; 0 when one runs (the programs answer no source question).
+    int IsSourceOpen(const std::string& progId, const std::string& wanted) const;
+    void StartTool(const std::string& progId, const std::string& source);
+    void CloseTool(const std::string& progId);
+    void ResetTool(const std::string& progId);
+
+    // Stored names in the manager's mode.
+    std::string MapSourceToMode(const std::string& source) const;
+    std::string MapOldProgId(const std::string& progId) const;
+    static std::string GetGenericProgId(const std::string& progId);
+    static std::string GetVersionIndependentProgID(const std::string& progId);
+    // The name of the tool's state file in the private folder: chosen from the registry, never read.
+    std::string StateFileName(const std::string& progId) const;
+
     int GetMode() const { return m_mode; }
     int GetOption(int index) const { return m_options.at(static_cast<size_t>(index)); }
     const std::vector<UINT>& GetSystemIds() const { return m_systemIds; }
@@ -142,6 +181,26 @@ protected:
     // The tooltip string of a button a manager added after an entry's own; 0 for none.
     virtual UINT ExtraButtonTip(UINT) const { return 0; }
 
+    // The names of a version-1 section in the manager's mode; unchanged by default.
+    virtual std::string ConvertSourceV1(const std::string& source) const { return source; }
+    virtual std::string ConvertProgIdV1(const std::string& progId) const { return progId; }
+    // Whether a tool goes into the document's section.
+    virtual bool SelectForSave(const KxDamData& entry, bool stateFileExists) const = 0;
+    // A name whose first count characters are prefix becomes the variant of the manager's mode.
+    struct NameByPrefix {
+        const char* prefix;
+        size_t count;
+        const char* acquisition;
+        const char* simulation;
+    };
+    std::string MapByPrefix(const std::string& name, std::initializer_list<NameByPrefix> table) const;
+    // A version-1 source of the unit ("KxD723", "KxD733"): its server of mode 6 or 7, else unchanged.
+    std::string UnitSourceV1(const std::string& source, const char* unit) const;
+    // The text for the manager's mode: acquisition (mode 6) or simulation.
+    std::string ModeVariant(const char* acquisition, const char* simulation) const;
+    static uint64_t MainWindowHandle();
+    const std::string& GetTempFileExtension() const { return m_extension; }
+
     static std::string LoadText(UINT id);
     static QImage LoadPicture(UINT id);
     static char LanguageLetter();
@@ -155,6 +214,8 @@ private:
     bool ButtonOf(const KxDamData& entry, std::string& tip, QImage& picture) const;
     // One pass over the saved toolbar layout: the whole layout goes when the test fires for a bar.
     void CleanPass(bool ownTest);
+    void CloseAndWait(const std::string& progId);
+    static bool IsInstrumentEntry(const KxDamData& entry);
 
     std::vector<KxDamData> m_tools;
     std::vector<UINT> m_systemIds;

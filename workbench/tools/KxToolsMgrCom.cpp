@@ -89,3 +89,15 @@ bool KxToolsMgrCom::DiscardsSavedBar(UINT barId) const {
     return barId == ID_BAR_COM_INSTRUMENTS &&
            (QuorApp::LookUpProgID(kDamServer) < 0 || (!HasToolOfKind(1) && !HasToolOfKind(8)));
 }
+
+std::string KxToolsMgrCom::ConvertSourceV1(const std::string& source) const {
+    return UnitSourceV1(source, "KxD733");
+}
+
+// First match wins.
+std::string KxToolsMgrCom::ConvertProgIdV1(const std::string& progId) const {
+    return MapByPrefix(progId, {{"KxFcounter", 10, "KxFcounterDam.1", "KxFcounterSim.1"},
+                                {"KxTRMS", 6, "KxTRMSDam.1", "KxTRMSSim.1"},
+                                {"KxScopeCom", 10, "KxScopeComDam.1", "KxScopeComSim.1"},
+                                {"KxSpectrum", 10, "KxSpectrumComDam.1", "KxSpectrumComSim.1"}});
+}

@@ -24,4 +24,9 @@ private:
     bool IsAcquisitionKind(int kind) const override { return kind == 1 || kind == 8; }
     UINT ToolBarOf(const KxDamData& entry) const override;
     bool DiscardsSavedBar(UINT barId) const override;
+    bool SelectForSave(const KxDamData& entry, bool stateFileExists) const override {
+        return IsAcquisitionKind(entry.kind) && (entry.running || stateFileExists);
+    }
+    std::string ConvertSourceV1(const std::string& source) const override;
+    std::string ConvertProgIdV1(const std::string& progId) const override;
 };

@@ -147,3 +147,16 @@ bool KxToolsMgrEms::DiscardsSavedBar(UINT barId) const {
         return QuorApp::LookUpProgID(kDamServer) < 0 || (!HasToolOfKind(3) && !HasToolOfKind(5));
     return barId == ID_BAR_EMS_TOOLS && !HasToolOfKind(2);
 }
+
+std::string KxToolsMgrEms::ConvertSourceV1(const std::string& source) const {
+    return UnitSourceV1(source, "KxD723");
+}
+
+// First match wins.
+std::string KxToolsMgrEms::ConvertProgIdV1(const std::string& progId) const {
+    return MapByPrefix(progId, {{"KxHarmonic", 10, "KxHarmonicDam.1", "KxHarmonicSim.1"},
+                                {"KxPhasor", 8, "KxPhasorEmsDam.1", "KxPhasorEmsSim.1"},
+                                {"KxScopeEms", 10, "KxScopeEmsDam.1", "KxScopeEmsSim.1"},
+                                {"KxSpectrum", 10, "KxSpectrumEmsDam.1", "KxSpectrumEmsSim.1"},
+                                {"KxMetering", 10, "KxMeteringDam.1", "KxMeteringSim.1"}});
+}

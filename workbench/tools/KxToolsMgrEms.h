@@ -7,6 +7,7 @@
 #include "workbench/tools/KxToolsMgr.h"
 
 #include <memory>
+#include <optional>
 
 class KxEmsDlgDllLoader;
 
@@ -23,6 +24,14 @@ public:
     // The analog-output library takes the language letter.
     void UpdateAnalogOutputLanguage(char letter);
 
+    // The acquisition-state section: the D723 acquisition server's state file, saved through the
+    // running server and handed back to it. Reading checks the whole section (pf::ArchiveException)
+    // before anything is written; a section of another version holds nothing.
+    BOOL SerializeAcquisitionState(pf::File& file, int loading, const std::string& folder);
+    static std::optional<std::vector<char>> ReadAcquisitionState(pf::File& file);
+    void ApplyAcquisitionState(const std::optional<std::vector<char>>& state, const std::string& folder);
+    void WriteAcquisitionState(pf::File& file, const std::string& folder);
+
 private:
     const std::vector<BuiltInTool>& BuiltInTools() const override;
     const std::vector<ToolBarText>& ToolBarTexts() const override;
@@ -33,6 +42,11 @@ private:
     bool IsAcquisitionKind(int kind) const override { return kind == 3 || kind == 5; }
     UINT ToolBarOf(const KxDamData& entry) const override;
     bool DiscardsSavedBar(UINT barId) const override;
+    bool SelectForSave(const KxDamData& entry, bool stateFileExists) const override {
+        return IsAcquisitionKind(entry.kind) && (entry.running || stateFileExists);
+    }
+    std::string ConvertSourceV1(const std::string& source) const override;
+    std::string ConvertProgIdV1(const std::string& progId) const override;
 
     std::unique_ptr<KxEmsDlgDllLoader> m_loader;
 };

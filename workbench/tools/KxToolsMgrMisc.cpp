@@ -19,8 +19,6 @@ constexpr char kHydraulicsTourKey[] = "Pexal-HYD Visual Tour";
 constexpr char kPneumaticsTourKey[] = "Pexal-PNEU Visual Tour";
 constexpr char kDataTable[] = "KxDataTableSim";
 constexpr LONG kMenuKind = 4;
-// The data table's command base.
-constexpr UINT kDataTableCommand = 42705;
 
 const std::vector<KxToolsMgr::BuiltInTool> kBuiltIns = {
     {ID_TOOL_CALCULATOR, IDR_CALCULATOR_MENU, KxToolsMgr::kToolsMenuOption, IDB_CALCULATOR,
@@ -151,4 +149,8 @@ UINT KxToolsMgrMisc::ExtraButtonTip(UINT commandId) const {
 
 bool KxToolsMgrMisc::DiscardsSavedBar(UINT barId) const {
     return barId == ID_BAR_TOOLS && !HasToolOfKind(2);
+}
+
+std::string KxToolsMgrMisc::ConvertProgIdV1(const std::string& progId) const {
+    return progId == "KxDataTable.1" || progId == "KxDataTableDam.1" ? "KxDataTableSim.1" : progId;
 }

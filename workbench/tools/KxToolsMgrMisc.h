@@ -10,6 +10,8 @@ class KxToolsMgrMisc final : public KxToolsMgr {
 public:
     // The "Record Data" command, outside the tool range: it marks no document modified.
     static constexpr UINT kRecordData = 42951;
+    // The data table's command base.
+    static constexpr UINT kDataTableCommand = 42705;
 
     explicit KxToolsMgrMisc(const std::vector<UINT>& systemIds) : KxToolsMgr(systemIds) {}
 
@@ -34,6 +36,10 @@ private:
     void AfterButton(KxToolBarEx& bar, const KxDamData& entry) override;
     UINT ExtraButtonTip(UINT commandId) const override;
     bool DiscardsSavedBar(UINT barId) const override;
+    bool SelectForSave(const KxDamData& entry, bool) const override {
+        return entry.commandId == kDataTableCommand && entry.running;
+    }
+    std::string ConvertProgIdV1(const std::string& progId) const override;
     void RecordData();
 
     KxCalculatorLauncher m_calculator;

@@ -11,6 +11,7 @@
 #include "workbench/app/QuorDocumentAdapter.h"
 #include "workbench/app/QuorFrameAdapter.h"
 #include "workbench/app/QuorProgramParts.h"
+#include "workbench/app/tests/XWindowSupport.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
@@ -276,6 +277,18 @@ bool BenchProgram::ChooseFromMenuBar(UINT id) {
                    (!Frame().GetActiveView() || ViewWidget().hasFocus());
         },
         5000);
+}
+
+pid_t BenchProgram::ShownBy(const std::string& program, const std::string& title) {
+    pid_t process = 0;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            const std::vector<pid_t> processes = apptest::ProcessesOf(program);
+            process = processes.size() == 1 ? processes.front() : 0;
+            return process && !apptest::VisibleWindows(process, title).empty();
+        },
+        60000);
+    return shown ? process : 0;
 }
 
 KxCOMObject BenchProgram::PlaceOnFloor(UINT command, QPoint at) {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class KxMainFrame;
@@ -161,6 +162,9 @@ protected:
     // The same up to the item, which the mouse then points at without a click: the pop-up that shows
     // it, or null when no enabled item holds the command or a pop-up did not open.
     QMenu* PointAtInMenuBar(UINT id);
+    // The one process of the outside program this test started, once it shows a window whose title
+    // matches the pattern (waits at most 60 s); 0 when none came.
+    static pid_t ShownBy(const std::string& program, const std::string& title);
     // Chooses a catalogue entry from the Equipment menu, lets it follow the mouse to the point and
     // clicks there; the component placed (the document's newest entry).
     KxCOMObject PlaceOnFloor(UINT command, QPoint at);

@@ -22,6 +22,7 @@
 #include <csignal>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,17 +113,7 @@ protected:
     }
 
     // The one instrument program of the test, once it shows a window of that title.
-    static pid_t InstrumentShown(const std::string& title) {
-        pid_t process = 0;
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                const std::vector<pid_t> processes = apptest::ProcessesOf(kInstruments);
-                process = processes.size() == 1 ? processes.front() : 0;
-                return process && !apptest::VisibleWindows(process, title).empty();
-            },
-            60000);
-        return shown ? process : 0;
-    }
+    static pid_t InstrumentShown(const std::string& title) { return ShownBy(kInstruments, title); }
 };
 
 TEST_F(BenchToolsManager, TheMenusListTheInstrumentsAndToolsAndTheirToolbarsShowInTheViewMenu) {
@@ -245,6 +236,61 @@ TEST_F(BenchToolsManager, RecordDataFollowsTheDataTableAndALanguageChangeReaches
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return apptest::VisibleWindows(instruments, "^Table").empty(); }, 30000))
         << "a new document closes the tools";
+}
+
+// An instrument running when the document is saved is started again, on its source, when the document
+// is opened after the bench closed it; a document whose instrument section claims more than the file
+// holds is refused whole, and nothing of it starts.
+TEST_F(BenchToolsManager, AnInstrumentSavedWithTheDocumentComesBackWithItAndADamagedSectionRefusesIt) {
+    const auto anyShows = [](const std::string& title) {
+        return QTest::qWaitFor(
+            [&] {
+                for (pid_t process : apptest::ProcessesOf(kInstruments))
+                    if (!apptest::VisibleWindows(process, title).empty()) return true;
+                return false;
+            },
+            60000);
+    };
+    const auto noneShows = [](const std::string& title) {
+        return QTest::qWaitFor(
+            [&] {
+                for (pid_t process : apptest::ProcessesOf(kInstruments))
+                    if (!apptest::VisibleWindows(process, title).empty()) return false;
+                return true;
+            },
+            30000);
+    };
+    const std::string scope = "^Oscilloscope - KxD723AcqSim$";
+    ASSERT_TRUE(ChooseFromMenuBar(kEmsScope));
+    ASSERT_TRUE(anyShows(scope));
+    Save("scope.qrf");
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
+    ASSERT_TRUE(noneShows(scope)) << "a new document closes the instrument";
+
+    ASSERT_NE(App().OpenDocumentFile(m_user.savePath.c_str()), nullptr);
+    EXPECT_TRUE(m_user.errors.empty());
+    EXPECT_TRUE(anyShows(scope)) << "the saved instrument starts again on its source";
+
+    // The last section, the acquisition state, claiming more than the file holds: the instrument
+    // section before it is whole and lists the running oscilloscope.
+    std::string bytes;
+    {
+        std::ifstream saved(m_user.savePath, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(saved), {});
+    }
+    ASSERT_EQ(bytes.compare(bytes.size() - 24, 24, std::string("KxD723AcqDam") + std::string(12, '\0')), 0)
+        << "the acquisition state ends the file, empty";
+    bytes.replace(bytes.size() - 1, 1, 1, '\x40');
+    const std::string damaged = (m_folder / "work" / "damaged.qrf").string();
+    std::ofstream(damaged, std::ios::binary) << bytes;
+
+    Document().SetModifiedFlag(FALSE);
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
+    for (pid_t process : apptest::ProcessesOf(kInstruments))
+        ASSERT_TRUE(apptest::WaitForProcessEnd(process, 60000)) << "the closed instrument's program ends";
+    EXPECT_EQ(App().OpenDocumentFile(damaged.c_str()), nullptr);
+    EXPECT_EQ(m_user.errors.size(), 1u);
+    EXPECT_TRUE(apptest::ProcessesOf(kInstruments).empty()) << "nothing of the refused document started";
 }
 
 // Without the analog-output library there are no analog-output entries, menus or buttons.
