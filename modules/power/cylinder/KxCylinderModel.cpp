@@ -138,7 +138,9 @@ void KxCylinderModel::SetName(const std::string& name) {
 }
 
 void KxCylinderModel::OnCommand(int command, std::string& result) {
-    if (!m_cutAway.OnCommand(command, m_instanceName)) KxModelHyd::OnCommand(command, result);
+    // A command for a component hanging on one of its parts is that component's.
+    if (IsChildPart(GetActivePart()) || !m_cutAway.OnCommand(command, m_instanceName))
+        KxModelHyd::OnCommand(command, result);
 }
 
 void KxCylinderModel::ShowInCutAway() const {

@@ -70,7 +70,9 @@ void KxH435::SetName(const std::string& name) {
 }
 
 void KxH435::OnCommand(int command, std::string& result) {
-    if (!m_cutAway.OnCommand(command, m_instanceName)) KxModelHyd::OnCommand(command, result);
+    // A command for a component hanging on one of its parts is that component's.
+    if (IsChildPart(GetActivePart()) || !m_cutAway.OnCommand(command, m_instanceName))
+        KxModelHyd::OnCommand(command, result);
 }
 
 void KxH435::GetBitmap(KxBitmap& bitmap) {
