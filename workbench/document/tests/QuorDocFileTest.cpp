@@ -400,7 +400,6 @@ TEST_F(QuorDocFileTest, AWindowThatCannotBeOpenedEndsTheLoad) {
 TEST_F(QuorDocFileTest, OlderProductFilesGoToTheirImporterFromTheStart) {
     int64_t startedAt = -1;
     m_importer = [&](QuorDoc& document, int kind, pf::File& file) {
-        // No importer for the electromechanical product in this program.
         if (kind != QuorDocFile::kindOldAcom) return false;
         startedAt = file.GetPosition();
         KxCOMObject block;
@@ -419,8 +418,8 @@ TEST_F(QuorDocFileTest, OlderProductFilesGoToTheirImporterFromTheStart) {
     EXPECT_EQ(doc->GetComponents().size(), 1u);
     EXPECT_EQ(doc->GetVersion(), 1.5f);
 
-    // No importer for the electromechanical product in this program.
-    WriteBytes(path, OlderHeader("Quandrel EMS QBE File Ver 1.1"));
+    // No importer takes this kind.
+    m_importer = [](QuorDoc&, int, pf::File&) { return false; };
     auto other = NewDocument();
     EXPECT_FALSE(QuorDocFile(*other).Open(path));
     EXPECT_THAT(m_messages, ElementsAre("Invalid file version"));
