@@ -7,6 +7,7 @@
 namespace {
 
 using ::testing::AllOf;
+using ::testing::AnyOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -226,6 +227,29 @@ TEST_F(KxOldEMSFileTest, DamagedFilesAreRefusedWithTheirMessage) {
         EXPECT_FALSE(Open(test.bytes));
         EXPECT_THAT(m_messages, ElementsAre(test.message));
         EXPECT_TRUE(m_doc->GetComponents().empty());
+    }
+}
+
+// Every cut of a good file is refused with the loader's or the importer's message; flipped bytes either
+// open or are refused, and a refused file leaves an empty document.
+TEST_F(KxOldEMSFileTest, HostileFilesAreRefusedCleanly) {
+    const Bytes good = EmsFile({{2003, 2160.0f, 2580.0f}, {2007, 165.0f, 165.0f}},
+                               {{0, 1, 1, 3, 3}, {1, 2, 0, 4, 5}, {1, 1, 0, 8, 4}});
+    for (size_t length = 0; length < good.size(); ++length) {
+        SCOPED_TRACE(length);
+        m_messages.clear();
+        EXPECT_FALSE(Open(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length))));
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_THAT(m_messages.front(), AnyOf("Invalid file header", "Invalid File Format"));
+        EXPECT_TRUE(m_doc->GetComponents().empty());
+    }
+    for (size_t at = kHeaderLength; at < good.size(); ++at) {
+        for (char flip : {'\x01', '\x80', '\xFF'}) {
+            SCOPED_TRACE(std::to_string(at) + " ^ " + std::to_string(static_cast<unsigned char>(flip)));
+            Bytes mutated = good;
+            mutated[at] = static_cast<char>(mutated[at] ^ flip);
+            if (!Open(mutated)) EXPECT_TRUE(m_doc->GetComponents().empty());
+        }
     }
 }
 
