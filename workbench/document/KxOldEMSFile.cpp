@@ -1,6 +1,6 @@
 #include "workbench/document/KxOldEMSFile.h"
 
-#include "platform/file.h"
+#include "workbench/document/KxOldFileReader.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/document/QuorDocSite.h"
@@ -51,21 +51,6 @@ double Place(const GridPlace* places, size_t count, int grid, bool tall, double 
     return fallback;
 }
 
-template <class T> void ReadExact(pf::File& file, QuorDocSite& site, T& value) {
-    if (file.Read(&value, sizeof value) != sizeof value) QuorDocFile::ReportInvalidFileFormat(site);
-}
-
-// The counts and codes are taken on trust: at the end of the file they keep their earlier value.
-void ReadKeeping(pf::File& file, int16_t& value) {
-    int16_t read = 0;
-    if (file.Read(&read, sizeof read) == sizeof read) value = read;
-}
-
-void Skip(pf::File& file, QuorDocSite& site, size_t count) {
-    char bytes[kWireTail];
-    if (file.Read(bytes, count) != count) QuorDocFile::ReportInvalidFileFormat(site);
-}
-
 } // namespace
 
 std::string KxOldEMSFile::ModelName(int16_t code) {
@@ -84,24 +69,20 @@ KxPoint3D KxOldEMSFile::GridPosition(int16_t code, float gridX, float gridY) {
 
 int KxOldEMSFile::Read(pf::File& file) {
     if (!CreateBase()) return 0;
-    char header[kHeaderLength];
-    file.Read(header, sizeof header);
+    kxold::SkipHeader(file, kHeaderLength);
     int16_t components = 0;
-    ReadKeeping(file, components);
+    kxold::ReadKeeping(file, components);
     for (int16_t i = 0; i < components; ++i)
         if (!ReadComponent(file) || !CreateComponent()) return 0;
     int16_t wires = components;
-    ReadKeeping(file, wires);
+    kxold::ReadKeeping(file, wires);
     for (int16_t i = 0; i < wires; ++i)
         if (!ReadWire(file) || !CreateWire()) return 0;
     return 1;
 }
 
 void KxOldEMSFile::Prepare(KxCOMObject& component) {
-    QuorDocSite& site = m_document->GetSite();
-    component.Initialize();
-    component.SetUnits(site.GetUnits());
-    component.SetLanguage(site.GetLanguageLetter());
+    kxold::Prepare(component, m_document->GetSite());
 }
 
 int KxOldEMSFile::CreateBase() {
@@ -119,7 +100,7 @@ int KxOldEMSFile::CreateBase() {
 
 int KxOldEMSFile::ReadComponent(pf::File& file) {
     QuorDocSite& site = m_document->GetSite();
-    ReadKeeping(file, m_code);
+    kxold::ReadKeeping(file, m_code);
     // An unknown code repeats the module before it.
     const std::string model = ModelName(m_code);
     if (!model.empty()) m_model = model;
@@ -127,16 +108,16 @@ int KxOldEMSFile::ReadComponent(pf::File& file) {
         m_values[i].clear();
         if (i == 8 || i == 9) {
             double value = 0.0;
-            ReadExact(file, site, value);
+            kxold::ReadExact(file, site, value);
             m_values[i].push_back(value);
         } else {
             float value = 0.0f;
-            ReadExact(file, site, value);
+            kxold::ReadExact(file, site, value);
             m_values[i].push_back(value);
         }
     }
-    ReadExact(file, site, m_gridX);
-    ReadExact(file, site, m_gridY);
+    kxold::ReadExact(file, site, m_gridX);
+    kxold::ReadExact(file, site, m_gridY);
     return 1;
 }
 
@@ -164,14 +145,14 @@ KxCOMObject KxOldEMSFile::Module(int16_t index) {
 
 int KxOldEMSFile::ReadWire(pf::File& file) {
     QuorDocSite& site = m_document->GetSite();
-    ReadExact(file, site, m_firstIndex);
-    ReadExact(file, site, m_firstTerminal);
-    ReadExact(file, site, m_secondIndex);
-    ReadExact(file, site, m_secondTerminal);
-    Skip(file, site, kWireGap);
+    kxold::ReadExact(file, site, m_firstIndex);
+    kxold::ReadExact(file, site, m_firstTerminal);
+    kxold::ReadExact(file, site, m_secondIndex);
+    kxold::ReadExact(file, site, m_secondTerminal);
+    kxold::Skip(file, site, kWireGap);
     int16_t kind = 0;
-    ReadExact(file, site, kind);
-    Skip(file, site, kWireTail);
+    kxold::ReadExact(file, site, kind);
+    kxold::Skip(file, site, kWireTail);
     // A wire may only join modules of this file.
     for (int16_t index : {m_firstIndex, m_secondIndex})
         if (index < 0 || index >= m_moduleCount) QuorDocFile::ReportInvalidFileFormat(site);

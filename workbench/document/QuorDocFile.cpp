@@ -7,6 +7,7 @@
 #include "platform/exceptions.h"
 #include "platform/taskmem.h"
 #include "workbench/QuorIds.h"
+#include "workbench/document/KxOldACOMFile.h"
 #include "workbench/document/KxOldEMSFile.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocSite.h"
@@ -638,12 +639,10 @@ void QuorDocFile::LoadNativeImage(pf::File& file) {
 
 void QuorDocFile::ImportOlder(int kind, pf::File& file) {
     file.Seek(0, pf::File::begin);
-    if (kind == kindOldEms) {
+    if (kind == kindOldEms)
         KxOldEMSFile(&m_document).Read(file);
-        return;
-    }
-    if (!m_document.GetSite().ImportOlderDocument(m_document, kind, file))
-        Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_VERSION));
+    else
+        KxOldACOMFile(&m_document).Read(file);
 }
 
 void QuorDocFile::ReportInvalidFileFormat(QuorDocSite& site) {

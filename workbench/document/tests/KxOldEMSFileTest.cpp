@@ -1,34 +1,20 @@
 // Opening an older electromechanical document: the station's base and modules (stood in by test
 // modules that describe what they were told), the wires between them, and files that are refused.
-#include "QuorDocFileTestSupport.h"
-
-#include <gmock/gmock.h>
+#include "OlderDocumentTestSupport.h"
 
 namespace {
 
 using ::testing::AllOf;
-using ::testing::AnyOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-constexpr const char* kStandIns[] = {"KxE517", "KxE545", "KxE547", "KxE529", "KxCable24V", "KxTimingBelt"};
 constexpr size_t kHeaderLength = 35;
 constexpr size_t kComponentLength = 218;
 
-template <class T> void Add(Bytes& bytes, T value) {
-    char raw[sizeof value];
-    std::memcpy(raw, &value, sizeof value);
-    bytes.insert(bytes.end(), raw, raw + sizeof value);
-}
-
 // Every file is padded past the loader's 84 header bytes by its records.
 Bytes Header() {
-    Bytes header(kHeaderLength, '\0');
-    Put(header, 2, "Quandrel EMS QBE File Ver");
-    header[27] = ' ';
-    Put(header, 28, "1.1");
-    return header;
+    return OlderFileHeader("Quandrel EMS QBE File Ver", "1.1", kHeaderLength);
 }
 
 struct Component {
@@ -70,14 +56,7 @@ void AddWire(Bytes& bytes, const Wire& wire) {
 }
 
 Bytes EmsFile(const std::vector<Component>& components, const std::vector<Wire>& wires) {
-    Bytes bytes = Header();
-    Add(bytes, static_cast<int16_t>(components.size()));
-    for (const Component& component : components)
-        AddComponent(bytes, component);
-    Add(bytes, static_cast<int16_t>(wires.size()));
-    for (const Wire& wire : wires)
-        AddWire(bytes, wire);
-    return bytes;
+    return OlderFile(Header(), components, AddComponent, wires, AddWire);
 }
 
 // A module's description after an import: the first fifteen values handed over, none after.
@@ -88,35 +67,10 @@ std::string Results() {
     return out.str();
 }
 
-class KxOldEMSFileTest : public DocFileFixture {
+class KxOldEMSFileTest : public OlderDocumentFixture {
 protected:
-    void SetUp() override {
-        DocFileFixture::SetUp();
-        for (const char* module : kStandIns)
-            ASSERT_TRUE(RegisterModule(module)) << module;
-    }
-
-    // Opens the bytes as a document; the document is kept for inspection.
-    bool Open(const Bytes& bytes) {
-        const std::string path = DocPath("old.ems");
-        WriteBytes(path, bytes);
-        m_doc = NewDocument();
-        return QuorDocFile(*m_doc).Open(path);
-    }
-
-    KxCOMObject Child(KxCOMObject& parent, int index) {
-        KxCOMObject child;
-        parent.GetChild(index, child);
-        return child;
-    }
-
-    static std::string Label(KxCOMObject& component) {
-        std::string label;
-        component.GetLabel(label);
-        return label;
-    }
-
-    QuorDoc* m_doc = nullptr;
+    KxOldEMSFileTest()
+        : OlderDocumentFixture({"KxE517", "KxE545", "KxE547", "KxE529", "KxCable24V", "KxTimingBelt"}) {}
 };
 
 TEST_F(KxOldEMSFileTest, ModulesAndWiresAreRebuiltOnTheStation) {
@@ -237,20 +191,9 @@ TEST_F(KxOldEMSFileTest, HostileFilesAreRefusedCleanly) {
                                {{0, 1, 1, 3, 3}, {1, 2, 0, 4, 5}, {1, 1, 0, 8, 4}});
     for (size_t length = 0; length < good.size(); ++length) {
         SCOPED_TRACE(length);
-        m_messages.clear();
-        EXPECT_FALSE(Open(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length))));
-        ASSERT_EQ(m_messages.size(), 1u);
-        EXPECT_THAT(m_messages.front(), AnyOf("Invalid file header", "Invalid File Format"));
-        EXPECT_TRUE(m_doc->GetComponents().empty());
+        ExpectRefused(OpenCut(good, length));
     }
-    for (size_t at = kHeaderLength; at < good.size(); ++at) {
-        for (char flip : {'\x01', '\x80', '\xFF'}) {
-            SCOPED_TRACE(std::to_string(at) + " ^ " + std::to_string(static_cast<unsigned char>(flip)));
-            Bytes mutated = good;
-            mutated[at] = static_cast<char>(mutated[at] ^ flip);
-            if (!Open(mutated)) EXPECT_TRUE(m_doc->GetComponents().empty());
-        }
-    }
+    FlipEveryByte(good, kHeaderLength);
 }
 
 } // namespace
