@@ -5,6 +5,8 @@
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/document/QuorDocSite.h"
 
+#include <climits>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -51,6 +53,12 @@ double Place(const GridPlace* places, size_t count, int grid, bool tall, double 
     return fallback;
 }
 
+// Towards zero; a value no int holds (a damaged file) matches no grid place.
+int GridValue(float value) {
+    constexpr float kLimit = 1e9f;
+    return std::isfinite(value) && std::fabs(value) < kLimit ? static_cast<int>(value) : INT_MIN;
+}
+
 } // namespace
 
 std::string KxOldEMSFile::ModelName(int16_t code) {
@@ -61,8 +69,8 @@ std::string KxOldEMSFile::ModelName(int16_t code) {
 
 KxPoint3D KxOldEMSFile::GridPosition(int16_t code, float gridX, float gridY) {
     const bool tall = code > kLastShortCode;
-    const int x = static_cast<int>(gridX);
-    const int y = static_cast<int>(gridY);
+    const int x = GridValue(gridX);
+    const int y = GridValue(gridY);
     return KxPoint3D(Place(kColumns, std::size(kColumns), x, tall, kLeft), kHeight,
                      Place(kRows, std::size(kRows), y, tall, kFront), 1.0);
 }

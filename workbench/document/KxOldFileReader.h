@@ -7,6 +7,7 @@
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/document/QuorDocSite.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 

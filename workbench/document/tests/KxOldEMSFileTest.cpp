@@ -2,6 +2,8 @@
 // modules that describe what they were told), the wires between them, and files that are refused.
 #include "OlderDocumentTestSupport.h"
 
+#include <cmath>
+
 namespace {
 
 using ::testing::AllOf;
@@ -70,7 +72,8 @@ std::string Results() {
 class KxOldEMSFileTest : public OlderDocumentFixture {
 protected:
     KxOldEMSFileTest()
-        : OlderDocumentFixture({"KxE517", "KxE545", "KxE547", "KxE529", "KxCable24V", "KxTimingBelt"}) {}
+        : OlderDocumentFixture(
+              {"KxE517", "KxE545", "KxE547", "KxE529", "KxE519", "KxCable24V", "KxTimingBelt"}) {}
 };
 
 TEST_F(KxOldEMSFileTest, ModulesAndWiresAreRebuiltOnTheStation) {
@@ -136,6 +139,16 @@ TEST_F(KxOldEMSFileTest, ANegativeWireCountReadsNoWires) {
     KxCOMObject module = Child(m_doc->GetComponents().front(), 0);
     EXPECT_THAT(Describe(module), HasSubstr(" at=(-285.68,-244.55,1289.44) "));
     EXPECT_FALSE(Child(module, 0).GetUnknown());
+}
+
+// Grid values that no whole number holds match no place: the module takes the first row and column.
+TEST_F(KxOldEMSFileTest, GridValuesBeyondAnyPlaceKeepTheFirstPlace) {
+    ASSERT_TRUE(Open(EmsFile({{2008, std::nanf(""), 1e30f}, {2008, -1e30f, 1275.9f}}, {})));
+    KxCOMObject& base = m_doc->GetComponents().front();
+    KxCOMObject first = Child(base, 0);
+    KxCOMObject second = Child(base, 1);
+    EXPECT_THAT(Describe(first), HasSubstr(" at=(-285.68,-244.55,1436.44) "));
+    EXPECT_THAT(Describe(second), HasSubstr(" at=(-285.68,-244.55,1289.44) "));
 }
 
 TEST_F(KxOldEMSFileTest, DamagedFilesAreRefusedWithTheirMessage) {
