@@ -7,6 +7,8 @@
 #include "platform/exceptions.h"
 #include "platform/taskmem.h"
 #include "workbench/QuorIds.h"
+#include "workbench/document/KxOldACOMFile.h"
+#include "workbench/document/KxOldEMSFile.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocSite.h"
 
@@ -63,6 +65,7 @@ constexpr MessageText kMessages[] = {
     {IDS_INVALID_FILE_VERSION, "Invalid file version"},
     {IDS_WINDOWS_NOT_LOADED, "All windows can't be loaded"},
     {IDS_INVALID_COMPONENT, "Invalid component"},
+    {IDS_INVALID_FILE_FORMAT, "Invalid File Format"},
 };
 
 // A document never needs more windows than this; a file asking for more is damaged.
@@ -636,8 +639,18 @@ void QuorDocFile::LoadNativeImage(pf::File& file) {
 
 void QuorDocFile::ImportOlder(int kind, pf::File& file) {
     file.Seek(0, pf::File::begin);
-    if (!m_document.GetSite().ImportOlderDocument(m_document, kind, file))
-        Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_VERSION));
+    if (kind == kindOldEms)
+        KxOldEMSFile(&m_document).Read(file);
+    else
+        KxOldACOMFile(&m_document).Read(file);
+}
+
+void QuorDocFile::ReportInvalidFileFormat(QuorDocSite& site) {
+    Refuse(site, Message(IDS_INVALID_FILE_FORMAT));
+}
+
+void QuorDocFile::ReportInvalidComponent(QuorDocSite& site, const std::string& progId) {
+    Refuse(site, Message(IDS_INVALID_COMPONENT) + " \"" + progId + "\"");
 }
 
 int QuorDocFile::CheckFileHeader(pf::File& file) {

@@ -72,6 +72,10 @@ public:
     // Empty when the user has no data folder.
     static std::string UserConfigPath();
 
+    // The refusals of the older documents' importers: the message, then QuorUserException.
+    [[noreturn]] static void ReportInvalidFileFormat(QuorDocSite& site);
+    [[noreturn]] static void ReportInvalidComponent(QuorDocSite& site, const std::string& progId);
+
 private:
     void Empty();
     void StoreDocument(pf::File& file);

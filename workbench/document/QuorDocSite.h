@@ -93,10 +93,6 @@ public:
     // only makes the result zero, as a manager's would).
     virtual BOOL SerializeSection(FileSection section, pf::File& file, int loading,
                                   const std::string& tempFolder);
-    // The importer of an older electromechanical or communications document (QuorDocFile's kind): it
-    // reads the whole file from its start and builds the bench through the document; its result is
-    // not examined. False when no importer takes the kind. Default: none does.
-    virtual bool ImportOlderDocument(QuorDoc&, int, pf::File&) { return false; }
 
     // User interface. Default: nothing is shown, the answer is Cancel and no path is chosen.
     virtual void ShowWarning(const std::string&) {}

@@ -397,35 +397,6 @@ TEST_F(QuorDocFileTest, AWindowThatCannotBeOpenedEndsTheLoad) {
     EXPECT_TRUE(loaded->GetComponents().empty());
 }
 
-TEST_F(QuorDocFileTest, OlderProductFilesGoToTheirImporterFromTheStart) {
-    int64_t startedAt = -1;
-    m_importer = [&](QuorDoc& document, int kind, pf::File& file) {
-        // No importer for the electromechanical product in this program.
-        if (kind != QuorDocFile::kindOldAcom) return false;
-        startedAt = file.GetPosition();
-        KxCOMObject block;
-        block.Create(kBlock);
-        document.AddComponent(block);
-        return true;
-    };
-    const std::string path = DocPath("old.acm");
-    Bytes bytes = OlderHeader("Quandrel Pexal-ACOM File Ver 1.2");
-    Append(bytes, std::string("the older product's own data"));
-    WriteBytes(path, bytes);
-
-    auto doc = NewDocument();
-    ASSERT_TRUE(QuorDocFile(*doc).Open(path));
-    EXPECT_EQ(startedAt, 0);
-    EXPECT_EQ(doc->GetComponents().size(), 1u);
-    EXPECT_EQ(doc->GetVersion(), 1.5f);
-
-    // No importer for the electromechanical product in this program.
-    WriteBytes(path, OlderHeader("Quandrel EMS QBE File Ver 1.1"));
-    auto other = NewDocument();
-    EXPECT_FALSE(QuorDocFile(*other).Open(path));
-    EXPECT_THAT(m_messages, ElementsAre("Invalid file version"));
-}
-
 TEST_F(QuorDocFileTest, AFailedSaveLeavesThePreviousFileAndNoTemporaryFile) {
     auto doc = NewDocument();
     BuildBench(*doc);

@@ -211,9 +211,6 @@ protected:
         if (m_sectionHandler) return m_sectionHandler(section, file, loading, folder);
         return QuorDocSite::SerializeSection(section, file, loading, folder);
     }
-    bool ImportOlderDocument(QuorDoc& document, int kind, pf::File& file) override {
-        return m_importer && m_importer(document, kind, file);
-    }
 
     QuorDoc* NewDocument() {
         m_documents.push_back(std::make_unique<QuorDoc>(*this));
@@ -279,5 +276,4 @@ protected:
     int m_resumes = 0;
     // What a test puts in place of the tools managers' sections and of the older products' importers.
     std::function<BOOL(FileSection, pf::File&, int, const std::string&)> m_sectionHandler;
-    std::function<bool(QuorDoc&, int, pf::File&)> m_importer;
 };
