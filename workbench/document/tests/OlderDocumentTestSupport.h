@@ -73,7 +73,9 @@ protected:
                 SCOPED_TRACE(std::to_string(at) + " ^ " + std::to_string(static_cast<unsigned char>(flip)));
                 Bytes mutated = good;
                 mutated[at] = static_cast<char>(mutated[at] ^ flip);
-                if (!Open(mutated)) EXPECT_TRUE(m_doc->GetComponents().empty());
+                if (!Open(mutated)) {
+                    EXPECT_TRUE(m_doc->GetComponents().empty());
+                }
             }
         }
     }
