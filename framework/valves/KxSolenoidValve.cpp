@@ -1,12 +1,12 @@
 #include "framework/valves/KxSolenoidValve.h"
 
 #include "framework/core/KxMemoryArchive.h"
-#include "framework/cutview/KxCutView.h"
 #include "framework/electrical/KxFrontPanel.h"
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxJackMiniF.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxPlace.h"
+#include "framework/valves/KxSolenoidCutView.h"
 #include "framework/valves/KxValveBodyParts.h"
 
 namespace {
@@ -76,7 +76,8 @@ KxCloseParam CloseUpView(const std::array<double, 3>& target) {
 
 KxSolenoidValve::KxSolenoidValve(KxEquipment* owner, int drawFlags, const KxSolenoidValveDesign& design)
     : KxModelHyd(owner), m_design(design), m_position(design.positionFor[0]),
-      m_previous(design.positionFor[0]) {
+      m_previous(design.positionFor[0]),
+      m_cutAway([] { return std::make_unique<KxSolenoidCutView>(kTitle); }) {
     m_drawFlags = drawFlags;
     m_typeName = design.modelName;
     m_toolTipTitle = kTitle;
@@ -130,6 +131,15 @@ void KxSolenoidValve::LayOut() {
         KxPut(*m_body[i], kBody[i]);
 }
 
+void KxSolenoidValve::SetName(const std::string& name) {
+    KxModelHyd::SetName(name);
+    m_cutAway.SetInstanceName(name);
+}
+
+void KxSolenoidValve::OnCommand(int command, std::string& result) {
+    if (!m_cutAway.OnCommand(command, m_instanceName)) KxModelHyd::OnCommand(command, result);
+}
+
 void KxSolenoidValve::GetFootprint(RECT& rect) {
     rect = m_design.footprint;
 }
@@ -162,9 +172,9 @@ void KxSolenoidValve::SerializeState(KxMemoryArchive& archive, bool storing) {
         [this](KxMemoryArchive& from) { LoadState(from); });
 }
 
-// The window flag stays 0 until the valve has its cut-away view.
 void KxSolenoidValve::StoreState(KxMemoryArchive& archive) {
-    archive.WriteInt(kStateVersion).WriteInt(0);
+    archive.WriteInt(kStateVersion);
+    m_cutAway.Store(archive);
     for (double pressure : m_kept)
         archive.WriteDouble(pressure);
     archive.WriteInt(m_position.load());
@@ -174,7 +184,7 @@ void KxSolenoidValve::StoreState(KxMemoryArchive& archive) {
 // Everything is read before anything changes; a position the spool does not have is damaged data.
 void KxSolenoidValve::LoadState(KxMemoryArchive& archive) {
     KxReadVersion(archive, kStateVersion);
-    KxCutView::SkipShownState(archive);
+    m_cutAway.Load(archive);
     std::array<double, portCount> kept{};
     for (double& pressure : kept)
         archive.ReadDouble(pressure);

@@ -15,6 +15,7 @@
 // with the calculator paused, as every valve's are.
 #pragma once
 
+#include "framework/cutview/KxCutAway.h"
 #include "framework/equipment/KxModelHyd.h"
 #include "framework/valves/KxSpoolPaths.h"
 
@@ -35,6 +36,8 @@ struct KxSolenoidValveDesign {
     struct Position {
         std::array<int, kxvalve::kSpoolPorts> partner;
         std::array<int, kxvalve::kSpoolPorts> guard;
+        // The spool section the cut-away window shows (KxSolenoidCutView::Section).
+        int section;
     };
     // Make the parts that differ between the valves.
     using MakeLabel = std::unique_ptr<KxFrontPanel> (*)(KxGraphicObject* owner, int drawFlags);
@@ -88,6 +91,9 @@ public:
     KxSolenoidValve(KxEquipment* owner, int drawFlags, const KxSolenoidValveDesign& design);
     ~KxSolenoidValve() override;
 
+    void SetName(const std::string& name) override;
+    // "Cutaway View" opens the valve's cut-away window.
+    void OnCommand(int command, std::string& result) override;
     void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     // Version 1: the cut-away window flag, the kept pressures T, P, A, B, the position and, where
@@ -114,6 +120,8 @@ public:
     KxJackMiniF& GetJack(int terminal) const { return *m_jacks.at(static_cast<size_t>(terminal - 1)); }
     int GetJackCount() const { return 2 * m_design.solenoids; }
     KxFrontPanel& GetLabel() const { return *m_label; }
+    const KxSolenoidValveDesign& GetDesign() const { return m_design; }
+    const KxCutAway& GetCutAway() const { return m_cutAway; }
 
 private:
     void LayOut();
@@ -121,6 +129,8 @@ private:
     void LoadState(KxMemoryArchive& archive);
     bool IsEnergised(int solenoid) const;
     const KxSolenoidValveDesign::Position& Pairing() const;
+    // Pushes the port pressures and flows and the spool's section into a shown cut-away window.
+    void ShowInCutAway(const KxVector& x);
 
     const KxSolenoidValveDesign& m_design;
     std::array<std::unique_ptr<KxJackMiniF>, 4> m_jacks;
@@ -132,6 +142,7 @@ private:
     std::array<double, portCount> m_kept{};
     // One re-entry guard per path: free (-1) or the port being asked.
     std::array<int, 2> m_pathGuard{-1, -1};
+    KxCutAway m_cutAway;
 };
 
 // The maker of a part class for KxSolenoidValveDesign, answering it as a Base.

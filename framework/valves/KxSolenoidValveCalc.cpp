@@ -4,6 +4,7 @@
 #include "framework/hydraulics/KxHydraulics.h"
 #include "framework/parts/KxJackMiniF.h"
 #include "framework/parts/KxTerminalHydM.h"
+#include "framework/valves/KxSolenoidCutView.h"
 #include "framework/valves/KxSolenoidValve.h"
 
 using namespace kxhyd;
@@ -68,6 +69,17 @@ void KxSolenoidValve::Integrate(int domain, const KxVector& x, double dt, int& f
         if ((kept >= -negligible && kept < negligible) || kept > kPressureBound || kept < -kPressureBound)
             m_kept[k] = 0.0;
     }
+    ShowInCutAway(x);
+}
+
+void KxSolenoidValve::ShowInCutAway(const KxVector& x) {
+    auto* view = m_cutAway.Shown<KxSolenoidCutView>();
+    if (!view) return;
+    for (int k = 0; k < portCount; ++k)
+        view->SetPort(static_cast<KxSolenoidCutView::Port>(k), static_cast<int>(m_kept[k]),
+                      static_cast<float>(FlowOut(*m_ports[k], x)));
+    view->SetSection(Pairing().section);
+    view->SetDataChanged(true);
 }
 
 // A query that comes back through the same path returns without answering; the caller's preset

@@ -9,8 +9,10 @@ solenoid's jacks stand at the plate's ends, "+" at y = 17 and "-" at y = 0, with
 white "-" beside them and "SOL 1" or "SOL 2" above; the model code in the middle.
 catalogue(solenoids) (24 x 24, 16 colours): the body on its plate, a solenoid housing at each end
 that has one, the four ports along the sides.
+cutaway(path, solenoids): the cut-away window's background.
 """
 import bmp
+import section
 
 SIZE = 256
 SHOWN = 177
@@ -59,3 +61,33 @@ def catalogue(solenoids):
     shapes += [(black, 1, 10, 6, 17)] + ([(black, 18, 10, 23, 17)] if solenoids == 2 else [])
     shapes += [(red, x, y, x + 2, y + 2) for x in (8, 14) for y in (6, 19)]
     return bmp.paint(24, white, shapes)
+
+CUTAWAY_WIDTH, CUTAWAY_HEIGHT = 300, 200
+
+T_GALLERY = [(74, 120), (88, 120), (88, 136), (212, 136), (212, 120), (226, 120), (226, 150), (118, 150),
+             (118, 160), (104, 160), (104, 150), (74, 150)]
+
+
+def cutaway(path, solenoids):
+    """The cut-away background: a section along the spool bore with A and B leaving upwards, P coming
+    up from below through the T gallery that joins the bore's two ends, the right solenoid's housing
+    and, at the left end, the second solenoid's or the spring's cap; to the outlines of the window's
+    chambers (framework/valves/KxSolenoidCutView.cpp)."""
+    picture = section.Section(CUTAWAY_WIDTH, CUTAWAY_HEIGHT)
+    picture.body_rect(50, 40, 250, 160)
+    # The right solenoid's housing with its armature's bore, and the left end's.
+    picture.insert_rect(250, 66, 290, 134)
+    picture.oil_rect(248, 94, 282, 106)
+    if solenoids == 2:
+        picture.insert_rect(10, 66, 50, 134)
+        picture.oil_rect(18, 94, 52, 106)
+    else:
+        picture.insert_rect(26, 76, 50, 124)
+        picture.oil_rect(26, 90, 52, 110)
+    picture.oil_rect(66, 80, 234, 120)
+    picture.oil(T_GALLERY)
+    # P passes in front of the T gallery.
+    picture.oil_rect(143, 120, 157, 160)
+    picture.oil_rect(112, 40, 126, 80)
+    picture.oil_rect(174, 40, 188, 80)
+    picture.save(path)

@@ -1,19 +1,22 @@
 #include "KxH432.h"
 #include "KxH432Ids.h"
 
+#include "framework/valves/KxSolenoidCutView.h"
 #include "framework/valves/KxValveBodyParts.h"
 
 static_assert(KxSolenoidValve::UsesValveIds(IDS_PLUS_TERMINAL, IDS_PORT_B, IDS_TITLE, IDB_CATALOGUE,
                                             IDR_EQUIPMENT_MENU, IDR_CONTEXT_MENU));
+static_assert(IDD_CUTAWAY == KxSolenoidCutView::kDialog && IDB_CUTAWAY == KxSolenoidCutView::kBackground &&
+              IDS_LABEL_P == KxSolenoidCutView::kLabelP && IDS_LABEL_B == KxSolenoidCutView::kLabelB);
 
 namespace {
 
 using D = KxSolenoidValveDesign;
 
-// Partners and path guards of T, P, A, B.
+// Partners and path guards of T, P, A, B, and the section the cut-away window shows.
 constexpr D::Position kPositions[] = {
-    {{D::portB, D::portA, D::pressure, D::tank}, {0, 1, 1, 0}},
-    {{D::portA, D::portB, D::tank, D::pressure}, {0, 1, 0, 1}},
+    {{D::portB, D::portA, D::pressure, D::tank}, {0, 1, 1, 0}, KxSolenoidCutView::shiftedLeft},
+    {{D::portA, D::portB, D::tank, D::pressure}, {0, 1, 0, 1}, KxSolenoidCutView::shiftedRight},
 };
 
 constexpr D kDesign{

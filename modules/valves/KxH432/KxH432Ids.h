@@ -9,9 +9,15 @@
 #define IDS_PORT_A 7
 #define IDS_PORT_B 8
 #define IDS_TITLE 9
+#define IDS_LABEL_P 10
+#define IDS_LABEL_T 11
+#define IDS_LABEL_A 12
+#define IDS_LABEL_B 13
 
 #define IDR_CONTEXT_MENU 101
 #define IDB_CATALOGUE 132
+#define IDD_CUTAWAY 140
+#define IDB_CUTAWAY 141
 #define IDR_EQUIPMENT_MENU 1003
 #define IDB_LABEL 7002
 #define IDB_JACK_FACE 7000

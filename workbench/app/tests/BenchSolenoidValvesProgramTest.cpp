@@ -1,7 +1,8 @@
 // The solenoid valves on the running bench: the power unit on the floor, a work bench with the valve,
 // a cylinder, a DC power supply and a pushbutton station for each solenoid, all placed from the
 // Equipment menu; hoses and wires made with the mouse, the switches clicked and the buttons held
-// down, the calculator running on the real clock; saved, reopened and run again.
+// down, the calculator running on the real clock; saved, reopened and run again. The 3-position
+// valve's "Cutaway View" window follows its solenoid.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/valves/tests/SpoolRecord.h"
@@ -20,6 +21,7 @@ constexpr UINT kThreePositionCommand = 40035;
 constexpr UINT kTwoPositionCommand = 40036;
 constexpr UINT kSupplyCommand = 40020;
 constexpr UINT kStationCommand = 40021;
+const QString kThreePositionTitle = "Directional Valve, 4-Way, 3-Pos., Solen.-Oper. - H429";
 // The valves' ports after their jacks, in the order T, P, A, B.
 constexpr int kT = 0;
 constexpr int kP = 1;
@@ -173,6 +175,25 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return Rod() == 0.0; })) << "the spring returns it: " << Rod();
     }
 
+    // The valve's cut-away window, opened with the spool centred under pressure, shows another
+    // picture while solenoid 1 holds the spool shifted.
+    void CutAwayFollowsTheSolenoid() {
+        QWidget* window = OpenCutAway(m_valve, kThreePositionTitle);
+        ASSERT_NE(window, nullptr) << "no cut-away window for the valve";
+        ASSERT_TRUE(WaitFor([&] { return HasPixel(window->grab().toImage(), Pressurised); }, 20000))
+            << "no pressure in the valve's window";
+        const QImage centred = window->grab().toImage();
+        LookClose();
+        const QPoint button = Hold(0);
+        EXPECT_TRUE(WaitFor([&] {
+            return Position() == 0 && ChangedPixels(centred, window->grab().toImage(), window->rect()) > 500;
+        })) << "the window stays as it was with the spool in position " << Position();
+        KeepShot(*window, "solenoid-energised");
+        window->close();
+        Release(button);
+        EXPECT_TRUE(WaitFor([&] { return Position() == 1; })) << "let go, position " << Position();
+    }
+
     int m_solenoids = 0;
     KxCOMObject m_unit;
     KxCOMObject m_table;
@@ -187,6 +208,7 @@ TEST_F(BenchSolenoidValves, TheThreePositionValveExtendsRetractsAndHoldsTheCylin
     Connect();
     SwitchOn();
     EXPECT_EQ(Position(), 1);
+    CutAwayFollowsTheSolenoid();
     RunThreePosition();
     Shoot("solenoid-three-position");
 
