@@ -199,6 +199,9 @@ TEST_F(StopWatchProgramTest, AClientStartsItAndItsWindowTimesLapsAndResets) {
     EXPECT_TRUE(WaitUntil([&] { return shown() != held; }, 5000)) << "released, it runs on";
     EXPECT_EQ(Running(watch.get()), 1);
 
+    // Where the running watch differs from the one at zero: every digit that has moved by now. The
+    // changing display alone may be the last digit, which a stop can leave at 0.
+    const QRect moved = Changed(atZero, Grab(window));
     // The running watch's button reads "S&top", whose Alt+T the Tools menu shares: the client stops it.
     ASSERT_EQ(watch->StartStop(), S_OK);
     EXPECT_EQ(Running(watch.get()), 0);
@@ -206,7 +209,7 @@ TEST_F(StopWatchProgramTest, AClientStartsItAndItsWindowTimesLapsAndResets) {
     EXPECT_EQ(watch->GetStopped(&stopped), S_OK);
     EXPECT_EQ(stopped, 1);
     EXPECT_TRUE(still()) << "a stopped watch shows its time";
-    EXPECT_NE(shown(), atZero.copy(display));
+    EXPECT_NE(Grab(window).copy(moved), atZero.copy(moved));
     ASSERT_TRUE(apptest::Type(window, {"alt+r"}));
     EXPECT_TRUE(WaitUntil([&] { return shown() == atZero.copy(display); }, 5000)) << "reset to zero";
 
