@@ -19,4 +19,4 @@ export QT_QPA_PLATFORM=xcb
 cd "$build"
 # A random first display number keeps two runs on one machine from racing for the same server.
 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --output-on-failure -j "${QUOR_TEST_JOBS:-$(nproc)}" --timeout 300 --repeat until-pass:2 "$@"
+  ctest --output-on-failure -j "${QUOR_TEST_JOBS:-$(nproc)}" --timeout 300 "$@"
