@@ -13,6 +13,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -126,6 +127,16 @@ public:
     // Each tool of the list brought in line with the loaded running tools: started on the loaded
     // source, reset when it runs, closed when the list has it not.
     void RestoreTools(const std::vector<KxLoadedTool>& loaded);
+    // A data-acquisition file (".vii", ".dai"): the manager's binary form (its header text, a
+    // version of at least 0.99999, a block, its sections), else a settings file whose "Tag" in
+    // "FILES" starts with "KxDAM-COM". State files go below folder. A refused file shows one
+    // message and gives false: "Invalid file header", "Invalid file version", or "Invalid File
+    // Format" for a binary file cut short or claiming more than it holds, which changes nothing.
+    using ShowText = std::function<void(const std::string&)>;
+    bool ImportDataFile(const std::string& path, const std::string& folder, const ShowText& showError);
+    // The settings-file form: the instruments its sections ask for, given the file's path.
+    void ImportIniFile(const std::string& path);
+    void LoadToolFromIni(const char* section, const char* progId, const std::string& path);
     // -1 when no instance runs; 0 when one runs (the programs answer no source question).
     int IsSourceOpen(const std::string& progId, const std::string& wanted) const;
     void StartTool(const std::string& progId, const std::string& source);
@@ -180,6 +191,18 @@ protected:
     const BuiltInTool* FindBuiltIn(UINT commandId) const;
     // The tooltip string of a button a manager added after an entry's own; 0 for none.
     virtual UINT ExtraButtonTip(UINT) const { return 0; }
+
+    // The binary data file's header text; none: the manager reads settings files only.
+    virtual const char* DataFileHeader() const { return nullptr; }
+    // The binary data file's block and sections after its header, all read before any applies.
+    virtual void ImportDataSections(pf::File&, const std::string&) {}
+    // A settings file whose tag is right; nothing is loaded by default.
+    virtual void ImportSettingsFile(const std::string&) {}
+    // A data file's block: its length, then as many bytes, checked against the file.
+    static std::vector<char> ReadDataBlock(pf::File& file);
+    // A file of the manager's own in the user's private folder below folder; false when it could
+    // not be written.
+    bool KeepFile(const std::string& folder, const std::string& name, const std::vector<char>& bytes) const;
 
     // The names of a version-1 section in the manager's mode; unchanged by default.
     virtual std::string ConvertSourceV1(const std::string& source) const { return source; }

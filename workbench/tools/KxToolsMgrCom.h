@@ -29,4 +29,8 @@ private:
     }
     std::string ConvertSourceV1(const std::string& source) const override;
     std::string ConvertProgIdV1(const std::string& progId) const override;
+    // A ".vii" file: a block that is skipped, then the tool section.
+    const char* DataFileHeader() const override { return "Quandrel KxDamCom "; }
+    void ImportDataSections(pf::File& file, const std::string& folder) override;
+    void ImportSettingsFile(const std::string& path) override { ImportIniFile(path); }
 };

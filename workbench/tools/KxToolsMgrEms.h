@@ -47,6 +47,11 @@ private:
     }
     std::string ConvertSourceV1(const std::string& source) const override;
     std::string ConvertProgIdV1(const std::string& progId) const override;
+    // A ".dai" file: the acquisition program's block of at least one value, kept as "Quor.vtp", then
+    // the acquisition state and the tool section (older layout accepted). Its settings-file form
+    // loads nothing.
+    const char* DataFileHeader() const override { return "Quandrel KxDamEms "; }
+    void ImportDataSections(pf::File& file, const std::string& folder) override;
 
     std::unique_ptr<KxEmsDlgDllLoader> m_loader;
 };

@@ -388,6 +388,15 @@ void KxToolsMgr::ApplyTools(const std::vector<KxLoadedTool>& loaded, const std::
     RestoreTools(running);
 }
 
+std::vector<char> KxToolsMgr::ReadDataBlock(pf::File& file) {
+    return ReadState(file);
+}
+
+bool KxToolsMgr::KeepFile(const std::string& folder, const std::string& name,
+                          const std::vector<char>& bytes) const {
+    return StateFolder(folder).Write(name, bytes);
+}
+
 BOOL KxToolsMgr::SerializeTools(pf::File& file, int loading, const std::string& folder) {
     if (loading) {
         ApplyTools(ReadTools(file, false), folder);

@@ -2,6 +2,8 @@
 
 #include "framework/core/KxException.h"
 #include "workbench/app/QuorApp.h"
+#include "workbench/document/QuorDocFile.h"
+#include "workbench/document/QuorDocSite.h"
 #include "workbench/frames/KxCmdUI.h"
 #include "workbench/tools/KxPreferencesSheet.h"
 #include "workbench/tools/KxToolsMgrEms.h"
@@ -55,4 +57,21 @@ void QuorFrameTools::ExecuteEmsToolCommand(UINT id) {
 void QuorFrameTools::UpdateAnalogOutputLanguage(char letter) {
     if (auto* ems = dynamic_cast<KxToolsMgrEms*>(m_app.GetToolsManager(QuorToolsKind::ems)))
         ems->UpdateAnalogOutputLanguage(letter);
+}
+
+// The state files go to the user's temporary folder, as the document's do; a tool that does not
+// answer as an instrument program must ends the import at that tool.
+void QuorFrameTools::ImportDataFile(QuorToolsKind kind, const std::string& path) {
+    auto* tools = dynamic_cast<KxToolsMgr*>(m_app.GetToolsManager(kind));
+    auto* site = dynamic_cast<QuorDocSite*>(m_app.GetMainFrame());
+    if (!tools) return;
+    std::string folder;
+    GetTempFolder(folder);
+    try {
+        tools->ImportDataFile(path, folder, [site](const std::string& text) {
+            if (site) site->ShowError(text);
+        });
+    } catch (KxException* exception) {
+        exception->Delete();
+    }
 }

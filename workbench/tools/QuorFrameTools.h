@@ -2,6 +2,7 @@
 // Options sheet and the window list.
 #pragma once
 
+#include "workbench/app/QuorAppParts.h"
 #include "workbench/frames/KxFrameTools.h"
 
 class QuorApp;
@@ -18,7 +19,12 @@ public:
     bool UpdateToolsCommand(KxCmdUI& ui) override;
     void ExecuteEmsToolCommand(UINT id) override;
     void UpdateAnalogOutputLanguage(char letter) override;
+    // The data-acquisition file goes to its manager; its messages show as the documents' errors.
+    void ImportEmsDataFile(const std::string& path) override { ImportDataFile(QuorToolsKind::ems, path); }
+    void ImportComDataFile(const std::string& path) override { ImportDataFile(QuorToolsKind::com, path); }
 
 private:
+    void ImportDataFile(QuorToolsKind kind, const std::string& path);
+
     QuorApp& m_app;
 };

@@ -178,6 +178,16 @@ HRESULT KxSimInstrumentObject::SaveState(BSTR path, LONG) {
     return S_OK;
 }
 
+HRESULT KxSimInstrumentObject::LoadState(BSTR path) {
+    if (!path || !*path) return E_INVALIDARG;
+    return pf::Guarded([&] {
+        const std::string file(path);
+        m_loaded = file.substr(file.find_last_of('/') + 1);
+        ShowValues();
+        return S_OK;
+    });
+}
+
 HRESULT KxSimInstrumentObject::IsModified(LONG* modified) {
     if (!modified) return E_POINTER;
     *modified = m_modified ? 1 : 0;
@@ -200,6 +210,7 @@ void KxSimInstrumentObject::ShowValues() {
     QString title = QString::fromStdString(ShownName());
     if (!m_source.empty()) title += QStringLiteral(" - ") + QString::fromStdString(m_source);
     if (m_rows > 0) title += QStringLiteral(" (%1 rows)").arg(m_rows);
+    if (!m_loaded.empty()) title += QStringLiteral(" [%1]").arg(QString::fromStdString(m_loaded));
     m_window->setWindowTitle(title);
     QString values = QStringLiteral("%1\nSource: %2\nMode: %3\nLanguage: %4")
                          .arg(QString::fromUtf8(m_instrument.progId), QString::fromStdString(m_source),

@@ -54,7 +54,8 @@ public:
     // ISerialize2: the settings sent since the state was last written are its changes.
     HRESULT SaveState(BSTR path, LONG flags) override;
     HRESULT IsModified(LONG* modified) override;
-    HRESULT LoadState(BSTR) override { return E_NOTIMPL; }
+    // The state is not read back: the file's name shows in the title, so that it can be seen taken.
+    HRESULT LoadState(BSTR path) override;
 
 private:
     // IKxDataTable, which only the data table answers. Its Activate records a row, so it is an
@@ -88,6 +89,7 @@ private:
     LONG m_mode = -1;
     char m_language = '0';
     int m_rows = 0;
+    std::string m_loaded;
     bool m_modified = false;
     DataTable m_table{*this};
 };

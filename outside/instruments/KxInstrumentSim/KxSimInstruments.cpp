@@ -57,6 +57,15 @@ const KxSimInstrument kDataTable = {"",    {},         "Data Table", "Table de d
                                     42705, kToolsMenu, "&Tools",     "&Data Table",
                                     42705, {},         0xFF8040A0,   false,
                                     true};
+// The communications instruments that a data-acquisition settings file opens by their ProgIDs
+// alone: found by no category, so that no manager lists them.
+const KxSimInstrument kComScope = {"", {}, "Oscilloscope", "Oscilloscope", 0, 0, "", "", 0, {}, 0xFF2060C0};
+const KxSimInstrument kComSpectrum = {"", {}, "Spectrum Analyzer", "Analyseur de spectre", 0, 0, "", "",
+                                      0,  {}, 0xFFC06020};
+const KxSimInstrument kFrequencyCounter = {
+    "", {}, "Frequency Counter", "Fr\u00e9quencem\u00e8tre", 0, 0, "", "", 0, {}, 0xFF20A040};
+const KxSimInstrument kTrueRms = {"", {}, "True RMS Meter", "Voltm\u00e8tre efficace vrai", 0, 0, "", "",
+                                  0,  {}, 0xFF40A0A0};
 const KxSimInstrument kAcquisitionUnit = {
     "", {}, "Data Acquisition Interface", "Interface d'acquisition", 0, 0, "", "", 0, {}, 0xFF606060, true};
 
@@ -79,6 +88,11 @@ const std::vector<KxSimInstrument> kInstruments = {
             {kComDam.id}),
     Variant(kDataTable, "KxDataTableSim", pf::MakeGuid("{7A3E5B07-4C2D-4E8F-9A61-2B7C9D0E1F31}"),
             {kToolsSim.id}),
+    Variant(kComScope, "KxScopeCom", pf::MakeGuid("{7A3E5B0A-4C2D-4E8F-9A61-2B7C9D0E1F31}"), {}),
+    Variant(kComSpectrum, "KxSpectrum", pf::MakeGuid("{7A3E5B0B-4C2D-4E8F-9A61-2B7C9D0E1F31}"), {}),
+    Variant(kFrequencyCounter, "KxFcounter", pf::MakeGuid("{7A3E5B0C-4C2D-4E8F-9A61-2B7C9D0E1F31}"), {}),
+    Variant(kTrueRms, "KxTRMS", pf::MakeGuid("{7A3E5B0D-4C2D-4E8F-9A61-2B7C9D0E1F31}"), {}),
+    Variant(kDataTable, "KxDataTable", pf::MakeGuid("{7A3E5B0E-4C2D-4E8F-9A61-2B7C9D0E1F31}"), {}),
     CatalogueEntry("KxD723", pf::MakeGuid("{7A3E5B08-4C2D-4E8F-9A61-2B7C9D0E1F31}"), kD723CatalogueCommand),
     CatalogueEntry("KxD733", pf::MakeGuid("{7A3E5B09-4C2D-4E8F-9A61-2B7C9D0E1F31}"), kD733CatalogueCommand),
 };

@@ -9,6 +9,7 @@
 #include "workbench/tools/KxToolsMgrCom.h"
 #include "workbench/tools/KxToolsMgrEms.h"
 #include "workbench/tools/KxToolsMgrMisc.h"
+#include "workbench/tools/tests/SectionBytes.h"
 
 #include <filesystem>
 #include <fstream>
@@ -94,25 +95,7 @@ TEST_F(KxToolsMgrLayoutTest, BarsOfToolsThatAreMissingDropTheLayout) {
 
 namespace {
 
-// Section bytes as a file stores them.
-struct Bytes {
-    std::string data;
-    Bytes& Int(int32_t value) {
-        for (int i = 0; i < 4; ++i)
-            data += static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
-        return *this;
-    }
-    Bytes& Name(const std::string& text) {
-        std::string field(20, '\0');
-        field.replace(0, std::min<size_t>(text.size(), 19), text.substr(0, 19));
-        data += field;
-        return *this;
-    }
-    Bytes& Raw(const std::string& text) {
-        data += text;
-        return *this;
-    }
-};
+using Bytes = SectionBytes;
 
 // The electromechanical manager in simulation, its instruments the registered stand-in's; the state
 // files go below the test's "work" folder.

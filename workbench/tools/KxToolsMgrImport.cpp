@@ -1,0 +1,185 @@
+// The data-acquisition files the Import command brings in: a communications file (".vii") restores
+// the communications instruments, an electromechanical one (".dai") the D723 acquisition server's
+// state and the electromechanical instruments. Each comes in a binary form, read with the document's
+// section readers, or as a settings file in the private-profile form. A binary file is read whole,
+// every length checked, before anything of it is written or any instrument touched.
+#include "workbench/tools/KxToolsMgr.h"
+#include "workbench/tools/KxToolsMgrCom.h"
+#include "workbench/tools/KxToolsMgrEms.h"
+
+#include "framework/com/KxCoObject.h"
+#include "framework/com/KxInterface.h"
+#include "outside/instruments/KxInstrumentInterfaces.h"
+#include "platform/exceptions.h"
+#include "platform/file.h"
+#include "workbench/QuorIds.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <strings.h>
+
+namespace {
+
+constexpr size_t kHeaderSize = 84;
+// The header text and its terminator.
+constexpr size_t kHeaderTextSize = 19;
+constexpr size_t kVersionOffset = 40;
+constexpr float kFirstVersion = 0.99999f;
+constexpr char kSettingsTag[] = "KxDAM-COM";
+constexpr size_t kSettingsTagLength = sizeof kSettingsTag - 1;
+// The platform's profile reads fill a buffer of 100 characters, its terminator included.
+constexpr size_t kProfileValueLength = 99;
+// No settings file is this long: a larger file is not read as one.
+constexpr std::streamoff kMaxSettingsFile = 1 << 20;
+// The acquisition program's block holds at least its first value.
+constexpr size_t kSmallestEmsBlock = 4;
+// The block is kept beside the state files under the program's temporary name.
+constexpr char kBlockFile[] = "Quor";
+// The source the settings-file instruments are opened on, without a mode's suffix.
+constexpr char kSettingsSource[] = "KxD733Acq";
+
+// The settings-file sections and the instruments they open, in their order.
+constexpr struct {
+    const char* section;
+    const char* progId;
+} kSettingsTools[] = {
+    {"SCOPE", "KxScopeCom"}, {"SPECTRUM", "KxSpectrum"}, {"FCOUNTER", "KxFcounter"},
+    {"TRMS", "KxTRMS"},      {"TABLE", "KxDataTable"},
+};
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool SameName(const std::string& a, const char* b) {
+    return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+}
+
+// A key's text in a private-profile file: sections and keys named without regard to case, the
+// value without the blanks around it and its enclosing quotes, cut to what the platform's buffer
+// holds; fallback when the file, the section or the key is missing.
+std::string ProfileString(const std::string& path, const char* section, const char* key,
+                          const std::string& fallback) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    if (size < 0 || size > kMaxSettingsFile) return fallback;
+    std::string text(static_cast<size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(text.data(), size)) return fallback;
+    bool inSection = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = Trimmed(text.substr(start, end - start));
+        start = end + 1;
+        if (!line.empty() && line.front() == '[') {
+            const size_t close = line.find(']');
+            inSection = close != std::string::npos && SameName(Trimmed(line.substr(1, close - 1)), section);
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (!inSection || equals == std::string::npos || !SameName(Trimmed(line.substr(0, equals)), key))
+            continue;
+        std::string value = Trimmed(line.substr(equals + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        return value.substr(0, kProfileValueLength);
+    }
+    return fallback;
+}
+
+// A text handed to an instrument program, freed however the call ends.
+class CallText {
+public:
+    explicit CallText(const std::string& text) : m_text(SysAllocString(text.c_str())) {}
+    ~CallText() { SysFreeString(m_text); }
+    CallText(const CallText&) = delete;
+    CallText& operator=(const CallText&) = delete;
+    operator BSTR() const { return m_text; }
+
+private:
+    BSTR m_text;
+};
+
+[[noreturn]] void Damaged() {
+    throw pf::ArchiveException(pf::ArchiveException::generic);
+}
+
+} // namespace
+
+bool KxToolsMgr::ImportDataFile(const std::string& path, const std::string& folder,
+                                const ShowText& showError) {
+    try {
+        pf::File file(path, pf::File::modeRead);
+        std::array<char, kHeaderSize> header{};
+        const char* text = DataFileHeader();
+        if (text && file.Read(header.data(), header.size()) == header.size() &&
+            std::memcmp(header.data(), text, kHeaderTextSize) == 0) {
+            float version = 0.0f;
+            std::memcpy(&version, header.data() + kVersionOffset, sizeof version);
+            // A version that is no number is no version either.
+            if (!(version >= kFirstVersion)) {
+                showError(LoadText(IDS_INVALID_FILE_VERSION));
+                return false;
+            }
+            ImportDataSections(file, folder);
+            return true;
+        }
+    } catch (const pf::ArchiveException&) {
+        showError(LoadText(IDS_INVALID_FILE_FORMAT));
+        return false;
+    } catch (const pf::FileException& failure) {
+        showError(failure.what());
+        return false;
+    }
+    const std::string tag = ProfileString(path, "FILES", "Tag", "0");
+    if (tag.compare(0, kSettingsTagLength, kSettingsTag) != 0) {
+        showError(LoadText(IDS_INVALID_FILE_HEADER));
+        return false;
+    }
+    ImportSettingsFile(path);
+    return true;
+}
+
+void KxToolsMgr::ImportIniFile(const std::string& path) {
+    for (const auto& tool : kSettingsTools)
+        LoadToolFromIni(tool.section, tool.progId, path);
+}
+
+void KxToolsMgr::LoadToolFromIni(const char* section, const char* progId, const std::string& path) {
+    const std::string open = ProfileString(path, section, "Open", "False");
+    if (open != "True" && open != "-1") return;
+    const CallText file(path);
+    if (IsObjectActive(progId)) {
+        KxCoObject running(progId, 1);
+        KxInterface<ISerialize2, IID_ISerialize2> state(running);
+        state->LoadState(file);
+        return;
+    }
+    KxCoObject created(progId, 0);
+    KxInterface<IInstrument2, IID_IInstrument2> instrument(created);
+    instrument->SetSource(CallText(kSettingsSource));
+    instrument->Show(MainWindowHandle());
+    KxInterface<ISerialize2, IID_ISerialize2> state(created);
+    state->LoadState(file);
+}
+
+void KxToolsMgrCom::ImportDataSections(pf::File& file, const std::string& folder) {
+    ReadDataBlock(file);
+    ApplyTools(ReadTools(file, false), folder);
+}
+
+void KxToolsMgrEms::ImportDataSections(pf::File& file, const std::string& folder) {
+    const std::vector<char> block = ReadDataBlock(file);
+    if (block.size() < kSmallestEmsBlock) Damaged();
+    const auto acquisition = ReadAcquisitionState(file);
+    const std::vector<KxLoadedTool> tools = ReadTools(file, true);
+    KeepFile(folder, kBlockFile + GetTempFileExtension(), block);
+    ApplyAcquisitionState(acquisition, folder);
+    ApplyTools(tools, folder);
+}
