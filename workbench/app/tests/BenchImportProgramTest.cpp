@@ -149,6 +149,11 @@ TEST_F(BenchImport, DataFilesFromFileImportStartTheirInstrumentsAndABadOneIsRefu
     EXPECT_GT(ShownBy(kInstruments, "^Oscilloscope - KxD733Acq \\[scope\\.vii\\]$"), 0);
     EXPECT_FALSE(Shows("scope\\.DAI")) << "an electromechanical settings file opens nothing";
     EXPECT_FALSE(Shows("^True RMS Meter")) << "only \"True\" or \"-1\" opens an instrument";
+
+    // Imported again, the running oscilloscope only takes the new file.
+    ASSERT_TRUE(ChooseFile(ID_IMPORT, Write("again.vii", settings)));
+    EXPECT_GT(ShownBy(kInstruments, "^Oscilloscope - KxD733Acq \\[again\\.vii\\]$"), 0);
+    EXPECT_FALSE(Shows("^Oscilloscope.*scope\\.vii")) << "no second oscilloscope";
 }
 
 } // namespace
