@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -79,25 +79,26 @@ QRegion Rect(int left, int top, int right, int bottom) {
     return QRegion(KxQRect(left, top, right, bottom));
 }
 
-// The routes of the shifted spool: P to B and A to T at 0 %, P to A and B to T at 100 %.
-KxSpoolSection::Position Shifted(int percent) {
-    if (percent == 0)
-        return {
-            0,
-            {},
-            {{View::pathA,
-              View::portA,
-              {0, 1, 2, 13, 14, 6, 7},
-              Rect(103, 33, 230, 127) + Rect(84, 127, 230, 219)},
-             {View::pathB, View::portB, {3, 4, 5}, Rect(216, 130, 352, 219).xored(Rect(227, 149, 251, 167))},
-             {View::pathP,
-              View::portP,
-              {8, 9, 10, 11},
-              Rect(262, 33, 385, 110) + Rect(213, 144, 279, 165) + Rect(213, 130, 235, 165),
-              -1}},
-            {{View::portB,
-              {View::pathB, 16, false, View::pathP, 6},
-              {View::pathP, 15, true, View::pathB, 2}}}};
+// The spool shifted left: P to B, A to T through the spool.
+KxSpoolSection::Position AtZero() {
+    return {
+        0,
+        {},
+        {{View::pathA,
+          View::portA,
+          {0, 1, 2, 13, 14, 6, 7},
+          Rect(103, 33, 230, 127) + Rect(84, 127, 230, 219)},
+         {View::pathB, View::portB, {3, 4, 5}, Rect(216, 130, 352, 219).xored(Rect(227, 149, 251, 167))},
+         {View::pathP,
+          View::portP,
+          {8, 9, 10, 11},
+          Rect(262, 33, 385, 110) + Rect(213, 144, 279, 165) + Rect(213, 130, 235, 165),
+          -1}},
+        {{View::portB, {View::pathB, 16, false, View::pathP, 6}, {View::pathP, 15, true, View::pathB, 2}}}};
+}
+
+// The spool shifted right: P to A, B to T through the spool.
+KxSpoolSection::Position AtFull() {
     return {
         100,
         {},
@@ -159,7 +160,8 @@ KxSpoolSection::Layout Section(const View& view, const KxSolenoidCutLayout& layo
     }
     section.pathCount = View::pathCount;
     for (int percent : layout.percents) {
-        KxSpoolSection::Position position = percent == 50 ? Centred() : Shifted(percent);
+        // A valve's positions are among these three.
+        KxSpoolSection::Position position = percent == 0 ? AtZero() : percent == 50 ? Centred() : AtFull();
         for (KxSpoolSection::Route& route : position.routes)
             route.region.translate(view.At(0, 0).x, view.At(0, 0).y);
         section.positions.push_back(std::move(position));
