@@ -94,11 +94,8 @@ public:
 
     const KxCutViewPresReg& GetRegion(int region) const { return m_layout.regions[region]; }
     const KxPath& GetPath(int path) const { return m_paths[path]; }
-    // The key last applied.
-    int GetKey() const { return m_key; }
     // The position's own chambers, or none for a key the valve has no position for.
     std::span<const Use> GetChambers(int key) const;
-    float GetFlow(int port) const { return m_flows[Index(port)]; }
 
 private:
     static size_t Index(int port) { return static_cast<size_t>(port); }
