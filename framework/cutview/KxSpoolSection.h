@@ -1,14 +1,24 @@
-// The section of a spool-type directional valve in a cut-away view: for each spool position, the
-// chambers drawn there with the port whose pressure colours each, and the routes open there with the
-// port whose flow drives each. A view owns one, feeds it the port values at every step and draws the
-// chambers of the current position; what moves (spool, springs, couplings) stays with the view.
+// The section of a spool-type directional valve in a cut-away view: the port values the model
+// pushes, and for each spool position the chambers drawn there with the port whose pressure colours
+// each and the routes open there, each a path laid along the section's segments with the port whose
+// flow drives it. A view owns one, feeds it the port values and applies the present position at every
+// step; what moves (spool, springs, couplings) stays with the view.
 //
-// Ports are indices into the view's own value arrays (P, T, A, B or whatever order the valve keeps).
+// Ports are indices 0..3 into the view's own order (P, T, A, B or whatever order the valve keeps).
+// Flows are kept as the flow entering the valve at the port.
+//
+// Threads: the setters run on the calculator's fluid worker and store atomics; Apply and Draw run on
+// the user interface thread.
 #pragma once
 
 #include "framework/cutview/KxCutViewPresReg.h"
 #include "framework/cutview/KxPath.h"
+#include "framework/cutview/KxSegment.h"
 
+#include <QRegion>
+
+#include <array>
+#include <atomic>
 #include <span>
 #include <vector>
 
@@ -17,41 +27,85 @@ class QPainter;
 
 class KxSpoolSection {
 public:
-    // A chamber or a route of one position: which of the section's regions or paths, coloured by
-    // (or driven by) which port.
+    static constexpr int portCount = 4;
+
+    // A chamber of one position (or of all): which of the section's regions, coloured by which port.
     struct Use {
-        int item;
+        int region;
         int port;
     };
+    // A route: the path it is drawn on, the port whose flow drives it, its segments in order and the
+    // region it is clipped to. sense 1: the segments run from that port inwards, so that oil entering
+    // there runs along them; -1: they run towards the port.
+    struct Route {
+        int path;
+        int port;
+        std::vector<int> segments;
+        QRegion region;
+        int sense = 1;
+    };
+    // Where two routes meet, a short segment bridges the gap on the route the oil leaves by, so that
+    // its arrows run on without a jump: the segment goes first or last on path, whose arrows are set
+    // offset from those of path alignTo.
+    struct Join {
+        int path;
+        int segment;
+        bool first;
+        int alignTo;
+        int offset;
+    };
+    // Which join a junction makes is decided by whether oil enters the valve at port.
+    struct Junction {
+        int port;
+        Join entering;
+        Join otherwise;
+    };
     struct Position {
+        // What the view selects the position by: a lever position, a spool percent.
+        int key;
         std::vector<Use> chambers;
-        std::vector<Use> routes;
+        std::vector<Route> routes;
+        std::vector<Junction> junctions;
+    };
+    struct Layout {
+        std::vector<KxCutViewPresReg> regions;
+        // Coloured and drawn in every position, before the position's own.
+        std::vector<Use> chambers;
+        std::vector<KxSegment> segments;
+        int pathCount = 0;
+        std::vector<Position> positions;
     };
 
     // Every region starts in the colour of pressure 0.
-    KxSpoolSection(const KxCutView& view, std::vector<KxCutViewPresReg> regions, std::vector<KxPath> paths,
-                   std::vector<Position> positions);
+    KxSpoolSection(const KxCutView& view, Layout layout);
 
-    // Colours the chambers of this position and lists its routes in shown, each as wide as its
-    // port's flow and running along its segments when that flow is negative (entering the valve
-    // there), against them otherwise. A position the valve does not have shows nothing.
-    void Apply(int position, std::span<const int> pressures, std::span<const float> flows,
-               std::vector<KxPath*>& shown);
-    // The chambers of the position last applied, the last first so that the first ends on top.
+    void SetPressure(int port, int pressure) { m_pressures[Index(port)] = pressure; }
+    // The flow entering the valve at the port; a magnitude under 0.03 is kept as 0.
+    void SetFlow(int port, float flow);
+
+    // Colours the chambers, lays the routes of the position whose key this is, and lists them in
+    // shown, in the position's order: each as wide as its port's flow, its arrows running with the
+    // oil. A key the valve has no position for shows no route and only the chambers of every
+    // position.
+    void Apply(int key, std::vector<KxPath*>& shown);
+    // The chambers of the position last applied and then those of every position, the last first, so
+    // that the first ends on top.
     void Draw(QPainter* painter) const;
 
-    const KxCutViewPresReg& GetRegion(int region) const { return m_regions[region]; }
+    const KxCutViewPresReg& GetRegion(int region) const { return m_layout.regions[region]; }
     const KxPath& GetPath(int path) const { return m_paths[path]; }
-    int GetPosition() const { return m_position; }
-    // The position's chambers, or none for a position the valve does not have.
-    std::span<const Use> GetChambers(int position) const;
+    // The position's own chambers, or none for a key the valve has no position for.
+    std::span<const Use> GetChambers(int key) const;
 
 private:
-    bool Has(int position) const { return position >= 0 && position < static_cast<int>(m_positions.size()); }
+    static size_t Index(int port) { return static_cast<size_t>(port); }
+    const Position* Find(int key) const;
+    void Colour(std::span<const Use> chambers);
 
     const KxCutView& m_view;
-    std::vector<KxCutViewPresReg> m_regions;
+    Layout m_layout;
     std::vector<KxPath> m_paths;
-    std::vector<Position> m_positions;
-    int m_position = -1;
+    std::array<std::atomic<int>, portCount> m_pressures{};
+    std::array<std::atomic<float>, portCount> m_flows{};
+    int m_key = -1;
 };

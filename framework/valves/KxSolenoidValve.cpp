@@ -6,7 +6,6 @@
 #include "framework/parts/KxJackMiniF.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxPlace.h"
-#include "framework/valves/KxSolenoidCutView.h"
 #include "framework/valves/KxValveBodyParts.h"
 
 namespace {
@@ -76,8 +75,7 @@ KxCloseParam CloseUpView(const std::array<double, 3>& target) {
 
 KxSolenoidValve::KxSolenoidValve(KxEquipment* owner, int drawFlags, const KxSolenoidValveDesign& design)
     : KxModelHyd(owner), m_design(design), m_position(design.positionFor[0]),
-      m_previous(design.positionFor[0]),
-      m_cutAway([] { return std::make_unique<KxSolenoidCutView>(kTitle); }) {
+      m_previous(design.positionFor[0]), m_cutAway(design.makeCutView) {
     m_drawFlags = drawFlags;
     m_typeName = design.modelName;
     m_toolTipTitle = kTitle;

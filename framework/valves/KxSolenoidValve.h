@@ -36,12 +36,13 @@ struct KxSolenoidValveDesign {
     struct Position {
         std::array<int, kxvalve::kSpoolPorts> partner;
         std::array<int, kxvalve::kSpoolPorts> guard;
-        // The spool section the cut-away window shows (KxSolenoidCutView::Section).
-        int section;
+        // Where the cut-away window shows the spool, in percent of its travel.
+        int spoolPercent;
     };
     // Make the parts that differ between the valves.
     using MakeLabel = std::unique_ptr<KxFrontPanel> (*)(KxGraphicObject* owner, int drawFlags);
     using MakeBody = std::unique_ptr<KxGraphicObject> (*)(KxGraphicObject* owner, int drawFlags);
+    using MakeCutView = std::unique_ptr<KxCutView> (*)();
 
     const char* modelName;
     int command;
@@ -58,8 +59,9 @@ struct KxSolenoidValveDesign {
     RECT footprint;
     // The picture on the label plate.
     int labelBitmap;
-    // The label plate and the valve body.
+    // The label plate, the cut-away view (a KxSolenoidCutView) and the valve body.
     MakeLabel makeLabel;
+    MakeCutView makeCutView;
     MakeBody makeBody;
 };
 
@@ -129,7 +131,8 @@ private:
     void LoadState(KxMemoryArchive& archive);
     bool IsEnergised(int solenoid) const;
     const KxSolenoidValveDesign::Position& Pairing() const;
-    // Pushes the port pressures and flows and the spool's section into a shown cut-away window.
+    // Pushes the port pressures, the flows entering the valve, the spool's place and the couplings
+    // into a shown cut-away window.
     void ShowInCutAway(const KxVector& x);
 
     const KxSolenoidValveDesign& m_design;
@@ -144,6 +147,11 @@ private:
     std::array<int, 2> m_pathGuard{-1, -1};
     KxCutAway m_cutAway;
 };
+
+// The maker of a module's cut-away view for KxSolenoidValveDesign.
+template <class View> std::unique_ptr<KxCutView> KxMakeCutView() {
+    return std::make_unique<View>();
+}
 
 // The maker of a part class for KxSolenoidValveDesign, answering it as a Base.
 template <class Part, class Base = KxGraphicObject>

@@ -75,10 +75,21 @@ void KxSolenoidValve::Integrate(int domain, const KxVector& x, double dt, int& f
 void KxSolenoidValve::ShowInCutAway(const KxVector& x) {
     auto* view = m_cutAway.Shown<KxSolenoidCutView>();
     if (!view) return;
-    for (int k = 0; k < portCount; ++k)
-        view->SetPort(static_cast<KxSolenoidCutView::Port>(k), static_cast<int>(m_kept[k]),
-                      static_cast<float>(FlowOut(*m_ports[k], x)));
-    view->SetSection(Pairing().section);
+    const auto pressure = [&](int k) { return static_cast<int>(m_kept[k]); };
+    // The port's flow as the spool's rows give it leaves the valve there.
+    const auto entering = [&](int k) { return -static_cast<float>(FlowOut(*m_ports[k], x)); };
+    const auto coupling = [&](int k) { return m_ports[k]->IsLinked() ? 100 : 0; };
+    view->SetPressureT(pressure(KxSolenoidValveDesign::tank));
+    view->SetPressureP(pressure(KxSolenoidValveDesign::pressure));
+    view->SetPressureA(pressure(KxSolenoidValveDesign::portA));
+    view->SetPressureB(pressure(KxSolenoidValveDesign::portB));
+    view->SetFlowT(entering(KxSolenoidValveDesign::tank));
+    view->SetFlowP(entering(KxSolenoidValveDesign::pressure));
+    view->SetFlowA(entering(KxSolenoidValveDesign::portA));
+    view->SetFlowB(entering(KxSolenoidValveDesign::portB));
+    view->SetSpoolPercent(Pairing().spoolPercent);
+    view->SetCouplings(coupling(KxSolenoidValveDesign::tank), coupling(KxSolenoidValveDesign::pressure),
+                       coupling(KxSolenoidValveDesign::portA), coupling(KxSolenoidValveDesign::portB));
     view->SetDataChanged(true);
 }
 

@@ -5,10 +5,11 @@ and the flow arrows. Coordinates are the window's pixels, x to the right and y d
 tables give them. A script imports this module by its path relative to the script's own file."""
 import bmp
 
-PAPER, BODY, OIL, INSERT = 0, 1, 2, 3
+PAPER, BODY, OIL, INSERT, COIL = 0, 1, 2, 3, 4
 
-COLOURS = {PAPER: (246, 246, 240), BODY: (208, 210, 214), OIL: (255, 255, 255), INSERT: (188, 188, 180)}
-HATCH = {BODY: (128, 132, 140), INSERT: (110, 110, 100)}
+COLOURS = {PAPER: (246, 246, 240), BODY: (208, 210, 214), OIL: (255, 255, 255), INSERT: (188, 188, 180),
+           COIL: (214, 150, 90)}
+HATCH = {BODY: (128, 132, 140), INSERT: (110, 110, 100), COIL: (150, 90, 40)}
 EDGE = (30, 30, 30)
 HATCH_PITCH = 8
 
@@ -19,6 +20,8 @@ class Section:
         self.height = height
         self.edge = edge
         self.kind = [[PAPER] * width for _ in range(height)]
+        # Pixels printed over the section (text), by position.
+        self.marks = {}
 
     def _fill(self, points, kind):
         """Even-odd fill of a polygon, at pixel centres."""
@@ -52,6 +55,10 @@ class Section:
     def insert_rect(self, left, top, right, bottom):
         self._rect(left, top, right, bottom, INSERT)
 
+    def coil(self, points):
+        """A solenoid's winding, cross-hatched in copper."""
+        self._fill(points, COIL)
+
     def oil(self, points):
         self._fill(points, OIL)
 
@@ -65,8 +72,22 @@ class Section:
             self._rect(min(x0, x1) - half, min(y0, y1) - half, max(x0, x1) + width - half,
                        max(y0, y1) + width - half, OIL)
 
+    def text(self, word, left, top, colour=EDGE):
+        """Prints word in the 5 x 7 glyphs, its top-left corner at (left, top)."""
+        for c in word:
+            rows = bmp.GLYPHS[c]
+            for i, row in enumerate(rows):
+                for j, cell in enumerate(row):
+                    if cell == "#":
+                        self.marks[(left + j, top + i)] = colour
+            left += len(rows[0]) + 1
+
     def _pixel(self, x, y):
+        if (x, y) in self.marks:
+            return self.marks[(x, y)]
         kind = self.kind[y][x]
+        if kind == COIL:
+            return HATCH[COIL] if (x + y) % 4 == 0 or (x - y) % 4 == 0 else COLOURS[COIL]
         if kind in (BODY, INSERT):
             for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                 nx, ny = x + dx, y + dy

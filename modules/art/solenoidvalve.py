@@ -62,32 +62,64 @@ def catalogue(solenoids):
     shapes += [(red, x, y, x + 2, y + 2) for x in (8, 14) for y in (6, 19)]
     return bmp.paint(24, white, shapes)
 
-CUTAWAY_WIDTH, CUTAWAY_HEIGHT = 300, 200
-
-T_GALLERY = [(74, 120), (88, 120), (88, 136), (212, 136), (212, 120), (226, 120), (226, 150), (118, 150),
-             (118, 160), (104, 160), (104, 150), (74, 150)]
+CUTAWAY_WIDTH, CUTAWAY_HEIGHT = 436, 243
 
 
 def cutaway(path, solenoids):
-    """The cut-away background: a section along the spool bore with A and B leaving upwards, P coming
-    up from below through the T gallery that joins the bore's two ends, the right solenoid's housing
-    and, at the left end, the second solenoid's or the spring's cap; to the outlines of the window's
-    chambers (framework/valves/KxSolenoidCutView.cpp)."""
+    """The cut-away background, a section along the spool (framework/valves/KxSolenoidCutView.cpp):
+    the bore with its fixed rod and the spring chambers at its ends; T and P leaving upwards and then
+    sideways to their couplings at the top, A and B downwards to theirs at the bottom. P runs behind
+    the bore (the bore's walls go on across it) and in front of B (its walls go on across B), so
+    that its pieces and B's are apart and the window colours each. The 3-position valve has a
+    solenoid at each end; the 2-position valve one at the left, and its bore ends in the body at
+    the right. The 2-position valve's window draws everything 40 pixels further left."""
+    dx = 0 if solenoids == 2 else -40
     picture = section.Section(CUTAWAY_WIDTH, CUTAWAY_HEIGHT)
-    picture.body_rect(50, 40, 250, 160)
-    # The right solenoid's housing with its armature's bore, and the left end's.
-    picture.insert_rect(250, 66, 290, 134)
-    picture.oil_rect(248, 94, 282, 106)
-    if solenoids == 2:
-        picture.insert_rect(10, 66, 50, 134)
-        picture.oil_rect(18, 94, 52, 106)
-    else:
-        picture.insert_rect(26, 76, 50, 124)
-        picture.oil_rect(26, 90, 52, 110)
-    picture.oil_rect(66, 80, 234, 120)
-    picture.oil(T_GALLERY)
-    # P passes in front of the T gallery.
-    picture.oil_rect(143, 120, 157, 160)
-    picture.oil_rect(112, 40, 126, 80)
-    picture.oil_rect(174, 40, 188, 80)
+
+    def at(points):
+        return [(x + dx, y) for x, y in points]
+
+    def rect(kind, left, top, right, bottom):
+        getattr(picture, kind)(at([(left, top), (right, top), (right, bottom), (left, bottom)]))
+
+    bore_left = 66 if solenoids == 2 else 118
+    rect("body", 100, 20, 389, 100)
+    rect("body", bore_left - 10 if solenoids == 2 else 100, 96, 378, 172)
+    rect("body", 80, 168, 357, 231)
+    # The bore, from end cap to end cap; its walls lie under the spool's edges.
+    rect("oil", bore_left, 117, 367, 139)
+    # T: the coupling's bore with the seat at its mouth, the passage and the drilling down to the bore.
+    rect("oil", 100, 32, 157, 57)
+    rect("oil", 157, 38, 223, 51)
+    rect("oil", 212, 38, 223, 117)
+    # P above the bore: down from the coupling to the bore's wall.
+    rect("oil", 331, 32, 389, 57)
+    rect("oil", 264, 38, 331, 51)
+    rect("oil", 264, 38, 278, 115)
+    # P below the bore: from the bore at x 218 down, across in front of B and up to the bore's wall.
+    rect("oil", 214, 139, 223, 164)
+    rect("oil", 211, 150, 278, 164)
+    rect("oil", 264, 141, 278, 164)
+    # A: the coupling, the passage and the drilling up to the bore.
+    rect("oil", 80, 196, 137, 221)
+    rect("oil", 137, 203, 205, 214)
+    rect("oil", 195, 139, 205, 214)
+    # B: the coupling, the passage, and the drilling up to the bore, behind P.
+    rect("oil", 299, 196, 357, 221)
+    rect("oil", 234, 203, 299, 214)
+    rect("oil", 233, 165, 245, 214)
+    rect("oil", 229, 139, 238, 149)
+    # The couplings' seats: a lip round each mouth that the poppet closes.
+    for left, top in ((100, 32), (385, 32), (80, 196), (353, 196)):
+        rect("insert", left, top, left + 4, top + 7)
+        rect("insert", left, top + 18, left + 4, top + 25)
+    # The solenoids: a housing round two windings, named under it, or above it where the bottom block
+    # is in the way.
+    ends = [(8, "SOL 1"), (378, "SOL 2")] if solenoids == 2 else [(60, "SOL 1")]
+    name_top = 170 if solenoids == 2 else 82
+    for left, name in ends:
+        rect("insert", left, 92, left + 48, 164)
+        rect("coil", left + 6, 99, left + 42, 114)
+        rect("coil", left + 6, 142, left + 42, 157)
+        picture.text(name, left + dx + 7, name_top)
     picture.save(path)

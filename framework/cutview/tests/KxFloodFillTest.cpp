@@ -1,5 +1,5 @@
 // The flood fill: it stops at the border colour, never leaks through a closed outline, and leaves the
-// image alone from a seed outside it or on the border.
+// image alone from a seed outside it or on the border. The surface region: the seed's colour only.
 #include "framework/cutview/KxFloodFill.h"
 
 #include <QPainter>
@@ -57,6 +57,25 @@ TEST(FloodFill, ASeedOnTheBorderOrOutsideFillsNothing) {
     KxFloodFill(image, QPoint(0, 0), kBlue, kBlack);
     EXPECT_EQ(image.pixel(39, 29), kBlue);
     EXPECT_EQ(image.pixel(10, 10), kWhite);
+}
+
+TEST(FloodRegion, CoversThePixelsOfTheSeedsColourThatTheSeedReaches) {
+    QImage image = Rings();
+    // A grey patch in the left chamber: another colour, so outside the region but no wall.
+    image.setPixel(10, 10, 0xFF808080);
+    const QRegion left = KxFloodRegion(image, QPoint(6, 6));
+    EXPECT_EQ(left.boundingRect(), QRect(6, 6, 14, 19));
+    EXPECT_FALSE(left.contains(QPoint(10, 10)));
+    EXPECT_TRUE(left.contains(QPoint(11, 10)));
+    EXPECT_FALSE(left.contains(QPoint(21, 10))) << "the other chamber";
+    int area = 0;
+    for (const QRect& rect : left)
+        area += rect.width() * rect.height();
+    EXPECT_EQ(area, 14 * 19 - 1);
+
+    EXPECT_EQ(KxFloodRegion(image, QPoint(10, 10)), QRegion(10, 10, 1, 1)) << "the patch alone";
+    EXPECT_TRUE(KxFloodRegion(image, QPoint(40, 3)).isEmpty());
+    EXPECT_TRUE(KxFloodRegion(image.convertToFormat(QImage::Format_RGB888), QPoint(6, 6)).isEmpty());
 }
 
 } // namespace

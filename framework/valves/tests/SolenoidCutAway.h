@@ -1,63 +1,90 @@
-// The solenoid valves' cut-away window stepped without a window, as the valve's own position shows
-// it: its open routes, where the spool's land stands and the chambers' colours.
+// The solenoid valves' cut-away window stepped and painted without showing it: what it draws for a
+// spool percent and the port values, and what the valve pushes into it. Each module's test gives its
+// own view and numbers.
 #pragma once
 
 #include "framework/valves/KxSolenoidCutView.h"
 #include "framework/valves/KxSolenoidValve.h"
 
+#include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace valvetest {
 
 using CutView = KxSolenoidCutView;
 
-// What the window shows with the spool in one of its sections.
-struct CutAwayShows {
-    std::vector<CutView::PathIndex> routes;
-    // The left edge of the land over A.
-    int landLeft;
+// The port values of a step: pressures and the flows entering at T, P, A, B.
+struct PortValues {
+    int pressures[4];
+    float flows[4];
 };
 
-const CutAwayShows kShiftedLeft{{CutView::pathPA, CutView::pathBT}, 97};
-const CutAwayShows kCentred{{}, 109};
-const CutAwayShows kShiftedRight{{CutView::pathPB, CutView::pathAT}, 121};
-
-// Steps a view fed as the valve would feed it in its present position: T at 20 psi, P at 800, A at
-// 500, B at 100; 3.4 L/min enter at P and 1.6 leave at T.
-inline void ExpectCutAwayShows(const KxSolenoidValve& valve, const CutAwayShows& shows) {
-    CutView view(KxSolenoidValve::kTitle);
-    view.SetPort(CutView::portT, 20, 1.6f);
-    view.SetPort(CutView::portP, 800, -3.4f);
-    view.SetPort(CutView::portA, 500, 0.0f);
-    view.SetPort(CutView::portB, 100, 0.0f);
-    const int section = valve.GetDesign().positions[static_cast<size_t>(valve.GetPosition())].section;
-    view.SetSection(section);
+inline void Feed(CutView& view, const PortValues& values, int percent) {
+    view.SetPressureT(values.pressures[0]);
+    view.SetPressureP(values.pressures[1]);
+    view.SetPressureA(values.pressures[2]);
+    view.SetPressureB(values.pressures[3]);
+    view.SetFlowT(values.flows[0]);
+    view.SetFlowP(values.flows[1]);
+    view.SetFlowA(values.flows[2]);
+    view.SetFlowB(values.flows[3]);
+    view.SetSpoolPercent(percent);
     view.Step();
+}
 
+// A route as the window draws it: its path, where its arrows start (the port the oil enters by, or
+// the end of the spool's passage it comes out of) and its arrows' width.
+struct Shown {
+    CutView::PathIndex path;
+    POINT start;
+    int width;
+};
+
+inline void ExpectRoutes(const CutView& view, const std::vector<Shown>& routes) {
     std::vector<const KxPath*> expected;
-    for (CutView::PathIndex route : shows.routes)
-        expected.push_back(&view.GetSpoolSection().GetPath(route));
-    EXPECT_EQ(std::vector<const KxPath*>(view.GetActivePaths().begin(), view.GetActivePaths().end()),
+    for (const Shown& route : routes)
+        expected.push_back(&view.GetSection().GetPath(route.path));
+    ASSERT_EQ(std::vector<const KxPath*>(view.GetActivePaths().begin(), view.GetActivePaths().end()),
               expected);
-    if (!expected.empty()) {
-        // P runs in along its segments at full width, T out against them, narrower.
-        EXPECT_EQ(expected[0]->GetDirection(), 1);
-        EXPECT_EQ(expected[0]->GetWidth(), 6);
-        EXPECT_EQ(expected[1]->GetDirection(), -1);
-        EXPECT_EQ(expected[1]->GetWidth(), 3);
+    for (const Shown& route : routes) {
+        SCOPED_TRACE(route.path);
+        const KxPath& path = view.GetSection().GetPath(route.path);
+        const POINT start = path.GetStartPoint();
+        const POINT at = view.At(route.start.x, route.start.y);
+        EXPECT_EQ(start.x, at.x);
+        EXPECT_EQ(start.y, at.y);
+        EXPECT_EQ(path.GetWidth(), route.width);
     }
-    EXPECT_EQ(view.GetSpool(CutView::landA).boundingRect().left(), shows.landLeft);
-    const auto chambers = view.GetSpoolSection().GetChambers(section);
-    ASSERT_EQ(chambers.size(), 7U);
-    // The port chambers P, T, A, B, then the bore left of the lands (T), between them (P) and right of them
-    // (T).
-    const int pressures[] = {800, 20, 500, 100, 20, 800, 20};
-    for (size_t k = 0; k < chambers.size(); ++k)
-        EXPECT_EQ(view.GetSpoolSection().GetRegion(chambers[k].item).GetColor(),
-                  view.GetPressureColor(pressures[k]))
-            << "chamber " << k;
+}
+
+// The arrows of `path` lie `offset` behind those of `from`, so that they run on from one to the other.
+inline void ExpectAligned(const CutView& view, CutView::PathIndex path, CutView::PathIndex from, int offset) {
+    const int difference =
+        view.GetSection().GetPath(path).GetArrowOffset() - view.GetSection().GetPath(from).GetArrowOffset();
+    EXPECT_EQ((difference + 32) % 16, offset);
+}
+
+// A frame painted over the view's background, every chamber in the colour of its port's pressure.
+inline QImage Painted(CutView& view) {
+    EXPECT_TRUE(view.Create());
+    const QRect window = view.GetWindow()->rect();
+    QImage frame(window.size(), QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    view.Paint(frame, frame.rect());
+    return frame;
+}
+
+// The valve's window, opened by its "Cutaway View" command and shown.
+inline CutView* OpenCutAway(KxSolenoidValve& valve) {
+    std::string result;
+    valve.OnCommand(KxCutAway::command, result);
+    auto* view = valve.GetCutAway().Get<CutView>();
+    EXPECT_TRUE(view && view->IsWindowVisible());
+    return view;
 }
 
 } // namespace valvetest

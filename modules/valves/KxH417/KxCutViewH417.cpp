@@ -9,28 +9,20 @@ using Port = KxCutViewH417::Port;
 using Use = KxSpoolSection::Use;
 
 // P enters at the left at y 181, T at y 264; A leaves at the right at y 140, B at y 223.
-const KxSegment kSegments[] = {{25, 181, 100, 181}, {25, 264, 57, 264},   {57, 264, 100, 264},
-                               {57, 264, 57, 99},   {57, 99, 100, 99},    {100, 99, 100, 140},
+const KxSegment kSegments[] = {{25, 181, 100, 181},  {25, 264, 57, 264},   {57, 264, 100, 264},
+                               {57, 264, 57, 99},    {57, 99, 100, 99},    {100, 99, 100, 140},
                                {100, 181, 100, 140}, {100, 181, 100, 223}, {100, 264, 100, 223},
                                {100, 140, 155, 140}, {100, 223, 155, 223}};
 
-std::vector<KxPath> Routes() {
-    // The pressure routes stay out of the T gallery that runs down the body's left.
-    QRegion pressureSide(KxQRect(32, 56, 47, 304));
-    pressureSide += KxQRect(68, 0, 150, 304);
-    const QRegion tankSide(KxQRect(32, 56, 150, 304));
-    const struct {
-        std::vector<int> segments;
-        const QRegion& clip;
-    } routes[] = {{{0, 6, 9}, pressureSide}, {{1, 2, 8, 10}, tankSide}, {{0, 7, 10}, pressureSide},
-                  {{1, 3, 4, 5, 9}, tankSide}};
-    std::vector<KxPath> paths;
-    for (const auto& route : routes) {
-        KxPath& path = paths.emplace_back(0, 0);
-        path.AddSegments(kSegments, route.segments);
-        path.SetRegion(route.clip);
-    }
-    return paths;
+// The pressure routes stay out of the T gallery that runs down the body's left.
+QRegion PressureSide() {
+    QRegion side(KxQRect(32, 56, 47, 304));
+    side += KxQRect(68, 0, 150, 304);
+    return side;
+}
+
+QRegion TankSide() {
+    return QRegion(KxQRect(32, 56, 150, 304));
 }
 
 KxCutViewPresReg Chamber(std::initializer_list<POINT> points) {
@@ -48,8 +40,16 @@ KxCutViewPresReg Box(int left, int top, int right, int bottom) {
 std::vector<KxCutViewPresReg> Chambers() {
     return {Box(32, 172, 46, 191),
             Box(68, 172, 82, 191),
-            Chamber({{32, 255}, {48, 255}, {48, 90}, {82, 90}, {82, 109}, {66, 109}, {66, 255}, {82, 255},
-                     {82, 273}, {32, 273}}),
+            Chamber({{32, 255},
+                     {48, 255},
+                     {48, 90},
+                     {82, 90},
+                     {82, 109},
+                     {66, 109},
+                     {66, 255},
+                     {82, 255},
+                     {82, 273},
+                     {32, 273}}),
             Box(132, 131, 149, 150),
             Box(132, 214, 149, 232),
             Box(83, 70, 131, 110),
@@ -64,20 +64,35 @@ std::vector<KxCutViewPresReg> Chambers() {
             Box(83, 255, 131, 294)};
 }
 
-std::vector<KxSpoolSection::Position> Positions() {
-    const std::vector<Use> ports = {{0, Port::portP}, {1, Port::portP}, {2, Port::portT}, {3, Port::portA},
-                                    {4, Port::portB}};
+KxSpoolSection::Layout Section() {
+    using View = KxCutViewH417;
+    const std::vector<Use> ports = {
+        {0, Port::portP}, {1, Port::portP}, {2, Port::portT}, {3, Port::portA}, {4, Port::portB}};
     const auto with = [&](std::initializer_list<Use> bore) {
         std::vector<Use> chambers = ports;
         chambers.insert(chambers.end(), bore);
         return chambers;
     };
+    const QRegion pressureSide = PressureSide();
+    const QRegion tankSide = TankSide();
     return {
-        {with({{5, Port::portT}, {6, Port::portP}, {7, Port::portT}}),
-         {{KxCutViewH417::pathPA, Port::portP}, {KxCutViewH417::pathBT, Port::portT}}},
-        {with({{8, Port::portT}, {9, Port::portA}, {10, Port::portB}, {11, Port::portT}}), {}},
-        {with({{12, Port::portT}, {13, Port::portP}, {14, Port::portT}}),
-         {{KxCutViewH417::pathPB, Port::portP}, {KxCutViewH417::pathAT, Port::portT}}},
+        Chambers(),
+        {},
+        {std::begin(kSegments), std::end(kSegments)},
+        View::pathCount,
+        {
+            {0,
+             with({{5, Port::portT}, {6, Port::portP}, {7, Port::portT}}),
+             {{View::pathPA, Port::portP, {0, 6, 9}, pressureSide},
+              {View::pathBT, Port::portT, {1, 2, 8, 10}, tankSide}},
+             {}},
+            {1, with({{8, Port::portT}, {9, Port::portA}, {10, Port::portB}, {11, Port::portT}}), {}, {}},
+            {2,
+             with({{12, Port::portT}, {13, Port::portP}, {14, Port::portT}}),
+             {{View::pathPB, Port::portP, {0, 7, 10}, pressureSide},
+              {View::pathAT, Port::portT, {1, 3, 4, 5, 9}, tankSide}},
+             {}},
+        },
     };
 }
 
@@ -100,8 +115,7 @@ void Land(KxCutViewSpool& land, int dy) {
 
 } // namespace
 
-KxCutViewH417::KxCutViewH417()
-    : KxCutView(IDD_CUTAWAY, IDB_CUTAWAY), m_section(*this, Chambers(), Routes(), Positions()) {
+KxCutViewH417::KxCutViewH417() : KxCutView(IDD_CUTAWAY, IDB_CUTAWAY), m_section(*this, Section()) {
     SetScaleType(1);
     SetTitleId(IDS_TITLE);
     SetAnimationRect(RECT{0, 0, 183, 355});
@@ -117,10 +131,7 @@ KxCutViewH417::KxCutViewH417()
 
 void KxCutViewH417::Animate() {
     const int position = m_leverPosition;
-    const std::array<int, portCount> pressures{m_pressures[portP], m_pressures[portT], m_pressures[portA],
-                                               m_pressures[portB]};
-    const std::array<float, portCount> flows{m_flows[portP], m_flows[portT], m_flows[portA], m_flows[portB]};
-    m_section.Apply(position, pressures, flows, m_paths);
+    m_section.Apply(position, m_paths);
     if (position < 0 || position > 2) return;
     for (KxCutViewSpool& spool : m_spools)
         spool.SetPosition(kSpoolPercent[position]);

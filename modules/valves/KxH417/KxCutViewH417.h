@@ -21,15 +21,16 @@ public:
 
     KxCutViewH417();
 
-    void SetPressure1(int pressure) { m_pressures[portP] = pressure; }
-    void SetPressure2(int pressure) { m_pressures[portT] = pressure; }
-    void SetPressure3(int pressure) { m_pressures[portA] = pressure; }
-    void SetPressure4(int pressure) { m_pressures[portB] = pressure; }
-    // Each flow leaves the valve at its port; a magnitude under 0.03 is stored as 0.
-    void SetFlow1(float flow) { m_flows[portP] = ShownFlow(flow); }
-    void SetFlow2(float flow) { m_flows[portT] = ShownFlow(flow); }
-    void SetFlow3(float flow) { m_flows[portA] = ShownFlow(flow); }
-    void SetFlow4(float flow) { m_flows[portB] = ShownFlow(flow); }
+    void SetPressure1(int pressure) { m_section.SetPressure(portP, pressure); }
+    void SetPressure2(int pressure) { m_section.SetPressure(portT, pressure); }
+    void SetPressure3(int pressure) { m_section.SetPressure(portA, pressure); }
+    void SetPressure4(int pressure) { m_section.SetPressure(portB, pressure); }
+    // Each flow leaves the valve at its port (the section keeps the flow entering); a magnitude under
+    // 0.03 is stored as 0.
+    void SetFlow1(float flow) { m_section.SetFlow(portP, -flow); }
+    void SetFlow2(float flow) { m_section.SetFlow(portT, -flow); }
+    void SetFlow3(float flow) { m_section.SetFlow(portA, -flow); }
+    void SetFlow4(float flow) { m_section.SetFlow(portB, -flow); }
     void SetLeverPosition(int position) { m_leverPosition = position; }
 
     const KxSpoolSection& GetSection() const { return m_section; }
@@ -45,7 +46,5 @@ protected:
 private:
     KxSpoolSection m_section;
     std::array<KxCutViewSpool, spoolCount> m_spools;
-    std::array<std::atomic<int>, portCount> m_pressures{};
-    std::array<std::atomic<float>, portCount> m_flows{};
     std::atomic<int> m_leverPosition{1};
 };

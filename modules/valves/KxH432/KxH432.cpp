@@ -1,22 +1,20 @@
 #include "KxH432.h"
 #include "KxH432Ids.h"
 
-#include "framework/valves/KxSolenoidCutView.h"
+#include "KxCutViewH432.h"
 #include "framework/valves/KxValveBodyParts.h"
 
 static_assert(KxSolenoidValve::UsesValveIds(IDS_PLUS_TERMINAL, IDS_PORT_B, IDS_TITLE, IDB_CATALOGUE,
                                             IDR_EQUIPMENT_MENU, IDR_CONTEXT_MENU));
-static_assert(IDD_CUTAWAY == KxSolenoidCutView::kDialog && IDB_CUTAWAY == KxSolenoidCutView::kBackground &&
-              IDS_LABEL_P == KxSolenoidCutView::kLabelP && IDS_LABEL_B == KxSolenoidCutView::kLabelB);
 
 namespace {
 
 using D = KxSolenoidValveDesign;
 
-// Partners and path guards of T, P, A, B, and the section the cut-away window shows.
+// Partners and path guards of T, P, A, B, and where the cut-away window shows the spool (percent).
 constexpr D::Position kPositions[] = {
-    {{D::portB, D::portA, D::pressure, D::tank}, {0, 1, 1, 0}, KxSolenoidCutView::shiftedLeft},
-    {{D::portA, D::portB, D::tank, D::pressure}, {0, 1, 0, 1}, KxSolenoidCutView::shiftedRight},
+    {{D::portB, D::portA, D::pressure, D::tank}, {0, 1, 1, 0}, 100},
+    {{D::portA, D::portB, D::tank, D::pressure}, {0, 1, 0, 1}, 0},
 };
 
 constexpr D kDesign{
@@ -32,6 +30,7 @@ constexpr D kDesign{
     .footprint = {-65, 60, 55, -60},
     .labelBitmap = IDB_LABEL,
     .makeLabel = KxMakePart<KxP8325, KxFrontPanel>,
+    .makeCutView = KxMakeCutView<KxCutViewH432>,
     .makeBody = KxMakePart<KxDirectionalValve5>,
 };
 

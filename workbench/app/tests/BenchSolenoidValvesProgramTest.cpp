@@ -2,7 +2,7 @@
 // a cylinder, a DC power supply and a pushbutton station for each solenoid, all placed from the
 // Equipment menu; hoses and wires made with the mouse, the switches clicked and the buttons held
 // down, the calculator running on the real clock; saved, reopened and run again. The 3-position
-// valve's "Cutaway View" window follows its solenoid.
+// valve's "Cutaway View" window shows the route its solenoid opens.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/valves/tests/SpoolRecord.h"
@@ -39,6 +39,9 @@ constexpr double kRowY = 5850.0;
 constexpr double kSupplyX = 170.0;
 constexpr double kStationX[] = {530.0, 620.0};
 const KxPoint3D kCloseTarget(390.0, kRowY, 0.0, 1.0);
+// In the 3-position valve's cut-away window, T's passage from its coupling to the bore and A's.
+const QRect kPassageT(160, 38, 50, 13);
+const QRect kPassageA(140, 203, 55, 11);
 
 class BenchSolenoidValves : public BenchProgram {
 protected:
@@ -175,19 +178,26 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return Rod() == 0.0; })) << "the spring returns it: " << Rod();
     }
 
-    // The valve's cut-away window, opened with the spool centred under pressure, shows another
-    // picture while solenoid 1 holds the spool shifted.
+    // The valve's cut-away window, opened with the spool centred under pressure, shows the tandem
+    // centre's P-to-T route, and P to A while solenoid 1 holds the spool shifted.
     void CutAwayFollowsTheSolenoid() {
         QWidget* window = OpenCutAway(m_valve, kThreePositionTitle);
         ASSERT_NE(window, nullptr) << "no cut-away window for the valve";
         ASSERT_TRUE(WaitFor([&] { return HasPixel(window->grab().toImage(), Pressurised); }, 20000))
             << "no pressure in the valve's window";
-        const QImage centred = window->grab().toImage();
+        // Centred, the tandem centre returns the pump's oil from P to T, and A is blocked. Shifted by
+        // solenoid 1, the oil from P leaves by A.
+        const auto arrowsIn = [](const QImage& image, const QRect& passage) {
+            return HasPixel(image.copy(passage), [](QRgb pixel) { return pixel == cutAwayArrow; });
+        };
+        const auto arrowsInA = [&](const QImage& image) { return arrowsIn(image, kPassageA); };
+        EXPECT_TRUE(WaitFor([&] { return arrowsIn(window->grab().toImage(), kPassageT); }))
+            << "no oil runs from P to T through the centred spool";
+        EXPECT_FALSE(arrowsInA(window->grab().toImage()));
         LookClose();
         const QPoint button = Hold(0);
-        EXPECT_TRUE(WaitFor([&] {
-            return Position() == 0 && ChangedPixels(centred, window->grab().toImage(), window->rect()) > 500;
-        })) << "the window stays as it was with the spool in position " << Position();
+        EXPECT_TRUE(WaitFor([&] { return Position() == 0 && arrowsInA(window->grab().toImage()); }))
+            << "the window shows no oil leaving by A with the spool in position " << Position();
         KeepShot(*window, "solenoid-energised");
         window->close();
         Release(button);

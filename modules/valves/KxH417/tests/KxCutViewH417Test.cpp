@@ -59,7 +59,8 @@ TEST(DirectionalValveCutAway, EachLeverPositionShowsItsRoutesSpoolAndChambers) {
         const int portPressures[] = {800, 800, 20, 500, 100};
         for (size_t k = 0; k < chambers.size(); ++k) {
             const int pressure = k < 5 ? portPressures[k] : c.borePressures[k - 5];
-            EXPECT_EQ(view.GetSection().GetRegion(chambers[k].item).GetColor(), view.GetPressureColor(pressure))
+            EXPECT_EQ(view.GetSection().GetRegion(chambers[k].region).GetColor(),
+                      view.GetPressureColor(pressure))
                 << "chamber " << k;
         }
     }
