@@ -17,6 +17,7 @@
 
 #include "framework/cutview/KxCutAway.h"
 #include "framework/equipment/KxModelHyd.h"
+#include "framework/valves/KxMakePart.h"
 #include "framework/valves/KxSpoolPaths.h"
 
 #include <array>
@@ -144,9 +145,3 @@ private:
     std::array<int, 2> m_pathGuard{-1, -1};
     KxCutAway m_cutAway;
 };
-
-// The maker of a part class for KxSolenoidValveDesign, answering it as a Base.
-template <class Part, class Base = KxGraphicObject>
-std::unique_ptr<Base> KxMakePart(KxGraphicObject* owner, int drawFlags) {
-    return std::make_unique<Part>(owner, drawFlags);
-}
