@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+class KxCutAway;
 class KxDComGlobalState;
 class KxMatrix;
 class KxMemoryArchive;
@@ -310,6 +311,10 @@ protected:
     int GetTerminalCount() const { return static_cast<int>(m_terminals.size()); }
     bool IsTerminalPart(int part) const { return part >= 1 && part <= GetTerminalCount(); }
     bool IsChildPart(int part) { return part > GetPartCount(); }
+    // OnCommand of an equipment that owns a cut-away view: "Cutaway View" chosen on the equipment
+    // itself shows the view; every other command, and every command for a component hanging on one
+    // of its parts, goes the way KxEquipment::OnCommand sends it.
+    void OnCommandWithCutAway(KxCutAway& cutAway, int command, std::string& result);
     // Terminal number (from 1); outside the terminals or never stored: pf::InvalidArgException.
     KxTerminal* TerminalAt(int number) const;
     // The child a part number addresses; no such child: pf::InvalidArgException.

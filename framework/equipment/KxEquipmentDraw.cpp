@@ -5,6 +5,7 @@
 #include "framework/equipment/KxEquipment.h"
 
 #include "framework/app/KxApp.h"
+#include "framework/cutview/KxCutAway.h"
 #include "framework/parts/KxTerminal.h"
 #include "platform/exceptions.h"
 
@@ -243,6 +244,11 @@ void KxEquipment::GetMenu(int kind, std::unique_ptr<pf::Menu>& menu) {
 
 void KxEquipment::OnCommand(int command, std::string& result) {
     if (IsChildPart(GetActivePart())) ChildOfPart(GetActivePart()).OnCommand(command, result);
+}
+
+void KxEquipment::OnCommandWithCutAway(KxCutAway& cutAway, int command, std::string& result) {
+    if (IsChildPart(GetActivePart()) || !cutAway.OnCommand(command, m_instanceName))
+        KxEquipment::OnCommand(command, result);
 }
 
 void KxEquipment::ShowHelp() {

@@ -135,7 +135,7 @@ void KxSolenoidValve::SetName(const std::string& name) {
 }
 
 void KxSolenoidValve::OnCommand(int command, std::string& result) {
-    if (!m_cutAway.OnCommand(command, m_instanceName)) KxModelHyd::OnCommand(command, result);
+    OnCommandWithCutAway(m_cutAway, command, result);
 }
 
 void KxSolenoidValve::GetFootprint(RECT& rect) {

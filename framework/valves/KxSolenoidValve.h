@@ -17,6 +17,7 @@
 
 #include "framework/cutview/KxCutAway.h"
 #include "framework/equipment/KxModelHyd.h"
+#include "framework/valves/KxMakePart.h"
 #include "framework/valves/KxSpoolPaths.h"
 
 #include <array>
@@ -151,10 +152,4 @@ private:
 // The maker of a module's cut-away view for KxSolenoidValveDesign.
 template <class View> std::unique_ptr<KxCutView> KxMakeCutView() {
     return std::make_unique<View>();
-}
-
-// The maker of a part class for KxSolenoidValveDesign, answering it as a Base.
-template <class Part, class Base = KxGraphicObject>
-std::unique_ptr<Base> KxMakePart(KxGraphicObject* owner, int drawFlags) {
-    return std::make_unique<Part>(owner, drawFlags);
 }

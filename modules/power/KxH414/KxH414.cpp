@@ -101,9 +101,7 @@ void KxH414::SetName(const std::string& name) {
 }
 
 void KxH414::OnCommand(int command, std::string& result) {
-    // A command for a component hanging on one of its parts is that component's.
-    if (IsChildPart(GetActivePart()) || !m_cutAway.OnCommand(command, m_instanceName))
-        KxModelHyd::OnCommand(command, result);
+    OnCommandWithCutAway(m_cutAway, command, result);
 }
 
 // Only the floor takes the unit as a whole; lines link to its ports.

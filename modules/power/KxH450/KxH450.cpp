@@ -129,9 +129,7 @@ void KxH450::SetName(const std::string& name) {
 }
 
 void KxH450::OnCommand(int command, std::string& result) {
-    // A command for a component hanging on one of its parts is that component's.
-    if (IsChildPart(GetActivePart()) || !m_cutAway.OnCommand(command, m_instanceName))
-        KxModelHyd::OnCommand(command, result);
+    OnCommandWithCutAway(m_cutAway, command, result);
 }
 
 // A record that cannot be read leaves the motor as it was.

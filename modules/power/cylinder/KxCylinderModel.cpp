@@ -138,9 +138,7 @@ void KxCylinderModel::SetName(const std::string& name) {
 }
 
 void KxCylinderModel::OnCommand(int command, std::string& result) {
-    // A command for a component hanging on one of its parts is that component's.
-    if (IsChildPart(GetActivePart()) || !m_cutAway.OnCommand(command, m_instanceName))
-        KxModelHyd::OnCommand(command, result);
+    OnCommandWithCutAway(m_cutAway, command, result);
 }
 
 void KxCylinderModel::ShowInCutAway() const {

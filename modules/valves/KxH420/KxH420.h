@@ -11,19 +11,14 @@
 // worker writes, is an atomic for it.
 #pragma once
 
-#include "framework/cutview/KxCutAway.h"
-#include "framework/equipment/KxModelHyd.h"
+#include "framework/valves/KxSingleStageValve.h"
 
 #include <array>
 #include <atomic>
-#include <memory>
 
 class KxFlowValve;
-class KxP8605;
-class KxTerminalHydM;
-class KxValveBody;
 
-class KxH420 : public KxModelHyd {
+class KxH420 : public KxSingleStageValve {
 public:
     enum Port { outlet, inlet, portCount };
 
@@ -31,34 +26,24 @@ public:
     KxH420(KxEquipment* owner, int drawFlags);
     ~KxH420() override;
 
-    void SetName(const std::string& name) override;
-    void OnCommand(int command, std::string& result) override;
-    void GetFootprint(RECT& rect) override;
-    void GetBitmap(KxBitmap& bitmap) override;
-    void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void ResetNodes(int domain, int& nextNode) override;
     void NumberNodes(int domain, int& nextNode) override;
     void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
                   int& iteration) override;
     void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
-    void DrawStaticParts(int mode) override;
-    double GetMountHeight(KxUIntArray& path) override;
 
-    KxFlowValve& GetKnob() const { return *m_knob; }
-    KxTerminalHydM& GetPort(Port port) const;
+    KxFlowValve& GetKnob() const;
     int GetCheckNode() const { return m_checkNode; }
     int GetNeedleNode() const { return m_needleNode; }
     int GetForwardFlag() const { return m_forward; }
     double GetStoredPressure(Port port) const { return m_storedPressures[port]; }
     double GetLastOpening() const { return m_lastOpening; }
     bool HasFreshSolution() const { return m_freshSolution; }
-    const KxCutAway& GetCutAway() const { return m_cutAway; }
 
 private:
-    void LayOut();
-    void StoreState(KxMemoryArchive& archive);
-    void LoadState(KxMemoryArchive& archive);
+    void StoreState(KxMemoryArchive& archive) override;
+    void LoadState(KxMemoryArchive& archive) override;
     // The solution's values into a shown cut-away window.
     void ShowInCutAway(const KxVector& x);
     // The needle's opening, 0 when it lies within tolerance of 0.
@@ -66,11 +51,7 @@ private:
     // Closed against a higher inlet pressure.
     bool IsBlocked() const;
 
-    std::unique_ptr<KxValveBody> m_body;
-    std::array<KxTerminalHydM*, portCount> m_ports{};
-    std::unique_ptr<KxFlowValve> m_knob;
-    KxCutAway m_cutAway;
-    std::unique_ptr<KxP8605> m_namePlate;
+    const std::array<KxTerminalHydM*, portCount> m_ports;
 
     int m_checkNode = -1;
     int m_needleNode = -1;

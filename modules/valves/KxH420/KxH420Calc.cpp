@@ -27,7 +27,7 @@ constexpr double kCheckResistance = 3.4596;
 } // namespace
 
 double KxH420::Opening(double tolerance) const {
-    const double r = m_knob->GetValue(0);
+    const double r = GetKnob().GetValue(0);
     return std::fabs(r) < tolerance ? 0.0 : r;
 }
 
@@ -103,7 +103,7 @@ void KxH420::ShowInCutAway(const KxVector& x) {
     view->SetFlow2(static_cast<float>(FlowOut(*m_ports[outlet], x)));
     view->SetNeedleFlow(node(m_needleNode));
     view->SetCheckFlow(node(m_checkNode));
-    view->SetKnobPercent(static_cast<int>(m_knob->GetPercent(0)));
+    view->SetKnobPercent(static_cast<int>(GetKnob().GetPercent(0)));
     view->SetDataChanged(true);
 }
 

@@ -14,19 +14,14 @@
 
 #include "KxCheckValve.h"
 
-#include "framework/cutview/KxCutAway.h"
-#include "framework/equipment/KxModelHyd.h"
+#include "framework/valves/KxSingleStageValve.h"
 
 #include <array>
 #include <atomic>
-#include <memory>
 
-class KxP8609;
 class KxReducingValve;
-class KxTerminalHydM;
-class KxValveBody;
 
-class KxH426 : public KxModelHyd {
+class KxH426 : public KxSingleStageValve {
 public:
     enum Port { pressure, tank, regulated, portCount };
 
@@ -34,11 +29,6 @@ public:
     KxH426(KxEquipment* owner, int drawFlags);
     ~KxH426() override;
 
-    void SetName(const std::string& name) override;
-    void OnCommand(int command, std::string& result) override;
-    void GetFootprint(RECT& rect) override;
-    void GetBitmap(KxBitmap& bitmap) override;
-    void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void ResetNodes(int domain, int& nextNode) override;
     void NumberNodes(int domain, int& nextNode) override;
     void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
@@ -46,11 +36,8 @@ public:
     void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
     void CheckSolution(int domain, const KxVector& x, int reserved, int& restart) override;
-    void DrawStaticParts(int mode) override;
-    double GetMountHeight(KxUIntArray& path) override;
 
-    KxReducingValve& GetKnob() const { return *m_knob; }
-    KxTerminalHydM& GetPort(Port port) const;
+    KxReducingValve& GetKnob() const;
     const KxCheckValve& GetCheckValve() const { return m_checkValve; }
     int GetPressureFlowNode() const { return m_pressureFlowNode; }
     int GetRegulatedFlowNode() const { return m_regulatedFlowNode; }
@@ -58,20 +45,14 @@ public:
     double GetSavedPressure(Port port) const { return m_savedPressures[port]; }
     double GetLastSetting() const { return m_lastSetting; }
     bool HasFreshSolution() const { return m_freshSolution; }
-    const KxCutAway& GetCutAway() const { return m_cutAway; }
 
 private:
-    void LayOut();
-    void StoreState(KxMemoryArchive& archive);
-    void LoadState(KxMemoryArchive& archive);
+    void StoreState(KxMemoryArchive& archive) override;
+    void LoadState(KxMemoryArchive& archive) override;
     // The solution's values into a shown cut-away window.
     void ShowInCutAway(const KxVector& x);
 
-    std::unique_ptr<KxValveBody> m_body;
-    std::array<KxTerminalHydM*, portCount> m_ports{};
-    std::unique_ptr<KxReducingValve> m_knob;
-    KxCutAway m_cutAway;
-    std::unique_ptr<KxP8609> m_plate;
+    const std::array<KxTerminalHydM*, portCount> m_ports;
     KxCheckValve m_checkValve;
 
     // The flows from the inner junction out through P and out through R.

@@ -62,7 +62,7 @@ void KxH426::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
     const double xFlow = At(x, m_pressureFlowNode);
     const double yFlow = At(x, m_regulatedFlowNode);
     const double kFlow = At(x, k);
-    const double setting = m_knob->GetPressureSetting();
+    const double setting = GetKnob().GetPressureSetting();
     const bool linked =
         m_ports[pressure]->IsLinked() && m_ports[tank]->IsLinked() && m_ports[regulated]->IsLinked();
     const bool tankToUnit = linked && LinkState(*m_ports[tank]) == kxFedState;
@@ -98,7 +98,7 @@ void KxH426::CheckSolution(int domain, const KxVector& x, int reserved, int& res
         const int node = m_ports[pressure]->GetNode(kxPressureNode);
         const double inlet = node == -1 ? 0.0 : At(x, node);
         if (node != -1) m_savedPressures[pressure] = inlet;
-        if (m_regulating == 0 && m_knob->GetPressureSetting() <= inlet) {
+        if (m_regulating == 0 && GetKnob().GetPressureSetting() <= inlet) {
             m_regulating = 1;
             restart = 1;
             return;
@@ -133,12 +133,12 @@ void KxH426::ShowInCutAway(const KxVector& x) {
     view->SetFlow1(flow(pressure));
     view->SetFlow2(flow(tank));
     view->SetFlow3(flow(regulated));
-    view->SetSetting(static_cast<int>(m_knob->GetPercent(0)));
+    view->SetSetting(static_cast<int>(GetKnob().GetPercent(0)));
     view->SetDataChanged(true);
 }
 
 void KxH426::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
-    const double setting = m_knob->GetScaledValue(0);
+    const double setting = GetKnob().GetScaledValue(0);
     if (setting != m_lastSetting) {
         flags |= kxSolve;
         m_lastSetting = setting;

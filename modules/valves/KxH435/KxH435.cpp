@@ -7,15 +7,11 @@
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxKnobValveState.h"
 #include "framework/valves/KxP8609.h"
-#include "framework/valves/KxValveBody.h"
-
-#include <GL/gl.h>
+#include "framework/valves/KxSingleStageValve.h"
 
 namespace {
 
-constexpr char kModelName[] = "KxH435";
 constexpr int32_t kStateVersion = 1;
-constexpr GLuint kKnobName = 4;
 constexpr int kPortNames[] = {IDS_SEQUENCE_PORT, IDS_DRAIN_PORT, IDS_INLET_PORT};
 
 // By port: S, D, P; the fittings at z 30 and the body pieces at 37.75 under each port.
@@ -24,87 +20,43 @@ constexpr KxValveBody::PortPlaces kPortPlaces[] = {
     {{-15, -47.99, 44.75, 180}, {-15, -47.99, 30, 180}, {-15, -47.99, 37.75, 180}},
     {{48.75, -0.49, 44.75, 270}, {48.75, -0.49, 30, 270}, {48.75, -0.49, 37.75, 270}},
 };
-constexpr KxPlace kKnobPlace{20, 25, 10.49, 270};
-constexpr KxPlace kPlatePlace{50, 50, 0, 180};
+
+const KxSingleStageValveDesign kDesign{
+    .modelName = "KxH435",
+    .ids = {IDS_TITLE, ID_SEQUENCE_VALVE, IDR_EQUIPMENT_MENU, IDR_CONTEXT_MENU, IDB_CATALOGUE, IDS_KNOB,
+            IDS_KNOB_TITLE, IDS_KNOB_CAPTION},
+    .closeUp = KxCloseParam::Looking(KxPoint3D(0.0138, -1.3126, 0.6881, 0.0),
+                                     KxPoint3D(-9.914, 12.291, 21.809, 1.0), 160),
+    .portNames = kPortNames,
+    .portPlaces = kPortPlaces,
+    .knobPickName = 4,
+    .knobPlace = {20, 25, 10.49, 270},
+    .platePlace = {50, 50, 0, 180},
+    .footprint = {-60, 60, 60, -60},
+    .portMountHeight = 0.0,
+    .makeKnob = KxMakePart<KxSequenceValve, KxGenericAdjustKnob>,
+    .makePlate = KxMakePart<KxP8609>,
+};
 
 } // namespace
 
 KxH435::KxH435(KxEquipment* owner, int drawFlags)
-    : KxModelHyd(owner), m_cutAway([] { return std::make_unique<KxCutViewH435>(); }) {
-    m_drawFlags = drawFlags;
-    m_typeName = kModelName;
-    m_toolTipTitle = IDS_TITLE;
-    m_commandBase = ID_SEQUENCE_VALVE;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
-    SetCloseUpView(kxCloseUpViewKind, KxCloseParam::Looking(KxPoint3D(0.0138, -1.3126, 0.6881, 0.0),
-                                                            KxPoint3D(-9.914, 12.291, 21.809, 1.0), 160));
-
-    m_body = std::make_unique<KxValveBody>(*this, drawFlags, kPortNames);
-    m_ports = m_body->GetPorts<portCount>();
-    m_knob = std::make_unique<KxSequenceValve>(this, drawFlags);
-    m_plate = std::make_unique<KxP8609>(this, drawFlags);
-    m_body->AttachKnob(*m_knob, IDS_KNOB, IDS_KNOB_TITLE, IDS_KNOB_CAPTION);
-    LayOut();
-}
+    : KxSingleStageValve(owner, drawFlags, kDesign, [] { return std::make_unique<KxCutViewH435>(); }),
+      m_ports(Ports<portCount>()) {}
 
 KxH435::~KxH435() = default;
 
-void KxH435::LayOut() {
-    SetDirectionXYZ(0.0, 0.0, 1.0);
-    m_rotation = 0.0;
-    SetAngle(0.0);
-    m_body->LayOut(kPortPlaces);
-    KxPut(*m_knob, kKnobPlace);
-    KxPut(*m_plate, kPlatePlace);
-}
-
-KxTerminalHydM& KxH435::GetPort(Port port) const {
-    return *m_ports.at(port);
-}
-
-void KxH435::SetName(const std::string& name) {
-    KxModelHyd::SetName(name);
-    m_knob->SetTitle(name);
-    m_cutAway.SetInstanceName(name);
-}
-
-void KxH435::OnCommand(int command, std::string& result) {
-    // A command for a component hanging on one of its parts is that component's.
-    if (IsChildPart(GetActivePart()) || !m_cutAway.OnCommand(command, m_instanceName))
-        KxModelHyd::OnCommand(command, result);
-}
-
-void KxH435::GetBitmap(KxBitmap& bitmap) {
-    bitmap.LoadBitmap(IDB_CATALOGUE);
-}
-
-void KxH435::GetFootprint(RECT& rect) {
-    rect = RECT{-60, 60, 60, -60};
-}
-
-void KxH435::DrawStaticParts(int mode) {
-    m_body->DrawPorts(mode);
-    glPushName(kKnobName);
-    m_knob->Draw(mode);
-    glPopName();
-    m_body->DrawPieces(mode);
-    m_plate->Draw(mode);
-}
-
-void KxH435::SerializeState(KxMemoryArchive& archive, bool storing) {
-    KxSerializeState(
-        archive, storing, [this](KxMemoryArchive& to) { StoreState(to); },
-        [this](KxMemoryArchive& from) { LoadState(from); });
+KxSequenceValve& KxH435::GetKnob() const {
+    return KnobAs<KxSequenceValve>();
 }
 
 void KxH435::StoreState(KxMemoryArchive& archive) {
-    kxvalve::StoreKnobValveState<portCount>(archive, kStateVersion, *m_knob, m_cutAway,
+    kxvalve::StoreKnobValveState<portCount>(archive, kStateVersion, GetKnob(), m_cutAway,
                                             {m_storedPressures, m_lastSetting});
 }
 
 void KxH435::LoadState(KxMemoryArchive& archive) {
-    const auto state = kxvalve::LoadKnobValveState<portCount>(archive, kStateVersion, *m_knob, m_cutAway);
+    const auto state = kxvalve::LoadKnobValveState<portCount>(archive, kStateVersion, GetKnob(), m_cutAway);
     m_storedPressures = state.pressures;
     m_lastSetting = state.lastSetting;
 }

@@ -12,19 +12,14 @@
 // worker writes, is an atomic for it.
 #pragma once
 
-#include "framework/cutview/KxCutAway.h"
-#include "framework/equipment/KxModelHyd.h"
+#include "framework/valves/KxSingleStageValve.h"
 
 #include <array>
 #include <atomic>
-#include <memory>
 
-class KxP8609;
 class KxSequenceValve;
-class KxTerminalHydM;
-class KxValveBody;
 
-class KxH435 : public KxModelHyd {
+class KxH435 : public KxSingleStageValve {
 public:
     enum Port { sequence, drain, inlet, portCount };
     enum ValveState { closed, regulating, open };
@@ -36,39 +31,26 @@ public:
     KxH435(KxEquipment* owner, int drawFlags);
     ~KxH435() override;
 
-    void SetName(const std::string& name) override;
-    void OnCommand(int command, std::string& result) override;
-    void GetFootprint(RECT& rect) override;
-    void GetBitmap(KxBitmap& bitmap) override;
-    void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void NumberNodes(int domain, int& nextNode) override;
     void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
                   int& iteration) override;
     void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
     void CheckSolution(int domain, const KxVector& x, int reserved, int& restart) override;
-    void DrawStaticParts(int mode) override;
 
-    KxSequenceValve& GetKnob() const { return *m_knob; }
-    KxTerminalHydM& GetPort(Port port) const;
+    KxSequenceValve& GetKnob() const;
     int GetValveState() const { return m_valveState; }
     double GetStoredPressure(Port port) const { return m_storedPressures[port]; }
     double GetLastSetting() const { return m_lastSetting; }
     bool HasFreshSolution() const { return m_freshSolution; }
-    const KxCutAway& GetCutAway() const { return m_cutAway; }
 
 private:
-    void LayOut();
-    void StoreState(KxMemoryArchive& archive);
-    void LoadState(KxMemoryArchive& archive);
+    void StoreState(KxMemoryArchive& archive) override;
+    void LoadState(KxMemoryArchive& archive) override;
     // The solution's values into a shown cut-away window.
     void ShowInCutAway(const KxVector& x);
 
-    std::unique_ptr<KxValveBody> m_body;
-    std::array<KxTerminalHydM*, portCount> m_ports{};
-    std::unique_ptr<KxSequenceValve> m_knob;
-    KxCutAway m_cutAway;
-    std::unique_ptr<KxP8609> m_plate;
+    const std::array<KxTerminalHydM*, portCount> m_ports;
 
     int m_valveState = closed;
     // The pressures a port whose line ends at a closed port is held at, by port. The cut-away view

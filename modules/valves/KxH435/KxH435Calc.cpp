@@ -43,7 +43,7 @@ void KxH435::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
         at[k] = ReadPort(*m_ports[k], x);
         carries[k] = m_ports[k]->IsLinked() && at[k].flowNode != -1;
     }
-    const double setting = m_knob->GetSetting();
+    const double setting = GetKnob().GetSetting();
 
     const size_t n = x.size();
     for (int k = 0; k < portCount; ++k)
@@ -73,7 +73,7 @@ void KxH435::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
 void KxH435::CheckSolution(int domain, const KxVector& x, int reserved, int& restart) {
     if (!IsFluid(domain)) return;
     const int sequenceNode = m_ports[sequence]->GetNode(kxPressureNode);
-    const double setting = m_knob->GetSetting();
+    const double setting = GetKnob().GetSetting();
     if (LinkState(*m_ports[drain]) != kxFedState) {
         m_valveState = closed;
     } else if (sequenceNode != -1) {
@@ -120,7 +120,7 @@ void KxH435::GetTerminalState(int domain, int& state, int terminal) {
 // The change of setting is seen in every domain; the stored pressures are the cut-away view's to
 // refresh.
 void KxH435::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
-    const double setting = m_knob->GetSetting();
+    const double setting = GetKnob().GetSetting();
     if (setting != m_lastSetting) {
         flags |= kxSolve;
         m_lastSetting = setting;
@@ -147,6 +147,6 @@ void KxH435::ShowInCutAway(const KxVector& x) {
     view->SetPressures(pressures[inlet], pressures[sequence], pressures[drain]);
     view->SetFlows(flows[inlet], flows[sequence], flows[drain]);
     view->SetCouplings(couplings[inlet], couplings[sequence], couplings[drain]);
-    view->SetKnob(static_cast<float>(m_knob->GetValue(0)));
+    view->SetKnob(static_cast<float>(GetKnob().GetValue(0)));
     view->SetDataChanged(true);
 }

@@ -13,19 +13,14 @@
 // worker writes, is an atomic for it.
 #pragma once
 
-#include "framework/cutview/KxCutAway.h"
-#include "framework/equipment/KxModelHyd.h"
+#include "framework/valves/KxSingleStageValve.h"
 
 #include <array>
 #include <atomic>
-#include <memory>
 
 class KxFlowValveHyd2;
-class KxP8616;
-class KxTerminalHydM;
-class KxValveBody;
 
-class KxH438 : public KxModelHyd {
+class KxH438 : public KxSingleStageValve {
 public:
     enum Port { inlet, outlet, portCount };
 
@@ -36,11 +31,6 @@ public:
     KxH438(KxEquipment* owner, int drawFlags);
     ~KxH438() override;
 
-    void SetName(const std::string& name) override;
-    void OnCommand(int command, std::string& result) override;
-    void GetFootprint(RECT& rect) override;
-    void GetBitmap(KxBitmap& bitmap) override;
-    void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void ResetNodes(int domain, int& nextNode) override;
     void NumberNodes(int domain, int& nextNode) override;
     void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
@@ -48,10 +38,8 @@ public:
     void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
     void CheckSolution(int domain, const KxVector& x, int reserved, int& restart) override;
-    void DrawStaticParts(int mode) override;
 
-    KxFlowValveHyd2& GetKnob() const { return *m_knob; }
-    KxTerminalHydM& GetPort(Port port) const;
+    KxFlowValveHyd2& GetKnob() const;
     int GetCheckNode() const { return m_checkNode; }
     int GetThrottleNode() const { return m_throttleNode; }
     int GetIntermediateNode() const { return m_intermediateNode; }
@@ -60,12 +48,10 @@ public:
     double GetSavedPressure(Port port) const { return m_savedPressures[port]; }
     double GetLastSetting() const { return m_lastSetting; }
     bool HasFreshSolution() const { return m_freshSolution; }
-    const KxCutAway& GetCutAway() const { return m_cutAway; }
 
 private:
-    void LayOut();
-    void StoreState(KxMemoryArchive& archive);
-    void LoadState(KxMemoryArchive& archive);
+    void StoreState(KxMemoryArchive& archive) override;
+    void LoadState(KxMemoryArchive& archive) override;
     // The solution's values into a shown cut-away window.
     void ShowInCutAway(const KxVector& x);
     // The knob's setting, 0 when it lies within tolerance of 0.
@@ -73,11 +59,7 @@ private:
     // Closed against forward pressure.
     bool IsHeld() const;
 
-    std::unique_ptr<KxValveBody> m_body;
-    std::array<KxTerminalHydM*, portCount> m_ports{};
-    std::unique_ptr<KxFlowValveHyd2> m_knob;
-    KxCutAway m_cutAway;
-    std::unique_ptr<KxP8616> m_plate;
+    const std::array<KxTerminalHydM*, portCount> m_ports;
 
     int m_checkNode = -1;
     int m_throttleNode = -1;

@@ -31,7 +31,7 @@ constexpr double kCheckResistance = 3.4596;
 } // namespace
 
 double KxH438::Setting(double tolerance) const {
-    const double r = m_knob->GetValue(0);
+    const double r = GetKnob().GetValue(0);
     return std::fabs(r) < tolerance ? 0.0 : r;
 }
 
@@ -122,7 +122,7 @@ void KxH438::CheckSolution(int domain, const KxVector& x, int reserved, int& res
         const double b = m_throttleNode == -1 ? 0.0 : At(x, m_throttleNode);
         if (m_compensating == 1) {
             m_compensating = 0;
-        } else if (flowPerSetting * m_knob->GetValue(0) < b) {
+        } else if (flowPerSetting * GetKnob().GetValue(0) < b) {
             m_compensating = 1;
             restart = 1;
             return;
@@ -155,7 +155,7 @@ void KxH438::ShowInCutAway(const KxVector& x) {
                        static_cast<int>(intermediate));
     view->SetFlows(static_cast<float>(FlowOut(*m_ports[inlet], x)),
                    static_cast<float>(FlowOut(*m_ports[outlet], x)));
-    view->SetThrottle(static_cast<int>(100 - m_knob->GetValue(0) * 100));
+    view->SetThrottle(static_cast<int>(100 - GetKnob().GetValue(0) * 100));
     view->SetCompensator(100 - closed);
     view->SetCouplings(linked(inlet), linked(outlet));
     view->SetDataChanged(true);

@@ -84,9 +84,7 @@ void KxH441::SetName(const std::string& name) {
 }
 
 void KxH441::OnCommand(int command, std::string& result) {
-    // A command for a component hanging on one of its parts is that component's.
-    if (IsChildPart(GetActivePart()) || !m_cutAway.OnCommand(command, m_instanceName))
-        KxModelHyd::OnCommand(command, result);
+    OnCommandWithCutAway(m_cutAway, command, result);
 }
 
 void KxH441::StoreState(KxMemoryArchive& archive) {
