@@ -185,17 +185,22 @@ void KxEquipment::LoadChildren(pf::Archive& archive, int version) {
         KxCOMObject child;
         if (!CreateEquipmentModule(typeName, child)) RefuseComponent(typeName);
         if (version == kStreamVersion) child.Initialize();
-        if (!CanCarry(child)) RefuseChild(*archive.GetFile(), typeName, m_typeName);
         child.SetUnits(m_units);
         child.SetLanguage(CurrentLanguage());
         if (version == kStreamVersion) child.SetACNetwork(m_acNetwork);
         int32_t terminal = 0;
         archive >> terminal;
         if (version != kStreamVersion) {
+            // An older child is attached before its stream and may make its parts (a wire its plugs)
+            // only while it reads it: it is asked after.
             child.AttachToParent(kxParentLink, terminal, self);
             SerializeChild(child, archive);
-            continue;
+            if (CanCarry(child)) continue;
+            child.RemoveLink(kxParentLink, self);
+            RemoveLink(kxChildLink, child);
+            RefuseChild(*archive.GetFile(), typeName, m_typeName);
         }
+        if (!CanCarry(child)) RefuseChild(*archive.GetFile(), typeName, m_typeName);
         SerializeChild(child, archive);
         AttachLoadedChild(child, terminal);
     }

@@ -354,8 +354,10 @@ TEST_F(KxEquipmentPersistTest, OnlyEquipmentModulesAreCreatedAndAnyOtherNameStop
 
 // A component that stands only on the floor, as the work bench does, takes no terminal of another: no
 // drop hangs it anywhere, on a component with terminals or on one like itself. As a child in a stream
-// it stops the load before its own stream is read, with a message naming the file; the children read
-// before it stay. The floor component itself holds what takes its terminal.
+// it stops the load with a message naming the file: an older stream's child, attached before its
+// stream, is asked once it has read it and is taken off again; the children read before it stay. The
+// floor component itself holds what takes its terminal. (A current stream's child is refused before
+// its stream: the document corpus test.)
 TEST_F(KxEquipmentPersistTest, AChildThatNoDropCouldHangThereStopsTheLoad) {
     for (const char* parent : {kAlpha, kFloor}) {
         WriteBetaThen(kFloor);
