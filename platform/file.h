@@ -53,4 +53,10 @@ private:
     int m_nesting = 0;
 };
 
+// A failure of the file at path as its user is told it: the path, a colon, then what went wrong; the
+// text alone for a file without a path.
+inline std::string NamedAfter(const std::string& path, const std::string& text) {
+    return path.empty() ? text : path + ": " + text;
+}
+
 } // namespace pf

@@ -250,6 +250,10 @@ public:
     virtual int GetActivePartKind();
     // Whether other can be mounted at point; an override may choose the terminal to snap to in part.
     virtual int CanAttachComponent(KxCOMObject& other, const KxPoint3D& point, int& part);
+    // Whether child, read from a document as this equipment's child, hangs where a drop could have put
+    // it: on a terminal of this equipment whose type it takes. A carrier (the work bench) answers for
+    // its top.
+    virtual bool CanCarry(KxCOMObject& child);
     // The height of the mounting surface at path.
     virtual double GetMountHeight(KxUIntArray& path);
     // Turns and moves moved so that its terminal meets target along targetDirection, its heading

@@ -65,6 +65,15 @@ bool CreateEquipmentModule(const std::string& typeName, KxCOMObject& component) 
     throw pf::ArchiveException(pf::ArchiveException::badClass);
 }
 
+// A child that no drop could have hung on this equipment (a work bench on a valve, a bench on a
+// bench) was not made here: the load stops before reading its stream. The message names the document.
+[[noreturn]] void RefuseChild(const pf::File& file, const std::string& typeName,
+                              const std::string& parentName) {
+    pf::SetErrorDescription(pf::NamedAfter(
+        file.GetPath(), "Component \"" + typeName + "\" cannot be mounted on \"" + parentName + "\""));
+    throw pf::ArchiveException(pf::ArchiveException::badSchema);
+}
+
 // The child stores or loads itself at the archive's position. Unlike the proxy's call, a child that
 // fails (a grandchild it could not create, a damaged stream) stops the load here as well, so nothing
 // goes on reading from the middle of its data.
@@ -85,8 +94,9 @@ class NestingLevel {
 public:
     explicit NestingLevel(pf::File& file) : m_file(file) {
         if (file.GetNesting() >= kMaxNesting) {
-            pf::SetErrorDescription("Components nested more than " + std::to_string(kMaxNesting) +
-                                    " levels deep");
+            pf::SetErrorDescription(pf::NamedAfter(file.GetPath(), "Components nested more than " +
+                                                                       std::to_string(kMaxNesting) +
+                                                                       " levels deep"));
             throw pf::ArchiveException(pf::ArchiveException::badSchema);
         }
         m_file.SetNesting(m_file.GetNesting() + 1);
@@ -181,10 +191,16 @@ void KxEquipment::LoadChildren(pf::Archive& archive, int version) {
         int32_t terminal = 0;
         archive >> terminal;
         if (version != kStreamVersion) {
+            // An older child is attached before its stream and may make its parts (a wire its plugs)
+            // only while it reads it: it is asked after.
             child.AttachToParent(kxParentLink, terminal, self);
             SerializeChild(child, archive);
-            continue;
+            if (CanCarry(child)) continue;
+            child.RemoveLink(kxParentLink, self);
+            RemoveLink(kxChildLink, child);
+            RefuseChild(*archive.GetFile(), typeName, m_typeName);
         }
+        if (!CanCarry(child)) RefuseChild(*archive.GetFile(), typeName, m_typeName);
         SerializeChild(child, archive);
         AttachLoadedChild(child, terminal);
     }

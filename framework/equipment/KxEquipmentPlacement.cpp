@@ -278,6 +278,19 @@ int KxEquipment::CanAttachAtTerminal(int number, KxCOMObject& other, int& part) 
     return terminal.GetTerminalType();
 }
 
+// The child is asked as a drag asks it, by its first part: a line takes a terminal only by an end.
+bool KxEquipment::CanCarry(KxCOMObject& child) {
+    child.SetActivePart(1);
+    const bool carried =
+        std::any_of(m_terminals.begin(), m_terminals.end(), [&child](const KxTerminal* terminal) {
+            int accepted = 0;
+            if (terminal) child.AcceptsTerminalType(terminal->GetTerminalType(), accepted);
+            return accepted != 0;
+        });
+    child.SetActivePart(0);
+    return carried;
+}
+
 double KxEquipment::GetMountHeight(KxUIntArray&) {
     return 0.0;
 }

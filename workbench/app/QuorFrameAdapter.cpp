@@ -80,8 +80,8 @@ bool ShowsOneComponent(const KxFrameView* view) {
 }
 } // namespace
 
-QuorFrameAdapter::QuorFrameAdapter(QuorApp& app, QuorDocuments& documents, KxCatalogue* catalogue)
-    : m_app(app), m_documents(documents), m_catalogue(catalogue),
+QuorFrameAdapter::QuorFrameAdapter(QuorApp& app, QuorDocuments& documents)
+    : m_app(app), m_documents(documents),
       m_frame(std::make_unique<KxMainFrame>(*this, std::make_unique<QuorFrameTools>(app))) {
     m_documents.SetMainFrame(m_frame.get(), this);
 }
@@ -144,8 +144,13 @@ void QuorFrameAdapter::SaveUserConfig() {
     QuorDocFile::SaveUserConfig(*this);
 }
 
+KxCatalogue* QuorFrameAdapter::Catalogue() const {
+    return dynamic_cast<KxCatalogue*>(&m_app.GetCatalogueSeam());
+}
+
 QWidget* QuorFrameAdapter::GetEquipmentBar() {
-    return m_catalogue ? m_catalogue->GetEquipmentBar() : nullptr;
+    KxCatalogue* catalogue = Catalogue();
+    return catalogue ? catalogue->GetEquipmentBar() : nullptr;
 }
 
 KxFrameView* QuorFrameAdapter::CreateView(KxFrameDocument* document) {
@@ -226,7 +231,7 @@ void QuorFrameAdapter::DocumentDestroyed(QuorDoc&) {
 }
 
 void QuorFrameAdapter::MarkCatalogueEntry(const std::string& progId, int available) {
-    if (m_catalogue) m_catalogue->MarkCatalogueEntry(progId, available);
+    if (KxCatalogue* catalogue = Catalogue()) catalogue->MarkCatalogueEntry(progId, available);
 }
 
 // The documents' site: the frame's windows
@@ -526,5 +531,5 @@ KxGuiComponent* QuorFrameAdapter::GetCatalogueEntry(UINT commandId) {
 }
 
 void QuorFrameAdapter::RepaintEquipmentTree() {
-    if (m_catalogue) m_catalogue->RepaintEquipmentTree();
+    if (KxCatalogue* catalogue = Catalogue()) catalogue->RepaintEquipmentTree();
 }

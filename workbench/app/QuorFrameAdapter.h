@@ -26,8 +26,7 @@ class QuorFrameAdapter : public QuorMainFrameSeam,
                          public QuorDocSite,
                          public QuorViewSite {
 public:
-    // The catalogue, when there is one, owns the equipment bar the frame lays out.
-    QuorFrameAdapter(QuorApp& app, QuorDocuments& documents, KxCatalogue* catalogue = nullptr);
+    QuorFrameAdapter(QuorApp& app, QuorDocuments& documents);
     // The documents still open go first, without a question, then the frame.
     ~QuorFrameAdapter() override;
     QuorFrameAdapter(const QuorFrameAdapter&) = delete;
@@ -129,10 +128,13 @@ private:
     std::vector<KxChildFrame*> FramesOf(const QuorDoc& document) const;
     std::vector<KxFrameView*> ViewsOf(const QuorDoc& document) const;
     std::vector<QuorView*> WorkbenchViewsOf(const QuorDoc& document) const;
+    // The application's catalogue, asked each time rather than kept, since whoever made the
+    // application may have put another in its place; null when it is not the program's (a test's). It
+    // owns the equipment bar the frame lays out.
+    KxCatalogue* Catalogue() const;
 
     QuorApp& m_app;
     std::vector<std::pair<KxToolsMgr*, std::vector<KxLoadedTool>>> m_pendingTools;
     QuorDocuments& m_documents;
-    KxCatalogue* m_catalogue;
     std::unique_ptr<KxMainFrame> m_frame;
 };

@@ -18,8 +18,7 @@ QuorProgramParts::QuorProgramParts() {
 }
 
 std::unique_ptr<QuorMainFrameSeam> QuorProgramParts::CreateMainFrame(QuorApp& app) {
-    return std::make_unique<QuorFrameAdapter>(app, Documents(),
-                                              dynamic_cast<KxCatalogue*>(&app.GetCatalogueSeam()));
+    return std::make_unique<QuorFrameAdapter>(app, Documents());
 }
 
 QuorDocuments& QuorProgramParts::Documents() const {

@@ -10,7 +10,7 @@ class QuorProgramParts : public QuorAppParts {
 public:
     QuorProgramParts();
 
-    // The workbench main frame, working with the application's catalogue, whichever it is by then.
+    // The workbench main frame, working with the application's catalogue, whichever it is.
     std::unique_ptr<QuorMainFrameSeam> CreateMainFrame(QuorApp& app) override;
     std::unique_ptr<QuorSplashSeam> StartSplash() override;
     // The electromechanical, communications and miscellaneous tools managers.

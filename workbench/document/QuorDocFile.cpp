@@ -121,7 +121,7 @@ std::string Message(UINT id) {
 // What went wrong with the document's file, for its user: the file named, then the failure. A
 // refusal has shown its own message; a file failure names its file itself.
 void ReportCurrentException(QuorDocSite& site, const std::string& path) {
-    const auto named = [&path](const std::string& text) { return path.empty() ? text : path + ": " + text; };
+    const auto named = [&path](const std::string& text) { return pf::NamedAfter(path, text); };
     try {
         throw;
     } catch (const QuorUserException&) {

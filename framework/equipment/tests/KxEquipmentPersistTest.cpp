@@ -28,6 +28,7 @@ using circuittest::SerializeOn;
 
 constexpr char kAlpha[] = "KxTreeAlpha";
 constexpr char kBeta[] = "KxTreeBeta";
+constexpr char kFloor[] = "KxTreeFloor";
 constexpr char kWire[] = "KxWireBanana";
 constexpr int32_t kSentinel = 0x5EED;
 
@@ -113,7 +114,7 @@ protected:
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_folder = folder;
         setenv("QUOR_REGISTRY_DIR", folder, 1);
-        for (const char* module : {kAlpha, kBeta, kWire})
+        for (const char* module : {kAlpha, kBeta, kFloor, kWire})
             ASSERT_EQ(RunRegistration(module), 0) << module;
         m_path = (m_folder / "tree.bin").string();
     }
@@ -195,6 +196,24 @@ protected:
             ++value;
         }
         return root;
+    }
+
+    // A version-1 root that announces three children and holds a beta, then second: a load that refuses
+    // second stops there.
+    void WriteBetaThen(const std::string& second) {
+        Write([&](pf::Archive& archive) {
+            archive << int32_t{1};
+            WriteGraphicPart(archive, KxPoint3D(1, 2, 3, 0), 0.0, 6);
+            archive << 0.0 << int32_t{3};
+            archive.WriteString(kBeta);
+            archive << int32_t{-1} << int32_t{1};
+            WriteGraphicPart(archive, KxPoint3D(4, 5, 6, 0), 0.0, 7);
+            archive << 0.0 << int32_t{0};
+            archive.WriteString(second);
+            archive << int32_t{-1} << int32_t{1};
+            WriteGraphicPart(archive, KxPoint3D(7, 8, 9, 0), 0.0, 8);
+            archive << 0.0 << int32_t{0};
+        });
     }
 
     // A bench whose terminal 1 holds a banana wire (version 3, link terminal 1).
@@ -323,25 +342,32 @@ TEST_F(KxEquipmentPersistTest, OnlyEquipmentModulesAreCreatedAndAnyOtherNameStop
                                    ModulePath(kAlpha)));
     for (const std::string& refused :
          {std::string("KxNotInstalled"), std::string(), std::string("KxForeign")}) {
-        Write([&](pf::Archive& archive) {
-            archive << int32_t{1};
-            WriteGraphicPart(archive, KxPoint3D(1, 2, 3, 0), 0.0, 6);
-            archive << 0.0 << int32_t{3};
-            archive.WriteString(kBeta);
-            archive << int32_t{-1} << int32_t{1};
-            WriteGraphicPart(archive, KxPoint3D(4, 5, 6, 0), 0.0, 7);
-            archive << 0.0 << int32_t{0};
-            archive.WriteString(refused);
-            archive << int32_t{-1} << int32_t{1};
-            WriteGraphicPart(archive, KxPoint3D(7, 8, 9, 0), 0.0, 8);
-            archive << 0.0 << int32_t{0};
-        });
+        WriteBetaThen(refused);
         KxCOMObject loaded = CreateRoot(kAlpha);
         pf::TakeErrorDescription();
         EXPECT_TRUE(FAILED(Load(loaded))) << refused;
         EXPECT_EQ(pf::TakeErrorDescription(), "Invalid component \"" + refused + "\"");
         EXPECT_TRUE(Child(loaded, 0).GetUnknown()) << refused;
         EXPECT_FALSE(Child(loaded, 1).GetUnknown()) << refused;
+    }
+}
+
+// A component that stands only on the floor, as the work bench does, takes no terminal of another: no
+// drop hangs it anywhere, on a component with terminals or on one like itself. As a child in a stream
+// it stops the load with a message naming the file: an older stream's child, attached before its
+// stream, is asked once it has read it and is taken off again; the children read before it stay. The
+// floor component itself holds what takes its terminal. (A current stream's child is refused before
+// its stream: the document corpus test.)
+TEST_F(KxEquipmentPersistTest, AChildThatNoDropCouldHangThereStopsTheLoad) {
+    for (const char* parent : {kAlpha, kFloor}) {
+        WriteBetaThen(kFloor);
+        KxCOMObject loaded = CreateRoot(parent);
+        pf::TakeErrorDescription();
+        EXPECT_TRUE(FAILED(Load(loaded))) << parent;
+        EXPECT_EQ(pf::TakeErrorDescription(),
+                  m_path + ": Component \"KxTreeFloor\" cannot be mounted on \"" + parent + "\"");
+        EXPECT_EQ(Child(loaded, 0).GetName(), kBeta) << parent;
+        EXPECT_FALSE(Child(loaded, 1).GetUnknown()) << parent;
     }
 }
 
@@ -368,7 +394,8 @@ TEST_F(KxEquipmentPersistTest, ChildrenNestedDeeperThanAnyBenchAreRefused) {
             EXPECT_TRUE(Child(loaded, 0).GetUnknown());
         } else {
             EXPECT_TRUE(FAILED(result)) << levels;
-            EXPECT_EQ(pf::TakeErrorDescription(), "Components nested more than 64 levels deep") << levels;
+            EXPECT_EQ(pf::TakeErrorDescription(), m_path + ": Components nested more than 64 levels deep")
+                << levels;
         }
     }
 }

@@ -30,6 +30,9 @@ public:
     void Rotate(float degrees) override;
     // Code 16 only: the children other than list's first element whose rectangles overlap rect.
     void FindChildrenInRect(int code, RECT rect, std::vector<KxCOMObject>& list) override;
+    // What stands on the top: a component that accepts the type of one without an active terminal.
+    // The table itself stands only on the floor, so no table is ever a child.
+    bool CanCarry(KxCOMObject& child) override;
 
     void Draw(int mode) override;
     // The frame and the top, without names: a pick anywhere on the table picks the table.

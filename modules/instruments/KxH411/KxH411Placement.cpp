@@ -36,6 +36,13 @@ bool RectsOverlap(const RECT& a, const RECT4& b) {
     return SpansOverlap(a.left, a.right, b.left, b.right) && SpansOverlap(a.top, a.bottom, b.top, b.bottom);
 }
 
+// A component stands on the top when it accepts the type of a component without an active terminal.
+bool StandsOnTop(KxCOMObject& component) {
+    int accepted = 0;
+    component.AcceptsTerminalType(kxNoTerminalType, accepted);
+    return accepted != 0;
+}
+
 TableTransform TransformOf(const KxEquipment& table) {
     TableTransform transform{};
     table.GetOrientation(transform.rotation);
@@ -51,10 +58,7 @@ int KxH411::SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3
     if (path.NextPathIndex(FALSE) != 0) return KxWorkspace::SnapToTerminal(other, path, hit);
     KxCOMObject component = other;
     other.GetActiveComponent(component);
-    int accepted = 0;
-    // A component stands on the top when it accepts the type of a component without an active terminal.
-    component.AcceptsTerminalType(kxNoTerminalType, accepted);
-    if (!accepted) return 0;
+    if (!StandsOnTop(component)) return 0;
     const float angle = component.GetAngle();
     const RECT footprint = FootprintOf(component);
     KxPoint3D target = hit;
@@ -69,6 +73,10 @@ int KxH411::SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3
     component.SetDirection(kUp);
     component.OnMouseMove(0, POINT{0, 0}, target);
     return 1;
+}
+
+bool KxH411::CanCarry(KxCOMObject& child) {
+    return StandsOnTop(child);
 }
 
 // The component keeps its place in the world, now expressed in the table's frame.

@@ -1,6 +1,5 @@
 #include "workbench/app/tests/ProgramTestSupport.h"
 
-#include "workbench/app/KxCatalogue.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/app/QuorDocumentAdapter.h"
 
@@ -28,8 +27,7 @@ void AnsweringFrame::SetComponents(const std::vector<KxCOMObject>& components) {
 }
 
 std::unique_ptr<QuorMainFrameSeam> AnsweringParts::CreateMainFrame(QuorApp& app) {
-    return std::make_unique<AnsweringFrame>(app, Documents(),
-                                            dynamic_cast<KxCatalogue*>(&app.GetCatalogueSeam()), m_answers);
+    return std::make_unique<AnsweringFrame>(app, Documents(), m_answers);
 }
 
 } // namespace apptest

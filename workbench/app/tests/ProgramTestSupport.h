@@ -27,8 +27,8 @@ struct UserAnswers {
 // The program's main frame, answering from answers instead of the user.
 class AnsweringFrame final : public QuorFrameAdapter {
 public:
-    AnsweringFrame(QuorApp& app, QuorDocuments& documents, KxCatalogue* catalogue, UserAnswers& answers)
-        : QuorFrameAdapter(app, documents, catalogue), m_answers(answers) {}
+    AnsweringFrame(QuorApp& app, QuorDocuments& documents, UserAnswers& answers)
+        : QuorFrameAdapter(app, documents), m_answers(answers) {}
 
     SaveAnswer AskSaveChanges(const std::string& name) override;
     bool ChooseSavePath(const std::string& filter, const std::string& proposed, const std::string& folder,

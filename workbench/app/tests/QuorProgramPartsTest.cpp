@@ -2,7 +2,8 @@
 // document file and views, with the calculator, the undo manager and a test module registered into a
 // private registry. New gives a document in a child frame with a view; a component on the bench
 // reaches the calculator; the bench is saved and reopened; closing a window of a changed bench asks;
-// closing the main window writes the per-user configuration file.
+// closing the main window writes the per-user configuration file; a damaged window record is placed
+// anew or refused.
 #include "workbench/app/QuorProgramParts.h"
 #include "platform/messages.h"
 #include "workbench/app/KxGuiComponent.h"
@@ -23,10 +24,14 @@
 #include <QMetaObject>
 #include <QTest>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -57,6 +62,26 @@ std::string FileStart(const std::string& path, size_t size) {
     std::string bytes(size, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(size));
     return bytes.substr(0, static_cast<size_t>(in.gcount()));
+}
+
+std::string FileBytes(const std::string& path) {
+    return FileStart(path, std::filesystem::file_size(path));
+}
+
+template <class T> std::string BytesOf(std::initializer_list<T> values) {
+    std::string bytes;
+    for (const T value : values)
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    return bytes;
+}
+
+// The bytes with values written over them at offset, in a file of their own.
+template <class T>
+std::string WriteDamaged(std::string bytes, size_t offset, std::initializer_list<T> values,
+                         const std::string& path) {
+    bytes.replace(offset, sizeof(T) * values.size(), BytesOf(values));
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
 }
 
 class QuorProgramPartsTest : public apptest::PrivateFolders {
@@ -193,6 +218,61 @@ TEST_F(QuorProgramPartsTest, AComponentReachesTheCalculatorAndTheBenchSavesAndRe
     EXPECT_EQ(frames.front()->windowTitle(), "bench.qrf");
     EXPECT_EQ(frames.front()->GetActiveView()->GetFrameDocument(), m_app->GetActiveDocument());
     EXPECT_EQ(frames.front()->GetActiveView()->GetCamera().GetZoom(), 2.5);
+}
+
+// The saved bench's window record damaged, as the document fuzz test damages the rest of the file. A
+// rectangle no screen holds (huge, off every screen, turned inside out, empty) opens the bench in a
+// window placed as a new one is, with the view's camera as saved; an eye that no camera can take
+// refuses the bench with one message naming the file, and no window opens.
+TEST_F(QuorProgramPartsTest, ADamagedWindowRecordIsPlacedAnewOrRefused) {
+    Place(*Document());
+    Frame().GetActiveView()->GetCamera().SetEyeAndTarget(KxPoint3D(1234.5, -987.25, 456.125, 1),
+                                                         KxPoint3D(0, 0, 0, 1));
+    const QRect placed = Frame().GetChildFrames().front()->geometry();
+    m_user.savePath = (m_folder / "work" / "bench.qrf").string();
+    Frame().OnCommand(ID_FILE_SAVE);
+    ASSERT_TRUE(m_user.errors.empty());
+    const std::string saved = FileBytes(m_user.savePath);
+    // The record's normal rectangle follows the four unused corner values.
+    const size_t rectangleAt =
+        saved.find(BytesOf<int32_t>({-1, -1, -1, -1, placed.left(), placed.top(),
+                                     placed.left() + placed.width(), placed.top() + placed.height()}));
+    const size_t eyeAt = saved.find(BytesOf<double>({1234.5, -987.25, 456.125}));
+    ASSERT_NE(rectangleAt, std::string::npos);
+    ASSERT_NE(eyeAt, std::string::npos);
+
+    constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
+    const std::initializer_list<int32_t> rectangles[] = {
+        {kLow, kLow, kHigh, kHigh}, {40000, 10, 40300, 300}, {300, 300, 10, 10}, {0, 0, 0, 0}};
+    for (const auto& rectangle : rectangles) {
+        const std::string path =
+            WriteDamaged(saved, rectangleAt + 16, rectangle, (m_folder / "work" / "placed.qrf").string());
+        SCOPED_TRACE(*rectangle.begin());
+        m_user.errors.clear();
+        ASSERT_NE(m_app->OpenDocumentFile(path.c_str()), nullptr);
+        EXPECT_TRUE(m_user.errors.empty());
+        ASSERT_EQ(Document()->GetComponents().size(), 1u);
+        const std::vector<KxChildFrame*> frames = Frame().GetChildFrames();
+        ASSERT_EQ(frames.size(), 1u);
+        const QRect opened = frames.front()->geometry();
+        EXPECT_GT(opened.width(), 0);
+        EXPECT_GT(opened.height(), 0);
+        EXPECT_LT(std::abs(opened.left()), 32768);
+        EXPECT_EQ(frames.front()->GetActiveView()->GetCamera().GetEye().x, 1234.5);
+    }
+    for (const double eye :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        const std::string path =
+            WriteDamaged(saved, eyeAt, {eye}, (m_folder / "work" / "camera.qrf").string());
+        SCOPED_TRACE(eye);
+        m_user.errors.clear();
+        EXPECT_EQ(m_app->OpenDocumentFile(path.c_str()), nullptr);
+        ASSERT_EQ(m_user.errors.size(), 1u);
+        EXPECT_EQ(m_user.errors.front().rfind(path + ": ", 0), 0u) << m_user.errors.front();
+        EXPECT_TRUE(Frame().GetChildFrames().empty());
+        EXPECT_EQ(Document(), nullptr);
+    }
 }
 
 TEST_F(QuorProgramPartsTest, ClosingTheWindowOfAChangedBenchAsksAndCancelKeepsIt) {

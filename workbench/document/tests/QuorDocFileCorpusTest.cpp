@@ -1,13 +1,23 @@
-// Hostile files: every truncation of a saved bench and a corpus of mutations of it are opened. None
-// may crash the reader or write a file anywhere; a file that fails gives one message and leaves the
-// document empty; a file cut inside its image always fails.
+// Hostile files: every truncation of a saved bench and a corpus of mutations of it are opened, and
+// benches nested near and past the loader's limit, with a child no user could have mounted, or with a
+// child's stream version damaged. None may crash the reader or write a file anywhere; a file that fails
+// gives one message and leaves the document empty; a file cut inside its image always fails.
 #include "QuorDocFileTestSupport.h"
+#include "framework/core/KxProtocol.h"
 
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
+#include <utility>
 
 namespace {
+
+using ::testing::ElementsAre;
 
 class QuorDocFileCorpusTest : public DocFileFixture {
 protected:
@@ -21,8 +31,8 @@ protected:
         fs::remove(DocPath("bench.qrf"));
     }
 
-    // Opens the bytes in a new document; true when it loaded.
-    bool OpenHostile(const Bytes& bytes) {
+    // Opens the bytes in a new document; true when it loaded, after looking at the loaded document.
+    bool OpenHostile(const Bytes& bytes, const std::function<void(QuorDoc&)>& look = {}) {
         const std::string path = DocPath("hostile.qrf");
         WriteBytes(path, bytes);
         m_messages.clear();
@@ -32,6 +42,8 @@ protected:
             EXPECT_EQ(m_messages.size(), 1u);
             EXPECT_TRUE(doc->GetComponents().empty());
             EXPECT_EQ(doc->GetLabels().GetSize(), 0u);
+        } else if (look) {
+            look(*doc);
         }
         doc.reset();
         EXPECT_EQ(m_pauses, m_resumes);
@@ -40,9 +52,49 @@ protected:
         return opened;
     }
 
+    // A bench whose component top holds child, saved: the bytes, and the offset of the child's stream
+    // version in them, after its type name and its free link terminal.
+    std::pair<Bytes, size_t> SavedWithChild(QuorDoc& doc, KxCOMObject& top, KxCOMObject& child) {
+        child.AttachToParent(kxParentLink, -1, top);
+        const std::string path = DocPath("nest.qrf");
+        EXPECT_TRUE(QuorDocFile(doc).Save(path));
+        Bytes bytes = ReadBytes(path);
+        fs::remove(path);
+        Bytes record(child.GetName().begin(), child.GetName().end());
+        Append(record, Ints({-1, 3}));
+        const auto found = std::search(bytes.begin(), bytes.end(), record.begin(), record.end());
+        EXPECT_NE(found, bytes.end());
+        return {bytes, static_cast<size_t>(found - bytes.begin()) + child.GetName().size() + 4};
+    }
+
+    // Blocks nested depth levels below the one on the bench, each in the socket of the one above.
+    Bytes SavedNest(int depth) {
+        QuorDoc& doc = *NewDocument();
+        KxCOMObject parent = Place(doc, kBlock, 1);
+        for (int level = 1; level < depth; ++level) {
+            KxCOMObject child;
+            EXPECT_TRUE(child.Create(kBlock));
+            child.AttachToParent(kxParentLink, -1, parent);
+            parent = child;
+        }
+        KxCOMObject last;
+        EXPECT_TRUE(last.Create(kBlock));
+        return SavedWithChild(doc, parent, last).first;
+    }
+
     Bytes m_saved;
     size_t m_imageEnd = 0;
 };
+
+// How many levels of children hang below component, following each first child.
+int Depth(KxCOMObject component) {
+    for (int depth = 0;; ++depth) {
+        KxCOMObject child;
+        component.GetChild(0, child);
+        if (!child.GetUnknown()) return depth;
+        component = child;
+    }
+}
 
 TEST_F(QuorDocFileCorpusTest, EveryTruncationInsideTheImageIsRefused) {
     for (size_t length = 0; length < m_saved.size(); ++length) {
@@ -105,6 +157,58 @@ TEST_F(QuorDocFileCorpusTest, MutatedFilesNeverCrashTheReader) {
                            piece.end());
         }
         OpenHostile(mutated);
+    }
+}
+
+// Blocks nested to the loader's limit open with every level; one level more, or far more, is refused
+// with one message that names the file.
+TEST_F(QuorDocFileCorpusTest, NestingOpensToItsLimitAndIsRefusedPastIt) {
+    for (const int depth : {64, 65, 300}) {
+        SCOPED_TRACE(depth);
+        int opened = -1;
+        EXPECT_EQ(
+            OpenHostile(SavedNest(depth), [&](QuorDoc& doc) { opened = Depth(doc.GetComponents().at(0)); }),
+            depth <= 64);
+        if (depth <= 64) {
+            EXPECT_EQ(opened, depth);
+        } else {
+            EXPECT_THAT(m_messages,
+                        ElementsAre(DocPath("hostile.qrf") + ": Components nested more than 64 levels deep"));
+        }
+    }
+}
+
+// A child that no drop could have hung where it hangs, a block in the link, which has no terminal, is
+// refused with one message that names the file and the two components.
+TEST_F(QuorDocFileCorpusTest, AChildNoUserCouldHaveMountedThereIsRefused) {
+    QuorDoc& doc = *NewDocument();
+    KxCOMObject link = Place(doc, kLink, 2);
+    KxCOMObject block;
+    ASSERT_TRUE(block.Create(kBlock));
+    EXPECT_FALSE(OpenHostile(SavedWithChild(doc, link, block).first));
+    EXPECT_THAT(m_messages, ElementsAre(DocPath("hostile.qrf") +
+                                        ": Component \"KxBenchBlock\" cannot be mounted on \"KxBenchLink\""));
+}
+
+// A child's stream version damaged: versions the loader does not know are refused; the older ones read
+// the rest as their layout and either open or are refused, never crash.
+TEST_F(QuorDocFileCorpusTest, ADamagedChildStreamVersionIsRefused) {
+    QuorDoc& doc = *NewDocument();
+    KxCOMObject top = Place(doc, kBlock, 2);
+    KxCOMObject child;
+    ASSERT_TRUE(child.Create(kBlock));
+    const auto [saved, versionAt] = SavedWithChild(doc, top, child);
+    ASSERT_LT(versionAt, saved.size());
+    ASSERT_TRUE(
+        OpenHostile(saved, [](QuorDoc& opened) { EXPECT_EQ(Depth(opened.GetComponents().at(0)), 1); }));
+    for (const int32_t version : {0, 4, -1, INT32_MIN, INT32_MAX, 1, 2}) {
+        SCOPED_TRACE(version);
+        Bytes damaged = saved;
+        SetIntAt(damaged, versionAt, version);
+        const bool opened = OpenHostile(damaged);
+        if (version < 1 || version > 3) {
+            EXPECT_FALSE(opened);
+        }
     }
 }
 

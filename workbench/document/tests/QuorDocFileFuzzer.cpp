@@ -1,7 +1,8 @@
 // libFuzzer target of the document reader: every input is opened as a workbench file in a fresh
 // document, with the bench test modules installed. With QUOR_FUZZ_SEEDS naming a folder, a saved
-// bench is written there first, to seed the corpus.
+// bench, one block holding another, is written there first, to seed the corpus.
 #include "QuorDocFileTestSupport.h"
+#include "framework/core/KxProtocol.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,10 @@ void WriteSeed(const std::string& folder) {
     doc.AddComponent(link);
     doc.AssignLabel(link);
     link.Notify(kBenchLinkCode, block);
+    // A block in the block's socket, so that the corpus starts with nesting.
+    KxCOMObject held;
+    held.Create(kBlock);
+    held.AttachToParent(kxParentLink, -1, block);
     QuorDocFile(doc).Save(folder + "/bench.qrf");
 }
 

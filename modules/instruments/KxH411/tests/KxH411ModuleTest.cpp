@@ -1,11 +1,13 @@
 // The work bench with the real modules, registered by the real quor-regsvr into a private registry
 // and created by ProgID as the main program does: the gauge and a cylinder dropped on the top stand
 // on its grid as its children and turn with it, the power unit is not placed there, and the table is
-// stored with its children and read back through the components' own stream, as the document does.
+// stored with its children and read back through the components' own stream, as the document does;
+// a stream that hangs there what no drop could have put there is refused.
 #include "KxH411Grid.h"
 
 #include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/archive.h"
+#include "platform/com.h"
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace benchtest {
 namespace {
@@ -64,7 +67,10 @@ protected:
         m_table = &Add("KxH411");
         m_table->SetPosition(kTablePosition);
     }
-    void TearDown() override { DeleteComponents(m_components); }
+    void TearDown() override {
+        DeleteComponents(m_components);
+        std::filesystem::remove_all(m_folder);
+    }
 
     KxCOMObject& Add(const char* progId) { return AddComponent(m_components, progId); }
 
@@ -86,8 +92,30 @@ protected:
         component.OnMoveEnd();
     }
 
+    // Stores component in a file of its own and reads it back into reopened, as the document does;
+    // the answer of the read, after which the file must be read exactly.
+    HRESULT StoreAndReopen(KxCOMObject& component, KxCOMObject& reopened) {
+        {
+            pf::File out(m_file.string(), pf::File::modeWriteCreate);
+            pf::Archive archive(out, pf::Archive::store);
+            EXPECT_EQ(SerializeOn(component, archive), S_OK);
+            archive << kSentinel;
+            archive.Close();
+        }
+        pf::File in(m_file.string(), pf::File::modeRead);
+        pf::Archive archive(in, pf::Archive::load);
+        const HRESULT result = SerializeOn(reopened, archive);
+        if (result != S_OK) return result;
+        int32_t sentinel = 0;
+        archive >> sentinel;
+        EXPECT_EQ(sentinel, kSentinel) << "the component read exactly what it wrote";
+        return result;
+    }
+
     std::deque<KxCOMObject> m_components;
     KxCOMObject* m_table = nullptr;
+    const std::filesystem::path m_folder = circuittest::MakeTempFolder("quor-bench-file");
+    const std::filesystem::path m_file = m_folder / "bench.bin";
 };
 
 // The gauge lands with its front left corner on the crossing of column 2 and row 3; the cylinder,
@@ -134,24 +162,8 @@ TEST_F(BenchWithModules, AComponentOnTheTableStaysItsChildThroughSaveAndReopen) 
     const KxPoint3D world = WorldPositionOf(gauge);
     ASSERT_NEAR(gauge.GetDisplayAngle(), 90.0, 1e-4);
 
-    const std::filesystem::path file = circuittest::MakeTempFolder("quor-bench-file") / "bench.bin";
-    {
-        pf::File out(file.string(), pf::File::modeWriteCreate);
-        pf::Archive archive(out, pf::Archive::store);
-        ASSERT_EQ(SerializeOn(*m_table, archive), S_OK);
-        archive << kSentinel;
-        archive.Close();
-    }
     KxCOMObject& reopened = Add("KxH411");
-    {
-        pf::File in(file.string(), pf::File::modeRead);
-        pf::Archive archive(in, pf::Archive::load);
-        ASSERT_EQ(SerializeOn(reopened, archive), S_OK);
-        int32_t sentinel = 0;
-        archive >> sentinel;
-        EXPECT_EQ(sentinel, kSentinel) << "the table read exactly what it wrote";
-    }
-    std::filesystem::remove_all(file.parent_path());
+    ASSERT_EQ(StoreAndReopen(*m_table, reopened), S_OK);
 
     KxCOMObject child = Child(reopened, 0);
     ASSERT_TRUE(child.GetUnknown());
@@ -170,6 +182,26 @@ TEST_F(BenchWithModules, AComponentOnTheTableStaysItsChildThroughSaveAndReopen) 
     ExpectNear(WorldPositionOf(child), world, "in the world, the table turned");
     EXPECT_EQ(child.GetAngle(), 70.0f);
     EXPECT_NEAR(child.GetDisplayAngle(), 90.0, 1e-4);
+}
+
+// A damaged or hand-made file may hang anything on anything. What no drop could have put where it
+// hangs is refused when it is read back, before its own stream, with a message naming the file and
+// both components: a table on the table, the power unit on the table, a table on the power unit.
+TEST_F(BenchWithModules, WhatNoDropCouldPutThereIsRefusedWhenReadBack) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"KxH411", "KxH411"}, {"KxH411", "KxH414"}, {"KxH414", "KxH411"}};
+    for (const auto& [parentName, childName] : cases) {
+        SCOPED_TRACE(std::string(childName) + " on " + parentName);
+        KxCOMObject& parent = Add(parentName);
+        KxCOMObject& child = Add(childName);
+        child.AttachToParent(kxParentLink, -1, parent);
+        KxCOMObject& reopened = Add(parentName);
+        pf::TakeErrorDescription();
+        EXPECT_TRUE(FAILED(StoreAndReopen(parent, reopened)));
+        EXPECT_EQ(pf::TakeErrorDescription(), m_file.string() + ": Component \"" + childName +
+                                                  "\" cannot be mounted on \"" + parentName + "\"");
+        EXPECT_FALSE(Child(reopened, 0).GetUnknown());
+    }
 }
 
 } // namespace
