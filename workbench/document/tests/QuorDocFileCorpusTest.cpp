@@ -33,6 +33,7 @@ protected:
             EXPECT_TRUE(doc->GetComponents().empty());
             EXPECT_EQ(doc->GetLabels().GetSize(), 0u);
         }
+        doc->OnCloseDocument();
         doc.reset();
         EXPECT_EQ(m_pauses, m_resumes);
         EXPECT_EQ(FilesIn(m_folder / "docs"), std::vector<std::string>{"hostile.qrf"});
