@@ -54,6 +54,9 @@ KxApp::KxApp(std::string moduleName, std::string helpFiles) : m_helpFileNames(st
 KxApp::KxApp() : KxApp(std::string(), std::string()) {}
 
 KxApp::~KxApp() {
+    // The menu the application holds goes with it while the widgets' world is still there; the
+    // custom menu alone only lets go of it.
+    if (QCoreApplication::instance()) m_appMenu.DestroyMenu();
     if (g_app == this) g_app = nullptr;
 }
 

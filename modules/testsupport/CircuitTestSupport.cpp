@@ -81,10 +81,18 @@ KxCOMObject& AddComponent(std::deque<KxCOMObject>& components, const char* progI
     return components.back();
 }
 
+void DeleteComponent(KxCOMObject& component) {
+    if (!component.GetUnknown()) return;
+    // Deselected, the component and every child below it lead to none of their children.
+    component.Select(2);
+    std::string answer;
+    component.PrepareDelete(answer);
+    EXPECT_EQ(answer, kxDeleteMe);
+}
+
 void DeleteComponents(std::deque<KxCOMObject>& components) {
     for (KxCOMObject& component : components) {
-        std::string answer;
-        component.PrepareDelete(answer);
+        DeleteComponent(component);
         component.Release();
     }
     CoFreeUnusedLibraries();

@@ -45,6 +45,10 @@ int Register(const std::string& module);
 KxUIntArray Path(std::initializer_list<UINT> items);
 // A component created by ProgID at the end of the list; the deque keeps the others where they are.
 KxCOMObject& AddComponent(std::deque<KxCOMObject>& components, const char* progId);
+// Prepares the deletion of a top-level component as the document does: deselected first, so that the
+// whole of it goes, whichever child was last active, and its hoses, wires and mounted components and
+// their links end with it.
+void DeleteComponent(KxCOMObject& component);
 // Deletes the components as the document does, releases them and unloads the modules no longer used.
 void DeleteComponents(std::deque<KxCOMObject>& components);
 // The child of a component at index; empty past the last.

@@ -287,4 +287,14 @@ TEST_F(KxAppTest, LoadAppMenuTakesTheMenuOfTheActiveLanguageAndLetsGoOfTheOldOne
     EXPECT_FALSE(app.LoadAppMenu(4711));
 }
 
+TEST_F(KxAppTest, TheMenuHeldGoesWithTheApplication) {
+    QPointer<QMenu> held;
+    {
+        KxApp app("Lab", "Help");
+        ASSERT_TRUE(app.LoadAppMenu(IDR_MAINFRAME));
+        held = app.GetAppMenu().GetMenu();
+    }
+    EXPECT_TRUE(held.isNull());
+}
+
 } // namespace

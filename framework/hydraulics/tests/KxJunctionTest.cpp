@@ -23,6 +23,10 @@ KxVector Vector(std::initializer_list<double> values) {
 
 struct Circuit {
     explicit Circuit(int ports) : junction(Make<TestJunction>(ports)) {}
+    Circuit(const Circuit&) = delete;
+    Circuit& operator=(const Circuit&) = delete;
+    // Linked components hold each other; the links end with the circuit so that both are freed.
+    ~Circuit() { junction.component.DisconnectAll(); }
 
     // A line end linked at port; it numbers its own flow variable with the sign.
     InProcess<TestLine>& Attach(int port, double endSign = 1.0, int state = kxOpenState) {

@@ -45,6 +45,7 @@ protected:
         } else if (look) {
             look(*doc);
         }
+        doc->OnCloseDocument();
         doc.reset();
         EXPECT_EQ(m_pauses, m_resumes);
         EXPECT_EQ(FilesIn(m_folder / "docs"), std::vector<std::string>{"hostile.qrf"});

@@ -190,6 +190,10 @@ protected:
     }
 
     void TearDown() override {
+        // Closed as the program closes them: mounted and linked components hold each other and are
+        // freed only when the document deletes them.
+        for (auto& document : m_documents)
+            document->OnCloseDocument();
         m_documents.clear();
         EXPECT_EQ(m_pauses, m_resumes);
         m_folders.reset();

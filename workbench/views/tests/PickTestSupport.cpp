@@ -76,6 +76,8 @@ void PickingTest::SetUp() {
 
 void PickingTest::TearDown() {
     m_view.reset();
+    // Mounted and linked components hold each other until the closing document deletes them.
+    if (m_doc) m_doc->OnCloseDocument();
     m_doc.reset();
     std::filesystem::remove_all(m_registry);
 }

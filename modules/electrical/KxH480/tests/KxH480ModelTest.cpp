@@ -35,6 +35,11 @@ public:
         linkedBy = partner;
         linkedTerminal = partnerTerminal;
     }
+    // The switch's slot, disconnecting, ends the link here too: the two would hold each other.
+    void DisconnectTerminal(int) override {
+        linkedBy = KxCOMObject();
+        linkedTerminal = 0;
+    }
 
     double piston = 0.0;
     KxCOMObject linkedBy;
@@ -197,6 +202,7 @@ TEST(KxH480, ADropLinksItsSlotTerminalAndTheCylindersBothWays) {
     EXPECT_EQ(sensor.model->SelectMountingTerminal(0, cylinder.component), kCylinderSlot);
     sensor.model->GetSlotTerminal().Disconnect();
     EXPECT_EQ(sensor.model->SelectMountingTerminal(0, cylinder.component), -1);
+    EXPECT_FALSE(cylinder.model->linkedBy.GetUnknown());
     sensor.component.DetachFromParent();
 }
 

@@ -170,6 +170,8 @@ protected:
         m_line.model->state = kxFedState;
         Link(m_gauge, 1, m_line);
     }
+    // The gauge and its line hold each other until the link ends.
+    void TearDown() override { m_gauge.component.DisconnectAll(); }
 
     void Solve(double pressure) {
         m_line.model->pressure = pressure;

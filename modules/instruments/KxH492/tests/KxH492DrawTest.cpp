@@ -32,6 +32,9 @@ TEST(KxH492Drawing, FollowsItsParentsPortOnceItHasMovedClearly) {
     manifold.model->Draw(0);
     EXPECT_EQ(manifold.model->GetPosition().x, 90.0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // The mounted manifold and its parent hold each other until it is deleted.
+    std::string answer;
+    manifold.component.PrepareDelete(answer);
 }
 
 } // namespace

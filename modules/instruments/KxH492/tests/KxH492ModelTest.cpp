@@ -122,6 +122,10 @@ TEST_F(Manifold4, MountsOnAPortOfItsParentAsItsChildAndNamesThatPortWhenSaved) {
     Model().AttachToParent(kxParentLink, 1, parent.component);
     EXPECT_FALSE(parent.model->Port(2).IsLinked());
     EXPECT_EQ(Model().SelectMountingTerminal(kxParentLink, parent.component), 1);
+    // Deleted as the document deletes a mounted component, it leaves its parent and the port.
+    std::string answer;
+    m_manifold.component.PrepareDelete(answer);
+    EXPECT_FALSE(parent.model->Port(1).IsLinked());
 }
 
 struct RowCase {

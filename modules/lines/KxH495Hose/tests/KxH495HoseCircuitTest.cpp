@@ -35,8 +35,7 @@ protected:
     void TearDown() override {
         if (m_calculator) m_calculator->Release();
         for (KxCOMObject* component : {&m_source, &m_sink, &m_junction}) {
-            std::string answer;
-            component->PrepareDelete(answer);
+            circuittest::DeleteComponent(*component);
             component->Release();
         }
         CoFreeUnusedLibraries();

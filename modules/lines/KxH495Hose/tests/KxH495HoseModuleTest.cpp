@@ -27,8 +27,7 @@ protected:
     }
     void TearDown() override {
         for (KxCOMObject* component : {&m_source, &m_sink}) {
-            std::string answer;
-            component->PrepareDelete(answer);
+            circuittest::DeleteComponent(*component);
             component->Release();
         }
         CoFreeUnusedLibraries();
@@ -235,10 +234,8 @@ TEST_F(KxH495HoseDocumentTest, HosesComeBackWithTheirLinksSettingsAndAFreeEnd) {
     EXPECT_EQ(linkedAfter.bend.x, linkedBefore.bend.x);
     EXPECT_EQ(linkedAfter.bend.y, linkedBefore.bend.y);
     EXPECT_NE(linkedAfter.bend.Length(), 0.0);
-    for (KxCOMObject& component : loaded) {
-        std::string answer;
-        component.PrepareDelete(answer);
-    }
+    for (KxCOMObject& component : loaded)
+        circuittest::DeleteComponent(component);
 }
 
 } // namespace

@@ -21,6 +21,8 @@ constexpr double kOpenSlope = 14.925373134328359;
 
 class PowerUnitModel : public ::testing::Test {
 protected:
+    // A linked partner and the unit hold each other until the link ends.
+    void TearDown() override { m_unit.component.DisconnectAll(); }
     void SwitchOn() { m_unit.model->GetPowerSwitch().SetState(1); }
     // The flow-balance, relief and reservoir rows at a point of a lone unit's network.
     void EvaluateAt(double pT, double pP, double qR) {
@@ -157,6 +159,7 @@ TEST_F(PowerUnitModel, ALineAtPTakesPartOfThePumpsFlow) {
         EXPECT_NEAR(qR, 2.4, 1e-9) << endSign;
         const double pP = calc.x[static_cast<size_t>(p.GetNode(0))];
         EXPECT_NEAR(pP, unit.model->GetReliefSetting() - kOpenSlope, 1e-9) << endSign;
+        unit.component.DisconnectAll();
     }
 }
 

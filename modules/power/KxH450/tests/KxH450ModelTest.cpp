@@ -102,6 +102,8 @@ protected:
             line->state = kxFedState;
         }
     }
+    // The motor and its lines hold each other until the links end.
+    void TearDown() override { m_motor.component.DisconnectAll(); }
 
     // Links the lines asked for and renumbers; the number of variables.
     int Connect(bool atA, bool atB) {
