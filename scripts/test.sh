@@ -18,5 +18,7 @@ export QT_QPA_PLATFORM=xcb
 
 cd "$build"
 # A random first display number keeps two runs on one machine from racing for the same server.
-xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -nolisten tcp" \
+# -noreset: the server would otherwise reset whenever its last client leaves, and drop a test that
+# connects during the reset ("could not connect to display").
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   ctest --output-on-failure -j "${QUOR_TEST_JOBS:-$(nproc)}" --timeout 300 "$@"
