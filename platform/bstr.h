@@ -6,6 +6,8 @@
 
 #include "platform/guid.h"
 
+#include <string>
+
 using BSTR = OLECHAR*;
 
 // A copy of the NUL-terminated text; null for null text.
@@ -15,3 +17,21 @@ PF_API BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
 PF_API void SysFreeString(BSTR text);
 // Bytes of text, without the terminating NUL; 0 for a null BSTR.
 PF_API UINT SysStringLen(BSTR text);
+
+namespace pf {
+// A string passed into a call: a new BSTR, freed however the call ends.
+class BstrIn {
+public:
+    explicit BstrIn(const std::string& text)
+        : m_text(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
+    ~BstrIn() { SysFreeString(m_text); }
+    BstrIn(const BstrIn&) = delete;
+    BstrIn& operator=(const BstrIn&) = delete;
+
+    operator BSTR() const { return m_text; }
+    BSTR* get() { return &m_text; }
+
+private:
+    BSTR m_text;
+};
+} // namespace pf

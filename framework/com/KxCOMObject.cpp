@@ -115,21 +115,6 @@ private:
     DOUBLEARRAY m_record;
 };
 
-// A string passed in: a new BSTR for the call.
-class BstrIn {
-public:
-    explicit BstrIn(const std::string& text)
-        : m_text(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-    ~BstrIn() { SysFreeString(m_text); }
-    BstrIn(const BstrIn&) = delete;
-    BstrIn& operator=(const BstrIn&) = delete;
-
-    BSTR* get() { return &m_text; }
-
-private:
-    BSTR m_text;
-};
-
 // A string passed out: the caller's text is replaced only when a string came back.
 class BstrOut {
 public:
@@ -451,7 +436,7 @@ int KxCOMObject::GetCloseUpViewByKind(int kind, KxPoint3D& eye, KxPoint3D& targe
 void KxCOMObject::SetName(const std::string& name) {
     auto* component = Ptr<IComponent2>();
     if (!component) return;
-    BstrIn text(name);
+    pf::BstrIn text(name);
     component->SetName(text.get());
 }
 
@@ -558,7 +543,7 @@ void KxCOMObject::Initialize() {
 void KxCOMObject::FindComponents(const std::string& name, std::vector<KxCOMObject>& found) {
     auto* component = Ptr<IComponent5>();
     if (!component) return;
-    BstrIn text(name);
+    pf::BstrIn text(name);
     LONG count = 0;
     IUnknown** list = nullptr;
     component->FindComponents(text.get(), &count, &list);

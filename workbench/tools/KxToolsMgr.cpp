@@ -6,6 +6,7 @@
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
 #include "outside/instruments/KxInstrumentInterfaces.h"
+#include "platform/bstr.h"
 #include "platform/exceptions.h"
 #include "platform/resources.h"
 #include "platform/taskmem.h"
@@ -250,11 +251,7 @@ void KxToolsMgr::OpenInstrument(const KxDamData& entry) {
     }
     KxCoObject created(entry.progId.c_str(), 0);
     KxInterface<IInstrument2, IID_IInstrument2> instrument(created);
-    if (IsAcquisitionKind(entry.kind)) {
-        BSTR source = SysAllocString(entry.source.c_str());
-        instrument->SetSource(source);
-        SysFreeString(source);
-    }
+    if (IsAcquisitionKind(entry.kind)) instrument->SetSource(pf::BstrIn(entry.source));
     instrument->Show(MainWindowHandle());
     KxInterface<IComponent, IID_IComponent> component(created);
     component->SetLanguage(static_cast<unsigned char>(LanguageLetter()));

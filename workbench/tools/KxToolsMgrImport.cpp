@@ -10,6 +10,7 @@
 #include "framework/com/KxCoObject.h"
 #include "framework/com/KxInterface.h"
 #include "outside/instruments/KxInstrumentInterfaces.h"
+#include "platform/bstr.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "workbench/QuorIds.h"
@@ -93,19 +94,6 @@ std::string ProfileString(const std::string& path, const char* section, const ch
     return fallback;
 }
 
-// A text handed to an instrument program, freed however the call ends.
-class CallText {
-public:
-    explicit CallText(const std::string& text) : m_text(SysAllocString(text.c_str())) {}
-    ~CallText() { SysFreeString(m_text); }
-    CallText(const CallText&) = delete;
-    CallText& operator=(const CallText&) = delete;
-    operator BSTR() const { return m_text; }
-
-private:
-    BSTR m_text;
-};
-
 [[noreturn]] void Damaged() {
     throw pf::ArchiveException(pf::ArchiveException::generic);
 }
@@ -154,7 +142,7 @@ void KxToolsMgr::ImportIniFile(const std::string& path) {
 void KxToolsMgr::LoadToolFromIni(const char* section, const char* progId, const std::string& path) {
     const std::string open = ProfileString(path, section, "Open", "False");
     if (open != "True" && open != "-1") return;
-    const CallText file(path);
+    const pf::BstrIn file(path);
     if (IsObjectActive(progId)) {
         KxCoObject running(progId, 1);
         KxInterface<ISerialize2, IID_ISerialize2> state(running);
@@ -163,7 +151,7 @@ void KxToolsMgr::LoadToolFromIni(const char* section, const char* progId, const 
     }
     KxCoObject created(progId, 0);
     KxInterface<IInstrument2, IID_IInstrument2> instrument(created);
-    instrument->SetSource(CallText(kSettingsSource));
+    instrument->SetSource(pf::BstrIn(kSettingsSource));
     instrument->Show(MainWindowHandle());
     KxInterface<ISerialize2, IID_ISerialize2> state(created);
     state->LoadState(file);

@@ -10,6 +10,7 @@
 #include "framework/com/KxCoObject.h"
 #include "framework/com/KxInterface.h"
 #include "outside/instruments/KxInstrumentInterfaces.h"
+#include "platform/bstr.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/guid.h"
@@ -261,9 +262,7 @@ void KxToolsMgr::StartTool(const std::string& progId, const std::string& source)
     try {
         KxCoObject created(progId.c_str(), 0);
         KxInterface<IInstrument2, IID_IInstrument2> instrument(created);
-        BSTR text = SysAllocString(source.c_str());
-        instrument->SetSource(text);
-        SysFreeString(text);
+        instrument->SetSource(pf::BstrIn(source));
         instrument->Show(MainWindowHandle());
     } catch (KxException* failure) {
         failure->Delete();
@@ -436,9 +435,7 @@ void KxToolsMgr::WriteTools(pf::File& file, const std::string& folder) {
         if (tool.running) {
             KxCoObject running(tool.entry->progId.c_str(), 1);
             KxInterface<ISerialize2, IID_ISerialize2> state(running);
-            BSTR path = SysAllocString(tool.entry->stateFile.c_str());
-            state->SaveState(path, 0);
-            SysFreeString(path);
+            state->SaveState(pf::BstrIn(tool.entry->stateFile), 0);
         }
         std::vector<char> bytes;
         if (!states.Read(tool.stateFile, bytes)) continue;
@@ -465,9 +462,7 @@ void HandToServer(const std::string& file, LONG loading) {
     if (!IsObjectActive(kAcquisitionServer)) return;
     KxCoObject running(kAcquisitionServer, 1);
     KxInterface<IKxD723Acq, IID_IKxD723Acq> server(running);
-    BSTR path = SysAllocString(file.c_str());
-    server->ImportFile(path, loading);
-    SysFreeString(path);
+    server->ImportFile(pf::BstrIn(file), loading);
 }
 } // namespace
 
