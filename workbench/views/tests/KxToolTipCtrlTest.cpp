@@ -2,7 +2,10 @@
 #include "workbench/views/tests/ViewsTestSupport.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
@@ -20,6 +23,13 @@ void MoveMouse(QWidget* window, QPoint position) {
     QApplication::sendEvent(window, &move);
 }
 
+// The tests drive the tip with synthetic moves; the real pointer, wherever an earlier test left it on
+// the shared server, would send crossing events of its own as test windows map under it.
+void ParkPointer() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCursor::setPos(screen.bottomRight());
+}
+
 // Qt lets a tip fade out after a moment.
 void HideAnyTip() {
     QToolTip::hideText();
@@ -29,6 +39,7 @@ void HideAnyTip() {
 class ToolTipTest : public testing::Test {
 protected:
     void SetUp() override {
+        ParkPointer();
         window.resize(200, 150);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -152,6 +163,7 @@ class ToolTipOwner : public testing::TestWithParam<OwnerCase> {};
 
 TEST_P(ToolTipOwner, IsTheToolOrItsParent) {
     const OwnerCase& c = GetParam();
+    ParkPointer();
     QWidget window;
     QWidget* child = nullptr;
     if (c.child) {
