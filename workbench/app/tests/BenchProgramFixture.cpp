@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QEvent>
 #include <QLineEdit>
@@ -120,6 +121,29 @@ void WhenFound(std::function<QWidget*()> probe, std::function<void(QWidget&)> wo
                        });
 }
 
+
+// Restarts a deadline whenever a modal window closes and unblocks the others, and tells whether one
+// did.
+class ModalWatch : public QObject {
+public:
+    ModalWatch(QDeadlineTimer& deadline, int ms) : m_deadline(deadline), m_ms(ms) { qApp->installEventFilter(this); }
+    ~ModalWatch() override { qApp->removeEventFilter(this); }
+
+    bool Closed() const { return m_closed; }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowUnblocked) {
+            m_deadline = QDeadlineTimer(m_ms);
+            m_closed = true;
+        }
+        return false;
+    }
+
+private:
+    QDeadlineTimer& m_deadline;
+    int m_ms;
+    bool m_closed = false;
+};
 
 } // namespace
 
@@ -267,16 +291,37 @@ QMenu* BenchProgram::PointAtInMenuBar(UINT id) {
 bool BenchProgram::ChooseFromMenuBar(UINT id) {
     QMenu* menu = PointAtInMenuBar(id);
     if (!menu) return false;
+    // A dialog the command opens is the test's to answer, however long that takes: the wait below
+    // starts again once it has gone.
+    constexpr int kSettleMs = 5000;
+    QDeadlineTimer deadline(kSettleMs);
+    ModalWatch modal(deadline, kSettleMs);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(FindCommand(menu->actions(), id)).center());
     // The command runs once the menu has closed.
     SyncWithServer();
     // The menus close; a view left open has the keyboard again.
-    return QTest::qWaitFor(
-        [&] {
-            return !QApplication::activePopupWidget() &&
-                   (!Frame().GetActiveView() || ViewWidget().hasFocus());
-        },
-        5000);
+    const auto settled = [&] {
+        return !QApplication::activePopupWidget() && (!Frame().GetActiveView() || ViewWidget().hasFocus());
+    };
+    bool activated = false;
+    while (!QTest::qWaitFor(settled, int(std::max<qint64>(deadline.remainingTime(), 0)))) {
+        if (!deadline.hasExpired()) continue;
+        // Without a window manager the server ignores the program's request for the keyboard back
+        // when the request carries a time older than the dialog's going: the user would click the
+        // window then.
+        if (modal.Closed() && !QApplication::activeWindow() && !activated) {
+            activated = true;
+            Activate(*m_app->GetMainWnd());
+            deadline = QDeadlineTimer(kSettleMs);
+            continue;
+        }
+        // Some callers expect this and take the keyboard back themselves: a note, not a failure.
+        qWarning("after the command %s%s",
+                 QApplication::activePopupWidget() ? "a menu stayed open" : "the view did not get the keyboard back",
+                 QApplication::activeWindow() ? "" : ": the program is not active");
+        return false;
+    }
+    return true;
 }
 
 pid_t BenchProgram::ShownBy(const std::string& program, const std::string& title) {
