@@ -7,19 +7,14 @@
 // flows in L/min.
 #pragma once
 
-#include "framework/cutview/KxCutAway.h"
-#include "framework/equipment/KxModelHyd.h"
+#include "framework/valves/KxSingleStageValve.h"
 
 #include <array>
 #include <atomic>
-#include <memory>
 
-class KxP8612;
 class KxReliefValve;
-class KxTerminalHydM;
-class KxValveBody;
 
-class KxH423 : public KxModelHyd {
+class KxH423 : public KxSingleStageValve {
 public:
     enum Port { vent, pressure, tank, portCount };
 
@@ -27,11 +22,6 @@ public:
     KxH423(KxEquipment* owner, int drawFlags);
     ~KxH423() override;
 
-    void SetName(const std::string& name) override;
-    void OnCommand(int command, std::string& result) override;
-    void GetFootprint(RECT& rect) override;
-    void GetBitmap(KxBitmap& bitmap) override;
-    void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void BeginRebuild(int domain) override;
     void NumberNodes(int domain, int& nextNode) override;
     void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
@@ -39,36 +29,27 @@ public:
     void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
     void CheckSolution(int domain, const KxVector& x, int reserved, int& restart) override;
-    void DrawStaticParts(int mode) override;
-    double GetMountHeight(KxUIntArray& path) override;
 
     // The screw's pressure setting now.
     double GetScrewSetting() const;
-    KxReliefValve& GetScrew() const { return *m_screw; }
-    KxTerminalHydM& GetPort(Port port) const;
+    KxReliefValve& GetScrew() const;
     int GetVentState() const { return m_ventState; }
     double GetVentSetting() const { return m_ventSetting; }
     double GetLastSetting() const { return m_lastSetting; }
     double GetEvaluationSetting() const { return m_evaluationSetting; }
     double GetStoredPressure(Port port) const { return m_storedPressures[port]; }
     bool HasFreshSolution() const { return m_freshSolution; }
-    const KxCutAway& GetCutAway() const { return m_cutAway; }
 
 private:
     struct Pattern;
 
-    void LayOut();
-    void StoreState(KxMemoryArchive& archive);
-    void LoadState(KxMemoryArchive& archive);
+    void StoreState(KxMemoryArchive& archive) override;
+    void LoadState(KxMemoryArchive& archive) override;
     // The solution's values into a shown cut-away window.
     void ShowInCutAway(const KxVector& x);
     Pattern LinkPattern() const;
 
-    std::unique_ptr<KxValveBody> m_body;
-    std::array<KxTerminalHydM*, portCount> m_ports{};
-    std::unique_ptr<KxReliefValve> m_screw;
-    KxCutAway m_cutAway;
-    std::unique_ptr<KxP8612> m_namePlate;
+    const std::array<KxTerminalHydM*, portCount> m_ports;
 
     // Fluid worker, read by the state record while the calculator is paused.
     std::atomic<double> m_lastSetting;

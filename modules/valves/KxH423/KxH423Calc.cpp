@@ -181,7 +181,7 @@ void KxH423::ShowInCutAway(const KxVector& x) {
     view->SetPressure2(static_cast<int>(m_storedPressures[tank]));
     view->SetFlow1(static_cast<float>(FlowOut(*m_ports[pressure], x)));
     view->SetFlow2(static_cast<float>(FlowOut(*m_ports[tank], x)));
-    view->SetKnobPercent(static_cast<int>(m_screw->GetPercent(0)));
+    view->SetKnobPercent(static_cast<int>(GetScrew().GetPercent(0)));
     view->SetSetting(static_cast<int>(m_evaluationSetting));
     view->SetDataChanged(true);
 }

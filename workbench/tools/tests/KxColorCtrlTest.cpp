@@ -39,7 +39,9 @@ protected:
         QTest::mouseClick(m_button, Qt::LeftButton);
         KxColorPopup* popup = m_button->GetPopup();
         EXPECT_NE(popup, nullptr);
-        if (popup) EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
+        if (popup) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
+        }
         return popup;
     }
 
