@@ -112,6 +112,18 @@ protected:
         LookAtFront(kMotorOverview, kOverviewDistance);
         return region;
     }
+    // The display differs from its picture with the motor standing. The reading is taken as the view
+    // draws, not as the speed changes: the check waits, bounded, for a drawn frame that shows it.
+    testing::AssertionResult ShowsSpeed(const QImage& standing, QRect region) {
+        constexpr int kReadingPixels = 20;
+        constexpr int kDrawnMs = 5000;
+        int changed = 0;
+        if (WaitFor([&] { return (changed = ChangedPixels(standing, Display(), region)) > kReadingPixels; },
+                    kDrawnMs))
+            return testing::AssertionSuccess();
+        Shoot("tachometer-reading-not-shown");
+        return testing::AssertionFailure() << changed << " pixels changed at " << Speed() << " r/min";
+    }
     double Speed() const { return Value(m_motor, kxShaftSpeedValue, kFlywheel); }
     bool Turning() const { return std::fabs(Speed() - kMotorSpeed) < kSpeedTolerance; }
     // The tachometer among the motor's children (its hoses are there too).
@@ -226,7 +238,7 @@ TEST_F(BenchProbeTachometer, TheTachometerOnTheFlywheelShowsTheMotorsSpeedAlsoAf
     const QImage standing = Display();
     ToggleSwitch(m_unit);
     ASSERT_TRUE(WaitFor([&] { return Turning(); })) << "the motor runs: " << Speed();
-    EXPECT_GT(ChangedPixels(standing, Display(), region), 20) << "the display shows the speed";
+    EXPECT_TRUE(ShowsSpeed(standing, region)) << "the display shows the speed";
     Shoot("tachometer-on-motor");
 
     const auto flywheel = FindNear(m_motor, Names({kFlywheel}), Project(World(m_motor, kFlywheelFace)), 80);
@@ -250,7 +262,7 @@ TEST_F(BenchProbeTachometer, TheTachometerOnTheFlywheelShowsTheMotorsSpeedAlsoAf
     EXPECT_EQ(LinkAt(m_motor, kFlywheel), m_tachometer) << "coupled again";
     LookAtFront(kMotorOverview, kOverviewDistance);
     ASSERT_TRUE(WaitFor([&] { return Turning(); })) << "the reopened motor runs: " << Speed();
-    EXPECT_GT(ChangedPixels(standing, Display(), DisplayRegion()), 20) << "the display shows the speed";
+    EXPECT_TRUE(ShowsSpeed(standing, DisplayRegion())) << "the display shows the speed";
     const auto shown = FindNear(m_tachometer, {}, Project(World(m_tachometer, kDisplay)), 20);
     ASSERT_TRUE(shown) << "the reopened tachometer does not show";
     EXPECT_NE(OpenMeterView(*shown, m_tachometer), nullptr) << "the tachometer's meter view";
