@@ -241,6 +241,22 @@ protected:
         m_timer = &Add("KxH471");
         m_probe.m_timer = m_timer;
     }
+    // Supply -> "-" and "+"; the NO button between the supply's "-" and Control; the common of set 1
+    // on the supply's "+". The function, range and preset set in the dialog that a click on the
+    // display opens, and read back from the state record.
+    void WireAndSet(char function, const std::string& range, int preset) {
+        Wire(*m_timer, kTimerPlus, *m_supply, kPlus);
+        Wire(*m_timer, kTimerMinus, *m_supply, kMinus);
+        Wire(*m_station, kNoA, *m_supply, kMinus);
+        Wire(*m_station, kNoB, *m_timer, kTimerControl);
+        Wire(*m_timer, kTimerCommon, *m_supply, kPlus);
+        Press(*m_timer, kTimerDisplay);
+        ASSERT_TRUE(TimerDialog()) << "a click on the display opens the settings";
+        ASSERT_TRUE(SetTimer(function, range, preset));
+        const TimerRecord set = ReadTimer(*m_timer);
+        EXPECT_EQ(set.function + " " + set.range + " " + std::to_string(set.preset),
+                  std::string(1, function) + " " + range + " " + std::to_string(preset));
+    }
     void StartWithProbe() {
         std::vector<IUnknown*> list;
         for (KxCOMObject& component : m_components)
@@ -254,18 +270,9 @@ protected:
 };
 
 TEST_F(TimerCircuit, TheDelayOnFunctionLightsTheLampItsPresetAfterTheButton) {
-    Wire(*m_timer, kTimerPlus, *m_supply, kPlus);
-    Wire(*m_timer, kTimerMinus, *m_supply, kMinus);
-    Wire(*m_station, kNoA, *m_supply, kMinus);
-    Wire(*m_station, kNoB, *m_timer, kTimerControl);
-    Wire(*m_timer, kTimerCommon, *m_supply, kPlus);
+    ASSERT_NO_FATAL_FAILURE(WireAndSet('A', "S-1", 5));
     Wire(*m_timer, kTimerNo, *m_lamps, kUpperA);
     Wire(*m_lamps, kUpperB, *m_supply, kMinus);
-    Press(*m_timer, kTimerDisplay);
-    ASSERT_TRUE(TimerDialog()) << "a click on the display opens the settings";
-    ASSERT_TRUE(SetTimer('A', "S-1", 5));
-    const TimerRecord set = ReadTimer(*m_timer);
-    EXPECT_EQ(set.function + " " + set.range + " " + std::to_string(set.preset), "A S-1 5");
     StartWithProbe();
     SwitchSupply();
     EXPECT_TRUE(Keeps([&] { return !Lit(kUpperLamp); })) << "nothing started the timing";
@@ -283,5 +290,188 @@ TEST_F(TimerCircuit, TheDelayOnFunctionLightsTheLampItsPresetAfterTheButton) {
     EXPECT_LE(delay, 500.0 + 5 * circuittest::CalculatorRun::kTick);
     EXPECT_TRUE(Keeps([&] { return Lit(kUpperLamp); })) << "on until a reset";
 }
+
+// Every change of the counter's output, seen from the calculator's fluid worker after each settling
+// pass: the time the calculator had stepped and whether the NO contact then carried the supply's "+".
+class OutputTrace : public circuittest::CalculProbe {
+public:
+    struct Change {
+        double at;
+        bool on;
+    };
+
+    HRESULT Integrate(LONG, DOUBLEARRAY*, double dt, LONG*, boolean*) override {
+        m_elapsed += dt;
+        return S_OK;
+    }
+    HRESULT UpdateStates(LONG code, LONG*, boolean*) override {
+        if (code != kxStateUpdateCode || !m_timer) return S_OK;
+        int state = kxNoSupply;
+        m_timer->GetTerminalState(kxElectricalDomain, state, kTimerNo);
+        const bool on = state == kxSupplyPlus;
+        std::lock_guard lock(m_mutex);
+        if (on != m_on) m_changes.push_back({m_elapsed.load(), on});
+        m_on = on;
+        return S_OK;
+    }
+    // With the calculator held.
+    double Elapsed() const { return m_elapsed.load(); }
+    bool On() {
+        std::lock_guard lock(m_mutex);
+        return m_on;
+    }
+    std::vector<Change> ChangesFrom(double from) {
+        std::lock_guard lock(m_mutex);
+        std::vector<Change> after;
+        for (const Change& change : m_changes)
+            if (change.at >= from) after.push_back(change);
+        return after;
+    }
+
+    KxCOMObject* m_timer = nullptr;
+
+private:
+    std::atomic<double> m_elapsed{0.0};
+    std::mutex m_mutex;
+    bool m_on = false;
+    std::vector<Change> m_changes;
+};
+
+// One function of the counter set in its dialog and played with the button on its Control input.
+struct TimerCase {
+    char function;
+    const char* range;
+    int preset;
+    // The output once powered, before the button.
+    bool initiallyOn;
+    // The button's presses and releases in turn, each after the wait (simulated ms) since the last
+    // one, the first one pressing.
+    std::vector<int> waits;
+    // The output's changes, each at a time (ms) after one of the button's moves (numbered from 0).
+    struct Expected {
+        int after;
+        double offset;
+        bool on;
+    };
+    std::vector<Expected> changes;
+    // Watched this long after the last move.
+    int tail;
+};
+
+std::ostream& operator<<(std::ostream& out, const TimerCase& c) {
+    return out << c.function << " " << c.range << " " << c.preset;
+}
+
+// Presses and releases count alike: n button cycles, 40 ms each way.
+std::vector<int> Cycles(int n) {
+    return std::vector<int>(2 * static_cast<size_t>(n), 40);
+}
+
+// The move that lets the button go for the nth time (from 1).
+int LetGo(int n) {
+    return 2 * n - 1;
+}
+
+class TimerFunctions : public TimerCircuit, public testing::WithParamInterface<TimerCase> {
+protected:
+    // Runs the calculator until it has stepped to the time and holds it there; a wait of seconds
+    // takes it more than one round of polling.
+    bool HoldAt(double time) {
+        for (int round = 0; round < 8; ++round) {
+            if (m_run.PauseWhen([&] { return m_trace.Elapsed() >= time; })) return true;
+            m_run.Resume();
+        }
+        return false;
+    }
+
+    // The calculator lets go of it when the fixture stops it.
+    OutputTrace m_trace;
+};
+
+TEST_P(TimerFunctions, TheOutputFollowsTheFunctionsRulesInTheCalculatorsSteps) {
+    const TimerCase& c = GetParam();
+    OutputTrace& trace = m_trace;
+    trace.m_timer = m_timer;
+    ASSERT_NO_FATAL_FAILURE(WireAndSet(c.function, c.range, c.preset));
+    Start({&trace});
+    SwitchSupply();
+    ASSERT_TRUE(Reaches([&] { return trace.On() == c.initiallyOn; })) << "powered";
+    EXPECT_TRUE(Keeps([&] { return trace.On() == c.initiallyOn; })) << "nothing moved the output";
+
+    std::vector<double> moves;
+    double last = 0.0;
+    for (size_t move = 0; move < c.waits.size(); ++move) {
+        ASSERT_TRUE(HoldAt(moves.empty() ? 0.0 : last + c.waits[move]));
+        last = trace.Elapsed();
+        moves.push_back(last);
+        if (move % 2 == 0)
+            Press(*m_station, kNoButton);
+        else
+            Release(*m_station);
+        m_run.Resume();
+    }
+    ASSERT_TRUE(HoldAt(last + c.tail));
+    const std::vector<OutputTrace::Change> seen = trace.ChangesFrom(moves.front());
+    m_run.Resume();
+
+    ASSERT_EQ(seen.size(), c.changes.size()) << [&] {
+        std::string list;
+        for (const OutputTrace::Change& change : seen)
+            list += std::to_string(change.at - moves.front()) + (change.on ? " on, " : " off, ");
+        return list;
+    }();
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const TimerCase::Expected& expected = c.changes[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].on, expected.on);
+        // A pass that switches the output asks for another, which steps a running timing again; the
+        // countdown rounds to single precision.
+        EXPECT_NEAR(seen[i].at, moves[static_cast<size_t>(expected.after)] + expected.offset,
+                    3 * circuittest::CalculatorRun::kTick);
+    }
+}
+
+// Periods: "S-1" counts tenths of a second, "S" seconds; the button's moves as the functions need them.
+INSTANTIATE_TEST_SUITE_P(
+    Functions, TimerFunctions,
+    testing::Values(
+        // Counters: A counts the button's releases, B in tens, C in hundreds; D to J count as A does.
+        TimerCase{'A', "CO", 3, false, Cycles(4), {{LetGo(3), 0, true}}, 200},
+        TimerCase{'A', "CR", 3, true, Cycles(4), {{LetGo(3), 0, false}}, 200},
+        TimerCase{'B', "CO", 2, false, Cycles(21), {{LetGo(20), 0, true}}, 200},
+        TimerCase{'B', "CR", 1, true, Cycles(11), {{LetGo(10), 0, false}}, 200},
+        TimerCase{'C', "CO", 1, false, Cycles(101), {{LetGo(100), 0, true}}, 200},
+        TimerCase{'D', "CO", 2, false, Cycles(3), {{LetGo(2), 0, true}}, 200},
+        TimerCase{'J', "CR", 2, true, Cycles(3), {{LetGo(2), 0, false}}, 200},
+        // B: on while the button is held, off 0.5 s after it is let go.
+        TimerCase{'B', "S-1", 5, false, {0, 300}, {{0, 0, true}, {1, 500, false}}, 1000},
+        // C: a 0.5 s pulse when the button is pressed, however long it is held.
+        TimerCase{'C', "S-1", 5, false, {0, 1200}, {{0, 0, true}, {0, 500, false}}, 1000},
+        // D: a 0.5 s pulse when the button is let go.
+        TimerCase{'D', "S-1", 5, false, {0, 300}, {{1, 0, true}, {1, 500, false}}, 1000},
+        // E: started by a short press, the output turns over every 0.5 s, beginning off.
+        TimerCase{'E', "S-1", 5, false, {0, 100}, {{0, 500, true}, {0, 1000, false}, {0, 1500, true}}, 1600},
+        // F: held, on 0.5 s after the press and off 0.5 s later.
+        TimerCase{'F', "S-1", 5, false, {0, 1500}, {{0, 500, true}, {0, 1000, false}}, 1000},
+        // G: a 0.5 s pulse at the press and another at the release.
+        TimerCase{'G',
+                  "S-1",
+                  5,
+                  false,
+                  {0, 1000},
+                  {{0, 0, true}, {0, 500, false}, {1, 0, true}, {1, 500, false}},
+                  1000},
+        // H: the output turns over 0.5 s after the press and again 0.5 s after the release.
+        TimerCase{'H', "S-1", 5, false, {0, 1000}, {{0, 500, true}, {1, 500, false}}, 1000},
+        // I: held, a pulse of about 0.5 s at the end of every second; let go, nothing more.
+        TimerCase{'I',
+                  "S-1",
+                  10,
+                  false,
+                  {0, 2800},
+                  {{0, 1000, true}, {0, 1500, false}, {0, 2000, true}, {0, 2500, false}},
+                  1500},
+        // J: 0.4 s held, 0.3 s let go, then on 0.6 s into the second press: the held time adds up.
+        TimerCase{'J', "S-1", 10, false, {0, 400, 300}, {{2, 600, true}}, 1500}));
 
 } // namespace

@@ -15,14 +15,14 @@ constexpr POINT kLowerGear{238, 249};
 // suction line, round both gears, the pump outlet, the line to P, and the relief valve's passage with
 // its two outlets.
 const KxSegment kSegments[] = {
-    {0, 53, 48, 53},      {48, 53, 48, 110},    {48, 110, 34, 110},   {34, 110, 34, 150},
-    {34, 150, 48, 150},   {48, 150, 76, 150},   {48, 110, 62, 110},   {62, 110, 62, 150},
-    {62, 150, 48, 150},   {76, 150, 96, 150},   {96, 150, 96, 291},   {96, 291, 80, 303},
+    {0, 53, 48, 53},      {48, 53, 48, 126},    {48, 126, 26, 126},   {26, 126, 26, 66},
+    {26, 66, 59, 66},     {59, 66, 59, 53},     {48, 126, 70, 126},   {70, 126, 70, 66},
+    {70, 66, 59, 66},     {59, 53, 96, 53},     {96, 53, 96, 291},    {96, 291, 80, 303},
     {96, 291, 96, 310},   {96, 291, 112, 303},  {204, 305, 204, 233}, {204, 233, 214, 233},
     {214, 233, 219, 233}, {219, 233, 219, 197}, {219, 197, 257, 197}, {257, 197, 257, 233},
     {219, 233, 219, 270}, {219, 270, 257, 270}, {257, 270, 257, 233}, {257, 233, 289, 233},
-    {289, 233, 289, 201}, {289, 201, 289, 53},  {289, 53, 381, 53},   {289, 220, 318, 220},
-    {318, 220, 318, 200}, {318, 200, 344, 200}, {344, 200, 344, 290}, {344, 290, 324, 320},
+    {289, 233, 289, 201}, {289, 201, 289, 53},  {289, 53, 381, 53},   {289, 205, 318, 205},
+    {318, 205, 318, 183}, {318, 183, 344, 183}, {344, 183, 344, 290}, {344, 290, 324, 320},
     {344, 290, 344, 325}};
 
 enum Clip { none, inlet, leftBranch, joining, returnPipe, returnOutlet, suction, outletSide, reliefOutlet };
@@ -33,24 +33,27 @@ struct Route {
     Clip clip;
 };
 const Route kRoutes[KxCutViewH414::pathCount] = {
-    {0, 0, {0, 1}, inlet},          {3, 0, {2, 3, 4}, leftBranch},   {15, 0, {5}, joining},
-    {3, 0, {6, 7, 8}, none},        {4, 0, {9, 10}, returnPipe},     {11, 0, {11}, returnOutlet},
-    {11, 0, {12}, returnOutlet},    {11, 0, {13}, returnOutlet},     {0, 0, {14, 15, 16}, suction},
-    {7, 0, {17, 18, 19}, none},     {7, 0, {20, 21, 22}, none},      {0, 0, {23, 24}, outletSide},
-    {0, 0, {25, 26}, outletSide},   {0, 0, {27, 28, 29, 30}, none},  {0, 0, {31}, reliefOutlet},
+    {0, 0, {0, 1}, inlet},        {3, 0, {2, 3, 4}, leftBranch},  {15, 0, {5}, joining},
+    {3, 0, {6, 7, 8}, none},      {4, 0, {9, 10}, returnPipe},    {11, 0, {11}, returnOutlet},
+    {11, 0, {12}, returnOutlet},  {11, 0, {13}, returnOutlet},    {0, 0, {14, 15, 16}, suction},
+    {7, 0, {17, 18, 19}, none},   {7, 0, {20, 21, 22}, none},     {0, 0, {23, 24}, outletSide},
+    {0, 0, {25, 26}, outletSide}, {0, 0, {27, 28, 29, 30}, none}, {0, 0, {31}, reliefOutlet},
     {0, 0, {32}, reliefOutlet},
 };
 
 QRegion ClipOf(Clip clip) {
     switch (clip) {
     case inlet:
-        return QRegion(KxQRect(10, 46, 57, 117));
+        return QRegion(KxQRect(10, 46, 57, 127));
     case leftBranch:
-        return QRegion(KxQRect(22, 100, 56, 160));
+        return QRegion(KxQRect(22, 62, 56, 133));
     case joining:
-        return QRegion(KxQRect(46, 140, 90, 160));
+        // The bend from the housing's outlet into the pipe, short of T's bore beside it.
+        return QRegion(QPolygon({QPoint(46, 46), QPoint(61, 46), QPoint(61, 62), QPoint(57, 62),
+                                 QPoint(57, 57), QPoint(56, 56), QPoint(56, 54), QPoint(55, 53),
+                                 QPoint(55, 52), QPoint(50, 47), QPoint(49, 47), QPoint(48, 46)}));
     case returnPipe:
-        return QRegion(KxQRect(60, 140, 105, 291));
+        return QRegion(KxQRect(60, 46, 105, 291));
     case returnOutlet:
         return QRegion(QPolygon({QPoint(86, 291), QPoint(106, 291), QPoint(115, 300), QPoint(104, 311),
                                  QPoint(88, 311), QPoint(77, 300)}));
@@ -85,23 +88,16 @@ KxCutViewH414::KxCutViewH414() : KxCutView(IDD_CUTAWAY, IDB_CUTAWAY) {
     SetScaleType(1);
     SetTitleId(IDS_TITLE);
     SetAnimationRect(RECT{0, 0, 381, 329});
-    // The pressure channel: the pump's outlet pocket, up to the line to P, and the relief valve's
-    // inlet up to its seat.
+    // The pressure channel: the outlet pocket between the gears' centres, the outlet passage, the
+    // riser to P with its cast bend, and the branch to the relief valve's seat.
     KxCutViewPresReg channel;
-    channel.AddPoints({{254, 226},
-                       {283, 226},
-                       {283, 47},
-                       {381, 47},
-                       {381, 60},
-                       {295, 60},
-                       {295, 213},
-                       {312, 213},
-                       {312, 193},
-                       {325, 193},
-                       {325, 227},
-                       {295, 227},
-                       {295, 240},
-                       {254, 240}});
+    channel.AddPoints({{238, 218}, {254, 218}, {254, 226}, {280, 226}, {283, 223}, {283, 57},  {283, 55},
+                       {284, 53},  {285, 51},  {286, 50},  {287, 49},  {289, 48},  {291, 47},  {293, 47},
+                       {371, 47},  {371, 60},  {298, 60},  {296, 61},  {295, 63},  {295, 195}, {296, 197},
+                       {298, 198}, {312, 198}, {312, 196}, {315, 193}, {322, 193}, {325, 196}, {325, 209},
+                       {324, 211}, {322, 212}, {298, 212}, {296, 213}, {295, 215}, {295, 233}, {295, 235},
+                       {294, 236}, {293, 238}, {292, 239}, {290, 240}, {289, 241}, {287, 241}, {254, 241},
+                       {254, 249}, {238, 249}});
     channel.SetColor(GetPressureColor(0));
     m_pressureRegions = {channel};
 

@@ -42,6 +42,7 @@ public:
     int GetPoppetOpening() const { return m_opening; }
     QPolygon GetScrewPart(int part) const { return m_screw[part].GetOutline(); }
     COLORREF GetChannelColor() const { return m_pressureRegions[0].GetColor(); }
+    const QPolygon& GetChannelOutline() const { return m_pressureRegions[0].GetOutline(); }
     float GetStoredPumpFlow() const { return m_pumpFlow; }
     int GetStoredPressure() const { return m_pressure; }
     int GetKnobPercent() const { return m_knobPercent; }

@@ -24,7 +24,8 @@ constexpr QRgb kPiston = 0xFF678282;
 
 class BenchCutAwaysPower : public BenchProgram {
 protected:
-    BenchCutAwaysPower() : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH417.so", "KxH447.so", "KxH450.so"}) {}
+    BenchCutAwaysPower()
+        : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH417.so", "KxH447.so", "KxH450.so"}) {}
 
     void TearDown() override {
         m_unit = m_valve = m_cylinder = KxCOMObject();
@@ -83,7 +84,8 @@ protected:
             << "no flow or no pressure shows";
         KeepShot(window, shot);
         const QImage before = window.grab().toImage();
-        EXPECT_TRUE(WaitFor([&] { return window.grab().toImage() != before; }, 5000)) << "the gears stand still";
+        EXPECT_TRUE(WaitFor([&] { return window.grab().toImage() != before; }, 5000))
+            << "the gears stand still";
     }
 
     KxCOMObject m_unit;
@@ -146,8 +148,21 @@ TEST_F(BenchCutAwaysPower, ThePowerUnitsWindowTurnsItsGearsAndShowsTheReliefFlow
     // Running with P unlinked: the whole flow goes over the relief valve at the setting.
     ToggleSwitch(m_unit);
     ExpectTurning(*window, "power-unit");
+    // The pocket between the gears' centres, where the pump delivers: the turning gears and the
+    // arrows cover part of it, the pressure's shade all that they leave; the section's white oil
+    // shows nowhere.
+    const auto pocketPressurised = [&] {
+        const QImage shot = window->grab().toImage();
+        int shaded = 0;
+        for (int y = 219; y < 249; ++y)
+            for (int x = 239; x < 254; ++x) {
+                if (shot.pixel(x, y) == qRgb(255, 255, 255)) return false;
+                if (Pressurised(shot.pixel(x, y))) ++shaded;
+            }
+        return shaded >= 20;
+    };
+    EXPECT_TRUE(WaitFor(pocketPressurised, 5000)) << "the pocket between the gears shows no pressure";
 }
-
 
 TEST_F(BenchCutAwaysPower, TheMotorsWindowTurnsItsGearsWithTheOilThroughIt) {
     LookAtFront(kOverview, kOverviewDistance);

@@ -2,6 +2,8 @@
 // T -> power unit T, lever valve A -> the cylinder's cap end, the rod end -> flow control valve ->
 // lever valve B, through the real calculator and the built modules. The unit's relief is turned
 // down to its lowest 200 psi, so that the needle, closing, soon asks for more than the unit gives.
+// And the needle's drop for the flow through it, on one unit's line and, for a flow beyond one pump,
+// fed by two units and sharing their flow with a second valve.
 #include "ValveCircuit.h"
 
 #include <cmath>
@@ -124,5 +126,86 @@ TEST_F(MeterOut, HosedTheOtherWayTheFlowPassesTheCheckPath) {
     EXPECT_LT(m_needleFlow, -2.0) << "the rod end's flow enters at the outlet";
     Resume();
 }
+
+// The needle's drop for a flow Q through an opening r: (0.6604 Q^2 + 0.4164 Q) / r.
+double NeedleDrop(double flow, double opening) {
+    return (0.6604 * flow * flow + 0.4164 * flow) / opening;
+}
+
+constexpr double kHose = 2.778;
+constexpr double kPumpFlow = 3.4;
+constexpr int kSidePort = 1;
+
+struct NeedleCase {
+    // The valve's opening in percent.
+    double opening;
+    // Fed by two units through a manifold and sharing their flow with a second valve, whose opening
+    // leaves this one the flow below; else alone on one unit's line.
+    bool shared;
+    double flow;
+    double drop;
+};
+
+std::ostream& operator<<(std::ostream& out, const NeedleCase& c) {
+    return out << c.opening << " %" << (c.shared ? " shared" : "");
+}
+
+class NeedleLaw : public valvetest::ValveCircuit, public testing::WithParamInterface<NeedleCase> {
+protected:
+    void SetUp() override {
+        ValveCircuit::SetUp();
+        for (const char* module : {"KxH420.so", "KxH489.so"})
+            ASSERT_EQ(Register(module), 0) << module;
+    }
+};
+
+TEST_P(NeedleLaw, TheNeedleDropsTheSquareLawForItsFlow) {
+    const NeedleCase& c = GetParam();
+    KxCOMObject& first = Add("KxH414");
+    KxCOMObject& valve = Add("KxH420");
+    if (c.shared) {
+        // Both units into one manifold, each valve from it into a second manifold that returns to
+        // the first unit. The other valve takes the rest of the two pumps' flow at the drop this one
+        // needs, its hoses carrying their own flow.
+        KxCOMObject& second = Add("KxH414");
+        KxCOMObject& other = Add("KxH420");
+        KxCOMObject& from = Add("KxH489");
+        KxCOMObject& to = Add("KxH489");
+        Hose(first, kUnitPressure, from, kSidePort);
+        Hose(second, kUnitPressure, from, 2);
+        Hose(from, 3, valve, kInlet);
+        Hose(valve, kOutlet, to, 2);
+        Hose(from, 4, other, kInlet);
+        Hose(other, kOutlet, to, 3);
+        Hose(to, kSidePort, first, kUnitReturn);
+        const double rest = 2 * kPumpFlow - c.flow;
+        const double otherOpening = NeedleDrop(rest, 1.0) / (c.drop + 2 * kHose * (c.flow - rest));
+        SetStateValue(other, kInitialOpening, 100.0 * otherOpening);
+        SwitchUnitOn();
+        m_unit = &first;
+    } else {
+        Hose(first, kUnitPressure, valve, kInlet);
+        Hose(valve, kOutlet, first, kUnitReturn);
+    }
+    if (c.opening != kInitialOpening) SetStateValue(valve, kInitialOpening, c.opening);
+    SwitchUnitOn();
+    Start();
+
+    const auto flow = [&] { return FlowOut(valve, kOutlet); };
+    // The units' relief valves leak a little below their setting.
+    ASSERT_TRUE(PauseWhen([&] { return std::fabs(flow() - c.flow) < 0.02; })) << flow();
+    const double drop = Solved(valve, kInlet, 0) - Solved(valve, kOutlet, 0);
+    EXPECT_NEAR(drop, NeedleDrop(flow(), c.opening / 100.0), 1e-6 * drop);
+    EXPECT_NEAR(drop, c.drop, 0.01 * c.drop);
+    Resume();
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, NeedleLaw,
+                         testing::Values(
+                             // The needle at 0.2 under 50 psi passes about 3.59 L/min.
+                             NeedleCase{20.0, true, 3.59, 50.0},
+                             // The pump's whole flow at 20 % and at 5 %.
+                             NeedleCase{20.0, false, kPumpFlow, 45.25},
+                             NeedleCase{5.0, false, kPumpFlow, 181.0}));
 
 } // namespace
