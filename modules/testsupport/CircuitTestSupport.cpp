@@ -6,6 +6,7 @@
 #include "platform/com.h"
 #include "platform/file.h"
 #include "platform/taskmem.h"
+#include "platform/tests/user_settings_keeper.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,7 +24,10 @@ fs::path MakeTempFolder(const char* prefix) {
 }
 
 PrivateEnvironment::PrivateEnvironment(const char* prefix, const char* program, bool withRegistry)
-    : m_prefix(prefix), m_program(program), m_withRegistry(withRegistry) {}
+    : m_prefix(prefix), m_program(program), m_withRegistry(withRegistry) {
+    // The run's registry outlives each test: the settings a test stores go with it.
+    if (withRegistry) regtest::UserSettingsKeeper::Install();
+}
 
 void PrivateEnvironment::SetUp() {
     m_root = MakeTempFolder(m_prefix.c_str());

@@ -212,6 +212,17 @@ TEST_F(KxPrefLanguageDlgTest, AnUnlistedLanguagePreselectsTheLastAndNoListChange
     EXPECT_EQ(m_app->GetLanguage()->GetLanguage(), 'F');
 }
 
+TEST_F(KxPrefLanguageDlgTest, TheMainProgramsOwnPackIsListedOnceItIsRegistered) {
+    ASSERT_TRUE(RegisterModule("Quor"));
+    Start('0');
+    RunOptions([&](KxPrefLanguageDlg& dialog, QComboBox& list) {
+        EXPECT_EQ(Entries(list), QStringList{"English"});
+        EXPECT_EQ(list.currentIndex(), 0);
+        dialog.accept();
+    });
+    EXPECT_EQ(m_app->GetLanguage()->GetLanguage(), '0');
+}
+
 TEST_F(KxPrefLanguageDlgTest, WithoutInstalledLanguagesTheListIsEmptyAndOkChangesNothing) {
     Start('F');
     RunOptions([&](KxPrefLanguageDlg& dialog, QComboBox& list) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,17 +51,32 @@ bool IsUserProcess(const std::string& folder) {
     return stat(folder.c_str(), &info) == 0 && info.st_uid == getuid();
 }
 
+// The registry folder a process runs with (QUOR_REGISTRY_DIR, empty when unset): processes with
+// another one belong to another installation or test, whose servers this program never reaches.
+std::string RegistryFolderOf(const std::string& folder) {
+    std::ifstream file(folder + "/environ", std::ios::binary);
+    constexpr std::string_view prefix = "QUOR_REGISTRY_DIR=";
+    std::string entry;
+    while (std::getline(file, entry, '\0'))
+        if (entry.starts_with(prefix)) return entry.substr(prefix.size());
+    return {};
+}
+
 // -1: the process list cannot be read.
 pid_t FindProcess(const std::string& wanted) {
     std::unique_ptr<DIR, int (*)(DIR*)> processes(opendir("/proc"), closedir);
     if (!processes) return -1;
     const pid_t self = getpid();
+    const char* ownRegistry = std::getenv("QUOR_REGISTRY_DIR");
+    const std::string registry = ownRegistry ? ownRegistry : "";
     while (const dirent* entry = readdir(processes.get())) {
         char* end = nullptr;
         const long id = std::strtol(entry->d_name, &end, 10);
         if (*end != '\0' || id <= 0 || id == self) continue;
         const std::string folder = std::string("/proc/") + entry->d_name;
-        if (IsUserProcess(folder) && Upper(ProgramName(folder)) == wanted) return static_cast<pid_t>(id);
+        if (IsUserProcess(folder) && Upper(ProgramName(folder)) == wanted &&
+            RegistryFolderOf(folder) == registry)
+            return static_cast<pid_t>(id);
     }
     return 0;
 }

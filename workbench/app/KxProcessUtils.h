@@ -1,5 +1,7 @@
 // Ending a process by its program name, used to clear stale acquisition simulators at start-up.
-// Only the current user's processes are looked at.
+// Only the current user's processes that run with this program's registry are looked at: a program
+// of the same name serving another installation (or another test's private registry) is none of
+// this program's.
 #pragma once
 
 #include "platform/types.h"
@@ -14,8 +16,8 @@ constexpr int kEndProcessOpenFailed = 604;
 constexpr int kEndProcessNoList = 605;
 constexpr int kEndProcessBadName = 632;
 
-// Ends the first running process of the user (this one excepted) whose program file name equals
-// name, letter case ignored.
+// Ends the first running process of the user (this one excepted) with this program's registry
+// whose program file name equals name, letter case ignored.
 int EndProcessByName(const char* name);
 // The first such process, or 0.
 pid_t FindProcessByName(const char* name);

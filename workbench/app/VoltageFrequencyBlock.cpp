@@ -10,6 +10,11 @@ constexpr char kTextPacksKey[] = "Software\\Quandrel\\Kxtxt";
 constexpr char kDefaultVoltage[] = "120-60;";
 constexpr char kDefaultLanguageName[] = "English";
 constexpr std::array<int, 3> kMainsVolts = {120, 220, 240};
+// The frequency of each network the program knows, by mains index.
+constexpr std::array<int, 3> kMainsHertz = {60, 50, 50};
+// The program's own pack: its key is its language letter, and English is the program's own texts.
+constexpr char kOwnPackKey[] = "Software\\Quandrel\\Kxtxt\\0";
+constexpr char kOwnPackName[] = "English";
 
 std::string ReadText(KxRegKey& key, const char* name, const char* defaultValue) {
     std::string value;
@@ -63,6 +68,27 @@ void ReadMainsChoices(std::vector<VoltageFrequencyBlock>& choices) {
         AddMainsChoices(choices, ReadText(pack, "Voltage", kDefaultVoltage),
                         ReadText(pack, "ID", kDefaultLanguageName), subKey.front());
     }
+}
+
+bool RegisterOwnTextPack() {
+    std::string networks;
+    for (size_t i = 0; i < kMainsVolts.size(); ++i)
+        networks += FormatVoltage(static_cast<int>(i), kMainsHertz[i]);
+    KxRegKey pack;
+    return pack.Create(HKEY_LOCAL_MACHINE, kOwnPackKey) && pack.SetStringValue(kOwnPackName, "ID") &&
+           pack.SetStringValue(networks.c_str(), "Voltage");
+}
+
+bool UnregisterOwnTextPack() {
+    if (pf::RegKeyExists(HKEY_LOCAL_MACHINE, kOwnPackKey) &&
+        !DeleteRegistryTree(HKEY_LOCAL_MACHINE, kOwnPackKey))
+        return false;
+    KxRegKey packs;
+    std::string other;
+    if (!packs.Open(HKEY_LOCAL_MACHINE, kTextPacksKey, KEY_READ)) return true;
+    const bool othersLeft = packs.EnumFirstSubKey(other);
+    packs.Close();
+    return othersLeft || DeleteRegistryTree(HKEY_LOCAL_MACHINE, kTextPacksKey);
 }
 
 std::string VoltageFrequencyBlock::GetDisplayText() const {

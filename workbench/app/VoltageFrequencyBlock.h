@@ -32,6 +32,11 @@ void AddMainsChoices(std::vector<VoltageFrequencyBlock>& choices, const std::str
                      const std::string& name, char letter);
 // The choices of every installed text pack (machine-wide "Software\Quandrel\Kxtxt"), appended.
 void ReadMainsChoices(std::vector<VoltageFrequencyBlock>& choices);
+// The program's own text pack, English (language letter '0') with the mains networks the program
+// knows, registered machine-wide as an installation does ("Quor -RegServer"), and removed again
+// ("-UnregServer": the packs' key goes with it once no other pack is left). True on success.
+bool RegisterOwnTextPack();
+bool UnregisterOwnTextPack();
 
 // The volts of mains index 0, 1 and 2, and the index of some volts (-1 for other volts).
 int MainsVolts(int index);

@@ -1,10 +1,17 @@
-// The main program Quor.
+// The main program Quor. A registering run ("-RegServer", as an installation starts it) writes the
+// program's own text pack into the machine's registry and an unregistering run ("-UnregServer")
+// removes it; both end at once and need no display.
+#include "framework/app/KxCmdLineInfo.h"
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/app/QuorProgramParts.h"
+#include "workbench/app/VoltageFrequencyBlock.h"
 #include "workbench/views/KxOpenGLRC.h"
 
 #include <QApplication>
+
+#include <string>
+#include <vector>
 
 namespace {
 // Runs the registered messages of every thread on the user-interface thread.
@@ -28,6 +35,10 @@ int Run(QApplication& application) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    CCommandLineInfo command;
+    KxParseCommandLine(command, std::vector<std::string>(argv + 1, argv + argc));
+    if (command.m_nShellCommand == CCommandLineInfo::AppRegister) return RegisterOwnTextPack() ? 0 : 1;
+    if (command.m_nShellCommand == CCommandLineInfo::AppUnregister) return UnregisterOwnTextPack() ? 0 : 1;
     // The rendering contexts' format depends on this setting and must be fixed before Qt starts.
     const KxProfile profile("Quandrel", "Quor");
     KxOpenGLRC::PrepareProgram(profile.GetProfileInt("Settings", "UseHWAcceleration", 0));

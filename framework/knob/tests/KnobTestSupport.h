@@ -7,6 +7,7 @@
 #include "framework/knob/KxSingleAdjustKnobDlg.h"
 #include "platform/file.h"
 #include "platform/messages.h"
+#include "platform/tests/user_settings_keeper.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,8 @@ public:
         setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("QUOR_REGISTRY_DIR", Hives().c_str(), 1);
+        // The run's registry outlives each test: the settings a test stores go with it.
+        regtest::UserSettingsKeeper::Install();
         ASSERT_EQ(RunRegsvr({"-s", fs::canonical(BinFile("KxBTN.so")).string()}), 0);
         static int argc = 1;
         static char name[] = "framework_knob_test";

@@ -52,6 +52,17 @@ void PrivateFolders::WriteString(bool machine, const std::string& key, const std
     ASSERT_TRUE(pf::RegWriteString(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, key, name, value));
 }
 
+std::filesystem::path ShotPath(const std::string& name) {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    if (error) folder = std::filesystem::temp_directory_path();
+    folder /= "shots";
+    if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info())
+        folder /= std::string(test->test_suite_name()) + "." + test->name();
+    std::filesystem::create_directories(folder, error);
+    return folder / (name + ".png");
+}
+
 pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
     std::vector<std::string> words = {program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -62,6 +73,29 @@ pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::
     pid_t child = 0;
     if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
     return child;
+}
+
+pid_t StartProgramElsewhere(const std::filesystem::path& program, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder / "runtime");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+    const std::string registry = std::getenv("QUOR_REGISTRY_DIR") ? std::getenv("QUOR_REGISTRY_DIR") : "";
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    setenv("QUOR_REGISTRY_DIR", folder.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    const pid_t child = StartProgram(program, {});
+    setenv("QUOR_REGISTRY_DIR", registry.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    return child;
+}
+
+bool WaitUntilRunning(pid_t child, const std::filesystem::path& program) {
+    const std::filesystem::path image = "/proc/" + std::to_string(child) + "/exe";
+    for (int i = 0; i < 1000; ++i) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(image, unreadable).filename() == program.filename()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 int WaitForExit(pid_t child, int timeoutMs) {

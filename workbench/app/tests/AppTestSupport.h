@@ -31,8 +31,18 @@ protected:
     std::filesystem::path m_folder;
 };
 
+// Where a picture that a test keeps for a look goes: beside the test program in the build tree, in a
+// folder of the running test's own ("shots/<suite>.<test>/<name>.png"), made when missing. Runs of
+// other trees, and the tests beside this one, write elsewhere.
+std::filesystem::path ShotPath(const std::string& name);
+
 // Starts a program with arguments; 0 when it could not be started.
 pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+// The same with a registry and runtime folder of its own in folder (made when missing), as another
+// installation's or another test's program of the same name runs beside this test's.
+pid_t StartProgramElsewhere(const std::filesystem::path& program, const std::filesystem::path& folder);
+// Waits until the child runs the program (its spawned image replaced), at most 10 s; false when not.
+bool WaitUntilRunning(pid_t child, const std::filesystem::path& program);
 // Waits at most timeoutMs for the child to end; its exit code, or -1 when it did not end in time.
 int WaitForExit(pid_t child, int timeoutMs);
 // Ends a child that may still run and reaps it.

@@ -121,12 +121,13 @@ void WhenFound(std::function<QWidget*()> probe, std::function<void(QWidget&)> wo
                        });
 }
 
-
 // Restarts a deadline whenever a modal window closes and unblocks the others, and tells whether one
 // did.
 class ModalWatch : public QObject {
 public:
-    ModalWatch(QDeadlineTimer& deadline, int ms) : m_deadline(deadline), m_ms(ms) { qApp->installEventFilter(this); }
+    ModalWatch(QDeadlineTimer& deadline, int ms) : m_deadline(deadline), m_ms(ms) {
+        qApp->installEventFilter(this);
+    }
     ~ModalWatch() override { qApp->removeEventFilter(this); }
 
     bool Closed() const { return m_closed; }
@@ -207,14 +208,23 @@ void BenchProgram::SetUp() {
     pf::SetDispatcher([](std::function<void()> task) {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
     });
-    m_app = std::make_unique<QuorApp>(std::make_unique<apptest::AnsweringParts>(m_user));
     m_pointer = std::make_unique<PointerWatch>();
     GuardModalWindows();
+    StartQuor();
+}
+
+void BenchProgram::StartQuor() {
+    m_app = std::make_unique<QuorApp>(std::make_unique<apptest::AnsweringParts>(m_user));
     ASSERT_TRUE(m_app->InitInstance());
     QWidget* main = m_app->GetMainWnd();
     main->setGeometry(kMainWindow);
     Frame().GetActiveChild()->showMaximized();
     FocusView();
+}
+
+void BenchProgram::RestartProgram() {
+    QuitProgram();
+    StartQuor();
 }
 
 void BenchProgram::TearDown() {
@@ -296,7 +306,8 @@ bool BenchProgram::ChooseFromMenuBar(UINT id) {
     constexpr int kSettleMs = 5000;
     QDeadlineTimer deadline(kSettleMs);
     ModalWatch modal(deadline, kSettleMs);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(FindCommand(menu->actions(), id)).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(FindCommand(menu->actions(), id)).center());
     // The command runs once the menu has closed.
     SyncWithServer();
     // The menus close; a view left open has the keyboard again.
@@ -317,7 +328,8 @@ bool BenchProgram::ChooseFromMenuBar(UINT id) {
         }
         // Some callers expect this and take the keyboard back themselves: a note, not a failure.
         qWarning("after the command %s%s",
-                 QApplication::activePopupWidget() ? "a menu stayed open" : "the view did not get the keyboard back",
+                 QApplication::activePopupWidget() ? "a menu stayed open"
+                                                   : "the view did not get the keyboard back",
                  QApplication::activeWindow() ? "" : ": the program is not active");
         return false;
     }
@@ -417,9 +429,7 @@ QImage BenchProgram::Grab() const {
 }
 
 void BenchProgram::Shoot(const std::string& name) const {
-    const std::filesystem::path folder = "/tmp/bench-shots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(Grab().save(QString::fromStdString((folder / (name + ".png")).string())));
+    EXPECT_TRUE(Grab().save(QString::fromStdString(apptest::ShotPath(name).string())));
 }
 
 QuorViewDlg* BenchProgram::OpenMeterView(QPoint at, const KxCOMObject& component) {
@@ -864,9 +874,7 @@ QWidget* BenchProgram::CutAwayWindow(const QString& title) {
 }
 
 void BenchProgram::KeepShot(QWidget& window, const std::string& name) {
-    const std::filesystem::path folder = "/tmp/bench-shots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(window.grab().save(QString::fromStdString((folder / ("cutaway-" + name + ".png")).string())));
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(apptest::ShotPath("cutaway-" + name).string())));
 }
 
 bool BenchProgram::HasPixel(const QImage& image, const std::function<bool(QRgb)>& wanted) {

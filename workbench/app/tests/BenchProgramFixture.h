@@ -149,6 +149,8 @@ protected:
     virtual void BeforeStart() {}
     // Ends the program as its user does, the main frame first; TearDown does it when the test did not.
     void QuitProgram();
+    // Quits and starts the program again, as its user does, with the settings it stored.
+    void RestartProgram();
 
     QuorApp& App() const { return *m_app; }
     KxMainFrame& Frame() const;
@@ -305,7 +307,7 @@ protected:
     QWidget* OpenCutAway(const KxCOMObject& component, const QString& title, QRect region = {});
     // The shown cut-away window whose caption is the title followed by ":" and a name; null when none.
     static QWidget* CutAwayWindow(const QString& title);
-    // Keeps a picture of the window as /tmp/bench-shots/cutaway-<name>.png, to be looked at.
+    // Keeps a picture of the window as "cutaway-<name>" among the test's pictures, to be looked at.
     static void KeepShot(QWidget& window, const std::string& name);
     // Whether any pixel of the picture is wanted.
     static bool HasPixel(const QImage& image, const std::function<bool(QRgb)>& wanted);
@@ -371,6 +373,9 @@ private:
     QLineEdit* OpenKnobDialog(QPoint knob);
     // Runs work with the camera in front of the unit, and turns it back.
     void LookingAtUnit(const KxCOMObject& unit, const std::function<void()>& work);
+
+    // Starts the program's parts on the running application, its window where the tests want it.
+    void StartQuor();
 
     std::vector<std::string> m_modules;
     std::string m_programName = "Quor";

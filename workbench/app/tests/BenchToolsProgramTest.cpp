@@ -42,6 +42,7 @@
 #include <QToolBar>
 
 #include <GL/gl.h>
+#include <dlfcn.h>
 
 #include <filesystem>
 #include <fstream>
@@ -78,9 +79,7 @@ void WhenShownOver(QWidget* below, std::function<void(QWidget&)> work, int polls
 
 // The modal window's picture, kept for a look at it.
 void ShootWindow(QWidget& window, const std::string& name) {
-    const std::filesystem::path folder = "/tmp/bench-shots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(window.grab().save(QString::fromStdString((folder / (name + ".png")).string())));
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(apptest::ShotPath(name).string())));
 }
 
 void ClickLine(QListWidget& list, int line, Qt::KeyboardModifiers modifiers = {}) {
@@ -100,6 +99,7 @@ void ClickTab(QTabWidget& tabs, int tab) {
 class BenchTools : public BenchProgram {
 protected:
     BenchTools() : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxHTestMotor.so"}) {}
+    explicit BenchTools(std::vector<std::string> modules) : BenchProgram(std::move(modules)) {}
 
     // Two text packs: English with three mains networks, German with one.
     void BeforeStart() override {
@@ -526,6 +526,60 @@ TEST_F(BenchTools, TheWindowListActivatesArrangesAndClosesWindows) {
     EXPECT_TRUE(asked);
     EXPECT_EQ(Frame().GetActiveDoc(), nullptr);
     EXPECT_TRUE(Frame().VisibleChildren().empty());
+}
+
+// The program's own text pack as its registering run installs it, and no other.
+class BenchOwnTextPack : public BenchTools {
+protected:
+    BenchOwnTextPack() : BenchTools({"Quor"}) {}
+    void BeforeStart() override {}
+
+    // Whether the library is loaded in this process.
+    static bool Loaded(const std::filesystem::path& library) {
+        void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle) dlclose(handle);
+        return handle != nullptr;
+    }
+    static std::vector<std::string> Lines(const QListWidget& list) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < list.count(); ++i)
+            lines.push_back(list.item(i)->text().toStdString());
+        return lines;
+    }
+};
+
+// The General page offers the three mains networks the program knows; 220 V 50 Hz reaches the status
+// bar and the calculator's electromechanical worker, which takes that network's solver, and a
+// restart keeps it.
+TEST_F(BenchOwnTextPack, TheGeneralPageOffersTheProgramsNetworksAndARestartKeepsTheChoice) {
+    const std::filesystem::path solver220 = apptest::BinFolder() / "PexalEmsCalc220.so";
+    EXPECT_FALSE(Loaded(solver220)) << "the program starts on 120 V";
+    ASSERT_TRUE(WithOptions(ID_OPTIONS, [&](KxPreferencesSheet& sheet) {
+        auto& general = dynamic_cast<KxLanguageDlg&>(sheet.GetPage(KxPreferencesSheet::general));
+        QListWidget* list = general.GetList();
+        EXPECT_EQ(Lines(*list), (std::vector<std::string>{"English 120 V - 60 Hz", "English 220 V - 50 Hz",
+                                                          "English 240 V - 50 Hz"}));
+        EXPECT_EQ(list->currentRow(), 0);
+        ASSERT_EQ(list->count(), 3);
+        ClickLine(*list, 1);
+        ShootWindow(sheet, "options-own-text-pack");
+        QTest::mouseClick(Button(sheet, "OK"), Qt::LeftButton);
+    }));
+    EXPECT_EQ(App().GetACNetwork(), 1);
+    EXPECT_EQ(App().GetFrequency(), 50);
+    EXPECT_EQ(Frame().GetStatusPane()->text().toStdString(), " AC Network : 220V - 50Hz");
+    EXPECT_TRUE(Loaded(solver220)) << "the electromechanical worker solves for 220 V";
+
+    ASSERT_NO_FATAL_FAILURE(RestartProgram());
+    EXPECT_EQ(App().GetACNetwork(), 1);
+    EXPECT_EQ(App().GetFrequency(), 50);
+    EXPECT_EQ(Frame().GetStatusPane()->text().toStdString(), " AC Network : 220V - 50Hz");
+    EXPECT_TRUE(Loaded(solver220));
+    ASSERT_TRUE(WithOptions(ID_OPTIONS, [&](KxPreferencesSheet& sheet) {
+        auto& general = dynamic_cast<KxLanguageDlg&>(sheet.GetPage(KxPreferencesSheet::general));
+        EXPECT_EQ(general.GetList()->currentRow(), 1);
+        QTest::mouseClick(Button(sheet, "Cancel"), Qt::LeftButton);
+    }));
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
+
 namespace {
 
 struct PairCase {
@@ -91,6 +94,55 @@ TEST_F(MainsSettingsTest, TextPacksGiveTheirListsWithDefaults) {
     EXPECT_EQ(choices[2].volts, 120);
     EXPECT_EQ(choices[2].name, "English");
     EXPECT_EQ(choices[2].letter, 'F');
+}
+
+// The program's registering run, as an installation starts it (no display needed), installs its
+// own English pack with the three mains networks; its unregistering run removes that pack and, once
+// no other pack is left, the packs' key.
+TEST_F(MainsSettingsTest, TheProgramsRegisteringRunInstallsItsOwnPackAndUnregisteringRemovesIt) {
+    // Without an X server, where a window would end the program at once.
+    const auto run = [](const char* action) {
+        const char* display = std::getenv("DISPLAY");
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        const std::string displayWas = display ? display : "";
+        const std::string platformWas = platform ? platform : "";
+        unsetenv("DISPLAY");
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        const pid_t program = apptest::StartProgram(apptest::BinFolder() / "Quor", {action});
+        if (display) setenv("DISPLAY", displayWas.c_str(), 1);
+        if (platform)
+            setenv("QT_QPA_PLATFORM", platformWas.c_str(), 1);
+        else
+            unsetenv("QT_QPA_PLATFORM");
+        return program > 0 ? apptest::WaitForExit(program, 30000) : -1;
+    };
+    ASSERT_EQ(run("-RegServer"), 0);
+    std::vector<VoltageFrequencyBlock> choices;
+    ReadMainsChoices(choices);
+    const PairCase networks[] = {{"", 120, 60}, {"", 220, 50}, {"", 240, 50}};
+    ASSERT_EQ(choices.size(), std::size(networks));
+    for (size_t i = 0; i < choices.size(); ++i) {
+        EXPECT_EQ(choices[i].volts, networks[i].volts) << i;
+        EXPECT_EQ(choices[i].hertz, networks[i].hertz) << i;
+        EXPECT_EQ(choices[i].name, "English") << i;
+        EXPECT_EQ(choices[i].letter, '0') << i;
+    }
+    std::string list;
+    ASSERT_TRUE(pf::RegReadString(HKEY_LOCAL_MACHINE, "Software\\Quandrel\\Kxtxt\\0", "Voltage", list));
+    EXPECT_EQ(list, "120-60;220-50;240-50;");
+
+    // Another pack stays, with the key that holds it.
+    WriteString(true, "Software\\Quandrel\\Kxtxt\\1Deutsch", "Voltage", "220-50;");
+    ASSERT_EQ(run("-UnregServer"), 0);
+    choices.clear();
+    ReadMainsChoices(choices);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].letter, '1');
+    ASSERT_TRUE(pf::RegDeleteTree(HKEY_LOCAL_MACHINE, "Software\\Quandrel\\Kxtxt\\1Deutsch"));
+    ASSERT_EQ(run("-RegServer"), 0);
+    ASSERT_EQ(run("-UnregServer"), 0);
+    EXPECT_FALSE(pf::RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\Quandrel\\Kxtxt"));
+    EXPECT_EQ(run("-UnregServer"), 0) << "nothing left to remove";
 }
 
 TEST_F(MainsSettingsTest, NoTextPackKeyLeavesTheListEmpty) {

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <string>
+
 namespace {
 
 TEST(KxFileUtilsTest, ParentPathCutsAtSeparatorThenColon) {
@@ -74,27 +77,41 @@ TEST_F(KxFolderTest, EnsureFolderExistsAcceptsAnExistingFolderWithoutAsking) {
     EXPECT_FALSE(std::filesystem::exists(m_folder / "new"));
 }
 
-TEST_F(KxFolderTest, EndProcessByNameEndsOnlyTheNamedProgram) {
-    const pid_t simulator = apptest::StartProgram(apptest::BinFolder() / "KxD723AcqSim", {});
-    const pid_t other = apptest::StartProgram(apptest::BinFolder() / "KxD733AcqSim", {});
-    ASSERT_GT(simulator, 0);
-    ASSERT_GT(other, 0);
-    // Let both programs replace the spawned image before they are looked for.
-    pid_t found = 0;
-    for (int i = 0; i < 200 && found != simulator; ++i) {
-        found = FindProcessByName("kxd723acqsim");
-        usleep(10000);
-    }
-    EXPECT_EQ(found, simulator);
+// Only this test's own programs count: other tests, or another installation, run programs of the same
+// names for the same user at the same time, each with its own registry. Such a neighbour, started
+// first, is neither found nor ended.
+TEST_F(KxFolderTest, EndProcessByNameEndsOnlyTheNamedProgramOfItsOwnRegistry) {
+    const std::filesystem::path simulatorProgram = apptest::BinFolder() / "KxD723AcqSim";
+    // Each program that still runs is ended and reaped when the test ends, however it ends.
+    struct Children {
+        pid_t neighbour = 0, simulator = 0, other = 0;
+        ~Children() {
+            for (pid_t child : {neighbour, simulator, other})
+                apptest::EndProgram(child);
+        }
+    } children;
+    children.neighbour = apptest::StartProgramElsewhere(simulatorProgram, m_folder / "elsewhere");
+    children.simulator = apptest::StartProgram(simulatorProgram, {});
+    children.other = apptest::StartProgram(apptest::BinFolder() / "KxD733AcqSim", {});
+    ASSERT_GT(children.neighbour, 0);
+    ASSERT_GT(children.simulator, 0);
+    ASSERT_GT(children.other, 0);
+    // Looked for once both have replaced the spawned image.
+    ASSERT_TRUE(apptest::WaitUntilRunning(children.neighbour, simulatorProgram));
+    ASSERT_TRUE(apptest::WaitUntilRunning(children.simulator, simulatorProgram));
+    EXPECT_EQ(FindProcessByName("kxd723acqsim"), children.simulator);
     EXPECT_TRUE(IsServerRunning("KxD723AcqSim"));
     EXPECT_EQ(EndProcessByName("kxD723ACQSIM"), kEndProcessDone);
-    EXPECT_EQ(apptest::WaitForExit(simulator, 10000), 128);
-    EXPECT_EQ(apptest::WaitForExit(other, 0), -1);
+    const int ended = apptest::WaitForExit(children.simulator, 10000);
+    EXPECT_EQ(ended, 128);
+    if (ended != -1) children.simulator = 0;
+    EXPECT_EQ(apptest::WaitForExit(children.other, 0), -1);
+    EXPECT_EQ(apptest::WaitForExit(children.neighbour, 0), -1) << "the neighbour of another registry runs on";
     EXPECT_EQ(EndProcessByName("KxD723AcqSim"), kEndProcessNotFound);
+    EXPECT_EQ(FindProcessByName("KxD723AcqSim"), 0);
     EXPECT_EQ(EndProcessByName(""), kEndProcessBadName);
     EXPECT_EQ(EndProcessByName(std::string(261, 'x').c_str()), kEndProcessBadName);
     EXPECT_EQ(EndProcessByName(nullptr), kEndProcessBadName);
-    apptest::EndProgram(other);
 }
 
 TEST_F(KxFolderTest, DialogLibraryIsFoundInTheSharedFilesFolderAndCalledByName) {

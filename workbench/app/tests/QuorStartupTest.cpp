@@ -5,6 +5,7 @@
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/app/tests/AppTestSupport.h"
+#include "workbench/app/tests/XWindowSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +14,9 @@
 #include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
 
 namespace {
 
@@ -317,6 +321,41 @@ TEST_F(QuorStartupTest, StoredMainsReachTheStatusBarAndTheFileFilterListsOlderFo
     app.SetACNetwork(1);
     EXPECT_EQ(app.GetACNetwork(), 1);
     EXPECT_EQ(m_log, Log{"UpdateStatusPanes"});
+    app.DestroyMainFrame();
+    app.ExitInstance();
+}
+
+// A simulator left running by an earlier start of this installation is ended at start-up; one of the
+// same name that serves another registry (another installation, another test) runs on.
+TEST_F(QuorStartupTest, StartUpEndsOnlyItsOwnStaleSimulator) {
+    for (const char* server : {"KxSCalc.so", "KxD723AcqSim"})
+        ASSERT_TRUE(RegisterModule(server)) << server;
+    const std::filesystem::path simulator = apptest::BinFolder() / "KxD723AcqSim";
+    // Each child that still runs is ended and reaped when the test ends, however it ends, and so is a
+    // simulator the start itself started.
+    struct Children {
+        pid_t neighbour = 0, stale = 0;
+        ~Children() {
+            for (pid_t child : {neighbour, stale})
+                apptest::EndProgram(child);
+            for (pid_t started : apptest::ProcessesOf("KxD723AcqSim"))
+                kill(started, SIGKILL);
+        }
+    } children;
+    children.neighbour = apptest::StartProgramElsewhere(simulator, m_folder / "elsewhere");
+    children.stale = apptest::StartProgram(simulator, {});
+    ASSERT_GT(children.neighbour, 0);
+    ASSERT_GT(children.stale, 0);
+    ASSERT_TRUE(apptest::WaitUntilRunning(children.neighbour, simulator));
+    ASSERT_TRUE(apptest::WaitUntilRunning(children.stale, simulator));
+
+    StartQt();
+    QuorApp app(Parts());
+    ASSERT_TRUE(app.InitInstance());
+    const int ended = apptest::WaitForExit(children.stale, 10000);
+    EXPECT_EQ(ended, 128) << "the stale simulator is ended";
+    if (ended != -1) children.stale = 0;
+    EXPECT_EQ(apptest::WaitForExit(children.neighbour, 0), -1) << "the other registry's runs on";
     app.DestroyMainFrame();
     app.ExitInstance();
 }

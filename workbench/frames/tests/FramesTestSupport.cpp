@@ -1,5 +1,7 @@
 #include "workbench/frames/tests/FramesTestSupport.h"
 
+#include "platform/tests/user_settings_keeper.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -20,6 +22,8 @@ public:
         setenv("XDG_CACHE_HOME", folder.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         setenv("QUOR_REGISTRY_DIR", folder.c_str(), 1);
+        // The run's registry outlives each test: the settings a test stores go with it.
+        regtest::UserSettingsKeeper::Install();
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
         pf::SetDispatcher([](std::function<void()> task) {
             QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);

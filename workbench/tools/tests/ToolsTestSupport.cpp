@@ -60,9 +60,7 @@ std::string ToolsTest::UserValue(const std::string& key, const std::string& name
 }
 
 void ToolsTest::Shoot(QWidget& window, const std::string& name) {
-    const std::filesystem::path folder = "/tmp/bench-shots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(window.grab().save(QString::fromStdString((folder / (name + ".png")).string())));
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(apptest::ShotPath(name).string())));
 }
 
 } // namespace toolstest

@@ -19,7 +19,7 @@ protected:
     static void WhenModal(std::function<void(QWidget&)> work);
     // The per-user registry text of a value; empty when there is none.
     static std::string UserValue(const std::string& key, const std::string& name);
-    // The window saved as a picture under /tmp/bench-shots, for a look at it.
+    // The window saved as a picture among the test's pictures (apptest::ShotPath), for a look at it.
     static void Shoot(QWidget& window, const std::string& name);
 };
 
