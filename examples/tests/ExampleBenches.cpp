@@ -31,7 +31,6 @@ constexpr double kTableX = 0.0;
 constexpr double kTableY = 3500.0;
 // Rows across the bench's top, from the front.
 constexpr double kFrontRow = kTableY - 250.0;
-constexpr double kMiddleRow = kTableY - 50.0;
 constexpr double kBackRow = kTableY + 150.0;
 
 std::string Describe(const KxCOMObject& component, int terminal) {
@@ -242,10 +241,10 @@ void BuildSolenoidPushbuttons(BenchBuilder& bench) {
 // NO contact shows the relay energised.
 void BuildSelfHoldingRelay(BenchBuilder& bench) {
     const KxCOMObject table = bench.OnFloor("KxH411", kTableX, kTableY);
-    const KxCOMObject supply = bench.OnTable(table, "KxH459", -300.0, kMiddleRow);
-    const KxCOMObject station = bench.OnTable(table, "KxH462", -100.0, kMiddleRow);
-    const KxCOMObject relay = bench.OnTable(table, "KxH468", 100.0, kMiddleRow);
-    const KxCOMObject lamps = bench.OnTable(table, "KxH474", 300.0, kMiddleRow);
+    const KxCOMObject supply = bench.OnTable(table, "KxH459", -300.0, kFrontRow);
+    const KxCOMObject station = bench.OnTable(table, "KxH462", -100.0, kFrontRow);
+    const KxCOMObject relay = bench.OnTable(table, "KxH468", 100.0, kFrontRow);
+    const KxCOMObject lamps = bench.OnTable(table, "KxH474", 300.0, kFrontRow);
     bench.Wire(station, kNcA, supply, kSupplyPlus);
     bench.Wire(station, kNcB, station, kNoA);
     bench.Wire(station, kNoB, relay, kCoilPlus);
