@@ -331,32 +331,34 @@ void BuildMeterOut(BenchBuilder& bench) {
 }
 
 // The lever valve feeding two cylinders, the second through the sequence valve: valve A -> a 4-port
-// manifold -> the first cylinder's cap end, the sequence valve's P and a check valve's outlet; the
-// sequence valve's S -> a manifold -> the second cylinder's cap end and the check valve's inlet, which
-// lets that cylinder's oil back when it retracts; both rod ends -> a manifold on valve B; valve T and
-// the sequence valve's drain -> a manifold on the unit's R.
+// manifold on the first cylinder's cap end, on to the sequence valve's P and a check valve's outlet;
+// the sequence valve's S -> a manifold on the second cylinder's cap end, on to the check valve's inlet,
+// which lets that cylinder's oil back round the sequence valve when it retracts; valve B -> a manifold
+// on the first cylinder's rod end, on to the second's; valve T and the sequence valve's drain return
+// through a gauge used as a junction.
 void BuildSequence(BenchBuilder& bench) {
     const KxCOMObject unit = bench.OnFloor("KxH414", kUnitX, kUnitY);
     const KxCOMObject table = bench.OnFloor("KxH411", kTableX, kTableY);
-    const KxCOMObject valve = bench.OnTable(table, "KxH417", -250.0, kFrontRow);
-    const KxCOMObject sequence = bench.OnTable(table, "KxH435", 30.0, kFrontRow);
-    const KxCOMObject check = bench.OnTable(table, "KxH441", 280.0, kFrontRow);
+    const KxCOMObject tank = bench.OnTable(table, "KxH453", -330.0, kFrontRow);
+    const KxCOMObject valve = bench.OnTable(table, "KxH417", -110.0, kFrontRow);
+    const KxCOMObject sequence = bench.OnTable(table, "KxH435", 110.0, kFrontRow);
+    const KxCOMObject check = bench.OnTable(table, "KxH441", 320.0, kFrontRow);
     const KxCOMObject first = bench.OnTable(table, "KxH447", -250.0, kBackRow);
     const KxCOMObject second = bench.OnTable(table, "KxH444", 130.0, kBackRow);
-    const KxCOMObject toA = bench.OnPart(valve, kLeverA, "KxH492");
-    const KxCOMObject toB = bench.OnPart(valve, kLeverB, "KxH492");
-    const KxCOMObject fromS = bench.OnPart(sequence, kSequenceS, "KxH492");
-    const KxCOMObject tank = bench.OnPart(unit, kUnitR, "KxH492");
+    const KxCOMObject firstCap = bench.OnPart(first, kCapEnd, "KxH492");
+    const KxCOMObject firstRod = bench.OnPart(first, kRodEnd, "KxH492");
+    const KxCOMObject secondCap = bench.OnPart(second, kCapEnd, "KxH492");
     bench.Hose(unit, kUnitP, valve, kLeverP);
-    bench.Hose(tank, kManifoldPort1, valve, kLeverT);
-    bench.Hose(tank, kManifoldPort2, sequence, kSequenceD);
-    bench.Hose(toA, kManifoldPort1, first, kCapEnd);
-    bench.Hose(toA, kManifoldPort2, sequence, kSequenceP);
-    bench.Hose(toA, kManifoldPort3, check, kCheckOutlet);
-    bench.Hose(fromS, kManifoldPort1, second, kCapEnd);
-    bench.Hose(fromS, kManifoldPort2, check, kCheckInlet);
-    bench.Hose(toB, kManifoldPort1, first, kRodEnd);
-    bench.Hose(toB, kManifoldPort2, second, kRodEnd);
+    bench.Hose(valve, kLeverT, tank, kGaugePort1);
+    bench.Hose(sequence, kSequenceD, tank, kGaugePort2);
+    bench.Hose(tank, kGaugePort3, unit, kUnitR);
+    bench.Hose(valve, kLeverA, firstCap, kManifoldPort1);
+    bench.Hose(firstCap, kManifoldPort2, sequence, kSequenceP);
+    bench.Hose(firstCap, kManifoldPort3, check, kCheckOutlet);
+    bench.Hose(sequence, kSequenceS, secondCap, kManifoldPort1);
+    bench.Hose(secondCap, kManifoldPort2, check, kCheckInlet);
+    bench.Hose(valve, kLeverB, firstRod, kManifoldPort1);
+    bench.Hose(firstRod, kManifoldPort2, second, kRodEnd);
     BenchBuilder::SetKnob(sequence, kSequenceKnob, kSequenceSetting);
 }
 
@@ -386,8 +388,8 @@ const std::vector<Example>& Examples() {
          {"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH453.so", "KxH417.so", "KxH420.so", "KxH447.so"},
          BuildMeterOut},
         {"sequence-valve.qrf",
-         {"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH417.so", "KxH435.so", "KxH441.so", "KxH444.so",
-          "KxH447.so", "KxH492.so"},
+         {"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH453.so", "KxH417.so", "KxH435.so", "KxH441.so",
+          "KxH444.so", "KxH447.so", "KxH492.so"},
          BuildSequence},
     };
     return examples;

@@ -313,7 +313,7 @@ TEST_F(ExampleBench, TheSequenceValveLetsTheSecondCylinderMoveOnlyOnceTheFirstHa
     KxCOMObject& valve = Find("KxH417");
     KxCOMObject& first = Find("KxH447");
     KxCOMObject& second = Find("KxH444");
-    EXPECT_EQ(Count("KxH492"), 4) << "the manifolds on their ports";
+    EXPECT_EQ(Count("KxH492"), 3) << "the manifolds on the cylinders' ports";
     Toggle(unit, kUnitSwitch);
     SetLever(valve, kLeverPA);
     bool early = false;
