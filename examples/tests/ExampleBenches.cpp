@@ -228,12 +228,12 @@ void BuildSolenoidPushbuttons(BenchBuilder& bench) {
     bench.Hose(valve, kThreePosT, unit, kUnitR);
     bench.Hose(valve, kThreePosA, cylinder, kCapEnd);
     bench.Hose(valve, kThreePosB, cylinder, kRodEnd);
-    bench.Wire(extend, kNoA, supply, kSupplyPlus);
+    bench.Wire(extend, kNoA, supply, kPlus);
     bench.Wire(extend, kNoB, valve, kSolenoid1Plus);
-    bench.Wire(valve, kSolenoid1Minus, supply, kSupplyMinus);
-    bench.Wire(retract, kNoA, supply, kSupplyPlus);
+    bench.Wire(valve, kSolenoid1Minus, supply, kMinus);
+    bench.Wire(retract, kNoA, supply, kPlus);
     bench.Wire(retract, kNoB, valve, kSolenoid2Plus);
-    bench.Wire(valve, kSolenoid2Minus, supply, kSupplyMinus);
+    bench.Wire(valve, kSolenoid2Minus, supply, kMinus);
 }
 
 // The relay held in through its own first NO contact: supply + -> the station's NC button -> its NO
@@ -245,15 +245,15 @@ void BuildSelfHoldingRelay(BenchBuilder& bench) {
     const KxCOMObject station = bench.OnTable(table, "KxH462", -100.0, kFrontRow);
     const KxCOMObject relay = bench.OnTable(table, "KxH468", 100.0, kFrontRow);
     const KxCOMObject lamps = bench.OnTable(table, "KxH474", 300.0, kFrontRow);
-    bench.Wire(station, kNcA, supply, kSupplyPlus);
+    bench.Wire(station, kNcA, supply, kPlus);
     bench.Wire(station, kNcB, station, kNoA);
     bench.Wire(station, kNoB, relay, kCoilPlus);
-    bench.Wire(relay, kCoilMinus, supply, kSupplyMinus);
+    bench.Wire(relay, kCoilMinus, supply, kMinus);
     bench.Wire(relay, kCommon1, station, kNoA);
     bench.Wire(relay, kNo1, relay, kCoilPlus);
-    bench.Wire(relay, kCommon2, supply, kSupplyPlus);
-    bench.Wire(relay, kNo2, lamps, kUpperLampA);
-    bench.Wire(lamps, kUpperLampB, supply, kSupplyMinus);
+    bench.Wire(relay, kCommon2, supply, kPlus);
+    bench.Wire(relay, kNo2, lamps, kUpperA);
+    bench.Wire(lamps, kUpperB, supply, kMinus);
 }
 
 // Where the 3.81-cm cylinder's cam stands along the bench with the rod in, from its origin, and where
@@ -281,15 +281,15 @@ void BuildLimitSwitches(BenchBuilder& bench) {
     bench.Hose(valve, kTwoPosT, unit, kUnitR);
     bench.Hose(valve, kTwoPosA, cylinder, kCapEnd);
     bench.Hose(valve, kTwoPosB, cylinder, kRodEnd);
-    bench.Wire(supply, kSupplyPlus, assembly, kSwitchBCommon);
+    bench.Wire(supply, kPlus, assembly, kSwitchBCommon);
     bench.Wire(assembly, kSwitchBNc, assembly, kSwitchACommon);
     bench.Wire(assembly, kSwitchANo, relay, kCoilPlus);
     bench.Wire(relay, kCommon1, assembly, kSwitchBNc);
     bench.Wire(relay, kNo1, relay, kCoilPlus);
-    bench.Wire(relay, kCoilMinus, supply, kSupplyMinus);
-    bench.Wire(relay, kCommon2, supply, kSupplyPlus);
+    bench.Wire(relay, kCoilMinus, supply, kMinus);
+    bench.Wire(relay, kCommon2, supply, kPlus);
     bench.Wire(relay, kNo2, valve, kSolenoidPlus);
-    bench.Wire(valve, kSolenoidMinus, supply, kSupplyMinus);
+    bench.Wire(valve, kSolenoidMinus, supply, kMinus);
 }
 
 // The lever valve driving the motor through the flow control valve: valve A -> the flow control

@@ -2,6 +2,7 @@
 // and the 3-D view know them by: the terminals from 1, then the sub-parts.
 #pragma once
 
+#include "modules/electrical/tests/DeviceParts.h"
 #include "platform/types.h"
 
 namespace examples {
@@ -72,28 +73,12 @@ constexpr int kMotorA = 1;
 constexpr int kMotorB = 2;
 constexpr int kFlywheel = 4;
 
-// The DC power supply: jacks and switch.
-constexpr int kSupplyPlus = 1;
-constexpr int kSupplyMinus = 2;
-constexpr UINT kSupplySwitch = 3;
-// The pushbutton station: the NC contact's jacks, the NO contact's jacks, the buttons.
+// The electrical devices' jacks and parts are the electrical tests' own (DeviceParts.h); the pushbutton
+// station's NC contact besides.
+using namespace electrical;
 constexpr int kNcA = 1;
 constexpr int kNcB = 3;
-constexpr int kNoA = 2;
-constexpr int kNoB = 4;
-constexpr UINT kNoButton = 5;
 constexpr UINT kNcButton = 6;
-// The relay: coil and contacts.
-constexpr int kCoilPlus = 3;
-constexpr int kCoilMinus = 6;
-constexpr int kCommon1 = 1;
-constexpr int kNo1 = 7;
-constexpr int kCommon2 = 2;
-constexpr int kNo2 = 8;
-// The pilot-lamp station: the upper lamp's jacks, and the lamp's place in the station's state record.
-constexpr int kUpperLampA = 1;
-constexpr int kUpperLampB = 2;
-constexpr int kUpperLamp = 1;
 // The limit switch assembly: contact B (right) NC and Common, contact A (left) Common and NO.
 constexpr int kSwitchBNc = 1;
 constexpr int kSwitchBCommon = 2;

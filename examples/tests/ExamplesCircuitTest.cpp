@@ -184,7 +184,7 @@ TEST_F(ExampleBench, ThePushbuttonsDriveTheSolenoidValveEachWay) {
     EXPECT_EQ(Count("KxH495Hose"), 4);
     EXPECT_EQ(Count("KxWireMini"), 6);
     Toggle(unit, kUnitSwitch);
-    Toggle(supply, kSupplySwitch);
+    Toggle(supply, kPowerSwitch);
     EXPECT_TRUE(Keeps([&] { return Rod(cylinder) == 0.0; })) << "no button, no move";
 
     EXPECT_EQ(Press(extend, kNoButton), kxPushingPart);
@@ -215,7 +215,7 @@ TEST_F(ExampleBench, TheRelayHoldsItselfInAfterAShortPressUntilTheNcButton) {
     KxCOMObject& lamps = Find("KxH474");
     const auto energised = [&] { return circuittest::RecordValue(relay, 0) == 1; };
     const auto lit = [&] { return circuittest::RecordValue(lamps, kUpperLamp) == 1; };
-    Toggle(supply, kSupplySwitch);
+    Toggle(supply, kPowerSwitch);
     EXPECT_TRUE(Keeps([&] { return !energised() && !lit(); })) << "nothing pulls it in before the button";
 
     EXPECT_EQ(Press(station, kNoButton), kxPushingPart);
@@ -236,7 +236,7 @@ TEST_F(ExampleBench, TheLimitSwitchesMakeTheCylinderReciprocate) {
     KxCOMObject& supply = Find("KxH459");
     KxCOMObject& cylinder = Find("KxH447");
     Toggle(unit, kUnitSwitch);
-    Toggle(supply, kSupplySwitch);
+    Toggle(supply, kPowerSwitch);
     for (int stroke = 0; stroke < 2; ++stroke) {
         double far = Rod(cylinder);
         ASSERT_TRUE(Reaches([&] {

@@ -114,7 +114,7 @@ TEST_F(BenchExamples, TheSolenoidValveExampleRunsWithItsPushbuttons) {
     LocateSwitch(unit);
     ToggleSwitch(unit);
     AimAt(supply);
-    const auto rocker = PartNear(supply, examples::kSupplySwitch, kSupplySwitchTop);
+    const auto rocker = PartNear(supply, examples::kPowerSwitch, kSupplySwitchTop);
     ASSERT_TRUE(rocker) << "the supply's switch does not show";
     Click(*rocker);
 
