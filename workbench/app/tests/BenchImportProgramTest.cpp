@@ -48,22 +48,6 @@ protected:
         return path.string();
     }
 
-    // The command chosen from the menu bar, and the path given to the file dialog that comes up.
-    bool ChooseFile(UINT command, const std::string& path) {
-        bool answered = false;
-        WhenModal([&](QWidget& window) {
-            auto* dialog = qobject_cast<QFileDialog*>(&window);
-            auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-            if (!name) return window.close(), void();
-            // Set whole, as a pasted name is: typed, it would open the completer, which takes the Return.
-            name->setText(QString::fromStdString(path));
-            QTest::keyClick(name, Qt::Key_Return);
-            answered = true;
-        });
-        return ChooseFromMenuBar(command) && WaitFor([&] { return answered; }, 10000) &&
-               WaitFor([] { return !QApplication::activeModalWidget(); }, 10000);
-    }
-
     // The one window of the instrument program, if it runs, whose title matches.
     static bool Shows(const std::string& title) {
         for (pid_t process : apptest::ProcessesOf(kInstruments))

@@ -28,6 +28,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QEvent>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -346,6 +347,21 @@ pid_t BenchProgram::ShownBy(const std::string& program, const std::string& title
         },
         60000);
     return shown ? process : 0;
+}
+
+bool BenchProgram::ChooseFile(UINT id, const std::string& path) {
+    bool answered = false;
+    WhenModal([&](QWidget& window) {
+        auto* dialog = qobject_cast<QFileDialog*>(&window);
+        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!name) return window.close(), void();
+        // Set whole, as a pasted name is: typed, it would open the completer, which takes the Return.
+        name->setText(QString::fromStdString(path));
+        QTest::keyClick(name, Qt::Key_Return);
+        answered = true;
+    });
+    return ChooseFromMenuBar(id) && WaitFor([&] { return answered; }, 10000) &&
+           WaitFor([] { return !QApplication::activeModalWidget(); }, 10000);
 }
 
 KxCOMObject BenchProgram::PlaceOnFloor(UINT command, QPoint at) {

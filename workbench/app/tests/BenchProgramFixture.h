@@ -167,6 +167,9 @@ protected:
     // The one process of the outside program this test started, once it shows a window whose title
     // matches the pattern (waits at most 60 s); 0 when none came.
     static pid_t ShownBy(const std::string& program, const std::string& title);
+    // The command chosen from the menu bar, and the path given to the file dialog that comes up; false
+    // when no dialog took it or one stayed up.
+    bool ChooseFile(UINT id, const std::string& path);
     // Chooses a catalogue entry from the Equipment menu, lets it follow the mouse to the point and
     // clicks there; the component placed (the document's newest entry).
     KxCOMObject PlaceOnFloor(UINT command, QPoint at);

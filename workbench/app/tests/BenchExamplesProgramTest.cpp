@@ -1,0 +1,138 @@
+// The example benches that ship beside the help pages, in the running program: each opened with File >
+// Open from the shipped folder shows its equipment in the default view, and the solenoid valve's
+// bench runs as its help page says, with the unit's and the supply's switches and the pushbuttons
+// worked with the mouse.
+#include "workbench/app/tests/BenchProgramFixture.h"
+
+#include "examples/tests/ExampleBenches.h"
+#include "examples/tests/ExampleParts.h"
+#include "framework/app/KxApp.h"
+#include "framework/valves/tests/SpoolRecord.h"
+#include "workbench/QuorIds.h"
+#include "workbench/document/QuorDoc.h"
+#include "workbench/frames/KxChildFrame.h"
+#include "workbench/frames/KxMainFrame.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace benchtest {
+namespace {
+
+// Where the NO button's cap stands in its station's frame, at its top.
+const KxPoint3D kButtonTop(-1.0, 30.0, 59.5, 0.0);
+// The lines, which run between the equipment rather than stand anywhere.
+const std::set<std::string> kLines{"KxH495Hose", "KxWireMini"};
+
+std::vector<std::string> ExampleModules() {
+    std::set<std::string> modules;
+    for (const examples::Example& example : examples::Examples())
+        modules.insert(example.modules.begin(), example.modules.end());
+    return {modules.begin(), modules.end()};
+}
+
+class BenchExamples : public BenchProgram {
+protected:
+    BenchExamples() : BenchProgram(ExampleModules()) {}
+
+    // File > Open, the shipped file's name typed into the file dialog; then the bench's window is
+    // maximised, as the user finds it.
+    bool OpenExample(const std::string& file) {
+        const std::string path = std::string(QUOR_EXAMPLES_DIR) + "/" + file;
+        if (!ChooseFile(ID_FILE_OPEN, path)) return false;
+        if (!Frame().GetActiveChild() || Document().GetPathName() != path) return false;
+        Frame().GetActiveChild()->showMaximized();
+        FocusView();
+        return true;
+    }
+
+    // Every component on the bench, the lines left out, listed depth first.
+    std::vector<KxCOMObject> Equipment() const {
+        std::vector<KxCOMObject> all;
+        for (KxCOMObject component : Document().GetComponents())
+            component.CollectObjects(nullptr, all);
+        std::vector<KxCOMObject> equipment;
+        for (const KxCOMObject& object : all)
+            if (!kLines.contains(object.GetName())) equipment.push_back(object);
+        return equipment;
+    }
+    KxCOMObject Find(const std::string& progId, int nth = 0) const {
+        for (const KxCOMObject& component : Equipment())
+            if (component.GetName() == progId && nth-- == 0) return component;
+        return {};
+    }
+};
+
+// Opened from File > Open one after the other, each bench comes up in a window of its own and stands
+// whole in the default view: every equipment's place is inside the window, clear of its edges.
+TEST_F(BenchExamples, EachExampleOpensWithItsEquipmentInTheDefaultView) {
+    for (const examples::Example& example : examples::Examples()) {
+        SCOPED_TRACE(example.file);
+        ASSERT_TRUE(OpenExample(example.file));
+        EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
+        const QRect inside = ViewWidget().rect().adjusted(20, 20, -20, -20);
+        const std::vector<KxCOMObject> equipment = Equipment();
+        EXPECT_GE(equipment.size(), 4u);
+        for (KxCOMObject component : equipment) {
+            KxCOMObject parent;
+            component.GetParent(parent);
+            // On the floor the unit shows its ports, where the hoses start; what stands on the bench
+            // or on another equipment shows where it stands.
+            std::vector<KxPoint3D> shown;
+            if (component.GetName() == "KxH414") {
+                for (int port : {examples::kUnitR, examples::kUnitP}) {
+                    KxPoint3D at;
+                    component.GetTerminalWorldPosition(port, at);
+                    shown.push_back(at);
+                }
+            } else if (parent.GetUnknown()) {
+                KxPoint3D at;
+                component.GetWorldPosition(at);
+                shown.push_back(at);
+            }
+            for (const KxPoint3D& at : shown)
+                EXPECT_TRUE(inside.contains(Project(at))) << component.GetName() << " stands off the view";
+        }
+        Shoot(std::string("example-") + example.file);
+    }
+}
+
+// The solenoid valve's bench: the unit and the supply switched on with the mouse, the first station's
+// button held extends the rod to its stop, the second's retracts it.
+TEST_F(BenchExamples, TheSolenoidValveExampleRunsWithItsPushbuttons) {
+    ASSERT_TRUE(OpenExample("solenoid-valve-pushbuttons.qrf"));
+    const KxCOMObject unit = Find("KxH414");
+    const KxCOMObject supply = Find("KxH459");
+    const KxCOMObject valve = Find("KxH429");
+    const KxCOMObject cylinder = Find("KxH444");
+    const KxCOMObject stations[] = {Find("KxH462", 0), Find("KxH462", 1)};
+    ASSERT_TRUE(unit.GetUnknown() && supply.GetUnknown() && valve.GetUnknown() && cylinder.GetUnknown() &&
+                stations[0].GetUnknown() && stations[1].GetUnknown());
+    const auto rod = [&] { return Value(cylinder, kxRodPositionValue, examples::kRod); };
+
+    LocateSwitch(unit);
+    ToggleSwitch(unit);
+    AimAt(supply);
+    const auto rocker = PartNear(supply, examples::kPowerSwitch, kSupplySwitchTop);
+    ASSERT_TRUE(rocker) << "the supply's switch does not show";
+    Click(*rocker);
+
+    for (const auto& [station, position, reached] :
+         {std::tuple{0, 0, examples::kStroke}, std::tuple{1, 2, 0.0}}) {
+        AimAt(stations[station]);
+        const auto button = PartNear(stations[station], examples::kNoButton, kButtonTop);
+        ASSERT_TRUE(button) << "the NO button of station " << station + 1 << " does not show";
+        Move(*button);
+        Press(*button);
+        EXPECT_TRUE(WaitFor([&] { return valvetest::SpoolPosition(valve) == position && rod() == reached; }))
+            << "station " << station + 1 << ": spool " << valvetest::SpoolPosition(valve) << ", rod "
+            << rod();
+        Release(*button);
+        EXPECT_TRUE(WaitFor([&] { return valvetest::SpoolPosition(valve) == 1; }))
+            << "let go, the spool centres";
+    }
+}
+
+} // namespace
+} // namespace benchtest
