@@ -413,6 +413,9 @@ bool QuorUserWndAction<TBase>::DropOnTarget(UINT flags, const KxSelection& hit, 
         HandleConnectResult(selected, flags);
         if (word == kxConnectionCancelledFromDialog && (operation & quorui::kOpLinkEndFollowing))
             return false;
+        // A component just taken from the catalogue that the target refuses keeps following the
+        // mouse to a place that takes it, instead of being left where it was refused.
+        if (operation == quorui::kOpPlacing) return false;
         ClearSelection();
         return true;
     }
@@ -857,7 +860,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnRButtonDown(UINT flags, 
         m_site.SwitchMode(kModePan);
         SetCursorId(kCursorPan);
         m_temporaryMode = 1;
-        return;
+        return OnModeButtonDown(kModePan, flags, point);
     }
     if (OperationFlags() != 0) return;
     ShowContextMenu(flags, point);
