@@ -174,6 +174,18 @@ template <class TBase> bool QuorUserWndAction<TBase>::HasFocus() const {
     return GetWindow()->hasFocus();
 }
 
+template <class TBase> void QuorUserWndAction<TBase>::TakeFocus() {
+    QWidget* window = GetWindow();
+    if (!window->isVisible() || !window->isEnabled()) return;
+    QWidget* top = window->window();
+    // The window system activates a clicked window only later; the program does not wait for it.
+    if (QApplication::activeWindow() != top) {
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+    }
+    window->setFocus(Qt::MouseFocusReason);
+}
+
 // Picking and the pick ray
 
 template <class TBase> bool QuorUserWndAction<TBase>::PrepareMatrices() {
@@ -556,6 +568,9 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonDown(UINT flags, 
         SetCursorId(kCursorCamera);
         m_temporaryMode = 1;
     }
+    // A press on a window that does not hold the keyboard chooses it: it takes the keyboard at once
+    // and the press acts, rather than serving only to activate the window.
+    if (!HasFocus()) TakeFocus();
     if (!HasFocus()) return;
     const int mode = GetMode();
     switch (mode) {

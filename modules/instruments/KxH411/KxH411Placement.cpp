@@ -98,6 +98,9 @@ bool KxH411::CanCarry(KxCOMObject& child) {
 
 // The component keeps its place in the world, now expressed in the table's frame.
 void KxH411::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) {
+    // A refused drop leaves the active part as the drag left it: the refusal then reaches the
+    // dragged child, which goes back where it stood.
+    const int dragged = GetActivePart();
     const int part = static_cast<int>(path.NextPathIndex(TRUE));
     SetActivePart(part);
     if (IsChildPart(part)) {
@@ -111,6 +114,7 @@ void KxH411::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& pat
     const float angle = other.GetAngle();
     const bool onGrid = kxbench::HasFootprint(FootprintOf(other));
     if (onGrid && FindOverlap(other, onTable, kxbench::SnappedAngle(angle)).GetUnknown()) {
+        SetActivePart(dragged);
         TellNoRoom();
         result = kxConnectionNotValid;
         return;

@@ -12,8 +12,11 @@
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/views/KxCamera.h"
+#include "workbench/views/KxSelection.h"
 #include "workbench/views/QuorView.h"
+#include "workbench/views/QuorViewDlg.h"
 
+#include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -30,6 +33,8 @@ constexpr UINT kSupplyCommand = 40020;
 constexpr double kRowY = 5900.0;
 constexpr double kGaugeX = 300.0;
 const KxPoint3D kSpot(300.0, 5950.0, 0.0, 1.0);
+// A free part of the top, behind and right of the gauge.
+const KxPoint3D kFreeSpot(600.0, 6100.0, 0.0, 1.0);
 
 class BenchNavigation : public BenchProgram {
 protected:
@@ -55,10 +60,10 @@ protected:
         asked.GetWorldPosition(position);
         return position;
     }
-    // The supply's switch as its state record holds it: 1 when on.
+    // The supply's switch as its state record holds it, after the supply's and the switch's versions.
     static int32_t SwitchState(const KxCOMObject& supply) {
         KxCOMObject asked = supply;
-        return circuittest::RecordValue(asked, 0);
+        return circuittest::RecordValue(asked, 1);
     }
     // The part of the top a component covers, in the world: its footprint about its position,
     // for components standing square on an unturned table.
@@ -95,12 +100,14 @@ TEST_F(BenchNavigation, APanKeepsThePointPressedUnderThePointerNearOrFar) {
     const Case cases[] = {{260.0, 3.0}, {2600.0, 1.0}};
     ASSERT_TRUE(ChooseFromMenuBar(ID_PAN));
     for (const Case& c : cases) {
-        const KxPoint3D target(kSpot.x, kSpot.y, top, 1.0);
+        const KxPoint3D target(kFreeSpot.x, kFreeSpot.y, top, 1.0);
         Look(KxPoint3D(target.x + 0.2 * c.distance, target.y - 0.6 * c.distance, top + 0.8 * c.distance, 1.0),
              target, c.zoom);
-        const QPoint from = Project(target) + QPoint(-60, 30);
-        const KxPoint3D pressed = Under(from);
-        ASSERT_NEAR(pressed.z, top, 1.0) << "the top is not under the press";
+        const QPoint from = Project(target);
+        KxSelection hit;
+        ASSERT_TRUE(View().Pick(POINT{from.x(), from.y()}, hit) && hit.component == m_table)
+            << "the top is not under the press";
+        const KxPoint3D pressed = hit.hitPoint;
         const QPoint to = from + QPoint(160, -20);
         Drag(from, to);
         const QPoint now = Project(pressed);
@@ -202,7 +209,8 @@ TEST_F(BenchNavigation, ADropOnAnotherEquipmentsPlaceIsRefusedWithAMessage) {
     ASSERT_TRUE(ChooseFromMenuBar(kSupplyCommand));
     ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing);
     const KxCOMObject supply = Document().GetComponents().back();
-    const QPoint onGauge = Project(KxPoint3D(kGaugeX + 60.0, kRowY, top, 1.0));
+    // Right of the gauge on the top, near enough for the supply's footprint to cover the gauge's.
+    const QPoint onGauge = Project(KxPoint3D(kGaugeX + 100.0, kRowY, top, 1.0));
     std::string told;
     WhenModal([&](QWidget& modal) {
         if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
@@ -256,26 +264,56 @@ TEST_F(BenchNavigation, AClickInACloseUpThatIsNotActiveWorksTheSwitch) {
     ASSERT_TRUE(ChooseFromContextMenu(*body, ID_COMPONENT_CLOSE_UP));
     QuorView& closeUp = View();
     ASSERT_NE(&closeUp, &bench) << "no close-up window became active";
+    // The two windows side by side, the bench's made the active one again, as a click on it does.
+    QMdiArea* area = Frame().GetMdiArea();
+    QMdiSubWindow* benchFrame = nullptr;
+    QMdiSubWindow* closeUpFrame = nullptr;
+    for (QMdiSubWindow* window : area->subWindowList()) {
+        if (window->isAncestorOf(&bench)) benchFrame = window;
+        if (window->isAncestorOf(&closeUp)) closeUpFrame = window;
+    }
+    ASSERT_TRUE(benchFrame && closeUpFrame);
+    const QSize space = area->viewport()->size();
+    benchFrame->showNormal();
+    benchFrame->setGeometry(0, 0, space.width() / 2, space.height());
+    closeUpFrame->showNormal();
+    closeUpFrame->setGeometry(space.width() / 2, 0, space.width() / 2, space.height() * 2 / 3);
     closeUp.repaint();
     const auto rocker = PartNear(supply, electrical::kPowerSwitch, kSupplySwitchTop);
     ASSERT_TRUE(rocker) << "the switch does not show in the close-up";
-    ASSERT_NE(SwitchState(supply), 1) << "the supply is already on";
+    const QPoint onSwitch = closeUp.mapToGlobal(*rocker);
+    // One click through the X server, as the user's mouse makes it, on the switch of the close-up
+    // that is not the active window: the close-up becomes the active one and the switch turns over.
+    const auto clickSwitch = [&](const char* what) {
+        const int32_t before = SwitchState(supply);
+        PointerTo(closeUp, *rocker);
+        ASSERT_EQ(QCursor::pos(), onSwitch);
+        apptest::Output("xdotool click 1");
+        EXPECT_TRUE(WaitFor([&] { return SwitchState(supply) != before; }, 5000))
+            << "the click only activated the close-up (" << what << ")";
+        EXPECT_TRUE(WaitFor([&] { return &View() == &closeUp && closeUp.hasFocus(); }, 5000))
+            << "the close-up did not become active (" << what << ")";
+    };
 
-    // The bench's window made the active one again, as a click on it does.
-    QMdiArea* area = Frame().GetMdiArea();
-    QMdiSubWindow* benchFrame = nullptr;
-    for (QMdiSubWindow* window : area->subWindowList())
-        if (window->isAncestorOf(&bench)) benchFrame = window;
-    ASSERT_NE(benchFrame, nullptr);
+    // The bench's window the active one of the main window, as a click on it makes it.
     area->setActiveSubWindow(benchFrame);
     bench.setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return &View() == &bench && bench.hasFocus(); }, 5000));
+    clickSwitch("the bench's window active");
 
-    PointerTo(closeUp, *rocker);
-    QTest::mouseClick(&closeUp, Qt::LeftButton, {}, *rocker);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return &View() == &closeUp; }, 5000))
-        << "the close-up did not become active";
-    EXPECT_EQ(SwitchState(supply), 1) << "the click only activated the close-up";
+    // The gauge's meter window the active window of the program.
+    area->setActiveSubWindow(benchFrame);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return &View() == &bench; }, 5000));
+    bench.repaint();
+    const auto gauge =
+        FindNear(m_gauge, {}, Project(Position(m_gauge).Plus(KxPoint3D(0.0, 0.0, 30.0, 0.0))), 40);
+    ASSERT_TRUE(gauge) << "the gauge does not show";
+    QuorViewDlg* meter = OpenMeterView(*gauge, m_gauge);
+    ASSERT_NE(meter, nullptr) << "no meter window came";
+    ASSERT_TRUE(Activate(*meter->window()));
+    ASSERT_FALSE(closeUp.hasFocus());
+    clickSwitch("a meter window active");
+    Shoot("navigation-close-up");
 }
 
 } // namespace
