@@ -17,7 +17,7 @@ struct StepSize {
     double Of(bool isFine) const { return isFine ? fine : coarse; }
 };
 constexpr StepSize kOrbitDivisor{5.0, 25.0};
-constexpr StepSize kPanFactor{5.0, 1.0};
+constexpr StepSize kPanFineDivisor{1.0, 5.0};
 constexpr StepSize kZoomDivisor{10.0, 50.0};
 constexpr StepSize kDollyFactor{10.0, 2.0};
 constexpr StepSize kWheelDollyFactor{1.0, 0.2};
@@ -43,17 +43,6 @@ constexpr double kComponentApproach = 0.65;
 
 double Radians(double degrees) {
     return degrees * kPi / 180.0;
-}
-
-// How far the camera must slide for a point at that world position to move one pixel across a
-// window of that height: the height of the view at the point's depth over the window's. A point not
-// in front of the eye takes one unit per pixel at zoom 1.
-double UnitsPerPixel(const KxCamera& camera, const KxPoint3D& point, int height) {
-    const KxPoint3D view = camera.GetTarget().Minus(camera.GetEye()).Normalized();
-    const KxPoint3D toPoint = point.Minus(camera.GetEye());
-    const double depth = view.x * toPoint.x + view.y * toPoint.y + view.z * toPoint.z;
-    if (!(depth > 0.0) || height <= 0) return 1.0 / camera.GetZoom();
-    return depth * 2.0 * std::tan(Radians(camera.GetFieldOfView()) / 2.0) / (height * camera.GetZoom());
 }
 
 // Slides eye and target by l along the view's right and m along its up direction.
@@ -88,8 +77,17 @@ int KxViewNavigation::NextOrbitCursor(bool& toggle) {
     return toggle ? kCursorOrbit : kCursorCamera;
 }
 
-void KxViewNavigation::Pan(KxCamera& camera, const POINT& press, const POINT& point, bool fine) {
-    const double s = kPanFactor.Of(fine);
+double KxViewNavigation::UnitsPerPixel(const KxCamera& camera, const KxPoint3D& point, int height) {
+    const KxPoint3D view = camera.GetTarget().Minus(camera.GetEye()).Normalized();
+    const KxPoint3D toPoint = point.Minus(camera.GetEye());
+    const double depth = view.x * toPoint.x + view.y * toPoint.y + view.z * toPoint.z;
+    if (!(depth > 0.0) || height <= 0) return 1.0 / camera.GetZoom();
+    return depth * 2.0 * std::tan(Radians(camera.GetFieldOfView()) / 2.0) / (height * camera.GetZoom());
+}
+
+void KxViewNavigation::Pan(KxCamera& camera, const POINT& press, const POINT& point, bool fine,
+                           double unitsPerPixel) {
+    const double s = unitsPerPixel / kPanFineDivisor.Of(fine);
     TranslateInViewPlane(camera, static_cast<double>(press.x - point.x) * s,
                          static_cast<double>(point.y - press.y) * s);
 }
@@ -97,7 +95,7 @@ void KxViewNavigation::Pan(KxCamera& camera, const POINT& press, const POINT& po
 void KxViewNavigation::PanVertical(KxCamera& camera, const POINT& press, const POINT& point, bool fine) {
     const double a = Radians(camera.GetAzimuth());
     const double e = Radians(camera.GetElevation());
-    const double m = static_cast<double>(point.y - press.y) * kPanFactor.Of(fine);
+    const double m = static_cast<double>(point.y - press.y) * kScrollUnitsPerPixel / kPanFineDivisor.Of(fine);
     camera.Translate(0.0, std::sin(e) * std::cos(a) * m, 0.0);
 }
 
@@ -126,6 +124,21 @@ int KxViewNavigation::Wheel(KxCamera& camera, bool control, bool shift, short de
     return delta < 0 ? kCursorZoomOut : kCursorZoomIn;
 }
 
+int KxViewNavigation::WheelAt(KxCamera& camera, bool control, bool shift, short delta, const POINT& pointer,
+                              const KxPoint3D& under, int width, int height) {
+    const double before = camera.GetZoom();
+    const int cursor = Wheel(camera, control, shift, delta);
+    const double ratio = camera.GetZoom() / before;
+    if (control || ratio == 1.0) return cursor;
+    // The lens spreads every point away from the window's centre by the ratio: the camera slides
+    // back by what the point under the pointer moved.
+    const double dx = (pointer.x - width / 2.0) * (ratio - 1.0);
+    const double dy = (height / 2.0 - pointer.y) * (ratio - 1.0);
+    const double scale = UnitsPerPixel(camera, under, height);
+    TranslateInViewPlane(camera, dx * scale, dy * scale);
+    return cursor;
+}
+
 RECT KxViewNavigation::NormalizedRect(const POINT& a, const POINT& b) {
     return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
@@ -150,8 +163,9 @@ int KxViewNavigation::ZoomToRegion(KxCamera& camera, const RECT& region, const K
         if (!(error > kRegionTolerance && error < previous)) break;
         previous = error;
     }
-    const double areaRatio = static_cast<double>(width) * height / (regionWidth * regionHeight);
-    camera.SetZoom(camera.GetZoom() * std::sqrt(areaRatio));
+    // The lens spreads the centred region about the window's centre: it may grow until its wider
+    // side, relative to the window's, meets the window's edges.
+    camera.SetZoom(camera.GetZoom() * std::min(width / regionWidth, height / regionHeight));
     return 1;
 }
 

@@ -42,8 +42,19 @@ public:
     // The cursor of the next orbit step: 157 and 159 in turn, 157 first. toggle is the alternation
     // state, shared by every window that orbits.
     static int NextOrbitCursor(bool& toggle);
-    // Pan mode: eye and target slide in the view plane, five times finer with Shift.
-    static void Pan(KxCamera& camera, const POINT& press, const POINT& point, bool fine);
+    // World units a pan slides the camera for each pixel the mouse moves, where nothing tells how far
+    // the scene lies (the automatic scrolling).
+    static constexpr double kScrollUnitsPerPixel = 5.0;
+
+    // Pan mode: eye and target slide in the view plane by unitsPerPixel for each pixel of the move,
+    // five times less with Shift (fine).
+    static void Pan(KxCamera& camera, const POINT& press, const POINT& point, bool fine,
+                    double unitsPerPixel = kScrollUnitsPerPixel);
+    // How far the camera slides in its view plane to move a world point one pixel across a window of
+    // that height: the height of the view at the point's depth over the window's. A pan by that much
+    // keeps the point under the mouse. A point not in front of the eye takes one unit per pixel at
+    // zoom 1.
+    static double UnitsPerPixel(const KxCamera& camera, const KxPoint3D& point, int height);
     // The vertical step of the automatic scrolling: along y in the world only.
     static void PanVertical(KxCamera& camera, const POINT& press, const POINT& point, bool fine);
     // Move mode: the eye moves towards or away from the target. A step the camera refuses (it would
@@ -56,12 +67,15 @@ public:
     // The wheel, delta 120 a notch: with Ctrl the eye moves, else the lens zooms; Shift makes the step
     // finer. Returns the cursor of the step.
     static int Wheel(KxCamera& camera, bool control, bool shift, short delta);
-
+    // The same, the lens zooming about the pointer: the world point under it (under) stays there in a
+    // client area of width by height pixels. The eye's step with Ctrl goes towards the target.
+    static int WheelAt(KxCamera& camera, bool control, bool shift, short delta, const POINT& pointer,
+                       const KxPoint3D& under, int width, int height);
     // The rectangle spanned by two points, left <= right and top <= bottom.
     static RECT NormalizedRect(const POINT& a, const POINT& b);
     // Zoom Region: pans until the world point under the region's centre (regionPoint) sits in the
-    // middle of a client area of width by height pixels, then zooms by the square root of the area
-    // ratio. Each pan step slides the camera by the pixels still missing times the world units a
+    // middle of a client area of width by height pixels, then zooms as far as the whole region still
+    // fits in the window. Each pan step slides the camera by the pixels still missing times the world units a
     // pixel spans at the point's depth. An empty region changes nothing: 0. The projection is asked
     // before every step.
     static int ZoomToRegion(KxCamera& camera, const RECT& region, const KxPoint3D& regionPoint, int width,

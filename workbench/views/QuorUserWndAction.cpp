@@ -174,6 +174,18 @@ template <class TBase> bool QuorUserWndAction<TBase>::HasFocus() const {
     return GetWindow()->hasFocus();
 }
 
+template <class TBase> void QuorUserWndAction<TBase>::TakeFocus() {
+    QWidget* window = GetWindow();
+    if (!window->isVisible() || !window->isEnabled()) return;
+    QWidget* top = window->window();
+    // The window system activates a clicked window only later; the program does not wait for it.
+    if (QApplication::activeWindow() != top) {
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+    }
+    window->setFocus(Qt::MouseFocusReason);
+}
+
 // Picking and the pick ray
 
 template <class TBase> bool QuorUserWndAction<TBase>::PrepareMatrices() {
@@ -413,6 +425,9 @@ bool QuorUserWndAction<TBase>::DropOnTarget(UINT flags, const KxSelection& hit, 
         HandleConnectResult(selected, flags);
         if (word == kxConnectionCancelledFromDialog && (operation & quorui::kOpLinkEndFollowing))
             return false;
+        // A component just taken from the catalogue that the target refuses keeps following the
+        // mouse to a place that takes it, instead of being left where it was refused.
+        if (operation == quorui::kOpPlacing) return false;
         ClearSelection();
         return true;
     }
@@ -553,6 +568,9 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonDown(UINT flags, 
         SetCursorId(kCursorCamera);
         m_temporaryMode = 1;
     }
+    // A press on a window that does not hold the keyboard chooses it: it takes the keyboard at once
+    // and the press acts, rather than serving only to activate the window.
+    if (!HasFocus()) TakeFocus();
     if (!HasFocus()) return;
     const int mode = GetMode();
     switch (mode) {
@@ -857,7 +875,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnRButtonDown(UINT flags, 
         m_site.SwitchMode(kModePan);
         SetCursorId(kCursorPan);
         m_temporaryMode = 1;
-        return;
+        return OnModeButtonDown(kModePan, flags, point);
     }
     if (OperationFlags() != 0) return;
     ShowContextMenu(flags, point);

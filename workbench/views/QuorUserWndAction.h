@@ -129,6 +129,8 @@ protected:
     void Invalidate();
     void UpdateNow();
     bool HasFocus() const;
+    // The window's top-level window made the active one and the window given the keyboard.
+    void TakeFocus();
 
     QuorViewSite& m_site;
     KxLocal* m_room = nullptr;

@@ -71,10 +71,10 @@ template <class TBase> void QuorViewBase<TBase>::Orbit(const POINT& point, bool 
     Repaint();
 }
 
-template <class TBase> void QuorViewBase<TBase>::Pan(const POINT& point, bool fine) {
+template <class TBase> void QuorViewBase<TBase>::Pan(const POINT& point, bool fine, double unitsPerPixel) {
     this->m_currentX = point.x;
     this->m_currentY = point.y;
-    KxViewNavigation::Pan(Camera(), POINT{this->m_pressX, this->m_pressY}, point, fine);
+    KxViewNavigation::Pan(Camera(), POINT{this->m_pressX, this->m_pressY}, point, fine, unitsPerPixel);
     this->m_pressX = point.x;
     this->m_pressY = point.y;
     Repaint();
@@ -128,12 +128,30 @@ template <class TBase> int QuorViewBase<TBase>::ZoomToRegion(const RECT& region)
     return result;
 }
 
+template <class TBase> KxPoint3D QuorViewBase<TBase>::PointUnder(const POINT& point) {
+    KxSelection hit;
+    if (this->Pick(point, hit)) return hit.hitPoint;
+    const KxCamera& camera = Camera();
+    const KxPoint3D eye = camera.GetEye();
+    const KxPoint3D view = camera.GetTarget().Minus(eye);
+    KxPoint3D floor;
+    this->UnprojectToPlane(point, KxPoint3D(0.0, 0.0, 0.0, 1.0), KxPoint3D(0.0, 0.0, 1.0, 1.0), floor);
+    const KxPoint3D toFloor = floor.Minus(eye);
+    // A ray that rises never meets the floor: the plane through the target stands for the scene.
+    if (eye.z > 0.0 && view.x * toFloor.x + view.y * toFloor.y + view.z * toFloor.z > 0.0) return floor;
+    KxPoint3D across;
+    this->UnprojectToPlane(point, camera.GetTarget(), eye, across);
+    return across;
+}
+
 // The modes
 
 template <class TBase> void QuorViewBase<TBase>::OnModeButtonDown(int mode, UINT, const POINT& point) {
     this->m_pressX = point.x;
     this->m_pressY = point.y;
     if (mode == kModeZoomRegion) this->m_zoomRegionActive = 1;
+    if (mode == kModePan)
+        m_panScale = KxViewNavigation::UnitsPerPixel(Camera(), PointUnder(point), ClientSize().height());
 }
 
 template <class TBase> void QuorViewBase<TBase>::OnModeMouseMove(int mode, UINT flags, const POINT& point) {
@@ -144,7 +162,7 @@ template <class TBase> void QuorViewBase<TBase>::OnModeMouseMove(int mode, UINT 
         return Orbit(point, fine);
     case kModePan:
         this->m_fastDrawingActive = 1;
-        return Pan(point, fine);
+        return Pan(point, fine, m_panScale);
     case kModeZoom:
         this->m_fastDrawingActive = 1;
         return ZoomLens(point, fine, true);
@@ -168,8 +186,13 @@ template <class TBase> void QuorViewBase<TBase>::OnModeButtonUp(int mode, UINT, 
     this->m_zoomRegionActive = 0;
 }
 
-template <class TBase> BOOL QuorViewBase<TBase>::OnMouseWheel(UINT keys, short delta, POINT) {
-    this->SetCursorId(KxViewNavigation::Wheel(Camera(), keys & MK_CONTROL, keys & MK_SHIFT, delta));
+template <class TBase> BOOL QuorViewBase<TBase>::OnMouseWheel(UINT keys, short delta, POINT point) {
+    const bool control = keys & MK_CONTROL;
+    // The eye's step goes towards the target; only the lens needs the point it zooms about.
+    const KxPoint3D under = control ? Camera().GetTarget() : PointUnder(point);
+    const QSize client = ClientSize();
+    this->SetCursorId(KxViewNavigation::WheelAt(Camera(), control, keys & MK_SHIFT, delta, point, under,
+                                                client.width(), client.height()));
     Repaint();
     this->SetCursorId(kCursorArrow);
     return TRUE;

@@ -19,13 +19,17 @@ public:
     // The drag steps: each measures from the press point to the point, moves the camera, takes the
     // point as the next press point and repaints at once.
     void Orbit(const POINT& point, bool fine);
-    void Pan(const POINT& point, bool fine);
+    // unitsPerPixel: how far the camera slides for each pixel of the move.
+    void Pan(const POINT& point, bool fine, double unitsPerPixel = KxViewNavigation::kScrollUnitsPerPixel);
     void PanVertical(const POINT& point, bool fine);
     void Dolly(const POINT& point, bool fine, bool setCursor);
     void ZoomLens(const POINT& point, bool fine, bool setCursor);
     // Centres the world point under the region's centre and zooms by the area ratio; 0 and nothing
     // changed for a region without width or height.
     int ZoomToRegion(const RECT& region);
+    // The world point the user points at: the picked surface, else the floor, else the point at the
+    // target's depth.
+    KxPoint3D PointUnder(const POINT& point);
 
     void OnModeButtonDown(int mode, UINT flags, const POINT& point) override;
     void OnModeMouseMove(int mode, UINT flags, const POINT& point) override;
@@ -52,6 +56,9 @@ private:
     bool ScrollStep();
     QSize ClientSize() const;
 
+    // How far a Pan-mode drag slides the camera for each pixel, taken at the press: the point pressed
+    // follows the mouse.
+    double m_panScale = KxViewNavigation::kScrollUnitsPerPixel;
     KxAutoScroll m_autoScroll;
     UINT m_scrollFlags = 0;
     POINT m_scrollPoint{0, 0};

@@ -24,7 +24,8 @@ public:
     // Writes int 1; reading reads one int, whatever it holds.
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
 
-    // Placement of the components on the top.
+    // Placement of the components on the top. A drop where the component's footprint would overlap
+    // another's is refused: the user is told why, and the answer is "CONNECTION_NOT_VALID".
     int SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3D& hit) override;
     void AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) override;
     void Rotate(float degrees) override;
@@ -33,6 +34,10 @@ public:
     // What stands on the top: a component that accepts the type of one without an active terminal.
     // The table itself stands only on the floor, so no table is ever a child.
     bool CanCarry(KxCOMObject& child) override;
+    // The first other component on the top whose footprint the component's would overlap, standing
+    // at position (table frame) turned by the quarter turn; empty when the place is free. Components
+    // without a footprint take no room.
+    KxCOMObject FindOverlap(KxCOMObject& component, const KxPoint3D& position, float quarterTurn);
 
     void Draw(int mode) override;
     // The frame and the top, without names: a pick anywhere on the table picks the table.

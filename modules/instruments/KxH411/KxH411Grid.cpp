@@ -84,6 +84,18 @@ RECT TurnedFootprint(const RECT& footprint, float quarterTurnDegrees) {
                 ToLong(std::max(first[0], second[0])), ToLong(std::min(first[1], second[1]))};
 }
 
+Area CoveredArea(const KxPoint3D& position, const RECT& turnedFootprint) {
+    return Area{position.x + turnedFootprint.left, position.y + turnedFootprint.bottom,
+                position.x + turnedFootprint.right, position.y + turnedFootprint.top};
+}
+
+bool AreasOverlap(const Area& a, const Area& b) {
+    // Less than a millimetre of overlap is the rounding of positions on the same grid lines.
+    constexpr double kEdge = 0.5;
+    return a.left < b.right - kEdge && b.left < a.right - kEdge && a.bottom < b.top - kEdge &&
+           b.bottom < a.top - kEdge;
+}
+
 KxPoint3D PlaceInTableFrame(const KxPoint3D& point, const RECT& footprint) {
     const KxPoint3D d = point.Minus(GridOrigin());
     return PlacedAt(CellOf(static_cast<float>(d.x) / kCell, static_cast<float>(d.y) / kCell, footprint),

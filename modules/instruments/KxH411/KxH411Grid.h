@@ -28,6 +28,15 @@ bool HasFootprint(const RECT& footprint);
 // The footprint of a component turned by a multiple of 90 degrees about its origin.
 RECT TurnedFootprint(const RECT& footprint, float quarterTurnDegrees);
 
+// The part of the top a component covers: its turned footprint about its position in the table's
+// frame, x from left to right and y from bottom to top.
+struct Area {
+    double left, bottom, right, top;
+};
+Area CoveredArea(const KxPoint3D& position, const RECT& turnedFootprint);
+// Whether two areas share more than an edge: the grid sets neighbours edge to edge.
+bool AreasOverlap(const Area& a, const Area& b);
+
 // Where a component whose origin is near point (in the table's frame) stands on the grid.
 KxPoint3D PlaceInTableFrame(const KxPoint3D& point, const RECT& footprint);
 

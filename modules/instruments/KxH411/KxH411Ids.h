@@ -2,6 +2,7 @@
 #pragma once
 
 #define IDS_TITLE 3
+#define IDS_NO_ROOM 4
 
 #define IDR_CONTEXT_MENU 101
 #define IDR_EQUIPMENT_MENU 1003

@@ -3,7 +3,14 @@
 #include "KxH411.h"
 #include "KxH411Grid.h"
 
+#include "KxH411Ids.h"
+
+#include "framework/app/KxWindow.h"
 #include "framework/equipment/KxComponentList.h"
+#include "platform/resources.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
 
 #include <algorithm>
 
@@ -50,6 +57,16 @@ TableTransform TransformOf(const KxEquipment& table) {
     return transform;
 }
 
+// Why a drop was refused, to the user of the program; a component used without the program's window
+// has no one to tell.
+void TellNoRoom() {
+    QWidget* main = KxGetMainWnd();
+    if (!main) return;
+    std::string text;
+    pf::LoadString(IDS_NO_ROOM, text);
+    QMessageBox::information(main, QCoreApplication::applicationName(), QString::fromStdString(text));
+}
+
 } // namespace
 
 // A pick of the top itself (no part in the path) is the table's to place; a pick of a child, the
@@ -81,6 +98,9 @@ bool KxH411::CanCarry(KxCOMObject& child) {
 
 // The component keeps its place in the world, now expressed in the table's frame.
 void KxH411::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) {
+    // A refused drop leaves the active part as the drag left it: the refusal then reaches the
+    // dragged child, which goes back where it stood.
+    const int dragged = GetActivePart();
     const int part = static_cast<int>(path.NextPathIndex(TRUE));
     SetActivePart(part);
     if (IsChildPart(part)) {
@@ -90,12 +110,19 @@ void KxH411::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& pat
     const TableTransform table = TransformOf(*this);
     KxPoint3D position;
     other.GetWorldPosition(position);
-    other.SetPosition(InTableFrame(table.rotation, position.Minus(table.origin), 1.0));
+    const KxPoint3D onTable = InTableFrame(table.rotation, position.Minus(table.origin), 1.0);
+    const float angle = other.GetAngle();
+    const bool onGrid = kxbench::HasFootprint(FootprintOf(other));
+    if (onGrid && FindOverlap(other, onTable, kxbench::SnappedAngle(angle)).GetUnknown()) {
+        SetActivePart(dragged);
+        TellNoRoom();
+        result = kxConnectionNotValid;
+        return;
+    }
+    other.SetPosition(onTable);
     KxPoint3D direction;
     other.GetWorldDirection(direction);
     other.SetDirection(InTableFrame(table.rotation, direction, 0.0));
-    const float angle = other.GetAngle();
-    const bool onGrid = kxbench::HasFootprint(FootprintOf(other));
     other.SetRotationOffset(onGrid ? kxbench::SnappedAngle(angle) - angle : 0.0);
     int type = kxNoTerminalType;
     other.GetActiveTerminalType(type);
@@ -133,6 +160,27 @@ void KxH411::Rotate(float degrees) {
         kxbench::PlaceInTableFrame(position, kxbench::TurnedFootprint(footprint, snapped));
     component.SetRotationOffset(snapped - angle);
     component.SetPosition(placed);
+}
+
+KxCOMObject KxH411::FindOverlap(KxCOMObject& component, const KxPoint3D& position, float quarterTurn) {
+    const RECT footprint = FootprintOf(component);
+    if (!kxbench::HasFootprint(footprint)) return KxCOMObject();
+    const kxbench::Area area =
+        kxbench::CoveredArea(position, kxbench::TurnedFootprint(footprint, quarterTurn));
+    KxListLock lock(m_children);
+    for (int i = 0; i < GetChildCount(); ++i) {
+        KxCOMObject child;
+        m_children.GetAt(child, i);
+        if (child == component || !StandsOnTop(child)) continue;
+        const RECT its = FootprintOf(child);
+        if (!kxbench::HasFootprint(its)) continue;
+        KxPoint3D at;
+        child.GetPosition(at);
+        const float turn = kxbench::SnappedAngle(child.GetAngle());
+        if (kxbench::AreasOverlap(area, kxbench::CoveredArea(at, kxbench::TurnedFootprint(its, turn))))
+            return child;
+    }
+    return KxCOMObject();
 }
 
 // Asked for by a component that links its virtual mounting terminal: the children under its

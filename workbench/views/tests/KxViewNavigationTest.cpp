@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -190,6 +193,165 @@ struct Pinhole {
                      static_cast<LONG>(150 - (world.z - eye.z) / depth * f)};
     }
 };
+
+// A window of width by height pixels through any camera, as the view projects (the vertical field of
+// view narrowed by the zoom, the world's z up): the exact window point, y downwards, and the world
+// point that shows at a window point at some depth along the view.
+struct Lens {
+    const KxCamera* camera;
+    double width = 400.0;
+    double height = 300.0;
+
+    struct Frame {
+        KxPoint3D forward, right, up;
+        double focal;
+    };
+    Frame Axes() const {
+        const KxPoint3D forward = camera->GetTarget().Minus(camera->GetEye()).Normalized();
+        const KxPoint3D right = KxPoint3D(forward.y, -forward.x, 0.0, 0.0).Normalized();
+        const KxPoint3D up(right.y * forward.z - right.z * forward.y,
+                           right.z * forward.x - right.x * forward.z,
+                           right.x * forward.y - right.y * forward.x, 0.0);
+        const double focal =
+            height / 2.0 / std::tan(camera->GetFieldOfView() * M_PI / 360.0) * camera->GetZoom();
+        return {forward, right, up, focal};
+    }
+    static double Dot(const KxPoint3D& a, const KxPoint3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    // x and y of the window point.
+    std::pair<double, double> Exact(const KxPoint3D& world) const {
+        const Frame f = Axes();
+        const KxPoint3D d = world.Minus(camera->GetEye());
+        const double depth = Dot(d, f.forward);
+        return {width / 2.0 + Dot(d, f.right) / depth * f.focal,
+                height / 2.0 - Dot(d, f.up) / depth * f.focal};
+    }
+    POINT operator()(const KxPoint3D& world) const {
+        const auto [x, y] = Exact(world);
+        return POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+    }
+    KxPoint3D At(double x, double y, double depth) const {
+        const Frame f = Axes();
+        const double across = (x - width / 2.0) / f.focal * depth,
+                     upwards = (height / 2.0 - y) / f.focal * depth;
+        return camera->GetEye()
+            .Plus(f.forward.Scaled(depth))
+            .Plus(f.right.Scaled(across))
+            .Plus(f.up.Scaled(upwards));
+    }
+};
+
+// A pan at the scale of the pressed point keeps that point under the mouse, near or far, from any
+// side and at any zoom; with Shift it slides a fifth as far.
+TEST(KxViewNavigation, PanAtThePressedPointsScaleKeepsItUnderTheMouse) {
+    struct Case {
+        double azimuth, elevation, zoom, depth;
+        POINT press, point;
+    };
+    const Case cases[] = {
+        {0.0, 0.0, 1.0, 1000.0, {200, 150}, {360, 150}},  {0.0, 35.0, 4.0, 300.0, {120, 200}, {280, 90}},
+        {60.0, 50.0, 12.0, 150.0, {300, 40}, {140, 260}}, {-120.0, 20.0, 1.0, 6000.0, {10, 10}, {390, 290}},
+        {200.0, 80.0, 2.5, 40.0, {200, 150}, {201, 149}},
+    };
+    for (const Case& c : cases) {
+        KxCamera camera = CameraAt(c.azimuth, c.elevation);
+        camera.SetZoom(c.zoom);
+        const Lens lens{&camera};
+        const KxPoint3D pressed = lens.At(c.press.x, c.press.y, c.depth);
+        const double scale = KxViewNavigation::UnitsPerPixel(camera, pressed, 300);
+        // The drag in two steps, each measured from the one before.
+        const POINT half{(c.press.x + c.point.x) / 2, (c.press.y + c.point.y) / 2};
+        KxViewNavigation::Pan(camera, c.press, half, false, scale);
+        KxViewNavigation::Pan(camera, half, c.point, false, scale);
+        const auto [x, y] = lens.Exact(pressed);
+        EXPECT_NEAR(x, c.point.x, 1e-6) << "depth " << c.depth << " zoom " << c.zoom;
+        EXPECT_NEAR(y, c.point.y, 1e-6) << "depth " << c.depth << " zoom " << c.zoom;
+        EXPECT_NEAR(camera.GetDistance(), 1000.0, 1e-6);
+
+        KxCamera fine = CameraAt(c.azimuth, c.elevation);
+        fine.SetZoom(c.zoom);
+        const KxPoint3D target = fine.GetTarget();
+        KxViewNavigation::Pan(fine, c.press, c.point, true, scale);
+        KxCamera coarse = CameraAt(c.azimuth, c.elevation);
+        KxViewNavigation::Pan(coarse, c.press, c.point, false, scale);
+        const KxPoint3D fineStep = fine.GetTarget().Minus(target),
+                        coarseStep = coarse.GetTarget().Minus(target);
+        ExpectPoint(fineStep.Scaled(5.0), coarseStep.x, coarseStep.y, coarseStep.z);
+    }
+}
+
+// The lens zooms about the pointer: the point under it stays there wherever the pointer is; at the
+// window's centre, or when the zoom cannot change, the camera does not move. The eye's step with
+// Ctrl still goes straight towards the target.
+TEST(KxViewNavigation, WheelZoomsAboutThePointUnderThePointer) {
+    struct Case {
+        POINT pointer;
+        double depth, zoom;
+        short delta;
+        bool shift;
+    };
+    const Case cases[] = {
+        {{10, 20}, 800.0, 1.0, 120, false},   {{390, 280}, 2500.0, 3.0, 360, false},
+        {{300, 60}, 120.0, 6.0, -120, true},  {{50, 250}, 900.0, 2.0, -600, false},
+        {{200, 150}, 900.0, 1.0, 240, false}, {{60, 40}, 900.0, 1.0, -120, false},
+    };
+    for (const Case& c : cases) {
+        KxCamera camera = CameraAt(25.0, 40.0);
+        camera.SetZoom(c.zoom);
+        const Lens lens{&camera};
+        const KxPoint3D under = lens.At(c.pointer.x, c.pointer.y, c.depth);
+        const KxPoint3D target = camera.GetTarget();
+        const double before = camera.GetZoom();
+        KxViewNavigation::WheelAt(camera, false, c.shift, c.delta, c.pointer, under, 400, 300);
+        KxCamera lensOnly = CameraAt(25.0, 40.0);
+        lensOnly.SetZoom(c.zoom);
+        KxViewNavigation::Wheel(lensOnly, false, c.shift, c.delta);
+        EXPECT_NEAR(camera.GetZoom(), lensOnly.GetZoom(), kTolerance);
+        const auto [x, y] = lens.Exact(under);
+        EXPECT_NEAR(x, c.pointer.x, 1e-6) << c.pointer.x << "," << c.pointer.y << " delta " << c.delta;
+        EXPECT_NEAR(y, c.pointer.y, 1e-6) << c.pointer.x << "," << c.pointer.y << " delta " << c.delta;
+        if (camera.GetZoom() == before || (c.pointer.x == 200 && c.pointer.y == 150))
+            ExpectPoint(camera.GetTarget(), target.x, target.y, target.z);
+    }
+    KxCamera camera = CameraAt(25.0, 40.0);
+    const KxPoint3D target = camera.GetTarget();
+    EXPECT_EQ(KxViewNavigation::WheelAt(camera, true, false, 120, POINT{10, 20}, target, 400, 300), 195);
+    EXPECT_NEAR(camera.GetDistance(), 880.0, 1e-6);
+    ExpectPoint(camera.GetTarget(), target.x, target.y, target.z);
+}
+
+// A band of any shape ends wholly in the window, its longer side (for the window's shape) reaching
+// across it.
+TEST(KxViewNavigation, ZoomToRegionShowsTheWholeBand) {
+    const RECT bands[] = {{20, 130, 380, 170}, {190, 10, 215, 290}, {0, 0, 400, 300}, {300, 200, 340, 230}};
+    for (const RECT& band : bands) {
+        KxCamera camera = CameraAt(30.0, 45.0);
+        const Lens lens{&camera};
+        const double depth = 1000.0;
+        const KxPoint3D centre = lens.At((band.left + band.right) / 2, (band.top + band.bottom) / 2, depth);
+        std::vector<KxPoint3D> corners;
+        for (const LONG x : {band.left, band.right})
+            for (const LONG y : {band.top, band.bottom})
+                corners.push_back(lens.At(x, y, depth));
+        ASSERT_EQ(KxViewNavigation::ZoomToRegion(camera, band, centre, 400, 300, lens), 1);
+        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+        for (const KxPoint3D& corner : corners) {
+            const auto [x, y] = lens.Exact(corner);
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        SCOPED_TRACE(testing::Message() << "band " << band.left << "," << band.top << " to " << band.right
+                                        << "," << band.bottom);
+        // The centring ends within a pixel, which the zoom then spreads.
+        const double slack =
+            1.0 + std::min(400.0 / (band.right - band.left), 300.0 / (band.bottom - band.top));
+        EXPECT_GE(left, -slack);
+        EXPECT_LE(right, 400.0 + slack);
+        EXPECT_GE(top, -slack);
+        EXPECT_LE(bottom, 300.0 + slack);
+        EXPECT_TRUE(right - left > 400.0 - 2.0 || bottom - top > 300.0 - 2.0)
+            << "the band was not zoomed to the window";
+    }
+}
 
 TEST(KxViewNavigation, ZoomToRegionCentresTheRegionAndZoomsByTheAreaRatio) {
     KxCamera camera = CameraAt(0.0, 0.0);

@@ -36,8 +36,8 @@ TEST_F(QuorViewNavigation, ModeDragsMoveTheCameraStepByStep) {
     const Case cases[] = {
         {kModeCamera, &KxViewNavigation::Orbit, {}, 159},
         {kModeCamera, &KxViewNavigation::Orbit, Qt::ShiftModifier, 159},
-        {kModePan, &KxViewNavigation::Pan, {}, -1},
-        {kModePan, &KxViewNavigation::Pan, Qt::ShiftModifier, -1},
+        {kModePan, nullptr, {}, -1},
+        {kModePan, nullptr, Qt::ShiftModifier, -1},
         {kModeZoom, &KxViewNavigation::ZoomLens, {}, 153},
         {kModeZoom, &KxViewNavigation::ZoomLens, Qt::ShiftModifier, 153},
         {kModeMove,
@@ -54,8 +54,15 @@ TEST_F(QuorViewNavigation, ModeDragsMoveTheCameraStepByStep) {
         Camera().SetZoom(3.0);
         KxCamera expected = Camera();
         const bool fine = c.modifiers & Qt::ShiftModifier;
-        for (size_t i = 1; i < std::size(path); ++i)
-            c.step(expected, path[i - 1], path[i], fine);
+        // A pan slides the camera at the scale of the point pressed, so that it follows the mouse.
+        const double scale =
+            KxViewNavigation::UnitsPerPixel(Camera(), m_view->PointUnder(path[0]), kViewHeight);
+        for (size_t i = 1; i < std::size(path); ++i) {
+            if (c.mode == kModePan)
+                KxViewNavigation::Pan(expected, path[i - 1], path[i], fine, scale);
+            else
+                c.step(expected, path[i - 1], path[i], fine);
+        }
         m_mode = c.mode;
 
         Press(*m_view, QPoint(path[0].x, path[0].y));
@@ -136,7 +143,9 @@ TEST_F(QuorViewNavigation, CtrlPressesSwitchToCameraOrPanUntilTheRelease) {
     EXPECT_EQ(m_mode, kModeZoom);
     ExpectSameCamera(Camera(), expected);
 
-    KxViewNavigation::Pan(expected, POINT{100, 100}, POINT{130, 90}, false);
+    KxViewNavigation::Pan(
+        expected, POINT{100, 100}, POINT{130, 90}, false,
+        KxViewNavigation::UnitsPerPixel(Camera(), m_view->PointUnder(POINT{100, 100}), kViewHeight));
     Press(*m_view, QPoint(100, 100), Qt::RightButton, Qt::ControlModifier);
     EXPECT_EQ(m_mode, kModePan);
     Move(*m_view, QPoint(130, 90), Qt::RightButton);

@@ -283,6 +283,54 @@ TEST_F(BenchPlacement, MovingAComponentAcrossTheTopKeepsItOneChild) {
     ExpectNear(piece.model->GetPosition(), AtGrid(7 * 50.0 + 63.0, 5 * 50.0 + 60.0));
 }
 
+// A drop that would set a component on another one's footprint is refused, and the component is not
+// taken on; beside it, where the footprints do not meet, or turned so that they do not, it is. A
+// component without a footprint takes no room.
+TEST_F(BenchPlacement, ADropOnAnotherComponentsFootprintIsRefused) {
+    PutTable(0.0f);
+    auto standing = NewPiece();
+    ASSERT_EQ(Drop(standing, ToWorld(AtGrid(100.0, 100.0))), "\x04");
+    // It covers 50 to 170 in x and y: columns 1 and row 1, 120 mm square.
+    ExpectNear(standing.model->GetPosition(), AtGrid(50.0 + 63.0, 50.0 + 60.0));
+    struct Case {
+        RECT footprint;
+        float angle;
+        double x, y;
+        bool refused;
+    };
+    const Case cases[] = {
+        {kGaugeFootprint, 0.0f, 100.0, 100.0, true},            // on it
+        {kGaugeFootprint, 0.0f, 200.0, 100.0, true},            // one column too near: 20 mm over
+        {kGaugeFootprint, 0.0f, 100.0, 210.0, true},            // one row too near
+        {RECT{-20, 20, 20, -20}, 0.0f, 195.0, 195.0, true},     // a small one on its corner
+        {kGaugeFootprint, 0.0f, 250.0, 100.0, false},           // beside it
+        {kGaugeFootprint, 0.0f, 100.0, 250.0, false},           // behind it
+        {RECT{-20, 110, 20, -110}, 90.0f, 100.0, 380.0, false}, // long, turned across further back
+        {RECT{-20, 110, 20, -110}, 0.0f, 100.0, 250.0, true},   // long, along into it
+        {RECT{0, 0, 0, 0}, 0.0f, 100.0, 100.0, false},          // no footprint
+    };
+    // The pieces taken on stay the table's children to the end.
+    std::deque<InProcess<Piece>> pieces;
+    int children = 1;
+    for (const Case& c : cases) {
+        InProcess<Piece>& piece = pieces.emplace_back(NewPiece(c.footprint, c.angle));
+        const std::string answer = Drop(piece, ToWorld(AtGrid(c.x, c.y)));
+        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y << " turned " << c.angle);
+        KxCOMObject parent;
+        piece.component.GetParent(parent);
+        if (c.refused) {
+            EXPECT_EQ(answer, kxConnectionNotValid);
+            EXPECT_FALSE(parent.GetUnknown()) << "taken on although refused";
+            EXPECT_FALSE(Child(children).GetUnknown());
+            continue;
+        }
+        EXPECT_EQ(answer, "\x04");
+        EXPECT_EQ(parent, m_table.component);
+        EXPECT_EQ(Child(children++), piece.component);
+    }
+    EXPECT_EQ(Child(0), standing.component);
+}
+
 // A pick of a child (a part number in the path) is the child's to answer, with the rest of the path.
 TEST_F(BenchPlacement, APickOfAChildIsHandedToTheChild) {
     PutTable(0.0f);

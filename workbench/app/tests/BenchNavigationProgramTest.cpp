@@ -1,0 +1,320 @@
+// Getting about the bench and setting equipment on it as a first user does, on the running program:
+// a pan that keeps the grabbed point under the pointer, Zoom Region that shows the whole band drawn,
+// the wheel zooming about the pointer, equipment moved by dragging it in Select mode while Move mode
+// moves the camera, a drop on another equipment's place refused with a message, and a click on a
+// switch in a close-up window that is not the active one.
+#include "workbench/app/tests/BenchProgramFixture.h"
+
+#include "modules/electrical/tests/DeviceParts.h"
+#include "modules/testsupport/CircuitTestSupport.h"
+#include "workbench/QuorIds.h"
+#include "workbench/app/tests/XWindowSupport.h"
+#include "workbench/document/QuorDoc.h"
+#include "workbench/frames/KxMainFrame.h"
+#include "workbench/views/KxCamera.h"
+#include "workbench/views/KxSelection.h"
+#include "workbench/views/QuorView.h"
+#include "workbench/views/QuorViewDlg.h"
+
+#include <QCursor>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace benchtest {
+namespace {
+
+constexpr UINT kSupplyCommand = 40020;
+// The gauge and the supply at the front of the top, the camera's spot in front of them.
+constexpr double kRowY = 5900.0;
+constexpr double kGaugeX = 300.0;
+const KxPoint3D kSpot(300.0, 5950.0, 0.0, 1.0);
+// A free part of the top, behind and right of the gauge.
+const KxPoint3D kFreeSpot(600.0, 6100.0, 0.0, 1.0);
+
+class BenchNavigation : public BenchProgram {
+protected:
+    BenchNavigation() : BenchProgram({"KxH411.so", "KxH453.so", "KxH459.so"}) {}
+
+    void SetUpBench() {
+        LookAtFront(kOverview, kOverviewDistance);
+        m_table = PlaceTable(kTableSpot);
+        m_gauge = PlaceOnTable(kGaugeCommand, m_table, kGaugeX, kRowY);
+        ASSERT_TRUE(m_table.GetUnknown() && m_gauge.GetUnknown());
+    }
+
+    KxCamera& Camera() const { return View().GetCamera(); }
+    // The world point the view finds under a window point: the surface picked there, else the floor.
+    KxPoint3D Under(QPoint at) const {
+        KxPoint3D out;
+        View().GetDragPoint(out, POINT{at.x(), at.y()}, 0.0);
+        return out;
+    }
+    static KxPoint3D Position(const KxCOMObject& component) {
+        KxCOMObject asked = component;
+        KxPoint3D position;
+        asked.GetWorldPosition(position);
+        return position;
+    }
+    // The supply's switch as its state record holds it, after the supply's and the switch's versions.
+    static int32_t SwitchState(const KxCOMObject& supply) {
+        KxCOMObject asked = supply;
+        return circuittest::RecordValue(asked, 1);
+    }
+    // The part of the top a component covers, in the world: its footprint about its position,
+    // for components standing square on an unturned table.
+    static QRectF Covered(const KxCOMObject& component) {
+        KxCOMObject asked = component;
+        RECT4 footprint{0, 0, 0, 0};
+        asked.GetFootprint(footprint);
+        const KxPoint3D at = Position(component);
+        const int turns = static_cast<int>(std::lround(asked.GetDisplayAngle() / 90.0)) & 3;
+        double left = footprint.left, right = footprint.right, bottom = footprint.bottom, top = footprint.top;
+        for (int i = 0; i < turns; ++i) {
+            const double l = -top, r = -bottom, b = left, t = right;
+            left = l, right = r, bottom = b, top = t;
+        }
+        return QRectF(QPointF(at.x + left, at.y + bottom), QPointF(at.x + right, at.y + top));
+    }
+    static bool Overlap(const QRectF& a, const QRectF& b) {
+        return a.left() < b.right() - 0.5 && b.left() < a.right() - 0.5 && a.top() < b.bottom() - 0.5 &&
+               b.top() < a.bottom() - 0.5;
+    }
+
+    KxCOMObject m_table;
+    KxCOMObject m_gauge;
+};
+
+// Zoomed in over the top, as when a jack is to be reached, and from across the room: a 160-pixel drag
+// in Pan mode takes the point pressed along with the pointer, and no further.
+TEST_F(BenchNavigation, APanKeepsThePointPressedUnderThePointerNearOrFar) {
+    SetUpBench();
+    const double top = TableTop(m_table);
+    struct Case {
+        double distance, zoom;
+    };
+    const Case cases[] = {{260.0, 3.0}, {2600.0, 1.0}};
+    ASSERT_TRUE(ChooseFromMenuBar(ID_PAN));
+    for (const Case& c : cases) {
+        const KxPoint3D target(kFreeSpot.x, kFreeSpot.y, top, 1.0);
+        Look(KxPoint3D(target.x + 0.2 * c.distance, target.y - 0.6 * c.distance, top + 0.8 * c.distance, 1.0),
+             target, c.zoom);
+        const QPoint from = Project(target);
+        KxSelection hit;
+        ASSERT_TRUE(View().Pick(POINT{from.x(), from.y()}, hit) && hit.component == m_table)
+            << "the top is not under the press";
+        const KxPoint3D pressed = hit.hitPoint;
+        const QPoint to = from + QPoint(160, -20);
+        Drag(from, to);
+        const QPoint now = Project(pressed);
+        SCOPED_TRACE(testing::Message() << "distance " << c.distance << " zoom " << c.zoom);
+        EXPECT_LE((now - to).manhattanLength(), 3)
+            << "the point pressed shows at (" << now.x() << ", " << now.y() << ")";
+        EXPECT_NEAR(Under(to).x, pressed.x, 0.02 * c.distance / c.zoom);
+        EXPECT_NEAR(Under(to).y, pressed.y, 0.02 * c.distance / c.zoom);
+    }
+    Shoot("navigation-pan");
+}
+
+// A band much wider than high, drawn in Zoom Region mode, ends wholly in the view and as wide as it.
+TEST_F(BenchNavigation, ZoomRegionShowsTheWholeBandDrawn) {
+    SetUpBench();
+    ASSERT_TRUE(ChooseFromMenuBar(ID_ZOOM_REGION));
+    const QSize client = ViewWidget().size();
+    const QRect band(QPoint(client.width() / 6, client.height() / 2 - 40),
+                     QPoint(client.width() * 5 / 6, client.height() / 2 + 40));
+    const KxPoint3D centre = Under(band.center());
+    std::vector<KxPoint3D> corners;
+    for (const QPoint corner : {band.topLeft(), band.topRight(), band.bottomLeft(), band.bottomRight()})
+        corners.push_back(Under(corner));
+    const double zoom = Camera().GetZoom();
+    Drag(band.topLeft(), band.bottomRight());
+    EXPECT_NEAR(Camera().GetZoom() / zoom,
+                std::min(double(client.width()) / band.width(), double(client.height()) / band.height()),
+                0.02);
+    const QRect view(QPoint(-4, -4), client + QSize(8, 8));
+    EXPECT_LE((Project(centre) - QPoint(client.width() / 2, client.height() / 2)).manhattanLength(), 4);
+    for (const KxPoint3D& corner : corners) {
+        const QPoint shown = Project(corner);
+        EXPECT_TRUE(view.contains(shown))
+            << "a corner of the band shows at (" << shown.x() << ", " << shown.y() << "), out of the view";
+    }
+    Shoot("navigation-zoom-region");
+}
+
+// The wheel rolled forward over a point off the view's centre magnifies the view about that point:
+// what was under the pointer stays under it, wherever the pointer is.
+TEST_F(BenchNavigation, TheWheelZoomsAboutThePointUnderThePointer) {
+    SetUpBench();
+    const QSize client = ViewWidget().size();
+    for (const QPoint at :
+         {Project(Position(m_gauge)) + QPoint(-30, 0), QPoint(client.width() / 5, client.height() * 3 / 4),
+          QPoint(client.width() * 4 / 5, client.height() / 5)}) {
+        const KxPoint3D under = Under(at);
+        PointerTo(ViewWidget(), at);
+        const double zoom = Camera().GetZoom();
+        apptest::Output("xdotool click 4");
+        ASSERT_TRUE(WaitFor([&] { return Camera().GetZoom() > zoom; }, 10000)) << "the wheel did not zoom";
+        const QPoint now = Project(under);
+        EXPECT_LE((now - at).manhattanLength(), 3) << "the point under (" << at.x() << ", " << at.y()
+                                                   << ") moved to (" << now.x() << ", " << now.y() << ")";
+    }
+}
+
+// Equipment moves by a drag on its body in Select mode; in Move mode the same drag moves the camera
+// nearer and leaves the equipment where it stands.
+TEST_F(BenchNavigation, EquipmentMovesBySelectDragsWhileMoveModeMovesTheCamera) {
+    SetUpBench();
+    const KxCOMObject supply = PlaceOnTable(kSupplyCommand, m_table, kGaugeX + 250.0, kRowY + 100.0);
+    ASSERT_TRUE(supply.GetUnknown());
+    const double top = TableTop(m_table);
+    Look(KxPoint3D(kSpot.x + 150.0, kSpot.y - 700.0, top + 900.0, 1.0),
+         KxPoint3D(kSpot.x + 100.0, kSpot.y, top, 1.0), 1.0);
+    for (const KxCOMObject& moved : {m_gauge, supply}) {
+        const KxPoint3D before = Position(moved);
+        const auto body = FindNear(moved, {}, Project(before.Plus(KxPoint3D(0.0, 0.0, 20.0, 0.0))), 30);
+        ASSERT_TRUE(body) << "the body does not show";
+        ASSERT_TRUE(ChooseFromMenuBar(ID_MOVE));
+        const double distance = Camera().GetDistance();
+        Drag(*body, *body + QPoint(0, -40));
+        EXPECT_LT(Camera().GetDistance(), distance) << "Move mode brings the camera nearer";
+        EXPECT_NEAR(Position(moved).x, before.x, 1e-6);
+        EXPECT_NEAR(Position(moved).y, before.y, 1e-6);
+        Camera().SetDistance(distance);
+        ViewWidget().repaint();
+
+        ASSERT_TRUE(ChooseFromMenuBar(ID_SELECT));
+        const QPoint to = Project(before.Plus(KxPoint3D(0.0, -150.0, 20.0, 0.0)));
+        Drag(*body, to);
+        EXPECT_EQ(Document().GetOperationFlags(), 0);
+        EXPECT_NEAR(Position(moved).y, before.y - 150.0, 30.0) << "the drag moved it forward";
+        KxCOMObject parent;
+        KxCOMObject(moved).GetParent(parent);
+        EXPECT_EQ(parent, m_table) << "it still stands on the table";
+    }
+    EXPECT_FALSE(Overlap(Covered(m_gauge), Covered(supply)));
+}
+
+// The supply dropped where its footprint would cover the gauge's is refused with a message, and keeps
+// following the mouse; dropped beside the gauge, it stands there without overlapping it. Dragged onto
+// the gauge later, it goes back where it stood.
+TEST_F(BenchNavigation, ADropOnAnotherEquipmentsPlaceIsRefusedWithAMessage) {
+    SetUpBench();
+    const double top = TableTop(m_table);
+    const size_t before = Document().GetComponents().size();
+    ASSERT_TRUE(ChooseFromMenuBar(kSupplyCommand));
+    ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing);
+    const KxCOMObject supply = Document().GetComponents().back();
+    // Right of the gauge on the top, near enough for the supply's footprint to cover the gauge's.
+    const QPoint onGauge = Project(KxPoint3D(kGaugeX + 100.0, kRowY, top, 1.0));
+    std::string told;
+    WhenModal([&](QWidget& modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
+        QTest::keyClick(&modal, Qt::Key_Return);
+    });
+    Glide(onGauge + QPoint(40, 30), onGauge);
+    Click(onGauge);
+    ASSERT_TRUE(WaitFor([&] { return !told.empty(); }, 10000)) << "no message told why";
+    EXPECT_NE(told.find("no room"), std::string::npos) << told;
+    EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing) << "the supply no longer follows the mouse";
+    EXPECT_EQ(Document().GetSelection(), supply);
+
+    const QPoint beside = Project(KxPoint3D(kGaugeX + 200.0, kRowY, top, 1.0));
+    Glide(onGauge, beside);
+    Click(beside);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    EXPECT_EQ(Document().GetComponents().size(), before);
+    KxCOMObject parent;
+    KxCOMObject(supply).GetParent(parent);
+    ASSERT_EQ(parent, m_table) << "it stands on the table";
+    EXPECT_FALSE(Overlap(Covered(m_gauge), Covered(supply)));
+    Shoot("navigation-beside");
+
+    // Dragged back onto the gauge: refused, and it stands where it stood.
+    const KxPoint3D stood = Position(supply);
+    const auto body = FindNear(supply, {}, Project(stood.Plus(KxPoint3D(0.0, 0.0, 20.0, 0.0))), 30);
+    ASSERT_TRUE(body) << "the supply's body does not show";
+    told.clear();
+    WhenModal([&](QWidget& modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
+        QTest::keyClick(&modal, Qt::Key_Return);
+    });
+    Drag(*body, onGauge);
+    ASSERT_TRUE(WaitFor([&] { return !told.empty(); }, 10000)) << "no message told why";
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    EXPECT_NEAR(Position(supply).x, stood.x, 1e-6);
+    EXPECT_NEAR(Position(supply).y, stood.y, 1e-6);
+    EXPECT_FALSE(Overlap(Covered(m_gauge), Covered(supply)));
+}
+
+// With the bench's window active, one click on the supply's switch in its close-up window turns the
+// supply on: the click that activates the close-up works the switch too.
+TEST_F(BenchNavigation, AClickInACloseUpThatIsNotActiveWorksTheSwitch) {
+    SetUpBench();
+    const KxCOMObject supply = PlaceOnTable(kSupplyCommand, m_table, kGaugeX + 250.0, kRowY);
+    ASSERT_TRUE(supply.GetUnknown());
+    QuorView& bench = View();
+    const KxPoint3D base = Position(supply);
+    const auto body = FindNear(supply, {}, Project(base.Plus(KxPoint3D(0.0, -60.0, 30.0, 0.0))), 40);
+    ASSERT_TRUE(body) << "the supply's body does not show";
+    ASSERT_TRUE(ChooseFromContextMenu(*body, ID_COMPONENT_CLOSE_UP));
+    QuorView& closeUp = View();
+    ASSERT_NE(&closeUp, &bench) << "no close-up window became active";
+    // The two windows side by side, the bench's made the active one again, as a click on it does.
+    QMdiArea* area = Frame().GetMdiArea();
+    QMdiSubWindow* benchFrame = nullptr;
+    QMdiSubWindow* closeUpFrame = nullptr;
+    for (QMdiSubWindow* window : area->subWindowList()) {
+        if (window->isAncestorOf(&bench)) benchFrame = window;
+        if (window->isAncestorOf(&closeUp)) closeUpFrame = window;
+    }
+    ASSERT_TRUE(benchFrame && closeUpFrame);
+    const QSize space = area->viewport()->size();
+    benchFrame->showNormal();
+    benchFrame->setGeometry(0, 0, space.width() / 2, space.height());
+    closeUpFrame->showNormal();
+    closeUpFrame->setGeometry(space.width() / 2, 0, space.width() / 2, space.height() * 2 / 3);
+    closeUp.repaint();
+    const auto rocker = PartNear(supply, electrical::kPowerSwitch, kSupplySwitchTop);
+    ASSERT_TRUE(rocker) << "the switch does not show in the close-up";
+    const QPoint onSwitch = closeUp.mapToGlobal(*rocker);
+    // One click through the X server, as the user's mouse makes it, on the switch of the close-up
+    // that is not the active window: the close-up becomes the active one and the switch turns over.
+    const auto clickSwitch = [&](const char* what) {
+        const int32_t before = SwitchState(supply);
+        PointerTo(closeUp, *rocker);
+        ASSERT_EQ(QCursor::pos(), onSwitch);
+        apptest::Output("xdotool click 1");
+        EXPECT_TRUE(WaitFor([&] { return SwitchState(supply) != before; }, 5000))
+            << "the click only activated the close-up (" << what << ")";
+        EXPECT_TRUE(WaitFor([&] { return &View() == &closeUp && closeUp.hasFocus(); }, 5000))
+            << "the close-up did not become active (" << what << ")";
+    };
+
+    // The bench's window the active one of the main window, as a click on it makes it.
+    area->setActiveSubWindow(benchFrame);
+    bench.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return &View() == &bench && bench.hasFocus(); }, 5000));
+    clickSwitch("the bench's window active");
+
+    // The gauge's meter window the active window of the program.
+    area->setActiveSubWindow(benchFrame);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return &View() == &bench; }, 5000));
+    bench.repaint();
+    const auto gauge =
+        FindNear(m_gauge, {}, Project(Position(m_gauge).Plus(KxPoint3D(0.0, 0.0, 30.0, 0.0))), 40);
+    ASSERT_TRUE(gauge) << "the gauge does not show";
+    QuorViewDlg* meter = OpenMeterView(*gauge, m_gauge);
+    ASSERT_NE(meter, nullptr) << "no meter window came";
+    ASSERT_TRUE(Activate(*meter->window()));
+    ASSERT_FALSE(closeUp.hasFocus());
+    clickSwitch("a meter window active");
+    Shoot("navigation-close-up");
+}
+
+} // namespace
+} // namespace benchtest
