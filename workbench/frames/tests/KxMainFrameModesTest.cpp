@@ -58,6 +58,12 @@ TEST_F(FrameTest, WithoutDocumentOnlyNewAndOpenAreEnabledAndModesAreDisabled) {
     EXPECT_FALSE(StateOf(40123).m_enabled);
     EXPECT_FALSE(StateOf(1113).m_enabled);
     EXPECT_TRUE(StateOf(43001).m_enabled);
+    // Undo and Redo.
+    for (UINT id : {57643u, 57644u}) {
+        const KxCmdUI ui = StateOf(id);
+        EXPECT_TRUE(ui.m_handled) << id;
+        EXPECT_FALSE(ui.m_enabled) << id;
+    }
 }
 
 TEST_F(FrameTest, EachModeCommandSwitchesTheModeAndMovesTheCheckMark) {
