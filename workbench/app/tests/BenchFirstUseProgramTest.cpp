@@ -18,10 +18,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -427,6 +429,25 @@ TEST_F(BenchFirstUse, RotateIsAModeInWhichADragRoundTheEquipmentTurnsIt) {
     const double turn = std::remainder(double(turned.GetAngle()) - before, 360.0);
     EXPECT_NEAR(std::abs(turn), 90.0, 10.0) << "turned " << turn << " degrees";
     EXPECT_EQ(Frame().GetMode(), KX_MODE_SELECT) << "the release brings the mouse back to Select";
+}
+
+// With equipment on the bench, the status bar's prompts stand beside the mains pane, whose text still
+// shows whole.
+TEST_F(BenchFirstUse, TheStatusBarShowsTheWholeMainsNetworkBesideThePrompts) {
+    const KxCOMObject gauge = OnTable(kGaugeCommand, kGaugeSpot);
+    ASSERT_TRUE(gauge.GetUnknown());
+    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugeOut) + QPoint(0, 12), 12);
+    ASSERT_TRUE(body) << "the gauge's block does not show";
+    Click(*body);
+    Move(*body);
+    QTest::qWait(kRestMs);
+    const QLabel& pane = *Frame().GetStatusPane();
+    EXPECT_EQ(pane.text(), " AC Network : 120V - 60Hz");
+    const int needed = pane.fontMetrics().horizontalAdvance(pane.text());
+    EXPECT_GE(pane.contentsRect().width(), needed)
+        << "beside \"" << Frame().statusBar()->currentMessage().toStdString() << "\"";
+    const QRect shown = pane.visibleRegion().boundingRect();
+    EXPECT_GE(shown.width(), needed) << "the pane is partly covered";
 }
 
 // Undo and Redo belong to a bench: once the last one is closed, the toolbar's buttons and the Edit

@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolTip>
@@ -237,7 +239,23 @@ TEST_F(FrameTest, ToolBarButtonsShowTheirToolTipUnlessSwitchedOff) {
 
 TEST_F(FrameTest, StatusPaneShowsTheMainsNetwork) {
     frame->UpdateStatusPanes();
-    EXPECT_EQ(frame->GetStatusPane()->text().toStdString(), " AC Network : 220V - 50Hz");
+    QLabel* pane = frame->GetStatusPane();
+    EXPECT_EQ(pane->text().toStdString(), " AC Network : 220V - 50Hz");
+
+    // In a font that needs more than the pane's designed width, a narrow window with a long prompt
+    // beside the pane still leaves its whole text in view.
+    QFont font = pane->font();
+    font.setPixelSize(24);
+    pane->setFont(font);
+    frame->UpdateStatusPanes();
+    frame->show();
+    frame->resize(200, 300);
+    frame->statusBar()->showMessage(QString(200, 'x'));
+    QCoreApplication::processEvents();
+    frame->statusBar()->layout()->activate();
+    const int needed = pane->fontMetrics().horizontalAdvance(pane->text());
+    ASSERT_GT(needed, 140);
+    EXPECT_GE(pane->contentsRect().width(), needed);
 }
 
 TEST_F(FrameTest, UnitsLanguageAndToolTipsReachTheActiveDocumentAndItsViews) {
