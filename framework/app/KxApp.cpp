@@ -1,12 +1,12 @@
 #include "framework/app/KxApp.h"
 
 #include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxHelpWindow.h"
 #include "framework/app/KxRegKey.h"
 #include "platform/com.h"
 #include "platform/modulestate.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -74,6 +74,7 @@ BOOL KxApp::InitInstance() {
     if (m_cmdInfo.m_nRegisterMode == 0 && !pf::InRegistrationMode())
         m_pLanguage = std::make_unique<KxLanguage>(folder + m_moduleName);
     m_moduleFolder = folder;
+    KxRegisterHelpWindow();
     return TRUE;
 }
 
@@ -101,16 +102,10 @@ void KxApp::WinHelp(DWORD_PTR data, UINT command) {
         names = cut == std::string::npos ? std::string() : names.substr(cut + 1);
     } while (!FileExists(path) && !names.empty());
     m_helpFilePath = path;
-    if (!FileExists(path)) {
-        std::string text;
-        KxLoadString(IDS_KX_HELP_NOT_FOUND, text);
-        QMessageBox::warning(KxGetMainWnd(), QCoreApplication::applicationName(),
-                             QString::fromStdString(text + path));
-        return;
-    }
+    if (!FileExists(path)) return KxReportMissingHelpPage(QString::fromStdString(path), KxGetMainWnd());
     QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
     if (data) url.setFragment(QString::number(data));
-    QDesktopServices::openUrl(url);
+    KxShowHelpPage(url);
 }
 
 BOOL KxApp::OnCmdMsg(UINT id) {

@@ -40,8 +40,8 @@ public:
     virtual int ExitInstance();
     // Help by language: the first of the help-file names whose page exists in the help folder
     // ($QUOR_HELP_DIR, else <module folder>/../share/quor/help) as <name><language letter>.html, else
-    // the last name's page, opened in the desktop's browser at the anchor of the context id data
-    // (none for 0); a missing page is reported in a message box. The command plays no part.
+    // the last name's page, shown in the help window at the anchor of the context id data (none for
+    // 0); a missing page is reported in a message box. The command plays no part.
     virtual void WinHelp(DWORD_PTR data, UINT command);
     // The application's commands: ID_FILE_OPEN. FALSE for a command it does not handle.
     virtual BOOL OnCmdMsg(UINT id);

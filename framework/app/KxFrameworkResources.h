@@ -9,6 +9,12 @@
 // Ids of the framework's own strings.
 constexpr UINT AFX_IDS_ALLFILTER = 61442;     // the name of the all-files filter
 constexpr UINT IDS_KX_HELP_NOT_FOUND = 61900; // followed by the path of the missing help file
+// The help window's title, its buttons, and the report that no browser took a page (followed by its address).
+constexpr UINT IDS_KX_HELP_TITLE = 61901;
+constexpr UINT IDS_KX_HELP_BACK = 61902;
+constexpr UINT IDS_KX_HELP_FORWARD = 61903;
+constexpr UINT IDS_KX_HELP_OPEN_IN_BROWSER = 61904;
+constexpr UINT IDS_KX_HELP_NO_BROWSER = 61905;
 
 // The string through the running module's resource chain (so a language pack can replace it), else
 // the framework's own; false and text untouched when neither holds the id.

@@ -6,10 +6,13 @@
 #include "KxStopWatchApp.h"
 #include "KxStopWatchIds.h"
 #include "StopWatchWindowFixture.h"
+#include "framework/app/KxHelpWindow.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxWindow.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -17,6 +20,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -132,6 +137,39 @@ TEST_F(KxStopWatchDlgTest, TheMenuBarOffersItsCommandsAndAlwaysOnTopToggles) {
         EXPECT_EQ(MenuItem(ID_VIEW_ALWAYS_ON_TOP)->isChecked(), expected);
         EXPECT_TRUE(m_window->isVisible());
     }
+}
+
+// Help > Contents and Help > Index open the stopwatch's page, shipped with Quor's help, in the help
+// window; F1 on any command of its menus finds that command's section there.
+TEST_F(KxStopWatchDlgTest, ItsHelpCommandsOpenItsPageInTheHelpWindow) {
+    const std::filesystem::path helps = apptest::BinFolder() / ".." / "share" / "quor" / "help";
+    setenv("QUOR_HELP_DIR", helps.c_str(), 1);
+    KxStopWatchApp app;
+    ASSERT_TRUE(app.KxApp::InitInstance());
+    for (UINT id : {ID_HELP_CONTENTS, ID_HELP_INDEX}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(MenuItem(id));
+        m_window->OnCommand(id);
+        KxHelpWindow* window = KxFindHelpWindow();
+        ASSERT_TRUE(window && window->isVisible()) << "no help window";
+        EXPECT_EQ(window->windowTitle(), "Quor Help");
+        const QUrl page = window->Browser()->source();
+        EXPECT_EQ(page.fileName(), "Stopwatch0.html");
+        EXPECT_TRUE(QFileInfo::exists(page.toLocalFile()));
+        EXPECT_TRUE(window->Browser()->toPlainText().contains("Always on top"));
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QFile file(QString::fromStdString((helps / "Stopwatch0.html").string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    for (QAction* title : m_window->GetMenuBar()->actions())
+        for (QAction* action : title->menu() ? title->menu()->actions() : QList<QAction*>())
+            if (const UINT id = KxMenu::GetCommandId(action))
+                EXPECT_TRUE(html.contains(QString("id=\"%1\"").arg(0x10000 + id)))
+                    << action->text().toStdString() << " has no section";
+    app.KxApp::ExitInstance();
+    unsetenv("QUOR_HELP_DIR");
 }
 
 TEST_F(KxStopWatchDlgTest, FileExitDestroysTheWindowOnce) {

@@ -221,6 +221,37 @@ TEST_F(StopWatchProgramTest, AClientStartsItAndItsWindowTimesLapsAndResets) {
     EXPECT_EQ(GetActiveObject(CLSID_KxStopWatch, nullptr, running.put()), MK_E_UNAVAILABLE);
 }
 
+// Help > Contents and Help > Index, chosen with the keyboard, open the stopwatch's page in the help
+// window of the program itself, on a desktop with no browser; a second request reuses the window.
+TEST_F(StopWatchProgramTest, ItsHelpMenuOpensItsPageInItsOwnHelpWindow) {
+    comtest::Ptr<IInstrument> instrument;
+    Create(instrument);
+    ASSERT_EQ(instrument->Show(0), S_OK);
+    const pid_t process = Process();
+    const std::string window = Window(process);
+    ASSERT_FALSE(window.empty());
+
+    ASSERT_TRUE(apptest::Type(window, {"alt+h", "c"}));
+    const std::vector<std::string> help = apptest::WaitForWindows(process, "^Quor Help$", 1);
+    ASSERT_EQ(help.size(), 1u) << "Help > Contents showed no help window";
+    // The page is drawn: text, dark on the light page.
+    const auto drawn = [&] {
+        const QImage picture = Grab(help.front());
+        int dark = 0;
+        for (int y = 0; y < picture.height(); y += 2)
+            for (int x = 0; x < picture.width(); x += 2)
+                if (qGray(picture.pixel(x, y)) < 80) ++dark;
+        return dark > 200;
+    };
+    EXPECT_TRUE(WaitUntil(drawn, 10000)) << "the help window shows no page";
+
+    ASSERT_TRUE(apptest::Type(window, {"alt+h", "i"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(apptest::VisibleWindows(process, "^Quor Help$"), help) << "Help > Index reuses the window";
+    // A missing page would have been reported in a window of its own.
+    EXPECT_TRUE(apptest::VisibleWindows(process, "^KxStopWatch$").empty());
+}
+
 TEST_F(StopWatchProgramTest, ItFollowsTheMainProgramsLanguage) {
     WriteString(false, "Software\\Quandrel\\Quor\\Language", "Language", "F");
     comtest::Ptr<IInstrument> instrument;

@@ -178,9 +178,13 @@ void QuorDoc::RunTaken(ITask* task, RunTask run) {
     run(task, &m_components);
 }
 
+bool QuorDoc::HasOwnFile() const {
+    return m_title != DefaultTitle() && !m_pathName.empty();
+}
+
 void QuorDoc::OnFileSave() {
     // A document without a path has nowhere to go but where the user says.
-    if (m_title == DefaultTitle() || m_pathName.empty()) {
+    if (!HasOwnFile()) {
         OnFileSaveAs();
         return;
     }
@@ -266,7 +270,8 @@ BOOL QuorDoc::SaveModified() {
     if (!m_saveDialogName) m_saveDialogName = name;
     switch (m_site.AskSaveChanges(*m_saveDialogName)) {
     case QuorDocSite::answerYes:
-        return OnFileSaveAs();
+        // As File > Save: a bench with a file goes back to it; only a new one asks for a name.
+        return HasOwnFile() ? DoSave(m_pathName) : OnFileSaveAs();
     case QuorDocSite::answerCancel:
         return FALSE;
     default:

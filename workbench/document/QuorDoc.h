@@ -82,6 +82,8 @@ public:
     void SetTitle(const std::string& title) { m_title = title; }
     // The title of a document that was never named.
     static const char* DefaultTitle();
+    // Whether the document was saved to or opened from a file of its own.
+    bool HasOwnFile() const;
     // Writes the document to path and takes path as its name.
     BOOL DoSave(const std::string& path);
 

@@ -708,6 +708,11 @@ bool KxMainFrame::OnUpdateFrameCommand(KxCmdUI& ui) {
     case ID_DELETE_ALL_WIRES:
         ui.Enable();
         return true;
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+        // The views enable them for their bench; without one there is nothing to take back.
+        if (!document) ui.Enable(FALSE);
+        return !document;
     case ID_DYNAMIC_CLOSE_UP:
         OnUpdateDynamicCloseUp(ui);
         return true;
@@ -866,6 +871,9 @@ void KxMainFrame::ShowMainsInStatusBar() {
     const int mains = m_links.GetMainsIndex();
     const UINT id = mains == 1 || mains == 2 ? kMainsStrings[mains] : kMainsStrings[0];
     m_statusPane->setText(QString::fromStdString(" " + LoadText(id)));
+    // A fixed minimum would let a long prompt beside it squeeze the text: the pane keeps room for
+    // all of it.
+    m_statusPane->setMinimumWidth(std::max(kStatusPaneWidth, m_statusPane->minimumSizeHint().width()));
 }
 
 // Language, units, tooltips.

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "app_test_ids.h"
 #include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxHelpWindow.h"
 #include "platform/modulestate.h"
 
 #include <QAction>
@@ -32,8 +33,13 @@ std::string ProgramFolder() {
 class KxAppTest : public AppTest {
 protected:
     void TearDown() override {
+        CloseHelpWindow();
         unsetenv("QUOR_HELP_DIR");
         AppTest::TearDown();
+    }
+    static void CloseHelpWindow() {
+        if (KxHelpWindow* window = KxFindHelpWindow()) window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -82,18 +88,18 @@ TEST_F(KxAppTest, HelpOpensTheFirstPageThatExistsElseReportsTheLastOnesPath) {
         {"Alpha,Beta", {}, 0, "Beta0.html", nullptr},
         {"Alpha", {"Alpha1.html"}, 0, "Alpha0.html", nullptr},
     };
-    apptest::UrlCatcher catcher;
+    // The pages show in the program's own window; the desktop's browser is never asked.
+    apptest::UrlCatcher desktop;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
         const fs::path helps = m_folder / ("help" + std::to_string(&c - cases));
         fs::create_directories(helps);
         for (const char* page : c.pages)
-            WriteFile(helps / page, "<html></html>");
+            WriteFile(helps / page, "<html><body><h1 id=\"4711\">Page</h1></body></html>");
         setenv("QUOR_HELP_DIR", helps.c_str(), 1);
         KxApp app("KxTest", c.list);
         app.GetCmdLineInfo().m_nRegisterMode = 1;
         ASSERT_TRUE(app.InitInstance());
-        catcher.urls.clear();
         QString message;
         const bool reported = apptest::WithModal([&] { app.WinHelp(c.data, HELP_INDEX); },
                                                  [&](QWidget* w) {
@@ -104,18 +110,24 @@ TEST_F(KxAppTest, HelpOpensTheFirstPageThatExistsElseReportsTheLastOnesPath) {
         EXPECT_EQ(app.GetHelpFilePath(), expected);
         const bool exists = fs::exists(expected);
         EXPECT_EQ(reported, !exists);
+        KxHelpWindow* window = KxFindHelpWindow();
         if (!exists) {
             EXPECT_TRUE(message.endsWith(QString::fromStdString(expected)));
-            EXPECT_TRUE(catcher.urls.empty());
+            EXPECT_EQ(window, nullptr);
             continue;
         }
-        ASSERT_EQ(catcher.urls.size(), 1u);
-        EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), expected);
-        EXPECT_EQ(catcher.urls[0].hasFragment(), c.fragment != nullptr);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), "Quor Help");
+        const QUrl shown = window->Browser()->source();
+        EXPECT_EQ(shown.toLocalFile().toStdString(), expected);
+        EXPECT_EQ(shown.hasFragment(), c.fragment != nullptr);
         if (c.fragment) {
-            EXPECT_EQ(catcher.urls[0].fragment().toStdString(), c.fragment);
+            EXPECT_EQ(shown.fragment().toStdString(), c.fragment);
         }
+        CloseHelpWindow();
     }
+    EXPECT_TRUE(desktop.urls.empty());
 }
 
 TEST_F(KxAppTest, HelpFollowsTheLanguageAndLivesBesideTheInstalledProgramByDefault) {

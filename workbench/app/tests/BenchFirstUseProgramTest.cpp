@@ -18,10 +18,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -252,6 +254,31 @@ INSTANTIATE_TEST_SUITE_P(Answers, BenchExit,
                                                                                   : "Cancel";
                          });
 
+// Yes to saving a bench that has a file of its own writes that file, as File > Save does: no file
+// dialog and no question about overwriting come up.
+TEST_F(BenchFirstUse, FileExitSavesABenchWithAFileToThatFile) {
+    ASSERT_TRUE(OnTable(kGaugeCommand, kGaugeSpot).GetUnknown());
+    ASSERT_TRUE(Save("own.qrf"));
+    const std::string own = m_user.savePath;
+    const auto saved = std::filesystem::file_size(own);
+    ASSERT_TRUE(OnTable(kLeverValveCommand, kValveSpot).GetUnknown());
+    ASSERT_TRUE(Document().IsModified());
+    m_user.answer = QuorDocSite::answerYes;
+    // The program's own file dialog would come up if it were asked for a name.
+    m_user.fileDialog = true;
+    std::vector<QString> shown;
+    WhenModal([&](QWidget& window) {
+        shown.push_back(window.windowTitle());
+        window.close();
+    });
+    const std::optional<int> code = RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, kEndMs);
+    EXPECT_EQ(code, std::optional<int>(0));
+    EXPECT_EQ(m_user.questions, std::vector<std::string>{"own.qrf"});
+    EXPECT_TRUE(shown.empty()) << "a window came up: " << shown.front().toStdString();
+    EXPECT_TRUE(m_user.errors.empty());
+    EXPECT_GT(std::filesystem::file_size(own), saved) << "the valve was not saved with the bench";
+}
+
 // A click on the empty floor and Escape change nothing: the bench is not asked about.
 TEST_F(BenchFirstUse, AnUntouchedBenchEndsWithoutTheSaveQuestion) {
     Click(QPoint(ViewWidget().width() / 2, ViewWidget().height() - 40));
@@ -361,6 +388,89 @@ TEST_F(BenchFirstUse, AClickSelectsAComponentVisiblyAndTheToolbarsDeleteAndRotat
 
     Click(QPoint(ViewWidget().width() / 2, ViewWidget().height() - 40));
     EXPECT_TRUE(WaitFor(unusable, 5000)) << "nothing is selected again";
+}
+
+// Rotate as the help tells it: choosing it turns nothing yet but puts the mouse in Rotate mode; a drag
+// a quarter of the way round the selected equipment turns it a quarter turn, and the release brings
+// the mouse back to Select.
+TEST_F(BenchFirstUse, RotateIsAModeInWhichADragRoundTheEquipmentTurnsIt) {
+    const KxCOMObject gauge = OnTable(kGaugeCommand, kGaugeSpot);
+    ASSERT_TRUE(gauge.GetUnknown());
+    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugeOut) + QPoint(0, 12), 12);
+    ASSERT_TRUE(body) << "the gauge's block does not show";
+    Click(*body);
+    // The bench is selected with the gauge as its active part, which Rotate turns.
+    KxCOMObject selected = Document().GetSelection();
+    KxCOMObject turned;
+    selected.GetActiveComponent(turned);
+    ASSERT_EQ(turned, gauge);
+    const float before = turned.GetAngle();
+
+    ASSERT_TRUE(ChooseFromMenuBar(ID_ROTATE));
+    EXPECT_EQ(Frame().GetMode(), KX_MODE_ROTATE);
+    EXPECT_EQ(turned.GetAngle(), before) << "choosing Rotate turned the gauge by itself";
+
+    KxPoint3D position;
+    turned.GetWorldPosition(position);
+    const QPoint centre = Project(position);
+    constexpr double kRadius = 90.0;
+    constexpr int kSteps = 12;
+    const auto round = [&](int step) {
+        const double angle = M_PI / 2.0 * step / kSteps;
+        return centre + QPoint(int(std::lround(kRadius * std::cos(angle))),
+                               -int(std::lround(kRadius * std::sin(angle))));
+    };
+    Move(round(0));
+    Press(round(0));
+    for (int step = 1; step <= kSteps; ++step)
+        Move(round(step));
+    Release(round(kSteps));
+
+    const double turn = std::remainder(double(turned.GetAngle()) - before, 360.0);
+    EXPECT_NEAR(std::abs(turn), 90.0, 10.0) << "turned " << turn << " degrees";
+    EXPECT_EQ(Frame().GetMode(), KX_MODE_SELECT) << "the release brings the mouse back to Select";
+}
+
+// With equipment on the bench, the status bar's prompts stand beside the mains pane, whose text still
+// shows whole.
+TEST_F(BenchFirstUse, TheStatusBarShowsTheWholeMainsNetworkBesideThePrompts) {
+    const KxCOMObject gauge = OnTable(kGaugeCommand, kGaugeSpot);
+    ASSERT_TRUE(gauge.GetUnknown());
+    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugeOut) + QPoint(0, 12), 12);
+    ASSERT_TRUE(body) << "the gauge's block does not show";
+    Click(*body);
+    Move(*body);
+    QTest::qWait(kRestMs);
+    const QLabel& pane = *Frame().GetStatusPane();
+    EXPECT_EQ(pane.text(), " AC Network : 120V - 60Hz");
+    const int needed = pane.fontMetrics().horizontalAdvance(pane.text());
+    EXPECT_GE(pane.contentsRect().width(), needed)
+        << "beside \"" << Frame().statusBar()->currentMessage().toStdString() << "\"";
+    const QRect shown = pane.visibleRegion().boundingRect();
+    EXPECT_GE(shown.width(), needed) << "the pane is partly covered";
+}
+
+// Undo and Redo belong to a bench: once the last one is closed, the toolbar's buttons and the Edit
+// menu's items are disabled.
+TEST_F(BenchFirstUse, WithNoBenchOpenUndoAndRedoAreDisabled) {
+    ASSERT_TRUE(OnTable(kGaugeCommand, kGaugeSpot).GetUnknown());
+    QAction* undo = ToolBarAction(ID_EDIT_UNDO);
+    QAction* redo = ToolBarAction(ID_EDIT_REDO);
+    ASSERT_TRUE(undo && redo);
+    EXPECT_TRUE(WaitFor([&] { return undo->isEnabled(); }, 5000)) << "the placing can be taken back";
+    m_user.answer = QuorDocSite::answerNo;
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_CLOSE));
+    ASSERT_EQ(Frame().GetActiveDoc(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return !undo->isEnabled() && !redo->isEnabled(); }, 5000))
+        << "Undo " << undo->isEnabled() << ", Redo " << redo->isEnabled();
+    QMenu* edit = OpenMenuBarPopup("Edit");
+    ASSERT_NE(edit, nullptr);
+    for (const QString text : {"Undo", "Redo"}) {
+        const QAction* item = ItemOf(*edit, text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        EXPECT_FALSE(item->isEnabled()) << text.toStdString();
+    }
+    edit->close();
 }
 
 // The Window menu lists the document's windows, the active one checked, and activates the one

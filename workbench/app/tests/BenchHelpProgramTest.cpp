@@ -2,29 +2,38 @@
 // opens the overview page, F1 on the view with an equipment selected opens that equipment's section,
 // and every equipment of the catalogue, asked for its help as F1 on its Equipment menu item asks it,
 // lands on an anchor of its page. The pages are the built tree's, found where the program looks for
-// them; the desktop's browser is replaced by a catcher of the URL it is handed.
+// them, and show in the program's own help window; a catcher stands in for the desktop's browser, to
+// show that help never needs one.
+#include "framework/app/KxHelpWindow.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/tests/UrlCatcher.h"
+#include "workbench/QuorIds.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/app/tests/BenchProgramFixture.h"
+#include "workbench/app/tests/XWindowSupport.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
-#include "workbench/QuorIds.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace benchtest {
@@ -87,13 +96,26 @@ protected:
 
     void TearDown() override {
         m_reportCloser.stop();
+        EXPECT_TRUE(m_desktop.urls.empty())
+            << "the desktop was asked for " << m_desktop.urls.front().toString().toStdString();
         BenchProgram::TearDown();
     }
 
-    // The URL the desktop was handed last, once one came; empty when none came.
-    QUrl Opened() {
-        WaitFor([this] { return !m_browser.urls.empty(); }, 10000);
-        return m_browser.urls.empty() ? QUrl() : m_browser.urls.back();
+    // The help window shown, once it shows; null when none came.
+    static KxHelpWindow* HelpShown() {
+        QTest::qWaitFor([] { return KxFindHelpWindow() && KxFindHelpWindow()->isVisible(); }, 10000);
+        KxHelpWindow* window = KxFindHelpWindow();
+        return window && window->isVisible() ? window : nullptr;
+    }
+    // The page the help window shows, once it shows; empty when none came.
+    static QUrl Opened() {
+        KxHelpWindow* window = HelpShown();
+        return window ? window->Browser()->source() : QUrl();
+    }
+    // The help window closed, as its reader closes it, so that the next request opens it again.
+    static void CloseHelp() {
+        if (KxHelpWindow* window = KxFindHelpWindow()) window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Expects the URL to be the page of the built tree's help folder, at the anchor (none for the
@@ -110,13 +132,20 @@ protected:
         }
     }
 
-    apptest::UrlCatcher m_browser;
+    apptest::UrlCatcher m_desktop;
     QTimer m_reportCloser;
     std::vector<std::string> m_reports;
 };
 
 TEST_F(BenchHelp, HelpTopicsOpensTheOverviewAndF1OnASelectedEquipmentItsSection) {
-    ASSERT_TRUE(ChooseFromMenuBar(ID_HELP_FINDER));
+    // The help window comes forward with the keyboard: the command is clicked, not left to settle.
+    QMenu* menu = PointAtInMenuBar(ID_HELP_FINDER);
+    ASSERT_TRUE(menu);
+    QAction* topics = nullptr;
+    for (QAction* action : menu->actions())
+        if (KxMenu::GetCommandId(action) == ID_HELP_FINDER) topics = action;
+    ASSERT_TRUE(topics);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(topics).center());
     const QUrl overview = Opened();
     ASSERT_FALSE(overview.isEmpty()) << "Help Topics opened nothing";
     ExpectSection(overview, "Quor0.html", QString());
@@ -128,7 +157,7 @@ TEST_F(BenchHelp, HelpTopicsOpensTheOverviewAndF1OnASelectedEquipmentItsSection)
     ASSERT_TRUE(table.GetUnknown());
     Click(Project(KxPoint3D(kTableSpot.x + 100.0, kTableSpot.y, TableTop(table), 1.0)));
     ASSERT_EQ(Document().GetSelection(), table);
-    m_browser.urls.clear();
+    CloseHelp();
     Key(Qt::Key_F1);
     const QUrl section = Opened();
     ASSERT_FALSE(section.isEmpty()) << "F1 opened nothing";
@@ -138,11 +167,70 @@ TEST_F(BenchHelp, HelpTopicsOpensTheOverviewAndF1OnASelectedEquipmentItsSection)
     EXPECT_TRUE(m_reports.empty()) << m_reports.front();
 }
 
+// F1 over the empty bench opens the overview in the program's own window, "Quor Help", which the X
+// server shows; no browser is asked. Its links are followed with the mouse, and Back returns.
+TEST_F(BenchHelp, F1OverTheEmptyBenchOpensTheOverviewInQuorsOwnHelpWindow) {
+    FocusView();
+    Key(Qt::Key_F1);
+    const std::vector<std::string> shown = apptest::WaitForWindows(getpid(), "^Quor Help$", 1);
+    ASSERT_EQ(shown.size(), 1u) << "no window titled Quor Help";
+    KxHelpWindow* window = HelpShown();
+    ASSERT_NE(window, nullptr);
+    ExpectSection(window->Browser()->source(), "Quor0.html", QString());
+
+    KxHelpBrowser& browser = *window->Browser();
+    QTextDocument& page = *browser.document();
+    QTextCursor inside;
+    for (QTextCursor found = page.find("Hydraulic equipment"); !found.isNull() && inside.isNull();
+         found = page.find("Hydraulic equipment", found)) {
+        QTextCursor at(&page);
+        at.setPosition(found.selectionStart() + 1);
+        if (at.charFormat().isAnchor()) inside = at;
+    }
+    ASSERT_FALSE(inside.isNull()) << "the overview does not link the hydraulic equipment";
+    browser.setTextCursor(inside);
+    browser.ensureCursorVisible();
+    const QPoint at = browser.cursorRect(inside).center();
+    ASSERT_FALSE(browser.anchorAt(at).isEmpty());
+    PointerTo(*browser.viewport(), at);
+    QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, at);
+    ExpectSection(browser.source(), "Hydraulics0.html", QString());
+    window->BackAction()->trigger();
+    ExpectSection(browser.source(), "Quor0.html", QString());
+    EXPECT_TRUE(m_reports.empty()) << m_reports.front();
+}
+
+// Every link of the shipped pages reaches a file that is there, and a page's link to an anchor an
+// element of that page with the id; so does every picture.
+TEST_F(BenchHelp, EveryLinkOfTheShippedPagesReachesItsPageAndAnchor) {
+    static const QRegularExpression reference(R"#((?:href|src)="([^"]+)")#");
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(HelpFolder())) {
+        if (entry.path().extension() != ".html") continue;
+        QFile file(QString::fromStdString(entry.path().string()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        const QUrl page = QUrl::fromLocalFile(file.fileName());
+        for (auto match = reference.globalMatch(html); match.hasNext();) {
+            const QUrl target = page.resolved(QUrl(match.next().captured(1)));
+            if (!target.isLocalFile()) continue;
+            SCOPED_TRACE(entry.path().filename().string() + " -> " + target.toString().toStdString());
+            EXPECT_TRUE(QFileInfo(target.toLocalFile()).isFile());
+            if (target.hasFragment()) {
+                EXPECT_TRUE(HasAnchor(target, target.fragment()));
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
+}
+
 TEST_F(BenchHelp, F1OnAnEquipmentMenuItemOpensItsSection) {
     QMenu* menu = PointAtInMenuBar(kGaugeCommand);
     ASSERT_TRUE(menu) << "the Equipment menu did not show the gauge";
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return menu->activeAction() && KxMenu::GetCommandId(menu->activeAction()) == kGaugeCommand; }, 5000));
+        [&] { return menu->activeAction() && KxMenu::GetCommandId(menu->activeAction()) == kGaugeCommand; },
+        5000));
     QTest::keyClick(menu, Qt::Key_F1);
     const QUrl section = Opened();
     ASSERT_FALSE(section.isEmpty()) << "F1 on the menu item opened nothing";
@@ -160,7 +248,7 @@ TEST_F(BenchHelp, EveryEquipmentOfTheCatalogueHasItsSection) {
         ASSERT_TRUE(component.Create(entry->progId.c_str()));
         component.Initialize();
         component.SetLanguage(App().GetLanguageLetter());
-        m_browser.urls.clear();
+        CloseHelp();
         component.ShowHelp();
         std::string result;
         component.PrepareDelete(result);
@@ -169,7 +257,7 @@ TEST_F(BenchHelp, EveryEquipmentOfTheCatalogueHasItsSection) {
         ExpectSection(url, url.fileName().toStdString(), QString::number(entry->commandId + kCommandHelp));
         // F1 on the entry's Equipment menu item reaches the same section through the document window.
         if (entry->commandId >= kFirstPlacing && entry->commandId <= kLastPlacing) {
-            m_browser.urls.clear();
+            CloseHelp();
             Frame().GetActiveChild()->OnCommandHelp(0, entry->commandId + kCommandHelp);
             EXPECT_EQ(Opened(), url);
         }

@@ -14,6 +14,7 @@
 #include "workbench/tools/KxToolBar.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -23,7 +24,9 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -115,6 +118,39 @@ protected:
     // The one instrument program of the test, once it shows a window of that title.
     static pid_t InstrumentShown(const std::string& title) { return ShownBy(kInstruments, title); }
 };
+
+// Every command of the menus these add, the Instruments and Settings menus among them, has its place in
+// the program's help page: F1 on a highlighted command opens the page at the command's id + 65536.
+TEST_F(BenchToolsManager, EveryCommandOfTheMenuBarHasItsPlaceInTheHelp) {
+    QFile file(QString::fromStdString(
+        (apptest::BinFolder() / ".." / "share" / "quor" / "help" / "Quor0.html").string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    std::vector<std::pair<QString, UINT>> commands;
+    const std::function<void(const QList<QAction*>&, const QString&)> collect =
+        [&](const QList<QAction*>& actions, const QString& path) {
+            for (const QAction* action : actions) {
+                const QString text = path + " > " + action->text();
+                if (action->menu()) {
+                    collect(action->menu()->actions(), text);
+                } else if (const UINT id = KxMenu::GetCommandId(action)) {
+                    commands.emplace_back(text, id);
+                }
+            }
+        };
+    collect(Frame().menuBar()->actions(), QString());
+    std::set<QString> popups;
+    for (const auto& [text, id] : commands)
+        popups.insert(text.section(" > ", 1, 1));
+    for (const char* popup : {"&Instruments", "&Settings", "&Tools"})
+        EXPECT_TRUE(popups.count(popup)) << popup << " is not in the menu bar";
+    for (const auto& [text, id] : commands) {
+        // The placing commands have the equipment's own pages.
+        if (id >= 40000 && id <= 41999) continue;
+        EXPECT_TRUE(page.contains(QString("id=\"%1\"").arg(id + 65536)))
+            << text.toStdString() << " (" << id << ") has no place in Quor0.html";
+    }
+}
 
 TEST_F(BenchToolsManager, TheMenusListTheInstrumentsAndToolsAndTheirToolbarsShowInTheViewMenu) {
     struct Item {

@@ -273,32 +273,48 @@ protected:
     std::vector<std::string> m_errors;
 };
 
+// Yes saves as File > Save does: a new bench through the file dialog, a bench with a file of its own
+// back to that file, without a dialog.
 TEST_F(QuorDocSaveTest, AnswersDecideWhetherTheDocumentMayClose) {
     struct Case {
         const char* what;
+        std::string own;
         SaveAnswer answer;
         std::string chosen;
         BOOL result;
-        bool written;
+        std::string written;
+        size_t dialogs;
         size_t errors;
     };
     const std::string chosen = (m_folder / "a.qrf").string();
+    const std::string own = (m_folder / "own.qrf").string();
+    const std::string gone = (m_folder / "missing" / "a.qrf").string();
     const Case cases[] = {
-        {"yes, saved", answerYes, chosen, TRUE, true, 0},
-        {"yes, dialog cancelled", answerYes, "", FALSE, false, 0},
-        {"yes, the save failed", answerYes, (m_folder / "missing" / "a.qrf").string(), FALSE, false, 1},
-        {"no", answerNo, chosen, TRUE, false, 0},
-        {"cancel", answerCancel, chosen, FALSE, false, 0},
+        {"yes, saved", "", answerYes, chosen, TRUE, chosen, 1, 0},
+        {"yes, dialog cancelled", "", answerYes, "", FALSE, "", 1, 0},
+        {"yes, the save failed", "", answerYes, gone, FALSE, "", 1, 1},
+        {"yes, a bench with its own file", own, answerYes, chosen, TRUE, own, 0, 0},
+        {"yes, its own file cannot be written", gone, answerYes, chosen, FALSE, "", 0, 1},
+        {"no", "", answerNo, chosen, TRUE, "", 0, 0},
+        {"no, a bench with its own file", own, answerNo, chosen, TRUE, "", 0, 0},
+        {"cancel", "", answerCancel, chosen, FALSE, "", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        m_doc->OnNewDocument();
+        if (!c.own.empty()) m_doc->SetPathName(c.own);
         m_answer = c.answer;
         m_chosen = c.chosen;
         m_errors.clear();
+        m_dialogs.clear();
         std::filesystem::remove(chosen);
+        std::filesystem::remove(own);
         m_doc->SetModifiedFlag(TRUE);
         EXPECT_EQ(m_doc->SaveModified(), c.result);
-        EXPECT_EQ(std::filesystem::exists(chosen), c.written);
+        for (const std::string& file : {chosen, own})
+            EXPECT_EQ(std::filesystem::exists(file), file == c.written) << file;
+        EXPECT_EQ(m_doc->IsModified(), !c.written.empty() ? FALSE : TRUE);
+        EXPECT_EQ(m_dialogs.size(), c.dialogs);
         EXPECT_EQ(m_errors.size(), c.errors);
     }
 }

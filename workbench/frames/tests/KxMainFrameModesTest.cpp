@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolTip>
@@ -58,6 +60,12 @@ TEST_F(FrameTest, WithoutDocumentOnlyNewAndOpenAreEnabledAndModesAreDisabled) {
     EXPECT_FALSE(StateOf(40123).m_enabled);
     EXPECT_FALSE(StateOf(1113).m_enabled);
     EXPECT_TRUE(StateOf(43001).m_enabled);
+    // Undo and Redo.
+    for (UINT id : {57643u, 57644u}) {
+        const KxCmdUI ui = StateOf(id);
+        EXPECT_TRUE(ui.m_handled) << id;
+        EXPECT_FALSE(ui.m_enabled) << id;
+    }
 }
 
 TEST_F(FrameTest, EachModeCommandSwitchesTheModeAndMovesTheCheckMark) {
@@ -231,7 +239,23 @@ TEST_F(FrameTest, ToolBarButtonsShowTheirToolTipUnlessSwitchedOff) {
 
 TEST_F(FrameTest, StatusPaneShowsTheMainsNetwork) {
     frame->UpdateStatusPanes();
-    EXPECT_EQ(frame->GetStatusPane()->text().toStdString(), " AC Network : 220V - 50Hz");
+    QLabel* pane = frame->GetStatusPane();
+    EXPECT_EQ(pane->text().toStdString(), " AC Network : 220V - 50Hz");
+
+    // In a font that needs more than the pane's designed width, a narrow window with a long prompt
+    // beside the pane still leaves its whole text in view.
+    QFont font = pane->font();
+    font.setPixelSize(24);
+    pane->setFont(font);
+    frame->UpdateStatusPanes();
+    frame->show();
+    frame->resize(200, 300);
+    frame->statusBar()->showMessage(QString(200, 'x'));
+    QCoreApplication::processEvents();
+    frame->statusBar()->layout()->activate();
+    const int needed = pane->fontMetrics().horizontalAdvance(pane->text());
+    ASSERT_GT(needed, 140);
+    EXPECT_GE(pane->contentsRect().width(), needed);
 }
 
 TEST_F(FrameTest, UnitsLanguageAndToolTipsReachTheActiveDocumentAndItsViews) {

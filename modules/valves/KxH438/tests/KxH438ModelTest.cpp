@@ -340,6 +340,18 @@ TEST_F(CompensatedValve, NamesItsPortsAndKnobAndHasItsFootprintAndPicture) {
                            RECT{-60, 35, 60, -35}});
 }
 
+// The Equipment menu offers the valve under the name its title, its windows and its help give it.
+TEST_F(CompensatedValve, TheEquipmentMenuNamesTheValveAsItsTitleDoes) {
+    std::unique_ptr<pf::Menu> menu;
+    m_valve.component.GetMenu(kxEquipmentMenu, menu);
+    ASSERT_TRUE(menu && !menu->items.empty());
+    // Equipment > Hydraulics > Valves > the valve.
+    const pf::MenuItem* item = &menu->items.front();
+    while (!item->items.empty())
+        item = &item->items.front();
+    EXPECT_EQ(item->text, "Flow Control Valve, Pressure-Compensated - H438");
+}
+
 using CompensatedValveState = CompensatedValve;
 
 TEST_F(CompensatedValveState, TheRecordRestoresTheKnobPressuresSettingAndDirection) {

@@ -1,0 +1,52 @@
+// The help window: the shipped help pages shown in a window of the program's own, titled "Quor Help",
+// so that help opens on every desktop, with or without a browser. It follows the pages' links and
+// anchors, goes back and forward, and hands the page to the desktop's browser only when the user asks.
+#pragma once
+
+#include <QMainWindow>
+#include <QTextBrowser>
+#include <QUrl>
+
+class QAction;
+
+// Shows a page, at the anchor its fragment names, in the process's one help window, made and raised
+// as needed. Each program and module has its own copy of the framework, and a module can be unloaded
+// while its help is still open: every copy hands the page to the program's copy, which owns the window.
+void KxShowHelpPage(const QUrl& page);
+// Lets the modules' copies find the program's (called by the program's application at start).
+void KxRegisterHelpWindow();
+// The process's help window; null until a page was shown.
+class KxHelpWindow* KxFindHelpWindow();
+// Tells the user that a help page is missing, naming it.
+void KxReportMissingHelpPage(const QString& path, QWidget* parent);
+
+// The pages' viewer: a link to another help page or an anchor is followed; a link to a missing page is
+// reported and not followed; any other link (a web address, a bench file) goes to the desktop.
+class KxHelpBrowser : public QTextBrowser {
+public:
+    explicit KxHelpBrowser(QWidget* parent = nullptr);
+
+protected:
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+    QVariant loadResource(int type, const QUrl& name) override;
+};
+
+class KxHelpWindow : public QMainWindow {
+public:
+    explicit KxHelpWindow(QWidget* parent = nullptr);
+
+    void ShowPage(const QUrl& page);
+    // The page shown, with its anchor, in the desktop's browser; a desktop without one is reported.
+    void OpenInBrowser();
+
+    KxHelpBrowser* Browser() const { return m_browser; }
+    QAction* BackAction() const { return m_back; }
+    QAction* ForwardAction() const { return m_forward; }
+    QAction* BrowserAction() const { return m_openInBrowser; }
+
+private:
+    KxHelpBrowser* m_browser;
+    QAction* m_back;
+    QAction* m_forward;
+    QAction* m_openInBrowser;
+};
