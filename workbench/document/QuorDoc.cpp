@@ -270,8 +270,8 @@ BOOL QuorDoc::SaveModified() {
     if (!m_saveDialogName) m_saveDialogName = name;
     switch (m_site.AskSaveChanges(*m_saveDialogName)) {
     case QuorDocSite::answerYes:
-        // As File > Save: a bench with a file goes back to it; only a new one asks for a name.
-        return HasOwnFile() ? DoSave(m_pathName) : OnFileSaveAs();
+        // The design shows the file dialog here even for a bench that has a file, proposing its name.
+        return OnFileSaveAs();
     case QuorDocSite::answerCancel:
         return FALSE;
     default:

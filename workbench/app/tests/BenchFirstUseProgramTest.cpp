@@ -254,31 +254,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, BenchExit,
                                                                                   : "Cancel";
                          });
 
-// Yes to saving a bench that has a file of its own writes that file, as File > Save does: no file
-// dialog and no question about overwriting come up.
-TEST_F(BenchFirstUse, FileExitSavesABenchWithAFileToThatFile) {
-    ASSERT_TRUE(OnTable(kGaugeCommand, kGaugeSpot).GetUnknown());
-    ASSERT_TRUE(Save("own.qrf"));
-    const std::string own = m_user.savePath;
-    const auto saved = std::filesystem::file_size(own);
-    ASSERT_TRUE(OnTable(kLeverValveCommand, kValveSpot).GetUnknown());
-    ASSERT_TRUE(Document().IsModified());
-    m_user.answer = QuorDocSite::answerYes;
-    // The program's own file dialog would come up if it were asked for a name.
-    m_user.fileDialog = true;
-    std::vector<QString> shown;
-    WhenModal([&](QWidget& window) {
-        shown.push_back(window.windowTitle());
-        window.close();
-    });
-    const std::optional<int> code = RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, kEndMs);
-    EXPECT_EQ(code, std::optional<int>(0));
-    EXPECT_EQ(m_user.questions, std::vector<std::string>{"own.qrf"});
-    EXPECT_TRUE(shown.empty()) << "a window came up: " << shown.front().toStdString();
-    EXPECT_TRUE(m_user.errors.empty());
-    EXPECT_GT(std::filesystem::file_size(own), saved) << "the valve was not saved with the bench";
-}
-
 // A click on the empty floor and Escape change nothing: the bench is not asked about.
 TEST_F(BenchFirstUse, AnUntouchedBenchEndsWithoutTheSaveQuestion) {
     Click(QPoint(ViewWidget().width() / 2, ViewWidget().height() - 40));

@@ -273,8 +273,7 @@ protected:
     std::vector<std::string> m_errors;
 };
 
-// Yes saves as File > Save does: a new bench through the file dialog, a bench with a file of its own
-// back to that file, without a dialog.
+// Yes saves through the file dialog, for a new bench and for one with a file of its own alike.
 TEST_F(QuorDocSaveTest, AnswersDecideWhetherTheDocumentMayClose) {
     struct Case {
         const char* what;
@@ -293,8 +292,8 @@ TEST_F(QuorDocSaveTest, AnswersDecideWhetherTheDocumentMayClose) {
         {"yes, saved", "", answerYes, chosen, TRUE, chosen, 1, 0},
         {"yes, dialog cancelled", "", answerYes, "", FALSE, "", 1, 0},
         {"yes, the save failed", "", answerYes, gone, FALSE, "", 1, 1},
-        {"yes, a bench with its own file", own, answerYes, chosen, TRUE, own, 0, 0},
-        {"yes, its own file cannot be written", gone, answerYes, chosen, FALSE, "", 0, 1},
+        {"yes, a bench with its own file", own, answerYes, chosen, TRUE, chosen, 1, 0},
+        {"yes, a bench with its own file, dialog cancelled", own, answerYes, "", FALSE, "", 1, 0},
         {"no", "", answerNo, chosen, TRUE, "", 0, 0},
         {"no, a bench with its own file", own, answerNo, chosen, TRUE, "", 0, 0},
         {"cancel", "", answerCancel, chosen, FALSE, "", 0, 0},
