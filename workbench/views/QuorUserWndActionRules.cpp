@@ -135,10 +135,8 @@ bool NearestHit(const GLuint* buffer, size_t words, GLint hits, GLuint component
     return PreferredHit(buffer, words, hits, componentCount, {}, nearest);
 }
 
-bool PreferredHit(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount,
-                  const std::function<bool(const HitRecord&)>& takes, HitRecord& chosen) {
-    bool found = false;
-    bool taken = false;
+std::vector<HitRecord> HitRecords(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount) {
+    std::vector<HitRecord> records;
     size_t at = 0;
     for (GLint record = 0; record < hits; ++record) {
         if (words - at < kRecordHeader) break;
@@ -147,8 +145,17 @@ bool PreferredHit(const GLuint* buffer, size_t words, GLint hits, GLuint compone
         const double depth = buffer[at + 1] / kMaxDepth;
         const bool named = count > 0 && buffer[at + kRecordHeader] < componentCount;
         at += kRecordHeader + count;
-        if (!named || depth >= 1.0) continue;
-        const HitRecord candidate{buffer + at - count, count, depth};
+        if (named && depth < 1.0) records.push_back(HitRecord{buffer + at - count, count, depth});
+    }
+    return records;
+}
+
+bool PreferredHit(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount,
+                  const std::function<bool(const HitRecord&)>& takes, HitRecord& chosen) {
+    bool found = false;
+    bool taken = false;
+    for (const HitRecord& candidate : HitRecords(buffer, words, hits, componentCount)) {
+        const double depth = candidate.depth;
         // A taking record beats every other; among records of one kind the nearer, the earlier at
         // equal depths.
         if (taken && depth >= chosen.depth) continue;
