@@ -7,7 +7,7 @@
 namespace kxlit {
 
 // The highlight colour, 0xRRGGBB.
-inline constexpr unsigned kLitColor = 0xFFE000;
+inline constexpr unsigned kLitColor = 0xFF00FF;
 
 // Runs draw with lighting and textures off and the current colour the highlight colour; the state
 // is as it was afterwards.
