@@ -329,6 +329,10 @@ BOOL KxCOMObject::HasComponent2() const {
     return m_slots[sComponent2] ? TRUE : FALSE;
 }
 
+BOOL KxCOMObject::IsWire() const {
+    return m_slots[sWire] ? TRUE : FALSE;
+}
+
 IProperties* KxCOMObject::GetPropertiesInterface() const {
     return Ptr<IProperties>();
 }

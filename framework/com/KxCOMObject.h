@@ -50,6 +50,8 @@ public:
     BOOL IsSameAs(IUnknown* unknown) const { return GetUnknown() == unknown; }
     BOOL IsNotSameAs(IUnknown* unknown) const { return GetUnknown() != unknown; }
     BOOL HasComponent2() const;
+    // Whether the component is a wire (answers IWire).
+    BOOL IsWire() const;
     // Non-null when the component has a properties dialog.
     IProperties* GetPropertiesInterface() const;
 

@@ -206,6 +206,8 @@ public:
     virtual void HighlightNode(int node);
     virtual void ClearHighlight();
     virtual void HighlightNodeAt(KxUIntArray& path, int mode, int reserved);
+    // Every terminal drawn as usual again.
+    void DimTerminals();
 
     // The module's own state inside the equipment stream and the undo snapshots; nothing in the base.
     // The memory archive does not tell its direction, so the caller says whether it stores.

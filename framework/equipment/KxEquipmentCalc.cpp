@@ -195,21 +195,44 @@ void KxEquipment::SetACNetwork(int network) {
     WalkChildren(m_children, [&](KxCOMObject& child) { child.SetACNetwork(network); });
 }
 
+// A new highlight starts from nothing lit, like a cleared one.
 void KxEquipment::HighlightNode(int node) {
     WalkLock lock(*this);
+    DimTerminals();
     WalkChildren(m_children, [&](KxCOMObject& child) { child.HighlightNode(node); });
 }
 
 void KxEquipment::ClearHighlight() {
     WalkLock lock(*this);
+    DimTerminals();
     WalkChildren(m_children, [&](KxCOMObject& child) { child.ClearHighlight(); });
 }
 
+// A picked terminal is lit, and the line linked there lights its node; a line of the node lights the
+// terminals it joins the same way. A terminal lit already was reached before: the walk ends there.
 void KxEquipment::HighlightNodeAt(KxUIntArray& path, int mode, int reserved) {
     const int part = static_cast<int>(path.NextPathIndex(TRUE));
     SetActivePart(part);
-    if (!IsChildPart(part)) return;
-    ChildOfPart(part).HighlightNodeAt(path, mode, reserved);
+    if (IsChildPart(part)) return ChildOfPart(part).HighlightNodeAt(path, mode, reserved);
+    if (mode != kxHighlightPickedNode || !IsTerminalPart(part)) return;
+    KxTerminal* terminal = TerminalAt(part);
+    if (!terminal || !terminal->SetLit(true)) return;
+    SetGraphicModified();
+    KxCOMObject partner;
+    int partnerTerminal = 0;
+    terminal->GetPartner(partner, &partnerTerminal);
+    if (!partner.GetUnknown() || partnerTerminal < 1) return;
+    KxUIntArray at;
+    at.push_back(0);
+    at.push_back(static_cast<UINT>(partnerTerminal));
+    partner.HighlightNodeAt(at, kxHighlightPickedNode, 0);
+}
+
+void KxEquipment::DimTerminals() {
+    bool changed = false;
+    for (KxTerminal* terminal : m_terminals)
+        if (terminal && terminal->SetLit(false)) changed = true;
+    if (changed) SetGraphicModified();
 }
 
 void KxEquipment::SetChannelValues(int channel, KxVector& values) {

@@ -1,6 +1,7 @@
 #include "framework/lines/KxLink.h"
 
 #include "framework/equipment/KxComponentList.h"
+#include "framework/graphics/KxLitDrawing.h"
 #include "framework/parts/KxTerminal.h"
 #include "platform/exceptions.h"
 
@@ -75,8 +76,42 @@ void KxLink::Draw(int mode) {
     if (parent.GetUnknown()) parent.GetTransform(frame);
     glPushMatrix();
     glLoadMatrixd(frame);
-    KxEquipment::Draw(mode == kFilledMode ? kFilledLineMode : mode);
+    const int drawn = mode == kFilledMode ? kFilledLineMode : mode;
+    if (m_lit)
+        kxlit::DrawLit([&] { KxEquipment::Draw(drawn); });
+    else
+        KxEquipment::Draw(drawn);
     glPopMatrix();
+}
+
+void KxLink::HighlightNode(int node) {
+    m_lit = false;
+    KxEquipment::HighlightNode(node);
+}
+
+void KxLink::ClearHighlight() {
+    m_lit = false;
+    KxEquipment::ClearHighlight();
+}
+
+void KxLink::HighlightNodeAt(KxUIntArray& path, int mode, int reserved) {
+    const int part = static_cast<int>(path.size() >= 2 ? path[1] : 0);
+    if (mode != kxHighlightPickedNode || IsChildPart(part))
+        return KxEquipment::HighlightNodeAt(path, mode, reserved);
+    // A line already lit was reached before: the walk ends there.
+    if (m_lit) return;
+    m_lit = true;
+    for (int number = 1; number <= GetTerminalCount(); ++number) {
+        KxTerminal* terminal = TerminalAt(number);
+        KxCOMObject partner;
+        int partnerTerminal = 0;
+        if (terminal) terminal->GetPartner(partner, &partnerTerminal);
+        if (!partner.GetUnknown() || partnerTerminal < 1) continue;
+        KxUIntArray at;
+        at.push_back(0);
+        at.push_back(static_cast<UINT>(partnerTerminal));
+        partner.HighlightNodeAt(at, kxHighlightPickedNode, 0);
+    }
 }
 
 void KxLink::SetProperty(int id, int value) {

@@ -61,6 +61,13 @@ public:
     void OnMouseMove(int flags, const POINT& screen, const KxPoint3D& hit) override;
     void OnMoveEnd() override;
     void SerializeState(KxMemoryArchive& archive, bool storing) override = 0;
+    // Highlight Nodes: a press on the line (its body or an end) lights the line, every line joined
+    // to it end to end (wires stacked on its plugs) and every terminal these join; a new highlight
+    // or a cleared one dims it again.
+    void HighlightNode(int node) override;
+    void ClearHighlight() override;
+    void HighlightNodeAt(KxUIntArray& path, int mode, int reserved) override;
+    bool IsLit() const { return m_lit; }
     // While an end is dragged, a black line from end to end in place of the body.
     void DrawStaticParts(int mode) override;
 
@@ -92,6 +99,7 @@ protected:
     POINT m_pressed{0, 0};
     int m_linkFlags = 0;
     int m_anchorEnd = 0;
+    bool m_lit = false;
 
 private:
     // The end that moves: 0 while flag 2 is set, else 1.

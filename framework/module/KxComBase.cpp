@@ -70,6 +70,11 @@ HRESULT KxComBase::QueryInterface(REFIID iid, void** object) {
         *object = part;
         return S_OK;
     }
+    if (wanted == IID_IHighLightNode) {
+        AddRef();
+        *object = static_cast<IHighLightNode*>(this);
+        return S_OK;
+    }
     IUnknown* extra = FindExtraInterface(wanted);
     if (!extra) return E_NOINTERFACE;
     extra->AddRef();
@@ -565,4 +570,16 @@ HRESULT KxComBase::UpdateStates(LONG code, LONG* flags, boolean* changed) {
 
 HRESULT KxComBase::CheckSolution(LONG domain, DOUBLEARRAY* x, LONG reserved, LONG* restart) {
     return Call([&] { m_receiver->CheckSolution(domain, x, reserved, restart); });
+}
+
+HRESULT KxComBase::HighlightNode(LONG node) {
+    return Call([&] { m_receiver->HighlightNode(node); });
+}
+
+HRESULT KxComBase::ClearHighlight() {
+    return Call([&] { m_receiver->ClearHighlight(); });
+}
+
+HRESULT KxComBase::HighlightNodeAt(LONGARRAY* path, LONG mode, LONG reserved) {
+    return Call([&] { m_receiver->HighlightNodeAt(path, mode, reserved); });
 }

@@ -34,7 +34,8 @@ class KxComBase : public IComponent,
                   public IConnection,
                   public IConnection2,
                   public ISerialize,
-                  public ICalcul {
+                  public ICalcul,
+                  public IHighLightNode {
 public:
     // Makes the module's equipment: a top-level component (no owner) with draw flags 1.
     using EquipmentFactory = KxEquipment* (*)();
@@ -190,6 +191,12 @@ public:
     HRESULT AdjustTimeStep(LONG domain, DOUBLEARRAY* x, double* dt) override;
     HRESULT UpdateStates(LONG code, LONG* flags, boolean* changed) override;
     HRESULT CheckSolution(LONG domain, DOUBLEARRAY* x, LONG reserved, LONG* restart) override;
+
+    // IHighLightNode: every equipment answers it, so that Highlight Nodes reaches the hoses and wires
+    // that hang on it and the ports and jacks they join.
+    HRESULT HighlightNode(LONG node) override;
+    HRESULT ClearHighlight() override;
+    HRESULT HighlightNodeAt(LONGARRAY* path, LONG mode, LONG reserved) override;
 
 protected:
     // A module whose object answers fewer than the fourteen (an instrument the calculator never

@@ -2,7 +2,6 @@
 
 IUnknown* KxComElectrical::FindExtraInterface(REFIID iid) {
     if (iid == IID_ICalculEMS) return static_cast<ICalculEMS*>(this);
-    if (iid == IID_IHighLightNode) return static_cast<IHighLightNode*>(this);
     return nullptr;
 }
 
@@ -45,16 +44,4 @@ HRESULT KxComElectrical::SetSharedValue(LONG value) {
 
 HRESULT KxComElectrical::GetEMSFlag(LONG* flag) {
     return Call([&] { Receiver().GetEMSFlag(flag); });
-}
-
-HRESULT KxComElectrical::HighlightNode(LONG node) {
-    return Call([&] { Receiver().HighlightNode(node); });
-}
-
-HRESULT KxComElectrical::ClearHighlight() {
-    return Call([&] { Receiver().ClearHighlight(); });
-}
-
-HRESULT KxComElectrical::HighlightNodeAt(LONGARRAY* path, LONG mode, LONG reserved) {
-    return Call([&] { Receiver().HighlightNodeAt(path, mode, reserved); });
 }

@@ -1,18 +1,19 @@
-// The COM object of a module whose equipment takes part in the electromechanical calculation and
-// in node highlighting (the banana-plug wire; the electrical control devices answer the equipment
-// interfaces only): the fourteen equipment interfaces of KxComBase, plus ICalculEMS and
-// IHighLightNode, answered through FindExtraInterface. A module that answers more still (the wire's
-// IWire) derives from this class and passes the interfaces it does not know on to
-// FindExtraInterface here.
+// The COM object of a module whose equipment takes part in the electromechanical calculation (the
+// banana-plug wire; the electrical control devices answer the equipment interfaces only): the
+// equipment interfaces of KxComBase, plus ICalculEMS, answered through FindExtraInterface. A module that
+// answers more still (the wire's IWire) derives from this class and passes the interfaces it does not know on
+// to FindExtraInterface here.
 #pragma once
 
 #include "framework/module/KxComBase.h"
 
-class KxComElectrical : public KxComBase, public ICalculEMS, public IHighLightNode {
+class KxComElectrical : public KxComBase, public ICalculEMS {
 public:
     explicit KxComElectrical(EquipmentFactory createEquipment) : KxComBase(createEquipment) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override { return KxComBase::QueryInterface(iid, object); }
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        return KxComBase::QueryInterface(iid, object);
+    }
     ULONG AddRef() override { return KxComBase::AddRef(); }
     ULONG Release() override { return KxComBase::Release(); }
 
@@ -23,17 +24,12 @@ public:
     HRESULT SetElementResults(LONG column, DOUBLEARRAY* values) override;
     HRESULT AppendElementTypes(DOUBLEARRAY* types) override;
     HRESULT AppendNodeRows(KxMatrix* matrix) override;
-    HRESULT SetResultTable(LONG rows, LONG code, LONG reserved, DOUBLEARRAY* a, DOUBLEARRAY* b, DOUBLEARRAY* c,
-                           DOUBLEARRAY* d) override;
+    HRESULT SetResultTable(LONG rows, LONG code, LONG reserved, DOUBLEARRAY* a, DOUBLEARRAY* b,
+                           DOUBLEARRAY* c, DOUBLEARRAY* d) override;
     HRESULT GetFirstElementIndex(LONG* index) override;
     HRESULT SetSharedValue(LONG value) override;
     HRESULT GetEMSFlag(LONG* flag) override;
     HRESULT SetModified(LONG domain, LONG flags) override { return KxComBase::SetModified(domain, flags); }
-
-    // IHighLightNode
-    HRESULT HighlightNode(LONG node) override;
-    HRESULT ClearHighlight() override;
-    HRESULT HighlightNodeAt(LONGARRAY* path, LONG mode, LONG reserved) override;
 
 protected:
     IUnknown* FindExtraInterface(REFIID iid) override;

@@ -1,5 +1,7 @@
 #include "framework/parts/KxTerminal.h"
 
+#include "framework/graphics/KxLitDrawing.h"
+
 #include <utility>
 
 void KxTerminal::SetLink(const KxCOMObject& partner, int partnerTerminal) {
@@ -35,4 +37,15 @@ void KxTerminal::GetPartner(KxCOMObject& partner, int* partnerTerminal) const {
 bool KxTerminal::IsLinked() const {
     std::lock_guard guard(m_lock);
     return m_partner.GetUnknown() != nullptr;
+}
+
+bool KxTerminal::SetLit(bool lit) {
+    if (m_lit == lit) return false;
+    m_lit = lit;
+    return true;
+}
+
+void KxTerminal::Draw(int mode) {
+    if (!m_lit) return KxSubPart::Draw(mode);
+    kxlit::DrawLit([&] { KxSubPart::Draw(mode); });
 }

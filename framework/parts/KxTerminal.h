@@ -52,6 +52,12 @@ public:
     void GetPartner(KxCOMObject& partner, int* partnerTerminal) const;
     bool IsLinked() const;
 
+    // A terminal of a highlighted node is drawn in the highlight colour, unlit. True when the
+    // state changed.
+    bool SetLit(bool lit);
+    bool IsLit() const { return m_lit; }
+    void Draw(int mode) override;
+
 protected:
     // A value for the module's use.
     double m_parameter = 0.0;
@@ -59,5 +65,6 @@ protected:
 private:
     KxCOMObject m_partner;
     int m_partnerTerminal = 0;
+    bool m_lit = false;
     mutable std::recursive_mutex m_lock;
 };

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -41,9 +42,11 @@ constexpr size_t kMaxSelectBufferWords = 65536;
 // Viewport, accumulation buffer, depth buffer, fog, lighting, pixel mode, polygon stipple.
 constexpr GLbitfield kPickAttributes = 0x0BF0;
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kHighlightOffset = 7;
-constexpr int kColorOffsetX = 10;
-constexpr int kColorOffsetY = -10;
+// Highlight Nodes and Set Color act on the part under the cursor's hot spot: their cursors point
+// with it, so the pick needs no offset from the mouse point.
+constexpr int kHighlightOffset = 0;
+constexpr int kColorOffsetX = 0;
+constexpr int kColorOffsetY = 0;
 
 // The matrices of one window as they stand.
 struct Matrices {
@@ -244,9 +247,31 @@ template <class TBase> int QuorUserWndAction<TBase>::Pick(const POINT& point, Kx
         buffer.resize(buffer.size() * 4);
     }
 
+    // A line's end led or dragged by the mouse: a free terminal it fits is preferred to whatever
+    // lies in front of it. The tooltip, the press and the drop all come here, so the tip names
+    // what a press at that point acts on.
+    const KxCOMObject led = LedLineEnd(*document);
+    std::function<bool(const HitRecord&)> takes;
+    if (led.GetUnknown()) {
+        takes = [&](const HitRecord& record) {
+            KxUIntArray path;
+            path.assign(record.names, record.names + record.nameCount);
+            if (path.size() < 2 || path.back() == 0) return false;
+            KxCOMObject target = components[record.names[0]];
+            // A plug's socket is no free terminal of an equipment: a wire stacks on a plug only
+            // where no free jack is within reach.
+            if (OwnerOfPart(target, path).IsWire()) return false;
+            int accepted = 0;
+            target.CanConnect(led, path, accepted);
+            return accepted != 0;
+        };
+    }
     HitRecord nearest;
-    if (!NearestHit(buffer.data(), buffer.size(), hits, static_cast<GLuint>(components.size()), nearest))
+    if (!PreferredHit(buffer.data(), buffer.size(), hits, static_cast<GLuint>(components.size()), takes,
+                      nearest))
         return 0;
+    nearest = PlugInTerminal(
+        HitRecords(buffer.data(), buffer.size(), hits, static_cast<GLuint>(components.size())), nearest);
     selection.depth = nearest.depth;
     selection.component.Attach(components[nearest.names[0]].GetUnknown(), 1);
     selection.path.insert(selection.path.end(), nearest.names, nearest.names + nearest.nameCount);
@@ -254,6 +279,68 @@ template <class TBase> int QuorUserWndAction<TBase>::Pick(const POINT& point, Kx
                        matrices.viewport[3] - (point.y - m_pickOffsetY) * ratio, nearest.depth,
                        selection.hitPoint);
     return 1;
+}
+
+template <class TBase>
+KxCOMObject QuorUserWndAction<TBase>::OwnerOfPart(const KxCOMObject& top, const KxUIntArray& path) {
+    KxCOMObject owner = top;
+    // Names beyond a component's own parts are its children's; the last name is the part itself.
+    for (size_t k = 1; k + 1 < path.size() && owner.GetUnknown(); ++k) {
+        const int index = static_cast<int>(path[k]) - owner.GetPartCount() - 1;
+        if (index < 0) break;
+        KxCOMObject child;
+        try {
+            owner.GetChild(index, child);
+        } catch (KxException* exception) {
+            exception->Delete();
+        } catch (const pf::InvalidArgException&) {
+        }
+        if (!child.GetUnknown()) break;
+        owner = child;
+    }
+    return owner;
+}
+
+template <class TBase>
+HitRecord QuorUserWndAction<TBase>::PlugInTerminal(const std::vector<HitRecord>& records,
+                                                   const HitRecord& chosen) {
+    const QuorDoc::ComponentList& components = GetWorkbenchDoc()->GetComponents();
+    auto pathOf = [](const HitRecord& record) {
+        KxUIntArray path;
+        path.assign(record.names, record.names + record.nameCount);
+        return path;
+    };
+    const KxUIntArray path = pathOf(chosen);
+    if (path.size() < 2) return chosen;
+    const KxCOMObject owner = OwnerOfPart(components[path.front()], path);
+    if (owner.IsWire()) return chosen;
+    // A jack and the plug in it show at the same depth; the plug, in front, is what the press
+    // means and what the tip names.
+    const HitRecord* plug = nullptr;
+    for (const HitRecord& record : records) {
+        const KxUIntArray names = pathOf(record);
+        KxCOMObject wire = OwnerOfPart(components[names.front()], names);
+        if (!wire.IsWire() || names.size() < 2 || names.back() < 1 || names.back() > 4) continue;
+        KxCOMObject bottom;
+        int terminal = -1;
+        wire.GetEndConnection(static_cast<int>(names.back()), bottom, terminal);
+        if (bottom == owner && terminal == static_cast<int>(path.back()) &&
+            (!plug || record.depth < plug->depth))
+            plug = &record;
+    }
+    return plug ? *plug : chosen;
+}
+
+template <class TBase> KxCOMObject QuorUserWndAction<TBase>::LedLineEnd(QuorDoc& document) {
+    if (!(document.GetOperationFlags() & (quorui::kOpLinkEndFollowing | quorui::kOpDragging))) return {};
+    KxCOMObject selected = document.GetSelection();
+    if (!selected.GetUnknown()) return {};
+    KxCOMObject active;
+    selected.GetActiveComponent(active);
+    // A component dragged by its body carries no end.
+    int part = 0;
+    if (active.GetUnknown()) active.GetActivePart(part);
+    return part != 0 ? active : KxCOMObject();
 }
 
 template <class TBase>
@@ -674,10 +761,14 @@ template <class TBase> void QuorUserWndAction<TBase>::PressWithOffset(int mode, 
     if (highlight) {
         document.BeginNodeHighlight();
         document.SetCurrentComponent(hit.component);
-        return hit.component.HighlightNodeAt(hit.path, kxHighlightPickedNode, 0);
+        hit.component.HighlightNodeAt(hit.path, kxHighlightPickedNode, 0);
+        return RefreshAll();
     }
     document.SetCurrentComponent(hit.component);
     hit.component.ApplyDefaultProperties(hit.path, kxHighlightPickedNode);
+    // The new colour is shown at once and kept with the bench.
+    document.SetModifiedFlag(TRUE);
+    RefreshAll();
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::PressInRotateMode(const POINT& point) {

@@ -60,6 +60,14 @@ public:
     // 1 and a filled selection when a component lies under the point; else 0, selection untouched.
     int Pick(const POINT& point, KxSelection& selection);
     void PickComponent(KxCOMObject& out, const POINT& point, KxUIntArray& path);
+    // The line whose end follows the mouse (a new one led, or an end dragged); empty when none.
+    static KxCOMObject LedLineEnd(QuorDoc& document);
+    // The component that drew the part a pick path names: the top-level one or a child down the path.
+    static KxCOMObject OwnerOfPart(const KxCOMObject& top, const KxUIntArray& path);
+    // A jack with a wire's plug in it stands for that plug: the nearest record of a plug (or its
+    // socket) whose stack sits in the terminal the chosen record names; else the chosen record.
+    quorui::HitRecord PlugInTerminal(const std::vector<quorui::HitRecord>& records,
+                                     const quorui::HitRecord& chosen);
     // (0, 0) when the projection fails.
     void ProjectToWindow(POINT& out, const KxPoint3D& world);
     void UnprojectToHeight(const POINT& point, KxPoint3D& out, double height);

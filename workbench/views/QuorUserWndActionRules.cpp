@@ -132,7 +132,11 @@ void CopyToolTipText(const std::string& text, char* buffer, size_t size) {
 }
 
 bool NearestHit(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount, HitRecord& nearest) {
-    bool found = false;
+    return PreferredHit(buffer, words, hits, componentCount, {}, nearest);
+}
+
+std::vector<HitRecord> HitRecords(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount) {
+    std::vector<HitRecord> records;
     size_t at = 0;
     for (GLint record = 0; record < hits; ++record) {
         if (words - at < kRecordHeader) break;
@@ -140,11 +144,26 @@ bool NearestHit(const GLuint* buffer, size_t words, GLint hits, GLuint component
         if (count > words - at - kRecordHeader) break;
         const double depth = buffer[at + 1] / kMaxDepth;
         const bool named = count > 0 && buffer[at + kRecordHeader] < componentCount;
-        if (named && depth < 1.0 && (!found || depth < nearest.depth)) {
-            nearest = HitRecord{buffer + at + kRecordHeader, count, depth};
-            found = true;
-        }
         at += kRecordHeader + count;
+        if (named && depth < 1.0) records.push_back(HitRecord{buffer + at - count, count, depth});
+    }
+    return records;
+}
+
+bool PreferredHit(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount,
+                  const std::function<bool(const HitRecord&)>& takes, HitRecord& chosen) {
+    bool found = false;
+    bool taken = false;
+    for (const HitRecord& candidate : HitRecords(buffer, words, hits, componentCount)) {
+        const double depth = candidate.depth;
+        // A taking record beats every other; among records of one kind the nearer, the earlier at
+        // equal depths.
+        if (taken && depth >= chosen.depth) continue;
+        const bool takesThis = takes && takes(candidate);
+        if (found && !takesThis && (taken || depth >= chosen.depth)) continue;
+        chosen = candidate;
+        found = true;
+        taken = takesThis;
     }
     return found;
 }

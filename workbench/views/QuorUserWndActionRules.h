@@ -12,7 +12,9 @@
 #include <GL/gl.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace quorui {
 
@@ -153,5 +155,14 @@ struct HitRecord {
 // (below componentCount) count. Reads nothing past the buffer: a record that does not fit ends
 // the reading. False when no record counts.
 bool NearestHit(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount, HitRecord& nearest);
+// Every record of the buffer whose first name is one of the components, in buffer order; the
+// reading stops as NearestHit's does.
+std::vector<HitRecord> HitRecords(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount);
+// The same reading, but the nearest record that takes is chosen before any nearer one that does not:
+// while a line's end is led, a free terminal it fits takes the press before a plug or line drawn in
+// front of it. Without such a record, the nearest one. The selection mode hits what lies behind as
+// well, so a terminal hidden behind a neighbour's plug stays within reach wherever it projects.
+bool PreferredHit(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount,
+                  const std::function<bool(const HitRecord&)>& takes, HitRecord& chosen);
 
 } // namespace quorui

@@ -92,8 +92,8 @@ protected:
     KxCOMObject* m_lamps = nullptr;
 };
 
-// Each device is its own class by its ProgID and answers the equipment interfaces, but not the
-// wire's electromechanical ones.
+// Each device is its own class by its ProgID and answers the equipment interfaces (node
+// highlighting among them, which reaches its jacks), but not the wire's electromechanical ones.
 TEST_F(ElectricalCircuit, EachDeviceIsItsModulesClassWithTheEquipmentInterfaces) {
     const std::pair<const char*, CLSID> classes[] = {
         {"KxH459", pf::MakeGuid("{3A48D365-5650-11D3-9E30-000021B84552}")},
@@ -109,7 +109,7 @@ TEST_F(ElectricalCircuit, EachDeviceIsItsModulesClassWithTheEquipmentInterfaces)
     for (KxCOMObject* device : {m_supply, m_station, m_relay, m_lamps}) {
         for (const auto& [iid, answered] :
              {std::pair{IID_ICalcul, true}, std::pair{IID_IComponent7, true},
-              std::pair{IID_ICalculEMS, false}, std::pair{IID_IHighLightNode, false}}) {
+              std::pair{IID_ICalculEMS, false}, std::pair{IID_IHighLightNode, true}}) {
             IUnknown* part = nullptr;
             EXPECT_EQ(SUCCEEDED(device->GetUnknown()->QueryInterface(iid, reinterpret_cast<void**>(&part))),
                       answered)

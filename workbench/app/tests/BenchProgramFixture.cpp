@@ -15,6 +15,8 @@
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
+#include "workbench/tools/KxColorCtrl.h"
+#include "workbench/tools/KxColorPopup.h"
 #include "workbench/views/KxOpenGLRC.h"
 #include "workbench/views/KxSelection.h"
 #include "workbench/views/QuorUserWndActionRules.h"
@@ -1091,6 +1093,34 @@ QuorDoc& BenchProgram::Reopen() {
     Frame().GetActiveChild()->showMaximized();
     FocusView();
     return Document();
+}
+
+int BenchProgram::WireColor(const KxCOMObject& wire) {
+    KxCOMObject asked = wire;
+    BYTE* block = nullptr;
+    if (FAILED(asked.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return -1;
+    int32_t version = 0, color = -1;
+    try {
+        KxMemoryArchive archive(block, 0);
+        KxPoint3D bend;
+        archive.ReadInt(version);
+        ReadPoint3D(archive, bend);
+        archive.ReadInt(color);
+    } catch (...) {
+        color = -1;
+    }
+    CoTaskMemFree(block);
+    return color;
+}
+
+void BenchProgram::PickColor(KxColorCtrl& button, int cell) {
+    QTest::mouseClick(&button, Qt::LeftButton);
+    KxColorPopup* popup = button.GetPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    const QPoint point = popup->CellRect(cell).center();
+    QTest::mouseMove(popup, point);
+    QTest::mouseRelease(popup, Qt::LeftButton, {}, point);
 }
 
 } // namespace benchtest

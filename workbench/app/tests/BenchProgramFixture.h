@@ -27,6 +27,7 @@
 #include <sys/types.h>
 #include <vector>
 
+class KxColorCtrl;
 class KxMainFrame;
 class QApplication;
 class QComboBox;
@@ -355,6 +356,11 @@ protected:
         KxPoint3D bend;
     };
     static HoseState ReadHose(const KxCOMObject& hose);
+    // A wire's colour index, from its state block (the line's block: version, bend, colour); -1 when
+    // the block cannot be read.
+    static int WireColor(const KxCOMObject& wire);
+    // A colour picked from a colour button's pop-up with the mouse.
+    static void PickColor(KxColorCtrl& button, int cell);
     // The last child of a component: the newest hose made at one of its ports.
     static KxCOMObject LastChild(const KxCOMObject& component);
     static KxUIntArray Names(std::initializer_list<UINT> names);

@@ -150,17 +150,6 @@ protected:
         return value;
     }
 
-    // A colour picked from a colour button's pop-up with the mouse.
-    static void Pick(KxColorCtrl& button, int cell) {
-        QTest::mouseClick(&button, Qt::LeftButton);
-        KxColorPopup* popup = button.GetPopup();
-        ASSERT_NE(popup, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-        const QPoint point = popup->CellRect(cell).center();
-        QTest::mouseMove(popup, point);
-        QTest::mouseRelease(popup, Qt::LeftButton, {}, point);
-    }
-
     QuorToolBar& StandardBar() const { return dynamic_cast<QuorToolBar&>(*Frame().GetStandardToolBar()); }
     QuorColorToolBar& ColorBar() const { return dynamic_cast<QuorColorToolBar&>(*Frame().GetColorBar()); }
 
@@ -406,14 +395,14 @@ TEST_F(BenchTools, TheColourToolGivesSetColorItsColourAndEachTypeKeepsItsDefault
     QuorColorToolBar& colors = ColorBar();
     ASSERT_TRUE(colors.isVisible());
     ASSERT_EQ(colors.GetTypeList()->currentText().toStdString(), "Hydraulic Hoses");
-    ASSERT_NO_FATAL_FAILURE(Pick(*colors.GetColorButton(), 3));
+    ASSERT_NO_FATAL_FAILURE(PickColor(*colors.GetColorButton(), 3));
     EXPECT_EQ(UserValue(kHoseDefaults, "Color"), "33");
     const KxCOMObject hose = ConnectHose(first, kUnitPressurePort, second, kUnitReturnPort);
     ASSERT_TRUE(hose.GetUnknown());
     EXPECT_EQ(ReadHose(hose).color, 33);
 
     // The colour tool: light blue, which a Set Color click gives the hose.
-    ASSERT_NO_FATAL_FAILURE(Pick(*StandardBar().GetColorTool(), 10));
+    ASSERT_NO_FATAL_FAILURE(PickColor(*StandardBar().GetColorTool(), 10));
     EXPECT_EQ(UserValue(kColorTool, "Color"), "40");
     QTest::mouseClick(StandardBar().widgetForAction(StandardBar().FindButton(ID_SET_COLOR)), Qt::LeftButton);
     EXPECT_EQ(Frame().GetMode(), KX_MODE_SET_COLOR);
@@ -421,8 +410,8 @@ TEST_F(BenchTools, TheColourToolGivesSetColorItsColourAndEachTypeKeepsItsDefault
         HoseMiddle(hose, TerminalPoint(first, kUnitPressurePort), TerminalPoint(second, kUnitReturnPort));
     ASSERT_TRUE(middle);
     const QImage before = Grab();
-    // The colour cursor picks a little left of and below its hot spot.
-    Click(*middle + QPoint(10, -10));
+    // A press exactly on the hose's line recolours it: the colour cursor picks at its hot spot.
+    Click(*middle);
     const QImage after = Grab();
     int blue = 0;
     const QRect around = Around(*middle, 3);

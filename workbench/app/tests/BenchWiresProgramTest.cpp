@@ -3,9 +3,7 @@
 // made by a click on a plug, colours set in the properties dialog, saved and reopened.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
-#include "framework/core/KxMemoryArchive.h"
 #include "platform/registry.h"
-#include "platform/taskmem.h"
 #include "workbench/document/QuorDoc.h"
 
 #include <QComboBox>
@@ -92,24 +90,6 @@ protected:
         if (terminal) *terminal = recorded;
         return component;
     }
-    // The wire's colour index, from its state block (the line's block: version, bend, colour).
-    static int ColorOf(const KxCOMObject& wire) {
-        KxCOMObject asked = wire;
-        BYTE* block = nullptr;
-        if (FAILED(asked.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return -1;
-        int32_t version = 0, color = -1;
-        try {
-            KxMemoryArchive archive(block, 0);
-            KxPoint3D bend;
-            archive.ReadInt(version);
-            ReadPoint3D(archive, bend);
-            archive.ReadInt(color);
-        } catch (...) {
-            color = -1;
-        }
-        CoTaskMemFree(block);
-        return color;
-    }
     // The wire's colour dialog, once it is up, answered as a user does: the entry chosen in its list,
     // then OK or Cancel. answered tells whether a dialog with a colour list and the button came.
     void AnswerColorDialog(int entry, const char* button, bool& answered) {
@@ -137,7 +117,7 @@ TEST_F(BenchWires, WiresAreLedStackedMountedColouredSavedAndReopened) {
         LeadFreeEnd(start, over, over + QPoint(60, 40), end, 6, 5);
     });
     ASSERT_TRUE(first.GetUnknown());
-    EXPECT_EQ(ColorOf(first), kDefaultColor);
+    EXPECT_EQ(WireColor(first), kDefaultColor);
     ASSERT_TRUE(PlugAt(first, kPlug1, nearPanel, 1)) << "the plug shows in its jack";
     ASSERT_TRUE(PlugAt(first, kPlug2, farPanel, 1));
     Shoot("wires-first");
@@ -195,25 +175,25 @@ TEST_F(BenchWires, WiresAreLedStackedMountedColouredSavedAndReopened) {
     AnswerColorDialog(0, "Cancel", answered);
     ASSERT_TRUE(ChooseFromContextMenu(*tube, kWireProperties));
     EXPECT_TRUE(answered);
-    EXPECT_EQ(ColorOf(first), kDefaultColor) << "Cancel changes nothing";
+    EXPECT_EQ(WireColor(first), kDefaultColor) << "Cancel changes nothing";
     const QImage plain = Grab();
     answered = false;
     AnswerColorDialog(kColorEntry, "OK", answered);
     ASSERT_TRUE(ChooseFromContextMenu(*tube, kWireProperties));
     EXPECT_TRUE(answered);
-    EXPECT_EQ(ColorOf(first), kFirstPaletteColor + kColorEntry);
+    EXPECT_EQ(WireColor(first), kFirstPaletteColor + kColorEntry);
     EXPECT_GT(ChangedPixels(plain, Grab(), Around(*tube, 4)), 3) << "the tube shows in its colour";
-    EXPECT_EQ(ColorOf(stacked), kDefaultColor);
+    EXPECT_EQ(WireColor(stacked), kDefaultColor);
 
     // The default colour of new wires, as the program's default properties edit it.
     answered = false;
     AnswerColorDialog(kDefaultEntry, "OK", answered);
     first.ShowProperties(0, 0);
     EXPECT_TRUE(answered);
-    EXPECT_EQ(ColorOf(first), kFirstPaletteColor + kColorEntry) << "the default leaves the wire alone";
+    EXPECT_EQ(WireColor(first), kFirstPaletteColor + kColorEntry) << "the default leaves the wire alone";
     KxCOMObject last = ConnectHose(nearPanel, 5, farPanel, 6);
     ASSERT_TRUE(last.GetUnknown());
-    EXPECT_EQ(ColorOf(last), kFirstPaletteColor + kDefaultEntry);
+    EXPECT_EQ(WireColor(last), kFirstPaletteColor + kDefaultEntry);
     Shoot("wires");
 
     int state = 0;
@@ -232,14 +212,14 @@ TEST_F(BenchWires, WiresAreLedStackedMountedColouredSavedAndReopened) {
     ASSERT_EQ(nearStack.size(), 2u);
     ASSERT_EQ(farStack.size(), 2u);
     for (const auto& [wire, plug] : nearStack) {
-        SCOPED_TRACE(ColorOf(wire));
-        const int color = ColorOf(wire);
+        SCOPED_TRACE(WireColor(wire));
+        const int color = WireColor(wire);
         EXPECT_TRUE(color == kFirstPaletteColor + kColorEntry || color == kDefaultColor);
         const int other = plug == static_cast<int>(kPlug1) ? kPlug2 : kPlug1;
         EXPECT_TRUE(std::count(farStack.begin(), farStack.end(), std::pair(wire, other)) == 1)
             << "its other plug is in the far jack";
     }
-    EXPECT_NE(ColorOf(nearStack[0].first), ColorOf(nearStack[1].first));
+    EXPECT_NE(WireColor(nearStack[0].first), WireColor(nearStack[1].first));
     for (const auto& [panel, jack, stack] :
          {std::tuple(nearAgain, 1, nearStack), std::tuple(farAgain, 3, farStack)})
         for (size_t level = 0; level < stack.size(); ++level)
@@ -249,7 +229,7 @@ TEST_F(BenchWires, WiresAreLedStackedMountedColouredSavedAndReopened) {
     EXPECT_FALSE(LinkAt(nearAgain, 2).GetUnknown());
     const KxCOMObject lastAgain = LinkAt(nearAgain, 5);
     EXPECT_EQ(LinkAt(farAgain, 6), lastAgain);
-    EXPECT_EQ(ColorOf(lastAgain), kFirstPaletteColor + kDefaultEntry);
+    EXPECT_EQ(WireColor(lastAgain), kFirstPaletteColor + kDefaultEntry);
     EXPECT_TRUE(PlugAt(lastAgain, kPlug2, farAgain, 6));
     state = 0;
     KxCOMObject(farStack[0].first).GetTerminalState(kxElectricalDomain, state, farStack[0].second);

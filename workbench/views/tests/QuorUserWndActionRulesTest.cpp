@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -251,6 +253,39 @@ TEST(QuorUserWndActionRules, NothingIsReadPastTheBuffer) {
     EXPECT_EQ(hit.names[0], 1u);
     const GLuint truncated[] = {1u, 5u};
     EXPECT_FALSE(NearestHit(truncated, 2, 1, 2, hit));
+}
+
+// While a line's end is led: a plug {0, 5, 1} drawn in front of a free port {0, 3} behind it, the
+// hose's tube {1, 4} nearer still. The port takes the press wherever it is hit; the nearer of two
+// taking records wins; without one the nearest record does, as without a led end.
+TEST(QuorUserWndActionRules, AFreeTerminalTheLedEndFitsTakesThePressBeforeWhatLiesInFront) {
+    const std::vector<GLuint> buffer =
+        Records({{400u, 0u, 5u, 1u}, {900u, 0u, 3u}, {200u, 1u, 4u}, {950u, 0u, 2u}, {100u, 2u}});
+    auto names = [](const HitRecord& hit) {
+        return std::vector<GLuint>(hit.names, hit.names + hit.nameCount);
+    };
+    auto ports = [](std::initializer_list<GLuint> free) {
+        return [free](const HitRecord& record) {
+            return record.nameCount == 2 &&
+                   std::find(free.begin(), free.end(), record.names[1]) != free.end();
+        };
+    };
+    HitRecord hit;
+    ASSERT_TRUE(PreferredHit(buffer.data(), buffer.size(), 5, 3, ports({3}), hit));
+    EXPECT_EQ(names(hit), (std::vector<GLuint>{0u, 3u}));
+    ASSERT_TRUE(PreferredHit(buffer.data(), buffer.size(), 5, 3, ports({2, 3}), hit));
+    EXPECT_EQ(names(hit), (std::vector<GLuint>{0u, 3u})) << "the nearer free port";
+    ASSERT_TRUE(PreferredHit(buffer.data(), buffer.size(), 5, 3, ports({2}), hit));
+    EXPECT_EQ(names(hit), (std::vector<GLuint>{0u, 2u})) << "the far port behind everything";
+    for (const auto& takes :
+         {std::function<bool(const HitRecord&)>{}, std::function<bool(const HitRecord&)>(ports({}))}) {
+        ASSERT_TRUE(PreferredHit(buffer.data(), buffer.size(), 5, 3, takes, hit));
+        EXPECT_EQ(names(hit), (std::vector<GLuint>{2u}));
+    }
+    // A record beyond the components never counts, even one that would take the press.
+    ASSERT_TRUE(PreferredHit(
+        buffer.data(), buffer.size(), 5, 2, [](const HitRecord&) { return true; }, hit));
+    EXPECT_EQ(names(hit), (std::vector<GLuint>{1u, 4u}));
 }
 
 } // namespace

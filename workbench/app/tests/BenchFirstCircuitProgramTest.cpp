@@ -1,0 +1,492 @@
+// A trainee's first electro-hydraulic circuit, made as a new user makes it: Quor started on a
+// 1280 x 1024 screen with the camera it starts with, the equipment placed from the Equipment menu,
+// every hose and wire led with the pointer alone to points where the tooltip names the wanted port
+// or jack, found by hovering. Then the circuit runs, Highlight Nodes follows a hose, Set Color
+// recolours a wire, and the bench saved and reopened does the same.
+#include "workbench/app/tests/BenchProgramFixture.h"
+
+#include "framework/graphics/KxLitDrawing.h"
+#include "modules/electrical/tests/DeviceParts.h"
+#include "workbench/app/QuorApp.h"
+#include "workbench/document/QuorDoc.h"
+#include "workbench/frames/KxMainFrame.h"
+#include "workbench/tools/KxColorCtrl.h"
+#include "workbench/tools/QuorToolBar.h"
+#include "workbench/views/KxSelection.h"
+#include "workbench/views/QuorUserWndActionRules.h"
+#include "workbench/views/QuorView.h"
+
+#include <QTest>
+#include <QToolTip>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace benchtest {
+namespace {
+
+constexpr UINT kThreePositionCommand = 40035;
+constexpr UINT kSupplyCommand = 40020;
+constexpr UINT kStationCommand = 40021;
+// The 3-position valve's jacks (solenoid 1 "+" and "-", solenoid 2 "+" and "-"), then its ports.
+constexpr int kSolenoids = 2;
+constexpr int kT = 2 * kSolenoids + 1;
+constexpr int kP = kT + 1;
+constexpr int kA = kT + 2;
+constexpr int kB = kT + 3;
+// The 2.54-cm cylinder.
+constexpr UINT kSmallCylinderCommand = 40010;
+const KxPoint3D kButtonTop(-1.0, 30.0, 59.5, 0.0);
+// How long a tip may take to come once the pointer rests; a part without a tip shows none.
+constexpr int kTipMs = 800;
+// How far from where a terminal projects the pointer looks for its tip, and in what steps.
+constexpr int kHoverRadius = 60;
+constexpr int kHoverStep = 3;
+
+// The tips of the parts the circuit joins, as the program names them.
+const QString kUnitPressureTip = "Pressure (P) Line Port";
+const QString kUnitReturnTip = "Return (R) Line Port";
+const QString kGaugeTip = "Gauge Port";
+const QString kTankTip = "Tank (T) Port";
+const QString kPressureTip = "Pressure (P) Port";
+const QString kPortATip = "Port A";
+const QString kPortBTip = "Port B";
+const QString kCapTip = "Cap End Port";
+const QString kRodTip = "Rod End Port";
+const QString kPlusTip = "Terminal (+)";
+const QString kMinusTip = "Terminal (-)";
+const QString kNoTip = "Terminal (NO)";
+
+// Where the equipment stands: the unit on the floor left of the bench, the gauge, valve, supply and
+// stations along the front of the bench's top, the cylinder behind the valve.
+const KxPoint3D kSupplySpot(170.0, 5850.0, 0.0, 1.0);
+constexpr double kStationX[] = {530.0, 620.0};
+// Where the trainee zooms in, and how much, to work on the bench and on its row of devices.
+const KxPoint3D kBenchView(50.0, 5950.0, 700.0, 1.0);
+constexpr double kBenchZoom = 2.2;
+const KxPoint3D kRowView(400.0, 5850.0, 850.0, 1.0);
+constexpr double kRowZoom = 5.0;
+constexpr double kCloseZoom = 6.0;
+// How far from a line's end its body is looked for.
+constexpr int kNearEnd = 40;
+// A line's end where it was led from.
+constexpr UINT kFirstPlug = 1;
+
+class BenchFirstCircuit : public BenchProgram {
+protected:
+    BenchFirstCircuit()
+        : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH444.so", "KxH453.so", "KxWireMini.so",
+                        "KxH459.so", "KxH462.so", "KxH429.so", "KxH417.so"}) {}
+
+    void SetUp() override {
+        BenchProgram::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The screen the trainee has: the program fills it.
+        QWidget* main = App().GetMainWnd();
+        main->setGeometry(QRect(0, 0, 1280, 1024));
+        ViewWidget().repaint();
+        const KxCamera& camera = View().GetCamera();
+        m_startEye = camera.GetEye();
+        m_startTarget = camera.GetTarget();
+        m_startZoom = camera.GetZoom();
+    }
+
+    // The starting view panned and zoomed in, as the Pan and Zoom modes do: the camera keeps the
+    // direction it starts with (no orbiting), its target moved to the point, magnified.
+    void ZoomTowards(const KxPoint3D& onto, double factor) {
+        Look(m_startEye.Plus(onto.Minus(m_startTarget)), onto, m_startZoom * factor);
+    }
+    // The height of the bench's top: found down the vertical through its middle, which a low view
+    // sees from the side.
+    double Top() {
+        if (m_top) return *m_top;
+        KxPoint3D base;
+        m_table.GetWorldPosition(base);
+        const auto at = FindAlong(m_table, {}, Project(KxPoint3D(base.x, base.y, 1500.0, 1.0)),
+                                  Project(KxPoint3D(base.x, base.y, 0.0, 1.0)));
+        const auto world = at ? WorldAt(*at) : std::nullopt;
+        EXPECT_TRUE(world) << "the bench's top does not show";
+        if (world) m_top = world->z;
+        return world ? world->z : 0.0;
+    }
+    // A catalogue entry dropped on the bench's top at the world point (x, y).
+    KxCOMObject OnBench(UINT command, double x, double y) {
+        const KxCOMObject placed = PlaceOn(command, m_table, {}, Project(KxPoint3D(x, y, Top(), 1.0)));
+        KxCOMObject parent;
+        KxCOMObject(placed).GetParent(parent);
+        EXPECT_EQ(parent, m_table) << "it stands on the bench";
+        return placed;
+    }
+
+    // Close to where a terminal shows, as a trainee zooms in on a port or jack to reach it.
+    void LookAtTerminal(const KxCOMObject& component, int terminal) {
+        KxPoint3D at;
+        KxCOMObject(component).GetTerminalWorldPosition(terminal, at);
+        ZoomTowards(at, kCloseZoom);
+    }
+    // Over the bench's top and the power unit beside it.
+    void LookAtBench() { ZoomTowards(kBenchView, kBenchZoom); }
+    // Over the row of electrical devices at the front of the bench's top.
+    void LookAtRow() { ZoomTowards(kRowView, kRowZoom); }
+
+    // The text of the tip that comes once the pointer rests at the point; empty when none comes.
+    QString TipAt(QPoint at) {
+        Move(at);
+        EXPECT_TRUE(WaitFor([&] { return !View().IsCursorRequestPending(); }, 5000));
+        QTest::qWaitFor([] { return QToolTip::isVisible(); }, kTipMs);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    // What the tip at the point would say: the view's pick there and the picked component's answer,
+    // as the view asks for the tip's text.
+    std::string TipTextAt(QPoint at) const {
+        KxSelection hit;
+        if (!View().Pick(POINT{at.x(), at.y()}, hit)) return {};
+        std::string answer, text;
+        hit.component.GetToolTipText(hit.path, answer);
+        return quorui::ToolTipText(answer, text) ? text : std::string();
+    }
+
+    // As a user looks for a port: around where the terminal shows, nearest first, the pointer goes
+    // where the port seems to be, and rests there until the tip names it.
+    std::optional<QPoint> HoverFor(const KxCOMObject& component, int terminal, const QString& tip) {
+        const QPoint centre = TerminalPoint(component, terminal);
+        std::set<std::string> seen;
+        for (int ring = 0; ring <= kHoverRadius; ring += kHoverStep)
+            for (int dy = -ring; dy <= ring; dy += kHoverStep)
+                for (int dx = -ring; dx <= ring; dx += kHoverStep) {
+                    if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
+                    const QPoint at = centre + QPoint(dx, dy);
+                    if (!ViewWidget().rect().contains(at)) continue;
+                    const std::string text = TipTextAt(at);
+                    seen.insert(text);
+                    if (text == tip.toStdString() && TipAt(at) == tip) return at;
+                }
+        std::string names;
+        for (const std::string& text : seen)
+            names += " [" + text + "]";
+        ADD_FAILURE() << "looking for " << tip.toStdString() << " near (" << centre.x() << ", " << centre.y()
+                      << "), the tips were" << names;
+        return std::nullopt;
+    }
+
+    // Whether one end of the line sits, at the bottom of its stack, in the terminal.
+    static bool EndsAt(const KxCOMObject& line, const KxCOMObject& component, int terminal) {
+        for (int end : {1, 2}) {
+            KxCOMObject asked = line;
+            KxCOMObject bottom;
+            int at = -1;
+            asked.GetEndConnection(end, bottom, at);
+            if (bottom == component && at == terminal) return true;
+        }
+        // A hose answers no stack: its ends' partners are the terminals.
+        return LinkAt(component, terminal) == line;
+    }
+
+    // A hose or wire from the first terminal to the second, led by the pointer alone: a click where
+    // the tip names the first, the free end led over, a click where the tip names the second.
+    KxCOMObject Lead(const KxCOMObject& from, int fromTerminal, const QString& fromTip, const KxCOMObject& to,
+                     int toTerminal, const QString& toTip) {
+        SCOPED_TRACE(fromTip.toStdString() + " -> " + toTip.toStdString());
+        LookAtTerminal(from, fromTerminal);
+        const auto start = HoverFor(from, fromTerminal, fromTip);
+        EXPECT_TRUE(start) << "no point shows the tip of terminal " << fromTerminal;
+        if (!start) return Shoot("first-circuit-no-" + fromTip.toStdString()), KxCOMObject();
+        Click(*start);
+        EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing) << "no line came out";
+        // The line led is the selection's active component: a new hose or wire, or one stacked on a
+        // plug that already sat in the jack.
+        KxCOMObject line;
+        KxCOMObject selection = Document().GetSelection();
+        selection.GetActiveComponent(line);
+        LookAtTerminal(to, toTerminal);
+        Glide(*start, TerminalPoint(to, toTerminal), 10);
+        const auto end = HoverFor(to, toTerminal, toTip);
+        EXPECT_TRUE(end) << "no point shows the tip of terminal " << toTerminal << " while the line is led";
+        if (!end) return Shoot("first-circuit-no-" + toTip.toStdString()), KxCOMObject();
+        Click(*end);
+        EXPECT_EQ(Document().GetOperationFlags(), 0) << "the line's end was not taken";
+        EXPECT_TRUE(line.GetUnknown() && EndsAt(line, from, fromTerminal) && EndsAt(line, to, toTerminal))
+            << "the line does not join terminal " << fromTerminal << " to terminal " << toTerminal;
+        return line;
+    }
+
+    void PlaceCircuit() {
+        m_unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
+        ASSERT_TRUE(m_unit.GetUnknown());
+        LocateSwitch(m_unit);
+        m_table = PlaceTable(kTableSpot);
+        Shoot("first-circuit-start");
+        LookAtBench();
+        m_gauge = OnBench(kGaugeCommand, kGaugeSpot.x, kGaugeSpot.y);
+        // The cylinder at the back first: from the low view, the valve in front would hide its spot.
+        m_cylinder = OnBench(kSmallCylinderCommand, kCylinderSpot.x, kCylinderSpot.y);
+        m_valve = OnBench(kThreePositionCommand, kValveSpot.x, kValveSpot.y);
+        m_supply = OnBench(kSupplyCommand, kSupplySpot.x, kSupplySpot.y);
+        for (double x : kStationX)
+            m_stations.push_back(OnBench(kStationCommand, x, kSupplySpot.y));
+        ASSERT_TRUE(m_unit.GetUnknown() && m_table.GetUnknown() && m_gauge.GetUnknown() &&
+                    m_valve.GetUnknown() && m_cylinder.GetUnknown() && m_supply.GetUnknown() &&
+                    m_stations[0].GetUnknown() && m_stations[1].GetUnknown());
+        Shoot("first-circuit-placed");
+    }
+
+    // A line to lead: its first terminal, then its second, with the tips that name them.
+    struct Joint {
+        const KxCOMObject* from;
+        int fromTerminal;
+        QString fromTip;
+        const KxCOMObject* to;
+        int toTerminal;
+        QString toTip;
+    };
+
+    // The hoses, each led from a free port to one whose neighbour may have a hose already.
+    std::vector<Joint> CircuitHoses() const {
+        return {{&m_unit, kUnitPressurePort, kUnitPressureTip, &m_gauge, kGaugeIn, kGaugeTip},
+                {&m_gauge, kGaugeOut, kGaugeTip, &m_valve, kP, kPressureTip},
+                {&m_unit, kUnitReturnPort, kUnitReturnTip, &m_valve, kT, kTankTip},
+                {&m_cylinder, kCapEndPort, kCapTip, &m_valve, kA, kPortATip},
+                {&m_cylinder, kRodEndPort, kRodTip, &m_valve, kB, kPortBTip}};
+    }
+
+    KxCOMObject Lead(const Joint& joint) {
+        return Lead(*joint.from, joint.fromTerminal, joint.fromTip, *joint.to, joint.toTerminal, joint.toTip);
+    }
+
+    void LeadHoses(const std::vector<Joint>& joints) {
+        m_joints = joints;
+        m_hoses.clear();
+        for (const Joint& joint : m_joints) {
+            m_hoses.push_back(Lead(joint));
+            ASSERT_TRUE(m_hoses.back().GetUnknown());
+        }
+    }
+
+    // Each station's NO contact between the supply's "+" and its solenoid's "+", the solenoid's "-"
+    // back to the supply's "-".
+    void LeadWires() {
+        LookAtRow();
+        m_wires.clear();
+        for (int solenoid = 0; solenoid < kSolenoids; ++solenoid) {
+            const KxCOMObject* station = &m_stations[static_cast<size_t>(solenoid)];
+            const KxCOMObject* supply = &m_supply;
+            const KxCOMObject* valve = &m_valve;
+            for (const auto& [from, fromJack, fromTip, to, toJack, toTip] :
+                 {std::tuple{supply, electrical::kPlus, kPlusTip, station, electrical::kNoA, kNoTip},
+                  std::tuple{station, electrical::kNoB, kNoTip, valve, 2 * solenoid + 1, kPlusTip},
+                  std::tuple{valve, 2 * solenoid + 2, kMinusTip, supply, electrical::kMinus, kMinusTip}}) {
+                m_wires.push_back(Lead(*from, fromJack, fromTip, *to, toJack, toTip));
+                ASSERT_TRUE(m_wires.back().GetUnknown());
+            }
+        }
+        Shoot("first-circuit-joined");
+    }
+
+    void SwitchOn() {
+        ToggleSwitch(m_unit);
+        LookAtRow();
+        const auto rocker = PartNear(m_supply, electrical::kPowerSwitch, kSupplySwitchTop);
+        ASSERT_TRUE(rocker) << "the supply's switch does not show";
+        Click(*rocker);
+    }
+
+    double Rod() const { return Value(m_cylinder, kxRodPositionValue, kRod); }
+    double Reading() const { return Pressure(m_gauge, kGaugeIn); }
+
+    // A station's NO button held until the condition holds, then let go.
+    void HoldUntil(int station, const std::function<bool()>& reached, const std::string& what) {
+        const auto button =
+            PartNear(m_stations[static_cast<size_t>(station)], electrical::kNoButton, kButtonTop);
+        ASSERT_TRUE(button) << "the NO button of station " << station + 1 << " does not show";
+        Move(*button);
+        Press(*button);
+        EXPECT_TRUE(WaitFor(reached)) << what << ": rod " << Rod() << ", gauge " << Reading();
+        Release(*button);
+    }
+
+    // Pushbutton 1 extends the rod to its stop, where the gauge reads the relief setting; pushbutton 2
+    // brings it back.
+    void Run() {
+        LookAtRow();
+        HoldUntil(
+            0, [&] { return Rod() > 0.0 && std::fabs(Reading() - kDefaultSetting) < 10.0; },
+            "pushbutton 1 held");
+        HoldUntil(
+            1, [&] { return Rod() <= 1e-6; }, "pushbutton 2 held");
+    }
+
+    // The pixels of the highlight colour near a point.
+    int LitNear(const QImage& image, QPoint at) const {
+        const QRect region = Around(at, 4).intersected(image.rect());
+        int lit = 0;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == kxlit::kLitColor) ++lit;
+        return lit;
+    }
+
+    // Where a line's body shows near the end it has in the joint's first terminal.
+    std::optional<QPoint> OnLine(const KxCOMObject& line, const Joint& joint) const {
+        return FindNear(line, {}, TerminalPoint(*joint.from, joint.fromTerminal), kNearEnd);
+    }
+
+    // Where each hose shows: its plug in the port it was led from, which a zoomed-in view shows
+    // larger than its tube.
+    std::vector<QPoint> HosePoints() const {
+        std::vector<QPoint> points;
+        for (size_t i = 0; i < m_hoses.size(); ++i) {
+            const Joint& joint = m_joints[i];
+            const auto middle = FindNear(m_hoses[i], Names({kFirstPlug}),
+                                         TerminalPoint(*joint.from, joint.fromTerminal), kNearEnd);
+            EXPECT_TRUE(middle) << "hose " << i << " does not show";
+            points.push_back(middle.value_or(QPoint()));
+        }
+        return points;
+    }
+
+    // Highlight Nodes, pressed on the hose at A: that hose, the cylinder's cap-end hose, lights up,
+    // and no other hose does. Esc leaves the mode.
+    void HighlightTheHoseAtA() {
+        LookAtBench();
+        const std::vector<QPoint> points = HosePoints();
+        ASSERT_EQ(points.size(), m_hoses.size());
+        ASSERT_TRUE(ChooseFromMenuBar(ID_HIGHLIGHT_NODES));
+        const size_t atA = 3;
+        Click(points[atA]);
+        ViewWidget().repaint();
+        const QImage lit = Grab();
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (i == atA)
+                EXPECT_GT(LitNear(lit, points[i]), 3) << "the hose at A is not lit";
+            else
+                EXPECT_EQ(LitNear(lit, points[i]), 0) << "hose " << i << " is lit too";
+        }
+        Shoot("first-circuit-highlight");
+        Key(Qt::Key_Escape);
+        ViewWidget().repaint();
+        EXPECT_EQ(LitNear(Grab(), points[atA]), 0) << "Esc left the hose lit";
+    }
+
+    // Set Color with the colour tool set: a press exactly on the first wire's line gives it the
+    // tool's colour.
+    void RecolourAWire() {
+        LookAtRow();
+        const KxCOMObject& wire = m_wires[1];
+        const auto onLine = OnLine(wire, {&m_stations[0], electrical::kNoB, kNoTip, &m_valve, 1, kPlusTip});
+        ASSERT_TRUE(onLine) << "the wire's line does not show";
+        QuorToolBar& bar = dynamic_cast<QuorToolBar&>(*Frame().GetStandardToolBar());
+        ASSERT_NO_FATAL_FAILURE(PickColor(*bar.GetColorTool(), kToolCell));
+        const int before = WireColor(wire);
+        ASSERT_TRUE(ChooseFromMenuBar(ID_SET_COLOR));
+        Click(*onLine);
+        m_wireColor = WireColor(wire);
+        EXPECT_NE(m_wireColor, before) << "the wire pressed on its line kept its colour";
+        Key(Qt::Key_Escape);
+    }
+
+    // The reopened bench's components, in the order they were placed.
+    void FindReopened(QuorDoc& document) {
+        ASSERT_EQ(document.GetComponents().size(), 2u);
+        m_unit = document.GetComponents()[0];
+        m_table = document.GetComponents()[1];
+        // The table's children, as they were put on it.
+        std::vector<KxCOMObject*> onTable{&m_gauge,  &m_cylinder,    &m_valve,
+                                          &m_supply, &m_stations[0], &m_stations[1]};
+        int index = 0;
+        for (KxCOMObject* component : onTable) {
+            *component = KxCOMObject();
+            m_table.GetChild(index++, *component);
+            ASSERT_TRUE(component->GetUnknown()) << "child " << index - 1 << " of the table";
+        }
+        m_hoses.clear();
+        for (const Joint& joint : m_joints) {
+            m_hoses.push_back(LinkAt(*joint.to, joint.toTerminal));
+            ASSERT_TRUE(m_hoses.back().GetUnknown());
+        }
+    }
+
+    static constexpr int kToolCell = 10;
+    KxPoint3D m_startEye;
+    KxPoint3D m_startTarget;
+    double m_startZoom = 1.0;
+    std::optional<double> m_top;
+    KxCOMObject m_unit;
+    KxCOMObject m_table;
+    KxCOMObject m_gauge;
+    KxCOMObject m_valve;
+    KxCOMObject m_cylinder;
+    KxCOMObject m_supply;
+    std::vector<KxCOMObject> m_stations;
+    std::vector<Joint> m_joints;
+    std::vector<KxCOMObject> m_hoses;
+    std::vector<KxCOMObject> m_wires;
+    int m_wireColor = -1;
+};
+
+TEST_F(BenchFirstCircuit, ATraineeJoinsRunsFollowsAndColoursTheSolenoidCircuitFromTheStartingView) {
+    ASSERT_NO_FATAL_FAILURE(PlaceCircuit());
+    ASSERT_NO_FATAL_FAILURE(LeadHoses(CircuitHoses()));
+    ASSERT_NO_FATAL_FAILURE(LeadWires());
+    ASSERT_NO_FATAL_FAILURE(SwitchOn());
+    Run();
+    HighlightTheHoseAtA();
+    RecolourAWire();
+    Shoot("first-circuit-done");
+
+    ASSERT_TRUE(Save("first-circuit.qrf"));
+    ASSERT_NO_FATAL_FAILURE(FindReopened(Reopen()));
+    EXPECT_EQ(WireColor(LinkAt(m_stations[0], electrical::kNoB)), m_wireColor)
+        << "the wire's colour came back";
+    // The pump and the supply come back switched on.
+    Run();
+    HighlightTheHoseAtA();
+}
+
+// The lever valve's ports stand in pairs, one behind the other from the starting view: each stays
+// within reach of a hose led to it once its neighbour has one, and a press where the tip names it
+// ends the hose there. On the stopped bench, Highlight Nodes on a hose lights that hose alone.
+TEST_F(BenchFirstCircuit, EveryPortOfTheLeverValveTakesTheHoseLedToItNextToAHosedOneOnAStoppedBench) {
+    m_unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
+    m_table = PlaceTable(kTableSpot);
+    LookAtBench();
+    m_cylinder = OnBench(kSmallCylinderCommand, kCylinderSpot.x, kCylinderSpot.y);
+    const KxCOMObject valve = OnBench(kLeverValveCommand, kValveSpot.x, kValveSpot.y);
+    ASSERT_TRUE(m_unit.GetUnknown() && m_table.GetUnknown() && valve.GetUnknown() && m_cylinder.GetUnknown());
+    ASSERT_NO_FATAL_FAILURE(
+        LeadHoses({{&m_cylinder, kCapEndPort, kCapTip, &valve, kLeverA, kPortATip},
+                   {&m_cylinder, kRodEndPort, kRodTip, &valve, kLeverB, kPortBTip},
+                   {&m_unit, kUnitPressurePort, kUnitPressureTip, &valve, kLeverP, kPressureTip},
+                   {&m_unit, kUnitReturnPort, kUnitReturnTip, &valve, kLeverT, kTankTip}}));
+    Shoot("lever-valve-hosed");
+
+    const std::vector<QPoint> points = HosePoints();
+    ASSERT_TRUE(ChooseFromMenuBar(ID_HIGHLIGHT_NODES));
+    Click(points[1]);
+    ViewWidget().repaint();
+    const QImage lit = Grab();
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_EQ(LitNear(lit, points[i]) > 3, i == 1) << "hose " << i;
+    Shoot("lever-valve-highlight");
+}
+
+// A wire led from the supply's "+" to a jack of the pushbutton station ends in that jack, whichever
+// of the station's four it is, the jacks of one contact standing side by side under one name.
+TEST_F(BenchFirstCircuit, AWireLedToAJackOfTheStationEndsInTheJackUnderThePointer) {
+    m_table = PlaceTable(kTableSpot);
+    LookAtRow();
+    m_supply = OnBench(kSupplyCommand, kSupplySpot.x, kSupplySpot.y);
+    m_stations.push_back(OnBench(kStationCommand, kStationX[0], kSupplySpot.y));
+    ASSERT_TRUE(m_supply.GetUnknown() && m_stations[0].GetUnknown());
+    const QString kNcTip = "Terminal (NC)";
+    for (const auto& [jack, tip] : {std::pair{electrical::kNoB, kNoTip}, std::pair{electrical::kNoA, kNoTip},
+                                    std::pair{1, kNcTip}, std::pair{3, kNcTip}})
+        EXPECT_TRUE(Lead(m_supply, electrical::kPlus, kPlusTip, m_stations[0], jack, tip).GetUnknown());
+    Shoot("station-jacks-wired");
+}
+
+} // namespace
+} // namespace benchtest
