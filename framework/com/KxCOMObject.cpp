@@ -221,6 +221,20 @@ KxCOMObject& KxCOMObject::operator=(const KxCOMObject& other) {
     return *this;
 }
 
+KxCOMObject::KxCOMObject(KxCOMObject&& other) noexcept
+    : pf::Object(other), m_name(std::move(other.m_name)), m_weak(other.m_weak), m_slots(other.m_slots) {
+    other.m_name.clear();
+    other.m_weak = 0;
+    other.m_slots.fill(nullptr);
+}
+
+KxCOMObject& KxCOMObject::operator=(KxCOMObject&& other) noexcept {
+    // The old references go last, with the emptied source's state: they may keep other alive.
+    KxCOMObject taken(std::move(other));
+    Swap(taken);
+    return *this;
+}
+
 KxCOMObject::~KxCOMObject() {
     Release();
 }
