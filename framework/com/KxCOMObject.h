@@ -231,6 +231,8 @@ private:
 
     template <class I> I* Ptr() const;
     void Swap(KxCOMObject& other);
+    // One release per filled slot, the component's own interfaces first.
+    static void ReleaseSlots(Slots held);
     void Fill(IUnknown* unknown, int weak);
 
     std::string m_name;
