@@ -277,9 +277,10 @@ template <class Call> void CheckStreamCall(QuorDocSite& site, Call&& call) {
 // The component stores or loads itself at the archive's position. Unlike the proxy's call, a
 // component that fails stops the load or save here, so nothing goes on from the middle of its data.
 void SerializeComponent(QuorDocSite& site, const KxCOMObject& component, pf::Archive& archive) {
+    // Flushed before the interface is taken: a flush that fails (a full disk) must not leak it.
+    archive.Flush();
     ISerialize* serialize = SerializeOf(component);
     if (!serialize) Damaged();
-    archive.Flush();
     CheckStreamCall(site, [&] {
         const HRESULT result = serialize->Serialize(archive.GetFile(), archive.IsLoading() ? 1 : 0);
         serialize->Release();
@@ -290,9 +291,9 @@ void SerializeComponent(QuorDocSite& site, const KxCOMObject& component, pf::Arc
 // The component's links as positions in list, checked like its stream.
 void SerializeLinks(QuorDocSite& site, const KxCOMObject& component, pf::Archive& archive,
                     const std::vector<KxCOMObject>& list) {
+    archive.Flush();
     ISerialize* serialize = SerializeOf(component);
     if (!serialize) return;
-    archive.Flush();
     LONG count = static_cast<LONG>(list.size());
     IUnknown** block = nullptr;
     if (!list.empty()) {
