@@ -5,8 +5,11 @@
 // One thread per process listens and reads; it never calls an object. Each whole request goes to
 // the user interface thread as a task (pf::PostTask), which calls the object and answers, so a
 // server is single-threaded as its objects expect. A connection is not read again until its request
-// is answered, so one client can queue no more than one request. Whatever a client held is released
-// when its connection ends, however it ends.
+// is answered and the answer has left, so one client can queue no more than one request and one
+// answer. The user interface thread never waits for a client to take its answer: what the socket does
+// not take at once is left to the listening thread, which writes it as the client reads and cuts off
+// a client that has not taken it within the call timeout. Whatever a client held is released when its
+// connection ends, however it ends.
 #include "platform/comdetail.h"
 #include "platform/comremote_detail.h"
 #include "platform/comwire.h"
@@ -17,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <set>
 #include <sys/eventfd.h>
@@ -105,6 +109,11 @@ public:
     const std::shared_ptr<Endpoint> endpoint;
     // The I/O thread's side: the bytes of the frame being read.
     std::vector<char> input;
+    // Guarded by the server's mutex: the part of an answer the socket has not taken yet, and by when
+    // the client must have taken it.
+    std::vector<char> output;
+    size_t outputSent = 0;
+    Clock::time_point outputDeadline;
 
 private:
     // Released after it left the tables: a destructor may call back into the object layer.
@@ -359,6 +368,8 @@ private:
             std::vector<pollfd> waits;
             std::vector<std::shared_ptr<Endpoint>> listening;
             std::vector<std::shared_ptr<Connection>> reading;
+            std::vector<std::shared_ptr<Connection>> writing;
+            std::optional<Clock::time_point> wakeBy;
             {
                 std::lock_guard lock(m_mutex);
                 if (m_stopping) return;
@@ -371,22 +382,71 @@ private:
                     listening.push_back(endpoint);
                 }
                 for (const auto& connection : m_connections) {
+                    if (!connection->output.empty()) {
+                        writing.push_back(connection);
+                        if (!wakeBy || connection->outputDeadline < *wakeBy)
+                            wakeBy = connection->outputDeadline;
+                        continue;
+                    }
                     if (m_busy.count(connection.get())) continue;
-                    waits.push_back({connection->fd, POLLIN, 0});
                     reading.push_back(connection);
                 }
+                for (const auto& connection : reading)
+                    waits.push_back({connection->fd, POLLIN, 0});
+                for (const auto& connection : writing)
+                    waits.push_back({connection->fd, POLLOUT, 0});
             }
-            if (poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR) return;
+            int timeoutMs = -1;
+            if (wakeBy) {
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(*wakeBy - Clock::now()).count();
+                timeoutMs = static_cast<int>(std::clamp<decltype(left)>(left, 0, INT32_MAX));
+            }
+            if (poll(waits.data(), waits.size(), timeoutMs) < 0 && errno != EINTR) return;
             if (waits[0].revents) {
                 uint64_t count = 0;
                 const ssize_t got = read(m_wake, &count, sizeof count);
                 (void)got; // drained, or already drained by nobody else: either way awake
             }
-            for (size_t i = 0; i < listening.size(); ++i)
-                if (waits[1 + i].revents) Accept(listening[i]);
-            for (size_t i = 0; i < reading.size(); ++i)
-                if (waits[1 + listening.size() + i].revents) Read(reading[i]);
+            size_t at = 1;
+            for (size_t i = 0; i < listening.size(); ++i, ++at)
+                if (waits[at].revents) Accept(listening[i]);
+            for (size_t i = 0; i < reading.size(); ++i, ++at)
+                if (waits[at].revents) Read(reading[i]);
+            for (size_t i = 0; i < writing.size(); ++i, ++at)
+                Write(writing[i], waits[at].revents != 0);
         }
+    }
+
+    // Sends what the socket takes of the answer under way without waiting; false when the client
+    // is gone. Under the mutex.
+    static bool SendQueuedLocked(Connection& connection) {
+        std::vector<char>& output = connection.output;
+        while (connection.outputSent < output.size()) {
+            const ssize_t sent = send(connection.fd, output.data() + connection.outputSent,
+                                      output.size() - connection.outputSent, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+            connection.outputSent += static_cast<size_t>(sent);
+        }
+        output.clear();
+        output.shrink_to_fit();
+        connection.outputSent = 0;
+        return true;
+    }
+
+    // The answer goes on as the client takes it; a client that has not taken it in time, or is
+    // gone, is cut off, and only it.
+    void Write(const std::shared_ptr<Connection>& connection, bool writable) {
+        bool keep = true;
+        {
+            std::lock_guard lock(m_mutex);
+            if (connection->output.empty()) return;
+            if (writable) keep = SendQueuedLocked(*connection);
+            if (keep && !connection->output.empty() && Clock::now() >= connection->outputDeadline)
+                keep = false;
+        }
+        if (!keep) Close(connection);
     }
 
     void Accept(const std::shared_ptr<Endpoint>& endpoint) {
@@ -489,12 +549,17 @@ private:
         return results.Failed() ? Answer(E_UNEXPECTED) : Answer(S_OK, &results);
     }
 
-    // A client that does not take its answer in time is cut off; the thread then sees it closed.
+    // What the socket takes now is sent; the rest waits for the listening thread, which was woken
+    // by the caller. No answer of another client waits for this one.
     void Reply(Connection& connection, uint32_t callId, const std::vector<char>& payload) {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(CallTimeoutMs());
-        if (comwire::SendAll(connection.fd, comwire::Frame(Kind::Reply, callId, payload), deadline) !=
-            comwire::IoResult::Done)
+        std::lock_guard lock(m_mutex);
+        connection.output = comwire::Frame(Kind::Reply, callId, payload);
+        connection.outputSent = 0;
+        connection.outputDeadline = Clock::now() + std::chrono::milliseconds(CallTimeoutMs());
+        if (!SendQueuedLocked(connection)) {
+            connection.output.clear();
             shutdown(connection.fd, SHUT_RDWR);
+        }
     }
 
     std::mutex m_mutex;

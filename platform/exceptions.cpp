@@ -33,6 +33,10 @@ FileException::FileException(int error, std::string path)
     : m_error(error), m_path(std::move(path)),
       m_message((m_path.empty() ? std::string() : m_path + ": ") + std::strerror(error)) {}
 
+FileException::FileException(int error, std::string path, const std::string& text)
+    : m_error(error), m_path(std::move(path)),
+      m_message((m_path.empty() ? std::string() : m_path + ": ") + text) {}
+
 const char* FileException::what() const noexcept {
     return m_message.c_str();
 }

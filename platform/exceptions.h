@@ -45,6 +45,8 @@ private:
 class PF_API FileException : public std::exception {
 public:
     FileException(int error, std::string path);
+    // A failure the system's error text does not describe: the path, then text.
+    FileException(int error, std::string path, const std::string& text);
     int GetError() const { return m_error; }
     const std::string& GetPath() const { return m_path; }
     const char* what() const noexcept override;

@@ -28,10 +28,36 @@ File::~File() {
     if (m_owned && m_handle >= 0) ::close(m_handle);
 }
 
+const char* NotAFile(mode_t mode) {
+    if (S_ISREG(mode)) return nullptr;
+    if (S_ISDIR(mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(mode)) return "it is a named pipe, not a file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a file";
+    return "it is a device, not a file";
+}
+
 void File::Open(const std::string& path, OpenMode mode) {
     Close();
-    int handle = ::open(path.c_str(), kOpenFlags[mode] | O_CLOEXEC, 0666);
-    if (handle < 0) throw FileException(errno, path);
+    // Without blocking, and only a regular file: a named pipe nobody writes to would hold the
+    // program for good.
+    int handle = ::open(path.c_str(), kOpenFlags[mode] | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (handle < 0) {
+        const int error = errno;
+        struct stat named {};
+        // A named pipe without a reader refuses a writer that does not wait.
+        if (error == ENXIO && ::stat(path.c_str(), &named) == 0 && NotAFile(named.st_mode))
+            throw FileException(error, path, NotAFile(named.st_mode));
+        throw FileException(error, path);
+    }
+    struct stat status {};
+    const char* notAFile = ::fstat(handle, &status) == 0 ? NotAFile(status.st_mode) : nullptr;
+    const int flags = ::fcntl(handle, F_GETFL);
+    if (notAFile || flags < 0 || ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = notAFile ? (S_ISDIR(status.st_mode) ? EISDIR : EINVAL) : errno;
+        ::close(handle);
+        if (notAFile) throw FileException(error, path, notAFile);
+        throw FileException(error, path);
+    }
     m_handle = handle;
     m_owned = true;
     m_path = path;

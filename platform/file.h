@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 namespace pf {
 
 class PF_API File {
@@ -52,6 +54,10 @@ private:
     std::string m_path;
     int m_nesting = 0;
 };
+
+// Why a file of that mode is not one a document or a data file may be read from or written to (a
+// folder, a named pipe, a device, a socket); null for a regular file.
+PF_API const char* NotAFile(mode_t mode);
 
 // A failure of the file at path as its user is told it: the path, a colon, then what went wrong; the
 // text alone for a file without a path.

@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,9 @@ namespace {
 constexpr mode_t kFileMode = 0644;
 constexpr const char* kTempSuffix = ".new";
 constexpr long kNanosecondsPerSecond = 1000000000L;
+// Far more than the registrations and settings of every module together; a larger file is damage,
+// and reading it would hold every registry call of the process for a long while.
+constexpr size_t kMaxHiveBytes = size_t{64} << 20;
 
 class UniqueFd {
 public:
@@ -123,14 +127,16 @@ private:
     int error_ = 0;
 };
 
-bool ReadAll(int fd, std::string& text) {
+// At most limit + 1 bytes, so that a file grown past the limit is seen to be.
+bool ReadAll(int fd, std::string& text, size_t limit) {
     char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+    while (text.size() <= limit) {
+        ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit + 1 - text.size()));
         if (n == 0) return true;
         if (n < 0 && errno != EINTR) return false;
         if (n > 0) text.append(buffer, static_cast<size_t>(n));
     }
+    return true;
 }
 
 bool WriteAll(int fd, std::string_view text) {
@@ -143,17 +149,23 @@ bool WriteAll(int fd, std::string_view text) {
 }
 
 // Reads the tree of a hive file that exists; what is wrong with the file when it does not read.
-std::string LoadTree(int fd, int openError, Key& root) {
+std::string LoadTree(int fd, int openError, const struct stat& st, Key& root) {
     if (fd < 0) return std::string("it cannot be opened: ") + std::strerror(openError);
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    const std::string tooLarge =
+        "it is larger than the " + std::to_string(kMaxHiveBytes >> 20) + " MiB a hive may hold";
+    if (static_cast<uint64_t>(st.st_size) > kMaxHiveBytes) return tooLarge;
     std::string text;
-    if (!ReadAll(fd, text)) return std::string("it cannot be read: ") + std::strerror(errno);
+    if (!ReadAll(fd, text, kMaxHiveBytes)) return std::string("it cannot be read: ") + std::strerror(errno);
+    if (text.size() > kMaxHiveBytes) return tooLarge;
     std::string error;
     ParseHive(text, root, error);
     return error;
 }
 
 void Refresh(const std::string& file, Hive& hive) {
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking: a named pipe put where the hive goes must not hold the process.
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     const int openError = fd.Get() < 0 ? errno : 0;
     struct stat st {};
     Stamp now;
@@ -163,7 +175,7 @@ void Refresh(const std::string& file, Hive& hive) {
     hive.root = Key{};
     hive.damage.clear();
     hive.damageReported = false;
-    if (now.exists) hive.damage = LoadTree(fd.Get(), openError, hive.root);
+    if (now.exists) hive.damage = LoadTree(fd.Get(), openError, st, hive.root);
     hive.stamp = now;
     hive.loaded = true;
 }
@@ -212,6 +224,8 @@ LONG Save(const std::string& file, Hive& hive) {
     struct stat previous {};
     const mode_t mode = ::stat(file.c_str(), &previous) == 0 ? previous.st_mode & 07777 : kFileMode;
     std::string text = FormatHive(hive.root);
+    // Written, it would be refused as damaged at the next read.
+    if (text.size() > kMaxHiveBytes) return ERROR_CANTWRITE;
     const std::string temp = file + kTempSuffix;
     if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return ErrorFromErrno(errno);
     UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));

@@ -311,6 +311,13 @@ bool ParseLines(std::string_view text, Key& root, std::string& error) {
     return true;
 }
 
+// Room for one more element made ahead, so that the push that follows cannot throw; the room grows
+// by half again, never by one, or a key of many values would be copied once per value read.
+template <class T> void ReserveOneMore(std::vector<T>& list) {
+    if (list.size() < list.capacity()) return;
+    list.reserve(std::max<size_t>(8, list.capacity() + list.capacity() / 2));
+}
+
 } // namespace
 
 Key* Key::FindSubKey(std::string_view subKey) const {
@@ -324,7 +331,7 @@ Key& Key::AddSubKey(std::string_view subKey, bool& created) {
     if (Key* existing = FindSubKey(subKey)) return *existing;
     auto key = std::make_unique<Key>();
     key->name = subKey;
-    subKeys_.reserve(subKeys_.size() + 1);
+    ReserveOneMore(subKeys_);
     subKeyIndex_.emplace(FoldName(subKey), key.get());
     subKeys_.push_back(std::move(key));
     created = true;
@@ -350,7 +357,7 @@ void Key::SetValue(std::string_view valueName, DWORD type, std::vector<BYTE> dat
     auto it = valueIndex_.find(folded);
     if (it == valueIndex_.end()) {
         Value value{std::string(valueName), type, std::move(data)};
-        values_.reserve(values_.size() + 1);
+        ReserveOneMore(values_);
         valueIndex_.emplace(std::move(folded), values_.size());
         values_.push_back(std::move(value));
         return;

@@ -221,6 +221,28 @@ KxCOMObject& KxCOMObject::operator=(const KxCOMObject& other) {
     return *this;
 }
 
+KxCOMObject::KxCOMObject(KxCOMObject&& other) noexcept
+    : pf::Object(other), m_name(std::move(other.m_name)), m_weak(other.m_weak), m_slots(other.m_slots) {
+    other.m_name.clear();
+    other.m_weak = 0;
+    other.m_slots.fill(nullptr);
+}
+
+KxCOMObject& KxCOMObject::operator=(KxCOMObject&& other) noexcept {
+    if (this == &other) return *this;
+    // The old references go last: they may keep other alive.
+    const Slots old = m_slots;
+    const int oldWeak = m_weak;
+    m_name = std::move(other.m_name);
+    m_weak = other.m_weak;
+    m_slots = other.m_slots;
+    other.m_name.clear();
+    other.m_weak = 0;
+    other.m_slots.fill(nullptr);
+    if (!oldWeak) ReleaseSlots(old);
+    return *this;
+}
+
 KxCOMObject::~KxCOMObject() {
     Release();
 }
@@ -230,7 +252,10 @@ void KxCOMObject::Release() {
     Slots held{};
     std::swap(held, m_slots);
     m_name.clear();
-    if (m_weak) return;
+    if (!m_weak) ReleaseSlots(held);
+}
+
+void KxCOMObject::ReleaseSlots(Slots held) {
     for (int slot : {sComponent, sMouse, sMouse2, sConnection})
         if (held[slot]) std::exchange(held[slot], nullptr)->Release();
     for (IUnknown* pointer : held)

@@ -32,6 +32,10 @@ public:
     explicit KxCOMObject(IUnknown* unknown, int weak = 0);
     KxCOMObject(const KxCOMObject& other);
     KxCOMObject& operator=(const KxCOMObject& other);
+    // A move hands the references over, weak or owning as they were, and leaves other empty: lists
+    // of proxies shift their elements without a reference taken or given per interface.
+    KxCOMObject(KxCOMObject&& other) noexcept;
+    KxCOMObject& operator=(KxCOMObject&& other) noexcept;
     ~KxCOMObject() override;
 
     // Releases what the proxy holds (nothing when weak); the weak flag stays as it was.
@@ -229,6 +233,8 @@ private:
 
     template <class I> I* Ptr() const;
     void Swap(KxCOMObject& other);
+    // One release per filled slot, the component's own interfaces first.
+    static void ReleaseSlots(Slots held);
     void Fill(IUnknown* unknown, int weak);
 
     std::string m_name;

@@ -43,6 +43,24 @@ void ParseHive(benchmark::State& state) {
 }
 BENCHMARK(ParseHive)->RangeMultiplier(4)->Range(625, 40000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// Values under one key, as a tool that keeps a long list in its settings writes them.
+void ParseKeyOfManyValues(benchmark::State& state) {
+    std::string text = "QuorRegistry 1\n[Software\\Quandrel\\Quor\\Many]\n";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += "\"Value" + std::to_string(i) + "\"=\"" + std::to_string(i) + "\"\n";
+    for (auto _ : state) {
+        pf::reg::Key root;
+        std::string error;
+        benchmark::DoNotOptimize(pf::reg::ParseHive(text, root, error));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(ParseKeyOfManyValues)
+    ->RangeMultiplier(4)
+    ->Range(625, 40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
 // One registration as a new process makes it: the hive file is read afresh, changed and saved.
 void RegisterIntoHive(benchmark::State& state) {
     std::string folder = (std::filesystem::temp_directory_path() / "quor-registry-bench-XXXXXX").string();

@@ -246,6 +246,11 @@ public:
     }
     bool Connected() const { return m_fd >= 0; }
     void Send(const std::vector<char>& bytes) { pf::comwire::SendAll(m_fd, bytes, Deadline()); }
+    // False when the server did not take the bytes within the time.
+    bool SendWithin(const std::vector<char>& bytes, std::chrono::milliseconds time) {
+        return pf::comwire::SendAll(m_fd, bytes, pf::comwire::Clock::now() + time) ==
+               pf::comwire::IoResult::Done;
+    }
     // The HRESULT of the next reply; nothing when the server closed the connection instead.
     std::optional<HRESULT> Answer() {
         pf::comwire::Header header;
@@ -342,6 +347,46 @@ TEST_F(ComRemote, RubbishFromAClientIsRefusedAndTheServerServesOn) {
     LONG sum = 0;
     EXPECT_EQ(probe->Add(2, 2, &sum), S_OK);
     EXPECT_EQ(sum, 4);
+}
+
+// A client of the same user that asks for large answers and never reads them stalls only itself: its
+// answer waits for it at the server, and another client's call is answered meanwhile. Before, the
+// server's interface thread waited on the flooding client for the whole call timeout (10 s), longer
+// than the other client waits here.
+TEST_F(ComRemote, AClientThatNeverReadsItsAnswersCostsOnlyItself) {
+    ASSERT_GT(StartRunningServer(), 0);
+    Ptr<IUnknown> running;
+    ASSERT_TRUE(
+        WaitUntil([&] { return GetActiveObject(CLSID_ProbeRunning, nullptr, running.put()) == S_OK; }));
+    Ptr<IProbe> probe;
+    ASSERT_EQ(running->QueryInterface(IID_IProbe, probe.out()), S_OK);
+    std::string endpoint;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        if (entry.path().filename().string().rfind("rot-", 0) == 0) endpoint = entry.path();
+    ASSERT_FALSE(endpoint.empty());
+
+    RawClient flooder(endpoint);
+    ASSERT_TRUE(flooder.Connected());
+    flooder.Send(pf::comwire::Frame(pf::comwire::Kind::Root, 1, {}));
+    ASSERT_EQ(flooder.Answer(), S_OK);
+    // Echoes of 64 KiB until the server stops reading: its answers fill the socket.
+    const std::string large(pf::rpc::kMaxText, 'x');
+    BSTR text = SysAllocStringLen(large.data(), static_cast<UINT>(large.size()));
+    pf::rpc::Writer echo;
+    echo.Bstr(text);
+    SysFreeString(text);
+    const std::vector<char> request = CallFrame(1, IID_IProbe, 4, echo.Bytes());
+    int sent = 0;
+    while (sent < 64 && flooder.SendWithin(request, std::chrono::milliseconds(500)))
+        ++sent;
+    ASSERT_LT(sent, 64) << "the server went on reading requests whose answers nobody took";
+
+    pf::rpc::SetCallTimeout(5000);
+    LONG sum = 0;
+    EXPECT_EQ(probe->Add(2, 3, &sum), S_OK) << "another client's call waited on the flooding one";
+    EXPECT_EQ(sum, 5);
+    // The flooder's answers were kept for it, not dropped.
+    EXPECT_EQ(flooder.Answer(), S_OK);
 }
 
 TEST(ComWire, ReaderRefusesWhatIsNotThere) {

@@ -164,14 +164,65 @@ TEST_F(RegistryTest, DamagedHiveIsRefusedAndNeverWrittenOver) {
     EXPECT_EQ(value, "value");
 }
 
-TEST_F(RegistryTest, HiveThatCannotBeReadIsRefused) {
-    std::filesystem::create_directories(UserHive());
-    EXPECT_EQ(RegQueryInfoKeyA(HKEY_CURRENT_USER, nullptr, nullptr, nullptr, nullptr), ERROR_BADDB);
-    EXPECT_NE(pf::RegHiveProblem(UserHive().string()).find("is damaged (it cannot be read: Is a directory)"),
-              std::string::npos)
-        << pf::RegHiveProblem(UserHive().string());
-    EXPECT_FALSE(pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", "x"));
-    EXPECT_TRUE(std::filesystem::is_directory(UserHive()));
+// A folder, a named pipe (read without blocking: nobody writes to it) and a file larger than a hive
+// may be (sparse, so the test writes nothing) are refused by name and left as they are.
+TEST_F(RegistryTest, HiveThatIsNoFileOrTooLargeIsRefused) {
+    const struct {
+        const char* label;
+        void (*make)(const std::filesystem::path&);
+        const char* problem;
+    } cases[] = {
+        {"a folder", [](const std::filesystem::path& hive) { std::filesystem::create_directories(hive); },
+         "is damaged (it is not a regular file)"},
+        {"a named pipe", [](const std::filesystem::path& hive) { ASSERT_EQ(mkfifo(hive.c_str(), 0600), 0); },
+         "is damaged (it is not a regular file)"},
+        {"a file beyond the bound",
+         [](const std::filesystem::path& hive) {
+             WriteText(hive, "QuorRegistry 1\n");
+             std::filesystem::resize_file(hive, (std::uintmax_t{64} << 20) + 1);
+         },
+         "is damaged (it is larger than the 64 MiB a hive may hold)"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        UseFolder(root_ / ("case" + std::to_string(++index)));
+        std::filesystem::create_directories(folder_);
+        c.make(UserHive());
+        const auto type = std::filesystem::symlink_status(UserHive()).type();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RegQueryInfoKeyA(HKEY_CURRENT_USER, nullptr, nullptr, nullptr, nullptr), ERROR_BADDB);
+        EXPECT_FALSE(pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", "x"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(UserHive().string()), std::string::npos) << said;
+        EXPECT_NE(pf::RegHiveProblem(UserHive().string()).find(c.problem), std::string::npos)
+            << pf::RegHiveProblem(UserHive().string());
+        EXPECT_EQ(std::filesystem::symlink_status(UserHive()).type(), type);
+    }
+}
+
+// Each value read used to grow its key's list by one slot, copying the list: 20,000 values under one
+// key took minutes. Read linearly, the test ends at once.
+TEST_F(RegistryTest, AKeyOfManyValuesReadsWhole) {
+    constexpr int kValues = 20000;
+    std::filesystem::create_directories(folder_);
+    std::string text = "QuorRegistry 1\n[Software\\Many]\n";
+    for (int i = 0; i < kValues; ++i)
+        text += "\"Value" + std::to_string(i) + "\"=\"" + std::to_string(i * 7) + "\"\n";
+    WriteText(UserHive(), text);
+    OpenKey key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Many", 0, KEY_READ, key.Out()), ERROR_SUCCESS);
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKeyA(key.Get(), nullptr, &values, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(values, static_cast<DWORD>(kValues));
+    std::string value;
+    ASSERT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software\\Many", "value19999", value));
+    EXPECT_EQ(value, std::to_string(19999 * 7));
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software\\Many", "Value0", "changed"));
+    const std::string saved = ReadText(UserHive());
+    EXPECT_NE(saved.find("\"Value0\"=\"changed\"\n\"Value1\"=\"7\"\n"), std::string::npos)
+        << "the value changed in place";
+    EXPECT_NE(saved.find("\"Value19999\"=\"139993\"\n"), std::string::npos) << "nothing after it lost";
 }
 
 TEST_F(RegistryTest, EmptyOrHeaderOnlyFileIsAnEmptyHive) {

@@ -4,6 +4,7 @@
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
 #include "platform/categories.h"
+#include "platform/file.h"
 #include "workbench/app/KxFileUtils.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxInstruments.h"
@@ -21,7 +22,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <array>
+#include <cctype>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 QuorApp* g_quorApp = nullptr;
@@ -417,8 +420,12 @@ KxDocument* QuorApp::OpenDocumentFile(const char* path) {
     WaitCursor wait;
     KxDocument* active = GetActiveDocument();
     if (!path || !FileExists(path)) {
-        ShowMessage(std::string(path ? path : "") + "\n" + LoadText(IDS_FILE_NOT_FOUND), QMessageBox::Warning,
-                    QMessageBox::Ok);
+        // Something that is there but no file (a folder, a named pipe) is said to be what it is.
+        struct stat status {};
+        const char* notAFile = path && ::stat(path, &status) == 0 ? pf::NotAFile(status.st_mode) : nullptr;
+        std::string problem = notAFile ? notAFile : LoadText(IDS_FILE_NOT_FOUND);
+        problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+        ShowMessage(std::string(path ? path : "") + "\n" + problem, QMessageBox::Warning, QMessageBox::Ok);
         return active;
     }
     if (active) {

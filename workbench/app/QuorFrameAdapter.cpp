@@ -334,11 +334,19 @@ BOOL QuorFrameAdapter::SerializeSection(FileSection section, pf::File& file, int
             return TRUE;
         }
         const auto state = KxToolsMgrEms::ReadAcquisitionState(file);
+        // Checked before anything of the file is applied.
+        CheckNothingFollows(file);
         const auto pending = std::move(m_pendingTools);
         m_pendingTools.clear();
+        // What could not be kept is told once, after everything that could be was.
+        std::string problems;
+        const auto add = [&problems](const std::string& problem) {
+            if (!problem.empty()) problems += (problems.empty() ? "" : "; ") + problem;
+        };
         for (const auto& [manager, loaded] : pending)
-            manager->ApplyTools(loaded, tempFolder);
-        ems->ApplyAcquisitionState(state, tempFolder);
+            add(manager->ApplyTools(loaded, tempFolder));
+        add(ems->ApplyAcquisitionState(state, tempFolder));
+        if (!problems.empty()) ShowError(pf::NamedAfter(file.GetPath(), problems));
         return TRUE;
     } catch (...) {
         m_pendingTools.clear();

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr size_t kHeaderLength = 35;
+// Far more modules than a station has places for: a file counting more is refused before any is
+// made, as a bench of tens of thousands of modules on one base would take minutes to close.
+constexpr int16_t kMaxModules = 4096;
 constexpr char kBaseModel[] = "KxE517";
 constexpr char kBaseName[] = "1";
 // Bytes of a wire record that the format does not use.
@@ -80,6 +83,7 @@ int KxOldEMSFile::Read(pf::File& file) {
     kxold::SkipHeader(file, kHeaderLength);
     int16_t components = 0;
     kxold::ReadKeeping(file, components);
+    if (components > kMaxModules) QuorDocFile::ReportInvalidFileFormat(m_document->GetSite());
     for (int16_t i = 0; i < components; ++i)
         if (!ReadComponent(file) || !CreateComponent()) return 0;
     int16_t wires = components;

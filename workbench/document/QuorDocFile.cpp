@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -111,22 +112,28 @@ std::string Message(UINT id) {
     return text;
 }
 
-// The message, then the user exception that ends the load without a further report.
-[[noreturn]] void Refuse(QuorDocSite& site, const std::string& text) {
-    site.ShowError(text);
-    throw QuorUserException();
+// Ends the load or save with the message, which the report of the failure shows named after the
+// file.
+[[noreturn]] void Refuse(QuorDocSite&, const std::string& text) {
+    throw QuorUserException(text);
 }
 
-// What the platform shows for a failure that no message of the file's own covered.
-// What went wrong with the document's file, for its user: the file named, then the failure. A
-// refusal has shown its own message; a file failure names its file itself.
-void ReportCurrentException(QuorDocSite& site, const std::string& path) {
+// What went wrong with the document's file, for its user: the file named, then the failure. A file
+// failure names its file itself, except the save's temporary file, which the user never chose: the
+// document is named in its place.
+void ReportCurrentException(QuorDocSite& site, const std::string& path, const std::string& temp = {}) {
     const auto named = [&path](const std::string& text) { return pf::NamedAfter(path, text); };
     try {
         throw;
-    } catch (const QuorUserException&) {
+    } catch (const QuorUserException& refusal) {
+        // A component's own message may name the file already.
+        const std::string& text = refusal.Text();
+        if (!text.empty()) site.ShowError(text.rfind(path + ": ", 0) == 0 ? text : named(text));
     } catch (const pf::FileException& failure) {
-        site.ShowError(failure.what());
+        if (!temp.empty() && failure.GetPath() == temp)
+            site.ShowError(pf::FileException(failure.GetError(), path).what());
+        else
+            site.ShowError(failure.what());
     } catch (const pf::ArchiveException& failure) {
         const bool told = failure.GetCause() != pf::ArchiveException::generic;
         site.ShowError(named(told ? std::string("the file is damaged (") + failure.what() + ")"
@@ -270,9 +277,10 @@ template <class Call> void CheckStreamCall(QuorDocSite& site, Call&& call) {
 // The component stores or loads itself at the archive's position. Unlike the proxy's call, a
 // component that fails stops the load or save here, so nothing goes on from the middle of its data.
 void SerializeComponent(QuorDocSite& site, const KxCOMObject& component, pf::Archive& archive) {
+    // Flushed before the interface is taken: a flush that fails (a full disk) must not leak it.
+    archive.Flush();
     ISerialize* serialize = SerializeOf(component);
     if (!serialize) Damaged();
-    archive.Flush();
     CheckStreamCall(site, [&] {
         const HRESULT result = serialize->Serialize(archive.GetFile(), archive.IsLoading() ? 1 : 0);
         serialize->Release();
@@ -283,9 +291,9 @@ void SerializeComponent(QuorDocSite& site, const KxCOMObject& component, pf::Arc
 // The component's links as positions in list, checked like its stream.
 void SerializeLinks(QuorDocSite& site, const KxCOMObject& component, pf::Archive& archive,
                     const std::vector<KxCOMObject>& list) {
+    archive.Flush();
     ISerialize* serialize = SerializeOf(component);
     if (!serialize) return;
-    archive.Flush();
     LONG count = static_cast<LONG>(list.size());
     IUnknown** block = nullptr;
     if (!list.empty()) {
@@ -330,7 +338,8 @@ void SkipToolSection(pf::File& file) {
         }
         return;
     }
-    if (version != kToolSectionVersion) return;
+    // A section of another version does not say where it ends: what follows could not be found.
+    if (version != kToolSectionVersion) Damaged();
     for (int32_t i = ReadEntryCount(file, kVersion2Entry); i > 0; --i) {
         const int32_t entryVersion = ReadInt32(file);
         if (entryVersion != 1 && entryVersion != 2) continue;
@@ -543,7 +552,7 @@ bool QuorDocFile::Save(const std::string& path) {
         m_document.SetModifiedFlag(FALSE);
         return true;
     } catch (...) {
-        ReportCurrentException(m_document.GetSite(), path);
+        ReportCurrentException(m_document.GetSite(), path, temp);
     }
     RemoveQuietly(temp);
     if (handle >= 0) ::close(handle);
@@ -635,6 +644,15 @@ void QuorDocFile::LoadNativeImage(pf::File& file) {
     file.Seek(imageEnd, pf::File::begin);
     SerializeToolSections(file, 1, m_tempFolder);
     m_document.GetSite().SerializeSection(QuorDocSite::acquisitionState, file, 1, m_tempFolder);
+    CheckNothingFollows(file);
+}
+
+// The acquisition state is the document's last section: bytes after it are no part of a document.
+void CheckNothingFollows(pf::File& file) {
+    const int64_t left = file.GetLength() - file.GetPosition();
+    if (left > 0)
+        throw std::runtime_error("the file is damaged (" + std::to_string(left) +
+                                 " bytes follow its last section)");
 }
 
 void QuorDocFile::ImportOlder(int kind, pf::File& file) {

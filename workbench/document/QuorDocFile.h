@@ -24,10 +24,17 @@
 class QuorDoc;
 class QuorDocSite;
 
-// Ends a load after its own message was shown: whoever catches it reports nothing more.
+// Ends a load or a save with the refusal's text, which whoever reports the failure shows named
+// after the file; without a text, the message was shown already and nothing more is said.
 class QuorUserException : public std::exception {
 public:
-    const char* what() const noexcept override { return "user exception"; }
+    QuorUserException() = default;
+    explicit QuorUserException(std::string text) : m_text(std::move(text)) {}
+    const char* what() const noexcept override { return m_text.empty() ? "user exception" : m_text.c_str(); }
+    const std::string& Text() const { return m_text; }
+
+private:
+    std::string m_text;
 };
 
 class QuorDocFile {
@@ -99,4 +106,7 @@ bool GetTempFolder(std::string& text);
 // A 32-bit little-endian number at the file's position. Reading past the end throws
 // pf::ArchiveException.
 int32_t ReadInt32(pf::File& file);
+// Throws, saying how much follows, unless the file ends at its position: the acquisition state is
+// the last section of a document and of the user configuration.
+void CheckNothingFollows(pf::File& file);
 void WriteInt32(pf::File& file, int32_t value);

@@ -122,7 +122,9 @@ public:
     BOOL SerializeToolsSection(pf::File& file, int loading, const std::string& folder);
     // Reading and applying apart, so that a document's sections are all checked before any applies.
     std::vector<KxLoadedTool> ReadTools(pf::File& file, bool olderLayout) const;
-    void ApplyTools(const std::vector<KxLoadedTool>& loaded, const std::string& folder);
+    // What could not be kept (tools this installation lacks, state files that could not be
+    // written), for the user; empty when everything was.
+    std::string ApplyTools(const std::vector<KxLoadedTool>& loaded, const std::string& folder);
     void WriteTools(pf::File& file, const std::string& folder);
     // Each tool of the list brought in line with the loaded running tools: started on the loaded
     // source, reset when it runs, closed when the list has it not.
@@ -194,15 +196,17 @@ protected:
 
     // The binary data file's header text; none: the manager reads settings files only.
     virtual const char* DataFileHeader() const { return nullptr; }
-    // The binary data file's block and sections after its header, all read before any applies.
-    virtual void ImportDataSections(pf::File&, const std::string&) {}
+    // The binary data file's block and sections after its header, all read before any applies;
+    // what could not be kept, empty when all was.
+    virtual std::string ImportDataSections(pf::File&, const std::string&) { return {}; }
     // A settings file whose tag is right; nothing is loaded by default.
     virtual void ImportSettingsFile(const std::string&) {}
     // A data file's block: its length, then as many bytes, checked against the file.
     static std::vector<char> ReadDataBlock(pf::File& file);
-    // A file of the manager's own in the user's private folder below folder; false when it could
-    // not be written.
-    bool KeepFile(const std::string& folder, const std::string& name, const std::vector<char>& bytes) const;
+    // A file of the manager's own in the user's private folder below folder; why it could not be
+    // written, empty when it was.
+    std::string KeepFile(const std::string& folder, const std::string& name,
+                         const std::vector<char>& bytes) const;
 
     // The names of a version-1 section in the manager's mode; unchanged by default.
     virtual std::string ConvertSourceV1(const std::string& source) const { return source; }

@@ -31,6 +31,6 @@ private:
     std::string ConvertProgIdV1(const std::string& progId) const override;
     // A ".vii" file: a block that is skipped, then the tool section.
     const char* DataFileHeader() const override { return "Quandrel KxDamCom "; }
-    void ImportDataSections(pf::File& file, const std::string& folder) override;
+    std::string ImportDataSections(pf::File& file, const std::string& folder) override;
     void ImportSettingsFile(const std::string& path) override { ImportIniFile(path); }
 };

@@ -29,7 +29,9 @@ public:
     // before anything is written; a section of another version holds nothing.
     BOOL SerializeAcquisitionState(pf::File& file, int loading, const std::string& folder);
     static std::optional<std::vector<char>> ReadAcquisitionState(pf::File& file);
-    void ApplyAcquisitionState(const std::optional<std::vector<char>>& state, const std::string& folder);
+    // Why the state could not be kept; empty when it was.
+    std::string ApplyAcquisitionState(const std::optional<std::vector<char>>& state,
+                                      const std::string& folder);
     void WriteAcquisitionState(pf::File& file, const std::string& folder);
 
 private:
@@ -51,7 +53,7 @@ private:
     // the acquisition state and the tool section (older layout accepted). Its settings-file form
     // loads nothing.
     const char* DataFileHeader() const override { return "Quandrel KxDamEms "; }
-    void ImportDataSections(pf::File& file, const std::string& folder) override;
+    std::string ImportDataSections(pf::File& file, const std::string& folder) override;
 
     std::unique_ptr<KxEmsDlgDllLoader> m_loader;
 };

@@ -9,6 +9,7 @@
 
 #include "framework/com/KxCoObject.h"
 #include "framework/com/KxInterface.h"
+#include "framework/core/KxException.h"
 #include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/bstr.h"
 #include "platform/exceptions.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <strings.h>
 
 namespace {
@@ -98,10 +100,21 @@ std::string ProfileString(const std::string& path, const char* section, const ch
     throw pf::ArchiveException(pf::ArchiveException::generic);
 }
 
+class ToolRefusal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 } // namespace
 
+// Every refusal and every part of the file that could not be kept is said in one message that names
+// the file; nothing is dropped in silence.
 bool KxToolsMgr::ImportDataFile(const std::string& path, const std::string& folder,
                                 const ShowText& showError) {
+    const auto refuse = [&](const std::string& text) {
+        showError(pf::NamedAfter(path, text));
+        return false;
+    };
     try {
         pf::File file(path, pf::File::modeRead);
         std::array<char, kHeaderSize> header{};
@@ -111,32 +124,45 @@ bool KxToolsMgr::ImportDataFile(const std::string& path, const std::string& fold
             float version = 0.0f;
             std::memcpy(&version, header.data() + kVersionOffset, sizeof version);
             // A version that is no number is no version either.
-            if (!(version >= kFirstVersion)) {
-                showError(LoadText(IDS_INVALID_FILE_VERSION));
-                return false;
-            }
-            ImportDataSections(file, folder);
-            return true;
+            if (!(version >= kFirstVersion)) return refuse(LoadText(IDS_INVALID_FILE_VERSION));
+            const std::string problems = ImportDataSections(file, folder);
+            return problems.empty() || refuse(problems);
         }
     } catch (const pf::ArchiveException&) {
-        showError(LoadText(IDS_INVALID_FILE_FORMAT));
-        return false;
+        return refuse(LoadText(IDS_INVALID_FILE_FORMAT));
     } catch (const pf::FileException& failure) {
         showError(failure.what());
         return false;
+    } catch (KxException* failure) {
+        failure->Delete();
+        return refuse("an instrument it names does not answer as an instrument program");
     }
     const std::string tag = ProfileString(path, "FILES", "Tag", "0");
-    if (tag.compare(0, kSettingsTagLength, kSettingsTag) != 0) {
-        showError(LoadText(IDS_INVALID_FILE_HEADER));
-        return false;
+    if (tag.compare(0, kSettingsTagLength, kSettingsTag) != 0)
+        return refuse(LoadText(IDS_INVALID_FILE_HEADER));
+    try {
+        ImportSettingsFile(path);
+    } catch (const ToolRefusal& refusal) {
+        return refuse(refusal.what());
+    } catch (KxException* failure) {
+        failure->Delete();
+        return refuse("an instrument it names does not answer as an instrument program");
     }
-    ImportSettingsFile(path);
     return true;
 }
 
+// An instrument the file asks for that does not answer as an instrument program ends the import
+// there, named.
 void KxToolsMgr::ImportIniFile(const std::string& path) {
-    for (const auto& tool : kSettingsTools)
-        LoadToolFromIni(tool.section, tool.progId, path);
+    for (const auto& tool : kSettingsTools) {
+        try {
+            LoadToolFromIni(tool.section, tool.progId, path);
+        } catch (KxException* failure) {
+            failure->Delete();
+            throw ToolRefusal(std::string("the instrument \"") + tool.progId +
+                              "\" it asks for cannot be opened as an instrument program");
+        }
+    }
 }
 
 void KxToolsMgr::LoadToolFromIni(const char* section, const char* progId, const std::string& path) {
@@ -157,17 +183,31 @@ void KxToolsMgr::LoadToolFromIni(const char* section, const char* progId, const 
     state->LoadState(file);
 }
 
-void KxToolsMgrCom::ImportDataSections(pf::File& file, const std::string& folder) {
+namespace {
+// The tool section is the file's last part: anything after it is damage.
+void CheckNothingFollows(pf::File& file) {
+    if (file.GetPosition() != file.GetLength()) Damaged();
+}
+} // namespace
+
+std::string KxToolsMgrCom::ImportDataSections(pf::File& file, const std::string& folder) {
     ReadDataBlock(file);
-    ApplyTools(ReadTools(file, false), folder);
+    const std::vector<KxLoadedTool> tools = ReadTools(file, false);
+    CheckNothingFollows(file);
+    return ApplyTools(tools, folder);
 }
 
-void KxToolsMgrEms::ImportDataSections(pf::File& file, const std::string& folder) {
+std::string KxToolsMgrEms::ImportDataSections(pf::File& file, const std::string& folder) {
     const std::vector<char> block = ReadDataBlock(file);
     if (block.size() < kSmallestEmsBlock) Damaged();
     const auto acquisition = ReadAcquisitionState(file);
     const std::vector<KxLoadedTool> tools = ReadTools(file, true);
-    KeepFile(folder, kBlockFile + GetTempFileExtension(), block);
-    ApplyAcquisitionState(acquisition, folder);
-    ApplyTools(tools, folder);
+    CheckNothingFollows(file);
+    std::vector<std::string> problems = {KeepFile(folder, kBlockFile + GetTempFileExtension(), block),
+                                         ApplyAcquisitionState(acquisition, folder),
+                                         ApplyTools(tools, folder)};
+    std::string text;
+    for (const std::string& problem : problems)
+        if (!problem.empty()) text += (text.empty() ? "" : "; ") + problem;
+    return text;
 }

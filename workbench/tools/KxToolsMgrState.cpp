@@ -19,8 +19,11 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,11 +70,13 @@ void WriteInt(pf::File& file, int32_t value) {
     file.Write(bytes, sizeof bytes);
 }
 
-// The text up to the field's first zero byte.
+// The text up to the field's first zero byte; a field without one was never written so.
 std::string ReadName(pf::File& file) {
     char field[kNameField] = {};
     ReadExactly(file, field, kNameField);
-    return std::string(field, strnlen(field, kNameField));
+    const size_t length = strnlen(field, kNameField);
+    if (length == kNameField) Damaged();
+    return std::string(field, length);
 }
 
 // At most 19 characters and the terminator.
@@ -108,8 +113,17 @@ bool IsPlainName(const std::string& name) {
     });
 }
 
+// Joins what went wrong into the one message the user is shown.
+std::string Joined(const std::vector<std::string>& problems) {
+    std::string text;
+    for (const std::string& problem : problems)
+        text += (text.empty() ? "" : "; ") + problem;
+    return text;
+}
+
 // The user's private folder for the state files below folder: made for this user alone, and refused
-// when it is a link, another user's or open to others.
+// when it is a link, another user's or open to others. Every refusal says what was wrong, so that
+// the state the user asked for is never dropped in silence.
 class StateFolder {
 public:
     explicit StateFolder(const std::string& folder) {
@@ -119,12 +133,22 @@ public:
         m_path = (base.empty() ? std::string("/tmp") : base) + "/QuorTools-" + std::to_string(getuid());
         ::mkdir(m_path.c_str(), 0700);
         m_handle = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat status {};
-        if (m_handle >= 0 &&
-            (::fstat(m_handle, &status) != 0 || status.st_uid != getuid() || (status.st_mode & 077) != 0)) {
-            ::close(m_handle);
-            m_handle = -1;
+        if (m_handle < 0) {
+            m_problem = errno == ELOOP || errno == ENOTDIR
+                            ? "the folder " + m_path + " is a link or no folder"
+                            : pf::NamedAfter(m_path, std::strerror(errno));
+            return;
         }
+        struct stat status {};
+        if (::fstat(m_handle, &status) != 0)
+            m_problem = pf::NamedAfter(m_path, std::strerror(errno));
+        else if (status.st_uid != getuid())
+            m_problem = "the folder " + m_path + " belongs to another user";
+        else if ((status.st_mode & 077) != 0)
+            m_problem = "the folder " + m_path + " is open to other users";
+        if (m_problem.empty()) return;
+        ::close(m_handle);
+        m_handle = -1;
     }
     ~StateFolder() {
         if (m_handle >= 0) ::close(m_handle);
@@ -133,27 +157,53 @@ public:
     StateFolder& operator=(const StateFolder&) = delete;
 
     bool IsOpen() const { return m_handle >= 0; }
+    // Why the folder is refused; empty when it is open.
+    const std::string& Problem() const { return m_problem; }
     std::string PathOf(const std::string& name) const { return m_path + "/" + name; }
 
-    // The file created anew with the bytes; false when it could not be.
-    bool Write(const std::string& name, const std::vector<char>& bytes) const {
-        if (!IsOpen() || !IsPlainName(name)) return false;
-        const int file =
-            ::openat(m_handle, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (file < 0) return false;
+    // The file given the bytes; what went wrong, empty when nothing did. Only a plain file of this
+    // user is written, opened without blocking and emptied only once it is known to be one: a
+    // named pipe or a device put there would otherwise hold the program, or take the bytes.
+    std::string Write(const std::string& name, const std::vector<char>& bytes) const {
+        if (!IsOpen()) return m_problem;
+        if (!IsPlainName(name)) return "the state file name \"" + name + "\" is not a plain file name";
+        const std::string path = PathOf(name);
+        const int file = ::openat(m_handle, name.c_str(),
+                                  O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (file < 0) {
+            const int error = errno;
+            struct stat status {};
+            // A named pipe without a reader, a folder: said to be no plain file, not by their errors.
+            if (error != ELOOP && ::fstatat(m_handle, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                !S_ISREG(status.st_mode))
+                return "the state file " + path + " is not a regular file";
+            return error == ELOOP ? "the state file " + path + " is a link"
+                                  : pf::NamedAfter(path, std::strerror(error));
+        }
+        struct stat status {};
+        std::string problem;
+        if (::fstat(file, &status) != 0)
+            problem = pf::NamedAfter(path, std::strerror(errno));
+        else if (!S_ISREG(status.st_mode))
+            problem = "the state file " + path + " is not a regular file";
+        else if (status.st_uid != getuid() || status.st_nlink != 1)
+            problem = "the state file " + path + " is another user's or linked elsewhere";
+        else if (::ftruncate(file, 0) != 0)
+            problem = pf::NamedAfter(path, std::strerror(errno));
         size_t written = 0;
-        while (written < bytes.size()) {
+        while (problem.empty() && written < bytes.size()) {
             const ssize_t count = ::write(file, bytes.data() + written, bytes.size() - written);
-            if (count <= 0) break;
-            written += static_cast<size_t>(count);
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) problem = pf::NamedAfter(path, std::strerror(count < 0 ? errno : ENOSPC));
+            if (count > 0) written += static_cast<size_t>(count);
         }
         ::close(file);
-        return written == bytes.size();
+        return problem;
     }
     // The file's bytes; false when it is missing, not a plain file or too long for a section.
     bool Read(const std::string& name, std::vector<char>& bytes) const {
         if (!IsOpen() || !IsPlainName(name)) return false;
-        const int file = ::openat(m_handle, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int file = ::openat(m_handle, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (file < 0) return false;
         struct stat status {};
         bool read = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= INT32_MAX;
@@ -177,6 +227,7 @@ public:
 private:
     std::string m_path;
     int m_handle = -1;
+    std::string m_problem;
 };
 
 } // namespace
@@ -352,7 +403,8 @@ std::vector<KxLoadedTool> KxToolsMgr::ReadTools(pf::File& file, bool olderLayout
         }
         return tools;
     }
-    if (version != kSectionVersion) return tools;
+    // Nothing of a section of another version can be read, nor where it ends.
+    if (version != kSectionVersion) Damaged();
     for (int32_t i = ReadCount(file, kVersion2Entry); i > 0; --i) {
         const int32_t entryVersion = ReadInt(file);
         // An entry of another version ends what can be understood of the section.
@@ -371,28 +423,50 @@ std::vector<KxLoadedTool> KxToolsMgr::ReadTools(pf::File& file, bool olderLayout
     return tools;
 }
 
-void KxToolsMgr::ApplyTools(const std::vector<KxLoadedTool>& loaded, const std::string& folder) {
+// A section may list a tool many times: each state file is written once, with the last state listed
+// for it, as writing every entry in turn would leave it; the tools' names are looked up once.
+std::string KxToolsMgr::ApplyTools(const std::vector<KxLoadedTool>& loaded, const std::string& folder) {
     const StateFolder states(folder);
+    std::map<std::string, std::string> stateFiles;
+    for (const KxDamData& entry : m_tools)
+        if (IsInstrumentEntry(entry))
+            stateFiles.emplace(GetGenericProgId(entry.progId), StateFileName(entry.progId));
+    std::map<std::string, const KxLoadedTool*> lastState;
+    std::set<std::string> unknown;
     std::vector<KxLoadedTool> running;
     for (const KxLoadedTool& tool : loaded) {
         // The state goes to the file of the manager's own tool of that name, if it has one.
-        const std::string generic = GetGenericProgId(tool.progId);
-        const auto own = std::find_if(m_tools.begin(), m_tools.end(), [&](const KxDamData& entry) {
-            return IsInstrumentEntry(entry) && GetGenericProgId(entry.progId) == generic;
-        });
-        if (own == m_tools.end()) continue;
-        states.Write(StateFileName(own->progId), tool.state);
-        if (tool.running) running.push_back(tool);
+        const auto own = stateFiles.find(GetGenericProgId(tool.progId));
+        if (own == stateFiles.end()) {
+            unknown.insert(tool.progId);
+            continue;
+        }
+        lastState[own->second] = &tool;
+        if (tool.running) running.push_back({tool.source, tool.progId, true, {}});
+    }
+    std::vector<std::string> problems;
+    if (!unknown.empty()) {
+        std::string names;
+        for (const std::string& name : unknown)
+            names += (names.empty() ? "\"" : ", \"") + name + "\"";
+        problems.push_back("no instrument of this installation is " + names + ": its state was not kept");
+    }
+    for (const auto& [name, tool] : lastState) {
+        std::string problem = states.Write(name, tool->state);
+        if (problem.empty()) continue;
+        problems.push_back("an instrument's state was not kept: " + problem);
+        if (!states.IsOpen()) break;
     }
     RestoreTools(running);
+    return Joined(problems);
 }
 
 std::vector<char> KxToolsMgr::ReadDataBlock(pf::File& file) {
     return ReadState(file);
 }
 
-bool KxToolsMgr::KeepFile(const std::string& folder, const std::string& name,
-                          const std::vector<char>& bytes) const {
+std::string KxToolsMgr::KeepFile(const std::string& folder, const std::string& name,
+                                 const std::vector<char>& bytes) const {
     return StateFolder(folder).Write(name, bytes);
 }
 
@@ -475,14 +549,17 @@ std::optional<std::vector<char>> KxToolsMgrEms::ReadAcquisitionState(pf::File& f
     return ReadState(file);
 }
 
-void KxToolsMgrEms::ApplyAcquisitionState(const std::optional<std::vector<char>>& state,
-                                          const std::string& folder) {
-    if (!state) return;
+std::string KxToolsMgrEms::ApplyAcquisitionState(const std::optional<std::vector<char>>& state,
+                                                 const std::string& folder) {
+    if (!state) return {};
     const StateFolder states(folder);
     const std::string name = kAcquisitionServer + GetTempFileExtension();
-    if (!state->empty()) states.Write(name, *state);
+    std::string problem;
+    if (!state->empty()) problem = states.Write(name, *state);
     HandToServer(states.PathOf(name), 1);
-    states.Remove(name);
+    // Never a file that could not be written: it may be what was planted there.
+    if (problem.empty()) states.Remove(name);
+    return problem.empty() ? problem : "the acquisition server's state was not kept: " + problem;
 }
 
 void KxToolsMgrEms::WriteAcquisitionState(pf::File& file, const std::string& folder) {

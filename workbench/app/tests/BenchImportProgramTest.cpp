@@ -104,8 +104,9 @@ TEST_F(BenchImport, DataFilesFromFileImportStartTheirInstrumentsAndABadOneIsRefu
     // An electromechanical file whose acquisition state claims more than the file holds.
     const SectionBytes cut =
         DataHeader("Quandrel KxDamEms ").Int(4).Int(1).Int(2).Int(1).Name("KxD723AcqDam").Int(64);
-    ASSERT_TRUE(ChooseFile(ID_IMPORT, Write("cut.dai", cut.data)));
-    EXPECT_EQ(m_user.errors, std::vector<std::string>{"Invalid File Format"});
+    const std::string cutPath = Write("cut.dai", cut.data);
+    ASSERT_TRUE(ChooseFile(ID_IMPORT, cutPath));
+    EXPECT_EQ(m_user.errors, std::vector<std::string>{cutPath + ": Invalid File Format"});
     EXPECT_FALSE(Shows("")) << "no instrument of the refused file shows";
     m_user.errors.clear();
 

@@ -298,7 +298,7 @@ TEST_F(QuorProgramPartsTest, AFileThatCannotBeReadOpensNoWindow) {
     const std::string path = (m_folder / "work" / "broken.qrf").string();
     std::ofstream(path) << "not a workbench";
     EXPECT_EQ(m_app->OpenDocumentFile(path.c_str()), nullptr);
-    EXPECT_EQ(m_user.errors, std::vector<std::string>{"Invalid file header"});
+    EXPECT_EQ(m_user.errors, std::vector<std::string>{path + ": Invalid file header"});
     EXPECT_TRUE(Frame().GetChildFrames().empty());
     EXPECT_EQ(Document(), nullptr);
 }

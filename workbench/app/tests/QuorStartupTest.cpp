@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -300,6 +301,22 @@ TEST_F(QuorStartupTest, MissingDocumentOnTheCommandLineEndsTheStart) {
     AnswerNextMessage();
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(m_messages, std::vector<std::string>{document + "\nFile not found."});
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "OpenDocument " + document), 0);
+    app.DestroyMainFrame();
+    app.ExitInstance();
+}
+
+// A named pipe given as the document is said to be one, not "File not found.", and is never opened:
+// nobody writes to it, and opening it to read would wait for good.
+TEST_F(QuorStartupTest, ADocumentThatIsNoFileIsSaidToBeWhatItIs) {
+    ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+    const std::string document = (m_folder / "pipe.qrf").string();
+    ASSERT_EQ(::mkfifo(document.c_str(), 0600), 0);
+    StartQt({document});
+    QuorApp app(Parts());
+    AnswerNextMessage();
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(m_messages, std::vector<std::string>{document + "\nIt is a named pipe, not a file"});
     EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "OpenDocument " + document), 0);
     app.DestroyMainFrame();
     app.ExitInstance();

@@ -163,7 +163,7 @@ TEST_F(KxOldACOMFileTest, FilesBeyondTheTablesOrNamingNoInstrumentAreRefused) {
         SCOPED_TRACE(test.what);
         m_messages.clear();
         EXPECT_FALSE(Open(test.bytes));
-        EXPECT_THAT(m_messages, ElementsAre(test.message));
+        EXPECT_THAT(m_messages, ElementsAre(DocPath("old.dat") + ": " + test.message));
         EXPECT_TRUE(m_doc->GetComponents().empty());
     }
 }

@@ -171,6 +171,8 @@ TEST_F(KxOldEMSFileTest, DamagedFilesAreRefusedWithTheirMessage) {
     };
     Bytes unknownFirst = EmsFile({{7, 165.0f, 165.0f}}, {});
     Bytes notInstalled = EmsFile({{1001, 165.0f, 165.0f}}, {});
+    // More modules than any station holds, every record there: refused before one is made.
+    Bytes crowded = EmsFile(std::vector<Component>(4097, {2001, 165.0f, 165.0f}), {});
 
     const struct {
         const char* what;
@@ -187,12 +189,13 @@ TEST_F(KxOldEMSFileTest, DamagedFilesAreRefusedWithTheirMessage) {
         {"wire from a negative module", withWire({-1, 1, 1, 2, 1}), "Invalid File Format"},
         {"first code unknown", unknownFirst, "Invalid component \"\""},
         {"module not installed", notInstalled, "Invalid component \"KxD723\""},
+        {"more modules than a station holds", crowded, "Invalid File Format"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
         m_messages.clear();
         EXPECT_FALSE(Open(test.bytes));
-        EXPECT_THAT(m_messages, ElementsAre(test.message));
+        EXPECT_THAT(m_messages, ElementsAre(DocPath("old.dat") + ": " + test.message));
         EXPECT_TRUE(m_doc->GetComponents().empty());
     }
 }

@@ -61,7 +61,9 @@ protected:
     void ExpectRefused(bool opened) {
         EXPECT_FALSE(opened);
         ASSERT_EQ(m_messages.size(), 1u);
-        EXPECT_THAT(m_messages.front(), ::testing::AnyOf("Invalid file header", "Invalid File Format"));
+        const std::string named = DocPath("old.dat") + ": ";
+        EXPECT_THAT(m_messages.front(),
+                    ::testing::AnyOf(named + "Invalid file header", named + "Invalid File Format"));
         EXPECT_TRUE(m_doc->GetComponents().empty());
         m_messages.clear();
     }

@@ -28,6 +28,12 @@ protected:
         ASSERT_TRUE(QuorDocFile(*doc).Save(DocPath("bench.qrf")));
         m_saved = ReadBytes(DocPath("bench.qrf"));
         m_imageEnd = 88 + static_cast<size_t>(IntAt(m_saved, 84));
+        // The component count stands before the first component's name and its length byte.
+        const std::string& first = doc->GetComponents().at(0).GetName();
+        const auto found = std::search(m_saved.begin(), m_saved.end(), first.begin(), first.end());
+        ASSERT_NE(found, m_saved.end());
+        m_countAt = static_cast<size_t>(found - m_saved.begin()) - 5;
+        ASSERT_EQ(IntAt(m_saved, m_countAt), static_cast<int32_t>(doc->GetComponents().size()));
         fs::remove(DocPath("bench.qrf"));
     }
 
@@ -83,8 +89,17 @@ protected:
         return SavedWithChild(doc, parent, last).first;
     }
 
+    // A file changed at or after the component count and still opened holds the components it counts.
+    void OpenCounting(const Bytes& mutated, size_t changedAt) {
+        OpenHostile(mutated, [&](QuorDoc& doc) {
+            if (changedAt >= m_countAt)
+                EXPECT_EQ(doc.GetComponents().size(), static_cast<size_t>(IntAt(mutated, m_countAt)));
+        });
+    }
+
     Bytes m_saved;
     size_t m_imageEnd = 0;
+    size_t m_countAt = 0;
 };
 
 // How many levels of children hang below component, following each first child.
@@ -127,7 +142,7 @@ TEST_F(QuorDocFileCorpusTest, MutatedFilesNeverCrashTheReader) {
             SCOPED_TRACE(std::to_string(at) + " ^ " + std::to_string(static_cast<unsigned char>(flip)));
             Bytes mutated = m_saved;
             mutated[at] = static_cast<char>(mutated[at] ^ flip);
-            OpenHostile(mutated);
+            OpenCounting(mutated, at);
         }
     }
     // Every aligned number of the file made extreme.
@@ -136,7 +151,7 @@ TEST_F(QuorDocFileCorpusTest, MutatedFilesNeverCrashTheReader) {
             SCOPED_TRACE(std::to_string(at) + " := " + std::to_string(value));
             Bytes mutated = m_saved;
             SetIntAt(mutated, at, value);
-            OpenHostile(mutated);
+            OpenCounting(mutated, at);
         }
     }
     // Runs of random bytes, spliced and duplicated pieces.

@@ -8,9 +8,12 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 // The tool sections that the empty defaults write: three empty sections and the acquisition state.
 Bytes EmptyToolSections() {
@@ -152,17 +156,21 @@ TEST_F(QuorDocFileTest, TheHeaderTellsTheKindOfFileOrRefusesIt) {
             EXPECT_THAT(m_messages, IsEmpty());
             continue;
         }
-        EXPECT_THROW(reader.CheckFileHeader(file), QuorUserException);
-        EXPECT_THAT(m_messages, ElementsAre(c.message));
+        try {
+            reader.CheckFileHeader(file);
+            ADD_FAILURE() << "the header was taken";
+        } catch (const QuorUserException& refusal) {
+            EXPECT_EQ(refusal.Text(), c.message);
+        }
+        // Opened, the refusal names the file.
+        EXPECT_FALSE(QuorDocFile(*doc).Open(path));
+        EXPECT_THAT(m_messages, ElementsAre(path + ": " + c.message));
     }
 }
 
 TEST_F(QuorDocFileTest, VersionsFrom14ReadTheImageAndTheirOneToolSection) {
-    auto doc = NewDocument();
-    BuildBench(*doc);
     const std::string path = DocPath("bench.qrf");
-    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
-    const Bytes saved = ReadBytes(path);
+    const Bytes saved = SavedBench(path);
     const size_t imageEnd = 88 + static_cast<size_t>(IntAt(saved, 84));
     RecordToolSections();
     for (float version : {1.4f, 1.45f}) {
@@ -257,6 +265,37 @@ TEST_F(QuorDocFileTest, ADamagedFileIsNamedInItsMessage) {
     EXPECT_EQ(m_messages.front().rfind(path + ": the file is damaged", 0), 0u) << m_messages.front();
 }
 
+// The acquisition state ends a document: bytes after it (100 KB of junk), or a tool section of a
+// version no writer wrote, are damage, refused with one message naming the file before anything of
+// the file applies.
+TEST_F(QuorDocFileTest, BytesAfterTheLastSectionOrAnUnknownSectionAreRefused) {
+    const std::string path = DocPath("bench.qrf");
+    const Bytes saved = SavedBench(path);
+    const size_t imageEnd = 88 + static_cast<size_t>(IntAt(saved, 84));
+    Bytes junk = saved;
+    junk.resize(saved.size() + 100 * 1024, '\x5A');
+    Bytes version3 = saved;
+    SetIntAt(version3, imageEnd + 8, 3); // the communications section, after the empty one before it
+    const struct {
+        const char* name;
+        const Bytes& bytes;
+        std::string message;
+    } cases[] = {
+        {"junk after the acquisition state", junk,
+         path + ": the file is damaged (102400 bytes follow its last section)"},
+        {"a tool section of version 3", version3, path + ": the file is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.bytes);
+        m_messages.clear();
+        auto loaded = NewDocument();
+        EXPECT_FALSE(QuorDocFile(*loaded).Open(path));
+        EXPECT_THAT(m_messages, ElementsAre(StartsWith(c.message)));
+        EXPECT_THAT(loaded->GetComponents(), IsEmpty());
+    }
+}
+
 TEST_F(QuorDocFileTest, TheToolSectionsFollowTheImageInTheirOrder) {
     RecordToolSections();
     auto doc = NewDocument();
@@ -334,7 +373,7 @@ TEST_F(QuorDocFileTest, AComponentThatIsNotInstalledIsNamedInTheMessage) {
     auto loaded = NewDocument();
     m_events.clear();
     EXPECT_FALSE(QuorDocFile(*loaded).Open(path));
-    EXPECT_THAT(m_messages, ElementsAre("Invalid component \"KxBenchLinq\""));
+    EXPECT_THAT(m_messages, ElementsAre(path + ": Invalid component \"KxBenchLinq\""));
     EXPECT_TRUE(loaded->GetComponents().empty());
     EXPECT_EQ(loaded->GetLabels().GetSize(), 0u);
     // The calculator never saw a half-read bench; it is left with the emptied one.
@@ -360,7 +399,7 @@ TEST_F(QuorDocFileTest, APartThatIsNotInstalledIsNamedInOneMessage) {
 
     auto loaded = NewDocument();
     EXPECT_FALSE(QuorDocFile(*loaded).Open(path));
-    EXPECT_THAT(m_messages, ElementsAre("Invalid component \"KxBenchLinq\""));
+    EXPECT_THAT(m_messages, ElementsAre(path + ": Invalid component \"KxBenchLinq\""));
     EXPECT_TRUE(loaded->GetComponents().empty());
 }
 
@@ -393,7 +432,7 @@ TEST_F(QuorDocFileTest, AWindowThatCannotBeOpenedEndsTheLoad) {
 
     auto loaded = NewDocument();
     EXPECT_FALSE(QuorDocFile(*loaded).Open(path));
-    EXPECT_THAT(m_messages, ElementsAre("All windows can't be loaded"));
+    EXPECT_THAT(m_messages, ElementsAre(path + ": All windows can't be loaded"));
     EXPECT_TRUE(loaded->GetComponents().empty());
 }
 
@@ -432,6 +471,53 @@ TEST_F(QuorDocFileTest, ASaveThatCannotBeWrittenNamesTheDocumentAndLeavesItAlone
     }
     EXPECT_EQ(ReadBytes(kept), before);
     EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("kept.qrf"));
+}
+
+// A save that runs out of room (here the process's file size limit, as a full disk would) names the
+// document the user saved, never the temporary file it was writing, and leaves the document alone.
+TEST_F(QuorDocFileTest, ASaveThatRunsOutOfRoomNamesTheDocument) {
+    auto doc = NewDocument();
+    BuildBench(*doc);
+    const std::string path = DocPath("bench.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    const Bytes before = ReadBytes(path);
+    Place(*doc, kBlock, 9);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    m_messages.clear();
+    const bool written = QuorDocFile(*doc).Save(path);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_THAT(m_messages, ElementsAre(path + ": " + std::strerror(EFBIG)));
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("bench.qrf"));
+}
+
+// Closing a bench takes each module off its base in turn, from the front of the base's list: every
+// removal moved all the proxies after it, each copy taking and giving a reference per interface, so
+// 4,000 modules on one base took 17 s and an older station of 32,767 more than a quarter of an hour.
+TEST_F(QuorDocFileTest, ABenchOfManyModulesOnOneBaseCloses) {
+    constexpr int kModules = 4000;
+    auto doc = NewDocument();
+    KxCOMObject base = Place(*doc, kBlock, 1);
+    for (int i = 0; i < kModules; ++i) {
+        KxCOMObject module;
+        ASSERT_TRUE(module.Create(kBlock));
+        module.AttachToParent(kxParentLink, -1, base);
+    }
+    KxCOMObject last;
+    base.GetChild(kModules - 1, last);
+    ASSERT_TRUE(last.GetUnknown());
+    doc->OnCloseDocument();
+    EXPECT_THAT(doc->GetComponents(), IsEmpty());
+    KxCOMObject left;
+    base.GetChild(0, left);
+    EXPECT_FALSE(left.GetUnknown()) << "every module was taken off the base";
 }
 
 // A save that was killed leaves its temporary file: the next save beside it removes it, and leaves

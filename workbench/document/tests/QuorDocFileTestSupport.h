@@ -232,6 +232,14 @@ protected:
         return component;
     }
 
+    // The bytes of the bench of BuildBench saved at path.
+    Bytes SavedBench(const std::string& path) {
+        auto doc = NewDocument();
+        BuildBench(*doc);
+        EXPECT_TRUE(QuorDocFile(*doc).Save(path));
+        return ReadBytes(path);
+    }
+
     // Two blocks and a link that refers to both.
     void BuildBench(QuorDoc& doc) {
         KxCOMObject first = Place(doc, kBlock, 3);

@@ -1,7 +1,9 @@
 // The data-acquisition files of the Import command, without a window: the binary ".vii" and ".dai"
 // files written here restore their state files, their settings-file form is recognised by its tag,
 // and files that are cut short, claim more than they hold or are damaged at random are refused with
-// one message and write nothing. A private registry and working folder per test.
+// one message that names the file and write nothing. What cannot be kept (an instrument this
+// installation lacks, a state file that is no plain file of the user's) is said, never dropped in
+// silence. A private registry and working folder per test.
 #include "framework/core/KxException.h"
 #include "workbench/app/tests/AppTestSupport.h"
 #include "workbench/tools/KxToolsMgrCom.h"
@@ -12,9 +14,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -91,6 +95,10 @@ protected:
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         return path.string();
     }
+    // A message about the imported file of that name.
+    std::string Said(const std::string& text, const std::string& name = "data.bin") const {
+        return (m_folder / name).string() + ": " + text;
+    }
     // The import of the bytes by the manager; the messages it showed are kept.
     bool Import(KxToolsMgr& tools, const std::string& bytes, const std::string& name = "data.bin") {
         m_messages.clear();
@@ -138,9 +146,9 @@ TEST_F(KxToolsMgrImportTest, BinaryFilesLeaveTheirInstrumentsStateFiles) {
     for (const float version : {0.9999f, 0.0f, -1.0f, std::nanf("")}) {
         SCOPED_TRACE(version);
         EXPECT_FALSE(Import(*m_com, ComFile(version).data));
-        EXPECT_EQ(m_messages, std::vector<std::string>{kInvalidVersion});
+        EXPECT_EQ(m_messages, std::vector<std::string>{Said(kInvalidVersion)});
         EXPECT_FALSE(Import(*m_ems, EmsFile(version).data));
-        EXPECT_EQ(m_messages, std::vector<std::string>{kInvalidVersion});
+        EXPECT_EQ(m_messages, std::vector<std::string>{Said(kInvalidVersion)});
     }
     EXPECT_TRUE(FilesBelow().empty());
 }
@@ -168,8 +176,8 @@ TEST_F(KxToolsMgrImportTest, AFileOfNoBinaryFormIsASettingsFileKnownByItsTag) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Import(*m_ems, c.bytes, "data.dai"), c.accepted);
-        EXPECT_EQ(m_messages,
-                  c.accepted ? std::vector<std::string>{} : std::vector<std::string>{kInvalidHeader});
+        EXPECT_EQ(m_messages, c.accepted ? std::vector<std::string>{}
+                                         : std::vector<std::string>{Said(kInvalidHeader, "data.dai")});
     }
     EXPECT_TRUE(FilesBelow().empty()) << "an electromechanical settings file loads nothing";
 
@@ -177,10 +185,25 @@ TEST_F(KxToolsMgrImportTest, AFileOfNoBinaryFormIsASettingsFileKnownByItsTag) {
     EXPECT_FALSE(m_ems->ImportDataFile((m_folder / "missing.dai").string(), m_work.string(),
                                        [this](const std::string& text) { m_messages.push_back(text); }));
     EXPECT_EQ(m_messages.size(), 1u) << "a file that cannot be opened says so once";
+
+    // Something that is no file is refused as what it is, at once: a named pipe nobody writes to
+    // would otherwise hold the import for good.
+    const std::filesystem::path pipe = m_folder / "pipe.dai";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::filesystem::path& path : {pipe, m_work}) {
+        m_messages.clear();
+        EXPECT_FALSE(m_ems->ImportDataFile(path.string(), m_work.string(),
+                                           [this](const std::string& text) { m_messages.push_back(text); }));
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages.front(),
+                  path.string() + ": " +
+                      (path == pipe ? "it is a named pipe, not a file" : "it is a folder, not a file"));
+    }
 }
 
 // Only "True" and "-1" ask for an instrument. None of the settings-file instruments is registered
-// here, so the first one asked for stops the import at it (the tool lacks its interfaces).
+// here, so the first one asked for stops the import at it (the tool lacks its interfaces), said once
+// with the file and the instrument.
 TEST_F(KxToolsMgrImportTest, OnlyTrueOrMinusOneOpensASettingsFilesInstrument) {
     MakeManagers();
     const std::string ignored =
@@ -188,15 +211,17 @@ TEST_F(KxToolsMgrImportTest, OnlyTrueOrMinusOneOpensASettingsFilesInstrument) {
         "Opened=True\n[TABLE]\nOpen=yes\n";
     EXPECT_TRUE(Import(*m_com, ignored, "data.vii"));
     EXPECT_TRUE(m_messages.empty());
-    for (const char* asked : {"[TRMS]\nOpen=True\n", "[TABLE]\nOpen = -1\n"}) {
-        SCOPED_TRACE(asked);
-        try {
-            Import(*m_com, std::string("[FILES]\nTag=KxDAM-COM\n") + asked, "data.vii");
-            ADD_FAILURE() << "the instrument was not asked for";
-        } catch (KxException* failure) {
-            EXPECT_EQ(failure->GetCode(), KxException::interfaceMissing);
-            failure->Delete();
-        }
+    const struct {
+        const char* asked;
+        const char* progId;
+    } cases[] = {{"[TRMS]\nOpen=True\n", "KxTRMS"}, {"[TABLE]\nOpen = -1\n", "KxDataTable"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        EXPECT_FALSE(Import(*m_com, std::string("[FILES]\nTag=KxDAM-COM\n") + c.asked, "data.vii"));
+        EXPECT_EQ(m_messages, std::vector<std::string>{
+                                  Said(std::string("the instrument \"") + c.progId +
+                                           "\" it asks for cannot be opened as an instrument program",
+                                       "data.vii")});
     }
 }
 
@@ -213,7 +238,8 @@ TEST_F(KxToolsMgrImportTest, FilesCutShortOrClaimingMoreThanTheyHoldAreRefused) 
         for (size_t length = 0; length < file.bytes.size(); ++length) {
             SCOPED_TRACE(length);
             EXPECT_FALSE(Import(file.tools, file.bytes.substr(0, length)));
-            EXPECT_EQ(m_messages, std::vector<std::string>{length < 84 ? kInvalidHeader : kInvalidFormat});
+            EXPECT_EQ(m_messages,
+                      std::vector<std::string>{Said(length < 84 ? kInvalidHeader : kInvalidFormat)});
         }
     }
     const auto setInt = [](std::string bytes, size_t at, int32_t value) {
@@ -243,35 +269,175 @@ TEST_F(KxToolsMgrImportTest, FilesCutShortOrClaimingMoreThanTheyHoldAreRefused) 
              .data},
         {"an acquisition state beyond the file", *m_ems, setInt(EmsFile().data, 122, 0x40000000)},
         {"an older-layout count beyond the file", *m_ems, setInt(EmsFile().data, 130, 2)},
+        {"a tool section of version 3", *m_com, setInt(ComFile().data, 91, 3)},
+        {"a tool section of version -1", *m_com, setInt(ComFile().data, 91, -1)},
+        {"an older-layout section of version 3", *m_ems, setInt(EmsFile().data, 126, 3)},
+        {"a tool entry of version 3", *m_com, setInt(ComFile().data, 99, 3)},
+        {"a source without its terminator", *m_com, ComFile().data.replace(103, 20, std::string(20, 'S'))},
+        {"a ProgID without its terminator", *m_com, ComFile().data.replace(123, 20, "KxCounterComSim.1xyz")},
+        {"an acquisition server's name without its terminator", *m_ems,
+         EmsFile().data.replace(102, 20, std::string(20, 'K'))},
+        {"bytes after the last section", *m_com, ComFile().data + "junk"},
+        {"bytes after the last section", *m_ems, EmsFile().data + std::string(4, '\0')},
     };
     for (const auto& c : claims) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Import(c.tools, c.bytes));
-        EXPECT_EQ(m_messages, std::vector<std::string>{kInvalidFormat});
+        EXPECT_EQ(m_messages, std::vector<std::string>{Said(kInvalidFormat)});
     }
     EXPECT_TRUE(FilesBelow().empty());
 }
 
 // Damaged at random, a file is either read or refused with one message, and whatever it leaves lies
-// in the user's private folder. No instrument is registered, so a flipped running flag starts none.
+// in the user's private folder. A file read without a word did what it says: it left the state
+// files it holds, each with bytes of the file. The running flags are kept as written, so that no
+// round starts an instrument program.
 TEST_F(KxToolsMgrImportTest, FilesDamagedAtRandomAreReadOrRefusedWithOneMessage) {
+    ASSERT_TRUE(RegisterModule("KxInstrumentSim"));
     MakeManagers();
     std::mt19937 random(20261214);
+    int accepted = 0;
     for (KxToolsMgr* tools : {static_cast<KxToolsMgr*>(m_com.get()), static_cast<KxToolsMgr*>(m_ems.get())}) {
-        const std::string good = tools == m_com.get() ? ComFile().data : EmsFile().data;
+        const bool com = tools == m_com.get();
+        const std::string good = com ? ComFile().data : EmsFile().data;
+        const size_t running = com ? 143 : 174;
         for (int round = 0; round < 1500; ++round) {
             SCOPED_TRACE(round);
+            std::filesystem::remove_all(m_work / StateFolder());
             std::string mutated = good;
             std::uniform_int_distribution<size_t> place(0, mutated.size() - 1);
             for (int flips = 1 + static_cast<int>(random() % 4); flips > 0; --flips)
                 mutated[place(random)] = static_cast<char>(random());
+            mutated.replace(running, 4, good, running, 4);
             if (round % 3 == 0) mutated.resize(place(random));
             const bool read = Import(*tools, mutated);
             EXPECT_EQ(m_messages.size(), read ? 0u : 1u);
+            if (!read) continue;
+            ++accepted;
+            const std::set<std::string> files = FilesBelow();
+            if (!files.count(StateFolder() + (com ? "/KxCounterComSim.1.vtp" : "/KxScopeEmsSim.1.vtp")))
+                EXPECT_EQ(mutated.size(), com ? 99u : 134u) << "only a file that lists no tool restores none";
+            for (const std::string& file : files) {
+                std::ifstream in(m_work / file, std::ios::binary);
+                const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+                EXPECT_NE(mutated.find(bytes), std::string::npos) << file << " holds bytes of the file";
+            }
         }
     }
+    EXPECT_GT(accepted, 0) << "some damage leaves a file that still reads";
     for (const std::string& file : FilesBelow())
         EXPECT_EQ(file.rfind(StateFolder() + "/", 0), 0u) << file;
+}
+
+// An instrument this installation lacks keeps no state: the import says so, naming the file and the
+// instrument, and the instruments it has get theirs.
+TEST_F(KxToolsMgrImportTest, AnInstrumentThatIsNotInstalledIsNamed) {
+    ASSERT_TRUE(RegisterModule("KxInstrumentSim"));
+    MakeManagers();
+    const std::string bytes = Header("Quandrel KxDamCom ", 1.0f)
+                                  .Int(0)
+                                  .Int(2)
+                                  .Int(2)
+                                  .Int(2)
+                                  .Name("KxD733AcqSim")
+                                  .Name("KxNotInstalled.1")
+                                  .Int(0)
+                                  .Int(4)
+                                  .Raw("lost")
+                                  .Int(2)
+                                  .Name("KxD733AcqSim")
+                                  .Name("KxCounterComSim.1")
+                                  .Int(0)
+                                  .Int(4)
+                                  .Raw("kept")
+                                  .data;
+    EXPECT_FALSE(Import(*m_com, bytes));
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{Said(
+                  "no instrument of this installation is \"KxNotInstalled.1\": its state was not kept")});
+    EXPECT_EQ(FilesBelow(), std::set<std::string>{StateFolder() + "/KxCounterComSim.1.vtp"});
+    EXPECT_EQ(State("KxCounterComSim.1.vtp"), "kept");
+}
+
+// A state folder or state file planted by someone else is never written through, and the user is
+// told which and why instead of losing the state without a word. A named pipe where a state file
+// goes is refused at once rather than waited on.
+TEST_F(KxToolsMgrImportTest, PlantedStateFoldersAndFilesAreRefusedAndNamed) {
+    ASSERT_TRUE(RegisterModule("KxInstrumentSim"));
+    MakeManagers();
+    const std::filesystem::path folder = m_work / StateFolder();
+    const std::filesystem::path state = folder / "KxCounterComSim.1.vtp";
+    const std::filesystem::path elsewhere = m_folder / "elsewhere";
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        std::string problem;
+    } cases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(state.c_str(), 0600), 0); },
+         "the state file " + state.string() + " is not a regular file"},
+        {"a folder", [&] { std::filesystem::create_directories(state); },
+         "the state file " + state.string() + " is not a regular file"},
+        {"a link to another file",
+         [&] {
+             std::ofstream(elsewhere) << "theirs";
+             std::filesystem::create_symlink(elsewhere, state);
+         },
+         "the state file " + state.string() + " is a link"},
+        {"a hard link to another file",
+         [&] {
+             std::ofstream(elsewhere) << "theirs";
+             std::filesystem::create_hard_link(elsewhere, state);
+         },
+         "the state file " + state.string() + " is another user's or linked elsewhere"},
+        {"a folder open to all", [&] { std::filesystem::permissions(folder, std::filesystem::perms::all); },
+         "the folder " + folder.string() + " is open to other users"},
+        {"a folder that is a link",
+         [&] {
+             std::filesystem::remove(folder);
+             std::filesystem::create_directory(elsewhere);
+             std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
+             std::filesystem::create_directory_symlink(elsewhere, folder);
+         },
+         "the folder " + folder.string() + " is a link or no folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::create_directory(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        c.plant();
+        EXPECT_FALSE(Import(*m_com, ComFile().data));
+        EXPECT_EQ(m_messages,
+                  std::vector<std::string>{Said("an instrument's state was not kept: " + c.problem)});
+        if (std::filesystem::is_regular_file(elsewhere)) {
+            std::ifstream in(elsewhere);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs");
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A section may list one instrument many times; its state file is written once, with the last state
+// listed, as writing each in turn would leave it. 200,000 entries (a 10 MB file) took half a minute
+// when every entry was looked up and written.
+TEST_F(KxToolsMgrImportTest, ManyEntriesOfOneInstrumentWriteItsStateOnce) {
+    ASSERT_TRUE(RegisterModule("KxInstrumentSim"));
+    MakeManagers();
+    constexpr int kEntries = 200000;
+    SectionBytes file = Header("Quandrel KxDamCom ", 1.0f).Int(0).Int(2).Int(kEntries);
+    for (int i = 0; i < kEntries; ++i) {
+        const std::string state = std::to_string(i);
+        file.Int(2)
+            .Name("KxD733AcqSim")
+            .Name("KxCounterComSim.1")
+            .Int(0)
+            .Int(static_cast<int32_t>(state.size()));
+        file.Raw(state);
+    }
+    EXPECT_TRUE(Import(*m_com, file.data));
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(State("KxCounterComSim.1.vtp"), std::to_string(kEntries - 1));
 }
 
 } // namespace
