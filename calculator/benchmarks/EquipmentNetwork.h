@@ -1,8 +1,10 @@
 // A network of real equipment for the fluid worker's benchmark: the built modules, registered by the
 // real quor-regsvr into a private registry, created by ProgID and linked by hoses as a user links
-// them. A power unit feeds a chain of cells and takes the oil back from the chain's last manifold;
-// each cell is a five-port manifold whose oil goes on to the next cell's manifold both through a
-// flow control valve and through a double-acting cylinder, each by two hoses.
+// them. A power unit feeds a binary tree of cells and takes the oil back from the root's manifold;
+// each cell is a five-port manifold whose oil goes on through a flow control valve to one child
+// cell's manifold and through a double-acting cylinder to the other's, each by two hoses. A tree
+// rather than a chain: the modules answer a line's state by asking along the lines until a fed one
+// answers, which in a chain of a thousand cells would walk the chain for every query.
 #pragma once
 
 #include "calculator/KxSCalcThread.h"
