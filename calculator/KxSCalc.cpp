@@ -43,6 +43,9 @@ void KxSCalc::SetComponents(int count, IUnknown* const* components) {
     PauseScope pause(*this);
     m_components.clear();
     m_components.insert(m_components.end(), incoming.begin(), incoming.end());
+    // A worker asleep on an empty list takes up the new one at once (once the pause ends).
+    for (auto& worker : m_workers)
+        worker->Wake();
     if (!m_components.empty()) return;
     for (auto& worker : m_workers)
         worker->Clear();

@@ -61,6 +61,10 @@ bool KxSCalcThread::RunCycle() {
     if (!EnterCycle()) return false;
     CycleGuarded();
     const bool changed = std::exchange(m_changed, false);
+    {
+        std::lock_guard lock(m_gateMutex);
+        m_idle = m_components->empty();
+    }
     UnlockCycle();
     // Posting only queues, so the worker never waits for the user interface, and repeated
     // refreshes merge while one is still queued.
@@ -95,8 +99,22 @@ bool KxSCalcThread::EnterCycle() {
 
 bool KxSCalcThread::SleepBetweenCycles() {
     std::unique_lock lock(m_gateMutex);
-    return !m_gateChanged.wait_for(lock, std::chrono::milliseconds(SleepMilliseconds()),
-                                   [this] { return m_stopping; });
+    if (m_idle) {
+        m_gateChanged.wait(lock, [this] { return m_stopping || m_woken; });
+    } else {
+        m_gateChanged.wait_for(lock, std::chrono::milliseconds(SleepMilliseconds()),
+                               [this] { return m_stopping || m_woken; });
+    }
+    m_woken = false;
+    return !m_stopping;
+}
+
+void KxSCalcThread::Wake() {
+    {
+        std::lock_guard lock(m_gateMutex);
+        m_woken = true;
+    }
+    m_gateChanged.notify_all();
 }
 
 void KxSCalcThread::Hold() {

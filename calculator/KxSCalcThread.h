@@ -1,8 +1,9 @@
 // The common base of the calculator's three solver workers. Each worker owns one thread that cycles
 // over the shared component list: it takes the worker's cycle lock, does its domain's work of one
 // cycle by calling the components, releases the lock, broadcasts "KX_REFRESH" when a component
-// reported a visible change, and sleeps. The owner pauses the calculator by holding every worker
-// between two cycles.
+// reported a visible change, and sleeps. A worker that found no component sleeps until the list
+// changes or it is stopped, so that an empty workbench costs no wake at all. The owner pauses the
+// calculator by holding every worker between two cycles.
 #pragma once
 
 #include "framework/com/KxCOMObject.h"
@@ -55,6 +56,8 @@ public:
     void Hold();
     void WaitBetweenCycles();
     void Unhold();
+    // The component list changed: a worker asleep for want of components wakes for its next cycle.
+    void Wake();
 
     // The mains network variant; the electromechanical worker also reloads its solver library.
     virtual void Set(int network);
@@ -120,5 +123,8 @@ private:
     bool m_busy = false;
     bool m_held = false;
     bool m_stopping = false;
+    // The last cycle found no component: the sleep waits for Wake or Stop, without a time limit.
+    bool m_idle = false;
+    bool m_woken = false;
     std::thread m_thread;
 };

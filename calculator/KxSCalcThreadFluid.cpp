@@ -1,9 +1,13 @@
 #include "calculator/KxSCalcThreadFluid.h"
 
 #include "calculator/KxMatrixOps.h"
+#include "framework/core/KxException.h"
+#include "platform/taskmem.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -26,8 +30,9 @@ double BoundedStep(double dt, double elapsed) {
 } // namespace
 
 KxSCalcThreadFluid::KxSCalcThreadFluid(KxComponentList* components, KxSCalcClock clock)
-    : KxSCalcThread(components, std::move(clock)), m_lastTick(static_cast<double>(Now())) {
-    m_jacobian.Resize(1, 1);
+    : KxSCalcThread(components, std::move(clock)),
+      m_crossCheck(std::getenv("QUOR_FLUID_CROSSCHECK") != nullptr), m_lastTick(static_cast<double>(Now())) {
+    m_jacobian.MakeSparse(0);
 }
 
 KxSCalcThreadFluid::~KxSCalcThreadFluid() {
@@ -61,7 +66,11 @@ void KxSCalcThreadFluid::Rebuild() {
     // network is renumbered at the next cycle.
     if (n < 0 || n > kMaxVariables) n = 0;
     m_x.assign(static_cast<size_t>(n), 0.0);
-    m_jacobian.Reserve(n * n);
+    KxComArrayFree(m_residualRecord);
+    if (n > 0) {
+        m_residualRecord.data = static_cast<double*>(CoTaskMemAlloc(sizeof(double) * static_cast<size_t>(n)));
+        if (!m_residualRecord.data) throw new KxException(KxException::outOfMemory);
+    }
     // A new numbering is a new pattern of equations.
     m_solver.Reset();
     m_flags = kxSolve;
@@ -122,9 +131,10 @@ bool KxSCalcThreadFluid::Newton() {
 }
 
 void KxSCalcThreadFluid::Evaluate(int iteration) {
-    m_jacobian.Resize(0, 0);
-    // Every component extends what the ones before it wrote, by the interfaces' in/out rule.
-    KxComArrayFree(m_residualRecord);
+    m_jacobian.MakeSparse(static_cast<int>(m_x.size()));
+    // Every component extends what the ones before it wrote, by the interfaces' in/out rule; the
+    // block stays for the next iteration.
+    m_residualRecord.count = 0;
     for (KxCOMObject& component : Components()) {
         // Each component gets its own copy: none can change what the next one is told.
         int number = iteration;
@@ -140,7 +150,33 @@ bool KxSCalcThreadFluid::SolveCorrection() {
         return true;
     }
     if (m_jacobian.GetRows() != n || m_jacobian.GetColumns() != n) return false;
-    return m_solver.Solve(m_jacobian, m_residual, m_dx);
+    const bool solved = m_solver.Solve(m_jacobian, m_residual, m_dx);
+    if (m_crossCheck) CrossCheck(solved);
+    return solved;
+}
+
+void KxSCalcThreadFluid::CrossCheck(bool solved) const {
+    // A matrix holding a non-number has no numeric solution either way.
+    if (solved && std::any_of(m_dx.begin(), m_dx.end(), [](double v) { return std::isnan(v); })) return;
+    KxMatrix dense;
+    m_jacobian.CopyTo(dense);
+    KxVector right = m_residual;
+    KxVector reference;
+    const bool refSolved = KxGaussSolve(dense, right, reference);
+    double largest = 0.0;
+    double difference = 0.0;
+    if (solved && refSolved) {
+        for (size_t j = 0; j < reference.size(); ++j) {
+            largest = std::max(largest, std::fabs(reference[j]));
+            difference = std::max(difference, std::fabs(m_dx[j] - reference[j]));
+        }
+    }
+    const bool agree = solved == refSolved && (!solved || difference <= 1e-9 * largest);
+    if (agree) return;
+    std::fprintf(stderr, "fluid cross-check: sparse %s, dense %s, difference %g of %g (%zu variables)\n",
+                 solved ? "solved" : "refused", refSolved ? "solved" : "refused", difference, largest,
+                 m_x.size());
+    std::abort();
 }
 
 KxSCalcThreadFluid::Check KxSCalcThreadFluid::CheckCorrection() const {

@@ -1,5 +1,5 @@
 // The fluid worker: renumbers the hydraulic network when asked, solves the network equations the
-// components write by Newton's method, the Jacobian they write as dense rows factorised sparsely,
+// components write by Newton's method, the Jacobian they write as sparse rows factorised sparsely,
 // advances the components' states by the time that has passed, and lets them switch their discrete
 // states. Every equation, variable and state lives in the components; the worker reaches them only
 // through ICalcul with domain 3.
@@ -12,9 +12,9 @@
 
 class KxSCalcThreadFluid final : public KxSCalcThread {
 public:
-    // A network with more variables than this is refused: the components write its Jacobian as
-    // dense rows, n × n doubles.
-    static constexpr int kMaxVariables = 2000;
+    // A network with more variables than this is refused: a component may still write a Jacobian
+    // row densely, n doubles, and the dense elimination that checks the sparse one takes n × n.
+    static constexpr int kMaxVariables = 20000;
     // Newton iterations without convergence that one solve may make (the stop value of the counter).
     static constexpr unsigned int kMaxIterations = kStopIterations;
 
@@ -37,6 +37,10 @@ private:
     bool Newton();
     void Evaluate(int iteration);
     bool SolveCorrection();
+    // With QUOR_FLUID_CROSSCHECK set, every correction is also found by the dense elimination;
+    // a disagreement beyond 1e-9 of the largest correction, or a system only one of them solves,
+    // ends the process with a message, so that any test run shows it.
+    void CrossCheck(bool solved) const;
     Check CheckCorrection() const;
     // True when a component asked for another solve.
     bool RestartAsked();
@@ -47,8 +51,11 @@ private:
 
     KxVector m_x;
     KxVector m_residual;
-    // The residual as the components extend it, one record along the whole list.
+    // The residual as the components extend it, one record along the whole list. Its block is
+    // sized for the network at each renumbering and kept between iterations, so that the
+    // components write their values in place.
     DOUBLEARRAY m_residualRecord{0, nullptr};
+    const bool m_crossCheck;
     KxVector m_dx;
     KxMatrix m_jacobian;
     KxSparseSolver m_solver;

@@ -76,17 +76,99 @@ bool KxSparseSolver::Solve(const KxMatrix& a, const KxVector& b, KxVector& x) {
     const int n = a.GetRows();
     x.resize(static_cast<size_t>(n), 0.0);
     if (n == 0 || a.GetColumns() != n || b.size() < static_cast<size_t>(n)) return false;
-    if (!Gather(a.GetData(), n)) {
+    bool grew = false;
+    const bool finite = a.IsSparse() ? Scatter(a, n, grew) : Gather(a.GetData(), n);
+    if (!finite) {
         x.assign(x.size(), std::numeric_limits<double>::quiet_NaN());
         return true;
     }
-    const bool grew = Merge(n);
-    if (grew) IndexColumns(n);
-    for (size_t p = 0; p < m_value.size(); ++p)
-        m_columnValue[static_cast<size_t>(m_columnPosition[p])] = m_value[p];
+    if (!a.IsSparse()) {
+        grew = Merge(n);
+        if (grew) IndexColumns(n);
+        for (size_t p = 0; p < m_value.size(); ++p)
+            m_columnValue[static_cast<size_t>(m_columnPosition[p])] = m_value[p];
+    }
     if (!Factorise(grew)) return false;
     std::copy_n(b.begin(), n, x.begin());
     return klu_solve(m_factors->symbolic, m_factors->numeric, n, 1, x.data(), &m_factors->common) != 0;
+}
+
+bool KxSparseSolver::Scatter(const KxMatrix& a, int n, bool& grew) {
+    const size_t entries = static_cast<size_t>(a.GetEntryCount());
+    const auto same = [](const std::vector<int>& kept, const int* now, size_t count) {
+        return kept.size() == count && std::equal(kept.begin(), kept.end(), now);
+    };
+    // The components write the same entries in the same order from one iteration to the next: the
+    // slots found before still hold. Comparing the layout costs a pass over the entries, no search.
+    const bool placed = m_placedGeneration == m_generation && n == m_size &&
+                        same(m_placedBegin, a.GetRowBegins(), static_cast<size_t>(n)) &&
+                        same(m_placedEnd, a.GetRowEnds(), static_cast<size_t>(n)) &&
+                        same(m_placedColumn, a.GetEntryColumns(), entries);
+    grew = !placed && Place(a, n);
+    std::fill(m_columnValue.begin(), m_columnValue.end(), 0.0);
+    const double* value = a.GetEntryValues();
+    bool finite = true;
+    for (int r = 0; r < n; ++r) {
+        for (int p = a.RowBegin(r); p < a.RowEnd(r); ++p) {
+            const double v = value[p];
+            finite = finite && std::isfinite(v);
+            m_columnValue[static_cast<size_t>(m_entrySlot[static_cast<size_t>(p)])] += v;
+        }
+    }
+    return finite;
+}
+
+bool KxSparseSolver::Place(const KxMatrix& a, int n) {
+    const int* column = a.GetEntryColumns();
+    bool grew = n != m_size;
+    if (!grew) {
+        for (int r = 0; r < n && !grew; ++r)
+            for (int p = a.RowBegin(r); p < a.RowEnd(r) && !grew; ++p)
+                grew = PatternPosition(r, column[p]) < 0;
+    }
+    if (grew) {
+        // The pattern becomes what it held (nothing after a renumbering) and every entry of a,
+        // each row's columns ascending and once.
+        const bool keep = n == m_size;
+        m_mergedStart.assign(1, 0);
+        m_mergedColumn.clear();
+        std::vector<int> row;
+        for (int r = 0; r < n; ++r) {
+            row.clear();
+            if (keep)
+                row.assign(m_column.begin() + m_rowStart[static_cast<size_t>(r)],
+                           m_column.begin() + m_rowStart[static_cast<size_t>(r) + 1]);
+            for (int p = a.RowBegin(r); p < a.RowEnd(r); ++p)
+                row.push_back(column[p]);
+            std::sort(row.begin(), row.end());
+            row.erase(std::unique(row.begin(), row.end()), row.end());
+            m_mergedColumn.insert(m_mergedColumn.end(), row.begin(), row.end());
+            m_mergedStart.push_back(static_cast<int>(m_mergedColumn.size()));
+        }
+        m_size = n;
+        m_rowStart.swap(m_mergedStart);
+        m_column.swap(m_mergedColumn);
+        // The dense path's values follow the pattern; they are written afresh by its next matrix.
+        m_value.assign(m_column.size(), 0.0);
+        IndexColumns(n);
+    }
+    m_entrySlot.assign(static_cast<size_t>(a.GetEntryCount()), 0);
+    for (int r = 0; r < n; ++r)
+        for (int p = a.RowBegin(r); p < a.RowEnd(r); ++p)
+            m_entrySlot[static_cast<size_t>(p)] =
+                m_columnPosition[static_cast<size_t>(PatternPosition(r, column[p]))];
+    m_placedBegin.assign(a.GetRowBegins(), a.GetRowBegins() + n);
+    m_placedEnd.assign(a.GetRowEnds(), a.GetRowEnds() + n);
+    m_placedColumn.assign(column, column + a.GetEntryCount());
+    m_placedGeneration = m_generation;
+    return grew;
+}
+
+int KxSparseSolver::PatternPosition(int r, int c) const {
+    const auto begin = m_column.begin() + m_rowStart[static_cast<size_t>(r)];
+    const auto end = m_column.begin() + m_rowStart[static_cast<size_t>(r) + 1];
+    const auto found = std::lower_bound(begin, end, c);
+    return found != end && *found == c ? static_cast<int>(found - m_column.begin()) : -1;
 }
 
 bool KxSparseSolver::Gather(const double* data, int n) {
@@ -148,6 +230,8 @@ bool KxSparseSolver::Merge(int n) {
 }
 
 void KxSparseSolver::IndexColumns(int n) {
+    // Slots found for the entries of a sparse matrix no longer hold.
+    ++m_generation;
     // A counting sort of the row entries by column; rows stay ascending inside each column.
     m_columnStart.assign(static_cast<size_t>(n) + 1, 0);
     for (int c : m_column)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace {
 std::atomic<long> g_outstanding{0};
@@ -30,4 +31,8 @@ void CoTaskMemFree(void* block) {
 
 long pf::TaskMemOutstanding() {
     return g_outstanding.load();
+}
+
+size_t pf::TaskMemSize(const void* block) {
+    return block ? malloc_usable_size(const_cast<void*>(block)) : 0;
 }

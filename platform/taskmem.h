@@ -11,4 +11,7 @@ PF_API void CoTaskMemFree(void* block);
 namespace pf {
 // Blocks currently allocated through the task allocator; lets tests prove that ownership rules hold.
 PF_API long TaskMemOutstanding();
+// The bytes a task-memory block can hold, at least what it was allocated with; 0 for null. Lets a
+// callee extend an in/out record in place while its block has room.
+PF_API size_t TaskMemSize(const void* block);
 } // namespace pf

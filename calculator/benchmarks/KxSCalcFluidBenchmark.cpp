@@ -1,13 +1,17 @@
-// One cycle of the fluid worker on networks of line-like components (LineNetwork.h), as a circuit
-// with moving actuators has it: every cycle renews the solve. The network is numbered and solved
-// before the timing starts; a size whose cycles do not all converge and integrate, or whose last
-// solution does not balance the network, reports an error instead of a time.
+// One cycle of the fluid worker, as a circuit with moving actuators has it: every cycle renews the
+// solve. Two families of line-like components that answer the interface themselves
+// (LineNetwork.h), and one of real equipment loaded by ProgID (EquipmentNetwork.h), whose calls go
+// through the modules' interface layer. The network is numbered and solved before the timing
+// starts; a size whose cycles do not all converge and integrate, or whose last solution does not
+// balance a line network, reports an error instead of a time.
+#include "EquipmentNetwork.h"
 #include "LineNetwork.h"
 #include "calculator/KxSCalcThreadFluid.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace {
 
@@ -44,8 +48,46 @@ void FluidCycle(benchmark::State& state, calctest::LineShape shape) {
     state.counters["variables"] = static_cast<double>(worker.GetVariables().size());
 }
 
+// The equipment settles first (the cylinders run to their stops, the valves take their regimes), so
+// that the timing sees the cycles of a running circuit rather than its start.
+constexpr int kSettleCycles = 200;
+
+void EquipmentCycle(benchmark::State& state) {
+    calcbench::EquipmentNetwork network(static_cast<int>(state.range(0)));
+    if (!network.Built()) {
+        state.SkipWithError("the equipment could not be built");
+        return;
+    }
+    std::atomic<uint64_t> now{0};
+    KxSCalcThreadFluid worker(&network.Components(), [&now] { return now.load(); });
+    for (int i = 0; i < kSettleCycles; ++i) {
+        now += 100;
+        worker.RunCycle();
+    }
+    const long integrated = network.Integrations();
+    if (integrated == 0) {
+        state.SkipWithError("the network did not converge");
+        return;
+    }
+    long cycles = 0;
+    for (auto _ : state) {
+        now += 100;
+        worker.RunCycle();
+        ++cycles;
+    }
+    if (network.Integrations() - integrated != cycles) state.SkipWithError("a cycle did not converge");
+    state.counters["components"] = network.Count();
+    state.counters["variables"] = static_cast<double>(worker.GetVariables().size());
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark) {
     for (int count : {10, 50, 100, 200, 1000, 2000})
+        benchmark->Arg(count);
+    benchmark->Unit(benchmark::kMicrosecond);
+}
+
+void EquipmentSizes(benchmark::internal::Benchmark* benchmark) {
+    for (int count : {10, 100, 200, 1000, 2000})
         benchmark->Arg(count);
     benchmark->Unit(benchmark::kMicrosecond);
 }
@@ -54,4 +96,15 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK_CAPTURE(FluidCycle, chain, calctest::LineShape::chain)->Apply(Sizes);
 BENCHMARK_CAPTURE(FluidCycle, branched, calctest::LineShape::branched)->Apply(Sizes);
-BENCHMARK_MAIN();
+BENCHMARK(EquipmentCycle)->Name("FluidCycle/equipment")->Apply(EquipmentSizes);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // The modules and quor-regsvr come from the build's own folder.
+    setenv("QUOR_BIN_DIR", QUOR_BENCHMARK_BIN_DIR, 0);
+    calcbench::StartEquipmentEnvironment("calculator_fluid_benchmark");
+    benchmark::RunSpecifiedBenchmarks();
+    calcbench::EndEquipmentEnvironment();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -283,4 +283,58 @@ TEST(CalculatorRefresh, AReportedChangeStandsWhateverTheComponentsAfterItAnswer)
     EXPECT_EQ(inbox.Take(), 1);
 }
 
+// A worker that counts its cycles, with and without components.
+class CountingWorker final : public KxSCalcThread {
+public:
+    using KxSCalcThread::KxSCalcThread;
+    ~CountingWorker() override { Stop(); }
+
+    // Whether count is reached within a bound.
+    static bool WaitFor(const std::atomic<int>& counter, int count) {
+        for (int i = 0; i < 1000 && counter < count; ++i)
+            std::this_thread::sleep_for(10ms);
+        return counter >= count;
+    }
+    // The owner's change of the list: while the worker is held, then a wake.
+    void Change(KxComponentList& list, KxComponentList components) {
+        Hold();
+        WaitBetweenCycles();
+        list = std::move(components);
+        Wake();
+        Unhold();
+    }
+
+    std::atomic<int> cycles{0};
+    std::atomic<int> idle{0};
+
+protected:
+    void Cycle() override { ++cycles; }
+    void Idle() override { ++idle; }
+};
+
+// An empty workbench costs no wake: the worker sleeps without a time limit until the list changes
+// or it is stopped. With the 100 ms sleep, the quiet spans would each have seen three cycles.
+TEST(IdleWorker, WithoutComponentsItSleepsUntilTheListChangesOrItStops) {
+    calctest::FakeClock clock;
+    KxComponentList list;
+    CountingWorker worker(&list, clock.Function());
+    worker.Start();
+    ASSERT_TRUE(CountingWorker::WaitFor(worker.idle, 1));
+    std::this_thread::sleep_for(kSeveralCycles);
+    EXPECT_EQ(worker.idle, 1) << "the idle worker woke on its own";
+
+    FakeCalcComponent component;
+    worker.Change(list, {KxCOMObject(component.Unknown())});
+    ASSERT_TRUE(CountingWorker::WaitFor(worker.cycles, 3)) << "components are cycled every 100 ms";
+
+    worker.Change(list, {});
+    ASSERT_TRUE(CountingWorker::WaitFor(worker.idle, 2));
+    const int cycles = worker.cycles;
+    std::this_thread::sleep_for(kSeveralCycles);
+    EXPECT_EQ(worker.idle, 2);
+    EXPECT_EQ(worker.cycles, cycles);
+    // Stopped while asleep, the worker ends at once: the destructor's join would hang otherwise.
+    worker.Stop();
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The fluid worker's sparse factorisation held against the dense elimination: on the benchmark's
 // line networks through their Newton iterations, on sequences of matrices that change what the
-// kept pattern and pivot order can do, and on the systems the elimination refuses.
+// kept pattern, the kept entry slots and the pivot order can do, and on the systems the elimination
+// refuses; each with the matrix written densely and as sparse rows.
 #include "calculator/KxSparseSolver.h"
 #include "LineNetwork.h"
 #include "calculator/KxMatrixOps.h"
@@ -24,9 +25,43 @@ struct System {
     std::vector<double> b;
 };
 
-void Fill(KxMatrix& matrix, const System& system) {
-    matrix.Resize(system.rows, system.columns);
-    std::copy(system.a.begin(), system.a.end(), matrix.GetData());
+// How a system's matrix is written.
+enum class Form {
+    dense,
+    // Each row's non-zeros only, columns descending: the entries' layout follows the values.
+    sparseNonZeros,
+    // Every cell as an entry, zeros too: the same layout for every matrix of a size.
+    sparseAllCells,
+};
+constexpr Form kForms[] = {Form::dense, Form::sparseNonZeros, Form::sparseAllCells};
+
+const char* NameOf(Form form) {
+    switch (form) {
+    case Form::dense:
+        return "dense rows";
+    case Form::sparseNonZeros:
+        return "sparse rows of the non-zeros";
+    case Form::sparseAllCells:
+        return "sparse rows of every cell";
+    }
+    return "";
+}
+
+void Fill(KxMatrix& matrix, const System& system, Form form = Form::dense) {
+    if (form == Form::dense) {
+        matrix.Resize(system.rows, system.columns);
+        std::copy(system.a.begin(), system.a.end(), matrix.GetData());
+        return;
+    }
+    matrix.MakeSparse(system.columns);
+    for (int r = 0; r < system.rows; ++r) {
+        std::vector<KxMatrix::Entry> entries;
+        for (int c = system.columns - 1; c >= 0; --c) {
+            const double value = system.a[static_cast<size_t>(r * system.columns + c)];
+            if (value != 0.0 || form == Form::sparseAllCells) entries.emplace_back(c, value);
+        }
+        matrix.AppendRow(system.columns, entries);
+    }
 }
 
 KxVector Vector(const std::vector<double>& values) {
@@ -38,8 +73,7 @@ KxVector Vector(const std::vector<double>& values) {
 // The dense elimination's answer; it works on copies, since it changes its operands.
 bool DenseSolve(const KxMatrix& a, const KxVector& b, KxVector& x) {
     KxMatrix copy;
-    copy.Resize(a.GetRows(), a.GetColumns());
-    std::copy_n(a.GetData(), a.GetRows() * a.GetColumns(), copy.GetData());
+    a.CopyTo(copy);
     KxVector right = b;
     return KxGaussSolve(copy, right, x);
 }
@@ -70,7 +104,6 @@ void ExpectSameAnswer(KxSparseSolver& solver, const KxMatrix& a, const KxVector&
 // The network's equations at x, written by its components through their proxies as the worker
 // has them written.
 void Evaluate(calctest::LineNetwork& network, const KxVector& x, KxMatrix& jacobian, KxVector& residual) {
-    jacobian.Resize(0, 0);
     residual.clear();
     for (KxCOMObject& component : network.Components()) {
         int iteration = 0;
@@ -95,17 +128,27 @@ TEST(KxSparseSolver, MatchesTheDenseEliminationThroughTheNewtonIterationsOfLineN
         for (KxCOMObject& component : network.Components())
             component.NumberNodes(3, n);
         KxVector x(static_cast<size_t>(n));
-        KxSparseSolver solver;
-        KxMatrix jacobian;
+        KxSparseSolver sparseSolver;
+        KxSparseSolver denseSolver;
+        KxMatrix sparse;
+        KxMatrix dense;
         KxVector residual;
-        // From zero to the solution: the first iteration analyses, the others refactorise.
+        // From zero to the solution: the first iteration analyses, the others refactorise with the
+        // entries' slots kept.
         for (int iteration = 0; iteration < 6; ++iteration) {
-            Evaluate(network, x, jacobian, residual);
+            sparse.MakeSparse(n);
+            Evaluate(network, x, sparse, residual);
+            ASSERT_EQ(sparse.GetRows(), n);
             KxVector dx;
-            ASSERT_TRUE(solver.Solve(jacobian, residual, dx));
-            KxVector dense;
-            ASSERT_TRUE(DenseSolve(jacobian, residual, dense));
-            ExpectAgreement(dx, dense);
+            ASSERT_TRUE(sparseSolver.Solve(sparse, residual, dx));
+            dense.Resize(0, 0);
+            Evaluate(network, x, dense, residual);
+            KxVector fromDenseRows;
+            ASSERT_TRUE(denseSolver.Solve(dense, residual, fromDenseRows));
+            KxVector reference;
+            ASSERT_TRUE(DenseSolve(dense, residual, reference));
+            ExpectAgreement(dx, reference);
+            ExpectAgreement(fromDenseRows, reference);
             x = KxVectorDifference(x, dx);
         }
         EXPECT_LT(network.Imbalance(x), 1e-9 * calctest::LineNetwork::kPumpPressure) << "Newton converged";
@@ -145,14 +188,43 @@ TEST(KxSparseSolver, AgreesWithTheDenseEliminationWhenTheValuesChange) {
          {true, true, true}},
     };
     for (const SequenceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        KxSparseSolver solver;
-        for (size_t i = 0; i < c.systems.size(); ++i) {
-            SCOPED_TRACE(::testing::Message() << "system " << i);
-            KxMatrix a;
-            Fill(a, c.systems[i]);
-            ExpectSameAnswer(solver, a, Vector(c.systems[i].b), c.solvable[i]);
+        for (const Form form : kForms) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << NameOf(form));
+            KxSparseSolver solver;
+            for (size_t i = 0; i < c.systems.size(); ++i) {
+                SCOPED_TRACE(::testing::Message() << "system " << i);
+                KxMatrix a;
+                Fill(a, c.systems[i], form);
+                ExpectSameAnswer(solver, a, Vector(c.systems[i].b), c.solvable[i]);
+            }
         }
+    }
+}
+
+// The components of a circuit write the same rows in another order, or another number of entries,
+// when a valve switches regime: every slot is found afresh, and a repeated column adds up.
+TEST(KxSparseSolver, SparseRowsAgreeWhenTheirEntriesMoveRepeatOrAppear) {
+    using Entries = std::vector<KxMatrix::Entry>;
+    struct Step {
+        std::vector<Entries> rows;
+        std::vector<double> b;
+    };
+    const std::vector<Step> steps = {
+        {{{{0, 4.0}, {1, 1.0}}, {{0, 1.0}, {1, 3.0}, {2, 1.0}}, {{1, 1.0}, {2, 2.0}}}, {1, 2, 3}},
+        {{{{1, 1.0}, {0, 4.0}}, {{2, 1.0}, {0, 1.0}, {1, 3.0}}, {{2, 2.0}, {1, 1.0}}}, {1, 2, 3}},
+        {{{{0, 2.0}, {0, 2.0}, {1, 1.0}}, {{0, 1.0}, {1, 3.0}, {2, 1.0}}, {{1, 1.0}, {2, 2.0}}}, {3, 2, 1}},
+        {{{{0, 4.0}, {1, 1.0}, {2, 5.0}}, {{0, 1.0}, {1, 3.0}, {2, 1.0}}, {{0, 7.0}, {1, 1.0}, {2, 2.0}}},
+         {1, 2, 3}},
+        {{{{0, 4.0}, {1, 1.0}}, {{0, 1.0}, {1, 3.0}, {2, 1.0}}, {{1, 1.0}, {2, 2.0}}}, {1, 2, 3}},
+    };
+    KxSparseSolver solver;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "step " << i);
+        KxMatrix a;
+        a.MakeSparse(3);
+        for (const Entries& row : steps[i].rows)
+            a.AppendRow(3, row);
+        ExpectSameAnswer(solver, a, Vector(steps[i].b), true);
     }
 }
 
@@ -167,11 +239,13 @@ TEST(KxSparseSolver, RefusesWhatTheDenseEliminationRefuses) {
         {"right-hand side too short", {{2, 2, {1, 0, 0, 1}, {1}}}, {false}},
     };
     for (const SequenceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        KxSparseSolver solver;
-        KxMatrix a;
-        Fill(a, c.systems.front());
-        ExpectSameAnswer(solver, a, Vector(c.systems.front().b), false);
+        for (const Form form : kForms) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << NameOf(form));
+            KxSparseSolver solver;
+            KxMatrix a;
+            Fill(a, c.systems.front(), form);
+            ExpectSameAnswer(solver, a, Vector(c.systems.front().b), false);
+        }
     }
 }
 
@@ -191,16 +265,18 @@ TEST(KxSparseSolver, LeavesItsOperandsAsTheyWere) {
 // one, and either way the worker's divergence check resets the solve.
 TEST(KxSparseSolver, MatrixHoldingANonNumberHasNoNumericSolution) {
     for (double value : {kNaN, std::numeric_limits<double>::infinity()}) {
-        SCOPED_TRACE(value);
-        KxSparseSolver solver;
-        KxMatrix a;
-        Fill(a, {2, 2, {1, 1, 1, 3}, {}});
-        KxVector x;
-        ASSERT_TRUE(solver.Solve(a, Vector({1, 2}), x));
-        a.GetData()[2] = value;
-        ASSERT_TRUE(solver.Solve(a, Vector({1, 2}), x));
-        ASSERT_EQ(x.size(), 2u);
-        EXPECT_TRUE(std::isnan(x[0]) && std::isnan(x[1]));
+        for (const Form form : kForms) {
+            SCOPED_TRACE(::testing::Message() << value << ", " << NameOf(form));
+            KxSparseSolver solver;
+            KxMatrix a;
+            Fill(a, {2, 2, {1, 1, 1, 3}, {}}, form);
+            KxVector x;
+            ASSERT_TRUE(solver.Solve(a, Vector({1, 2}), x));
+            Fill(a, {2, 2, {1, 1, value, 3}, {}}, form);
+            ASSERT_TRUE(solver.Solve(a, Vector({1, 2}), x));
+            ASSERT_EQ(x.size(), 2u);
+            EXPECT_TRUE(std::isnan(x[0]) && std::isnan(x[1]));
+        }
     }
     KxMatrix a;
     Fill(a, {2, 2, {1, 1, kNaN, 3}, {}});

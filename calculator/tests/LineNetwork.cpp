@@ -29,8 +29,7 @@ std::pair<double, double> LineFlow(double dp) {
 
 class LineNetwork::Node final : public ICalcul {
 public:
-    // row: the network's scratch row, shared by its nodes, which the worker calls one at a time.
-    Node(int index, KxVector& row) : m_index(index), m_row(row) {}
+    explicit Node(int index) : m_index(index) {}
 
     void Link(const Node* other) { m_links.push_back(other); }
     long Integrations() const { return m_integrations; }
@@ -84,16 +83,10 @@ public:
             AppendValues(residual, {0.0});
             return S_OK;
         }
-        // The row stays all zeros between equations, so that an equation costs its own entries
-        // and the copy into the matrix, not the clearing of every variable; one row for all
-        // nodes stays in the cache.
-        m_row.resize(static_cast<size_t>(x->count));
-        for (const auto& [column, slope] : m_gradient)
-            m_row[static_cast<size_t>(column)] += slope;
-        jacobian->AddRow(m_row, jacobian->GetRows());
-        for (const auto& [column, slope] : m_gradient)
-            m_row[static_cast<size_t>(column)] = 0.0;
-        AppendValues(residual, {value});
+        // Only the equation's own entries, and its value written in place: an equation costs
+        // what it holds, not a row or a copy of every variable.
+        jacobian->AppendRow(x->count, m_gradient);
+        KxResidual(*residual).push_back(value);
         return S_OK;
     }
     // Moving actuators: every cycle asks for a new solve.
@@ -120,12 +113,11 @@ private:
     int m_node = -1;
     long m_integrations = 0;
     std::vector<std::pair<int, double>> m_gradient;
-    KxVector& m_row;
 };
 
 LineNetwork::LineNetwork(LineShape shape, int nodes) {
     for (int i = 0; i < nodes; ++i)
-        m_nodes.push_back(std::make_unique<Node>(i, m_row));
+        m_nodes.push_back(std::make_unique<Node>(i));
     const auto link = [this](int a, int b) {
         m_nodes[static_cast<size_t>(a)]->Link(m_nodes[static_cast<size_t>(b)].get());
         m_nodes[static_cast<size_t>(b)]->Link(m_nodes[static_cast<size_t>(a)].get());

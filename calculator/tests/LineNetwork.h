@@ -42,7 +42,6 @@ public:
 private:
     class Node;
 
-    KxVector m_row;
     std::vector<std::unique_ptr<Node>> m_nodes;
     KxComponentList m_components;
 };

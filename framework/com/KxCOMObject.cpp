@@ -106,7 +106,7 @@ private:
 // callee only reads, so no component of a walk costs a copy of them.
 class LentVector {
 public:
-    explicit LentVector(const KxVector& values)
+    explicit LentVector(KxValues values)
         : m_record{static_cast<LONG>(values.size()),
                    values.empty() ? nullptr : const_cast<double*>(values.data())} {}
     DOUBLEARRAY* get() { return &m_record; }
@@ -1035,14 +1035,18 @@ void KxCOMObject::ResetNodes(int domain, int& nextNode) {
     if (auto* calcul = Ptr<ICalcul>()) calcul->ResetNodes(domain, &nextNode);
 }
 
-void KxCOMObject::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                           int* iteration) {
+void KxCOMObject::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int* iteration) {
     if (!Ptr<ICalcul>()) return;
-    InOutVector residualRecord(residual);
+    // A record travels on as it is; a vector is copied in and back.
+    if (DOUBLEARRAY* record = residual.Record()) {
+        Evaluate(domain, x, jacobian, *record, iteration);
+        return;
+    }
+    InOutVector residualRecord(*residual.Values());
     Evaluate(domain, x, jacobian, *residualRecord.get(), iteration);
 }
 
-void KxCOMObject::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, DOUBLEARRAY& residual,
+void KxCOMObject::Evaluate(int domain, KxValues x, KxMatrix* jacobian, DOUBLEARRAY& residual,
                            int* iteration) {
     auto* calcul = Ptr<ICalcul>();
     if (!calcul) return;
@@ -1050,7 +1054,7 @@ void KxCOMObject::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, DO
     calcul->Evaluate(domain, xRecord.get(), jacobian, &residual, iteration);
 }
 
-void KxCOMObject::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxCOMObject::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     auto* calcul = Ptr<ICalcul>();
     if (!calcul) return;
     LentVector xRecord(x);
@@ -1076,7 +1080,7 @@ void KxCOMObject::GetTerminalState(int domain, int& state, int terminal) {
     if (auto* calcul = Ptr<ICalcul>()) calcul->GetTerminalState(domain, &state, terminal);
 }
 
-void KxCOMObject::AdjustTimeStep(int domain, const KxVector& x, double& dt) {
+void KxCOMObject::AdjustTimeStep(int domain, KxValues x, double& dt) {
     auto* calcul = Ptr<ICalcul>();
     if (!calcul) return;
     LentVector xRecord(x);
@@ -1090,7 +1094,7 @@ void KxCOMObject::UpdateStates(int code, int& flags, bool& changed) {
     calcul->UpdateStates(code, &flags, flag.get());
 }
 
-void KxCOMObject::CheckSolution(int domain, const KxVector& x, int reserved, int& restart) {
+void KxCOMObject::CheckSolution(int domain, KxValues x, int reserved, int& restart) {
     auto* calcul = Ptr<ICalcul>();
     if (!calcul) return;
     LentVector xRecord(x);

@@ -184,18 +184,18 @@ public:
     void GetTerminalValue(int quantity, int terminal, double& value);
     void NumberNodes(int domain, int& nextNode);
     void ResetNodes(int domain, int& nextNode);
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int* iteration);
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int* iteration);
     // The same with the residual as the interface's own in/out record, handed on as it is: a caller
     // that passes one record along a whole list of components copies nothing per call.
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, DOUBLEARRAY& residual, int* iteration);
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed);
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, DOUBLEARRAY& residual, int* iteration);
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed);
     void SetModified(int domain, int flags);
     void BeginRebuild(int domain);
     void PropagateState(int domain, int& state, int terminal, int first);
     void GetTerminalState(int domain, int& state, int terminal);
-    void AdjustTimeStep(int domain, const KxVector& x, double& dt);
+    void AdjustTimeStep(int domain, KxValues x, double& dt);
     void UpdateStates(int code, int& flags, bool& changed);
-    void CheckSolution(int domain, const KxVector& x, int reserved, int& restart);
+    void CheckSolution(int domain, KxValues x, int reserved, int& restart);
     void GetStepRequest(KxDComGlobalState& state);
     void SetStepState(const KxDComGlobalState& state);
     void Iterate(int& changed);

@@ -1,8 +1,11 @@
 #include "framework/core/KxVector.h"
 
+#include "framework/core/KxException.h"
 #include "platform/archive.h"
+#include "platform/taskmem.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 // Loading appends in pieces, so a damaged count ends at the end of the file instead of allocating
@@ -41,4 +44,27 @@ void KxVector::Serialize(pf::Archive& archive) {
         archive.Read(read.data() + at, (read.size() - at) * sizeof(double));
     }
     std::vector<double>::operator=(std::move(read));
+}
+
+void KxResidual::push_back(double value) {
+    if (m_values) {
+        m_values->push_back(value);
+        return;
+    }
+    const size_t count = m_record->count > 0 ? static_cast<size_t>(m_record->count) : 0;
+    if (count >= static_cast<size_t>(std::numeric_limits<LONG>::max()))
+        throw new KxException(KxException::outOfMemory);
+    if ((count + 1) * sizeof(double) > pf::TaskMemSize(m_record->data)) {
+        const size_t grown = std::max<size_t>(16, count + count / 2 + 1);
+        void* block = CoTaskMemRealloc(m_record->data, grown * sizeof(double));
+        if (!block) throw new KxException(KxException::outOfMemory);
+        m_record->data = static_cast<double*>(block);
+    }
+    m_record->data[count] = value;
+    m_record->count = static_cast<LONG>(count + 1);
+}
+
+size_t KxResidual::size() const {
+    if (m_values) return m_values->size();
+    return m_record->count > 0 ? static_cast<size_t>(m_record->count) : 0;
 }

@@ -170,9 +170,8 @@ public:
     // The simulation protocol (fluid network).
     virtual void ResetNodes(int domain, int& nextNode);
     virtual void NumberNodes(int domain, int& nextNode);
-    virtual void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                          int& iteration);
-    virtual void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed);
+    virtual void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration);
+    virtual void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed);
     // Modification flags |= flags.
     virtual void SetModified(int domain, int flags);
     virtual void GetTerminalNode(int kind, int terminal, int& node);
@@ -180,9 +179,9 @@ public:
     virtual void BeginRebuild(int domain);
     virtual void PropagateState(int domain, int& state, int terminal, int first);
     virtual void GetTerminalState(int domain, int& state, int terminal);
-    virtual void AdjustTimeStep(int domain, const KxVector& x, double& dt);
+    virtual void AdjustTimeStep(int domain, KxValues x, double& dt);
     virtual void UpdateStates(int code, int& flags, bool& changed);
-    virtual void CheckSolution(int domain, const KxVector& x, int reserved, int& restart);
+    virtual void CheckSolution(int domain, KxValues x, int reserved, int& restart);
     // The terminal at a 0-based index receives SetAux or SetAux2 (a, b).
     virtual void SetTerminalAux(int a, int index, int b);
     virtual void SetTerminalAux2(int a, int index, int b);

@@ -47,14 +47,13 @@ void KxEquipment::NumberNodes(int domain, int& nextNode) {
     WalkChildren(m_children, [&](KxCOMObject& child) { child.NumberNodes(domain, nextNode); });
 }
 
-void KxEquipment::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                           int& iteration) {
+void KxEquipment::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     WalkLock lock(*this);
     WalkChildren(m_children,
                  [&](KxCOMObject& child) { child.Evaluate(domain, x, jacobian, residual, &iteration); });
 }
 
-void KxEquipment::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxEquipment::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     {
         WalkLock lock(*this);
         WalkChildren(m_children, [&](KxCOMObject& child) { child.Integrate(domain, x, dt, flags, changed); });
@@ -108,7 +107,7 @@ void KxEquipment::PropagateState(int domain, int& state, int terminal, int first
     });
 }
 
-void KxEquipment::AdjustTimeStep(int domain, const KxVector& x, double& dt) {
+void KxEquipment::AdjustTimeStep(int domain, KxValues x, double& dt) {
     WalkLock lock(*this);
     WalkChildren(m_children, [&](KxCOMObject& child) { child.AdjustTimeStep(domain, x, dt); });
 }
@@ -118,7 +117,7 @@ void KxEquipment::UpdateStates(int code, int& flags, bool& changed) {
     WalkChildren(m_children, [&](KxCOMObject& child) { child.UpdateStates(code, flags, changed); });
 }
 
-void KxEquipment::CheckSolution(int domain, const KxVector& x, int reserved, int& restart) {
+void KxEquipment::CheckSolution(int domain, KxValues x, int reserved, int& restart) {
     WalkLock lock(*this);
     const size_t count = m_children.size();
     for (size_t i = 0; i < count; ++i) {

@@ -2,22 +2,20 @@
 
 #include "platform/exceptions.h"
 
+#include <climits>
+
 namespace kxhyd {
 
-double At(const KxVector& x, int node) {
+double At(KxValues x, int node) {
     if (node < 0 || static_cast<size_t>(node) >= x.size()) throw pf::InvalidArgException();
     return x[static_cast<size_t>(node)];
 }
 
-void AppendRow(KxMatrix* jacobian, KxVector& residual, size_t n, double value,
+void AppendRow(KxMatrix* jacobian, KxResidual residual, size_t n, double value,
                std::span<const std::pair<int, double>> coefficients) {
-    if (!jacobian) throw pf::InvalidArgException();
-    KxVector row(n);
-    for (const auto& [node, coefficient] : coefficients) {
-        if (node < 0 || static_cast<size_t>(node) >= n) throw pf::InvalidArgException();
-        row[static_cast<size_t>(node)] += coefficient;
-    }
-    jacobian->AddRow(row, jacobian->GetRows());
+    if (!jacobian || n > static_cast<size_t>(INT_MAX)) throw pf::InvalidArgException();
+    // Only the row's own entries: the matrix checks them against the n columns.
+    jacobian->AppendRow(static_cast<int>(n), coefficients);
     residual.push_back(value);
 }
 
@@ -25,26 +23,36 @@ PortNodes NodesOf(const KxTerminal& port) {
     return {port.GetNode(kxPressureNode), port.GetNode(kxFlowNode), port.GetValue(kxFlowSignValue)};
 }
 
-int PartnerNode(const KxTerminal& port, int kind) {
+namespace {
+
+// The partner's node of a kind and, for a flow node, the sign it answers there: kept by the port
+// from the first lookup after a renumbering.
+int LookUpPartner(const KxTerminal& port, int kind, double& sign) {
+    int node = -1;
+    if (port.GetKeptPartnerNode(kind, node, sign)) return node;
     KxCOMObject partner;
     int partnerTerminal = 0;
     port.GetPartner(partner, &partnerTerminal);
-    int node = -1;
-    if (partner.GetUnknown()) partner.GetTerminalNode(kind, partnerTerminal, node);
+    if (!partner.GetUnknown()) return -1;
+    partner.GetTerminalNode(kind, partnerTerminal, node);
+    if (node == -1) return node;
+    if (kind == kxFlowNode) partner.GetTerminalValue(kxFlowSignValue, partnerTerminal, sign);
+    port.KeepPartnerNode(kind, node, sign);
     return node;
 }
 
-LineFlow PartnerFlow(const KxTerminal& port) {
-    KxCOMObject partner;
-    int partnerTerminal = 0;
-    port.GetPartner(partner, &partnerTerminal);
-    LineFlow flow;
-    if (!partner.GetUnknown()) return flow;
-    partner.GetTerminalNode(kxFlowNode, partnerTerminal, flow.node);
-    if (flow.node == -1) return flow;
+} // namespace
+
+int PartnerNode(const KxTerminal& port, int kind) {
     double sign = 0.0;
-    partner.GetTerminalValue(kxFlowSignValue, partnerTerminal, sign);
-    flow.sign = -sign;
+    return LookUpPartner(port, kind, sign);
+}
+
+LineFlow PartnerFlow(const KxTerminal& port) {
+    LineFlow flow;
+    double sign = 0.0;
+    flow.node = LookUpPartner(port, kxFlowNode, sign);
+    if (flow.node != -1) flow.sign = -sign;
     return flow;
 }
 
@@ -64,7 +72,7 @@ void NumberPort(KxTerminal& port, int& nextNode) {
     port.SetValue(kxFlowSignValue, line.node != -1 ? line.sign : 1.0);
 }
 
-PortSolution ReadPort(const KxTerminal& port, const KxVector& x) {
+PortSolution ReadPort(const KxTerminal& port, KxValues x) {
     PortSolution at;
     at.pressureNode = port.GetNode(kxPressureNode);
     at.flowNode = port.GetNode(kxFlowNode);
@@ -74,14 +82,14 @@ PortSolution ReadPort(const KxTerminal& port, const KxVector& x) {
     return at;
 }
 
-double FlowOut(const KxTerminal& port, const KxVector& x) {
+double FlowOut(const KxTerminal& port, KxValues x) {
     const int node = port.GetNode(kxFlowNode);
     if (node < 0 || static_cast<size_t>(node) >= x.size()) return 0.0;
     return port.GetValue(kxFlowSignValue) * x[static_cast<size_t>(node)];
 }
 
 int AppendClosedLineRow(KxTerminal& port, const PortSolution& at, double held, KxTerminalHyd& reporter,
-                        KxMatrix* jacobian, KxVector& residual, size_t n) {
+                        KxMatrix* jacobian, KxResidual residual, size_t n) {
     const int state = LinkState(port);
     if (state == kxClosedState) {
         AppendRow(jacobian, residual, n, at.pressure - held, {{at.pressureNode, 1.0}});

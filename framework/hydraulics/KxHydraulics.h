@@ -20,13 +20,13 @@ inline bool IsFluid(int domain) {
 }
 
 // x[node]; a node outside x raises pf::InvalidArgException.
-double At(const KxVector& x, int node);
+double At(KxValues x, int node);
 
 // One row: the residual value and its coefficients (every other one 0). A node outside the n
 // variables, or a missing Jacobian, raises pf::InvalidArgException.
-void AppendRow(KxMatrix* jacobian, KxVector& residual, size_t n, double value,
+void AppendRow(KxMatrix* jacobian, KxResidual residual, size_t n, double value,
                std::span<const std::pair<int, double>> coefficients);
-inline void AppendRow(KxMatrix* jacobian, KxVector& residual, size_t n, double value,
+inline void AppendRow(KxMatrix* jacobian, KxResidual residual, size_t n, double value,
                       std::initializer_list<std::pair<int, double>> coefficients) {
     AppendRow(jacobian, residual, n, value, std::span(coefficients.begin(), coefficients.size()));
 }
@@ -71,10 +71,10 @@ struct PortSolution {
     double flow = 0.0;
 };
 // A pressure node that is not numbered, or a node outside x, raises pf::InvalidArgException.
-PortSolution ReadPort(const KxTerminal& port, const KxVector& x);
+PortSolution ReadPort(const KxTerminal& port, KxValues x);
 // The flow leaving the equipment at a port in a solution; 0 for a port without a flow node, or one
 // whose node lies outside x.
-double FlowOut(const KxTerminal& port, const KxVector& x);
+double FlowOut(const KxTerminal& port, KxValues x);
 
 // The state of the line at a port. The answer is preset to closed, so that a query that comes back
 // round a loop and returns without answering reads as a closed line.
@@ -86,7 +86,7 @@ int LinkState(KxTerminal& port);
 // is set. reporter is the port whose flag answers the line-state queries about that passage. Answers
 // the line's state.
 int AppendClosedLineRow(KxTerminal& port, const PortSolution& at, double held, KxTerminalHyd& reporter,
-                        KxMatrix* jacobian, KxVector& residual, size_t n);
+                        KxMatrix* jacobian, KxResidual residual, size_t n);
 
 // Holds an equipment's re-entry guard at the terminal a propagation or state query came in through,
 // and frees it however the query ends.

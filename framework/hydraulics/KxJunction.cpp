@@ -3,6 +3,8 @@
 #include "framework/hydraulics/KxHydraulics.h"
 #include "platform/exceptions.h"
 
+#include <climits>
+
 using namespace kxhyd;
 
 namespace {
@@ -43,8 +45,7 @@ KxTerminalHyd* KxJunction::NumberedPort() const {
     return nullptr;
 }
 
-void KxJunction::AppendRow(const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                           double lastPressure) const {
+void KxJunction::AppendRow(KxValues x, KxMatrix* jacobian, KxResidual residual, double lastPressure) const {
     if (m_ports.empty()) return;
     const int d = m_ports.front()->GetNode(kxPressureNode);
     if (d == kFree) return;
@@ -54,11 +55,12 @@ void KxJunction::AppendRow(const KxVector& x, KxMatrix* jacobian, KxVector& resi
         PortFlow flow{};
         if (FlowThrough(*port, flow)) flows.push_back(flow);
     }
-    KxVector row(x.size());
+    if (x.size() > static_cast<size_t>(INT_MAX)) throw pf::InvalidArgException();
+    std::vector<KxMatrix::Entry> entries;
     double value = 0.0;
     if (flows.empty()) {
         value = At(x, d);
-        row[static_cast<size_t>(d)] = 1.0;
+        entries.emplace_back(d, 1.0);
     } else if (flows.size() == 1) {
         const PortFlow& only = flows.front();
         int state = kxOpenState;
@@ -66,21 +68,21 @@ void KxJunction::AppendRow(const KxVector& x, KxMatrix* jacobian, KxVector& resi
         if (state == kxClosedState) {
             // Closed on both sides: the trapped oil keeps its pressure.
             value = At(x, d) - lastPressure;
-            row[static_cast<size_t>(d)] = 1.0;
+            entries.emplace_back(d, 1.0);
             only.port->SetClosed(0);
         } else {
             value = only.coefficient * At(x, only.node);
-            row[static_cast<size_t>(only.node)] = only.coefficient;
+            entries.emplace_back(only.node, only.coefficient);
             only.port->SetClosed(1);
         }
     } else {
         // A line from one port back to another shares its variable: the coefficients add up.
         for (const PortFlow& flow : flows) {
             value += flow.coefficient * At(x, flow.node);
-            row[static_cast<size_t>(flow.node)] += flow.coefficient;
+            entries.emplace_back(flow.node, flow.coefficient);
         }
     }
-    jacobian->AddRow(row, jacobian->GetRows());
+    jacobian->AppendRow(static_cast<int>(x.size()), entries);
     residual.push_back(value);
 }
 

@@ -40,7 +40,7 @@ public:
     // each connected port's c_i as its quantity 2 and sets or clears the closed flag of a port that
     // is connected alone. A variable outside x, or a missing Jacobian, throws
     // pf::InvalidArgException.
-    void AppendRow(const KxVector& x, KxMatrix* jacobian, KxVector& residual, double lastPressure) const;
+    void AppendRow(KxValues x, KxMatrix* jacobian, KxResidual residual, double lastPressure) const;
     // The state of the line that terminal (from 1) leads into through the junction: 0 as soon as one
     // of the other linked ports is fed, else the first state other than 3 they answer, else 3. With
     // no other port linked, 3 when the terminal's port is closed, else 1. guard is the equipment's

@@ -54,6 +54,12 @@ KxVector VectorOf(const DOUBLEARRAY* values) {
     return KxVector(*values);
 }
 
+// The caller's values, read where they are for the length of the call.
+KxValues LentValues(const DOUBLEARRAY* values) {
+    CheckRecord(values);
+    return values->count > 0 ? KxValues(values->data, static_cast<size_t>(values->count)) : KxValues();
+}
+
 // The caller keeps its block: it only grows, and only when the result is longer.
 template <class Record, class Array> void WriteBack(Record* record, const Array& values) {
     using Element = std::remove_pointer_t<decltype(record->data)>;
@@ -783,16 +789,16 @@ void KxCOMReceiver::ResetNodes(LONG domain, LONG* nextNode) {
 
 void KxCOMReceiver::Evaluate(LONG domain, DOUBLEARRAY* x, KxMatrix* jacobian, DOUBLEARRAY* residual,
                              LONG* iteration) {
-    const KxVector values = VectorOf(x);
-    KxVector result = VectorOf(residual);
-    m_equipment->Evaluate(domain, values, jacobian, result, *Required(iteration));
-    WriteBack(residual, result);
+    // x is read where the caller keeps it and the residual extended in the caller's own record:
+    // a call costs the component's equations, not a copy of the whole network.
+    CheckRecord(residual);
+    m_equipment->Evaluate(domain, LentValues(x), jacobian, KxResidual(*residual), *Required(iteration));
 }
 
 void KxCOMReceiver::Integrate(LONG domain, DOUBLEARRAY* x, double dt, LONG* flags, boolean* changed) {
     Required(flags);
     bool stateChanged = *Required(changed) != 0;
-    m_equipment->Integrate(domain, VectorOf(x), dt, *flags, stateChanged);
+    m_equipment->Integrate(domain, LentValues(x), dt, *flags, stateChanged);
     *changed = ToBoolean(stateChanged);
 }
 
@@ -816,7 +822,7 @@ void KxCOMReceiver::GetTerminalState(LONG domain, LONG* state, LONG terminal) {
 
 void KxCOMReceiver::AdjustTimeStep(LONG domain, DOUBLEARRAY* x, double* dt) {
     Required(dt);
-    m_equipment->AdjustTimeStep(domain, VectorOf(x), *dt);
+    m_equipment->AdjustTimeStep(domain, LentValues(x), *dt);
 }
 
 void KxCOMReceiver::UpdateStates(LONG code, LONG* flags, boolean* changed) {
@@ -829,7 +835,7 @@ void KxCOMReceiver::UpdateStates(LONG code, LONG* flags, boolean* changed) {
 
 void KxCOMReceiver::CheckSolution(LONG domain, DOUBLEARRAY* x, LONG reserved, LONG* restart) {
     Clear(restart);
-    m_equipment->CheckSolution(domain, VectorOf(x), reserved, *restart);
+    m_equipment->CheckSolution(domain, LentValues(x), reserved, *restart);
 }
 
 // IProperties

@@ -10,6 +10,7 @@ void KxTerminal::SetLink(const KxCOMObject& partner, int partnerTerminal) {
         std::lock_guard guard(m_lock);
         std::swap(previous, m_partner);
         m_partnerTerminal = partnerTerminal;
+        ForgetPartnerNodes();
     }
     // The old partner is released outside the lock: its last release may destroy it.
 }
@@ -23,6 +24,7 @@ int KxTerminal::Disconnect() {
         if (m_partnerTerminal == 0) return 1;
         partnerTerminal = std::exchange(m_partnerTerminal, 0);
         std::swap(partner, m_partner);
+        ForgetPartnerNodes();
     }
     partner.DisconnectTerminal(partnerTerminal);
     return 1;
@@ -48,4 +50,26 @@ bool KxTerminal::SetLit(bool lit) {
 void KxTerminal::Draw(int mode) {
     if (!m_lit) return KxSubPart::Draw(mode);
     kxlit::DrawLit([&] { KxSubPart::Draw(mode); });
+}
+
+bool KxTerminal::GetKeptPartnerNode(int kind, int& node, double& sign) const {
+    if (kind < 0 || kind >= kKeptKinds) return false;
+    std::lock_guard guard(m_lock);
+    if (m_keptNode[kind] < 0) return false;
+    node = m_keptNode[kind];
+    sign = m_keptSign[kind];
+    return true;
+}
+
+void KxTerminal::KeepPartnerNode(int kind, int node, double sign) const {
+    if (kind < 0 || kind >= kKeptKinds || node < 0) return;
+    std::lock_guard guard(m_lock);
+    m_keptNode[kind] = node;
+    m_keptSign[kind] = sign;
+}
+
+void KxTerminal::ForgetPartnerNodes() const {
+    std::lock_guard guard(m_lock);
+    for (int kind = 0; kind < kKeptKinds; ++kind)
+        m_keptNode[kind] = -1;
 }

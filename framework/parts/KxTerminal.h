@@ -58,13 +58,26 @@ public:
     bool IsLit() const { return m_lit; }
     void Draw(int mode) override;
 
+    // The partner's node of a kind (pressure 0, flow 1) with the flow sign it answers there, as
+    // last found since the link changed or the terminal's nodes were reset: asking the partner
+    // costs a proxy and calls through its interface, which every solve would otherwise repeat.
+    // False when nothing is kept. Only numbered nodes are kept: a partner asked before the
+    // numbering reached it is asked again.
+    bool GetKeptPartnerNode(int kind, int& node, double& sign) const;
+    void KeepPartnerNode(int kind, int node, double sign) const;
+    void ForgetPartnerNodes() const;
+
 protected:
     // A value for the module's use.
     double m_parameter = 0.0;
 
 private:
+    static constexpr int kKeptKinds = 2;
+
     KxCOMObject m_partner;
     int m_partnerTerminal = 0;
     bool m_lit = false;
+    mutable int m_keptNode[kKeptKinds] = {-1, -1};
+    mutable double m_keptSign[kKeptKinds] = {0.0, 0.0};
     mutable std::recursive_mutex m_lock;
 };

@@ -72,6 +72,8 @@ void KxTerminalHyd::SetValue(int quantity, double value) {
 void KxTerminalHyd::ResetNodes() {
     m_node0 = -1;
     m_node1 = -1;
+    // A renumbering gives the partner new nodes too.
+    ForgetPartnerNodes();
 }
 
 void KxTerminalHyd::LayOutCyl(KxCyl& cyl, const CylLayout& layout) {

@@ -103,9 +103,8 @@ public:
     // the design keeps it, the previous position.
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void NumberNodes(int domain, int& nextNode) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     // Electrical: every terminal answers a load input. Hydraulic: a port answers the line state of its
     // partner, a blocked port its own closed flag.
     void GetTerminalState(int domain, int& state, int terminal) override;
@@ -134,7 +133,7 @@ private:
     const KxSolenoidValveDesign::Position& Pairing() const;
     // Pushes the port pressures, the flows entering the valve, the spool's place and the couplings
     // into a shown cut-away window.
-    void ShowInCutAway(const KxVector& x);
+    void ShowInCutAway(KxValues x);
 
     const KxSolenoidValveDesign& m_design;
     std::array<std::unique_ptr<KxJackMiniF>, 4> m_jacks;

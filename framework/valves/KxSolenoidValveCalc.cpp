@@ -46,7 +46,7 @@ void KxSolenoidValve::NumberNodes(int domain, int& nextNode) {
         NumberPressure(*port, nextNode);
 }
 
-void KxSolenoidValve::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
+void KxSolenoidValve::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual,
                                int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     if (!IsFluid(domain) || m_fluidState != kxFedState) return;
@@ -58,7 +58,7 @@ void KxSolenoidValve::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian
     kxvalve::AppendSpoolRows(spool, x, jacobian, residual);
 }
 
-void KxSolenoidValve::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxSolenoidValve::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     KxEquipment::Integrate(domain, x, dt, flags, changed);
     if (!IsFluid(domain)) return;
     const double negligible = m_design.negligible;
@@ -72,7 +72,7 @@ void KxSolenoidValve::Integrate(int domain, const KxVector& x, double dt, int& f
     ShowInCutAway(x);
 }
 
-void KxSolenoidValve::ShowInCutAway(const KxVector& x) {
+void KxSolenoidValve::ShowInCutAway(KxValues x) {
     auto* view = m_cutAway.Shown<KxSolenoidCutView>();
     if (!view) return;
     const auto pressure = [&](int k) { return static_cast<int>(m_kept[k]); };

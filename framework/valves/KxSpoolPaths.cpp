@@ -17,7 +17,7 @@ constexpr int kPathPorts[] = {0, 1};
 
 } // namespace
 
-void AppendSpoolRows(const SpoolPorts& spool, const KxVector& x, KxMatrix* jacobian, KxVector& residual) {
+void AppendSpoolRows(const SpoolPorts& spool, KxValues x, KxMatrix* jacobian, KxResidual residual) {
     const auto& r = spool.partner;
     std::array<int, kSpoolPorts> n{};
     std::array<double, kSpoolPorts> p{};

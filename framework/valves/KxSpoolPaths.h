@@ -30,6 +30,6 @@ struct SpoolPorts {
 // - the paths through ports 0 and 1, each once: continuity when both lines have flows, the pressure
 //   0 when neither does, and always equal pressures at the two ends;
 // - every blocked port without a line held at pressure 0.
-void AppendSpoolRows(const SpoolPorts& spool, const KxVector& x, KxMatrix* jacobian, KxVector& residual);
+void AppendSpoolRows(const SpoolPorts& spool, KxValues x, KxMatrix* jacobian, KxResidual residual);
 
 } // namespace kxvalve

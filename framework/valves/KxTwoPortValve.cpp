@@ -9,23 +9,23 @@ namespace kxvalve {
 
 namespace {
 
-void Hold(const Port& port, KxMatrix* jacobian, KxVector& residual, size_t n) {
+void Hold(const Port& port, KxMatrix* jacobian, KxResidual residual, size_t n) {
     AppendRow(jacobian, residual, n, port.at.pressure - port.held, {{port.at.pressureNode, 1.0}});
 }
 
-void Join(const std::array<Port, 2>& ports, KxMatrix* jacobian, KxVector& residual, size_t n) {
+void Join(const std::array<Port, 2>& ports, KxMatrix* jacobian, KxResidual residual, size_t n) {
     AppendRow(jacobian, residual, n, ports[0].at.pressure - ports[1].at.pressure,
               {{ports[0].at.pressureNode, 1.0}, {ports[1].at.pressureNode, -1.0}});
 }
 
-void CloseLine(const Port& port, const Port& reporter, KxMatrix* jacobian, KxVector& residual, size_t n) {
+void CloseLine(const Port& port, const Port& reporter, KxMatrix* jacobian, KxResidual residual, size_t n) {
     AppendClosedLineRow(*port.terminal, port.at, port.held, *reporter.terminal, jacobian, residual, n);
 }
 
 } // namespace
 
 bool AppendPortRows(const std::array<Port, 2>& ports, int first, bool blocked, KxMatrix* jacobian,
-                    KxVector& residual, size_t n) {
+                    KxResidual residual, size_t n) {
     const bool linked[2] = {ports[0].terminal->IsLinked(), ports[1].terminal->IsLinked()};
     if (linked[0] && linked[1]) {
         if (!blocked) return false;

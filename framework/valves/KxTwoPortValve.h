@@ -30,7 +30,7 @@ struct Port {
 // Both linked and not blocked, the valve's own rows join them: nothing is written and the answer is
 // false.
 bool AppendPortRows(const std::array<Port, 2>& ports, int first, bool blocked, KxMatrix* jacobian,
-                    KxVector& residual, size_t n);
+                    KxResidual residual, size_t n);
 
 // The state record of the flow control valves: the knob valves' record (KxKnobValveState.h) with the
 // two port pressures of the last solution, then the direction flag.

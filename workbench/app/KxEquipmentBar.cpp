@@ -19,7 +19,7 @@ namespace {
 constexpr char kSizeKey[] = "Software\\Quandrel\\Quor\\ELBDim";
 constexpr char kHeightValue[] = "ELBHeight";
 constexpr char kWidthValue[] = "ELBWidth";
-// As often as the frame refreshes its toolbars.
+// At most as often as the frame refreshes its toolbars.
 constexpr int kUpdateIntervalMs = 250;
 // The text of an entry that cannot be placed at the moment.
 const QColor kUnavailableText(192, 192, 192);
@@ -86,13 +86,13 @@ void KxComponentsListTree::mousePressEvent(QMouseEvent* event) {
 KxComponentsListDlg::KxComponentsListDlg(KxCatalogue& catalogue, const std::vector<KxGuiComponent*>& entries,
                                          KxMainFrame& frame)
     : QDockWidget(&frame), m_frame(frame), m_client(new QWidget(this)),
-      m_tree(new KxComponentsListTree(catalogue, entries, m_client)) {
+      m_tree(new KxComponentsListTree(catalogue, entries, m_client)),
+      m_update(this, kUpdateIntervalMs, [this] { UpdateTreeState(); }) {
     setAllowedAreas(Qt::NoDockWidgetArea);
     setWidget(m_client);
     m_client->installEventFilter(this);
     m_tree->move(1, 1);
-    connect(&m_updateTimer, &QTimer::timeout, this, [this] { UpdateTreeState(); });
-    m_updateTimer.start(kUpdateIntervalMs);
+    m_update.Start();
 }
 
 KxComponentsListDlg::~KxComponentsListDlg() {

@@ -7,6 +7,7 @@
 
 #include "platform/types.h"
 #include "workbench/QuorIds.h"
+#include "workbench/tools/KxIdleUpdate.h"
 
 #include <QDockWidget>
 #include <QTimer>
@@ -82,7 +83,8 @@ private:
     KxMainFrame& m_frame;
     QWidget* m_client;
     KxComponentsListTree* m_tree;
-    QTimer m_updateTimer;
+    // The tree follows its command's state after activity, not on a period.
+    KxIdleUpdate m_update;
     int m_width = 0;
     int m_height = 0;
 };

@@ -26,6 +26,8 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
+
+#include "workbench/tools/KxIdleUpdate.h"
 #include <QToolBar>
 #include <QToolTip>
 #include <QUrl>
@@ -80,7 +82,7 @@ constexpr UINT kMainsStrings[] = {IDS_AC_NETWORK_120, IDS_AC_NETWORK_220, IDS_AC
 constexpr int kFixedWindowItems = 5;
 constexpr int kMaxListedWindows = 9;
 constexpr int kStatusPaneWidth = 140;
-// How often the toolbar buttons follow the command states while the program runs.
+// How often at most the toolbar buttons follow the command states while something happens.
 constexpr int kIdleUpdateMs = 250;
 
 constexpr char kHookedProperty[] = "kxFrameHooked";
@@ -135,13 +137,14 @@ char LanguageLetter() {
 
 KxMainFrame::KxMainFrame(Links& links, std::unique_ptr<KxFrameTools> tools)
     : m_tools(tools ? std::move(tools) : std::make_unique<KxFrameTools>()), m_mdiArea(new QMdiArea(this)),
-      m_links(links), m_idleTimer(new QTimer(this)), m_lastPromptId(AFX_IDS_IDLEMESSAGE) {
+      m_links(links),
+      m_idleUpdate(new KxIdleUpdate(this, kIdleUpdateMs, [this] { OnUpdateToolBarsCmdUI(); })),
+      m_lastPromptId(AFX_IDS_IDLEMESSAGE) {
     setCentralWidget(m_mdiArea);
     LoadCursors();
     if (KxApp* app = AfxGetApp()) app->LoadDefaultFolder();
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow* window) { OnSubWindowActivated(window); });
-    connect(m_idleTimer, &QTimer::timeout, this, [this] { OnUpdateToolBarsCmdUI(); });
     // A menu's command runs once the menu has closed, as the window system posts it: the command may
     // load the menus anew (a language change) and so delete the menu still delivering it.
     connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
@@ -181,7 +184,7 @@ BOOL KxMainFrame::LoadFrame(UINT resourceId) {
     if (OnCreate() == -1) return FALSE;
     RegisterMessages();
     KxSetMainWnd(this, m_receiver);
-    m_idleTimer->start(kIdleUpdateMs);
+    m_idleUpdate->Start();
     return TRUE;
 }
 
@@ -1083,7 +1086,7 @@ void KxMainFrame::closeEvent(QCloseEvent* event) {
     m_links.SaveUserConfig();
     CloseAllDocuments();
     CloseComponentWindows(KxCOMObject());
-    m_idleTimer->stop();
+    m_idleUpdate->Stop();
     event->accept();
     BroadcastInstrumentMessage(kInstrumentExit);
     if (KxGetMainWnd() == this) QCoreApplication::exit(0);

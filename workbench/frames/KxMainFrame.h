@@ -59,6 +59,7 @@ enum KxMode {
 // The registry section of the bar layout, one spelling for reading and writing.
 inline constexpr char KX_TOOLBAR_SECTION[] = "Toolbars\\QB";
 
+class KxIdleUpdate;
 class KxMainFrame : public QMainWindow {
 public:
     // What the frame asks of the application and of the classes that build on it, handed to the
@@ -314,7 +315,7 @@ private:
     QMdiArea* m_mdiArea;
     Links& m_links;
     pf::ReceiverId m_receiver = 0;
-    QTimer* m_idleTimer;
+    KxIdleUpdate* m_idleUpdate;
     UINT m_lastPromptId;
     KxChildFrame* m_lastActive = nullptr;
     bool m_revertingActivation = false;

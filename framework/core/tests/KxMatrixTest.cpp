@@ -145,3 +145,67 @@ TEST_F(KxMatrixTest, SwapRowsExchangesWholeRows) {
 }
 
 } // namespace
+
+namespace {
+
+// The cells of any matrix, sparse ones written out densely.
+Rows DenseCells(const KxMatrix& matrix) {
+    KxMatrix dense;
+    matrix.CopyTo(dense);
+    return Cells(dense);
+}
+
+// The same rows written into a sparse and a dense matrix, both ways a component writes them.
+void WriteRows(KxMatrix& matrix) {
+    const KxMatrix::Entry first[] = {{2, 1.5}, {0, -1.0}, {2, 0.5}};
+    matrix.AppendRow(3, first);
+    matrix.AddRow(Row({0, 4, 0}), 0);
+    matrix.AppendRow(3, {});
+}
+
+} // namespace
+
+TEST_F(KxMatrixTest, SparseRowsHoldTheSameCellsAsDenseOnes) {
+    KxMatrix& dense = *m_matrix;
+    KxMatrix sparse;
+    sparse.MakeSparse(3);
+    WriteRows(dense);
+    WriteRows(sparse);
+    EXPECT_TRUE(sparse.IsSparse());
+    EXPECT_EQ(sparse.GetData(), nullptr);
+    const Rows expected{{0, 4, 0}, {-1, 0, 2}, {0, 0, 0}};
+    EXPECT_EQ(Cells(dense), expected) << "entries of one column add up; the added row swapped in front";
+    EXPECT_EQ(DenseCells(sparse), expected);
+    EXPECT_EQ(sparse.GetEntryCount(), 4) << "a sparse matrix stores only what was written";
+    EXPECT_EQ(sparse.RowEnd(0) - sparse.RowBegin(0), 1) << "a dense row keeps its non-zeros";
+    sparse.SwapRows(0, 2);
+    EXPECT_EQ(DenseCells(sparse), (Rows{{0, 0, 0}, {-1, 0, 2}, {0, 4, 0}}));
+}
+
+TEST_F(KxMatrixTest, SparseRowRefusesAColumnOutsideTheRowOrAnotherWidth) {
+    for (const bool sparse : {false, true}) {
+        KxMatrix matrix;
+        if (sparse) matrix.MakeSparse(3);
+        matrix.AppendRow(3, {{1, 2.0}});
+        const Rows before = DenseCells(matrix);
+        EXPECT_THROW(matrix.AppendRow(3, {{0, 1.0}, {3, 1.0}}), pf::InvalidArgException);
+        EXPECT_THROW(matrix.AppendRow(3, {{-1, 1.0}}), pf::InvalidArgException);
+        EXPECT_THROW(matrix.AppendRow(4, {{0, 1.0}}), pf::InvalidArgException);
+        EXPECT_EQ(DenseCells(matrix), before) << (sparse ? "sparse" : "dense");
+    }
+}
+
+TEST_F(KxMatrixTest, SparseMatrixEmptiedStartsAfreshAndResizedKeepsItsRows) {
+    KxMatrix matrix;
+    matrix.MakeSparse(3);
+    matrix.AppendRow(3, {{0, 1.0}, {2, 2.0}});
+    matrix.AppendRow(3, {{1, 3.0}});
+    matrix.Resize(3, 2);
+    EXPECT_EQ(DenseCells(matrix), (Rows{{1, 0}, {0, 3}, {0, 0}})) << "entries beyond the width go";
+    matrix.Resize(0, 3);
+    EXPECT_EQ(matrix.GetRows(), 0);
+    EXPECT_EQ(matrix.GetEntryCount(), 0);
+    EXPECT_TRUE(matrix.IsSparse());
+    matrix.AppendRow(3, {{2, 5.0}});
+    EXPECT_EQ(DenseCells(matrix), (Rows{{0, 0, 5}}));
+}

@@ -14,7 +14,7 @@ public:
         m_typeName = std::move(typeName);
     }
 
-    void CheckSolution(int domain, const KxVector& x, int reserved, int& restart) override {
+    void CheckSolution(int domain, KxValues x, int reserved, int& restart) override {
         ++checks;
         restart = restartAnswer;
     }

@@ -23,8 +23,7 @@ void TestHydModel::PropagateState(int domain, int& state, int terminal, int firs
     KxModelHyd::PropagateState(domain, state, terminal, first);
 }
 
-void TestHydModel::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                            int& iteration) {
+void TestHydModel::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxModelHyd::Evaluate(domain, x, jacobian, residual, iteration);
     for (size_t i = 0; i < m_ports.size(); ++i) {
         const int node = m_ports[i]->GetNode(0);
@@ -33,7 +32,7 @@ void TestHydModel::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, K
     }
 }
 
-void TestHydModel::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void TestHydModel::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     const int branch = m_ports.empty() ? -1 : m_ports[0]->GetNode(1);
     if (branch >= 0 && static_cast<size_t>(branch) < x.size() && x[static_cast<size_t>(branch)] > limit) {
         SetStateChanged();

@@ -35,9 +35,8 @@ public:
     void SetFluidState(int state) { m_fluidState = state; }
 
     void PropagateState(int domain, int& state, int terminal, int first) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
 
     int propagations = 0;
     double limit = 1e300;

@@ -33,7 +33,7 @@ void TestJunction::ResetNodes(int domain, int& nextNode) {
 
 void TestJunction::NumberNodes(int, int&) {}
 
-void TestJunction::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int&) {
+void TestJunction::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int&) {
     if (kxhyd::IsFluid(domain)) m_junction.AppendRow(x, jacobian, residual, lastPressure);
 }
 
@@ -61,7 +61,7 @@ void TestLine::NumberNodes(int, int& nextNode) {
 }
 
 // A source holds the pressure at its end; the flow variable is the junction's to determine.
-void TestLine::Evaluate(int, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int&) {
+void TestLine::Evaluate(int, KxValues x, KxMatrix* jacobian, KxResidual residual, int&) {
     const int node = m_end.GetNode(0);
     if (!pressure || node < 0 || static_cast<size_t>(node) >= x.size()) return;
     KxVector row(x.size());

@@ -35,8 +35,7 @@ public:
 
     void ResetNodes(int domain, int& nextNode) override;
     void NumberNodes(int domain, int& nextNode) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
 
     double lastPressure = 0.0;
@@ -58,8 +57,7 @@ public:
     TestPort& Port(int) { return m_end; }
     void PropagateState(int domain, int& state, int terminal, int first) override;
     void NumberNodes(int domain, int& nextNode) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
 
     bool numbers = true;

@@ -41,6 +41,41 @@ TEST(KxHydraulicsPartner, AMissingPartnerOrNodeGivesNoNode) {
     end.SetLink(KxCOMObject(), 0);
 }
 
+// What a port learnt of its partner holds until the next renumbering or link change: a solve does
+// not ask the partner again, and after either the partner's new nodes are read.
+TEST(KxHydraulicsPartner, ThePartnersNodesAreKeptUntilTheNodesAreResetOrTheLinkChanges) {
+    InProcess<TestJunction> junction = Make<TestJunction>(1);
+    TestPort& port = junction.model->Port(1);
+    InProcess<TestLine> line = Make<TestLine>();
+    Link(junction, 1, line, 1);
+    TestPort& end = line.model->Port(1);
+    const auto number = [&end](int pressure, int flow, double sign) {
+        end.SetNode(kxPressureNode, pressure);
+        end.SetNode(kxFlowNode, flow);
+        end.SetValue(kxFlowSignValue, sign);
+    };
+    number(7, 8, 1.0);
+    ASSERT_EQ(PartnerNode(port, kxPressureNode), 7);
+    ASSERT_EQ(PartnerFlow(port).node, 8);
+
+    number(3, 4, -1.0);
+    EXPECT_EQ(PartnerNode(port, kxPressureNode), 7) << "kept between two renumberings";
+    EXPECT_EQ(PartnerFlow(port).sign, -1.0);
+
+    port.ResetNodes();
+    EXPECT_EQ(PartnerNode(port, kxPressureNode), 3) << "a renumbering asks again";
+    EXPECT_EQ(PartnerFlow(port).node, 4);
+    EXPECT_EQ(PartnerFlow(port).sign, 1.0);
+
+    number(5, 6, 1.0);
+    port.SetLink(line.component, 1);
+    EXPECT_EQ(PartnerNode(port, kxPressureNode), 5) << "a new link asks again";
+    EXPECT_EQ(PartnerFlow(port).node, 6);
+    port.SetLink(KxCOMObject(), 0);
+    EXPECT_EQ(PartnerNode(port, kxPressureNode), -1) << "an ended link keeps nothing";
+    end.SetLink(KxCOMObject(), 0);
+}
+
 TEST(KxHydraulicsSolution, ANodeOutsideTheSolutionIsRefused) {
     KxVector x(2);
     x[1] = 4.5;
@@ -51,23 +86,31 @@ TEST(KxHydraulicsSolution, ANodeOutsideTheSolutionIsRefused) {
 
 // A node named twice adds up its coefficients; a refused row leaves the rows written so far as they
 // were.
+// The same into the calculator's sparse matrix, which keeps only the row's entries.
 TEST(KxHydraulicsRows, ARowSumsItsCoefficientsAndARefusedRowAppendsNothing) {
-    KxMatrix jacobian;
-    KxVector residual;
-    AppendRow(&jacobian, residual, 3, 2.5, {{0, 1.0}, {2, -1.0}, {0, 0.5}});
-    ASSERT_EQ(jacobian.GetRows(), 1);
-    ASSERT_EQ(residual.size(), 1u);
-    EXPECT_EQ(residual[0], 2.5);
-    const double* row = jacobian.GetData();
-    EXPECT_EQ(row[0], 1.5);
-    EXPECT_EQ(row[1], 0.0);
-    EXPECT_EQ(row[2], -1.0);
+    for (const bool sparse : {false, true}) {
+        SCOPED_TRACE(sparse ? "sparse" : "dense");
+        KxMatrix jacobian;
+        if (sparse) jacobian.MakeSparse(3);
+        KxVector residual;
+        AppendRow(&jacobian, residual, 3, 2.5, {{0, 1.0}, {2, -1.0}, {0, 0.5}});
+        ASSERT_EQ(jacobian.GetRows(), 1);
+        ASSERT_EQ(residual.size(), 1u);
+        EXPECT_EQ(residual[0], 2.5);
+        KxMatrix dense;
+        jacobian.CopyTo(dense);
+        const double* row = dense.GetData();
+        EXPECT_EQ(row[0], 1.5);
+        EXPECT_EQ(row[1], 0.0);
+        EXPECT_EQ(row[2], -1.0);
+        if (sparse) EXPECT_EQ(jacobian.GetEntryCount(), 3) << "the row's entries, no more";
 
-    EXPECT_THROW(AppendRow(&jacobian, residual, 3, 0.0, {{3, 1.0}}), pf::InvalidArgException);
-    EXPECT_THROW(AppendRow(&jacobian, residual, 3, 0.0, {{-1, 1.0}}), pf::InvalidArgException);
-    EXPECT_THROW(AppendRow(nullptr, residual, 3, 0.0, {{0, 1.0}}), pf::InvalidArgException);
-    EXPECT_EQ(jacobian.GetRows(), 1);
-    EXPECT_EQ(residual.size(), 1u);
+        EXPECT_THROW(AppendRow(&jacobian, residual, 3, 0.0, {{3, 1.0}}), pf::InvalidArgException);
+        EXPECT_THROW(AppendRow(&jacobian, residual, 3, 0.0, {{-1, 1.0}}), pf::InvalidArgException);
+        EXPECT_THROW(AppendRow(nullptr, residual, 3, 0.0, {{0, 1.0}}), pf::InvalidArgException);
+        EXPECT_EQ(jacobian.GetRows(), 1);
+        EXPECT_EQ(residual.size(), 1u);
+    }
 }
 
 // A free port numbers its pressure only; a linked one takes what its line has and numbers what it

@@ -555,10 +555,10 @@ const InterfaceCall kInterfaceCalls[] = {
          KxVector residual = Vector({0, 0, 0});
          int iteration = 2;
          c.Evaluate(1, Vector({2.5}), nullptr, residual, &iteration);
-         EXPECT_EQ(residual, Vector({2.5, 2.5}));
+         EXPECT_EQ(residual, Vector({0, 0, 0, 2.5, 2.5}));
          EXPECT_EQ(iteration, 3);
      },
-     "Evaluate 1 [2.5] 0 [0,0,0] 2"},
+     "Evaluate 1 [2.5] 0 3 2"},
     {"Integrate",
      [](KxCOMObject& c) {
          int flags = 1;
@@ -907,7 +907,7 @@ TEST_F(KxComModuleTest, BadTerminalsPartsPathsAndPointersAreRefusedAtTheInterfac
     component1->Release();
 }
 
-TEST_F(KxComModuleTest, InOutArraysGrowTheCallersBlockOnlyWhenLonger) {
+TEST_F(KxComModuleTest, InOutArraysGrowTheCallersBlockOnlyWhenFull) {
     Register(kAlpha);
     KxCOMObject component;
     ASSERT_TRUE(component.Create(kAlpha));
@@ -915,20 +915,26 @@ TEST_F(KxComModuleTest, InOutArraysGrowTheCallersBlockOnlyWhenLonger) {
     ASSERT_EQ(component.GetUnknown()->QueryInterface(IID_ICalcul, &pointer), S_OK);
     auto* calcul = static_cast<ICalcul*>(pointer);
 
+    // The residual is extended where it lies: a block with room takes the values in place, as
+    // the calculator's block sized for the whole network does along its list of components.
     double xData[] = {4.0};
     DOUBLEARRAY x{1, xData};
-    DOUBLEARRAY residual{3, static_cast<double*>(CoTaskMemAlloc(3 * sizeof(double)))};
-    LONG iteration = 5;
+    DOUBLEARRAY residual{0, static_cast<double*>(CoTaskMemAlloc(4 * sizeof(double)))};
+    double* const block = residual.data;
+    LONG iteration = 2;
     ASSERT_EQ(calcul->Evaluate(1, &x, nullptr, &residual, &iteration), S_OK);
-    ASSERT_EQ(residual.count, 5);
-    for (int i = 0; i < 5; ++i)
+    ASSERT_EQ(residual.count, 2);
+    iteration = 1;
+    ASSERT_EQ(calcul->Evaluate(1, &x, nullptr, &residual, &iteration), S_OK);
+    ASSERT_EQ(residual.count, 3);
+    EXPECT_EQ(residual.data, block) << "room enough: no new block";
+    residual.data[0] = 1.0;
+    iteration = 8;
+    ASSERT_EQ(calcul->Evaluate(1, &x, nullptr, &residual, &iteration), S_OK);
+    ASSERT_EQ(residual.count, 11);
+    EXPECT_EQ(residual.data[0], 1.0) << "what the caller held stays when the block grows";
+    for (int i = 1; i < 11; ++i)
         EXPECT_EQ(residual.data[i], 4.0);
-
-    double* grown = residual.data;
-    iteration = 2;
-    ASSERT_EQ(calcul->Evaluate(1, &x, nullptr, &residual, &iteration), S_OK);
-    EXPECT_EQ(residual.count, 2);
-    EXPECT_EQ(residual.data, grown);
     CoTaskMemFree(residual.data);
     calcul->Release();
 }

@@ -133,7 +133,7 @@ bool KxH465::ReadCam(Cam& cam) const {
     return true;
 }
 
-void KxH465::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH465::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     Cam cam{};
     if (ReadCam(cam)) {
         SetContact(left, std::fabs(m_armX[left] - rollerOffset - cam.f) < bandHalfWidth);

@@ -58,7 +58,7 @@ public:
     void OnMouseMove(int flags, const POINT& screen, const KxPoint3D& hit) override;
 
     // The contacts follow the cam, then the framework's integration.
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     // Quantity 1: the next switching point in the cylinder's rod travel for the direction of travel
     // passed in value (1 or -1); 999 times it when there is none.
     void GetTerminalValue(int quantity, int terminal, double& value) override;

@@ -78,7 +78,7 @@ int KxH471::TerminalState(int terminal) {
     return ContactState(contacts, terminal);
 }
 
-void KxH471::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH471::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (m_display->TakeChanged()) changed = true;
     m_lastStep.store(dt);
     KxModelElec::Integrate(domain, x, dt, flags, changed);

@@ -46,7 +46,7 @@ public:
     // negative or not finite reads as 0 and a digit outside 0 to 9 is brought into it.
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
     // A change of the displayed value asks for a redraw; then the time step is kept for the passes.
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     void DrawStaticParts(int mode) override;
     void DrawDynamicParts(int mode) override;
 

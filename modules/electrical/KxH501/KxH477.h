@@ -58,9 +58,8 @@ public:
 
     void ResetNodes(int domain, int& nextNode) override;
     void NumberNodes(int domain, int& nextNode) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     // Electrical: the contact rule for the jacks, nothing at the port. Hydraulic: the port's line
     // state; the jacks leave the answer as it was.
     void GetTerminalState(int domain, int& state, int terminal) override;

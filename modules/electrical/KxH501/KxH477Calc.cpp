@@ -28,14 +28,14 @@ void KxH477::NumberNodes(int domain, int& nextNode) {
 }
 
 // A port closed beyond its line holds the last pressure; on any other line no flow passes it.
-void KxH477::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+void KxH477::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     if (!IsFluid(domain)) return;
     m_refresh = true;
     m_junction.AppendRow(x, jacobian, residual, m_pressure.load());
 }
 
-void KxH477::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH477::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (IsFluid(domain)) {
         const int node = m_port->GetNode(kxPressureNode);
         const double pressure = node == kNoNode ? 0.0 : At(x, node);

@@ -38,9 +38,8 @@ public:
 
     void ResetNodes(int domain, int& nextNode) override;
     void NumberNodes(int domain, int& nextNode) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
 
     void DrawStaticParts(int mode) override;

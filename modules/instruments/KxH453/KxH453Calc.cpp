@@ -26,13 +26,13 @@ void KxH453::NumberNodes(int domain, int& nextNode) {
     KxEquipment::NumberNodes(domain, nextNode);
 }
 
-void KxH453::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+void KxH453::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     if (!IsFluid(domain)) return;
     m_junction.AppendRow(x, jacobian, residual, m_lastPressure.load());
 }
 
-void KxH453::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH453::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) return;
     if (KxTerminalHyd* port = m_junction.NumberedPort()) {
         const double pressure = At(x, port->GetNode(kxPressureNode));

@@ -28,7 +28,7 @@ constexpr DropLaw kReverse{134.34, 33.0};
 } // namespace
 
 // Every value is read before the first row, so that a call that fails leaves no rows behind.
-void KxH456::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+void KxH456::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     if (!IsFluid(domain) || m_ports[outlet]->GetNode(kxFlowNode) == -1) return;
     const size_t n = x.size();
@@ -54,7 +54,7 @@ void KxH456::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
                   {{out.flowNode, out.sign}, {in.flowNode, in.sign}});
 }
 
-void KxH456::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH456::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) return;
     for (size_t i = 0; i < portCount; ++i) {
         const int node = m_ports[i]->GetNode(kxPressureNode);

@@ -17,14 +17,14 @@ void KxH489::NumberNodes(int domain, int& nextNode) {
     KxEquipment::NumberNodes(domain, nextNode);
 }
 
-void KxH489::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+void KxH489::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     m_refreshView.store(true);
     if (!IsFluid(domain)) return;
     m_junction.AppendRow(x, jacobian, residual, m_lastPressure.load());
 }
 
-void KxH489::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH489::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     KxEquipment::Integrate(domain, x, dt, flags, changed);
     if (!IsFluid(domain)) return;
     // The flows leaving the manifold, in the view's order: the side port, then ports 2 to 5.

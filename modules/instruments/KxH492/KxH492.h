@@ -64,9 +64,8 @@ public:
 
     void ResetNodes(int domain, int& nextNode) override;
     void NumberNodes(int domain, int& nextNode) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
 
     void DrawStaticParts(int mode) override;
@@ -79,7 +78,7 @@ public:
 private:
     void LayOut();
     // The flows leaving the manifold, in the cut-away view's order: the coupling, ports 3, 2, 1.
-    std::array<float, 4> ViewFlows(const KxVector& x) const;
+    std::array<float, 4> ViewFlows(KxValues x) const;
 
     std::unique_ptr<KxP8290> m_stem;
     std::unique_ptr<KxP8661> m_body;

@@ -42,7 +42,7 @@ void KxH492::NumberNodes(int domain, int& nextNode) {
 }
 
 // Every value is read before the first row, so that a call that fails leaves no rows behind.
-void KxH492::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+void KxH492::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     m_refreshView.store(true);
     if (!IsFluid(domain)) return;
@@ -88,7 +88,7 @@ void KxH492::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
     }
 }
 
-std::array<float, 4> KxH492::ViewFlows(const KxVector& x) const {
+std::array<float, 4> KxH492::ViewFlows(KxValues x) const {
     std::array<float, 4> flows{};
     const int q = m_coupling->GetNode(kxFlowNode);
     if (m_coupling->IsLinked() && q != kFree) flows[KxCutViewH492::coupling] = static_cast<float>(At(x, q));
@@ -101,7 +101,7 @@ std::array<float, 4> KxH492::ViewFlows(const KxVector& x) const {
     return flows;
 }
 
-void KxH492::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH492::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) return;
     const int d = m_coupling->GetNode(kxPressureNode);
     m_lastPressure.store(d == kFree ? 0.0 : At(x, d));

@@ -35,8 +35,7 @@ void KxH495Flask::NumberNodes(int domain, int& nextNode) {
     NumberPressure(*m_port, nextNode);
 }
 
-void KxH495Flask::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                           int& iteration) {
+void KxH495Flask::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     if (!IsFluid(domain)) return;
     const int c = m_port->GetNode(kxPressureNode);
@@ -51,7 +50,7 @@ void KxH495Flask::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, Kx
     AppendRow(jacobian, residual, x.size(), pressure, {{c, 1.0}});
 }
 
-void KxH495Flask::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH495Flask::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) return;
     double flow = 0.0;
     const int f = m_port->GetNode(kxFlowNode);

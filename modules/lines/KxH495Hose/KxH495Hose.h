@@ -44,9 +44,8 @@ public:
 
     void ResetNodes(int domain, int& nextNode) override;
     void NumberNodes(int domain, int& nextNode) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     void BeginRebuild(int domain) override;
     void PropagateState(int domain, int& state, int terminal, int first) override;
     // The state seen at one end is the state beyond the other.
@@ -75,7 +74,7 @@ public:
 private:
     // The row of an end without a partner: no flow through it, or, behind a closed dead end, its
     // last pressure held.
-    void AddDeadEnd(int end, const KxVector& x, KxMatrix& jacobian, KxVector& residual);
+    void AddDeadEnd(int end, KxValues x, KxMatrix& jacobian, KxResidual residual);
 
     std::array<std::unique_ptr<KxTerminalHydF>, 2> m_ends;
     std::unique_ptr<KxFlexCyl> m_tube;

@@ -7,10 +7,7 @@
 
 using namespace kxhyd;
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 void KxH495Hose::BeginRebuild(int domain) {
     KxEquipment::BeginRebuild(domain);
@@ -75,7 +72,7 @@ void KxH495Hose::NumberNodes(int domain, int& nextNode) {
     }
 }
 
-void KxH495Hose::AddDeadEnd(int end, const KxVector& x, KxMatrix& jacobian, KxVector& residual) {
+void KxH495Hose::AddDeadEnd(int end, KxValues x, KxMatrix& jacobian, KxResidual residual) {
     KxTerminalHydF* terminal = m_ends[static_cast<size_t>(end)].get();
     int beyond = 0;
     End(1 - end)->GetLinkState(beyond);
@@ -93,8 +90,7 @@ void KxH495Hose::AddDeadEnd(int end, const KxVector& x, KxMatrix& jacobian, KxVe
     AppendRow(&jacobian, residual, x.size(), value, {{flow, sign}});
 }
 
-void KxH495Hose::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                          int& iteration) {
+void KxH495Hose::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     if (!IsFluid(domain)) return;
     int flow[2];
@@ -124,7 +120,7 @@ void KxH495Hose::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxV
     AppendRow(jacobian, residual, n, q1 + q0, {{flow[0], sign[0]}, {flow[1], sign[1]}});
 }
 
-void KxH495Hose::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH495Hose::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) return;
     for (int end = 0; end < 2; ++end) {
         const int pressure = End(end)->GetNode(kxPressureNode);

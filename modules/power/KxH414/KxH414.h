@@ -72,9 +72,8 @@ public:
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void ResetNodes(int domain, int& nextNode) override;
     void NumberNodes(int domain, int& nextNode) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     void PropagateState(int domain, int& state, int terminal, int first) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
     void DrawDynamicParts(int mode) override;
@@ -101,11 +100,11 @@ private:
     void PrepareFrontPanel();
     void StoreState(KxMemoryArchive& archive);
     // Gives a shown cut-away window the flows, the pressure, the switch and the knob of a solution.
-    void ShowInCutAway(const KxVector& x);
+    void ShowInCutAway(KxValues x);
     void LoadState(KxMemoryArchive& archive);
     // The two rows of the relief path for the pressure difference dp over the valve.
     void AppendReliefRow(bool on, double dp, double qR, int nT, int nP, KxMatrix* jacobian,
-                         KxVector& residual, size_t n) const;
+                         KxResidual residual, size_t n) const;
 
     template <class T> T* Own(Piece piece, std::unique_ptr<T> object);
 

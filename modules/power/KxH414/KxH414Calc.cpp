@@ -1,6 +1,6 @@
 // The power unit in the fluid network: its numbering, its three equations and its integration step.
-#include "KxH414.h"
 #include "KxCutViewH414.h"
+#include "KxH414.h"
 #include "KxReliefValveH414.h"
 #include "KxSwitch0.h"
 
@@ -70,7 +70,7 @@ void KxH414::GetTerminalState(int domain, int& state, int terminal) {
     state = kxFedState;
 }
 
-void KxH414::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+void KxH414::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     const bool on = m_powerSwitch->GetState() == 1;
     if (!IsFluid(domain)) return;
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
@@ -99,7 +99,7 @@ void KxH414::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
 // The branch is chosen from the current iterate. With the motor stopped the valve is a plain
 // resistance, so that the stopped unit still has a regular network.
 void KxH414::AppendReliefRow(bool on, double dp, double qR, int nT, int nP, KxMatrix* jacobian,
-                             KxVector& residual, size_t n) const {
+                             KxResidual residual, size_t n) const {
     if (!on) {
         AppendRow(jacobian, residual, n, dp + qR, {{nP, 1.0}, {nT, -1.0}, {m_reliefNode, 1.0}});
         return;
@@ -114,7 +114,7 @@ void KxH414::AppendReliefRow(bool on, double dp, double qR, int nT, int nP, KxMa
     AppendRow(jacobian, residual, n, dp - leakage * qR, {{nP, 1.0}, {nT, -1.0}, {m_reliefNode, -leakage}});
 }
 
-void KxH414::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH414::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) return;
     const double s = GetReliefSetting();
     if (s != m_lastSetting) {
@@ -125,7 +125,7 @@ void KxH414::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
     KxEquipment::Integrate(domain, x, dt, flags, changed);
 }
 
-void KxH414::ShowInCutAway(const KxVector& x) {
+void KxH414::ShowInCutAway(KxValues x) {
     auto* view = m_cutAway.Shown<KxCutViewH414>();
     if (!view) return;
     const bool on = m_powerSwitch->GetState() == 1;

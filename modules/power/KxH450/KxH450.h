@@ -48,9 +48,8 @@ public:
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
 
     // The fluid network.
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     // 16: the revolutions of the last step; anything else the terminal's own value.
     void GetTerminalValue(int quantity, int terminal, double& value) override;
     void GetTerminalState(int domain, int& state, int terminal) override;

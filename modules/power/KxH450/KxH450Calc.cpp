@@ -1,8 +1,8 @@
 // The motor in the fluid network: the pressure-flow relation between its ports (free or braked),
 // the rows of an unlinked port, the speed the solved flow gives, and the flywheel's turn.
+#include "KxCutViewH450.h"
 #include "KxFlyWheel.h"
 #include "KxH450.h"
-#include "KxCutViewH450.h"
 
 #include "framework/cutview/KxCutViewHolder.h"
 #include "framework/hydraulics/KxHydraulics.h"
@@ -37,7 +37,7 @@ double SpeedOf(double flow) {
 
 } // namespace
 
-void KxH450::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+void KxH450::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxModelHyd::Evaluate(domain, x, jacobian, residual, iteration);
     if (!IsFluid(domain)) return;
     const PortNodes a = NodesOf(*m_ports[portA]);
@@ -83,7 +83,7 @@ void KxH450::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
     if (a.flow != b.flow) AppendRow(jacobian, residual, n, qA + qB, {{a.flow, a.sign}, {b.flow, b.sign}});
 }
 
-void KxH450::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH450::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) return;
     const PortNodes a = NodesOf(*m_ports[portA]);
     const PortNodes b = NodesOf(*m_ports[portB]);

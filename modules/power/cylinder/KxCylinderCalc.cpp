@@ -77,7 +77,7 @@ double SpringEquilibrium(double force, double rate) {
 // Appends rows as the solver reads them: the residual value, and its gradient over all variables.
 class KxRowWriter {
 public:
-    KxRowWriter(size_t variables, KxMatrix& jacobian, KxVector& residual)
+    KxRowWriter(size_t variables, KxMatrix& jacobian, KxResidual residual)
         : m_variables(variables), m_jacobian(jacobian), m_residual(residual) {}
 
     void Add(double value, std::initializer_list<std::pair<int, double>> gradient) {
@@ -87,7 +87,7 @@ public:
 private:
     size_t m_variables;
     KxMatrix& m_jacobian;
-    KxVector& m_residual;
+    KxResidual m_residual;
 };
 
 // The solved values at the two ports, snapped to the dead band.
@@ -146,7 +146,7 @@ void KxCylinderModel::GetTerminalState(int domain, int& state, int terminal) {
         other.GetLinkState(state);
 }
 
-void KxCylinderModel::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
+void KxCylinderModel::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual,
                                int& iteration) {
     KxModelHyd::Evaluate(domain, x, jacobian, residual, iteration);
     m_newSolution = true;
@@ -285,7 +285,7 @@ double KxCylinderModel::SpeedOf(double capEndFlow, double rodEndFlow) const {
 // The step ends where the rod reaches its limit or the next switching point of a sensor ahead. A
 // landing at or behind the rod (a rod beyond its stroke, a switching point it has passed) would run
 // the clock backwards and is ignored.
-void KxCylinderModel::AdjustTimeStep(int domain, const KxVector& x, double& dt) {
+void KxCylinderModel::AdjustTimeStep(int domain, KxValues x, double& dt) {
     KxModelHyd::AdjustTimeStep(domain, x, dt);
     if (!IsFluid(domain)) return;
     const PortNodes cap = NodesOf(*m_ports[capEndPort]);
@@ -311,7 +311,7 @@ void KxCylinderModel::AdjustTimeStep(int domain, const KxVector& x, double& dt) 
     if (landing > 0.0 && landing < dt) dt = landing;
 }
 
-void KxCylinderModel::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxCylinderModel::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) {
         KxModelHyd::Integrate(domain, x, dt, flags, changed);
         return;

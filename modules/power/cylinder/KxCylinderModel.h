@@ -70,10 +70,9 @@ public:
     void NumberNodes(int domain, int& nextNode) override;
     void PropagateState(int domain, int& state, int terminal, int first) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
-    void AdjustTimeStep(int domain, const KxVector& x, double& dt) override;
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
+    void AdjustTimeStep(int domain, KxValues x, double& dt) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     // 17 the rod position, 18 the magnet reference, 1 the cam reference along the bench.
     void GetTerminalValue(int quantity, int terminal, double& value) override;
 

@@ -52,9 +52,8 @@ public:
     void OnMouseMove(int flags, const POINT& screen, const KxPoint3D& hit) override;
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void NumberNodes(int domain, int& nextNode) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
     void DrawDynamicParts(int mode) override;
     void DrawStaticParts(int mode) override;
@@ -75,7 +74,7 @@ private:
     // The lever's part number: after the four ports.
     bool IsLeverActive() const;
     // Pushes the port pressures and flows and the lever position into a shown cut-away window.
-    void ShowInCutAway(const KxVector& x);
+    void ShowInCutAway(KxValues x);
 
     std::array<std::unique_ptr<KxGraphicObject>, pieceCount> m_pieces;
     std::array<KxTerminalHydM*, portCount> m_ports{};

@@ -1,7 +1,7 @@
 // The directional valve in the fluid network: its numbering, its rows for each lever position, the
 // line states through its open paths and the integration step.
-#include "KxDirectionalValve.h"
 #include "KxCutViewH417.h"
+#include "KxDirectionalValve.h"
 #include "KxH417.h"
 
 #include "framework/hydraulics/KxHydraulics.h"
@@ -39,7 +39,7 @@ void KxH417::NumberNodes(int domain, int& nextNode) {
         NumberPressure(*port, nextNode);
 }
 
-void KxH417::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+void KxH417::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     m_freshSolution = true;
     if (!IsFluid(domain) || m_fluidState != kxFedState) return;
@@ -72,7 +72,7 @@ void KxH417::GetTerminalState(int domain, int& state, int terminal) {
         state = LinkState(*m_ports[PartnerOf(position, port)]);
 }
 
-void KxH417::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH417::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     const int position = static_cast<int>(m_lever->GetPosition());
     KxEquipment::Integrate(domain, x, dt, flags, changed);
     if (!IsFluid(domain)) return;
@@ -87,7 +87,7 @@ void KxH417::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
     m_modified.OrValue(kxSolve);
 }
 
-void KxH417::ShowInCutAway(const KxVector& x) {
+void KxH417::ShowInCutAway(KxValues x) {
     auto* view = m_cutAway.Shown<KxCutViewH417>();
     if (!view) return;
     const auto flow = [&](Port port) { return static_cast<float>(FlowOut(*m_ports[port], x)); };

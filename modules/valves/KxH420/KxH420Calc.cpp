@@ -52,7 +52,7 @@ void KxH420::NumberNodes(int domain, int& nextNode) {
 }
 
 // Every value is read before the first row, so that a call that fails leaves no rows behind.
-void KxH420::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+void KxH420::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     m_freshSolution = true;
     if (!IsFluid(domain) || m_ports[outlet]->GetNode(kxPressureNode) == -1) return;
@@ -93,7 +93,7 @@ void KxH420::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
         AppendRow(jacobian, residual, n, a, {{m_checkNode, 1.0}});
 }
 
-void KxH420::ShowInCutAway(const KxVector& x) {
+void KxH420::ShowInCutAway(KxValues x) {
     auto* view = m_cutAway.Shown<KxCutViewH420>();
     if (!view) return;
     const auto node = [&](int index) { return index < 0 ? 0.0f : static_cast<float>(At(x, index)); };
@@ -119,7 +119,7 @@ void KxH420::GetTerminalState(int domain, int& state, int terminal) {
     state = IsBlocked() ? kxvalve::BlockedState(other) : LinkState(other);
 }
 
-void KxH420::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH420::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (IsFluid(domain)) {
         for (int k = 0; k < portCount; ++k) {
             const int node = m_ports[k]->GetNode(kxPressureNode);

@@ -24,11 +24,10 @@ public:
 
     void BeginRebuild(int domain) override;
     void NumberNodes(int domain, int& nextNode) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
-    void CheckSolution(int domain, const KxVector& x, int reserved, int& restart) override;
+    void CheckSolution(int domain, KxValues x, int reserved, int& restart) override;
 
     // The screw's pressure setting now.
     double GetScrewSetting() const;
@@ -46,7 +45,7 @@ private:
     void StoreState(KxMemoryArchive& archive) override;
     void LoadState(KxMemoryArchive& archive) override;
     // The solution's values into a shown cut-away window.
-    void ShowInCutAway(const KxVector& x);
+    void ShowInCutAway(KxValues x);
     Pattern LinkPattern() const;
 
     const std::array<KxTerminalHydM*, portCount> m_ports;

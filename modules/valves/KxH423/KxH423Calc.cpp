@@ -50,7 +50,7 @@ void KxH423::NumberNodes(int domain, int& nextNode) {
         NumberPressure(*port, nextNode);
 }
 
-void KxH423::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+void KxH423::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     m_freshSolution = true;
     if (!IsFluid(domain)) return;
@@ -136,7 +136,7 @@ void KxH423::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
                   {{f[vent], s[vent]}, {f[pressure], s[pressure]}, {f[tank], s[tank]}});
 }
 
-void KxH423::CheckSolution(int domain, const KxVector& x, int reserved, int& restart) {
+void KxH423::CheckSolution(int domain, KxValues x, int reserved, int& restart) {
     if (!IsFluid(domain)) {
         KxEquipment::CheckSolution(domain, x, reserved, restart);
         return;
@@ -156,7 +156,7 @@ void KxH423::CheckSolution(int domain, const KxVector& x, int reserved, int& res
     if (restart == 0) KxEquipment::CheckSolution(domain, x, reserved, restart);
 }
 
-void KxH423::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH423::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) {
         KxEquipment::Integrate(domain, x, dt, flags, changed);
         return;
@@ -174,7 +174,7 @@ void KxH423::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
     KxEquipment::Integrate(domain, x, dt, flags, changed);
 }
 
-void KxH423::ShowInCutAway(const KxVector& x) {
+void KxH423::ShowInCutAway(KxValues x) {
     auto* view = m_cutAway.Shown<KxCutViewH423>();
     if (!view) return;
     view->SetPressure1(static_cast<int>(m_storedPressures[pressure]));

@@ -11,7 +11,7 @@ constexpr double kResistance = 3.4596;
 
 } // namespace
 
-void KxCheckValve::Evaluate(const KxVector& x, KxMatrix* jacobian, KxVector& residual, int a, int b) const {
+void KxCheckValve::Evaluate(KxValues x, KxMatrix* jacobian, KxResidual residual, int a, int b) const {
     const double k = At(x, m_node);
     const size_t n = x.size();
     if (a == -1 || b == -1 || At(x, b) > At(x, a)) {

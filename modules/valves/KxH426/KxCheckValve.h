@@ -15,7 +15,7 @@ public:
     // One row. With a or b not numbered, or x[b] above x[a]: no flow (k = 0). Otherwise
     // x[a] - x[b] + 3.4596 k = 0: k counts the flow from b towards a, -(x[a] - x[b]) / 3.4596. A node
     // outside x, its own variable unnumbered included, raises pf::InvalidArgException.
-    void Evaluate(const KxVector& x, KxMatrix* jacobian, KxVector& residual, int a, int b) const;
+    void Evaluate(KxValues x, KxMatrix* jacobian, KxResidual residual, int a, int b) const;
 
 private:
     int m_node = -1;

@@ -31,11 +31,10 @@ public:
 
     void ResetNodes(int domain, int& nextNode) override;
     void NumberNodes(int domain, int& nextNode) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
-    void CheckSolution(int domain, const KxVector& x, int reserved, int& restart) override;
+    void CheckSolution(int domain, KxValues x, int reserved, int& restart) override;
 
     KxReducingValve& GetKnob() const;
     const KxCheckValve& GetCheckValve() const { return m_checkValve; }
@@ -50,7 +49,7 @@ private:
     void StoreState(KxMemoryArchive& archive) override;
     void LoadState(KxMemoryArchive& archive) override;
     // The solution's values into a shown cut-away window.
-    void ShowInCutAway(const KxVector& x);
+    void ShowInCutAway(KxValues x);
 
     const std::array<KxTerminalHydM*, portCount> m_ports;
     KxCheckValve m_checkValve;

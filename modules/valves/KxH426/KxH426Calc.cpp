@@ -51,7 +51,7 @@ void KxH426::NumberNodes(int domain, int& nextNode) {
 }
 
 // Every value is read before the first row, so that a call that fails leaves no rows behind.
-void KxH426::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+void KxH426::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     m_freshSolution = true;
     if (!IsFluid(domain) || m_ports[pressure]->GetNode(kxPressureNode) == -1) return;
@@ -93,7 +93,7 @@ void KxH426::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
 
 // A solve that finds the inlet at or above the setting is repeated once with R held at it; the
 // inlet's pressure it found is kept for that solve.
-void KxH426::CheckSolution(int domain, const KxVector& x, int reserved, int& restart) {
+void KxH426::CheckSolution(int domain, KxValues x, int reserved, int& restart) {
     if (IsFluid(domain)) {
         const int node = m_ports[pressure]->GetNode(kxPressureNode);
         const double inlet = node == -1 ? 0.0 : At(x, node);
@@ -119,7 +119,7 @@ void KxH426::GetTerminalState(int domain, int& state, int terminal) {
 }
 
 // The change of setting is seen in turns of the knob, in every domain.
-void KxH426::ShowInCutAway(const KxVector& x) {
+void KxH426::ShowInCutAway(KxValues x) {
     auto* view = m_cutAway.Shown<KxCutViewH426>();
     if (!view) return;
     const auto pressureAt = [&](Port port) {
@@ -137,7 +137,7 @@ void KxH426::ShowInCutAway(const KxVector& x) {
     view->SetDataChanged(true);
 }
 
-void KxH426::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH426::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     const double setting = GetKnob().GetScaledValue(0);
     if (setting != m_lastSetting) {
         flags |= kxSolve;

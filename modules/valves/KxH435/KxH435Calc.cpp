@@ -26,7 +26,7 @@ void KxH435::NumberNodes(int domain, int& nextNode) {
 }
 
 // Every value is read before the first row, so that a call that fails leaves no rows behind.
-void KxH435::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+void KxH435::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     m_freshSolution = true;
     if (!IsFluid(domain) || m_ports[drain]->GetNode(kxPressureNode) == -1) return;
@@ -70,7 +70,7 @@ void KxH435::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
 
 // The state chosen here serves the solve that follows: the next check closes the valve again
 // without a restart, or moves a regulating valve whose P came out below S + 30 to fully open.
-void KxH435::CheckSolution(int domain, const KxVector& x, int reserved, int& restart) {
+void KxH435::CheckSolution(int domain, KxValues x, int reserved, int& restart) {
     if (!IsFluid(domain)) return;
     const int sequenceNode = m_ports[sequence]->GetNode(kxPressureNode);
     const double setting = GetKnob().GetSetting();
@@ -119,7 +119,7 @@ void KxH435::GetTerminalState(int domain, int& state, int terminal) {
 
 // The change of setting is seen in every domain; the stored pressures are the cut-away view's to
 // refresh.
-void KxH435::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH435::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     const double setting = GetKnob().GetSetting();
     if (setting != m_lastSetting) {
         flags |= kxSolve;
@@ -131,7 +131,7 @@ void KxH435::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
 }
 
 // The whole-psi pressures the view shows are also the pressures the valve keeps for closed ports.
-void KxH435::ShowInCutAway(const KxVector& x) {
+void KxH435::ShowInCutAway(KxValues x) {
     auto* view = m_cutAway.Shown<KxCutViewH435>();
     if (!view) return;
     std::array<int, portCount> pressures{};

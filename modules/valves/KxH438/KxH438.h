@@ -33,11 +33,10 @@ public:
 
     void ResetNodes(int domain, int& nextNode) override;
     void NumberNodes(int domain, int& nextNode) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
-    void CheckSolution(int domain, const KxVector& x, int reserved, int& restart) override;
+    void CheckSolution(int domain, KxValues x, int reserved, int& restart) override;
 
     KxFlowValveHyd2& GetKnob() const;
     int GetCheckNode() const { return m_checkNode; }
@@ -53,7 +52,7 @@ private:
     void StoreState(KxMemoryArchive& archive) override;
     void LoadState(KxMemoryArchive& archive) override;
     // The solution's values into a shown cut-away window.
-    void ShowInCutAway(const KxVector& x);
+    void ShowInCutAway(KxValues x);
     // The knob's setting, 0 when it lies within tolerance of 0.
     double Setting(double tolerance) const;
     // Closed against forward pressure.

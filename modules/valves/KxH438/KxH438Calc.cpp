@@ -58,7 +58,7 @@ void KxH438::NumberNodes(int domain, int& nextNode) {
 }
 
 // Every value is read before the first row, so that a call that fails leaves no rows behind.
-void KxH438::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+void KxH438::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     m_freshSolution = true;
     if (!IsFluid(domain) || m_ports[inlet]->GetNode(kxPressureNode) == -1) return;
@@ -117,7 +117,7 @@ void KxH438::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVecto
 
 // A solve whose throttle flow exceeds the limit is repeated once with the compensator regulating;
 // the flag is back at 0 when that repeated solve is checked.
-void KxH438::CheckSolution(int domain, const KxVector& x, int reserved, int& restart) {
+void KxH438::CheckSolution(int domain, KxValues x, int reserved, int& restart) {
     if (IsFluid(domain)) {
         const double b = m_throttleNode == -1 ? 0.0 : At(x, m_throttleNode);
         if (m_compensating == 1) {
@@ -144,7 +144,7 @@ void KxH438::GetTerminalState(int domain, int& state, int terminal) {
         state = LinkState(other);
 }
 
-void KxH438::ShowInCutAway(const KxVector& x) {
+void KxH438::ShowInCutAway(KxValues x) {
     auto* view = m_cutAway.Shown<KxCutViewH438>();
     if (!view) return;
     const double intermediate = m_intermediateNode < 0 ? 0.0 : At(x, m_intermediateNode);
@@ -161,7 +161,7 @@ void KxH438::ShowInCutAway(const KxVector& x) {
     view->SetDataChanged(true);
 }
 
-void KxH438::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH438::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) return;
     for (int k = 0; k < portCount; ++k) {
         const int node = m_ports[k]->GetNode(kxPressureNode);

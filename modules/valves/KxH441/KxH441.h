@@ -32,9 +32,8 @@ public:
     void GetBitmap(KxBitmap& bitmap) override;
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void NumberNodes(int domain, int& nextNode) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
-    void Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
+    void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;
     void GetTerminalState(int domain, int& state, int terminal) override;
     void DrawStaticParts(int mode) override;
 
@@ -49,7 +48,7 @@ private:
     void StoreState(KxMemoryArchive& archive);
     void LoadState(KxMemoryArchive& archive);
     // The solution's pressures and flows and the hoses at the ports, into a shown cut-away window.
-    void ShowInCutAway(const KxVector& x);
+    void ShowInCutAway(KxValues x);
 
     std::unique_ptr<KxValveBody> m_body;
     std::array<KxTerminalHydM*, portCount> m_ports{};

@@ -28,7 +28,7 @@ void KxH441::NumberNodes(int domain, int& nextNode) {
 }
 
 // Every value is read before the first row, so that a call that fails leaves no rows behind.
-void KxH441::Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int& iteration) {
+void KxH441::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) {
     KxEquipment::Evaluate(domain, x, jacobian, residual, iteration);
     m_freshSolution = true;
     if (!IsFluid(domain) || m_ports[outlet]->GetNode(kxPressureNode) == -1) return;
@@ -56,7 +56,7 @@ void KxH441::GetTerminalState(int domain, int& state, int terminal) {
 }
 
 // The pressures are kept in whole psi: two that differ by less than a psi close the valve.
-void KxH441::Integrate(int domain, const KxVector& x, double dt, int& flags, bool& changed) {
+void KxH441::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (!IsFluid(domain)) return;
     for (int k = 0; k < portCount; ++k) {
         const int node = m_ports[k]->GetNode(kxPressureNode);
@@ -67,7 +67,7 @@ void KxH441::Integrate(int domain, const KxVector& x, double dt, int& flags, boo
     KxEquipment::Integrate(domain, x, dt, flags, changed);
 }
 
-void KxH441::ShowInCutAway(const KxVector& x) {
+void KxH441::ShowInCutAway(KxValues x) {
     auto* view = m_cutAway.Shown<KxCutViewH441>();
     if (!view) return;
     const auto flow = [&](Port port) { return static_cast<float>(FlowOut(*m_ports[port], x)); };

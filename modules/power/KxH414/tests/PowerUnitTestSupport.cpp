@@ -49,7 +49,7 @@ void TestPartner::NumberNodes(int domain, int& nextNode) {
 
 // The flow leaving the line at its end is endSign × variable, so the flow it draws out of the unit
 // is -endSign × variable.
-void TestPartner::Evaluate(int, const KxVector& x, KxMatrix* jacobian, KxVector& residual, int&) {
+void TestPartner::Evaluate(int, KxValues x, KxMatrix* jacobian, KxResidual residual, int&) {
     const int flow = m_end.GetNode(1);
     if (!numbers || flow < 0) return;
     KxVector row(x.size());

@@ -56,8 +56,7 @@ public:
 
     TestTerminal& End() { return m_end; }
     void NumberNodes(int domain, int& nextNode) override;
-    void Evaluate(int domain, const KxVector& x, KxMatrix* jacobian, KxVector& residual,
-                  int& iteration) override;
+    void Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual residual, int& iteration) override;
     void PropagateState(int domain, int& state, int terminal, int first) override;
 
     // The flow the line draws out of the unit, in L/min; the flow variable's sign at its end.
