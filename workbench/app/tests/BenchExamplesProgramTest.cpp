@@ -13,6 +13,7 @@
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,6 +97,51 @@ TEST_F(BenchExamples, EachExampleOpensWithItsEquipmentInTheDefaultView) {
         }
         Shoot(std::string("example-") + example.file);
     }
+}
+
+// The document commands keep working from the menu bar while benches are closed and opened in turn,
+// each with the bench in front of it: Close with no bench left, Open of a shipped bench or of a copy
+// saved a round before, Save As to a new copy through the save dialog, Save to the copy's file, Open
+// over an open bench, and at the end Exit.
+TEST_F(BenchExamples, TheFileCommandsKeepWorkingAsBenchesCloseAndOpenInTurn) {
+    const std::string shipped = "lever-valve-cylinder.qrf";
+    const std::size_t components = [&] {
+        EXPECT_TRUE(OpenExample(shipped));
+        return Equipment().size();
+    }();
+    ASSERT_GT(components, 0u);
+    m_user.fileDialog = true;
+    std::string copy;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_CLOSE)) << "File Close could not be chosen";
+        ASSERT_TRUE(Frame().GetChildFrames().empty()) << "the bench's window stayed";
+        // Every other round opens the copy the round before saved.
+        if (copy.empty()) {
+            ASSERT_TRUE(OpenExample(shipped));
+        } else {
+            ASSERT_TRUE(ChooseFile(ID_FILE_OPEN, copy));
+            ASSERT_EQ(Document().GetPathName(), copy);
+            Frame().GetActiveChild()->showMaximized();
+            FocusView();
+        }
+        EXPECT_EQ(Equipment().size(), components);
+        const std::string next = (m_folder / "work" / ("copy" + std::to_string(round) + ".qrf")).string();
+        ASSERT_TRUE(ChooseFile(ID_FILE_SAVE_AS, next)) << "File Save As could not be chosen";
+        EXPECT_EQ(Document().GetPathName(), next);
+        ASSERT_TRUE(std::filesystem::exists(next)) << "Save As wrote no file";
+        // Save writes the file the bench now has again.
+        std::filesystem::remove(next);
+        ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE)) << "File Save could not be chosen";
+        EXPECT_TRUE(std::filesystem::exists(next)) << "Save wrote no file";
+        copy = round % 2 == 0 ? next : std::string();
+    }
+    // Open over the open bench: it takes the bench's place.
+    ASSERT_TRUE(OpenExample(shipped));
+    EXPECT_EQ(Frame().GetChildFrames().size(), 1u);
+    EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
+    EXPECT_EQ(RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, 5000), 0) << "Exit did not end the program";
+    EXPECT_TRUE(m_user.questions.empty()) << "an unchanged bench was asked about";
 }
 
 // The solenoid valve's bench: the unit and the supply switched on with the mouse, the first station's

@@ -25,7 +25,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 
@@ -45,8 +44,6 @@ constexpr int kNoTipWaitMs = 1500;
 constexpr int kRestMs = 2000;
 // An ending program leaves its event loop at once; one still running after this does not end.
 constexpr int kEndMs = 5000;
-// The exit code of an event loop that a test ended because the program still ran.
-constexpr int kStillRunning = 99;
 
 // The pixels of the region that differ from the colour.
 int PixelsApart(const QImage& image, QRect region, QColor colour) {
@@ -124,23 +121,6 @@ protected:
             return QTest::qWaitFor([&] { return menu->isVisible(); }, 5000) ? menu : nullptr;
         }
         return nullptr;
-    }
-
-    // Runs the program's event loop as main() does, the action coming first, until the program ends
-    // it or the bound passes: its exit code, none when it still ran.
-    std::optional<int> RunProgram(const std::function<void()>& action, int boundMs) {
-        bool bounded = false;
-        QTimer::singleShot(0, qApp, action);
-        QTimer bound;
-        bound.setSingleShot(true);
-        QObject::connect(&bound, &QTimer::timeout, [&] {
-            bounded = true;
-            QCoreApplication::exit(kStillRunning);
-        });
-        bound.start(boundMs);
-        const int code = QApplication::exec();
-        if (bounded) return std::nullopt;
-        return code;
     }
 
     KxCOMObject m_table;

@@ -64,6 +64,8 @@ constexpr double kUnitDistance = 1100.0;
 constexpr int kServerReplyMs = 10000;
 constexpr int kModalGuardMs = 250;
 constexpr int kUnansweredModalMs = 60000;
+// The exit code of an event loop that a test ended because the program still ran.
+constexpr int kStillRunning = 99;
 
 // The actions from the list down through the pop-ups to the command's item.
 bool CommandChain(const QList<QAction*>& actions, UINT id, std::vector<QAction*>& chain) {
@@ -106,6 +108,16 @@ KxUIntArray PickPrefix(const KxCOMObject& component, KxCOMObject& top) {
 void SyncWithServer() {
     (void)QCursor::pos();
     QCoreApplication::processEvents();
+}
+
+// The open pop-ups closed, as Escape closes them one after the other, and the menu bar left.
+void CloseMenus() {
+    for (int open = 0; open < 8; ++open) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) break;
+        popup->close();
+    }
+    if (auto* main = qobject_cast<QMainWindow*>(KxGetMainWnd())) main->menuBar()->setActiveAction(nullptr);
 }
 
 // A pop-up the server shows: its grab of the keyboard and the pointer is in place.
@@ -247,6 +259,21 @@ void BenchProgram::QuitProgram() {
     m_app.reset();
 }
 
+std::optional<int> BenchProgram::RunProgram(const std::function<void()>& action, int boundMs) {
+    bool bounded = false;
+    QTimer::singleShot(0, qApp, action);
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [&] {
+        bounded = true;
+        QCoreApplication::exit(kStillRunning);
+    });
+    bound.start(boundMs);
+    const int code = QApplication::exec();
+    if (bounded) return std::nullopt;
+    return code;
+}
+
 KxMainFrame& BenchProgram::Frame() const {
     return dynamic_cast<QuorFrameAdapter&>(*m_app->GetMainFrame()).GetFrame();
 }
@@ -266,8 +293,10 @@ QWidget& BenchProgram::ViewWidget() const {
 QMenu* BenchProgram::PointAtInMenuBar(UINT id) {
     auto* main = dynamic_cast<QMainWindow*>(m_app->GetMainWnd());
     std::vector<QAction*> chain;
-    if (!main || !CommandChain(main->menuBar()->actions(), id, chain) || !chain.back()->isEnabled())
-        return nullptr;
+    // Whether the item is enabled shows only once its pop-up has opened: the program brings the items
+    // up to date as their pop-up opens, and what they held before is left from the last time it did
+    // (a Close left disabled while no bench was open).
+    if (!main || !CommandChain(main->menuBar()->actions(), id, chain)) return nullptr;
     QMenuBar* bar = main->menuBar();
     SyncWithServer();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(chain.front()).center());
@@ -283,7 +312,10 @@ QMenu* BenchProgram::PointAtInMenuBar(UINT id) {
         // A pop-up may fill its items as it opens (the Window menu lists the windows then): the way
         // on is looked up in the items it shows.
         std::vector<QAction*> rest;
-        if (!CommandChain(menu->actions(), id, rest) || !rest.back()->isEnabled()) return nullptr;
+        if (!CommandChain(menu->actions(), id, rest) || !rest.back()->isEnabled()) {
+            CloseMenus();
+            return nullptr;
+        }
         chain.resize(i);
         chain.insert(chain.end(), rest.begin(), rest.end());
         const QPoint item = menu->actionGeometry(chain[i]).center();
@@ -357,6 +389,11 @@ bool BenchProgram::ChooseFile(UINT id, const std::string& path) {
         auto* dialog = qobject_cast<QFileDialog*>(&window);
         auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
         if (!name) return window.close(), void();
+        // The field has the keyboard, as the user's click into it gives it: only then does a name put
+        // there replace the file the dialog proposed and selected in its list (a Save As of a bench
+        // that has a file), which would otherwise be the one chosen.
+        Activate(window);
+        name->setFocus(Qt::MouseFocusReason);
         // Set whole, as a pasted name is: typed, it would open the completer, which takes the Return.
         name->setText(QString::fromStdString(path));
         QTest::keyClick(name, Qt::Key_Return);

@@ -150,6 +150,9 @@ protected:
     virtual void BeforeStart() {}
     // Ends the program as its user does, the main frame first; TearDown does it when the test did not.
     void QuitProgram();
+    // Runs the program's event loop as main() does, the action coming first, until the program ends
+    // it or the bound passes: its exit code, none when it still ran.
+    std::optional<int> RunProgram(const std::function<void()>& action, int boundMs);
     // Quits and starts the program again, as its user does, with the settings it stored.
     void RestartProgram();
 
