@@ -356,9 +356,9 @@ TEST_F(PickingTest, HighlightNodesStartsAtAPressAndEscReturnsToSelect) {
     KxCOMObject block = AddBlock(-500.0, 4000.0);
     m_mode = kModeHighlightNodes;
     const QPoint body = Body(block);
-    // The pick looks 7 pixels up and left of the press.
-    Press(body + QPoint(7, 7));
-    Release(body + QPoint(7, 7));
+    // The pick looks where the arrow's tip presses.
+    Press(body);
+    Release(body);
     EXPECT_EQ(Flags(), quorui::kOpNodeHighlight);
     EXPECT_EQ(m_doc->GetSelection(), block);
     Key(Qt::Key_Escape);
