@@ -18,10 +18,12 @@ function(quor_add_test name)
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
+  # Listing a binary's tests can take far longer than CMake's 5 s on a loaded machine or under the
+  # sanitizers, and a listing cut off fails the build or the run.
   if(T_DISPLAY)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${props})
   else()
-    gtest_discover_tests(${name} PROPERTIES ${props})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${props})
   endif()
 endfunction()
 
