@@ -2,7 +2,8 @@
 // 1280 x 1024 screen with the camera it starts with, the equipment placed from the Equipment menu,
 // every hose and wire led with the pointer alone to points where the tooltip names the wanted port
 // or jack, found by hovering. Then the circuit runs, Highlight Nodes follows a hose, Set Color
-// recolours a wire, and the bench saved and reopened does the same.
+// recolours a wire, and the bench saved and reopened does the same. The self-holding relay circuit
+// is wired the same way.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/graphics/KxLitDrawing.h"
