@@ -73,12 +73,8 @@ constexpr int kMotorA = 1;
 constexpr int kMotorB = 2;
 constexpr int kFlywheel = 4;
 
-// The electrical devices' jacks and parts are the electrical tests' own (DeviceParts.h); the pushbutton
-// station's NC contact besides.
+// The electrical devices' jacks and parts are the electrical tests' own (DeviceParts.h).
 using namespace electrical;
-constexpr int kNcA = 1;
-constexpr int kNcB = 3;
-constexpr UINT kNcButton = 6;
 // The limit switch assembly: contact B (right) NC and Common, contact A (left) Common and NO.
 constexpr int kSwitchBNc = 1;
 constexpr int kSwitchBCommon = 2;

@@ -10,10 +10,13 @@ namespace electrical {
 constexpr int kPlus = 1;
 constexpr int kMinus = 2;
 constexpr UINT kPowerSwitch = 3;
-// The pushbutton station's NO contact and its button.
+// The pushbutton station's NO contact and its button, its NC contact and its button.
 constexpr int kNoA = 2;
 constexpr int kNoB = 4;
 constexpr UINT kNoButton = 5;
+constexpr int kNcA = 1;
+constexpr int kNcB = 3;
+constexpr UINT kNcButton = 6;
 // The relay's coil and contacts.
 constexpr int kCoilPlus = 3;
 constexpr int kCoilMinus = 6;

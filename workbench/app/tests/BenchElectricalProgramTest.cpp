@@ -20,15 +20,8 @@ namespace {
 
 using namespace electrical;
 
-constexpr UINT kSupplyCommand = 40020;
-constexpr UINT kStationCommand = 40021;
-constexpr UINT kRelayCommand = 40023;
 constexpr UINT kTimerCommand = 40024;
-constexpr UINT kLampsCommand = 40025;
-// Where the parts stand in their device's frame: the NO button's cap and the upper lamp's lens, each
-// at its top.
-const KxPoint3D kButtonTop(-1.0, 30.0, 59.5, 0.0);
-const KxPoint3D kLampTop(-1.0, 30.0, 59.5, 0.0);
+// Where the timer's display stands in its frame, at its top.
 const KxPoint3D kDisplayTop(0.0, 0.0, 107.9, 0.0);
 
 const KxPoint3D kTableSpot(400.0, 6000.0, 0.0, 1.0);
@@ -131,15 +124,6 @@ protected:
     }
     bool Energised() const { return RecordValue(m_relay, 0) == 1; }
     bool UpperLit() const { return RecordValue(m_lamps, kUpperLamp) == 1; }
-    // Runs the calculator on for a while, some fifteen cycles, and answers whether the state held
-    // all along.
-    static bool Keeps(const std::function<bool()>& holds) {
-        for (int i = 0; i < kHoldSteps; ++i) {
-            QTest::qWait(kHoldStepMs);
-            if (!holds()) return false;
-        }
-        return true;
-    }
     // The upper lamp as the view shows it.
     QRect UpperLamp() const {
         KxCOMObject shown = m_lamps;
@@ -147,9 +131,6 @@ protected:
         shown.GetWorldPosition(base);
         return Around(Project(base.Plus(kLampTop)), 3);
     }
-
-    static constexpr int kHoldSteps = 15;
-    static constexpr int kHoldStepMs = 100;
 
     KxCOMObject m_table;
     KxCOMObject m_supply;

@@ -21,8 +21,6 @@
 namespace benchtest {
 namespace {
 
-// Where the NO button's cap stands in its station's frame, at its top.
-const KxPoint3D kButtonTop(-1.0, 30.0, 59.5, 0.0);
 // The lines, which run between the equipment rather than stand anywhere.
 const std::set<std::string> kLines{"KxH495Hose", "KxWireMini"};
 

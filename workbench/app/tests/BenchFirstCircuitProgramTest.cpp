@@ -2,11 +2,13 @@
 // 1280 x 1024 screen with the camera it starts with, the equipment placed from the Equipment menu,
 // every hose and wire led with the pointer alone to points where the tooltip names the wanted port
 // or jack, found by hovering. Then the circuit runs, Highlight Nodes follows a hose, Set Color
-// recolours a wire, and the bench saved and reopened does the same.
+// recolours a wire, and the bench saved and reopened does the same. The self-holding relay circuit
+// is wired the same way.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/graphics/KxLitDrawing.h"
 #include "modules/electrical/tests/DeviceParts.h"
+#include "modules/testsupport/CircuitTestSupport.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -29,8 +32,6 @@ namespace benchtest {
 namespace {
 
 constexpr UINT kThreePositionCommand = 40035;
-constexpr UINT kSupplyCommand = 40020;
-constexpr UINT kStationCommand = 40021;
 // The 3-position valve's jacks (solenoid 1 "+" and "-", solenoid 2 "+" and "-"), then its ports.
 constexpr int kSolenoids = 2;
 constexpr int kT = 2 * kSolenoids + 1;
@@ -39,7 +40,6 @@ constexpr int kA = kT + 2;
 constexpr int kB = kT + 3;
 // The 2.54-cm cylinder.
 constexpr UINT kSmallCylinderCommand = 40010;
-const KxPoint3D kButtonTop(-1.0, 30.0, 59.5, 0.0);
 // How long a tip may take to come once the pointer rests; a part without a tip shows none.
 constexpr int kTipMs = 800;
 // How far from where a terminal projects the pointer looks for its tip, and in what steps.
@@ -59,11 +59,19 @@ const QString kRodTip = "Rod End Port";
 const QString kPlusTip = "Terminal (+)";
 const QString kMinusTip = "Terminal (-)";
 const QString kNoTip = "Terminal (NO)";
+const QString kNcTip = "Terminal (NC)";
+const QString kCommonTip = "Terminal (Common)";
+const QString kCoilPlusTip = "Coil Terminal (+)";
+const QString kCoilMinusTip = "Coil Terminal (-)";
+const QString kLampTip = "Terminal";
 
 // Where the equipment stands: the unit on the floor left of the bench, the gauge, valve, supply and
 // stations along the front of the bench's top, the cylinder behind the valve.
 const KxPoint3D kSupplySpot(170.0, 5850.0, 0.0, 1.0);
 constexpr double kStationX[] = {530.0, 620.0};
+// The self-holding relay circuit's row: the supply at its spot, then the station, the relay and the
+// pilot lamps.
+constexpr double kRelayRowX[] = {330.0, 470.0, 630.0};
 // Where the trainee zooms in, and how much, to work on the bench and on its row of devices.
 const KxPoint3D kBenchView(50.0, 5950.0, 700.0, 1.0);
 constexpr double kBenchZoom = 2.2;
@@ -79,7 +87,7 @@ class BenchFirstCircuit : public BenchProgram {
 protected:
     BenchFirstCircuit()
         : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH444.so", "KxH453.so", "KxWireMini.so",
-                        "KxH459.so", "KxH462.so", "KxH429.so", "KxH417.so"}) {}
+                        "KxH459.so", "KxH462.so", "KxH429.so", "KxH417.so", "KxH468.so", "KxH474.so"}) {}
 
     void SetUp() override {
         BenchProgram::SetUp();
@@ -288,6 +296,9 @@ protected:
 
     void SwitchOn() {
         ToggleSwitch(m_unit);
+        SwitchSupplyOn();
+    }
+    void SwitchSupplyOn() {
         LookAtRow();
         const auto rocker = PartNear(m_supply, electrical::kPowerSwitch, kSupplySwitchTop);
         ASSERT_TRUE(rocker) << "the supply's switch does not show";
@@ -297,11 +308,11 @@ protected:
     double Rod() const { return Value(m_cylinder, kxRodPositionValue, kRod); }
     double Reading() const { return Pressure(m_gauge, kGaugeIn); }
 
-    // A station's NO button held until the condition holds, then let go.
-    void HoldUntil(int station, const std::function<bool()>& reached, const std::string& what) {
-        const auto button =
-            PartNear(m_stations[static_cast<size_t>(station)], electrical::kNoButton, kButtonTop);
-        ASSERT_TRUE(button) << "the NO button of station " << station + 1 << " does not show";
+    // A station's button, its NO one unless told, held until the condition holds, then let go.
+    void HoldUntil(int station, const std::function<bool()>& reached, const std::string& what,
+                   UINT part = electrical::kNoButton, const KxPoint3D& top = kButtonTop) {
+        const auto button = PartNear(m_stations[static_cast<size_t>(station)], part, top);
+        ASSERT_TRUE(button) << "button " << part << " of station " << station + 1 << " does not show";
         Move(*button);
         Press(*button);
         EXPECT_TRUE(WaitFor(reached)) << what << ": rod " << Rod() << ", gauge " << Reading();
@@ -409,6 +420,96 @@ protected:
         }
     }
 
+    // The self-holding relay circuit of the examples: the supply on the bench's top from the
+    // starting view, then the station, the relay and the pilot lamps beside it.
+    void PlaceRelayCircuit() {
+        m_table = PlaceTable(kTableSpot);
+        ASSERT_TRUE(m_table.GetUnknown());
+        LookAtBench();
+        m_supply = OnBench(kSupplyCommand, kSupplySpot.x, kSupplySpot.y);
+        m_stations = {OnBench(kStationCommand, kRelayRowX[0], kSupplySpot.y)};
+        m_relay = OnBench(kRelayCommand, kRelayRowX[1], kSupplySpot.y);
+        m_lamps = OnBench(kLampsCommand, kRelayRowX[2], kSupplySpot.y);
+        ASSERT_TRUE(m_supply.GetUnknown() && m_stations[0].GetUnknown() && m_relay.GetUnknown() &&
+                    m_lamps.GetUnknown());
+    }
+
+    // Supply "+" -> the station's NC (stop) button -> its NO (start) button -> the relay's coil ->
+    // supply "-"; the relay's NO contact 1 across the start button holds it in, its NO contact 2
+    // feeds the upper lamp. Four jacks take a second plug on the first.
+    std::vector<Joint> RelayWires() const {
+        using namespace electrical;
+        const KxCOMObject* supply = &m_supply;
+        const KxCOMObject* station = &m_stations[0];
+        const KxCOMObject* relay = &m_relay;
+        const KxCOMObject* lamps = &m_lamps;
+        return {{station, kNcA, kNcTip, supply, kPlus, kPlusTip},
+                {station, kNcB, kNcTip, station, kNoA, kNoTip},
+                {station, kNoB, kNoTip, relay, kCoilPlus, kCoilPlusTip},
+                {relay, kCoilMinus, kCoilMinusTip, supply, kMinus, kMinusTip},
+                {relay, kCommon1, kCommonTip, station, kNoA, kNoTip},
+                {relay, kNo1, kNoTip, relay, kCoilPlus, kCoilPlusTip},
+                {relay, kCommon2, kCommonTip, supply, kPlus, kPlusTip},
+                {relay, kNo2, kNoTip, lamps, kUpperA, kLampTip},
+                {lamps, kUpperB, kLampTip, supply, kMinus, kMinusTip}};
+    }
+
+    // Every line that starts at one of the devices: a wire is its first device's child.
+    static std::vector<KxCOMObject> LinesOf(const std::vector<KxCOMObject>& devices) {
+        std::vector<KxCOMObject> lines;
+        for (const KxCOMObject& device : devices)
+            for (int i = 0;; ++i) {
+                KxCOMObject asked = device;
+                KxCOMObject child;
+                asked.GetChild(i, child);
+                if (!child.GetUnknown()) break;
+                lines.push_back(child);
+            }
+        return lines;
+    }
+    std::vector<KxCOMObject> RelayDevices() const { return {m_supply, m_stations[0], m_relay, m_lamps}; }
+
+    // The wiring as it stands: as many lines as joints, and for each joint a line between its jacks.
+    void ExpectWired(const std::vector<Joint>& joints) const {
+        const std::vector<KxCOMObject> lines = LinesOf(RelayDevices());
+        EXPECT_EQ(lines.size(), joints.size()) << "lines on the devices";
+        for (const Joint& joint : joints)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const KxCOMObject& line) {
+                                        return EndsAt(line, *joint.from, joint.fromTerminal) &&
+                                               EndsAt(line, *joint.to, joint.toTerminal);
+                                    }))
+                << "no wire joins " << joint.fromTip.toStdString() << " " << joint.fromTerminal << " to "
+                << joint.toTip.toStdString() << " " << joint.toTerminal;
+    }
+
+    bool Energised() const {
+        KxCOMObject relay = m_relay;
+        return circuittest::RecordValue(relay, 0) == 1;
+    }
+    bool Lit() const {
+        KxCOMObject lamps = m_lamps;
+        return circuittest::RecordValue(lamps, electrical::kUpperLamp) == 1;
+    }
+    // Start pressed and let go: the lamp lights, shows lit and stays lit, the relay holding itself
+    // in. Stop pressed: it goes out and stays out once stop is let go.
+    void StartAndStop(const std::string& shot) {
+        LookAtRow();
+        EXPECT_TRUE(Keeps([&] { return !Energised() && !Lit(); }))
+            << "nothing pulls the relay in before start";
+        const QRect lens = Around(Project(World(m_lamps, kLampTop)), 3);
+        const QImage dark = Grab();
+        HoldUntil(
+            0, [&] { return Energised() && Lit(); }, "start held");
+        EXPECT_TRUE(Keeps([&] { return Energised() && Lit(); })) << "start let go, the relay holds itself in";
+        ViewWidget().repaint();
+        EXPECT_GT(ChangedPixels(dark, Grab(), lens), 10) << "the lamp shows lit";
+        Shoot(shot);
+        HoldUntil(
+            0, [&] { return !Energised() && !Lit(); }, "stop held", electrical::kNcButton, kNcButtonTop);
+        EXPECT_TRUE(Keeps([&] { return !Energised() && !Lit(); })) << "stop let go, the lamp stays out";
+    }
+
     static constexpr int kToolCell = 10;
     KxPoint3D m_startEye;
     KxPoint3D m_startTarget;
@@ -420,6 +521,8 @@ protected:
     KxCOMObject m_valve;
     KxCOMObject m_cylinder;
     KxCOMObject m_supply;
+    KxCOMObject m_relay;
+    KxCOMObject m_lamps;
     std::vector<KxCOMObject> m_stations;
     std::vector<Joint> m_joints;
     std::vector<KxCOMObject> m_hoses;
@@ -444,6 +547,39 @@ TEST_F(BenchFirstCircuit, ATraineeJoinsRunsFollowsAndColoursTheSolenoidCircuitFr
     // The pump and the supply come back switched on.
     Run();
     HighlightTheHoseAtA();
+}
+
+// The self-holding relay circuit of the examples, placed from the starting view and wired as the
+// solenoid circuit is, by hovering until the tip names each jack: start lights the lamp, which stays
+// lit until stop; saved and reopened, the same wires join the same jacks and the circuit does the same.
+TEST_F(BenchFirstCircuit, ATraineeWiresTheSelfHoldingRelayWhichHoldsTheLampLitFromStartUntilStop) {
+    ASSERT_NO_FATAL_FAILURE(PlaceRelayCircuit());
+    m_joints = RelayWires();
+    for (const Joint& joint : m_joints) {
+        m_wires.push_back(Lead(joint));
+        ASSERT_TRUE(m_wires.back().GetUnknown());
+    }
+    ExpectWired(m_joints);
+    LookAtRow();
+    Shoot("relay-circuit-wired");
+    LookAtTerminal(m_relay, electrical::kCoilPlus);
+    Shoot("relay-circuit-relay-close");
+    ASSERT_NO_FATAL_FAILURE(SwitchSupplyOn());
+    StartAndStop("relay-circuit-held");
+
+    ASSERT_TRUE(Save("relay-circuit.qrf"));
+    QuorDoc& reopened = Reopen();
+    ASSERT_EQ(reopened.GetComponents().size(), 1u);
+    m_table = reopened.GetComponents()[0];
+    int index = 0;
+    for (KxCOMObject* device : {&m_supply, &m_stations[0], &m_relay, &m_lamps}) {
+        *device = KxCOMObject();
+        m_table.GetChild(index++, *device);
+        ASSERT_TRUE(device->GetUnknown()) << "child " << index - 1 << " of the table";
+    }
+    ExpectWired(RelayWires());
+    // The supply comes back switched on.
+    StartAndStop("relay-circuit-reopened");
 }
 
 // The lever valve's ports stand in pairs, one behind the other from the starting view: each stays
@@ -481,9 +617,8 @@ TEST_F(BenchFirstCircuit, AWireLedToAJackOfTheStationEndsInTheJackUnderThePointe
     m_supply = OnBench(kSupplyCommand, kSupplySpot.x, kSupplySpot.y);
     m_stations.push_back(OnBench(kStationCommand, kStationX[0], kSupplySpot.y));
     ASSERT_TRUE(m_supply.GetUnknown() && m_stations[0].GetUnknown());
-    const QString kNcTip = "Terminal (NC)";
     for (const auto& [jack, tip] : {std::pair{electrical::kNoB, kNoTip}, std::pair{electrical::kNoA, kNoTip},
-                                    std::pair{1, kNcTip}, std::pair{3, kNcTip}})
+                                    std::pair{electrical::kNcA, kNcTip}, std::pair{electrical::kNcB, kNcTip}})
         EXPECT_TRUE(Lead(m_supply, electrical::kPlus, kPlusTip, m_stations[0], jack, tip).GetUnknown());
     Shoot("station-jacks-wired");
 }

@@ -19,9 +19,7 @@ namespace benchtest {
 namespace {
 
 constexpr UINT kTwoPositionCommand = 40036;
-constexpr UINT kSupplyCommand = 40020;
 constexpr UINT kLimitSwitchCommand = 40022;
-constexpr UINT kRelayCommand = 40023;
 // The single-solenoid valve's jacks and ports.
 constexpr int kSolenoidPlus = 1;
 constexpr int kSolenoidMinus = 2;

@@ -28,7 +28,6 @@
 namespace benchtest {
 namespace {
 
-constexpr UINT kSupplyCommand = 40020;
 // The gauge and the supply at the front of the top, the camera's spot in front of them.
 constexpr double kRowY = 5900.0;
 constexpr double kGaugeX = 300.0;

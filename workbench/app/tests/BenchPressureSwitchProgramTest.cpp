@@ -20,8 +20,6 @@ namespace benchtest {
 namespace {
 
 constexpr UINT kPressureSwitchCommand = 40061;
-constexpr UINT kSupplyCommand = 40020;
-constexpr UINT kLampsCommand = 40025;
 constexpr UINT kCutawayView = 42101;
 // The switch's jacks, port and knob.
 constexpr int kCommon = 2;

@@ -18,7 +18,6 @@
 namespace benchtest {
 namespace {
 
-constexpr UINT kSupplyCommand = 40020;
 constexpr UINT kProbeCommand = 40078;
 constexpr UINT kTachometerCommand = 40059;
 // The probe's jacks and selector; its functions.

@@ -1060,6 +1060,16 @@ bool BenchProgram::WaitFor(const std::function<bool()>& done, int timeoutMs) {
     return QTest::qWaitFor(done, timeoutMs);
 }
 
+bool BenchProgram::Keeps(const std::function<bool()>& holds) {
+    constexpr int kHoldSteps = 15;
+    constexpr int kHoldStepMs = 100;
+    for (int i = 0; i < kHoldSteps; ++i) {
+        QTest::qWait(kHoldStepMs);
+        if (!holds()) return false;
+    }
+    return true;
+}
+
 void BenchProgram::Paused(const std::function<void()>& read) {
     KxSCalcDll& calculator = *m_app->GetCalculator();
     calculator.Pause();

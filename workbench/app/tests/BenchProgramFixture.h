@@ -54,6 +54,10 @@ constexpr UINT kReliefValveCommand = 40008;
 constexpr UINT kLargeCylinderCommand = 40011;
 constexpr UINT kMotorCommand = 40012;
 constexpr UINT kLoadDeviceCommand = 40014;
+constexpr UINT kSupplyCommand = 40020;
+constexpr UINT kStationCommand = 40021;
+constexpr UINT kRelayCommand = 40023;
+constexpr UINT kLampsCommand = 40025;
 
 // Where the circuits are set up: the power unit on the floor left of a work bench, a gauge and a valve
 // at the front of the bench's top, a cylinder at its back; and the camera's spot and distance that
@@ -67,6 +71,11 @@ inline const KxPoint3D kOverview(-150.0, 6000.0, 0.0, 1.0);
 constexpr double kOverviewDistance = 1700.0;
 // The DC power supply's rocker, at its top in the supply's frame.
 inline const KxPoint3D kSupplySwitchTop(-1.5, 44.5, 100.0, 0.0);
+// The pushbutton station's NO and NC buttons' caps, and the pilot-lamp station's upper lens, each at
+// its top in its device's frame.
+inline const KxPoint3D kButtonTop(-1.0, 30.0, 59.5, 0.0);
+inline const KxPoint3D kNcButtonTop(-1.0, -10.0, 59.5, 0.0);
+inline const KxPoint3D kLampTop(-1.0, 30.0, 59.5, 0.0);
 
 // The power unit's parts as its pick names them, and its terminals.
 constexpr int kUnitReturnPort = 1;
@@ -343,6 +352,9 @@ protected:
 
     // Waits on the real clock, events running, for the condition; generous by default.
     bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000);
+    // Runs the calculator on for a while, some fifteen cycles, and answers whether the state held
+    // all along.
+    static bool Keeps(const std::function<bool()>& holds);
     // Runs read with the calculator's workers held, so that the values it reads are of one solution.
     void Paused(const std::function<void()>& read);
     static double Value(const KxCOMObject& component, int quantity, int terminal);

@@ -15,7 +15,6 @@
 namespace benchtest {
 namespace {
 
-constexpr UINT kSupplyCommand = 40020;
 constexpr UINT kMagneticSwitchCommand = 40026;
 constexpr UINT kPhotoelectricSwitchCommand = 40027;
 // The photoelectric switch's supply jacks, and how far ahead of the rod's end at home it is set: it

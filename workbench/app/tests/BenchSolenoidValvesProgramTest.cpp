@@ -19,8 +19,6 @@ namespace {
 
 constexpr UINT kThreePositionCommand = 40035;
 constexpr UINT kTwoPositionCommand = 40036;
-constexpr UINT kSupplyCommand = 40020;
-constexpr UINT kStationCommand = 40021;
 const QString kThreePositionTitle = "Directional Valve, 4-Way, 3-Pos., Solen.-Oper. - H429";
 // The valves' ports after their jacks, in the order T, P, A, B.
 constexpr int kT = 0;
@@ -32,8 +30,6 @@ constexpr int kRodEndPort = 1;
 constexpr int kCapEndPort = 2;
 constexpr int kRod = 3;
 constexpr double kStroke = 101.6;
-// Where the NO button's cap stands in its station's frame, at its top.
-const KxPoint3D kButtonTop(-1.0, 30.0, 59.5, 0.0);
 // The supply, the valve and the stations in a row along the front of the table, the cylinder behind.
 constexpr double kRowY = 5850.0;
 constexpr double kSupplyX = 170.0;
