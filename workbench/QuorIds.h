@@ -46,6 +46,10 @@
 #define IDS_WINDOW_MENU 10007
 #define IDS_WINDOWS_LIST 10008
 #define IDS_EQUIPMENT_BAR_MENU 10009
+// Why a piece put down was not taken: it stands on the floor, on a bench's top, or on its carrier.
+#define IDS_PUT_ON_FLOOR 10010
+#define IDS_PUT_ON_BENCH 10011
+#define IDS_PUT_ON_CARRIER 10012
 #define IDS_HYDRAULICS_MENU 12322
 #define IDS_PNEUMATICS_MENU 12323
 #define IDS_ELECTROMECHANICAL_MENU 12324

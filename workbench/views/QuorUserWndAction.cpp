@@ -1,11 +1,13 @@
 #include "workbench/views/QuorUserWndAction.h"
 
 #include "framework/app/KxMenu.h"
+#include "framework/app/KxWindow.h"
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/exceptions.h"
+#include "platform/resources.h"
 #include "workbench/document/KxTask.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/views/KxLocal.h"
@@ -16,6 +18,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
 #include <QWheelEvent>
@@ -106,6 +109,36 @@ UINT VirtualKey(int key) {
 }
 
 const KxPoint3D kOrigin(0.0, 0.0, 0.0, 0.0);
+
+// A piece put down (a new one or one dragged, not a line's end) where nothing takes it.
+bool IsPieceDrop(int operationFlags) {
+    return (operationFlags & (quorui::kOpPlacing | quorui::kOpDragging)) &&
+           !(operationFlags & (quorui::kOpLinkCreated | quorui::kOpLinkEndFollowing | quorui::kOpWirePress |
+                               quorui::kOpWireSelect));
+}
+
+// Tells the program's user why the piece was not taken: the floor and a bench's top take different
+// equipment, and some mounts only on its carrier. Without the program's window no one is told; a
+// line's plug is never told, as it is refused wherever it does not fit.
+void TellWrongPlace(KxCOMObject& piece) {
+    QWidget* main = KxGetMainWnd();
+    if (!main) return;
+    const auto accepts = [&piece](int type) {
+        int accepted = 0;
+        piece.AcceptsTerminalType(type, accepted);
+        return accepted != 0;
+    };
+    UINT id = IDS_PUT_ON_CARRIER;
+    if (accepts(kxFloorType))
+        id = IDS_PUT_ON_FLOOR;
+    else if (accepts(kxNoTerminalType))
+        id = IDS_PUT_ON_BENCH;
+    else if (accepts(kxHydraulicPortType) || accepts(kxBananaType))
+        return;
+    std::string text;
+    if (!pf::LoadString(id, text)) return;
+    QMessageBox::information(main, QApplication::applicationName(), QString::fromStdString(text));
+}
 
 } // namespace
 
@@ -498,11 +531,12 @@ bool QuorUserWndAction<TBase>::DropOnTarget(UINT flags, const KxSelection& hit, 
     KxCOMObject active;
     selected.GetActiveComponent(active);
     KxCOMObject target = hit.component;
+    const int operation = document.GetOperationFlags();
     if (target.SnapToTerminal(selected, hit.path, hit.hitPoint) != 1) {
         HandleConnectResult(selected, flags);
+        if (IsPieceDrop(operation)) TellWrongPlace(active);
         return false;
     }
-    const int operation = document.GetOperationFlags();
     const bool newLink = operation & (quorui::kOpPlacing | kOpLinkCreated | quorui::kOpLinkEndFollowing);
     TaskHolder move = newLink ? nullptr : NewTask<KxTaskMove>(active, 0);
     std::string word;
@@ -549,11 +583,16 @@ template <class TBase> bool QuorUserWndAction<TBase>::DropOnFloor(UINT flags, Kx
         ClearSelection();
         return true;
     }
+    const int operation = document.GetOperationFlags();
     std::string word;
     selected.OnButtonUp(static_cast<int>(flags), kOrigin, word);
-    if (document.GetOperationFlags() != quorui::kOpPlacing && IsConnectionRefused(word)) {
+    if (operation != quorui::kOpPlacing && IsConnectionRefused(word)) {
         ClearSelection();
-        document.SetOperationFlags(document.GetOperationFlags() ^ quorui::kOpDragging);
+        document.SetOperationFlags(operation ^ quorui::kOpDragging);
+    }
+    if (IsPieceDrop(operation)) {
+        RefreshAll();
+        TellWrongPlace(active);
     }
     return false;
 }

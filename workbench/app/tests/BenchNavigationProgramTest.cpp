@@ -250,6 +250,54 @@ TEST_F(BenchNavigation, ADropOnAnotherEquipmentsPlaceIsRefusedWithAMessage) {
     EXPECT_FALSE(Overlap(Covered(m_gauge), Covered(supply)));
 }
 
+// A piece put down where nothing takes it says where it goes and keeps following the mouse: the supply
+// on the floor in front of the bench goes on a bench's top, a second work bench on the first one's top
+// goes on the floor.
+TEST_F(BenchNavigation, APieceDroppedWhereItCannotStandSaysWhereItGoes) {
+    SetUpBench();
+    const double top = TableTop(m_table);
+    const size_t before = Document().GetComponents().size();
+    std::string told;
+    const auto answer = [&] {
+        told.clear();
+        WhenModal([&](QWidget& modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
+            QTest::keyClick(&modal, Qt::Key_Return);
+        });
+    };
+
+    ASSERT_TRUE(ChooseFromMenuBar(kSupplyCommand));
+    const KxCOMObject supply = Document().GetComponents().back();
+    // Low in the window's corner the view shows only the floor.
+    const QPoint floor(40, ViewWidget().height() - 40);
+    ASSERT_FALSE(WorldAt(floor)) << "the corner shows equipment";
+    answer();
+    Glide(floor + QPoint(40, 30), floor);
+    Click(floor);
+    ASSERT_TRUE(WaitFor([&] { return !told.empty(); }, 10000)) << "no message told why";
+    EXPECT_NE(told.find("top of a work bench"), std::string::npos) << told;
+    EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing) << "the supply no longer follows the mouse";
+    const QPoint free = Project(KxPoint3D(kGaugeX + 250.0, kRowY, top, 1.0));
+    Glide(floor, free);
+    Click(free);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    KxCOMObject parent;
+    KxCOMObject(supply).GetParent(parent);
+    EXPECT_EQ(parent, m_table) << "the supply stands on the table";
+
+    ASSERT_TRUE(ChooseFromMenuBar(kWorkBenchCommand));
+    const QPoint onTop = Project(KxPoint3D(kFreeSpot.x, kFreeSpot.y, top, 1.0));
+    answer();
+    Glide(free, onTop);
+    Click(onTop);
+    ASSERT_TRUE(WaitFor([&] { return !told.empty(); }, 10000)) << "no message told why";
+    EXPECT_NE(told.find("stands on the floor"), std::string::npos) << told;
+    EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    EXPECT_EQ(Document().GetComponents().size(), before) << "the second bench went with Esc";
+}
+
 // With the bench's window active, one click on the supply's switch in its close-up window turns the
 // supply on: the click that activates the close-up works the switch too.
 TEST_F(BenchNavigation, AClickInACloseUpThatIsNotActiveWorksTheSwitch) {
