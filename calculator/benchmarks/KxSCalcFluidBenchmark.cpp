@@ -49,8 +49,11 @@ void FluidCycle(benchmark::State& state, calctest::LineShape shape) {
 }
 
 // The equipment settles first (the cylinders run to their stops, the valves take their regimes), so
-// that the timing sees the cycles of a running circuit rather than its start.
-constexpr int kSettleCycles = 200;
+// that the timing sees the cycles of a running circuit rather than its start. A cylinder at a stop
+// asks its lines' states at every solve, which a moving one does not: with too short a settling the
+// timed cycles would be a mix of both that depends on how many cycles the timing takes. The
+// cylinders of the trees up to 1000 components reach their stops within about 1800 cycles.
+constexpr int kSettleCycles = 2500;
 
 void EquipmentCycle(benchmark::State& state) {
     calcbench::EquipmentNetwork network(static_cast<int>(state.range(0)));

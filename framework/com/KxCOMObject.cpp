@@ -1019,6 +1019,10 @@ void KxCOMObject::SelectMountingTerminal(int code, int& terminal, const KxCOMObj
 
 // Calculation calls
 
+KxCalculHandle KxCOMObject::GetCalcul() const {
+    return KxCalculHandle(Ptr<ICalcul>());
+}
+
 void KxCOMObject::GetTerminalNode(int kind, int terminal, int& node) {
     if (auto* calcul = Ptr<ICalcul>()) calcul->GetTerminalNode(kind, terminal, &node);
 }

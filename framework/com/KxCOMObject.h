@@ -21,10 +21,51 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class KxDComGlobalState;
 class KxListDelete;
+
+// One counted reference on a component's calculation interface alone. A terminal lends it for a
+// call to its partner: a whole proxy would take and give back one reference per interface the
+// component answers, on every call of every solve. An empty handle's calls do nothing, like those
+// of a proxy on a component that does not calculate.
+class KxCalculHandle {
+public:
+    KxCalculHandle() = default;
+    explicit KxCalculHandle(ICalcul* calcul) : m_calcul(calcul) {
+        if (m_calcul) m_calcul->AddRef();
+    }
+    KxCalculHandle(const KxCalculHandle&) = delete;
+    KxCalculHandle& operator=(const KxCalculHandle&) = delete;
+    KxCalculHandle(KxCalculHandle&& other) noexcept : m_calcul(std::exchange(other.m_calcul, nullptr)) {}
+    KxCalculHandle& operator=(KxCalculHandle&& other) noexcept {
+        KxCalculHandle old(std::move(*this));
+        m_calcul = std::exchange(other.m_calcul, nullptr);
+        return *this;
+    }
+    ~KxCalculHandle() {
+        if (m_calcul) m_calcul->Release();
+    }
+
+    explicit operator bool() const { return m_calcul != nullptr; }
+    void GetTerminalNode(int kind, int terminal, int& node) const {
+        if (m_calcul) m_calcul->GetTerminalNode(kind, terminal, &node);
+    }
+    void GetTerminalValue(int quantity, int terminal, double& value) const {
+        if (m_calcul) m_calcul->GetTerminalValue(quantity, terminal, &value);
+    }
+    void PropagateState(int domain, int& state, int terminal, int first) const {
+        if (m_calcul) m_calcul->PropagateState(domain, &state, terminal, first);
+    }
+    void GetTerminalState(int domain, int& state, int terminal) const {
+        if (m_calcul) m_calcul->GetTerminalState(domain, &state, terminal);
+    }
+
+private:
+    ICalcul* m_calcul = nullptr;
+};
 
 class KxCOMObject : public pf::Object {
 public:
@@ -180,6 +221,8 @@ public:
     void SelectMountingTerminal(int code, int& terminal, const KxCOMObject& other);
 
     // Calculation calls
+    // A reference on the calculation interface alone; empty when the component has none.
+    KxCalculHandle GetCalcul() const;
     void GetTerminalNode(int kind, int terminal, int& node);
     void GetTerminalValue(int quantity, int terminal, double& value);
     void NumberNodes(int domain, int& nextNode);

@@ -30,10 +30,9 @@ namespace {
 int LookUpPartner(const KxTerminal& port, int kind, double& sign) {
     int node = -1;
     if (port.GetKeptPartnerNode(kind, node, sign)) return node;
-    KxCOMObject partner;
     int partnerTerminal = 0;
-    port.GetPartner(partner, &partnerTerminal);
-    if (!partner.GetUnknown()) return -1;
+    KxCalculHandle partner;
+    if (!port.GetPartnerCalcul(partner, &partnerTerminal)) return -1;
     partner.GetTerminalNode(kind, partnerTerminal, node);
     if (node == -1) return node;
     if (kind == kxFlowNode) partner.GetTerminalValue(kxFlowSignValue, partnerTerminal, sign);

@@ -10,7 +10,7 @@ void KxTerminal::SetLink(const KxCOMObject& partner, int partnerTerminal) {
         std::lock_guard guard(m_lock);
         std::swap(previous, m_partner);
         m_partnerTerminal = partnerTerminal;
-        ForgetPartnerNodes();
+        PartnerChanged();
     }
     // The old partner is released outside the lock: its last release may destroy it.
 }
@@ -24,7 +24,7 @@ int KxTerminal::Disconnect() {
         if (m_partnerTerminal == 0) return 1;
         partnerTerminal = std::exchange(m_partnerTerminal, 0);
         std::swap(partner, m_partner);
-        ForgetPartnerNodes();
+        PartnerChanged();
     }
     partner.DisconnectTerminal(partnerTerminal);
     return 1;
@@ -36,9 +36,25 @@ void KxTerminal::GetPartner(KxCOMObject& partner, int* partnerTerminal) const {
     if (partnerTerminal) *partnerTerminal = m_partnerTerminal;
 }
 
-bool KxTerminal::IsLinked() const {
-    std::lock_guard guard(m_lock);
-    return m_partner.GetUnknown() != nullptr;
+bool KxTerminal::GetPartnerCalcul(KxCalculHandle& partner, int* partnerTerminal) const {
+    KxCalculHandle held;
+    bool linked = false;
+    int terminal = 0;
+    if (IsLinked()) {
+        std::lock_guard guard(m_lock);
+        linked = m_partner.GetUnknown() != nullptr;
+        terminal = m_partnerTerminal;
+        held = m_partner.GetCalcul();
+    }
+    if (partnerTerminal) *partnerTerminal = terminal;
+    // The old handle goes outside the lock: its release may be the partner's last.
+    std::swap(partner, held);
+    return linked;
+}
+
+void KxTerminal::PartnerChanged() {
+    m_linked.store(m_partner.GetUnknown() != nullptr, std::memory_order_release);
+    ForgetPartnerNodes();
 }
 
 bool KxTerminal::SetLit(bool lit) {

@@ -12,6 +12,7 @@
 #include "framework/com/KxCOMObject.h"
 #include "framework/parts/KxSubPart.h"
 
+#include <atomic>
 #include <mutex>
 
 class KxTerminal : public KxSubPart {
@@ -50,7 +51,13 @@ public:
 
     // Copies of both, taken in one hold of the lock.
     void GetPartner(KxCOMObject& partner, int* partnerTerminal) const;
-    bool IsLinked() const;
+    // The partner's calculation interface and terminal, taken in one hold of the lock, for the
+    // calls of a solve: one reference instead of a proxy's copy. False (an empty handle, terminal
+    // 0) when the terminal is free; a partner that does not calculate gives an empty handle.
+    bool GetPartnerCalcul(KxCalculHandle& partner, int* partnerTerminal) const;
+    // Read without the lock: the calculation asks it of every port on every solve, and a link
+    // that changes meanwhile is seen at the next one.
+    bool IsLinked() const { return m_linked.load(std::memory_order_acquire); }
 
     // A terminal of a highlighted node is drawn in the highlight colour, unlit. True when the
     // state changed.
@@ -74,8 +81,12 @@ protected:
 private:
     static constexpr int kKeptKinds = 2;
 
+    // Changes only in the lock, followed by m_linked.
+    void PartnerChanged();
+
     KxCOMObject m_partner;
     int m_partnerTerminal = 0;
+    std::atomic<bool> m_linked{false};
     bool m_lit = false;
     mutable int m_keptNode[kKeptKinds] = {-1, -1};
     mutable double m_keptSign[kKeptKinds] = {0.0, 0.0};

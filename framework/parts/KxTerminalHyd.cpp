@@ -3,10 +3,9 @@
 #include "framework/graphics/KxCyl.h"
 
 void KxTerminalHyd::GetLinkState(int& state) {
-    KxCOMObject partner;
     int partnerTerminal = 0;
-    GetPartner(partner, &partnerTerminal);
-    if (partner.GetUnknown() == nullptr) {
+    KxCalculHandle partner;
+    if (!GetPartnerCalcul(partner, &partnerTerminal)) {
         state = m_closed ? kxClosedState : kxOpenState;
         return;
     }
@@ -17,10 +16,9 @@ void KxTerminalHyd::GetLinkState(int& state) {
 }
 
 void KxTerminalHyd::PropagateState(int* state, int value) {
-    KxCOMObject partner;
     int partnerTerminal = 0;
-    GetPartner(partner, &partnerTerminal);
-    if (partner.GetUnknown() == nullptr || state == nullptr) return;
+    KxCalculHandle partner;
+    if (!GetPartnerCalcul(partner, &partnerTerminal) || state == nullptr) return;
     partner.PropagateState(kxHydraulicDomain, *state, partnerTerminal, value);
 }
 

@@ -162,6 +162,41 @@ TEST_F(KxTerminalLinkTest, ALinkWithoutAPartnerTerminalIsKeptByDisconnect) {
     EXPECT_FALSE(m_port.IsLinked());
 }
 
+// The calls of a solve borrow the partner's calculation interface with one reference, given back
+// when the handle goes; a partner that does not calculate is still a link, whose state is the
+// preset closed one, and a free port lends nothing.
+TEST_F(KxTerminalLinkTest, TheCalculationBorrowsThePartnersInterfaceWithOneReference) {
+    const ULONG held = m_partner.References();
+    {
+        KxCalculHandle calcul;
+        int partnerTerminal = 0;
+        ASSERT_TRUE(m_port.GetPartnerCalcul(calcul, &partnerTerminal));
+        EXPECT_TRUE(calcul);
+        EXPECT_EQ(partnerTerminal, 4);
+        EXPECT_EQ(m_partner.References(), held + 1);
+        double value = 0.0;
+        calcul.GetTerminalValue(3, partnerTerminal, value);
+        EXPECT_EQ(m_partner.TakeLog(), "ICalcul::GetTerminalValue 3 4");
+    }
+    EXPECT_EQ(m_partner.References(), held);
+
+    FakeComponent silent{"Silent", {IID_IComponent}};
+    m_port.SetLink(KxCOMObject(silent.Identity()), 2);
+    KxCalculHandle calcul;
+    int partnerTerminal = 0;
+    EXPECT_TRUE(m_port.GetPartnerCalcul(calcul, &partnerTerminal)) << "linked, though it does not calculate";
+    EXPECT_FALSE(calcul);
+    int state = 0;
+    m_port.GetLinkState(state);
+    EXPECT_EQ(state, kxClosedState);
+
+    m_port.SetLink(KxCOMObject(), 0);
+    EXPECT_FALSE(m_port.GetPartnerCalcul(calcul, &partnerTerminal));
+    EXPECT_FALSE(calcul);
+    EXPECT_EQ(partnerTerminal, 0);
+    EXPECT_EQ(silent.TakeLog(), "");
+}
+
 // A partner that, while it is being called, has another thread use the calling terminal: the terminal
 // must not hold its lock across the call, or that thread would wait for ever.
 class CallingBack : public KxEquipment {
@@ -193,9 +228,12 @@ TEST(KxTerminalConcurrencyTest, NoCallToThePartnerHoldsTheTerminalsLock) {
     int calls = 0;
     bool linkedDuringDisconnect = true;
     g_callingBack->onCall = [&] {
+        // The partner is read in the terminal's lock, which the calling thread must not hold.
         std::thread other([&] {
             ++calls;
-            linkedDuringDisconnect = port.IsLinked();
+            KxCOMObject held;
+            port.GetPartner(held, nullptr);
+            linkedDuringDisconnect = held.GetUnknown() != nullptr;
         });
         other.join();
     };

@@ -168,16 +168,16 @@ void KxCylinderModel::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxRes
 // The force the rod's partner puts on it, N; a spring load also moves both limits to where the
 // spring balances the piston, so that the rod travels there from either side and stops.
 double KxCylinderModel::LoadForce(const Solved& solved) {
-    KxCOMObject partner;
+    KxCalculHandle partner;
     int partnerTerminal = 0;
-    m_rod->GetPartner(partner, &partnerTerminal);
+    const bool linked = m_rod->GetPartnerCalcul(partner, &partnerTerminal);
     double rate = 0.0;
-    if (partner.GetUnknown()) partner.GetTerminalValue(kxSpringRateValue, partnerTerminal, rate);
+    if (linked) partner.GetTerminalValue(kxSpringRateValue, partnerTerminal, rate);
     if (!(rate > 0.0)) {
         m_extendLimit = kxcylinder::stroke;
         m_retractLimit = 0.0;
         double force = 0.0;
-        if (partner.GetUnknown()) partner.GetTerminalValue(kxLoadValue, partnerTerminal, force);
+        if (linked) partner.GetTerminalValue(kxLoadValue, partnerTerminal, force);
         return force;
     }
     const double pushing =
@@ -295,10 +295,9 @@ void KxCylinderModel::AdjustTimeStep(int domain, KxValues x, double& dt) {
     const bool extending = q1 < 0.0;
     double target = extending ? m_extendLimit : m_retractLimit;
     for (const Terminal sensor : {camZone, firstMagnetSlot, secondMagnetSlot}) {
-        KxCOMObject partner;
+        KxCalculHandle partner;
         int partnerTerminal = 0;
-        GetTerminal(sensor)->GetPartner(partner, &partnerTerminal);
-        if (!partner.GetUnknown()) continue;
+        if (!GetTerminal(sensor)->GetPartnerCalcul(partner, &partnerTerminal)) continue;
         double switching = extending ? 1.0 : -1.0;
         partner.GetTerminalValue(kxSwitchingPointValue, partnerTerminal, switching);
         target = extending ? std::min(target, switching) : std::max(target, switching);
