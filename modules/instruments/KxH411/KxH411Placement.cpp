@@ -57,8 +57,8 @@ TableTransform TransformOf(const KxEquipment& table) {
     return transform;
 }
 
-// Why a drop was refused, to the user of the program; a component used without the program's window
-// has no one to tell.
+// Why a drop or a turn was refused, to the user of the program; a component used without the
+// program's window has no one to tell.
 void TellNoRoom(UINT why) {
     QWidget* main = KxGetMainWnd();
     if (!main) return;
