@@ -73,6 +73,9 @@ inline constexpr int kxMagnetReferenceValue = 18; // a cylinder's magnet referen
 
 // The mouse flags a part receives with a button event: the control key was held.
 inline constexpr int kxControlKeyFlag = 0x8;
+// The flags a component led by the mouse receives with its place (OnMouseMove): the place is taken,
+// a drop there would be refused; it shows so until the next move.
+inline constexpr int kxPlaceTakenFlag = 0x1000;
 
 // Connector and terminal types. A component without an active terminal reports the first.
 inline constexpr int kxNoTerminalType = 1;

@@ -298,6 +298,8 @@ protected:
     // Put before the instance name in the label; no framework code sets it.
     std::string m_labelHead;
     bool m_moving = false;
+    // Led by the mouse over a place it may not be dropped on (kxPlaceTakenFlag): drawn so.
+    bool m_placeTaken = false;
     // Set by the module's layout code (0 in every module).
     double m_rotation = 0.0;
     int m_documentIndex = 0;

@@ -6,6 +6,7 @@
 
 #include "framework/app/KxApp.h"
 #include "framework/cutview/KxCutAway.h"
+#include "framework/graphics/KxLitDrawing.h"
 #include "framework/parts/KxTerminal.h"
 #include "platform/exceptions.h"
 
@@ -100,7 +101,12 @@ void KxEquipment::Draw(int mode) {
     m_graphicModified.Unlock();
     if (rebuild) GenerateDisplayLists();
     SetPolygonMode(m_selected && mode != kFilledMode);
-    if (mode != kSkipSelectedMode || !m_selected) KxGraphicObject::Draw(mode);
+    if (mode != kSkipSelectedMode || !m_selected) {
+        if (m_moving && m_placeTaken && !IsPickingMode(mode))
+            kxlit::DrawInColor(kxlit::kTakenPlaceColor, [&] { KxGraphicObject::Draw(mode); });
+        else
+            KxGraphicObject::Draw(mode);
+    }
     glPopMatrix();
 }
 
@@ -457,6 +463,7 @@ void KxEquipment::OnMouseMove(int flags, const POINT& screen, const KxPoint3D& h
     const int part = GetActivePart();
     if (part == 0) {
         m_moving = true;
+        m_placeTaken = (flags & kxPlaceTakenFlag) != 0;
         SetPosition(hit);
     } else if (IsChildPart(part)) {
         ChildOfPart(part).OnMouseMove(flags, screen, hit);

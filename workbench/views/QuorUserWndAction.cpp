@@ -5,6 +5,7 @@
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/core/KxProtocol.h"
 #include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/exceptions.h"
 #include "platform/resources.h"
@@ -299,9 +300,23 @@ template <class TBase> int QuorUserWndAction<TBase>::Pick(const POINT& point, Kx
             return accepted != 0;
         };
     }
+    // With nothing led, a press on a free port starts a line. From the starting view the valves'
+    // ports stand in pairs, one behind the other: where a neighbour's plug (or its hosed port) is the
+    // nearest thing hit and a free port also lies under the pointer, the free port takes the tip and
+    // the press. The plug stays within reach where no free port lies behind it, and a hose's end
+    // along its line too (a press on the line drags its nearer end).
+    std::function<bool(const HitRecord&)> yields;
+    if (!led.GetUnknown() && document->GetOperationFlags() == 0 && GetMode() == kModeSelect) {
+        takes = [&](const HitRecord& record) {
+            return UseOfTerminal(components[record.names[0]], record) == TerminalUse::free;
+        };
+        yields = [&](const HitRecord& record) {
+            return UseOfTerminal(components[record.names[0]], record) == TerminalUse::taken;
+        };
+    }
     HitRecord nearest;
     if (!PreferredHit(buffer.data(), buffer.size(), hits, static_cast<GLuint>(components.size()), takes,
-                      nearest))
+                      yields, nearest))
         return 0;
     nearest = PlugInTerminal(
         HitRecords(buffer.data(), buffer.size(), hits, static_cast<GLuint>(components.size())), nearest);
@@ -332,6 +347,39 @@ KxCOMObject QuorUserWndAction<TBase>::OwnerOfPart(const KxCOMObject& top, const 
         owner = child;
     }
     return owner;
+}
+
+template <class TBase>
+typename QuorUserWndAction<TBase>::TerminalUse
+QuorUserWndAction<TBase>::UseOfTerminal(const KxCOMObject& top, const HitRecord& record) {
+    KxUIntArray path;
+    path.assign(record.names, record.names + record.nameCount);
+    if (path.size() < 2 || path.back() == 0) return TerminalUse::none;
+    KxCOMObject owner = OwnerOfPart(top, path);
+    if (!owner.GetUnknown()) return TerminalUse::none;
+    int previous = 0;
+    owner.GetActivePart(previous);
+    owner.SetActivePart(static_cast<int>(path.back()));
+    int type = kxNoTerminalType;
+    owner.GetActiveTerminalType(type);
+    TerminalUse use = TerminalUse::none;
+    if (owner.IsWire()) {
+        use = TerminalUse::taken;
+    } else if (type == kxHydraulicPortType || type == kxBananaType) {
+        KxCOMObject partner;
+        int partnerTerminal = -1, linkKind = 0;
+        owner.GetTerminalLink(partner, partnerTerminal, linkKind);
+        use = partner.GetUnknown() ? TerminalUse::taken : TerminalUse::free;
+    } else {
+        // What plugs into a port or jack (a hose, a manifold): its plug and its body stand in
+        // front of ports as a plugged port does.
+        int accepted = 0;
+        owner.AcceptsTerminalType(kxHydraulicPortType, accepted);
+        if (!accepted) owner.AcceptsTerminalType(kxBananaType, accepted);
+        if (accepted) use = TerminalUse::taken;
+    }
+    owner.SetActivePart(previous);
+    return use;
 }
 
 template <class TBase>
@@ -984,9 +1032,8 @@ template <class TBase> void QuorUserWndAction<TBase>::ReleaseInRotateMode() {
     m_site.ResetToolBarState();
     m_site.SetChosenMode(kModeSelect);
     KxCOMObject selected = document.GetSelection();
-    KxCOMObject active;
-    selected.GetActiveComponent(active);
-    active.UpdatePlacement();
+    // Asked through the top-level component, so that a carrier that refused the turn says why.
+    selected.UpdatePlacement();
     ClearSelection();
     m_fastDrawingActive = 0;
     document.SetModifiedFlag(TRUE);

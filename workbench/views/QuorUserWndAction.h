@@ -64,6 +64,10 @@ public:
     static KxCOMObject LedLineEnd(QuorDoc& document);
     // The component that drew the part a pick path names: the top-level one or a child down the path.
     static KxCOMObject OwnerOfPart(const KxCOMObject& top, const KxUIntArray& path);
+    // What the part a record names is: a free port or jack of an equipment; taken: one with
+    // something in it, or a part of what plugs into one (a hose or wire, a manifold); else none.
+    enum class TerminalUse { none, free, taken };
+    static TerminalUse UseOfTerminal(const KxCOMObject& top, const quorui::HitRecord& record);
     // A jack with a wire's plug in it stands for that plug: the nearest record of a plug (or its
     // socket) whose stack sits in the terminal the chosen record names; else the chosen record.
     quorui::HitRecord PlugInTerminal(const std::vector<quorui::HitRecord>& records,

@@ -168,4 +168,13 @@ bool PreferredHit(const GLuint* buffer, size_t words, GLint hits, GLuint compone
     return found;
 }
 
+bool PreferredHit(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount,
+                  const std::function<bool(const HitRecord&)>& takes,
+                  const std::function<bool(const HitRecord&)>& yields, HitRecord& chosen) {
+    if (!yields) return PreferredHit(buffer, words, hits, componentCount, takes, chosen);
+    if (!PreferredHit(buffer, words, hits, componentCount, {}, chosen)) return false;
+    if (!yields(chosen)) return true;
+    return PreferredHit(buffer, words, hits, componentCount, takes, chosen);
+}
+
 } // namespace quorui

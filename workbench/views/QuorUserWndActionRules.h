@@ -164,5 +164,11 @@ std::vector<HitRecord> HitRecords(const GLuint* buffer, size_t words, GLint hits
 // well, so a terminal hidden behind a neighbour's plug stays within reach wherever it projects.
 bool PreferredHit(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount,
                   const std::function<bool(const HitRecord&)>& takes, HitRecord& chosen);
+// The same, but a taking record is preferred only when the nearest record yields: with no line led,
+// a free port behind a neighbour's plug takes the press where that plug is the nearest thing hit,
+// while an equipment's body in front keeps it. An empty yields lets every record yield.
+bool PreferredHit(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount,
+                  const std::function<bool(const HitRecord&)>& takes,
+                  const std::function<bool(const HitRecord&)>& yields, HitRecord& chosen);
 
 } // namespace quorui

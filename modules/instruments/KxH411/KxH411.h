@@ -28,7 +28,10 @@ public:
     // another's is refused: the user is told why, and the answer is "CONNECTION_NOT_VALID".
     int SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3D& hit) override;
     void AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) override;
+    // A quarter turn of a component on the top onto another's footprint is refused: it stays as it
+    // stood, and the end of the turn (UpdatePlacement) tells the user why.
     void Rotate(float degrees) override;
+    void UpdatePlacement() override;
     // Code 16 only: the children other than list's first element whose rectangles overlap rect.
     void FindChildrenInRect(int code, RECT rect, std::vector<KxCOMObject>& list) override;
     // What stands on the top: a component that accepts the type of one without an active terminal.
@@ -54,4 +57,6 @@ private:
     std::unique_ptr<KxP8150> m_top;
     // The top's picture is uploaded at the first draw, where a GL context is current.
     bool m_texturePrepared = false;
+    // A turn was refused since the last end of a turn.
+    bool m_turnRefused = false;
 };

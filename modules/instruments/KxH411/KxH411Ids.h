@@ -3,6 +3,7 @@
 
 #define IDS_TITLE 3
 #define IDS_NO_ROOM 4
+#define IDS_NO_ROOM_TO_TURN 5
 
 #define IDR_CONTEXT_MENU 101
 #define IDR_EQUIPMENT_MENU 1003

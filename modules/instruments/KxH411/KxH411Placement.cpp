@@ -57,13 +57,13 @@ TableTransform TransformOf(const KxEquipment& table) {
     return transform;
 }
 
-// Why a drop was refused, to the user of the program; a component used without the program's window
-// has no one to tell.
-void TellNoRoom() {
+// Why a drop or a turn was refused, to the user of the program; a component used without the
+// program's window has no one to tell.
+void TellNoRoom(UINT why) {
     QWidget* main = KxGetMainWnd();
     if (!main) return;
     std::string text;
-    pf::LoadString(IDS_NO_ROOM, text);
+    pf::LoadString(why, text);
     QMessageBox::information(main, QCoreApplication::applicationName(), QString::fromStdString(text));
 }
 
@@ -81,14 +81,19 @@ int KxH411::SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3
     KxPoint3D target = hit;
     // While dragged the component is in the world: it shows the table's angle besides its own.
     double offset = GetAngle();
+    int flags = 0;
     if (kxbench::HasFootprint(footprint)) {
         const float snapped = kxbench::SnappedAngle(angle);
-        target = kxbench::PlaceInWorld(hit, kxbench::TurnedFootprint(footprint, snapped), TransformOf(*this));
+        const TableTransform table = TransformOf(*this);
+        target = kxbench::PlaceInWorld(hit, kxbench::TurnedFootprint(footprint, snapped), table);
         offset += snapped - angle;
+        // A place a drop would refuse shows as taken before the drop.
+        const KxPoint3D onTable = InTableFrame(table.rotation, target.Minus(table.origin), 1.0);
+        if (FindOverlap(component, onTable, snapped).GetUnknown()) flags |= kxPlaceTakenFlag;
     }
     component.SetRotationOffset(offset);
     component.SetDirection(kUp);
-    component.OnMouseMove(0, POINT{0, 0}, target);
+    component.OnMouseMove(flags, POINT{0, 0}, target);
     return 1;
 }
 
@@ -115,7 +120,7 @@ void KxH411::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& pat
     const bool onGrid = kxbench::HasFootprint(FootprintOf(other));
     if (onGrid && FindOverlap(other, onTable, kxbench::SnappedAngle(angle)).GetUnknown()) {
         SetActivePart(dragged);
-        TellNoRoom();
+        TellNoRoom(IDS_NO_ROOM);
         result = kxConnectionNotValid;
         return;
     }
@@ -149,6 +154,7 @@ void KxH411::Rotate(float degrees) {
     bool can = false;
     component.CanRotate(can);
     if (!can) return;
+    const float before = component.GetAngle();
     component.Rotate(degrees);
     const float angle = component.GetAngle();
     const RECT footprint = FootprintOf(component);
@@ -158,8 +164,24 @@ void KxH411::Rotate(float degrees) {
     component.GetPosition(position);
     const KxPoint3D placed =
         kxbench::PlaceInTableFrame(position, kxbench::TurnedFootprint(footprint, snapped));
+    // A quarter turn onto another's place is refused as a drop there is: the component stays as it
+    // stood, and the user is told why when the turn ends (a message in the middle of a drag would
+    // take the mouse from it).
+    if (snapped != kxbench::SnappedAngle(before) && FindOverlap(component, placed, snapped).GetUnknown()) {
+        component.Rotate(before - angle);
+        component.SetRotationOffset(kxbench::SnappedAngle(before) - before);
+        m_turnRefused = true;
+        return;
+    }
     component.SetRotationOffset(snapped - angle);
     component.SetPosition(placed);
+}
+
+void KxH411::UpdatePlacement() {
+    KxWorkspace::UpdatePlacement();
+    if (!m_turnRefused) return;
+    m_turnRefused = false;
+    TellNoRoom(IDS_NO_ROOM_TO_TURN);
 }
 
 KxCOMObject KxH411::FindOverlap(KxCOMObject& component, const KxPoint3D& position, float quarterTurn) {

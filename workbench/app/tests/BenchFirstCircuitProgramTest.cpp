@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <tuple>
@@ -240,6 +241,15 @@ protected:
                     m_valve.GetUnknown() && m_cylinder.GetUnknown() && m_supply.GetUnknown() &&
                     m_stations[0].GetUnknown() && m_stations[1].GetUnknown());
         Shoot("first-circuit-placed");
+    }
+
+    // The unit on the floor, the bench, the cylinder and the lever valve on it; the valve placed.
+    KxCOMObject PlaceLeverValveBench() {
+        m_unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
+        m_table = PlaceTable(kTableSpot);
+        LookAtBench();
+        m_cylinder = OnBench(kSmallCylinderCommand, kCylinderSpot.x, kCylinderSpot.y);
+        return OnBench(kLeverValveCommand, kValveSpot.x, kValveSpot.y);
     }
 
     // A line to lead: its first terminal, then its second, with the tips that name them.
@@ -586,11 +596,7 @@ TEST_F(BenchFirstCircuit, ATraineeWiresTheSelfHoldingRelayWhichHoldsTheLampLitFr
 // within reach of a hose led to it once its neighbour has one, and a press where the tip names it
 // ends the hose there. On the stopped bench, Highlight Nodes on a hose lights that hose alone.
 TEST_F(BenchFirstCircuit, EveryPortOfTheLeverValveTakesTheHoseLedToItNextToAHosedOneOnAStoppedBench) {
-    m_unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
-    m_table = PlaceTable(kTableSpot);
-    LookAtBench();
-    m_cylinder = OnBench(kSmallCylinderCommand, kCylinderSpot.x, kCylinderSpot.y);
-    const KxCOMObject valve = OnBench(kLeverValveCommand, kValveSpot.x, kValveSpot.y);
+    const KxCOMObject valve = PlaceLeverValveBench();
     ASSERT_TRUE(m_unit.GetUnknown() && m_table.GetUnknown() && valve.GetUnknown() && m_cylinder.GetUnknown());
     ASSERT_NO_FATAL_FAILURE(
         LeadHoses({{&m_cylinder, kCapEndPort, kCapTip, &valve, kLeverA, kPortATip},
@@ -607,6 +613,67 @@ TEST_F(BenchFirstCircuit, EveryPortOfTheLeverValveTakesTheHoseLedToItNextToAHose
     for (size_t i = 0; i < points.size(); ++i)
         EXPECT_EQ(LitNear(lit, points[i]) > 3, i == 1) << "hose " << i;
     Shoot("lever-valve-highlight");
+}
+
+// From the starting view the lever valve's ports stand in pairs, one behind the other. With a hose in
+// the front one of a pair and nothing led, the port behind it still starts a hose: hovered until the
+// tip names it, a press there leads a new hose out of it. The plug in front stays within reach: where
+// the tip names its port, a press takes that hose's end to drag it.
+TEST_F(BenchFirstCircuit, APortBehindAHosedNeighbourStartsAHoseWhereTheTipNamesIt) {
+    const KxCOMObject valve = PlaceLeverValveBench();
+    ASSERT_TRUE(m_unit.GetUnknown() && m_table.GetUnknown() && valve.GetUnknown() && m_cylinder.GetUnknown());
+
+    // The pair whose ports show nearest together from the starting view; the one nearer the eye is
+    // in front.
+    const std::vector<std::pair<int, QString>> ports = {
+        {kLeverP, kPressureTip}, {kLeverT, kTankTip}, {kLeverA, kPortATip}, {kLeverB, kPortBTip}};
+    Look(m_startEye, m_startTarget, m_startZoom);
+    const auto world = [&](int port) {
+        KxPoint3D at;
+        KxCOMObject(valve).GetTerminalWorldPosition(port, at);
+        return at;
+    };
+    size_t front = 0, back = 1;
+    int apart = std::numeric_limits<int>::max();
+    for (size_t i = 0; i < ports.size(); ++i)
+        for (size_t j = i + 1; j < ports.size(); ++j) {
+            const int d = (Project(world(ports[i].first)) - Project(world(ports[j].first))).manhattanLength();
+            if (d < apart) apart = d, front = i, back = j;
+        }
+    const auto eyeTo = [&](size_t i) { return world(ports[i].first).Minus(m_startEye).Length(); };
+    if (eyeTo(back) < eyeTo(front)) std::swap(front, back);
+    SCOPED_TRACE(ports[back].second.toStdString() + " behind " + ports[front].second.toStdString());
+    EXPECT_LE(apart, 3) << "from the starting view the pair's ports stand apart";
+
+    const KxCOMObject frontHose =
+        Lead(m_cylinder, kCapEndPort, kCapTip, valve, ports[front].first, ports[front].second);
+    ASSERT_TRUE(frontHose.GetUnknown());
+    Shoot("port-behind-front-hosed");
+    // Nothing is led now: the press where the tip names the port behind starts a hose there.
+    const KxCOMObject backHose =
+        Lead(valve, ports[back].first, ports[back].second, m_cylinder, kRodEndPort, kRodTip);
+    ASSERT_TRUE(backHose.GetUnknown());
+    EXPECT_NE(backHose, frontHose);
+    EXPECT_TRUE(EndsAt(frontHose, valve, ports[front].first)) << "the hose in front lost its port";
+    Shoot("port-behind-hosed");
+
+    // The front hose's plug in the valve: a point where the tip names its port and the pick is that
+    // plug; the press there takes the hose's end.
+    LookAtTerminal(valve, ports[front].first);
+    const QPoint centre = TerminalPoint(valve, ports[front].first);
+    std::optional<QPoint> plug;
+    for (int dy = -kHoverRadius; dy <= kHoverRadius && !plug; dy += kHoverStep)
+        for (int dx = -kHoverRadius; dx <= kHoverRadius && !plug; dx += kHoverStep) {
+            const QPoint at = centre + QPoint(dx, dy);
+            if (Shows(at, frontHose, Names({2})) && TipAt(at) == ports[front].second) plug = at;
+        }
+    ASSERT_TRUE(plug) << "no point shows the plug in front with its port's tip";
+    Press(*plug);
+    KxCOMObject grabbed;
+    KxCOMObject(Document().GetSelection()).GetActiveComponent(grabbed);
+    EXPECT_EQ(grabbed, frontHose) << "the press on the plug did not take its hose";
+    Release(*plug);
+    EXPECT_TRUE(EndsAt(frontHose, valve, ports[front].first));
 }
 
 // A wire led from the supply's "+" to a jack of the pushbutton station ends in that jack, whichever

@@ -298,6 +298,86 @@ TEST_F(BenchNavigation, APieceDroppedWhereItCannotStandSaysWhereItGoes) {
     EXPECT_EQ(Document().GetComponents().size(), before) << "the second bench went with Esc";
 }
 
+// Led over the gauge's place, the supply shows in the colour of a taken place before any drop; beside
+// it, it shows as ever. Dropped beside it, close enough that a quarter turn would lay it across the
+// gauge's place, a turn in Rotate mode is refused with a message, and it stands as it stood.
+TEST_F(BenchNavigation, ATakenPlaceShowsBeforeTheDropAndATurnOntoItIsRefused) {
+    SetUpBench();
+    const double top = TableTop(m_table);
+    const auto taken = [](QRgb pixel) {
+        return qRed(pixel) == 255 && qGreen(pixel) == 0 && qBlue(pixel) == 0;
+    };
+    const auto takenAround = [&](QPoint at) {
+        const QImage shot = Grab();
+        int count = 0;
+        const QRect box = Around(at, 90).intersected(shot.rect());
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                count += taken(shot.pixel(x, y)) ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(ChooseFromMenuBar(kSupplyCommand));
+    const KxCOMObject supply = Document().GetComponents().back();
+    const QPoint onGauge = Project(KxPoint3D(kGaugeX + 100.0, kRowY, top, 1.0));
+    Glide(onGauge + QPoint(40, 30), onGauge);
+    ViewWidget().repaint();
+    const int overGauge = takenAround(onGauge);
+    Shoot("navigation-taken-place");
+    const QPoint beside = Project(KxPoint3D(kGaugeX + 150.0, kRowY, top, 1.0));
+    Glide(onGauge, beside);
+    ViewWidget().repaint();
+    const int overFree = takenAround(beside);
+    Shoot("navigation-free-place");
+    EXPECT_GT(overGauge, 100) << "over the gauge's place the supply shows nothing of a taken place";
+    EXPECT_LT(overFree * 10, overGauge) << "beside the gauge the supply still shows the place taken";
+    Click(beside);
+    ASSERT_EQ(Document().GetOperationFlags(), 0) << "the drop beside the gauge was not taken";
+    KxCOMObject parent;
+    KxCOMObject(supply).GetParent(parent);
+    ASSERT_EQ(parent, m_table);
+    // The supply (120 x 220 mm) turned a quarter would cover the gauge's place.
+    const QRectF stood = Covered(supply);
+    ASSERT_FALSE(Overlap(Covered(m_gauge), stood));
+    const QPointF middle = stood.center();
+    const QRectF turned(middle.x() - stood.height() / 2, middle.y() - stood.width() / 2, stood.height(),
+                        stood.width());
+    ASSERT_TRUE(Overlap(Covered(m_gauge), turned)) << "turned, it would still stand free: no test";
+
+    const KxPoint3D before = Position(supply);
+    const double angle = KxCOMObject(supply).GetDisplayAngle();
+    const auto body = FindNear(supply, {}, Project(before.Plus(KxPoint3D(0.0, 0.0, 20.0, 0.0))), 30);
+    ASSERT_TRUE(body) << "the supply's body does not show";
+    Click(*body);
+    ASSERT_TRUE(ChooseFromMenuBar(ID_ROTATE));
+    std::string told;
+    WhenModal([&](QWidget& modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
+        QTest::keyClick(&modal, Qt::Key_Return);
+    });
+    const QPoint centre = Project(before);
+    constexpr double kRadius = 90.0;
+    constexpr int kSteps = 12;
+    const auto round = [&](int step) {
+        const double a = M_PI / 2.0 * step / kSteps;
+        return centre +
+               QPoint(int(std::lround(kRadius * std::cos(a))), -int(std::lround(kRadius * std::sin(a))));
+    };
+    Move(round(0));
+    Press(round(0));
+    for (int step = 1; step <= kSteps; ++step)
+        Move(round(step));
+    Release(round(kSteps));
+    ASSERT_TRUE(WaitFor([&] { return !told.empty(); }, 10000)) << "no message told why";
+    EXPECT_NE(told.find("no room to turn"), std::string::npos) << told;
+    EXPECT_NEAR(KxCOMObject(supply).GetDisplayAngle(), angle, 1e-3)
+        << "the supply turned onto the gauge's place";
+    EXPECT_NEAR(Position(supply).x, before.x, 1e-6);
+    EXPECT_NEAR(Position(supply).y, before.y, 1e-6);
+    EXPECT_FALSE(Overlap(Covered(m_gauge), Covered(supply)));
+    EXPECT_EQ(Frame().GetMode(), KX_MODE_SELECT);
+    Shoot("navigation-turn-refused");
+}
+
 // With the bench's window active, one click on the supply's switch in its close-up window turns the
 // supply on: the click that activates the close-up works the switch too.
 TEST_F(BenchNavigation, AClickInACloseUpThatIsNotActiveWorksTheSwitch) {

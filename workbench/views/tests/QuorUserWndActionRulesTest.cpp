@@ -208,7 +208,7 @@ TEST(QuorUserWndActionRules, ToolTipTextIsCutToItsBuffer) {
 }
 
 // A selection buffer: records of (name count, minimum depth, maximum depth, names).
-std::vector<GLuint> Records(std::initializer_list<std::vector<GLuint>> records) {
+std::vector<GLuint> Records(const std::vector<std::vector<GLuint>>& records) {
     std::vector<GLuint> buffer;
     for (const auto& record : records) {
         buffer.push_back(static_cast<GLuint>(record.size() - 1));
@@ -286,6 +286,48 @@ TEST(QuorUserWndActionRules, AFreeTerminalTheLedEndFitsTakesThePressBeforeWhatLi
     ASSERT_TRUE(PreferredHit(
         buffer.data(), buffer.size(), 5, 2, [](const HitRecord&) { return true; }, hit));
     EXPECT_EQ(names(hit), (std::vector<GLuint>{1u, 4u}));
+}
+
+// With nothing led: a free port {0, 3} behind a neighbour's plug {1, 1} takes the press where that
+// plug is the nearest thing hit; where an equipment's body {2} is nearer it keeps the press, and
+// without a free port under the pointer the plug keeps it.
+TEST(QuorUserWndActionRules, AFreePortBehindAPlugTakesTheIdlePressOnlyWhereThePlugIsNearest) {
+    auto names = [](const HitRecord& hit) {
+        return std::vector<GLuint>(hit.names, hit.names + hit.nameCount);
+    };
+    auto is = [](std::vector<GLuint> wanted) {
+        return [wanted](const HitRecord& record) {
+            return std::vector<GLuint>(record.names, record.names + record.nameCount) == wanted;
+        };
+    };
+    const auto freePort = is({0u, 3u});
+    const auto plug = is({1u, 1u});
+    struct Case {
+        std::vector<std::vector<GLuint>> records;
+        std::vector<GLuint> chosen;
+    };
+    const Case cases[] = {
+        {{{300u, 1u, 1u}, {700u, 0u, 3u}, {500u, 0u, 2u}}, {0u, 3u}}, // behind the plug
+        {{{300u, 1u, 1u}, {500u, 0u, 2u}}, {1u, 1u}},                 // no free port there
+        {{{200u, 2u}, {300u, 1u, 1u}, {700u, 0u, 3u}}, {2u}},         // a body in front
+        {{{700u, 0u, 3u}, {300u, 1u, 1u}}, {0u, 3u}},                 // record order does not count
+    };
+    for (const Case& c : cases) {
+        const std::vector<GLuint> buffer = Records(c.records);
+        HitRecord hit;
+        ASSERT_TRUE(PreferredHit(buffer.data(), buffer.size(), static_cast<GLint>(c.records.size()), 3,
+                                 freePort, plug, hit));
+        EXPECT_EQ(names(hit), c.chosen) << "first record at depth " << c.records.front().front();
+    }
+    // Whatever yields, no taking record: the nearest; no yields given: as while a line is led.
+    const std::vector<GLuint> buffer = Records({{300u, 1u, 1u}, {500u, 0u, 2u}});
+    HitRecord hit;
+    ASSERT_TRUE(PreferredHit(
+        buffer.data(), buffer.size(), 2, 3, is({9u}), [](const HitRecord&) { return true; }, hit));
+    EXPECT_EQ(names(hit), (std::vector<GLuint>{1u, 1u}));
+    const std::vector<GLuint> bodyFirst = Records({{200u, 2u}, {700u, 0u, 3u}});
+    ASSERT_TRUE(PreferredHit(bodyFirst.data(), bodyFirst.size(), 2, 3, freePort, {}, hit));
+    EXPECT_EQ(names(hit), (std::vector<GLuint>{0u, 3u}));
 }
 
 } // namespace

@@ -27,4 +27,9 @@ void Piece::Rotate(float degrees) {
     KxEquipment::Rotate(degrees);
 }
 
+void Piece::OnMouseMove(int flags, const POINT& screen, const KxPoint3D& hit) {
+    movedWith = flags;
+    KxEquipment::OnMouseMove(flags, screen, hit);
+}
+
 } // namespace benchtest

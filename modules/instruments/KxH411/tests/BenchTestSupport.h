@@ -31,6 +31,7 @@ public:
     int SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3D& hit) override;
     void AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) override;
     void Rotate(float degrees) override;
+    void OnMouseMove(int flags, const POINT& screen, const KxPoint3D& hit) override;
 
     RECT footprint{0, 0, 0, 0};
     int acceptedType = 1;
@@ -43,6 +44,8 @@ public:
     std::string handedOn;
     KxUIntArray handedOnPath;
     float turnedBy = 0.0f;
+    // The flags of the last move the table led it by.
+    int movedWith = 0;
 };
 
 // The gauge's footprint: 120 mm wide, 120 mm deep, its origin 63 mm from its left edge.

@@ -314,8 +314,11 @@ TEST_F(BenchPlacement, ADropOnAnotherComponentsFootprintIsRefused) {
     int children = 1;
     for (const Case& c : cases) {
         InProcess<Piece>& piece = pieces.emplace_back(NewPiece(c.footprint, c.angle));
-        const std::string answer = Drop(piece, ToWorld(AtGrid(c.x, c.y)));
         SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y << " turned " << c.angle);
+        // Led there, it already shows whether the place is taken.
+        ASSERT_EQ(DragOver(piece, ToWorld(AtGrid(c.x, c.y))), 1);
+        EXPECT_EQ((piece.model->movedWith & kxPlaceTakenFlag) != 0, c.refused) << "the preview";
+        const std::string answer = Drop(piece, ToWorld(AtGrid(c.x, c.y)));
         KxCOMObject parent;
         piece.component.GetParent(parent);
         if (c.refused) {
@@ -375,6 +378,39 @@ TEST_F(BenchTurning, AComponentOnTheTopTurnsInQuarterTurnsOnTheGrid) {
     EXPECT_NEAR(m_piece.model->GetAngle(), 90.0, 1e-4);
     ExpectNear(m_piece.model->GetPosition(), AtGrid(4 * 50.0 + 60.0, 3 * 50.0 + 63.0));
     EXPECT_EQ(m_table.model->GetAngle(), 0.0) << "the table stays";
+}
+
+// A long piece (40 x 220 mm) beside the gauge-sized one: a quarter turn either way would lay it
+// across the other's place, so the turn is refused and it stays as it stood; with the place free it
+// turns.
+TEST_F(BenchTurning, AQuarterTurnOntoAnotherComponentsPlaceIsRefused) {
+    // The gauge-sized piece covers 200 to 320 in x, 150 to 270 in y.
+    auto longPiece = NewPiece(RECT{-20, 110, 20, -110});
+    ASSERT_EQ(Drop(longPiece, ToWorld(AtGrid(150.0 + 20.0, 100.0 + 110.0))), "\x04");
+    const KxPoint3D stood = longPiece.model->GetPosition();
+    struct Case {
+        float step;
+        bool neighbour;
+        double shown;
+    };
+    for (const Case& c : {Case{30.0f, true, 0.0}, Case{-30.0f, true, 0.0}, Case{30.0f, false, 90.0},
+                          Case{-30.0f, false, -90.0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "turned by " << 2 * c.step << (c.neighbour ? " beside" : " alone"));
+        m_piece.model->footprint = c.neighbour ? kGaugeFootprint : RECT{0, 0, 0, 0};
+        m_table.model->SetActivePart(2);
+        m_table.component.Rotate(c.step);
+        m_table.component.Rotate(c.step);
+        EXPECT_NEAR(longPiece.model->GetAngle(), c.shown, 1e-4);
+        if (c.shown == 0.0) {
+            ExpectNear(longPiece.model->GetPosition(), stood, "where it stood");
+            EXPECT_EQ(longPiece.model->GetRotation(), c.step) << "the refused step undone";
+        }
+        // Back as it stood for the next case.
+        m_table.component.Rotate(-longPiece.model->GetRotation());
+        ASSERT_NEAR(longPiece.model->GetAngle(), 0.0, 1e-4);
+        longPiece.model->SetPosition(stood);
+    }
 }
 
 TEST_F(BenchTurning, WithoutAFootprintOnlyTheTurnHappens) {
