@@ -1,5 +1,7 @@
 // An array with its own recursive lock, entered from the user interface and the calculator's
-// workers. A walk reads the count under the lock and fetches each element with GetAt.
+// workers. A walk reads the count under the lock and fetches each element with GetAt. Storage is
+// any random-access sequence of TYPE: a vector by default, a deque where elements leave from the
+// front.
 #pragma once
 
 #include "platform/exceptions.h"
@@ -8,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-template <class TYPE> class KxCriticalArray : public std::vector<TYPE> {
+template <class TYPE, class Storage = std::vector<TYPE>> class KxCriticalArray : public Storage {
 public:
     void Lock() const { m_lock.lock(); }
     void Unlock() const { m_lock.unlock(); }

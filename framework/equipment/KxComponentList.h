@@ -5,9 +5,9 @@
 #pragma once
 
 #include "framework/com/KxCOMObject.h"
-#include "framework/core/KxCriticalArray.h"
+#include "framework/equipment/KxEquipment.h"
 
-using KxComponentList = KxCriticalArray<KxCOMObject>;
+using KxComponentList = KxEquipment::ComponentList;
 
 // Holds the list's lock for one access.
 class KxListLock {

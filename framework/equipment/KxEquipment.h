@@ -20,6 +20,7 @@
 #include "framework/graphics/KxGraphicObject.h"
 #include "platform/resources.h"
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,11 @@ class KxTerminal;
 
 class KxEquipment : public KxGraphicObject {
 public:
+    // The mounted components and the weak links. A deque: a base that goes takes its mounted
+    // components off one by one from the front of its list, and no removal may shift the rest, or
+    // closing a bench grows with the square of what is mounted on one base.
+    using ComponentList = KxCriticalArray<KxCOMObject, std::deque<KxCOMObject>>;
+
     // owner is null for a top-level component.
     explicit KxEquipment(KxGraphicObject* owner);
     ~KxEquipment() override;
@@ -303,7 +309,7 @@ protected:
     // Set by the module's layout code (0 in every module).
     double m_rotation = 0.0;
     int m_documentIndex = 0;
-    KxCriticalArray<KxCOMObject> m_children;
+    ComponentList m_children;
     KxModificationFlags m_modified;
     std::vector<KxTerminal*> m_terminals;
     std::vector<KxSubPart*> m_subParts;
@@ -344,7 +350,7 @@ protected:
     KxCOMObject m_parent;
     mutable std::mutex m_parentLock;
     // Components linked to this one without being its children.
-    KxCriticalArray<KxCOMObject> m_weakLinks;
+    ComponentList m_weakLinks;
     // The terminal (from 1) by which the equipment is mounted through a virtual link; 0 when none.
     int m_mountingTerminal = 0;
     // Ends a question that comes round a loop of parents.

@@ -23,13 +23,13 @@ private:
 // A child's proxy in the list. The walk lock keeps the list and its proxies in place for the whole
 // walk, and no calculation call changes a tree, so a walk calls each child through the list's own
 // proxy instead of a copy. A list that shrank under the walk throws pf::InvalidArgException.
-KxCOMObject& ChildAt(KxCriticalArray<KxCOMObject>& children, size_t index) {
+KxCOMObject& ChildAt(KxEquipment::ComponentList& children, size_t index) {
     if (index >= children.size()) throw pf::InvalidArgException();
     return children[index];
 }
 
 // Calls every child under the walk lock, the count read once.
-template <class Call> void WalkChildren(KxCriticalArray<KxCOMObject>& children, Call&& call) {
+template <class Call> void WalkChildren(KxEquipment::ComponentList& children, Call&& call) {
     const size_t count = children.size();
     for (size_t i = 0; i < count; ++i)
         call(ChildAt(children, i));

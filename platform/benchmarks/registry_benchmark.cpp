@@ -56,8 +56,12 @@ void ParseKeyOfManyValues(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(ParseKeyOfManyValues)
-    ->RangeMultiplier(4)
-    ->Range(625, 40000)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
