@@ -4,6 +4,7 @@
 #include "calculator/KxSCalcInterfaces.h"
 #include "framework/core/KxException.h"
 #include "framework/module/KxModuleLock.h"
+#include "platform/classfactory.h"
 #include "platform/comregister.h"
 #include "platform/moduleexports.h"
 #include "platform/modulestate.h"
@@ -94,16 +95,8 @@ private:
     std::unique_ptr<KxSCalc> m_calc;
 };
 
-class KxComSCalcFactory final : public IClassFactory {
+class KxComSCalcFactory final : public pf::ClassFactory<KxComSCalcFactory> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
     // A client's reference on the factory keeps the module loaded.
     ULONG AddRef() override {
         KxModuleLock::Lock();
@@ -115,17 +108,12 @@ public:
         return static_cast<ULONG>(references);
     }
 
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
+    HRESULT Make(IUnknown*, REFIID iid, void** object) {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         KxComSCalc* created = nullptr;
         const HRESULT made = Call([&] { created = new KxComSCalc; });
         if (FAILED(made)) return made;
-        const HRESULT answered = created->QueryInterface(iid, object);
-        created->Release();
-        return answered;
+        return Answer(created, iid, object);
     }
 
     HRESULT LockServer(BOOL lock) override {

@@ -1,6 +1,7 @@
 // The component categories manager, built into the platform library.
 #include "platform/categories.h"
 
+#include "platform/classfactory.h"
 #include "platform/comdetail.h"
 #include "platform/registry.h"
 #include "platform/taskmem.h"
@@ -315,33 +316,19 @@ private:
 };
 
 // A static class object: it lives as long as the platform library, so its count is not kept.
-class ManagerFactory final : public IClassFactory {
+class ManagerFactory final : public pf::ClassFactory<ManagerFactory> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IClassFactory*>(this);
-        return S_OK;
-    }
+    static constexpr HRESULT kNoOutput = E_INVALIDARG;
 
     ULONG AddRef() override { return 2; }
     ULONG Release() override { return 1; }
+    HRESULT LockServer(BOOL) override { return S_OK; }
 
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-        if (!object) return E_INVALIDARG;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
+    HRESULT Make(IUnknown*, REFIID iid, void** object) {
         auto* manager = new (std::nothrow) CategoriesManager;
         if (!manager) return E_OUTOFMEMORY;
-        const HRESULT hr = manager->QueryInterface(iid, object);
-        static_cast<ICatRegister*>(manager)->Release();
-        return hr;
+        return Answer(static_cast<ICatRegister*>(manager), iid, object);
     }
-
-    HRESULT LockServer(BOOL) override { return S_OK; }
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/modulestate.h"
 #include "platform/rcparse.h"
+#include "platform/text.h"
 
 #include <cctype>
 
@@ -41,6 +42,16 @@ bool LoadString(UINT id, std::string& text) {
 
 bool LoadString(const ModuleHandle& module, UINT id, std::string& text) {
     return Find(module, &ResourceLibrary::strings, id, text);
+}
+
+std::string LoadText(UINT id) {
+    return LoadText(CurrentModule(), id);
+}
+
+std::string LoadText(const ModuleHandle& module, UINT id) {
+    std::string text;
+    LoadString(module, id, text);
+    return text;
 }
 
 bool LoadMenu(UINT id, Menu& menu) {

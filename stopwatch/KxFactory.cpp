@@ -43,17 +43,6 @@ std::span<KxClassEntry> KxClassTable() {
     return g_classTable;
 }
 
-HRESULT KxFactory::QueryInterface(REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    if (iid != IID_IUnknown && iid != IID_IClassFactory) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<IClassFactory*>(this);
-    return S_OK;
-}
-
 ULONG KxFactory::AddRef() {
     return static_cast<ULONG>(++m_refs);
 }
@@ -64,18 +53,12 @@ ULONG KxFactory::Release() {
     return static_cast<ULONG>(refs);
 }
 
-HRESULT KxFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
+HRESULT KxFactory::Make(IUnknown* outer, REFIID iid, void** object) {
     return pf::Guarded([&] {
         IUnknown* created = nullptr;
         const HRESULT hr = m_entry.create(outer, &created);
         if (FAILED(hr)) return hr;
-        // Only the caller's reference remains.
-        const HRESULT answer = created->QueryInterface(iid, object);
-        created->Release();
-        return answer;
+        return Answer(created, iid, object);
     });
 }
 

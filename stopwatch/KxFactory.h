@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/categories.h"
+#include "platform/classfactory.h"
 
 #include <atomic>
 #include <span>
@@ -30,17 +31,19 @@ struct KxClassEntry {
 
 std::span<KxClassEntry> KxClassTable();
 
-class KxFactory final : public IClassFactory {
+class KxFactory final : public pf::ClassFactory<KxFactory> {
 public:
     explicit KxFactory(KxClassEntry& entry) : m_entry(entry) {}
     KxFactory(const KxFactory&) = delete;
     KxFactory& operator=(const KxFactory&) = delete;
 
-    HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override;
     HRESULT LockServer(BOOL lock) override;
+
+    // An outer object may take the new one only as its inner IUnknown.
+    static bool Aggregates(REFIID iid) { return iid == IID_IUnknown; }
+    HRESULT Make(IUnknown* outer, REFIID iid, void** object);
 
 private:
     ~KxFactory() = default;

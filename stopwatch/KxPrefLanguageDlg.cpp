@@ -2,6 +2,7 @@
 
 #include "KxStopWatchApp.h"
 #include "KxStopWatchIds.h"
+#include "platform/text.h"
 
 #include <QComboBox>
 
@@ -32,7 +33,7 @@ QComboBox* KxPrefLanguageDlg::List() const {
 
 BOOL KxPrefLanguageDlg::OnInitDialog() {
     KxDlg::OnInitDialog();
-    setWindowTitle(QString::fromStdString(KxStopWatchString(IDS_OPTIONS)));
+    setWindowTitle(QString::fromStdString(pf::LoadText(IDS_OPTIONS)));
     QComboBox* list = List();
     const KxStopWatchApp* app = App();
     if (!list || !app) return TRUE;

@@ -3,6 +3,7 @@
 #include "KxStopWatchApp.h"
 #include "KxStopWatchIds.h"
 #include "framework/app/KxWindow.h"
+#include "platform/text.h"
 
 #include <QLabel>
 
@@ -10,9 +11,9 @@ KxStopWatchAboutDlg::KxStopWatchAboutDlg(QWidget* parent) : KxDlg(IDD_ABOUTBOX, 
 
 BOOL KxStopWatchAboutDlg::OnInitDialog() {
     KxDlg::OnInitDialog();
-    setWindowTitle(QString::fromStdString(KxStopWatchString(IDS_ABOUTBOX)));
+    setWindowTitle(QString::fromStdString(pf::LoadText(IDS_ABOUTBOX)));
     if (QWidget* version = GetDlgItem(IDC_VERSION))
-        KxSetWindowText(version, KxStopWatchString(IDS_VERSION) + " " + KxStopWatchApp::kVersion);
+        KxSetWindowText(version, pf::LoadText(IDS_VERSION) + " " + KxStopWatchApp::kVersion);
     std::vector<BYTE> icon;
     QPixmap picture;
     auto* label = qobject_cast<QLabel*>(GetDlgItem(IDC_ABOUT_ICON));

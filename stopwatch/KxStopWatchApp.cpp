@@ -128,9 +128,3 @@ void KxStopWatchApp::LoadLanguageList() {
         m_languages.push_back(name + shown);
     }
 }
-
-std::string KxStopWatchString(UINT id) {
-    std::string text;
-    pf::LoadString(id, text);
-    return text;
-}

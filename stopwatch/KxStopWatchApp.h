@@ -43,6 +43,3 @@ public:
 private:
     std::vector<std::string> m_languages;
 };
-
-// A string of the stopwatch's resources in the current language; empty when missing.
-std::string KxStopWatchString(UINT id);

@@ -8,6 +8,7 @@
 #include "framework/app/KxLanguage.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxWindow.h"
+#include "platform/text.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -245,7 +246,7 @@ void KxStopWatchDlg::SetButtons(KxStopWatchButtons state) {
 }
 
 void KxStopWatchDlg::SetStartStopText(UINT stringId) {
-    if (QWidget* button = GetDlgItem(IDC_START_STOP)) KxSetWindowText(button, KxStopWatchString(stringId));
+    if (QWidget* button = GetDlgItem(IDC_START_STOP)) KxSetWindowText(button, pf::LoadText(stringId));
 }
 
 void KxStopWatchDlg::OnTopMost() {

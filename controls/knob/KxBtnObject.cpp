@@ -2,6 +2,7 @@
 
 #include "controls/knob/KxBtnCtrl.h"
 #include "controls/knob/KxBtnPropPage.h"
+#include "platform/classfactory.h"
 #include "platform/modulestate.h"
 #include "platform/taskmem.h"
 
@@ -237,38 +238,21 @@ private:
     IKxBtn* m_control = nullptr;
 };
 
-template <class Object> class KxBtnFactory final : public IClassFactory {
+template <class Object> class KxBtnFactory final : public pf::ClassFactory<KxBtnFactory<Object>> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
     ULONG AddRef() override { return static_cast<ULONG>(++g_locks); }
     ULONG Release() override { return static_cast<ULONG>(--g_locks); }
-
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-        AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        return pf::Guarded([&]() -> HRESULT {
-            if (!OnUserInterfaceThread()) return RPC_E_WRONG_THREAD;
-            auto* created = new Object;
-            const HRESULT hr = created->QueryInterface(iid, object);
-            created->Release();
-            return hr;
-        });
-    }
-
     HRESULT LockServer(BOOL lock) override {
         lock ? ++g_locks : --g_locks;
         return S_OK;
+    }
+
+    HRESULT Make(IUnknown*, REFIID iid, void** object) {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        return pf::Guarded([&]() -> HRESULT {
+            if (!OnUserInterfaceThread()) return RPC_E_WRONG_THREAD;
+            return KxBtnFactory::Answer(new Object, iid, object);
+        });
     }
 };
 

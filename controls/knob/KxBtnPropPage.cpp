@@ -2,6 +2,7 @@
 
 #include "controls/knob/KxBtnIds.h"
 #include "platform/modulestate.h"
+#include "platform/text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,12 +60,6 @@ const char* const kDragTypes[] = {"Direct", "Proportional", "Step"};
 
 using FieldValue = std::variant<std::monostate, bool, LONG, float, std::string>;
 
-QString LoadText(UINT id) {
-    std::string text;
-    pf::LoadString(*AfxGetStaticModuleState(), id, text);
-    return QString::fromStdString(text);
-}
-
 QWidget* MakeWidget(const pf::DialogControl& control, QWidget* parent) {
     const QString text = QString::fromStdString(control.text);
     if (control.className == "Edit") return new QLineEdit(parent);
@@ -110,8 +105,11 @@ QString FieldState(QWidget* widget) {
 }
 
 QString RefusalMessage(const PageField& entry) {
-    if (entry.kind == Kind::Real) return LoadText(IDS_PPG_NUMBER);
-    return LoadText(IDS_PPG_INTEGER_RANGE).arg(entry.low).arg(entry.high);
+    if (entry.kind == Kind::Real)
+        return QString::fromStdString(pf::LoadText(*AfxGetStaticModuleState(), IDS_PPG_NUMBER));
+    return QString::fromStdString(pf::LoadText(*AfxGetStaticModuleState(), IDS_PPG_INTEGER_RANGE))
+        .arg(entry.low)
+        .arg(entry.high);
 }
 
 HRESULT WriteField(IKxBtn* control, LONG dispId, const FieldValue& value) {
@@ -125,7 +123,7 @@ HRESULT WriteField(IKxBtn* control, LONG dispId, const FieldValue& value) {
 
 KxBtnPropPage::KxBtnPropPage(IKxBtn* control, QWidget* parent) : QDialog(parent), m_control(control) {
     m_control->AddRef();
-    setWindowTitle(LoadText(IDS_KXBTN_PPG_CAPTION));
+    setWindowTitle(QString::fromStdString(pf::LoadText(*AfxGetStaticModuleState(), IDS_KXBTN_PPG_CAPTION)));
     BuildFromTemplate();
     LoadFromControl();
 }
@@ -232,12 +230,12 @@ bool KxBtnPropPage::Apply(QString& message, QWidget*& field) {
     }
     // The knob's arithmetic divides by the angle range and the tick spacing.
     if (minAngle == maxAngle) {
-        message = LoadText(IDS_PPG_ANGLE_RANGE);
+        message = QString::fromStdString(pf::LoadText(*AfxGetStaticModuleState(), IDS_PPG_ANGLE_RANGE));
         field = Field(IDC_MAXANGLE);
         return false;
     }
     if (tickSpacing == 0) {
-        message = LoadText(IDS_PPG_TICK_SPACING);
+        message = QString::fromStdString(pf::LoadText(*AfxGetStaticModuleState(), IDS_PPG_TICK_SPACING));
         field = Field(IDC_THICKMARKDEGRE);
         return false;
     }

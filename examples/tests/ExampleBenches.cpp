@@ -207,11 +207,11 @@ void BuildLever(BenchBuilder& bench) {
     const KxCOMObject gauge = bench.OnTable(table, "KxH453", -280.0, kFrontRow);
     const KxCOMObject valve = bench.OnTable(table, "KxH417", -30.0, kFrontRow);
     const KxCOMObject cylinder = bench.OnTable(table, "KxH444", 150.0, kBackRow);
-    bench.Hose(unit, kUnitP, gauge, kGaugePort1);
+    bench.Hose(unit, kUnitPressurePort, gauge, kGaugePort1);
     bench.Hose(gauge, kGaugePort2, valve, kLeverP);
-    bench.Hose(valve, kLeverT, unit, kUnitR);
-    bench.Hose(valve, kLeverA, cylinder, kCapEnd);
-    bench.Hose(valve, kLeverB, cylinder, kRodEnd);
+    bench.Hose(valve, kLeverT, unit, kUnitReturnPort);
+    bench.Hose(valve, kLeverA, cylinder, kCapEndPort);
+    bench.Hose(valve, kLeverB, cylinder, kRodEndPort);
 }
 
 // The 3-position solenoid valve driving the cylinder; each solenoid fed from the supply's + through
@@ -224,10 +224,10 @@ void BuildSolenoidPushbuttons(BenchBuilder& bench) {
     const KxCOMObject extend = bench.OnTable(table, "KxH462", 230.0, kFrontRow);
     const KxCOMObject retract = bench.OnTable(table, "KxH462", 340.0, kFrontRow);
     const KxCOMObject cylinder = bench.OnTable(table, "KxH444", 150.0, kBackRow);
-    bench.Hose(unit, kUnitP, valve, kThreePosP);
-    bench.Hose(valve, kThreePosT, unit, kUnitR);
-    bench.Hose(valve, kThreePosA, cylinder, kCapEnd);
-    bench.Hose(valve, kThreePosB, cylinder, kRodEnd);
+    bench.Hose(unit, kUnitPressurePort, valve, kThreePosP);
+    bench.Hose(valve, kThreePosT, unit, kUnitReturnPort);
+    bench.Hose(valve, kThreePosA, cylinder, kCapEndPort);
+    bench.Hose(valve, kThreePosB, cylinder, kRodEndPort);
     bench.Wire(extend, kNoA, supply, kPlus);
     bench.Wire(extend, kNoB, valve, kSolenoid1Plus);
     bench.Wire(valve, kSolenoid1Minus, supply, kMinus);
@@ -277,10 +277,10 @@ void BuildLimitSwitches(BenchBuilder& bench) {
     cylinder.GetWorldPosition(rodIn);
     const KxCOMObject assembly =
         bench.OnTable(table, "KxH465", rodIn.x + kCamReference - kRetractedCam, rodIn.y - kInFrontOfCylinder);
-    bench.Hose(unit, kUnitP, valve, kTwoPosP);
-    bench.Hose(valve, kTwoPosT, unit, kUnitR);
-    bench.Hose(valve, kTwoPosA, cylinder, kCapEnd);
-    bench.Hose(valve, kTwoPosB, cylinder, kRodEnd);
+    bench.Hose(unit, kUnitPressurePort, valve, kTwoPosP);
+    bench.Hose(valve, kTwoPosT, unit, kUnitReturnPort);
+    bench.Hose(valve, kTwoPosA, cylinder, kCapEndPort);
+    bench.Hose(valve, kTwoPosB, cylinder, kRodEndPort);
     bench.Wire(supply, kPlus, assembly, kSwitchBCommon);
     bench.Wire(assembly, kSwitchBNc, assembly, kSwitchACommon);
     bench.Wire(assembly, kSwitchANo, relay, kCoilPlus);
@@ -301,8 +301,8 @@ void BuildMotorTachometer(BenchBuilder& bench) {
     const KxCOMObject needle = bench.OnTable(table, "KxH420", 100.0, kFrontRow);
     const KxCOMObject motor = bench.OnTable(table, "KxH450", 0.0, kBackRow);
     bench.OnPart(motor, 0, "KxTachometer");
-    bench.Hose(unit, kUnitP, valve, kLeverP);
-    bench.Hose(valve, kLeverT, unit, kUnitR);
+    bench.Hose(unit, kUnitPressurePort, valve, kLeverP);
+    bench.Hose(valve, kLeverT, unit, kUnitReturnPort);
     bench.Hose(valve, kLeverA, needle, kFlowInlet);
     bench.Hose(needle, kFlowOutlet, motor, kMotorB);
     bench.Hose(motor, kMotorA, valve, kLeverB);
@@ -320,11 +320,11 @@ void BuildMeterOut(BenchBuilder& bench) {
     const KxCOMObject valve = bench.OnTable(table, "KxH417", -100.0, kFrontRow);
     const KxCOMObject needle = bench.OnTable(table, "KxH420", 250.0, kFrontRow);
     const KxCOMObject cylinder = bench.OnTable(table, "KxH447", 0.0, kBackRow);
-    bench.Hose(unit, kUnitP, gauge, kGaugePort1);
+    bench.Hose(unit, kUnitPressurePort, gauge, kGaugePort1);
     bench.Hose(gauge, kGaugePort2, valve, kLeverP);
-    bench.Hose(valve, kLeverT, unit, kUnitR);
-    bench.Hose(valve, kLeverA, cylinder, kCapEnd);
-    bench.Hose(cylinder, kRodEnd, needle, kFlowInlet);
+    bench.Hose(valve, kLeverT, unit, kUnitReturnPort);
+    bench.Hose(valve, kLeverA, cylinder, kCapEndPort);
+    bench.Hose(cylinder, kRodEndPort, needle, kFlowInlet);
     bench.Hose(needle, kFlowOutlet, valve, kLeverB);
     BenchBuilder::SetKnob(unit, kUnitKnob, kMeteringUnitKnob);
     BenchBuilder::SetKnob(needle, kFlowKnob, kMeterOutNeedle);
@@ -345,20 +345,20 @@ void BuildSequence(BenchBuilder& bench) {
     const KxCOMObject check = bench.OnTable(table, "KxH441", 320.0, kFrontRow);
     const KxCOMObject first = bench.OnTable(table, "KxH447", -250.0, kBackRow);
     const KxCOMObject second = bench.OnTable(table, "KxH444", 130.0, kBackRow);
-    const KxCOMObject firstCap = bench.OnPart(first, kCapEnd, "KxH492");
-    const KxCOMObject firstRod = bench.OnPart(first, kRodEnd, "KxH492");
-    const KxCOMObject secondCap = bench.OnPart(second, kCapEnd, "KxH492");
-    bench.Hose(unit, kUnitP, valve, kLeverP);
+    const KxCOMObject firstCap = bench.OnPart(first, kCapEndPort, "KxH492");
+    const KxCOMObject firstRod = bench.OnPart(first, kRodEndPort, "KxH492");
+    const KxCOMObject secondCap = bench.OnPart(second, kCapEndPort, "KxH492");
+    bench.Hose(unit, kUnitPressurePort, valve, kLeverP);
     bench.Hose(valve, kLeverT, tank, kGaugePort1);
     bench.Hose(sequence, kSequenceD, tank, kGaugePort2);
-    bench.Hose(tank, kGaugePort3, unit, kUnitR);
+    bench.Hose(tank, kGaugePort3, unit, kUnitReturnPort);
     bench.Hose(valve, kLeverA, firstCap, kManifoldPort1);
     bench.Hose(firstCap, kManifoldPort2, sequence, kSequenceP);
     bench.Hose(firstCap, kManifoldPort3, check, kCheckOutlet);
     bench.Hose(sequence, kSequenceS, secondCap, kManifoldPort1);
     bench.Hose(secondCap, kManifoldPort2, check, kCheckInlet);
     bench.Hose(valve, kLeverB, firstRod, kManifoldPort1);
-    bench.Hose(firstRod, kManifoldPort2, second, kRodEnd);
+    bench.Hose(firstRod, kManifoldPort2, second, kRodEndPort);
     BenchBuilder::SetKnob(sequence, kSequenceKnob, kSequenceSetting);
 }
 

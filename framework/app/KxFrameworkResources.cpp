@@ -44,6 +44,12 @@ bool KxLoadString(UINT id, std::string& text) {
     return true;
 }
 
+std::string KxLoadText(UINT id) {
+    std::string text;
+    KxLoadString(id, text);
+    return text;
+}
+
 bool KxLoadDialogTemplate(UINT id, pf::DialogTemplate& dialog) {
     if (pf::LoadDialogTemplate(id, dialog)) return true;
     const auto& dialogs = FrameworkResources().dialogs;

@@ -19,6 +19,8 @@ constexpr UINT IDS_KX_HELP_NO_BROWSER = 61905;
 // The string through the running module's resource chain (so a language pack can replace it), else
 // the framework's own; false and text untouched when neither holds the id.
 bool KxLoadString(UINT id, std::string& text);
+// The same string as a value; empty when neither holds the id.
+std::string KxLoadText(UINT id);
 // The dialog template through the running module's resource chain (so a module or its language pack
 // can replace it), else the framework's own; false and dialog untouched when neither holds the id.
 bool KxLoadDialogTemplate(UINT id, pf::DialogTemplate& dialog);

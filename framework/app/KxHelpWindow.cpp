@@ -24,12 +24,6 @@ constexpr QSize kDefaultSize(760, 820);
 
 using ShowPageEntry = void (*)(const QUrl&);
 
-QString Text(UINT id) {
-    std::string text;
-    KxLoadString(id, text);
-    return QString::fromStdString(text);
-}
-
 // The copy of the framework compiled into the program itself, which stays loaded to the end.
 bool InProgramCopy() {
     return AfxGetStaticModuleState() == &pf::MainModule();
@@ -82,7 +76,8 @@ KxHelpWindow* KxFindHelpWindow() {
 }
 
 void KxReportMissingHelpPage(const QString& path, QWidget* parent) {
-    QMessageBox::warning(parent, QCoreApplication::applicationName(), Text(IDS_KX_HELP_NOT_FOUND) + path);
+    QMessageBox::warning(parent, QCoreApplication::applicationName(),
+                         QString::fromStdString(KxLoadText(IDS_KX_HELP_NOT_FOUND)) + path);
 }
 
 // The browser.
@@ -123,19 +118,21 @@ QVariant KxHelpBrowser::loadResource(int type, const QUrl& name) {
 KxHelpWindow::KxHelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     setObjectName(kWindowName);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Text(IDS_KX_HELP_TITLE));
+    setWindowTitle(QString::fromStdString(KxLoadText(IDS_KX_HELP_TITLE)));
     m_browser = new KxHelpBrowser(this);
     setCentralWidget(m_browser);
 
-    QToolBar* bar = addToolBar(Text(IDS_KX_HELP_TITLE));
+    QToolBar* bar = addToolBar(QString::fromStdString(KxLoadText(IDS_KX_HELP_TITLE)));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_back = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), Text(IDS_KX_HELP_BACK));
+    m_back = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack),
+                            QString::fromStdString(KxLoadText(IDS_KX_HELP_BACK)));
     m_back->setShortcut(QKeySequence::Back);
-    m_forward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), Text(IDS_KX_HELP_FORWARD));
+    m_forward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward),
+                               QString::fromStdString(KxLoadText(IDS_KX_HELP_FORWARD)));
     m_forward->setShortcut(QKeySequence::Forward);
     bar->addSeparator();
-    m_openInBrowser = bar->addAction(Text(IDS_KX_HELP_OPEN_IN_BROWSER));
+    m_openInBrowser = bar->addAction(QString::fromStdString(KxLoadText(IDS_KX_HELP_OPEN_IN_BROWSER)));
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
     connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);
@@ -153,5 +150,6 @@ void KxHelpWindow::OpenInBrowser() {
     const QUrl page = m_browser->source();
     if (page.isEmpty()) return;
     if (!QDesktopServices::openUrl(page))
-        QMessageBox::warning(this, windowTitle(), Text(IDS_KX_HELP_NO_BROWSER) + page.toString());
+        QMessageBox::warning(this, windowTitle(),
+                             QString::fromStdString(KxLoadText(IDS_KX_HELP_NO_BROWSER)) + page.toString());
 }

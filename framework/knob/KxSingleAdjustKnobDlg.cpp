@@ -13,17 +13,11 @@ constexpr QPoint kFixedPosition(200, 200);
 // Room the group box's frame takes from its title.
 constexpr int kGroupTitleMargin = 7;
 
-std::string LoadText(UINT id) {
-    std::string text;
-    KxLoadString(id, text);
-    return text;
-}
-
 // Reloads a caption that still equals its default from its string, in the current language; a
 // caption the module set stays.
 void FollowLanguage(std::string& caption, std::string& fallback, UINT id) {
     if (caption != fallback) return;
-    fallback = LoadText(id);
+    fallback = KxLoadText(id);
     caption = fallback;
 }
 
@@ -31,8 +25,8 @@ void FollowLanguage(std::string& caption, std::string& fallback, UINT id) {
 
 KxSingleAdjustKnobDlg::KxSingleAdjustKnobDlg(int variableMode, QWidget* parent)
     : KxGenericAdjustKnobDlg(IDD_KX_SINGLE_ADJUST_KNOB, parent), m_variableMode(variableMode),
-      m_checkText(LoadText(IDC_KX_KNOB_VARIABLE)), m_checkDefault(m_checkText),
-      m_fixedText(LoadText(IDC_KX_KNOB_EDIT)), m_fixedDefault(m_fixedText) {}
+      m_checkText(KxLoadText(IDC_KX_KNOB_VARIABLE)), m_checkDefault(m_checkText),
+      m_fixedText(KxLoadText(IDC_KX_KNOB_EDIT)), m_fixedDefault(m_fixedText) {}
 
 void KxSingleAdjustKnobDlg::DoDataExchange() {
     BindRow(0, IDC_KX_KNOB_EDIT, IDC_KX_KNOB);
@@ -84,7 +78,7 @@ void KxSingleAdjustKnobDlg::TranslateDialog() {
     LayOutOnce();
     KxGenericAdjustKnobDlg::TranslateDialog();
     KxKnobRow& row = m_rows[0];
-    const std::string title = LoadText(static_cast<UINT>(row.m_titleId));
+    const std::string title = KxLoadText(static_cast<UINT>(row.m_titleId));
     if (row.m_groupTitleId != 0) KxLoadString(static_cast<UINT>(row.m_groupTitleId), m_groupTitle);
     row.m_knob.SetToolTipText(title);
     if (QWidget* group = GetDlgItem(IDC_KX_KNOB_GROUP))

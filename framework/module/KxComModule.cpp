@@ -120,16 +120,6 @@ BOOL KxComModule::UnregisterClass() const {
     return SUCCEEDED(result) ? TRUE : FALSE;
 }
 
-HRESULT KxComModule::Factory::QueryInterface(REFIID iid, void** object) {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<IClassFactory*>(this);
-    return S_OK;
-}
-
 // The factory lives as long as the module; a client's reference only keeps the module loaded.
 ULONG KxComModule::Factory::AddRef() {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
@@ -143,16 +133,10 @@ ULONG KxComModule::Factory::Release() {
     return static_cast<ULONG>(--m_references);
 }
 
-HRESULT KxComModule::Factory::CreateInstance(IUnknown* outer, REFIID iid, void** object) {
+HRESULT KxComModule::Factory::Make(IUnknown*, REFIID iid, void** object) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
     try {
-        KxComBase* created = m_createObject();
-        const HRESULT result = created->QueryInterface(iid, object);
-        created->Release();
-        return result;
+        return Answer(m_createObject(), iid, object);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (KxException* exception) {

@@ -11,6 +11,7 @@
 #include "framework/app/KxApp.h"
 #include "framework/module/KxComBase.h"
 #include "platform/categories.h"
+#include "platform/classfactory.h"
 #include "platform/moduleexports.h"
 
 #include <atomic>
@@ -50,14 +51,13 @@ public:
     BOOL UnregisterClass() const;
 
 private:
-    class Factory : public IClassFactory {
+    class Factory : public pf::ClassFactory<Factory> {
     public:
         explicit Factory(ObjectFactory createObject) : m_createObject(createObject) {}
-        HRESULT QueryInterface(REFIID iid, void** object) override;
         ULONG AddRef() override;
         ULONG Release() override;
-        HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override;
         HRESULT LockServer(BOOL lock) override;
+        HRESULT Make(IUnknown* outer, REFIID iid, void** object);
 
     private:
         ObjectFactory m_createObject;

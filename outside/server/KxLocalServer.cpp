@@ -1,5 +1,6 @@
 #include "outside/server/KxLocalServer.h"
 
+#include "platform/classfactory.h"
 #include "platform/guid.h"
 #include "platform/registry.h"
 
@@ -15,37 +16,25 @@ std::function<void()> g_idle;
 std::vector<DWORD> g_cookies;
 
 // Hands out the objects of one class; lives as long as the program serves.
-class ServedFactory final : public IClassFactory {
+class ServedFactory final : public pf::ClassFactory<ServedFactory> {
 public:
     explicit ServedFactory(const KxServedClass& served) : m_served(served) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override {
         const ULONG refs = --m_refs;
         if (refs == 0) delete this;
         return refs;
     }
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
+    HRESULT LockServer(BOOL) override { return S_OK; }
+
+    HRESULT Make(IUnknown*, REFIID iid, void** object) {
         return pf::Guarded([&] {
             IUnknown* made = m_served.create();
             if (!made) return E_OUTOFMEMORY;
-            const HRESULT hr = made->QueryInterface(iid, object);
-            made->Release();
-            return hr;
+            return Answer(made, iid, object);
         });
     }
-    HRESULT LockServer(BOOL) override { return S_OK; }
 
 private:
     ~ServedFactory() = default;

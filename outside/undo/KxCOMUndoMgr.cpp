@@ -3,6 +3,7 @@
 // inside a group get, on the last one of each list, the number of the group's tasks on that list,
 // so that whoever takes that task first knows how many follow; every other task counts 1.
 #include "outside/undo/KxUndoInterfaces.h"
+#include "platform/classfactory.h"
 #include "platform/comregister.h"
 #include "platform/moduleexports.h"
 #include "platform/modulestate.h"
@@ -144,29 +145,16 @@ private:
     TaskList m_groupRedo;
 };
 
-class KxUndoManagerFactory final : public IClassFactory {
+class KxUndoManagerFactory final : public pf::ClassFactory<KxUndoManagerFactory> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
     ULONG AddRef() override { return static_cast<ULONG>(++g_locks); }
     ULONG Release() override { return static_cast<ULONG>(--g_locks); }
 
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+    HRESULT Make(IUnknown*, REFIID iid, void** object) {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
         KxUndoManager* manager = new (std::nothrow) KxUndoManager;
         if (!manager) return E_OUTOFMEMORY;
-        const HRESULT answered = manager->QueryInterface(iid, object);
-        manager->Release();
-        return answered;
+        return Answer(manager, iid, object);
     }
     HRESULT LockServer(BOOL lock) override {
         if (lock)

@@ -34,12 +34,6 @@ constexpr int kMergeAtPosition = 1;
 
 constexpr QPoint kBarPosition(50, 50);
 
-std::string LoadText(UINT id) {
-    std::string text;
-    KxLoadString(id, text);
-    return text;
-}
-
 bool IsInstrumentCommand(UINT id) {
     return id >= ID_INSTRUMENT_FIRST && id <= ID_INSTRUMENT_LAST;
 }
@@ -95,7 +89,7 @@ std::string SortKey(const std::vector<KxGuiComponent*>& catalogue, const QAction
 // Inserts a command at the top of the menu bar's "&View" pop-up, found from the last item back.
 void InsertViewMenuItem(QMenu* menuBar, const std::string& text, UINT id) {
     if (!menuBar) return;
-    const QString viewTitle = QString::fromStdString(LoadText(IDS_VIEW_MENU));
+    const QString viewTitle = QString::fromStdString(KxLoadText(IDS_VIEW_MENU));
     const QList<QAction*> items = menuBar->actions();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         QMenu* view = (*it)->menu();
@@ -321,7 +315,7 @@ UINT KxCatalogue::SortCatalogueMenu(const std::vector<KxGuiComponent*>& catalogu
 
 void KxCatalogue::AddEquipmentBarMenuItem(QuorApp& app) {
     if (app.GetCatalogue().empty()) return;
-    InsertViewMenuItem(app.GetAppMenu().GetMenu(), LoadText(IDS_EQUIPMENT_LIST_BAR), ID_VIEW_EQUIPMENT_BAR);
+    InsertViewMenuItem(app.GetAppMenu().GetMenu(), KxLoadText(IDS_EQUIPMENT_LIST_BAR), ID_VIEW_EQUIPMENT_BAR);
 }
 
 // The equipment bar
@@ -350,7 +344,7 @@ QWidget* KxCatalogue::GetEquipmentBar() const {
 
 void KxCatalogue::RefreshEquipmentBar(QuorApp& app) {
     if (!m_bar || app.GetCatalogue().empty()) return;
-    m_bar->setWindowTitle(QString::fromStdString(LoadText(IDS_EQUIPMENT_LIST)));
+    m_bar->setWindowTitle(QString::fromStdString(KxLoadText(IDS_EQUIPMENT_LIST)));
     KxComponentsListTree& tree = *m_bar->GetTree();
     tree.clear();
     for (KxGuiComponent* entry : app.GetCatalogue())

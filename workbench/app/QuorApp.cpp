@@ -60,15 +60,9 @@ constexpr std::array<CategoryText, 3> kCategories = {{
     {pf::MakeGuid("{F2B58D0B-54CF-11D3-B2F9-0080C8D7F9A2}"), "Quandrel Language Interface"},
 }};
 
-std::string LoadText(UINT id) {
-    std::string text;
-    KxLoadString(id, text);
-    return text;
-}
-
 QMessageBox::StandardButton ShowMessage(const std::string& text, QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, QString::fromStdString(LoadText(IDS_APP_NAME)), QString::fromStdString(text),
+    QMessageBox box(icon, QString::fromStdString(KxLoadText(IDS_APP_NAME)), QString::fromStdString(text),
                     buttons, KxGetMainWnd());
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -126,7 +120,7 @@ BOOL QuorApp::InitInstance() {
     }
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
-    const std::string programName = LoadText(IDS_APP_NAME);
+    const std::string programName = KxLoadText(IDS_APP_NAME);
     m_profile = KxProfile(kCompany, programName.empty() ? GetModuleName() : programName);
     RegisterCategories(TRUE);
     if (!CheckDisplay()) return FALSE;
@@ -169,13 +163,13 @@ BOOL QuorApp::CheckDisplay() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return TRUE;
     if (screen->depth() < kMinimumColorBits &&
-        ShowMessage(LoadText(IDS_COLOR_MODE), QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel) ==
-            QMessageBox::Cancel)
+        ShowMessage(KxLoadText(IDS_COLOR_MODE), QMessageBox::Warning,
+                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Cancel)
         return FALSE;
     // What the display reports at scale 1: Qt's logical dots per inch are divided by its scale.
     const double dpi = screen->logicalDotsPerInchX() * screen->devicePixelRatio();
     if (qRound(dpi) == kRequiredDpi) return TRUE;
-    ShowMessage(LoadText(IDS_FONT_SIZE), QMessageBox::Warning, QMessageBox::Ok);
+    ShowMessage(KxLoadText(IDS_FONT_SIZE), QMessageBox::Warning, QMessageBox::Ok);
     return FALSE;
 }
 
@@ -272,7 +266,7 @@ BOOL QuorApp::BindCalculator() {
         m_calculator = std::make_unique<KxSCalcDll>();
     } catch (KxException* exception) {
         exception->Delete();
-        ShowMessage(LoadText(IDS_CANNOT_FIND_COMPONENTS), QMessageBox::Warning, QMessageBox::Ok);
+        ShowMessage(KxLoadText(IDS_CANNOT_FIND_COMPONENTS), QMessageBox::Warning, QMessageBox::Ok);
         return FALSE;
     }
     m_calculator->SetNotifyWindow(m_mainFrame->GetReceiver());
@@ -423,7 +417,7 @@ KxDocument* QuorApp::OpenDocumentFile(const char* path) {
         // Something that is there but no file (a folder, a named pipe) is said to be what it is.
         struct stat status {};
         const char* notAFile = path && ::stat(path, &status) == 0 ? pf::NotAFile(status.st_mode) : nullptr;
-        std::string problem = notAFile ? notAFile : LoadText(IDS_FILE_NOT_FOUND);
+        std::string problem = notAFile ? notAFile : KxLoadText(IDS_FILE_NOT_FOUND);
         problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
         ShowMessage(std::string(path ? path : "") + "\n" + problem, QMessageBox::Warning, QMessageBox::Ok);
         return active;

@@ -16,12 +16,6 @@
 namespace {
 constexpr char kFrameReceiverName[] = "KxMainFrame";
 
-std::string LoadText(UINT id) {
-    std::string text;
-    KxLoadString(id, text);
-    return text;
-}
-
 // Until the real main frame is built: an MDI window with the program's menu, an empty client area
 // and a status bar whose second pane shows the mains network.
 class KxPlainMainFrame final : public QuorMainFrameSeam {
@@ -36,7 +30,7 @@ public:
     BOOL LoadFrame(UINT resourceId) override {
         if (!m_app.LoadAppMenu(resourceId)) return FALSE;
         m_window = std::make_unique<QMainWindow>();
-        m_window->setWindowTitle(QString::fromStdString(LoadText(IDS_APP_NAME)));
+        m_window->setWindowTitle(QString::fromStdString(KxLoadText(IDS_APP_NAME)));
         m_window->setCentralWidget(new QMdiArea);
         QMenu* menu = m_app.GetAppMenu().GetMenu();
         m_window->menuBar()->addActions(menu->actions());
@@ -67,7 +61,7 @@ public:
                                                        IDS_AC_NETWORK_240};
         const int index = m_app.GetACNetwork();
         const UINT id = index == 1 || index == 2 ? kTexts[static_cast<size_t>(index)] : kTexts[0];
-        m_mainsPane->setText(QString::fromStdString(" " + LoadText(id)));
+        m_mainsPane->setText(QString::fromStdString(" " + KxLoadText(id)));
     }
 
 private:

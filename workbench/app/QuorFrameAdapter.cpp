@@ -54,12 +54,6 @@ constexpr GraphicSetting kGraphicSettings[] = {
 
 constexpr char kCaption[] = "Quor";
 
-std::string LoadText(UINT id) {
-    std::string text;
-    KxLoadString(id, text);
-    return text;
-}
-
 // A view stores or loads its state with its rendering context current, when it has one yet.
 bool SerializeView(KxFrameView& view, pf::Archive& archive) {
     auto* window = dynamic_cast<QuorView*>(&view);
@@ -122,7 +116,7 @@ void QuorFrameAdapter::ChangeLanguage(char) {
     m_frame->ApplyLanguage();
     m_frame->UpdateStatusPanes();
     if (QToolBar* bar = m_frame->GetStandardToolBar())
-        bar->setWindowTitle(QString::fromStdString(LoadText(IDS_TOOLBAR)));
+        bar->setWindowTitle(QString::fromStdString(KxLoadText(IDS_TOOLBAR)));
     m_frame->ClearToolBars();
 }
 

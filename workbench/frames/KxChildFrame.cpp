@@ -202,32 +202,6 @@ void KxChildFrame::closeEvent(QCloseEvent* event) {
 
 void KxChildFrame::resizeEvent(QResizeEvent* event) {
     QMdiSubWindow::resizeEvent(event);
-    const QRect previous = m_lastGeometry;
-    m_lastGeometry = geometry();
-    if (!m_adjusting && previous.isValid() && !isMaximized() && !isMinimized()) KeepAspect(previous);
-}
-
-// The edges that moved tell which one the user drags.
-void KxChildFrame::KeepAspect(const QRect& previous) {
-    const QRect now = geometry();
-    const bool left = now.left() != previous.left();
-    const bool right = now.right() != previous.right();
-    const bool top = now.top() != previous.top();
-    const bool bottom = now.bottom() != previous.bottom();
-    if ((left && right) || (top && bottom)) return;
-    int side = 0;
-    if (top)
-        side = left ? WMSZ_TOPLEFT : right ? WMSZ_TOPRIGHT : WMSZ_TOP;
-    else if (bottom)
-        side = left ? WMSZ_BOTTOMLEFT : right ? WMSZ_BOTTOMRIGHT : WMSZ_BOTTOM;
-    else
-        side = left ? WMSZ_LEFT : right ? WMSZ_RIGHT : 0;
-    if (side == 0) return;
-    QRect rect = now;
-    OnSizing(side, rect);
-    if (rect == now) return;
-    m_adjusting = true;
-    setGeometry(rect);
-    m_lastGeometry = geometry();
-    m_adjusting = false;
+    m_sizing.Resized(*this, !isMaximized() && !isMinimized(),
+                     [this](int side, QRect& rect) { OnSizing(side, rect); });
 }

@@ -7,24 +7,13 @@
 #include "framework/app/KxWindow.h"
 #include "platform/types.h"
 #include "workbench/frames/KxFrameView.h"
+#include "workbench/views/KxEdgeSizing.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRect>
 
 class KxMainFrame;
-
-// The edge or corner being dragged while a window is resized.
-enum KxSizingSide {
-    WMSZ_LEFT = 1,
-    WMSZ_RIGHT = 2,
-    WMSZ_TOP = 3,
-    WMSZ_TOPLEFT = 4,
-    WMSZ_TOPRIGHT = 5,
-    WMSZ_BOTTOM = 6,
-    WMSZ_BOTTOMLEFT = 7,
-    WMSZ_BOTTOMRIGHT = 8
-};
 
 // The help context of the frame itself, and the base added to command ids for their help.
 constexpr DWORD_PTR KX_HID_MAINFRAME = 0x20080;
@@ -65,11 +54,9 @@ protected:
 
 private:
     QRect ClientRect() const;
-    void KeepAspect(const QRect& previous);
 
     KxMainFrame* m_mainFrame;
     KxFrameView* m_view;
-    QRect m_lastGeometry;
-    bool m_adjusting = false;
+    KxEdgeSizing m_sizing;
     bool m_destroyed = false;
 };

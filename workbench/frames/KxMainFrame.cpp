@@ -3,6 +3,7 @@
 #include "framework/app/KxApp.h"
 #include "framework/app/KxMenu.h"
 #include "platform/resources.h"
+#include "platform/text.h"
 #include "workbench/QuorIds.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/views/QuorUserWndActionRules.h"
@@ -94,14 +95,8 @@ struct Accelerator {
 };
 constexpr Accelerator kHiddenAccelerators[] = {{"Alt+Backspace", ID_EDIT_UNDO}};
 
-std::string LoadText(UINT id) {
-    std::string text;
-    pf::LoadString(id, text);
-    return text;
-}
-
 QString LoadQText(UINT id) {
-    return QString::fromStdString(LoadText(id));
+    return QString::fromStdString(pf::LoadText(id));
 }
 
 // The part of a string resource before or after its "\n".
@@ -179,7 +174,7 @@ KxMainFrame::~KxMainFrame() {
 BOOL KxMainFrame::LoadFrame(UINT resourceId) {
     KxApp* app = AfxGetApp();
     if (app && !app->GetAppMenu().GetMenu()) app->LoadAppMenu(resourceId);
-    setWindowTitle(QString::fromStdString(LinePart(LoadText(resourceId), false)));
+    setWindowTitle(QString::fromStdString(LinePart(pf::LoadText(resourceId), false)));
     RefreshMenuBar();
     if (OnCreate() == -1) return FALSE;
     RegisterMessages();
@@ -361,12 +356,12 @@ bool KxMainFrame::ShowToolTip(QToolBar* bar, QEvent* event) {
 void KxMainFrame::OnNeedToolTipText(UINT id, std::string& text) const {
     const bool ownTip = std::any_of(std::begin(kOwnTipRanges), std::end(kOwnTipRanges),
                                     [id](const UINT(&range)[2]) { return InRange(id, range[0], range[1]); });
-    if (!ownTip) text = LinePart(LoadText(id), true);
+    if (!ownTip) text = LinePart(pf::LoadText(id), true);
     text = FitBuffer(text, kToolTipBufferSize);
 }
 
 std::string KxMainFrame::GetMessageString(UINT id) const {
-    return LinePart(LoadText(id), false);
+    return LinePart(pf::LoadText(id), false);
 }
 
 void KxMainFrame::DragAcceptFiles(BOOL accept) {
@@ -436,7 +431,7 @@ KxFrameView* KxMainFrame::OpenNewView(KxChildFrame*, KxFrameView* view) {
     KxFrameDocument* document = view ? view->GetFrameDocument() : nullptr;
     KxChildFrame* frame = CreateNewFrame(document);
     if (!frame) {
-        const std::string text = LoadText(AFX_IDP_COMMAND_FAILURE);
+        const std::string text = pf::LoadText(AFX_IDP_COMMAND_FAILURE);
         ShowMessage(text.empty() ? "Command failed." : text, true);
         return nullptr;
     }
@@ -873,7 +868,7 @@ void KxMainFrame::ShowMainsInStatusBar() {
     if (!m_statusPane) return;
     const int mains = m_links.GetMainsIndex();
     const UINT id = mains == 1 || mains == 2 ? kMainsStrings[mains] : kMainsStrings[0];
-    m_statusPane->setText(QString::fromStdString(" " + LoadText(id)));
+    m_statusPane->setText(QString::fromStdString(" " + pf::LoadText(id)));
     // A fixed minimum would let a long prompt beside it squeeze the text: the pane keeps room for
     // all of it.
     m_statusPane->setMinimumWidth(std::max(kStatusPaneWidth, m_statusPane->minimumSizeHint().width()));
@@ -925,7 +920,7 @@ void KxMainFrame::OnImport() {
     QFileDialog dialog(this, LoadQText(IDS_IMPORT_TITLE));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    KxSetFileTypes(dialog, LoadText(IDS_IMPORT_FILTER));
+    KxSetFileTypes(dialog, pf::LoadText(IDS_IMPORT_FILTER));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     ImportFile(dialog.selectedFiles().front().toStdString());
 }
@@ -958,7 +953,7 @@ void KxMainFrame::dropEvent(QDropEvent* event) {
 
 void KxMainFrame::OnDropFiles(const std::vector<std::string>& files) {
     if (files.size() != 1) {
-        ShowMessage(LoadText(IDS_ONE_FILE_ONLY), true);
+        ShowMessage(pf::LoadText(IDS_ONE_FILE_ONLY), true);
         return;
     }
     const std::string& path = files.front();
@@ -966,7 +961,7 @@ void KxMainFrame::OnDropFiles(const std::vector<std::string>& files) {
     // A name without a dot has no extension, and so not the one that opens.
     const std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
     if (extension != "qrf") {
-        ShowMessage(LoadText(IDS_INVALID_FILE_FORMAT), true);
+        ShowMessage(pf::LoadText(IDS_INVALID_FILE_FORMAT), true);
         return;
     }
     activateWindow();
@@ -1012,7 +1007,7 @@ void KxMainFrame::ShowMessage(const std::string& text, bool warning) const {
 
 // Shown after the notification that brought it, not inside it.
 void KxMainFrame::ShowDisplayChangeWarning() {
-    QTimer::singleShot(0, this, [this] { ShowMessage(LoadText(IDS_DISPLAY_CHANGED), true); });
+    QTimer::singleShot(0, this, [this] { ShowMessage(pf::LoadText(IDS_DISPLAY_CHANGED), true); });
 }
 
 // Registered messages.
@@ -1028,9 +1023,9 @@ LRESULT KxMainFrame::OnCalculatorError(WPARAM wParam, LPARAM lParam) {
     if (wParam != kxSolverError) return 0;
     std::string text;
     if (lParam == kxNotEnoughMemory)
-        text = LoadText(IDS_NOT_ENOUGH_MEMORY);
+        text = pf::LoadText(IDS_NOT_ENOUGH_MEMORY);
     else if (lParam == kxTooManyVariables)
-        text = LoadText(IDS_TOO_MANY_VARIABLES);
+        text = pf::LoadText(IDS_TOO_MANY_VARIABLES);
     else
         text = "Error Code " + std::to_string(lParam);
     ShowMessage(text, false);

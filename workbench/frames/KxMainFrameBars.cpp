@@ -7,6 +7,7 @@
 #include "framework/graphics/KxBitmap.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
+#include "platform/text.h"
 #include "workbench/QuorIds.h"
 
 #include <QMenu>
@@ -62,12 +63,6 @@ constexpr DockArea kDockAreas[] = {
     {Qt::RightToolBarArea, 0xE81D},
     {Qt::BottomToolBarArea, 0xE81E},
 };
-
-std::string LoadText(UINT id) {
-    std::string text;
-    pf::LoadString(id, text);
-    return text;
-}
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -147,7 +142,7 @@ std::vector<int> DockRows(const QMainWindow* frame, Qt::ToolBarArea area) {
 } // namespace
 
 void KxMainFrame::EnsureToolBar(UINT titleId, UINT menuTextId) {
-    const std::string title = LoadText(titleId);
+    const std::string title = pf::LoadText(titleId);
     if (m_tools->FindByTitle(title)) return;
     const bool instruments = titleId == IDS_INSTRUMENTS_TITLE;
     if (instruments) m_instrumentsBarId = ID_FIRST_TOOLS_BAR + static_cast<UINT>(m_tools->GetToolBarCount());
@@ -167,7 +162,7 @@ void KxMainFrame::AddComponentButton(const std::string& name, UINT commandId, co
                                      const QImage& bitmap) {
     for (const Category& category : kCategories)
         if (BelongsTo(name, category))
-            m_tools->AddButtonToBar(LoadText(category.titleId), commandId, tooltip, bitmap,
+            m_tools->AddButtonToBar(pf::LoadText(category.titleId), commandId, tooltip, bitmap,
                                     CategoryMask(bitmap, category.masked));
 }
 
@@ -177,7 +172,7 @@ void KxMainFrame::AddComponentType(KxGuiComponent& entry) {
 
 void KxMainFrame::AddToolButton(UINT titleId, UINT commandId, const std::string& tooltip,
                                 const QImage& image) {
-    m_tools->AddButtonToBar(LoadText(titleId), commandId, tooltip, image);
+    m_tools->AddButtonToBar(pf::LoadText(titleId), commandId, tooltip, image);
 }
 
 void KxMainFrame::AddManagerToolBar(QToolBar* bar, QToolBar* reference) {
@@ -197,7 +192,7 @@ QToolBar* KxMainFrame::FindToolBarById(UINT id) const {
 void KxMainFrame::TranslateToolBarTitles() {
     for (int i = 0; i < m_tools->GetToolBarCount(); ++i) {
         QToolBar* bar = m_tools->GetToolBar(i);
-        m_tools->SetTitle(bar, LoadText(m_tools->GetTitleId(bar)));
+        m_tools->SetTitle(bar, pf::LoadText(m_tools->GetTitleId(bar)));
     }
 }
 
@@ -213,7 +208,7 @@ void KxMainFrame::ClearToolBars() {
 void KxMainFrame::AddToolBarsToViewMenu(int which) {
     QMenu* menu = AppMenu();
     if (!menu) return;
-    const QString viewTitle = QString::fromStdString(LoadText(IDS_VIEW_MENU));
+    const QString viewTitle = QString::fromStdString(pf::LoadText(IDS_VIEW_MENU));
     QMenu* view = nullptr;
     const QList<QAction*> actions = menu->actions();
     for (auto it = actions.rbegin(); it != actions.rend() && !view; ++it)
@@ -225,7 +220,7 @@ void KxMainFrame::AddToolBarsToViewMenu(int which) {
         return;
     }
     if (m_tools->GetToolBarCount() == 0) return;
-    auto* popup = new QMenu(QString::fromStdString(LoadText(IDS_EQUIPMENT_BAR_MENU)), view);
+    auto* popup = new QMenu(QString::fromStdString(pf::LoadText(IDS_EQUIPMENT_BAR_MENU)), view);
     for (int i = 0; i < m_tools->GetToolBarCount(); ++i) {
         const QToolBar* bar = m_tools->GetToolBar(i);
         if (KxGetBarId(bar) != m_instrumentsBarId) m_tools->InsertIntoMenu(bar, popup, -1);

@@ -34,12 +34,6 @@ const ListTexts kLists[KxGraphicDetailDlg::listCount] = {
 constexpr int kPresets[3][4] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 1, 2}};
 constexpr int kPresetButtons[3] = {IDC_PRESET_LOW, IDC_PRESET_MEDIUM, IDC_PRESET_HIGH};
 
-std::string LoadText(UINT id) {
-    std::string text;
-    KxLoadString(id, text);
-    return text;
-}
-
 // The control resized to its text, at its place.
 void FitControlToText(KxDlg& dialog, int id) {
     QWidget* control = dialog.GetDlgItem(id);
@@ -115,7 +109,7 @@ void KxGraphicDetailDlg::FillLists() {
         const QSignalBlocker quiet(combo);
         combo->clear();
         for (UINT text : kLists[list].items)
-            combo->addItem(QString::fromStdString(LoadText(text)));
+            combo->addItem(QString::fromStdString(KxLoadText(text)));
         combo->setCurrentIndex(m_values[list] < combo->count() ? m_values[list] : -1);
     }
 }
@@ -130,8 +124,8 @@ void KxGraphicDetailDlg::ApplyPreset(Preset preset) {
 void KxGraphicDetailDlg::OnOK() {
     QuorApp& app = GetSheet().GetApp();
     if (m_hardware != app.GetUseHWAcceleration())
-        QMessageBox::warning(this, QString::fromStdString(LoadText(IDS_APP_NAME)),
-                             QString::fromStdString(LoadText(IDS_HW_ACCELERATION_CHANGED)));
+        QMessageBox::warning(this, QString::fromStdString(KxLoadText(IDS_APP_NAME)),
+                             QString::fromStdString(KxLoadText(IDS_HW_ACCELERATION_CHANGED)));
     app.SetGraphicSetting(QuorApp::lightSource, m_values[lightSource]);
     app.SetGraphicSetting(QuorApp::smoothness, m_values[smoothness]);
     app.SetGraphicSetting(QuorApp::walls, m_values[walls]);

@@ -24,12 +24,6 @@ constexpr int kImperialUnits = 2;
 // A units setting of 3 counts as Imperial too.
 constexpr int kImperialVariant = 3;
 
-std::string LoadText(UINT id) {
-    std::string text;
-    KxLoadString(id, text);
-    return text;
-}
-
 } // namespace
 
 KxLanguageDlg::KxLanguageDlg(KxPreferencesSheet& sheet) : KxPropertyPage(IDD_GENERAL_OPTIONS, sheet) {}
@@ -98,7 +92,7 @@ BOOL KxLanguageDlg::OnSetActive() {
 void KxLanguageDlg::OnBrowse() {
     QLineEdit* folder = GetFolder();
     const QString chosen = QFileDialog::getExistingDirectory(
-        this, QString::fromStdString(LoadText(IDS_SELECT_FOLDER)), folder ? folder->text() : QString());
+        this, QString::fromStdString(KxLoadText(IDS_SELECT_FOLDER)), folder ? folder->text() : QString());
     if (folder && !chosen.isEmpty()) folder->setText(chosen);
     SetModified();
 }
@@ -107,8 +101,8 @@ bool KxLanguageDlg::ValidateFolder() {
     QLineEdit* folder = GetFolder();
     const std::string path = folder ? folder->text().toStdString() : std::string();
     const std::string question =
-        LoadText(IDS_DIRECTORY) + " \"" + path + "\" " + LoadText(IDS_CREATE_DIRECTORY);
-    if (EnsureFolderExists(path, question, LoadText(IDS_INVALID_PATH))) return true;
+        KxLoadText(IDS_DIRECTORY) + " \"" + path + "\" " + KxLoadText(IDS_CREATE_DIRECTORY);
+    if (EnsureFolderExists(path, question, KxLoadText(IDS_INVALID_PATH))) return true;
     if (folder) folder->setFocus();
     return false;
 }
@@ -123,8 +117,8 @@ void KxLanguageDlg::OnOK() {
     QCheckBox* d723 = Check(IDC_USE_D723);
     const BOOL useD723 = d723 && d723->isChecked() ? TRUE : FALSE;
     if (useD723 != app.GetUseD723())
-        QMessageBox::warning(this, QString::fromStdString(LoadText(IDS_APP_NAME)),
-                             QString::fromStdString(LoadText(IDS_RESTART_NEEDED)));
+        QMessageBox::warning(this, QString::fromStdString(KxLoadText(IDS_APP_NAME)),
+                             QString::fromStdString(KxLoadText(IDS_RESTART_NEEDED)));
     if (auto* view = dynamic_cast<QuorView*>(frame.GetActiveView()))
         if (QuorDoc* document = view->GetWorkbenchDoc()) document->SetSelectedComponent(KxCOMObject());
     const QListWidget* list = GetList();

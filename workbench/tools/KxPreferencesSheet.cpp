@@ -19,12 +19,6 @@ namespace {
 // The tab captions, in page order.
 constexpr UINT kTabTexts[] = {IDS_GENERAL_TAB, IDS_GRAPHIC_DETAILS_TAB, IDS_DEFAULT_PROPERTIES_TAB};
 
-QString LoadText(UINT id) {
-    std::string text;
-    KxLoadString(id, text);
-    return QString::fromStdString(text);
-}
-
 } // namespace
 
 KxPropertyPage::KxPropertyPage(UINT templateId, KxPreferencesSheet& sheet)
@@ -89,13 +83,13 @@ KxPreferencesSheet::KxPreferencesSheet(QuorApp& app, KxMainFrame& frame)
 KxPreferencesSheet::~KxPreferencesSheet() = default;
 
 void KxPreferencesSheet::TranslateTexts() {
-    setWindowTitle(LoadText(IDS_OPTIONS));
-    m_ok->setText(LoadText(IDS_OK));
-    m_cancel->setText(LoadText(IDS_CANCEL));
-    m_apply->setText(LoadText(ID_APPLY_NOW));
-    m_help->setText(LoadText(ID_HELP));
+    setWindowTitle(QString::fromStdString(KxLoadText(IDS_OPTIONS)));
+    m_ok->setText(QString::fromStdString(KxLoadText(IDS_OK)));
+    m_cancel->setText(QString::fromStdString(KxLoadText(IDS_CANCEL)));
+    m_apply->setText(QString::fromStdString(KxLoadText(ID_APPLY_NOW)));
+    m_help->setText(QString::fromStdString(KxLoadText(ID_HELP)));
     for (int tab = 0; tab < pageCount; ++tab)
-        m_tabs->setTabText(tab, LoadText(kTabTexts[tab]));
+        m_tabs->setTabText(tab, QString::fromStdString(KxLoadText(kTabTexts[tab])));
 }
 
 int KxPreferencesSheet::IndexOf(const KxPropertyPage* page) const {

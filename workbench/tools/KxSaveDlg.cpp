@@ -23,12 +23,6 @@ constexpr QSize kButton(50, 23);
 constexpr int kButtonTop = 62;
 constexpr QRect kIcon(10, 14, 32, 32);
 
-std::string LoadText(UINT id) {
-    std::string text;
-    KxLoadString(id, text);
-    return text;
-}
-
 } // namespace
 
 QSize KxSaveDlg::ClientSize(int length) {
@@ -47,7 +41,7 @@ KxSaveDlg::KxSaveDlg(const std::string& name, QWidget* parent)
     : KxDlg(IDD_SAVE_QUESTION, parent), m_name(name) {}
 
 BOOL KxSaveDlg::OnInitDialog() {
-    const int length = static_cast<int>(m_name.size() + LoadText(IDS_SAVE_CHANGES_TO).size());
+    const int length = static_cast<int>(m_name.size() + KxLoadText(IDS_SAVE_CHANGES_TO).size());
     QSize client = ClientSize(length);
     int textWidth = TextWidth(length);
     // The sizes count 5 pixels a character, as the design's font has them; a wider font widens the
@@ -88,7 +82,7 @@ BOOL KxSaveDlg::OnInitDialog() {
 }
 
 std::string KxSaveDlg::Question() const {
-    return LoadText(IDS_SAVE_CHANGES_TO) + " " + m_name + "?";
+    return KxLoadText(IDS_SAVE_CHANGES_TO) + " " + m_name + "?";
 }
 
 void KxSaveDlg::TranslateDialog() {

@@ -18,12 +18,6 @@ constexpr int kTitleSize = 20;
 constexpr COLORREF kVersionColor = RGB(0, 0, 0);
 constexpr COLORREF kTitleColor = RGB(172, 202, 129);
 
-std::string LoadText(UINT id) {
-    std::string text;
-    KxLoadString(id, text);
-    return text;
-}
-
 QLabel* Label(const KxDlg& dialog, int id) {
     return qobject_cast<QLabel*>(dialog.GetDlgItem(id));
 }
@@ -64,7 +58,7 @@ BOOL QuorSplashDlg::OnInitDialog() {
 }
 
 void QuorSplashDlg::TranslateDialog() {
-    std::string version = LoadText(IDS_VERSION);
+    std::string version = KxLoadText(IDS_VERSION);
     QuorApp::AppendVersion(version);
     m_version.SetText(version + " ");
     m_version.SetTransparent();
@@ -72,7 +66,7 @@ void QuorSplashDlg::TranslateDialog() {
     m_version.SetFontSize(kVersionSize);
     m_version.SetBold(true);
     m_version.SetTextColor(kVersionColor);
-    m_title.SetText(LoadText(IDS_PRODUCT_TITLE) + " ");
+    m_title.SetText(KxLoadText(IDS_PRODUCT_TITLE) + " ");
     m_title.SetTransparent();
     m_title.SetFontName(kFace);
     m_title.SetFontSize(kTitleSize);

@@ -3,6 +3,7 @@
 #include "framework/app/KxMenu.h"
 #include "framework/graphics/KxBitmap.h"
 #include "platform/resources.h"
+#include "platform/text.h"
 
 #include <QAbstractItemView>
 #include <QBitmap>
@@ -20,15 +21,9 @@ constexpr DWORD kButtonFaceKey = 0xC0C0C0;
 // The width a control takes in place of its button.
 constexpr int kControlWidth = 40;
 
-std::string LoadText(UINT id) {
-    std::string text;
-    pf::LoadString(id, text);
-    return text;
-}
-
 // The line after "\n" of a command's string: its tooltip.
 QString ToolTipOf(UINT id) {
-    const std::string text = LoadText(id);
+    const std::string text = pf::LoadText(id);
     const size_t newline = text.find('\n');
     return QString::fromStdString(newline == std::string::npos ? std::string() : text.substr(newline + 1));
 }

@@ -3,6 +3,7 @@
 #include "framework/app/KxMenu.h"
 #include "framework/graphics/KxBitmap.h"
 #include "platform/resources.h"
+#include "platform/text.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -12,12 +13,6 @@
 namespace {
 
 constexpr QSize kDefaultImageSize(16, 15);
-
-std::string LoadText(UINT id) {
-    std::string text;
-    pf::LoadString(id, text);
-    return text;
-}
 
 QString SortKey(const std::string& tooltip) {
     return QString::fromStdString(tooltip).toUpper();
@@ -111,7 +106,7 @@ void KxToolBarEx::ResetToolTips(const std::string& title, const std::vector<std:
 
 void KxToolBarEx::InsertIntoMenu(QMenu* menu, int position) const {
     if (!menu) return;
-    auto* item = new QAction(QString::fromStdString(LoadText(m_menuTextId)), menu);
+    auto* item = new QAction(QString::fromStdString(pf::LoadText(m_menuTextId)), menu);
     KxMenu::SetCommandId(item, GetBarId());
     const QList<QAction*> items = menu->actions();
     menu->insertAction(position >= 0 && position < items.size() ? items[position] : nullptr, item);

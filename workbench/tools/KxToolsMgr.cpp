@@ -10,6 +10,7 @@
 #include "platform/exceptions.h"
 #include "platform/resources.h"
 #include "platform/taskmem.h"
+#include "platform/text.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/KxFileUtils.h"
 #include "workbench/app/QuorApp.h"
@@ -121,12 +122,6 @@ int KxToolsMgr::SetOption(int index, int value) {
     if (index < 0 || static_cast<size_t>(index) >= m_options.size()) throw pf::InvalidArgException();
     m_options[static_cast<size_t>(index)] = value;
     return index;
-}
-
-std::string KxToolsMgr::LoadText(UINT id) {
-    std::string text;
-    pf::LoadString(id, text);
-    return text;
 }
 
 QImage KxToolsMgr::LoadPicture(UINT id) {
@@ -399,7 +394,7 @@ KxToolBarEx* KxToolsMgr::ToolBarFor(UINT barId, QWidget* standardToolBar) {
     for (const ToolBarText& candidate : ToolBarTexts())
         if (candidate.barId == barId) text = &candidate;
     if (!text) return nullptr;
-    const std::string title = LoadText(text->titleId);
+    const std::string title = pf::LoadText(text->titleId);
     if (KxToolBarEx* bar = FindToolBar(title)) return bar;
     auto* frame = dynamic_cast<KxMainFrame*>(MainWindow());
     if (!frame) return nullptr;
@@ -415,7 +410,7 @@ KxToolBarEx* KxToolsMgr::ToolBarFor(UINT barId, QWidget* standardToolBar) {
 bool KxToolsMgr::ButtonOf(const KxDamData& entry, std::string& tip, QImage& picture) const {
     if (const BuiltInTool* tool = FindBuiltIn(entry.commandId)) {
         if (!tool->bitmapId && !tool->tipId) return false;
-        tip = tool->tipId ? LoadText(tool->tipId) : std::string();
+        tip = tool->tipId ? pf::LoadText(tool->tipId) : std::string();
         picture = tool->bitmapId ? LoadPicture(tool->bitmapId) : QImage();
         return true;
     }
@@ -448,8 +443,9 @@ void KxToolsMgr::AddToolBarsToViewMenu(QMenu* mainMenu) {
             if ((*it)->menu() && (*it)->text() == text) return (*it)->menu();
         return nullptr;
     };
-    QMenu* view = popupNamed(mainMenu, QString::fromStdString(LoadText(IDS_VIEW_POPUP)));
-    QMenu* toolbars = view ? popupNamed(view, QString::fromStdString(LoadText(IDS_TOOLBARS_POPUP))) : nullptr;
+    QMenu* view = popupNamed(mainMenu, QString::fromStdString(pf::LoadText(IDS_VIEW_POPUP)));
+    QMenu* toolbars =
+        view ? popupNamed(view, QString::fromStdString(pf::LoadText(IDS_TOOLBARS_POPUP))) : nullptr;
     if (!toolbars) return;
     for (const QPointer<KxToolBarEx>& bar : m_toolbars)
         if (bar) bar->InsertIntoMenu(toolbars, 1);
@@ -462,9 +458,9 @@ void KxToolsMgr::TranslateButtons() {
         for (QAction* button : bar->actions()) {
             const UINT id = KxMenu::GetCommandId(button);
             if (const BuiltInTool* tool = FindBuiltIn(id)) {
-                tips.push_back(LoadText(tool->tipId));
+                tips.push_back(pf::LoadText(tool->tipId));
             } else if (const UINT extra = ExtraButtonTip(id)) {
-                tips.push_back(LoadText(extra));
+                tips.push_back(pf::LoadText(extra));
             } else if (const KxDamData* entry = FindTool(id)) {
                 bool created = false;
                 const std::unique_ptr<KxCoObject> object = RunningOrNew(entry->progId, created);
@@ -473,7 +469,7 @@ void KxToolsMgr::TranslateButtons() {
                 tips.push_back({});
             }
         }
-        bar->ResetToolTips(LoadText(bar->GetTitleId()), tips);
+        bar->ResetToolTips(pf::LoadText(bar->GetTitleId()), tips);
     }
 }
 

@@ -228,7 +228,6 @@ protected:
     static uint64_t MainWindowHandle();
     const std::string& GetTempFileExtension() const { return m_extension; }
 
-    static std::string LoadText(UINT id);
     static QImage LoadPicture(UINT id);
     static char LanguageLetter();
 

@@ -1,5 +1,6 @@
 #include "workbench/tools/KxToolsMgrEms.h"
 
+#include "platform/text.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/KxDLLLoader.h"
 #include "workbench/app/QuorApp.h"
@@ -76,7 +77,8 @@ void KxToolsMgrEms::BuildToolList() {
             break;
         default:
             for (const SettingsEntry& settings : kSettings)
-                if (settings.commandId == id) AddToolIfFileExists(library, LoadText(settings.nameId), id, 4);
+                if (settings.commandId == id)
+                    AddToolIfFileExists(library, pf::LoadText(settings.nameId), id, 4);
             break;
         }
     }

@@ -3,6 +3,7 @@
 // state and the electromechanical instruments. Each comes in a binary form, read with the document's
 // section readers, or as a settings file in the private-profile form. A binary file is read whole,
 // every length checked, before anything of it is written or any instrument touched.
+#include "platform/text.h"
 #include "workbench/tools/KxToolsMgr.h"
 #include "workbench/tools/KxToolsMgrCom.h"
 #include "workbench/tools/KxToolsMgrEms.h"
@@ -124,12 +125,12 @@ bool KxToolsMgr::ImportDataFile(const std::string& path, const std::string& fold
             float version = 0.0f;
             std::memcpy(&version, header.data() + kVersionOffset, sizeof version);
             // A version that is no number is no version either.
-            if (!(version >= kFirstVersion)) return refuse(LoadText(IDS_INVALID_FILE_VERSION));
+            if (!(version >= kFirstVersion)) return refuse(pf::LoadText(IDS_INVALID_FILE_VERSION));
             const std::string problems = ImportDataSections(file, folder);
             return problems.empty() || refuse(problems);
         }
     } catch (const pf::ArchiveException&) {
-        return refuse(LoadText(IDS_INVALID_FILE_FORMAT));
+        return refuse(pf::LoadText(IDS_INVALID_FILE_FORMAT));
     } catch (const pf::FileException& failure) {
         showError(failure.what());
         return false;
@@ -139,7 +140,7 @@ bool KxToolsMgr::ImportDataFile(const std::string& path, const std::string& fold
     }
     const std::string tag = ProfileString(path, "FILES", "Tag", "0");
     if (tag.compare(0, kSettingsTagLength, kSettingsTag) != 0)
-        return refuse(LoadText(IDS_INVALID_FILE_HEADER));
+        return refuse(pf::LoadText(IDS_INVALID_FILE_HEADER));
     try {
         ImportSettingsFile(path);
     } catch (const ToolRefusal& refusal) {

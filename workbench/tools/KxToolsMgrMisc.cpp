@@ -4,6 +4,7 @@
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
 #include "outside/instruments/KxInstrumentInterfaces.h"
+#include "platform/text.h"
 #include "workbench/QuorIds.h"
 #include "workbench/tools/KxToolBarEx.h"
 
@@ -139,7 +140,7 @@ UINT KxToolsMgrMisc::ToolBarOf(const KxDamData&) const {
 // The data table's button is followed by its "Record Data" button.
 void KxToolsMgrMisc::AfterButton(KxToolBarEx& bar, const KxDamData& entry) {
     if (entry.commandId != kDataTableCommand) return;
-    bar.AddButton(kRecordData, LoadText(IDS_RECORD_DATA_TIP), LoadPicture(IDB_RECORD_DATA),
+    bar.AddButton(kRecordData, pf::LoadText(IDS_RECORD_DATA_TIP), LoadPicture(IDB_RECORD_DATA),
                   LoadPicture(IDB_RECORD_DATA_DISABLED));
 }
 

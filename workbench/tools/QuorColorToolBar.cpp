@@ -1,6 +1,7 @@
 #include "workbench/tools/QuorColorToolBar.h"
 
 #include "platform/resources.h"
+#include "platform/text.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/tools/KxColorCtrl.h"
@@ -14,16 +15,10 @@ constexpr int kListDropHeight = 200;
 // The colour the button shows before a type is selected.
 constexpr COLORREF kInitialColor = RGB(204, 0, 0);
 
-std::string LoadText(UINT id) {
-    std::string text;
-    pf::LoadString(id, text);
-    return text;
-}
-
 } // namespace
 
 QuorColorToolBar::QuorColorToolBar(QMainWindow* frame)
-    : KxToolBar(frame, IDR_COLOR_BAR, LoadText(IDS_COLOR_BAR_TITLE)) {}
+    : KxToolBar(frame, IDR_COLOR_BAR, pf::LoadText(IDS_COLOR_BAR_TITLE)) {}
 
 bool QuorColorToolBar::CreateBar() {
     if (!LoadToolBar()) return false;

@@ -2,6 +2,7 @@
 
 #include "framework/app/KxMenu.h"
 #include "platform/resources.h"
+#include "platform/text.h"
 #include "workbench/QuorIds.h"
 #include "workbench/tools/KxColorCtrl.h"
 #include "workbench/tools/KxPaletteColors.h"
@@ -17,15 +18,9 @@ constexpr UINT kModeButtons[] = {ID_ROTATE,   ID_SELECT,      ID_PAN,  ID_CAMERA
                                  ID_ZOOM,     ID_ZOOM_REGION, ID_MOVE, ID_HIGHLIGHT_NODES,
                                  ID_SET_COLOR};
 
-std::string LoadText(UINT id) {
-    std::string text;
-    pf::LoadString(id, text);
-    return text;
-}
-
 } // namespace
 
-QuorToolBar::QuorToolBar(QMainWindow* frame) : KxToolBar(frame, IDR_MAINFRAME, LoadText(IDS_TOOLBAR)) {}
+QuorToolBar::QuorToolBar(QMainWindow* frame) : KxToolBar(frame, IDR_MAINFRAME, pf::LoadText(IDS_TOOLBAR)) {}
 
 bool QuorToolBar::CreateBar() {
     if (!LoadToolBar()) return false;

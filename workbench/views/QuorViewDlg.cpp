@@ -168,10 +168,7 @@ void QuorViewDlg::PlaceWindow(int width, int height) {
     if (height > 0) SetAspect(static_cast<float>(width) / static_cast<float>(height));
     QSize size(width, height);
     if (!m_framed) size -= frameGeometry().size() - geometry().size();
-    m_adjusting = true;
-    resize(size.expandedTo(QSize(1, 1)));
-    m_adjusting = false;
-    m_lastGeometry = geometry();
+    m_sizing.Place(*this, [&] { resize(size.expandedTo(QSize(1, 1))); });
 }
 
 // The store writes no window placement: the dialog's own record before it holds that.
@@ -241,35 +238,12 @@ QuorViewDlg::SizingMetrics QuorViewDlg::Metrics() const {
 
 void QuorViewDlg::resizeEvent(QResizeEvent* event) {
     KxOpenGLDlg::resizeEvent(event);
-    const QRect previous = m_lastGeometry;
-    m_lastGeometry = geometry();
-    if (!m_adjusting && previous.isValid()) KeepShape(previous);
+    m_sizing.Resized(*this, true, [this](int edge, QRect& sized) {
+        RECT rect{sized.left(), sized.top(), sized.left() + sized.width(), sized.top() + sized.height()};
+        OnSizing(edge, rect);
+        sized = QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    });
     GetSurface()->update();
-}
-
-// Qt tells no sizing edge: the edges that moved are the dragged ones.
-void QuorViewDlg::KeepShape(const QRect& previous) {
-    const QRect now = geometry();
-    const bool left = now.left() != previous.left();
-    const bool right = now.right() != previous.right();
-    const bool top = now.top() != previous.top();
-    const bool bottom = now.bottom() != previous.bottom();
-    if ((left && right) || (top && bottom)) return;
-    int edge = 0;
-    if (top)
-        edge = left ? WMSZ_TOPLEFT : right ? WMSZ_TOPRIGHT : WMSZ_TOP;
-    else if (bottom)
-        edge = left ? WMSZ_BOTTOMLEFT : right ? WMSZ_BOTTOMRIGHT : WMSZ_BOTTOM;
-    else
-        edge = left ? WMSZ_LEFT : right ? WMSZ_RIGHT : 0;
-    RECT rect{now.left(), now.top(), now.left() + now.width(), now.top() + now.height()};
-    OnSizing(edge, rect);
-    const QRect sized(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    if (sized == now) return;
-    m_adjusting = true;
-    setGeometry(sized);
-    m_adjusting = false;
-    m_lastGeometry = geometry();
 }
 
 void QuorViewDlg::keyPressEvent(QKeyEvent* event) {

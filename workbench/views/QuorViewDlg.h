@@ -6,6 +6,7 @@
 #pragma once
 
 #include "workbench/frames/KxCloseUpWindow.h"
+#include "workbench/views/KxEdgeSizing.h"
 #include "workbench/views/QuorViewBase.h"
 
 #include <QRect>
@@ -79,11 +80,9 @@ protected:
 
 private:
     SizingMetrics Metrics() const;
-    void KeepShape(const QRect& previous);
 
     int m_framed;
-    QRect m_lastGeometry;
-    bool m_adjusting = false;
+    KxEdgeSizing m_sizing;
     // While the template state is read: a nested placement record is the dialog's own.
     bool m_readingState = false;
 };

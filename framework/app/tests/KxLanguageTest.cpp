@@ -6,6 +6,7 @@
 #include "framework/app/KxDlg.h"
 #include "framework/app/KxRegKey.h"
 #include "platform/modulestate.h"
+#include "platform/text.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -57,12 +58,6 @@ std::string StoredUserLanguage() {
     return value;
 }
 
-std::string String(UINT id) {
-    std::string text;
-    pf::LoadString(id, text);
-    return text;
-}
-
 std::vector<std::string> Items(const QComboBox* combo) {
     std::vector<std::string> items;
     for (int i = 0; i < combo->count(); ++i)
@@ -107,22 +102,23 @@ TEST_F(KxLanguageTest, APackReplacesTheModulesTextsAndAMissingOneFallsBackWithou
     WritePack('1', kGermanPack);
     KxLanguage language(BaseName());
     EXPECT_EQ(language.GetLanguage(), '0');
-    EXPECT_EQ(String(IDD_SETTINGS), "Settings");
+    EXPECT_EQ(pf::LoadText(IDD_SETTINGS), "Settings");
 
     EXPECT_TRUE(language.SelectLanguage('1', FALSE));
-    EXPECT_EQ(String(IDD_SETTINGS), "Einstellungen");
+    EXPECT_EQ(pf::LoadText(IDD_SETTINGS), "Einstellungen");
     EXPECT_EQ(language.GetResourceHandle(), pf::MainModule().GetResourceHandle());
-    EXPECT_EQ(String(IDS_TOOL_TITLE), "Pump H414\nHydraulic power unit") << "ids the pack lacks fall through";
+    EXPECT_EQ(pf::LoadText(IDS_TOOL_TITLE), "Pump H414\nHydraulic power unit")
+        << "ids the pack lacks fall through";
 
     // No pack for '3' and none for '0': the module's own texts again, not the pack let go of.
     EXPECT_TRUE(language.SelectLanguage('3', FALSE));
     EXPECT_EQ(language.GetLanguage(), '3');
-    EXPECT_EQ(String(IDD_SETTINGS), "Settings");
+    EXPECT_EQ(pf::LoadText(IDD_SETTINGS), "Settings");
 
     WritePack('0', kZeroPack);
     EXPECT_TRUE(language.SelectLanguage('4', FALSE));
     EXPECT_EQ(language.GetLanguage(), '4');
-    EXPECT_EQ(String(IDD_SETTINGS), "Settings from pack 0");
+    EXPECT_EQ(pf::LoadText(IDD_SETTINGS), "Settings from pack 0");
 
     EXPECT_EQ(language.GetResourceDllName('1'), BaseName() + "RC1.rc");
     EXPECT_EQ(language.GetResourceDllName('/'), "");
@@ -134,9 +130,9 @@ TEST_F(KxLanguageTest, DestroyingTheLanguageGivesTheModuleItsOwnTextsBack) {
     StoreLanguage(HKEY_CURRENT_USER, "1");
     {
         KxLanguage language(BaseName());
-        EXPECT_EQ(String(IDD_SETTINGS), "Einstellungen");
+        EXPECT_EQ(pf::LoadText(IDD_SETTINGS), "Einstellungen");
     }
-    EXPECT_EQ(String(IDD_SETTINGS), "Settings");
+    EXPECT_EQ(pf::LoadText(IDD_SETTINGS), "Settings");
 }
 
 TEST_F(KxLanguageTest, SetLanguagePostsTheCodeToTheMainWindowsWindowsAndSavesIt) {

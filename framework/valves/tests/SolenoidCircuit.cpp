@@ -1,6 +1,6 @@
 #include "SolenoidCircuit.h"
 
-#include "modules/electrical/tests/DeviceParts.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <cmath>
 

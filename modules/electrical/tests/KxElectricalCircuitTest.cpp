@@ -2,11 +2,11 @@
 // registered by the real quor-regsvr into a private registry and created by ProgID, as the main
 // program does, the wires made as the 3-D view makes them, the buttons and the switch worked as the
 // view passes the mouse on, and the calculator running the settling passes on its fluid worker.
-#include "DeviceParts.h"
 #include "TimerTestSupport.h"
 #include "framework/com/KxInterfaces.h"
 #include "modules/testsupport/CalculProbe.h"
 #include "modules/testsupport/RunningCircuit.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "KxH495HoseIds.h"
 #include "framework/app/KxRegKey.h"
 #include "platform/resources.h"
+#include "platform/text.h"
 
 #include <QComboBox>
 
@@ -18,12 +19,6 @@ constexpr int kEditWidth = 242;
 constexpr int kEditHeight = 86;
 constexpr int kEditX = 250;
 constexpr int kEditY = 250;
-
-std::string Text(UINT id) {
-    std::string text;
-    pf::LoadString(id, text);
-    return text;
-}
 
 } // namespace
 
@@ -48,11 +43,12 @@ BOOL KxH495HoseDlg::OnInitDialog() {
 }
 
 void KxH495HoseDlg::FillTexts() {
-    setWindowTitle(QString::fromStdString(Text(IDS_PROPERTIES) + " - " + Text(IDS_HOSE_NAME)));
+    setWindowTitle(
+        QString::fromStdString(pf::LoadText(IDS_PROPERTIES) + " - " + pf::LoadText(IDS_HOSE_NAME)));
     if (!m_sizeList) return;
     m_sizeList->clear();
-    m_sizeList->addItem(QString::fromStdString(Text(IDS_SIZE_REDUCED)));
-    m_sizeList->addItem(QString::fromStdString(Text(IDS_SIZE_ACTUAL)));
+    m_sizeList->addItem(QString::fromStdString(pf::LoadText(IDS_SIZE_REDUCED)));
+    m_sizeList->addItem(QString::fromStdString(pf::LoadText(IDS_SIZE_ACTUAL)));
     m_sizeList->setCurrentIndex(InitialSize());
 }
 

@@ -4,6 +4,7 @@
 #include "KxWireMiniIds.h"
 #include "framework/app/KxRegKey.h"
 #include "platform/resources.h"
+#include "platform/text.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -20,12 +21,6 @@ constexpr int kEditWidth = 207;
 constexpr int kEditHeight = 68;
 constexpr int kEditX = 250;
 constexpr int kEditY = 250;
-
-std::string Text(UINT id) {
-    std::string text;
-    pf::LoadString(id, text);
-    return text;
-}
 
 } // namespace
 
@@ -54,7 +49,8 @@ BOOL KxWirePropertiesDlg::OnInitDialog() {
 }
 
 void KxWirePropertiesDlg::SetTitle() {
-    setWindowTitle(QString::fromStdString(Text(IDS_PROPERTIES) + " - " + Text(IDS_WIRE_TITLE)));
+    setWindowTitle(
+        QString::fromStdString(pf::LoadText(IDS_PROPERTIES) + " - " + pf::LoadText(IDS_WIRE_TITLE)));
 }
 
 void KxWirePropertiesDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -217,15 +217,15 @@ TEST_F(BenchCylinders, TheGaugeInTheExtendingLineReadsItsNodeAndItsNeedleShowsIt
     SetUpBench();
     KxCOMObject gauge = PlaceOnTable(kGaugeCommand, m_table, kGaugeSpot.x, kGaugeSpot.y);
     ASSERT_TRUE(gauge.GetUnknown());
-    const KxCOMObject toGauge = ConnectHose(m_unit, kUnitPressurePort, gauge, kGaugeIn);
-    const KxCOMObject toCylinder = ConnectHose(gauge, kGaugeOut, m_cylinder, kCapEndPort);
+    const KxCOMObject toGauge = ConnectHose(m_unit, kUnitPressurePort, gauge, kGaugePort1);
+    const KxCOMObject toCylinder = ConnectHose(gauge, kGaugePort2, m_cylinder, kCapEndPort);
     ASSERT_TRUE(toGauge.GetUnknown() && toCylinder.GetUnknown());
     ASSERT_TRUE(ConnectHose(m_cylinder, kRodEndPort, m_unit, kUnitReturnPort).GetUnknown());
-    const auto reading = [&] { return Pressure(gauge, kGaugeIn); };
+    const auto reading = [&] { return Pressure(gauge, kGaugePort1); };
 
     // The meter view, opened from the gauge's context menu; the bench view turned to the dial as
     // the meter view looks at it. The unit is off: the needle rests at the start of the scale.
-    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugeOut) + QPoint(0, 12), 12);
+    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugePort2) + QPoint(0, 12), 12);
     ASSERT_TRUE(body) << "the gauge's block does not show";
     QuorViewDlg* meter = OpenMeterView(*body, gauge);
     ASSERT_NE(meter, nullptr) << "no meter view";

@@ -80,7 +80,7 @@ TEST_F(BenchExamples, EachExampleOpensWithItsEquipmentInTheDefaultView) {
             // or on another equipment shows where it stands.
             std::vector<KxPoint3D> shown;
             if (component.GetName() == "KxH414") {
-                for (int port : {examples::kUnitR, examples::kUnitP}) {
+                for (int port : {examples::kUnitReturnPort, examples::kUnitPressurePort}) {
                     KxPoint3D at;
                     component.GetTerminalWorldPosition(port, at);
                     shown.push_back(at);

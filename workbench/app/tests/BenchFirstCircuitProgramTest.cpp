@@ -7,8 +7,8 @@
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/graphics/KxLitDrawing.h"
-#include "modules/electrical/tests/DeviceParts.h"
 #include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/EquipmentParts.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"
@@ -264,8 +264,8 @@ protected:
 
     // The hoses, each led from a free port to one whose neighbour may have a hose already.
     std::vector<Joint> CircuitHoses() const {
-        return {{&m_unit, kUnitPressurePort, kUnitPressureTip, &m_gauge, kGaugeIn, kGaugeTip},
-                {&m_gauge, kGaugeOut, kGaugeTip, &m_valve, kP, kPressureTip},
+        return {{&m_unit, kUnitPressurePort, kUnitPressureTip, &m_gauge, kGaugePort1, kGaugeTip},
+                {&m_gauge, kGaugePort2, kGaugeTip, &m_valve, kP, kPressureTip},
                 {&m_unit, kUnitReturnPort, kUnitReturnTip, &m_valve, kT, kTankTip},
                 {&m_cylinder, kCapEndPort, kCapTip, &m_valve, kA, kPortATip},
                 {&m_cylinder, kRodEndPort, kRodTip, &m_valve, kB, kPortBTip}};
@@ -316,7 +316,7 @@ protected:
     }
 
     double Rod() const { return Value(m_cylinder, kxRodPositionValue, kRod); }
-    double Reading() const { return Pressure(m_gauge, kGaugeIn); }
+    double Reading() const { return Pressure(m_gauge, kGaugePort1); }
 
     // A station's button, its NO one unless told, held until the condition holds, then let go.
     void HoldUntil(int station, const std::function<bool()>& reached, const std::string& what,

@@ -332,7 +332,7 @@ TEST_F(BenchFirstUse, AClickSelectsAComponentVisiblyAndTheToolbarsDeleteAndRotat
     const auto unusable = [&] { return !remove->isEnabled() && !rotate->isEnabled(); };
     EXPECT_TRUE(WaitFor(unusable, 5000)) << "nothing is selected";
 
-    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugeOut) + QPoint(0, 12), 12);
+    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugePort2) + QPoint(0, 12), 12);
     ASSERT_TRUE(body) << "the gauge's block does not show";
     const QRect region = ScreenBox(gauge, 80.0, 160.0);
     const QImage before = Grab();
@@ -351,7 +351,7 @@ TEST_F(BenchFirstUse, AClickSelectsAComponentVisiblyAndTheToolbarsDeleteAndRotat
 TEST_F(BenchFirstUse, RotateIsAModeInWhichADragRoundTheEquipmentTurnsIt) {
     const KxCOMObject gauge = OnTable(kGaugeCommand, kGaugeSpot);
     ASSERT_TRUE(gauge.GetUnknown());
-    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugeOut) + QPoint(0, 12), 12);
+    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugePort2) + QPoint(0, 12), 12);
     ASSERT_TRUE(body) << "the gauge's block does not show";
     Click(*body);
     // The bench is selected with the gauge as its active part, which Rotate turns.
@@ -391,7 +391,7 @@ TEST_F(BenchFirstUse, RotateIsAModeInWhichADragRoundTheEquipmentTurnsIt) {
 TEST_F(BenchFirstUse, TheStatusBarShowsTheWholeMainsNetworkBesideThePrompts) {
     const KxCOMObject gauge = OnTable(kGaugeCommand, kGaugeSpot);
     ASSERT_TRUE(gauge.GetUnknown());
-    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugeOut) + QPoint(0, 12), 12);
+    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugePort2) + QPoint(0, 12), 12);
     ASSERT_TRUE(body) << "the gauge's block does not show";
     Click(*body);
     Move(*body);
@@ -455,7 +455,7 @@ TEST_F(BenchFirstUse, TheWindowMenuListsTheWindowsAndCtrlF6SwitchesThem) {
 // A meter view opens over the main window, as the program's dialogs do, clear of its menu bar.
 TEST_F(BenchFirstUse, AMeterViewOpensOverTheMainWindowClearOfItsMenuBar) {
     const KxCOMObject gauge = OnTable(kGaugeCommand, kGaugeSpot);
-    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugeOut) + QPoint(0, 12), 12);
+    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugePort2) + QPoint(0, 12), 12);
     ASSERT_TRUE(body) << "the gauge's block does not show";
     QuorViewDlg* meter = OpenMeterView(*body, gauge);
     ASSERT_NE(meter, nullptr);
@@ -517,9 +517,9 @@ TEST_F(BenchFirstUse, AtRestNothingIsRepainted) {
     const KxCOMObject unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
     LocateSwitch(unit);
     const KxCOMObject gauge = OnTable(kGaugeCommand, kGaugeSpot);
-    ASSERT_TRUE(ConnectHose(unit, kUnitPressurePort, gauge, kGaugeIn).GetUnknown());
+    ASSERT_TRUE(ConnectHose(unit, kUnitPressurePort, gauge, kGaugePort1).GetUnknown());
     ToggleSwitch(unit);
-    ASSERT_TRUE(WaitFor([&] { return std::fabs(Pressure(gauge, kGaugeIn) - kDefaultSetting) < 1e-3; }));
+    ASSERT_TRUE(WaitFor([&] { return std::fabs(Pressure(gauge, kGaugePort1) - kDefaultSetting) < 1e-3; }));
     QTest::qWait(500);
     PaintWatch paints(nullptr);
     QTest::qWait(kRestMs);

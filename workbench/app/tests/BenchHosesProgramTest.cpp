@@ -66,8 +66,8 @@ TEST_F(BenchHoses, ThePowerUnitDrawsIsPickedByPartAndItsSwitchAndKnobRunIt) {
     LookAtFront(KxPoint3D(500.0, 6000.0, 0.0, 1.0), kWideDistance);
     KxCOMObject table = PlaceTable(KxPoint3D(1000.0, 6000.0, 0.0, 1.0));
     KxCOMObject gauge = PlaceOnTable(kGaugeCommand, table, 650.0, 5850.0);
-    ASSERT_TRUE(ConnectHose(unit, kUnitPressurePort, gauge, kGaugeIn).GetUnknown());
-    const auto reading = [&] { return Pressure(gauge, kGaugeIn); };
+    ASSERT_TRUE(ConnectHose(unit, kUnitPressurePort, gauge, kGaugePort1).GetUnknown());
+    const auto reading = [&] { return Pressure(gauge, kGaugePort1); };
 
     // It starts switched off: the stopped pump's leakage flows back over the relief valve.
     EXPECT_TRUE(WaitFor([&] { return std::fabs(reading() - kStoppedPressure) < 1e-9; })) << reading();

@@ -5,8 +5,8 @@
 // switch in a close-up window that is not the active one.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
-#include "modules/electrical/tests/DeviceParts.h"
 #include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/EquipmentParts.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/tests/XWindowSupport.h"
 #include "workbench/document/QuorDoc.h"

@@ -7,8 +7,8 @@
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/core/KxMemoryArchive.h"
-#include "modules/electrical/tests/DeviceParts.h"
 #include "platform/taskmem.h"
+#include "testsupport/EquipmentParts.h"
 #include "workbench/document/QuorDoc.h"
 
 #include <QTest>

@@ -9,6 +9,7 @@
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxPoint3D.h"
 #include "framework/core/KxUIntArray.h"
+#include "testsupport/EquipmentParts.h"
 #include "workbench/app/tests/AppTestSupport.h"
 #include "workbench/app/tests/ProgramTestSupport.h"
 
@@ -77,30 +78,28 @@ inline const KxPoint3D kButtonTop(-1.0, 30.0, 59.5, 0.0);
 inline const KxPoint3D kNcButtonTop(-1.0, -10.0, 59.5, 0.0);
 inline const KxPoint3D kLampTop(-1.0, 30.0, 59.5, 0.0);
 
-// The power unit's parts as its pick names them, and its terminals.
-constexpr int kUnitReturnPort = 1;
-constexpr int kUnitPressurePort = 2;
-constexpr int kUnitAttachment = 3;
-constexpr int kUnitSwitch = 4;
-constexpr int kUnitKnob = 5;
+// The power unit's parts as its pick names them and its terminals, the lever valve's ports and lever,
+// the cylinders' ports and rod, the pressure gauge's two in-line ports.
+using hydraulic::kCapEndPort;
+using hydraulic::kGaugePort1;
+using hydraulic::kGaugePort2;
+using hydraulic::kLever;
+using hydraulic::kLeverA;
+using hydraulic::kLeverB;
+using hydraulic::kLeverP;
+using hydraulic::kLeverT;
+using hydraulic::kRod;
+using hydraulic::kRodEndPort;
+using hydraulic::kUnitAttachment;
+using hydraulic::kUnitKnob;
+using hydraulic::kUnitPressurePort;
+using hydraulic::kUnitReturnPort;
+using hydraulic::kUnitSwitch;
 
-// The pressure gauge's two in-line ports, and the relief setting a power unit starts with, psi.
-// The lever valve's ports and lever; its lever positions.
-constexpr int kLeverP = 1;
-constexpr int kLeverT = 2;
-constexpr int kLeverB = 3;
-constexpr int kLeverA = 4;
-constexpr UINT kLever = 5;
+// The lever valve's positions, and the relief setting a power unit starts with, psi.
 constexpr int kExtending = 0;
 constexpr int kCentred = 1;
 constexpr int kRetracting = 2;
-// The cylinders' ports and rod.
-constexpr int kRodEndPort = 1;
-constexpr int kCapEndPort = 2;
-constexpr int kRod = 3;
-
-constexpr int kGaugeIn = 1;
-constexpr int kGaugeOut = 2;
 constexpr double kDefaultSetting = 700.0;
 
 // Counts the paints that the widgets of a window (or every widget, without a window) receive, and

@@ -4,8 +4,8 @@
 // cylinder extended by the power unit until the switch sees it; saved, reopened and seeing it again.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
-#include "modules/electrical/tests/DeviceParts.h"
 #include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/EquipmentParts.h"
 #include "workbench/document/QuorDoc.h"
 
 #include <QTest>

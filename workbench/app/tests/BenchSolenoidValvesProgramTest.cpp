@@ -6,7 +6,7 @@
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/valves/tests/SpoolRecord.h"
-#include "modules/electrical/tests/DeviceParts.h"
+#include "testsupport/EquipmentParts.h"
 #include "workbench/document/QuorDoc.h"
 
 #include <QTest>

@@ -100,7 +100,7 @@ protected:
         }
     }
 
-    double Reading() const { return Pressure(m_gauge, kGaugeIn); }
+    double Reading() const { return Pressure(m_gauge, kGaugePort1); }
 
     // Hoses made with the mouse, one from each port to the other.
     struct HoseEnds {
@@ -164,8 +164,8 @@ protected:
         m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
         ASSERT_TRUE(m_cylinder.GetUnknown());
         LocateLever();
-        ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
-                      {m_gauge, kGaugeOut, m_valve, kLeverP},
+        ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugePort1},
+                      {m_gauge, kGaugePort2, m_valve, kLeverP},
                       {m_valve, kLeverT, m_unit, kUnitReturnPort},
                       {m_valve, kLeverA, m_cylinder, kCapEndPort},
                       {m_valve, kLeverB, m_cylinder, kRodEndPort}});
@@ -245,8 +245,8 @@ protected:
         m_needle = PlaceOnTable(kFlowValveCommand, m_table, kFlowValveSpot.x, kFlowValveSpot.y);
         ASSERT_TRUE(m_cylinder.GetUnknown() && m_needle.GetUnknown());
         LocateLever();
-        ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
-                      {m_gauge, kGaugeOut, m_valve, kLeverP},
+        ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugePort1},
+                      {m_gauge, kGaugePort2, m_valve, kLeverP},
                       {m_valve, kLeverT, m_unit, kUnitReturnPort},
                       {m_valve, kLeverA, m_cylinder, kCapEndPort},
                       {m_cylinder, kRodEndPort, m_needle, rodEndTo},
@@ -286,7 +286,7 @@ TEST_F(BenchLeverCircuit, TheLeverMovedWithTheMouseExtendsRetractsAndStopsTheCyl
 TEST_F(BenchLeverCircuit, HeldToAStopTheGaugeAndItsMeterViewShowTheSettingUntouched) {
     SetUpBench(kLeverValveCommand);
     BuildCircuit();
-    const auto body = FindNear(m_gauge, {}, TerminalPoint(m_gauge, kGaugeOut) + QPoint(0, 12), 12);
+    const auto body = FindNear(m_gauge, {}, TerminalPoint(m_gauge, kGaugePort2) + QPoint(0, 12), 12);
     ASSERT_TRUE(body) << "the gauge's block does not show";
     QuorViewDlg* meter = OpenMeterView(*body, m_gauge);
     ASSERT_NE(meter, nullptr) << "no meter view";
@@ -316,8 +316,8 @@ TEST_F(BenchLeverCircuit, HeldToAStopTheGaugeAndItsMeterViewShowTheSettingUntouc
 // Power unit P -> gauge -> relief valve P, relief valve T -> unit T; the screw at its 5 %.
 TEST_F(BenchValves, TheReliefValvePassesThePumpsFlowAtItsSettingAndTheGaugeReadsItAlsoAfterReopening) {
     SetUpBench(kReliefValveCommand);
-    ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_gauge, kGaugeIn).GetUnknown());
-    const KxCOMObject toValve = ConnectHose(m_gauge, kGaugeOut, m_valve, kReliefP);
+    ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_gauge, kGaugePort1).GetUnknown());
+    const KxCOMObject toValve = ConnectHose(m_gauge, kGaugePort2, m_valve, kReliefP);
     const KxCOMObject back = ConnectHose(m_valve, kReliefT, m_unit, kUnitReturnPort);
     ASSERT_TRUE(toValve.GetUnknown() && back.GetUnknown());
     ToggleSwitch(m_unit);
@@ -379,8 +379,8 @@ TEST_F(BenchValves, TheCompensatedValveHoldsItsFlowAsTheLoadChangesAlsoAfterReop
     SetUpBench(kCompensatedValveCommand);
     KxCOMObject load = PlaceOnTable(kReliefValveCommand, m_table, kLoadSpot.x, kLoadSpot.y);
     ASSERT_TRUE(load.GetUnknown());
-    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
-                  {m_gauge, kGaugeOut, m_valve, kCompensatedInlet},
+    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugePort1},
+                  {m_gauge, kGaugePort2, m_valve, kCompensatedInlet},
                   {m_valve, kCompensatedOutlet, load, kReliefP},
                   {load, kReliefT, m_unit, kUnitReturnPort}});
     Shoot("compensated-circuit");
@@ -411,8 +411,8 @@ TEST_F(BenchValves, TheCompensatedValveHoldsItsFlowAsTheLoadChangesAlsoAfterReop
 // line, the gauge reads the unit's setting and no oil passes.
 TEST_F(BenchValves, TheCheckValveBlocksTheLineFromItsOutletAlsoAfterReopening) {
     SetUpBench(kCheckValveCommand);
-    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
-                  {m_gauge, kGaugeOut, m_valve, kCheckOutlet},
+    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugePort1},
+                  {m_gauge, kGaugePort2, m_valve, kCheckOutlet},
                   {m_valve, kCheckInlet, m_unit, kUnitReturnPort}});
     ToggleSwitch(m_unit);
     const auto blocked = [&] {
@@ -434,25 +434,25 @@ TEST_F(BenchValves, TheReducingValveHoldsItsOutletAtTheSettingAlsoAfterReopening
     SetUpBench(kReducingValveCommand);
     KxCOMObject reduced = PlaceOnTable(kGaugeCommand, m_table, kLoadSpot.x, kLoadSpot.y);
     ASSERT_TRUE(reduced.GetUnknown());
-    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
-                  {m_gauge, kGaugeOut, m_valve, kReducingP},
+    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugePort1},
+                  {m_gauge, kGaugePort2, m_valve, kReducingP},
                   {m_valve, kReducingT, m_unit, kUnitReturnPort},
-                  {m_valve, kReducingR, reduced, kGaugeIn}});
+                  {m_valve, kReducingR, reduced, kGaugePort1}});
     ToggleSwitch(m_unit);
     const auto holds = [&](double setting) {
-        return std::fabs(Pressure(reduced, kGaugeIn) - setting) < 1e-6 && Reading() > 690.0;
+        return std::fabs(Pressure(reduced, kGaugePort1) - setting) < 1e-6 && Reading() > 690.0;
     };
     EXPECT_TRUE(WaitFor([&] { return holds(150.0); }))
-        << Pressure(reduced, kGaugeIn) << " from " << Reading();
+        << Pressure(reduced, kGaugePort1) << " from " << Reading();
     Shoot("reducing-circuit");
     TurnKnob(m_valve, kThreePortKnob, 30);
     EXPECT_TRUE(WaitFor([&] { return holds(400.0); }))
-        << Pressure(reduced, kGaugeIn) << " from " << Reading();
+        << Pressure(reduced, kGaugePort1) << " from " << Reading();
 
     Save("reducing.qrf");
     FindReopened(Reopen(), {&m_gauge, &m_valve, &reduced});
     EXPECT_TRUE(WaitFor([&] { return holds(400.0); }))
-        << Pressure(reduced, kGaugeIn) << " from " << Reading();
+        << Pressure(reduced, kGaugePort1) << " from " << Reading();
 }
 
 // Two cylinders: the unit's line feeds the first cylinder and the sequence valve through the gauge,
@@ -468,8 +468,8 @@ TEST_F(BenchValves, TheSequenceValveLetsTheSecondCylinderMoveOnlyAfterTheFirstSt
     KxCOMObject returns = PlaceOnTable(kGaugeCommand, m_table, kReturnsSpot.x, kReturnsSpot.y);
     KxCOMObject tank = PlaceOnTable(kGaugeCommand, m_table, kTankSpot.x, kTankSpot.y);
     ASSERT_TRUE(first.GetUnknown() && second.GetUnknown() && returns.GetUnknown() && tank.GetUnknown());
-    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugeIn},
-                  {m_gauge, kGaugeOut, first, kCapEndPort},
+    ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugePort1},
+                  {m_gauge, kGaugePort2, first, kCapEndPort},
                   {m_gauge, 3, m_valve, kSequenceP},
                   {m_valve, kSequenceS, second, kCapEndPort},
                   {first, kRodEndPort, returns, 1},

@@ -4,7 +4,7 @@
 // wires made as the 3-D view makes them, and the real calculator runs them on the test's clock.
 #include "ValveCircuit.h"
 
-#include "modules/electrical/tests/DeviceParts.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
 // The magnetic proximity switch end to end: clamped on a cylinder that the power unit extends, its
 // supply wired to the DC supply with the banana-plug wire, every piece a built module created by
 // ProgID from a private registry, run by the calculator's fluid worker on a clock the test moves.
-#include "modules/electrical/tests/DeviceParts.h"
 #include "modules/testsupport/FluidCircuit.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // banana-plug wire, its output counted by the time-delay relay/counter; every piece a built module
 // created by ProgID from a private registry, run by the calculator's fluid worker on a clock the test
 // moves.
-#include "modules/electrical/tests/DeviceParts.h"
 #include "modules/electrical/tests/TimerTestSupport.h"
 #include "modules/testsupport/FluidCircuit.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // pressure at the dead-ended port across the switch's settings.
 #include "ValveCircuit.h"
 
-#include "modules/electrical/tests/DeviceParts.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <cmath>
 

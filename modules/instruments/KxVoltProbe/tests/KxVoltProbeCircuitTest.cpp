@@ -4,9 +4,9 @@
 // and the calculator's settling passes lighting the LED, which is read off the probe drawn in a
 // headless OpenGL context.
 #include "framework/graphics/tests/GLScene.h"
-#include "modules/electrical/tests/DeviceParts.h"
 #include "modules/testsupport/RunningCircuit.h"
 #include "platform/glheadless.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <gtest/gtest.h>
 
