@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Stopwatch");
     // The calls of clients, and the registered messages, run on the user interface thread.
     pf::SetDispatcher([](std::function<void()> task) {
-        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
     });
     const int result = Run();
     pf::SetDispatcher({});

@@ -55,15 +55,17 @@ void ShowInOwnWindow(const QUrl& page) {
 
 } // namespace
 
+// The application object is read as a core one: a program that only registers runs without widgets.
 void KxRegisterHelpWindow() {
-    if (!qApp || !InProgramCopy()) return;
-    qApp->setProperty(kEntryProperty, QVariant::fromValue(reinterpret_cast<quintptr>(&ShowInOwnWindow)));
+    if (!QCoreApplication::instance() || !InProgramCopy()) return;
+    QCoreApplication::instance()->setProperty(
+        kEntryProperty, QVariant::fromValue(reinterpret_cast<quintptr>(&ShowInOwnWindow)));
 }
 
 void KxShowHelpPage(const QUrl& page) {
     ShowPageEntry show = &ShowInOwnWindow;
-    if (qApp && !InProgramCopy()) {
-        const QVariant entry = qApp->property(kEntryProperty);
+    if (QCoreApplication::instance() && !InProgramCopy()) {
+        const QVariant entry = QCoreApplication::instance()->property(kEntryProperty);
         if (entry.isValid()) show = reinterpret_cast<ShowPageEntry>(entry.value<quintptr>());
     }
     show(page);

@@ -18,7 +18,7 @@ constexpr char kCtrlIdProperty[] = "kxCtrlId";
 constexpr char kClassProperty[] = "kxClass";
 
 bool OnUserInterfaceThread() {
-    return qApp && QThread::currentThread() == qApp->thread();
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 QString Text(const std::string& text) {

@@ -56,10 +56,13 @@ const std::vector<KxServedClass>& Classes() {
 int Serve(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     pf::SetDispatcher([](std::function<void()> task) {
-        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
     });
     CoInitialize(nullptr);
-    KxSetIdleHandler([] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+    KxSetIdleHandler([] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+    });
     KxServeClasses(Classes());
     const int result = QCoreApplication::exec();
     KxStopServing();

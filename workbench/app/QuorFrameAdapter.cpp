@@ -401,7 +401,7 @@ void QuorFrameAdapter::ShowWarning(const std::string& text) {
 
 // Worker threads never block on the user interface: an error they meet is not shown.
 void QuorFrameAdapter::ShowError(const std::string& text) {
-    if (QThread::currentThread() != qApp->thread()) return;
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) return;
     QMessageBox::critical(KxGetMainWnd(), QApplication::applicationName(), QString::fromStdString(text));
 }
 

@@ -17,7 +17,7 @@ namespace {
 // Runs the registered messages of every thread on the user-interface thread.
 void InstallDispatcher() {
     pf::SetDispatcher([](std::function<void()> task) {
-        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
     });
 }
 

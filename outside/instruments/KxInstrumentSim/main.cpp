@@ -62,7 +62,7 @@ bool Idle() {
 void EndWhenIdle() {
     if (!Idle()) return;
     KxStopServing();
-    QTimer::singleShot(kDrainMs, qApp, [] {
+    QTimer::singleShot(kDrainMs, QCoreApplication::instance(), [] {
         if (Idle()) QCoreApplication::quit();
     });
 }
@@ -71,7 +71,7 @@ int Serve(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     pf::SetDispatcher([](std::function<void()> task) {
-        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
     });
     CoInitialize(nullptr);
     QTimer linger;
