@@ -119,7 +119,10 @@ TEST(KxH411State, WritesOneAndReadsOneIntWhateverItHolds) {
 
 class BenchPlacement : public testing::Test {
 protected:
+    // The whole table goes, with what stands on it: with a child as its active part, the delete
+    // would take only that child and leave the others holding the table.
     void TearDown() override {
+        m_table.model->SetActivePart(0);
         std::string answer;
         m_table.component.PrepareDelete(answer);
     }
