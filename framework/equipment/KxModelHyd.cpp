@@ -4,6 +4,8 @@
 #include "framework/parts/KxTerminal.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -97,4 +99,36 @@ void KxModelHyd::PropagateState(int domain, int& state, int terminal, int first)
     kxhyd::GuardScope guard(m_propagationGuard, terminal);
     for (auto& [number, port] : HydraulicTerminals())
         if (number != terminal) port->PropagateState(&state, 0);
+}
+
+namespace {
+
+int AskedState(KxTerminalHyd& port) {
+    int state = kxFedState;
+    port.GetLinkState(state);
+    return state;
+}
+
+// With QUOR_FLUID_CROSSCHECK set, as the fluid worker holds its corrections against the dense
+// elimination, every kept state is held against one asked afresh.
+bool CrossChecked() {
+    static const bool crossCheck = std::getenv("QUOR_FLUID_CROSSCHECK") != nullptr;
+    return crossCheck;
+}
+
+} // namespace
+
+int KxKeptLineState::Get(KxTerminalHyd& port) {
+    const uint64_t count = pf::SharedChangeCount();
+    if (count == m_count) {
+        if (CrossChecked() && AskedState(port) != m_state) {
+            std::fprintf(stderr, "A kept line state (%d) differs from the line's state asked afresh (%d)\n",
+                         m_state, AskedState(port));
+            std::abort();
+        }
+        return m_state;
+    }
+    m_state = AskedState(port);
+    m_count = count;
+    return m_state;
 }

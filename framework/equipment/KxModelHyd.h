@@ -8,8 +8,45 @@
 #pragma once
 
 #include "framework/equipment/KxModelFluid.h"
+#include "framework/parts/KxTerminalHyd.h"
+#include "platform/changecount.h"
 
 #include <vector>
+
+// A setting of an equipment's own that its line-state answers read (a valve's regime, a check's
+// direction): a change counts as a shared change, so that line states kept from before are asked
+// again.
+template <class T> class KxLineStateInput {
+public:
+    KxLineStateInput(T value = T{}) : m_value(value) {}
+    KxLineStateInput& operator=(T value) {
+        if (value != m_value) {
+            m_value = value;
+            pf::CountSharedChange();
+        }
+        return *this;
+    }
+    operator T() const { return m_value; }
+
+private:
+    T m_value;
+};
+
+// A line's state kept by the equipment that asked for it, with the shared change count it was
+// asked at; it holds while nothing that a line-state answer reads has changed since.
+class KxKeptLineState {
+public:
+    // The state of the line beyond port (its GetLinkState, fedState preset), asked again only when
+    // something changed. To be asked only where no query is under way (no re-entry guard held), as
+    // an equipment's own rows do: an answer found inside another query depends on its guards.
+    int Get(KxTerminalHyd& port);
+    void Forget() { m_count = kNothingKept; }
+
+private:
+    static constexpr uint64_t kNothingKept = ~uint64_t{0};
+    uint64_t m_count = kNothingKept;
+    int m_state = 0;
+};
 
 class KxModelHyd : public KxModelFluid {
 public:

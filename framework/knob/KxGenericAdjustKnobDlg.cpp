@@ -2,6 +2,7 @@
 
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/core/KxMemoryArchive.h"
+#include "platform/changecount.h"
 #include "platform/exceptions.h"
 
 #include <QGuiApplication>
@@ -148,11 +149,22 @@ double KxGenericAdjustKnobDlg::GetScaledValue(int index) const {
     return GetValue(index) * (row->m_maxAngle - row->m_minAngle) / 360.0;
 }
 
+namespace {
+
+// Valves answer line states from their settings: a changed setting counts as a shared change.
+void StoreSetting(KxCriticalVariable<double>& setting, double percent) {
+    if (setting.GetValue() == percent) return;
+    setting.SetValue(percent);
+    pf::CountSharedChange();
+}
+
+} // namespace
+
 void KxGenericAdjustKnobDlg::SetValue(double percent, int index) {
     KxKnobRow* row = GetRow(index);
     if (!row || !std::isfinite(percent)) return;
     if (!row->m_knob.IsWindow()) {
-        row->m_value.SetValue(percent);
+        StoreSetting(row->m_value, percent);
         return;
     }
     row->m_knob.SetValue(static_cast<float>(row->m_inverted ? 100.0 - percent : percent));
@@ -162,7 +174,7 @@ void KxGenericAdjustKnobDlg::SetValue(double percent, int index) {
 void KxGenericAdjustKnobDlg::RefreshValue(KxKnobRow& row) {
     if (!row.m_knob.IsWindow()) return;
     const double position = row.m_knob.GetValue();
-    row.m_value.SetValue(row.m_inverted ? 100.0 - position : position);
+    StoreSetting(row.m_value, row.m_inverted ? 100.0 - position : position);
 }
 
 void KxGenericAdjustKnobDlg::SetRowTitleId(int index, int id) {

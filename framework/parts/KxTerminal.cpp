@@ -1,6 +1,7 @@
 #include "framework/parts/KxTerminal.h"
 
 #include "framework/graphics/KxLitDrawing.h"
+#include "platform/changecount.h"
 
 #include <utility>
 
@@ -55,6 +56,8 @@ bool KxTerminal::GetPartnerCalcul(KxCalculHandle& partner, int* partnerTerminal)
 void KxTerminal::PartnerChanged() {
     m_linked.store(m_partner.GetUnknown() != nullptr, std::memory_order_release);
     ForgetPartnerNodes();
+    // Line states kept by the equipment follow the links.
+    pf::CountSharedChange();
 }
 
 bool KxTerminal::SetLit(bool lit) {

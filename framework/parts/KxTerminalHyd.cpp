@@ -1,6 +1,7 @@
 #include "framework/parts/KxTerminalHyd.h"
 
 #include "framework/graphics/KxCyl.h"
+#include "platform/changecount.h"
 
 void KxTerminalHyd::GetLinkState(int& state) {
     int partnerTerminal = 0;
@@ -20,6 +21,12 @@ void KxTerminalHyd::PropagateState(int* state, int value) {
     KxCalculHandle partner;
     if (!GetPartnerCalcul(partner, &partnerTerminal) || state == nullptr) return;
     partner.PropagateState(kxHydraulicDomain, *state, partnerTerminal, value);
+}
+
+void KxTerminalHyd::SetClosed(int closed) {
+    if (closed == m_closed) return;
+    m_closed = closed;
+    pf::CountSharedChange();
 }
 
 int KxTerminalHyd::GetNode(int index) const {

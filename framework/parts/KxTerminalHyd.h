@@ -26,7 +26,8 @@ public:
     void ResetNodes() override;
 
     int IsClosed() const { return m_closed; }
-    void SetClosed(int closed) { m_closed = closed; }
+    // A change moves the shared change count: line states kept elsewhere read this flag.
+    void SetClosed(int closed);
 
     // One upright cylinder of a quick-connect port's body, in the port's colour.
     struct CylLayout {

@@ -7,6 +7,7 @@
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxPlace.h"
 #include "framework/valves/KxValveBodyParts.h"
+#include "platform/changecount.h"
 
 namespace {
 
@@ -195,6 +196,6 @@ void KxSolenoidValve::LoadState(KxMemoryArchive& archive) {
     };
     if (!valid(position) || !valid(previous)) throw "Unknown file format!";
     m_kept = kept;
-    m_position = position;
+    if (m_position.exchange(position) != position) pf::CountSharedChange();
     m_previous = previous;
 }

@@ -36,6 +36,8 @@ void KxSolenoidValve::UpdateStates(int code, int& flags, bool& changed) {
     if (position == current) return;
     m_previous = current;
     m_position = position;
+    // The ports pair anew: line states kept elsewhere are asked again.
+    pf::CountSharedChange();
     flags |= kxSolve;
 }
 

@@ -2,11 +2,14 @@
 // appending a row and the re-entry guard.
 #include "JunctionTestSupport.h"
 
+#include "framework/equipment/KxModelHyd.h"
 #include "framework/hydraulics/KxHydraulics.h"
 #include "platform/exceptions.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -211,6 +214,62 @@ TEST(KxHydraulicsGuard, TheGuardIsFreedHoweverTheQueryEnds) {
         },
         std::runtime_error);
     EXPECT_EQ(guard, kFreeGuard);
+}
+
+// A line's state kept between solves, over a line whose answer the test sets: every change that
+// line-state answers read counts, and the next look-up asks the line again.
+class KxHydraulicsKeptLineState : public ::testing::Test {
+protected:
+    void SetUp() override { Link(junction, 1, line, 1); }
+    void TearDown() override {
+        junction.model->Port(1).SetLink(KxCOMObject(), 0);
+        line.model->Port(1).SetLink(KxCOMObject(), 0);
+    }
+
+    InProcess<TestJunction> junction = Make<TestJunction>(2);
+    InProcess<TestLine> line = Make<TestLine>();
+    KxKeptLineState kept;
+};
+
+TEST_F(KxHydraulicsKeptLineState, FollowsEveryCountedChange) {
+    TestPort& port = junction.model->Port(1);
+    KxLineStateInput<int> regime = 0;
+    const struct {
+        const char* name;
+        int answer;
+        std::function<void()> change;
+    } changes[] = {
+        {"another port's closed flag set", kxFedState, [&] { junction.model->Port(2).SetClosed(1); }},
+        {"the flag cleared again", kxClosedState, [&] { junction.model->Port(2).SetClosed(0); }},
+        {"an equipment's setting changed", kxOpenState, [&] { regime = 2; }},
+        {"the link made again", kxFedState, [&] { port.SetLink(line.component, 1); }},
+    };
+    line.model->state = kxOpenState;
+    ASSERT_EQ(kept.Get(port), kxOpenState);
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        line.model->state = c.answer;
+        c.change();
+        EXPECT_EQ(kept.Get(port), c.answer);
+    }
+    kept.Forget();
+    line.model->state = kxClosedState;
+    EXPECT_EQ(kept.Get(port), kxClosedState) << "forgotten, it asks again";
+}
+
+TEST_F(KxHydraulicsKeptLineState, IsNotAskedAgainWhileNothingCounts) {
+    if (std::getenv("QUOR_FLUID_CROSSCHECK")) GTEST_SKIP() << "the cross-check asks every kept state afresh";
+    TestPort& port = junction.model->Port(1);
+    KxLineStateInput<int> regime = 1;
+    line.model->state = kxOpenState;
+    ASSERT_EQ(kept.Get(port), kxOpenState);
+    const int queries = line.model->stateQueries;
+    // Written again with the values they have, and a node: none of it changes a line's state.
+    junction.model->Port(2).SetClosed(0);
+    regime = 1;
+    port.SetNode(kxPressureNode, 4);
+    EXPECT_EQ(kept.Get(port), kxOpenState);
+    EXPECT_EQ(line.model->stateQueries, queries);
 }
 
 } // namespace

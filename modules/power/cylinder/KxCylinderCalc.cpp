@@ -99,7 +99,10 @@ struct KxCylinderModel::Solved {
 
 void KxCylinderModel::ResetNodes(int domain, int& nextNode) {
     KxModelHyd::ResetNodes(domain, nextNode);
-    if (IsFluid(domain)) m_rod->ResetNodes();
+    if (!IsFluid(domain)) return;
+    m_rod->ResetNodes();
+    for (KxKeptLineState& kept : m_lineStates)
+        kept.Forget();
 }
 
 // Each port has a pressure and a flow of its own: the two flows differ by the area ratio, so the
@@ -205,7 +208,18 @@ void KxCylinderModel::AppendRows(const Solved& solved, double netForce, KxRowWri
         rows.Add(ratio * q0 + q1, {{n0.flow, ratio * n0.sign}, {n1.flow, n1.sign}});
     };
     const double direction = std::fabs(netForce) < kResidualSnap ? 0.0 : netForce;
+    // While its rows are written the piston answers as a moving one, and the lines' states it keeps
+    // are asked so; other equipment sees only the stop state the rows end with, which counts as a
+    // shared change when it differs from the last.
+    const int lastStopState = m_stopState;
     m_stopState = moving;
+    struct StopStateChange {
+        const std::atomic<int>& now;
+        int last;
+        ~StopStateChange() {
+            if (now != last) pf::CountSharedChange();
+        }
+    } stopStateChange{m_stopState, lastStopState};
 
     const bool rodEndLinked = m_ports[rodEndPort]->IsLinked();
     const bool capEndLinked = m_ports[capEndPort]->IsLinked();
@@ -266,7 +280,7 @@ void KxCylinderModel::AppendStopRows(const Solved& solved, KxRowWriter& rows) {
     for (size_t i = 0; i < 2; ++i) {
         const PortNodes& nodes = solved.nodes[i];
         KxTerminalHydM& other = *m_ports[1 - i];
-        if (LinkStateOf(*m_ports[i]) == kxClosedState) {
+        if (m_lineStates[i].Get(*m_ports[i]) == kxClosedState) {
             const double held = i == rodEndPort ? m_heldRodEndPressure : m_heldCapEndPressure;
             rows.Add(solved.pressure[i] - held, {{nodes.pressure, 1.0}});
             other.SetClosed(0);

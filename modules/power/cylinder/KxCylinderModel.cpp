@@ -72,7 +72,8 @@ double WithinStroke(double position) {
 } // namespace
 
 KxCylinderModel::KxCylinderModel(KxEquipment* owner, int drawFlags, const KxCylinderData& data)
-    : KxModelHyd(owner), m_data(data), m_cutAway([&data] { return std::make_unique<KxCutViewCylinder>(data); }) {
+    : KxModelHyd(owner), m_data(data),
+      m_cutAway([&data] { return std::make_unique<KxCutViewCylinder>(data); }) {
     m_drawFlags = drawFlags;
     m_body.reset(data.createBody(this, drawFlags));
     for (auto& port : m_ports)
@@ -298,7 +299,7 @@ void KxCylinderModel::LoadState(KxMemoryArchive& archive) {
     archive.ReadDouble(previous).ReadDouble(position);
     m_heldRodEndPressure = heldRodEnd;
     m_heldCapEndPressure = heldCapEnd;
-    m_stopState = stopState;
+    if (m_stopState.exchange(stopState) != stopState) pf::CountSharedChange();
     m_previousPosition = WithinStroke(previous);
     m_rodPosition = WithinStroke(position);
     m_rod->SetValue(kxRodPositionValue, m_rodPosition);

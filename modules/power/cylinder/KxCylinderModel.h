@@ -141,6 +141,9 @@ private:
     std::atomic<double> m_rodEndFlow{0.0};
     std::atomic<bool> m_newSolution{false};
     // Fluid worker only.
+    // The lines' states a piston at a stop asks at every solve, kept while nothing changes: each
+    // asks along the lines through other equipment.
+    std::array<KxKeptLineState, 2> m_lineStates;
     double m_extendLimit = kxcylinder::stroke;
     double m_retractLimit = 0.0;
 };

@@ -1,5 +1,7 @@
 #include "KxDirectionalValve.h"
 
+#include "platform/changecount.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,7 +53,11 @@ void KxDirectionalValve::BuildGeometry() {
 
 void KxDirectionalValve::SetPosition(int position) {
     if (position < 0 || position >= static_cast<int>(positionCount)) return;
-    m_position.SetValue(static_cast<unsigned>(position));
+    // The valve's line-state answers follow the lever.
+    if (m_position.GetValue() != static_cast<unsigned>(position)) {
+        m_position.SetValue(static_cast<unsigned>(position));
+        pf::CountSharedChange();
+    }
     const Direction& rod = kRodDirections[position];
     m_rod.SetDirectionXYZ(rod.x, rod.y, rod.z);
 }

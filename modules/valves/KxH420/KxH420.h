@@ -55,7 +55,7 @@ private:
     int m_checkNode = -1;
     int m_needleNode = -1;
     // 1 while the inlet pressure is above the outlet's, 0 while below.
-    int m_forward = 0;
+    KxLineStateInput<int> m_forward = 0;
     std::array<double, portCount> m_storedPressures{};
     std::atomic<double> m_lastOpening;
     bool m_freshSolution = false;

@@ -55,10 +55,10 @@ private:
     double m_evaluationSetting = 0.0;
     bool m_freshSolution = false;
     // 0 in the first pass of a cycle (vent chamber joined to P), 1 in the second (vented main stage).
-    int m_ventState = 0;
+    KxLineStateInput<int> m_ventState = 0;
     double m_ventSetting = 50.0;
     std::array<double, portCount> m_storedPressures{};
     // pP < pT, and pP below 50, in the last evaluation.
-    bool m_reverse = false;
-    bool m_lowPressure = false;
+    KxLineStateInput<bool> m_reverse = false;
+    KxLineStateInput<bool> m_lowPressure = false;
 };

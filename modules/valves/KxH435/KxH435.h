@@ -51,7 +51,7 @@ private:
 
     const std::array<KxTerminalHydM*, portCount> m_ports;
 
-    int m_valveState = closed;
+    KxLineStateInput<int> m_valveState = closed;
     // The pressures a port whose line ends at a closed port is held at, by port. The cut-away view
     // refreshes them when it shows the valve's pressures; until the valve has that view they keep
     // what the state record gave them.

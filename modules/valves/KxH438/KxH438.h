@@ -64,9 +64,9 @@ private:
     int m_throttleNode = -1;
     int m_intermediateNode = -1;
     // 1 while the flow goes, or would go, from the inlet to the outlet.
-    int m_direction = 0;
+    KxLineStateInput<int> m_direction = 0;
     // 1 for the one solve in which the compensator regulates.
-    int m_compensating = 0;
+    KxLineStateInput<int> m_compensating = 0;
     std::array<double, portCount> m_savedPressures{};
     std::atomic<double> m_lastSetting;
     bool m_freshSolution = false;

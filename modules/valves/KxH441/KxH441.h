@@ -57,7 +57,7 @@ private:
     KxCutAway m_cutAway;
 
     // 1 while the valve is closed.
-    int m_closed = 0;
+    KxLineStateInput<int> m_closed = 0;
     // The port pressures of the last solution, in whole psi.
     std::array<double, portCount> m_lastPressure{};
     bool m_freshSolution = false;

@@ -64,7 +64,8 @@ public:
     void PropagateState(int domain, int& state, int terminal, int first) override;
     TestPort& End() { return m_end; }
 
-    int beyond = 0;
+    // Counted as a change of a line's state, as equipment counts one.
+    KxLineStateInput<int> beyond = 0;
     std::vector<int> received;
 
 private:

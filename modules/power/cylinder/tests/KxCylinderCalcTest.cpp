@@ -10,6 +10,9 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace cyltest {
 namespace {
@@ -319,6 +322,31 @@ TEST_P(CylinderCalc, WritesTheRowsOfEveryLinkAndStopRegime) {
         EXPECT_EQ(model().GetPort(KxCylinderModel::capEndPort).IsClosed(), c.capEndClosed);
         EXPECT_TRUE(model().HasNewSolution());
         TearDown();
+    }
+}
+
+// A piston at a stop keeps its lines' states between solves. A line beyond a port that changes
+// between two of them (a valve evaluated earlier in the same sweep switching) changes the stop rows
+// at once, whichever way it changes, and a line that stays is answered as before.
+TEST_P(CylinderCalc, APistonAtAStopFollowsItsLinesFromSolveToSolve) {
+    const auto caseNamed = [](std::string_view name) -> const RowCase& {
+        for (const RowCase& c : kRowCases)
+            if (name == c.name) return c;
+        throw std::invalid_argument(std::string(name));
+    };
+    const RowCase& live = caseNamed("pushed out against the extend stop");
+    const RowCase& deadEnd = caseNamed("at the extend stop with a dead end at the rod end");
+    PlaceRod(kStroke, 12.5, 40.0);
+    Connect(Links::both);
+    const Layout layout = LayoutOf(Links::both);
+    for (const RowCase* c : {&live, &live, &deadEnd, &deadEnd, &live, &deadEnd}) {
+        SCOPED_TRACE(c->name);
+        rodLine.model->beyond = c->rodEndBeyond;
+        capLine.model->beyond = c->capEndBeyond;
+        const std::vector<Row> rows = Evaluate(cylinder.component, VectorOf(layout, c->values));
+        EXPECT_EQ(CompareRows(rows, c->rows(bore(), layout, c->values)), "");
+        EXPECT_EQ(model().GetStopState(), c->stopState);
+        EXPECT_EQ(model().GetPort(KxCylinderModel::capEndPort).IsClosed(), c->capEndClosed);
     }
 }
 
