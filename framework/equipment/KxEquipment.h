@@ -40,9 +40,9 @@ public:
     struct Declaration {
         // The model name: the type name, and the module's name and ProgID.
         const char* modelName = "";
-        // The first of the equipment's command ids (workbench/QuorIds.h gives each module its
-        // range); the help context is commandBase + kHelpContextOffset. 0 for the lines, which
-        // have no catalogue command.
+        // The equipment's catalogue command, one number of the workbench's placing range
+        // (modules/README.md lists them); its help context is this + 65536 (ShowHelp). 0 for the
+        // lines, which have no catalogue entry.
         int commandBase = 0;
         // String id of the type title shown in tooltips; 0 = none.
         int titleId = 0;
