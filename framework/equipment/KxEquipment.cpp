@@ -70,7 +70,16 @@ int KxEquipment::AcceptsTerminalType(int type) {
 }
 
 void KxEquipment::GetFootprint(RECT& rect) {
-    rect = RECT{0, 0, 0, 0};
+    rect = m_footprint;
+}
+
+void KxEquipment::Declare(const Declaration& declaration) {
+    m_typeName = declaration.modelName;
+    m_commandBase = declaration.commandBase;
+    m_toolTipTitle = declaration.titleId;
+    SetMenuId(kxEquipmentMenu, declaration.equipmentMenu);
+    SetMenuId(kxContextMenu, declaration.contextMenu);
+    m_footprint = declaration.footprint;
 }
 
 // Only a carrier such as the work bench lists the children under a rectangle.

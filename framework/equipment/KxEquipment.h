@@ -35,6 +35,25 @@ class KxTerminal;
 
 class KxEquipment : public KxGraphicObject {
 public:
+    // Who the equipment is: one table per module, written once and handed to Declare by the
+    // equipment's constructor.
+    struct Declaration {
+        // The model name: the type name, and the module's name and ProgID.
+        const char* modelName = "";
+        // The equipment's catalogue command, one number of the workbench's placing range
+        // (modules/README.md lists them); its help context is this + 65536 (ShowHelp). 0 for the
+        // lines, which have no catalogue entry.
+        int commandBase = 0;
+        // String id of the type title shown in tooltips; 0 = none.
+        int titleId = 0;
+        // Menu resources of the Equipment menu and the context menu; 0 = none.
+        int equipmentMenu = 0;
+        int contextMenu = 0;
+        // What the equipment covers of a bench top, in its own frame (GetFootprint); empty for what
+        // stands on nothing.
+        RECT footprint{0, 0, 0, 0};
+    };
+
     // The mounted components and the weak links. A deque: a base that goes takes its mounted
     // components off one by one from the front of its list, and no removal may shift the rest, or
     // closing a bench grows with the square of what is mounted on one base.
@@ -298,6 +317,15 @@ public:
 protected:
     // Raised by operations the equipment does not implement: the interface answers E_NOTIMPL.
     [[noreturn]] static void ThrowNotImplemented();
+    // The equipment's identity, command range, menus and footprint, from its module's table.
+    void Declare(const Declaration& declaration);
+    // Loading puts a mounted equipment back on its parent's terminal through the handshake of a drop:
+    // ownPart (unless 0) made this equipment's active part and parentTerminal the parent's, this
+    // equipment told code with the parent, the parent told parentCode with this equipment, and the
+    // parent's active part cleared.
+    void MountOnParentTerminal(KxCOMObject& parent, int parentTerminal, int code, int parentCode, int ownPart = 0);
+    // The terminal number of terminal's partner; unlinked when it has none.
+    static int PartnerTerminal(const KxTerminal& terminal, int unlinked);
 
     KxCOMObject* m_self = nullptr;
     std::string m_instanceName;
@@ -317,6 +345,7 @@ protected:
     std::string m_typeName;
     // First command id of the equipment's main-menu commands.
     int m_commandBase = 0;
+    RECT m_footprint{0, 0, 0, 0};
 
     // Children, links and placement.
     // Part numbers: 0 the equipment, 1 to T its terminals, T + 1 to T + S its sub-parts, T + S + 1 + i

@@ -143,6 +143,15 @@ void KxEquipment::AttachToParent(int, int, KxCOMObject& parent) {
     parent.SetActivePart(0);
 }
 
+void KxEquipment::MountOnParentTerminal(KxCOMObject& parent, int parentTerminal, int code, int parentCode,
+                                        int ownPart) {
+    if (ownPart != 0) SetActivePart(ownPart);
+    parent.SetActivePart(parentTerminal);
+    Notify(code, parent);
+    parent.Notify(parentCode, Self());
+    parent.SetActivePart(0);
+}
+
 int KxEquipment::SelectMountingTerminal(int code, KxCOMObject&) {
     if (code != 16) return -1;
     SetActivePart(m_mountingTerminal);

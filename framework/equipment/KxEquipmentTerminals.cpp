@@ -121,3 +121,10 @@ void KxEquipment::GetEndTarget(int, KxCOMObject&, int&) {}
 void KxEquipment::BeginEndDrag(int, std::string&) {}
 
 void KxEquipment::GetFirstEndComponent(KxCOMObject&) {}
+
+int KxEquipment::PartnerTerminal(const KxTerminal& terminal, int unlinked) {
+    KxCOMObject partner;
+    int partnerTerminal = 0;
+    terminal.GetPartner(partner, &partnerTerminal);
+    return partner.GetUnknown() ? partnerTerminal : unlinked;
+}

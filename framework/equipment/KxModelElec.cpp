@@ -17,15 +17,6 @@ constexpr int kTextureMode = 3;
 
 KxModelElec::KxModelElec(KxGraphicObject* owner) : KxModel(owner) {}
 
-void KxModelElec::Declare(const char* modelName, int command, int titleId, const KxCloseParam& closeUp) {
-    m_typeName = modelName;
-    m_commandBase = command;
-    m_toolTipTitle = titleId;
-    SetMenuId(kxEquipmentMenu, kElecEquipmentMenu);
-    SetMenuId(kxContextMenu, kElecContextMenu);
-    SetCloseUpView(kxCloseUpViewKind, closeUp);
-}
-
 std::unique_ptr<KxJackMiniF> KxModelElec::AddJack(int terminal, int nameId, int drawFlags) {
     auto jack = std::make_unique<KxJackMiniF>(this, drawFlags);
     jack->SetNameId(nameId);

@@ -82,9 +82,6 @@ protected:
     static void ChangedForOthers(int& flags) { flags |= kxStatePass; }
     void ChangedOnScreen(bool& changed, bool refresh);
 
-    // Who the device is, said once by its constructor: its model name (also its ProgID), its
-    // catalogue command, the string id of its title and its close-up view.
-    void Declare(const char* modelName, int command, int titleId, const KxCloseParam& closeUp);
     // A new jack, made the device's terminal (numbered from 1) and named by the string id; the device
     // keeps it.
     std::unique_ptr<KxJackMiniF> AddJack(int terminal, int nameId, int drawFlags);

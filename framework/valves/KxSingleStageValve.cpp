@@ -10,11 +10,7 @@ KxSingleStageValve::KxSingleStageValve(KxEquipment* owner, int drawFlags,
                                        const KxSingleStageValveDesign& design, KxCutAway::Factory makeView)
     : KxModelHyd(owner), m_design(design), m_cutAway(std::move(makeView)) {
     m_drawFlags = drawFlags;
-    m_typeName = design.modelName;
-    m_toolTipTitle = design.ids.title;
-    m_commandBase = design.ids.command;
-    SetMenuId(kxEquipmentMenu, design.ids.equipmentMenu);
-    SetMenuId(kxContextMenu, design.ids.contextMenu);
+    Declare(design.declaration);
     SetCloseUpView(kxCloseUpViewKind, design.closeUp);
 
     m_body = std::make_unique<KxValveBody>(*this, drawFlags, design.portNames);
@@ -48,10 +44,6 @@ void KxSingleStageValve::OnCommand(int command, std::string& result) {
 
 void KxSingleStageValve::GetBitmap(KxBitmap& bitmap) {
     bitmap.LoadBitmap(m_design.ids.catalogueBitmap);
-}
-
-void KxSingleStageValve::GetFootprint(RECT& rect) {
-    rect = m_design.footprint;
 }
 
 double KxSingleStageValve::GetMountHeight(KxUIntArray& path) {

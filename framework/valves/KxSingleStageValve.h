@@ -23,13 +23,9 @@ struct KxSingleStageValveDesign {
     using MakeKnob = std::unique_ptr<KxGenericAdjustKnob> (*)(KxGraphicObject* owner, int drawFlags);
     using MakePlate = std::unique_ptr<KxGraphicObject> (*)(KxGraphicObject* owner, int drawFlags);
 
-    // The module's resource ids, which its ids header names alike in every such module.
+    // The module's resource ids besides its declaration's, which its ids header names alike in every
+    // such module.
     struct Resources {
-        // The tool tip's title string and the first command id.
-        int title;
-        int command;
-        int equipmentMenu;
-        int contextMenu;
         int catalogueBitmap;
         // The knob's part name, its dialog's title and its row's caption.
         int knobName;
@@ -37,7 +33,7 @@ struct KxSingleStageValveDesign {
         int knobCaption;
     };
 
-    const char* modelName;
+    KxEquipment::Declaration declaration;
     Resources ids;
     KxCloseParam closeUp;
     // One name string per port, in terminal order, and where each port stands.
@@ -47,7 +43,6 @@ struct KxSingleStageValveDesign {
     int knobPickName;
     KxPlace knobPlace;
     KxPlace platePlace;
-    RECT footprint;
     // The height at which a component mounts on a port; 0 where nothing mounts higher than the floor.
     double portMountHeight;
     // The knob is made before the plate.
@@ -59,7 +54,6 @@ class KxSingleStageValve : public KxModelHyd {
 public:
     void SetName(const std::string& name) override;
     void OnCommand(int command, std::string& result) override;
-    void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     // The ports under their terminal numbers, the knob under its pick name, then the fittings, the
     // body pieces and the plate.

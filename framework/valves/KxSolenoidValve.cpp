@@ -78,11 +78,7 @@ KxSolenoidValve::KxSolenoidValve(KxEquipment* owner, int drawFlags, const KxSole
     : KxModelHyd(owner), m_design(design), m_position(design.positionFor[0]),
       m_previous(design.positionFor[0]), m_cutAway(design.makeCutView) {
     m_drawFlags = drawFlags;
-    m_typeName = design.modelName;
-    m_toolTipTitle = kTitle;
-    m_commandBase = design.command;
-    SetMenuId(kxEquipmentMenu, kEquipmentMenu);
-    SetMenuId(kxContextMenu, kContextMenu);
+    Declare(design.declaration);
     SetCloseUpView(kxCloseUpViewKind, CloseUpView(design.closeUpTarget));
 
     int terminal = 0;
@@ -137,10 +133,6 @@ void KxSolenoidValve::SetName(const std::string& name) {
 
 void KxSolenoidValve::OnCommand(int command, std::string& result) {
     OnCommandWithCutAway(m_cutAway, command, result);
-}
-
-void KxSolenoidValve::GetFootprint(RECT& rect) {
-    rect = m_design.footprint;
 }
 
 void KxSolenoidValve::GetBitmap(KxBitmap& bitmap) {

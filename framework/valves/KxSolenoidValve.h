@@ -45,8 +45,8 @@ struct KxSolenoidValveDesign {
     using MakeBody = std::unique_ptr<KxGraphicObject> (*)(KxGraphicObject* owner, int drawFlags);
     using MakeCutView = std::unique_ptr<KxCutView> (*)();
 
-    const char* modelName;
-    int command;
+    // Its identity; title and menus are the ids every solenoid valve module carries.
+    KxEquipment::Declaration declaration;
     int solenoids;
     std::span<const Position> positions;
     // The position selected by the energised solenoids: bit 0 solenoid 1, bit 1 solenoid 2.
@@ -57,7 +57,6 @@ struct KxSolenoidValveDesign {
     bool keepsPrevious;
     // The close-up view's target offset.
     std::array<double, 3> closeUpTarget;
-    RECT footprint;
     // The picture on the label plate.
     int labelBitmap;
     // The label plate, the cut-away view (a KxSolenoidCutView) and the valve body.
@@ -97,7 +96,6 @@ public:
     void SetName(const std::string& name) override;
     // "Cutaway View" opens the valve's cut-away window.
     void OnCommand(int command, std::string& result) override;
-    void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     // Version 1: the cut-away window flag, the kept pressures T, P, A, B, the position and, where
     // the design keeps it, the previous position.

@@ -12,9 +12,16 @@ static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE
 
 namespace {
 
-constexpr char kModelName[] = "KxH459";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH459",
+    .commandBase = ID_DC_POWER_SUPPLY,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-60, 110, 60, -110},
+};
+
 constexpr int32_t kStateVersion = 1;
-constexpr RECT kFootprint{-60, 110, 60, -110};
 
 KxCloseParam CloseUpView() {
     return KxMakeCloseParam(KxPoint3D(0.8995, -0.9512, 1.4882, 0.0), KxPoint3D(-9.659, 2.588, 12.247, 1.0),
@@ -33,7 +40,8 @@ KxH459::KxH459(KxEquipment* owner, int drawFlags)
     SetSubPart(0, m_powerSwitch.get());
     SetFrontPanel(m_panel.get());
     LayOut();
-    Declare(kModelName, ID_DC_POWER_SUPPLY, IDS_TITLE, CloseUpView());
+    Declare(kDeclaration);
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
     m_powerSwitch->SetNameId(IDS_POWER_SWITCH);
 }
 
@@ -41,10 +49,6 @@ KxH459::~KxH459() = default;
 
 KxJackMiniF& KxH459::GetJack(int terminal) const {
     return terminal == plusTerminal ? *m_plus : *m_minus;
-}
-
-void KxH459::GetFootprint(RECT& rect) {
-    rect = kFootprint;
 }
 
 int KxH459::TerminalState(int terminal) {

@@ -23,7 +23,6 @@ public:
     KxH459(KxEquipment* owner, int drawFlags);
     ~KxH459() override;
 
-    void GetFootprint(RECT& rect) override;
     // Version 1, then the switch's own record.
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void DrawStaticParts(int mode) override;

@@ -13,9 +13,16 @@ static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE
 
 namespace {
 
-constexpr char kModelName[] = "KxH462";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH462",
+    .commandBase = ID_PUSHBUTTON_STATION,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-35, 85, 35, -85},
+};
+
 constexpr int32_t kStateVersion = 1;
-constexpr RECT kFootprint{-35, 85, 35, -85};
 constexpr int kJackNames[KxH462::jackCount] = {IDS_NC_TERMINAL, IDS_NO_TERMINAL, IDS_NC_TERMINAL,
                                                IDS_NO_TERMINAL};
 constexpr int kButtonNames[KxH462::buttonCount] = {IDS_NO_PUSHBUTTON, IDS_NC_PUSHBUTTON};
@@ -41,14 +48,11 @@ KxH462::KxH462(KxEquipment* owner, int drawFlags)
     }
     SetFrontPanel(m_panel.get());
     LayOut();
-    Declare(kModelName, ID_PUSHBUTTON_STATION, IDS_TITLE, CloseUpView());
+    Declare(kDeclaration);
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
 }
 
 KxH462::~KxH462() = default;
-
-void KxH462::GetFootprint(RECT& rect) {
-    rect = kFootprint;
-}
 
 int KxH462::TerminalState(int terminal) {
     const Contact contacts[] = {

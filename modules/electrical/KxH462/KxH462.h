@@ -28,7 +28,6 @@ public:
     KxH462(KxEquipment* owner, int drawFlags);
     ~KxH462() override;
 
-    void GetFootprint(RECT& rect) override;
     // Version 1 and nothing more.
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void DrawStaticParts(int mode) override;

@@ -16,12 +16,19 @@ static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE
 
 namespace {
 
-constexpr char kModelName[] = "KxH465";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH465",
+    .commandBase = ID_LIMIT_SWITCH,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-60, 60, 60, -60},
+};
+
 constexpr int32_t kStateVersion = 1;
 constexpr int32_t kTrue = 1;
 constexpr int32_t kFalse = -1;
 constexpr int32_t kPointTag = 1;
-constexpr RECT kFootprint{-60, 60, 60, -60};
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kTextureMode = 3;
 // The parts the mouse protocol knows: the right and left switches, the left and right arms.
@@ -89,14 +96,11 @@ KxH465::KxH465(KxEquipment* owner, int drawFlags)
     m_switches[right]->UpdateAppearance();
     SetFrontPanel(m_panels[right].get());
     LayOut();
-    Declare(kModelName, ID_LIMIT_SWITCH, IDS_TITLE, CloseUpView());
+    Declare(kDeclaration);
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
 }
 
 KxH465::~KxH465() = default;
-
-void KxH465::GetFootprint(RECT& rect) {
-    rect = kFootprint;
-}
 
 int KxH465::TerminalState(int terminal) {
     const bool a = m_contactA.load();

@@ -44,7 +44,6 @@ public:
     KxH465(KxEquipment* owner, int drawFlags);
     ~KxH465() override;
 
-    void GetFootprint(RECT& rect) override;
     // Version 1, contact A and contact B (1 or -1), then each arm's position (int32 1 and four
     // doubles). Another version is refused before anything is read.
     void SerializeState(KxMemoryArchive& archive, bool storing) override;

@@ -11,11 +11,18 @@ static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE
 
 namespace {
 
-constexpr char kModelName[] = "KxH468";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH468",
+    .commandBase = ID_RELAY,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-60, 55, 60, -65},
+};
+
 constexpr int32_t kStateVersion = 1;
 constexpr int32_t kTrue = 1;
 constexpr int32_t kFalse = -1;
-constexpr RECT kFootprint{-60, 55, 60, -65};
 // By terminal: commons 1, 2 and 9, NC 4, 5 and 10, NO 7, 8 and 11, the coil 3 and 6.
 constexpr int kJackNames[KxH468::jackCount] = {IDS_COMMON_TERMINAL, IDS_COMMON_TERMINAL, IDS_COIL_PLUS,
                                                IDS_NC_TERMINAL,     IDS_NC_TERMINAL,     IDS_COIL_MINUS,
@@ -46,14 +53,11 @@ KxH468::KxH468(KxEquipment* owner, int drawFlags)
         m_jacks[static_cast<size_t>(i)] = AddJack(i + 1, kJackNames[i], drawFlags);
     SetFrontPanel(m_cover.get());
     LayOut();
-    Declare(kModelName, ID_RELAY, IDS_TITLE, CloseUpView());
+    Declare(kDeclaration);
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
 }
 
 KxH468::~KxH468() = default;
-
-void KxH468::GetFootprint(RECT& rect) {
-    rect = kFootprint;
-}
 
 int KxH468::TerminalState(int terminal) {
     if (terminal == coilPlus || terminal == coilMinus) return kxLoadInput;

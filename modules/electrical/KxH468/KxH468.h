@@ -30,7 +30,6 @@ public:
     KxH468(KxEquipment* owner, int drawFlags);
     ~KxH468() override;
 
-    void GetFootprint(RECT& rect) override;
     // Version 1, then the energised flag (1 or -1).
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void DrawStaticParts(int mode) override;

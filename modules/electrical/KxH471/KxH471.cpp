@@ -15,11 +15,18 @@ static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE
 
 namespace {
 
-constexpr char kModelName[] = "KxH471";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH471",
+    .commandBase = ID_TIMER,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-60, 60, 60, -60},
+};
+
 constexpr int32_t kStateVersion = 1;
 constexpr int32_t kTrue = 1;
 constexpr int32_t kFalse = -1;
-constexpr RECT kFootprint{-60, 60, 60, -60};
 constexpr int kJackNames[KxH471::jackCount] = {
     IDS_MINUS_TERMINAL, IDS_PLUS_TERMINAL, IDS_RESET_TERMINAL, IDS_COMMON_TERMINAL,  IDS_NC_TERMINAL,
     IDS_NC_TERMINAL,    IDS_NO_TERMINAL,   IDS_NO_TERMINAL,    IDS_CONTROL_TERMINAL, IDS_COMMON_TERMINAL,
@@ -56,15 +63,12 @@ KxH471::KxH471(KxEquipment* owner, int drawFlags)
     SetSubPart(0, m_display.get());
     SetFrontPanel(m_housing.get());
     LayOut();
-    Declare(kModelName, ID_TIMER, IDS_TITLE, CloseUpView());
+    Declare(kDeclaration);
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
     KxSetMeterViews(*this, CloseUpView(), MeterView());
 }
 
 KxH471::~KxH471() = default;
-
-void KxH471::GetFootprint(RECT& rect) {
-    rect = kFootprint;
-}
 
 int KxH471::TerminalState(int terminal) {
     if (terminal == minusJack || terminal == plusJack) return kxLoadInput;

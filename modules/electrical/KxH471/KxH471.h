@@ -39,7 +39,6 @@ public:
     KxH471(KxEquipment* owner, int drawFlags);
     ~KxH471() override;
 
-    void GetFootprint(RECT& rect) override;
     // Version 1; the event counter, the last time step, a reserved double, the run latch (1 or -1),
     // the range, the three preset digits, the function letter, the value and the decimal flag (1 or
     // -1). Reading recomputes the preset and raises the settings-changed flag; a value that is

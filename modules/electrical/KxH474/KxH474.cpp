@@ -13,9 +13,16 @@ static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE
 
 namespace {
 
-constexpr char kModelName[] = "KxH474";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH474",
+    .commandBase = ID_PILOT_LAMP_STATION,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-35, 85, 35, -85},
+};
+
 constexpr int32_t kStateVersion = 1;
-constexpr RECT kFootprint{-35, 85, 35, -85};
 
 // Each lamp with the pair of jacks that feeds it, in the order the passes look at them.
 struct Feed {
@@ -42,14 +49,11 @@ KxH474::KxH474(KxEquipment* owner, int drawFlags)
         lamp = std::make_unique<KxLamp2>(this, drawFlags);
     SetFrontPanel(m_panel.get());
     LayOut();
-    Declare(kModelName, ID_PILOT_LAMP_STATION, IDS_TITLE, CloseUpView());
+    Declare(kDeclaration);
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
 }
 
 KxH474::~KxH474() = default;
-
-void KxH474::GetFootprint(RECT& rect) {
-    rect = kFootprint;
-}
 
 void KxH474::UpdateDevice(int&, bool& changed) {
     for (const Feed& feed : kFeeds) {

@@ -26,7 +26,6 @@ public:
     KxH474(KxEquipment* owner, int drawFlags);
     ~KxH474() override;
 
-    void GetFootprint(RECT& rect) override;
     // Version 1, then lamp 1's and lamp 2's state.
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void DrawStaticParts(int mode) override;

@@ -12,7 +12,14 @@ static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE
 
 namespace {
 
-constexpr char kModelName[] = "KxH480";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH480",
+    .commandBase = ID_MAGNETIC_SWITCH,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+};
+
 // By terminal: the supply's "-" and "+", the common, NO and NC.
 constexpr int kJackNames[KxH480::jackCount] = {IDS_MINUS_TERMINAL, IDS_PLUS_TERMINAL, IDS_COMMON_TERMINAL,
                                                IDS_NO_TERMINAL, IDS_NC_TERMINAL};
@@ -38,25 +45,19 @@ KxH480::KxH480(KxEquipment* owner, int drawFlags)
     SetTerminal(slot - 1, m_slot.get());
     SetFrontPanel(m_panel.get());
     LayOut();
-    Declare(kModelName, ID_MAGNETIC_SWITCH, IDS_TITLE, CloseUpView());
+    Declare(kDeclaration);
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
 }
 
 KxH480::~KxH480() = default;
 
 // Loading puts the switch back on the slot it was saved on, through the handshake of a drop.
 void KxH480::AttachToParent(int, int parentTerminal, KxCOMObject& parent) {
-    SetActivePart(slot);
-    parent.SetActivePart(parentTerminal);
-    Notify(kxMagnetSlotType, parent);
-    parent.Notify(kxMagnetSlotType, Self());
-    parent.SetActivePart(0);
+    MountOnParentTerminal(parent, parentTerminal, kxMagnetSlotType, kxMagnetSlotType, slot);
 }
 
 int KxH480::SelectMountingTerminal(int, KxCOMObject&) {
-    KxCOMObject partner;
-    int partnerTerminal = 0;
-    m_slot->GetPartner(partner, &partnerTerminal);
-    return partner.GetUnknown() ? partnerTerminal : -1;
+    return PartnerTerminal(*m_slot, -1);
 }
 
 // Dropped on a cylinder's magnet slot, the switch becomes the cylinder's child and its slot terminal

@@ -15,8 +15,15 @@ static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE
 
 namespace {
 
-constexpr char kModelName[] = "KxH483";
-constexpr RECT kFootprint{-60, 35, 60, -35};
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH483",
+    .commandBase = ID_PHOTOELECTRIC_SWITCH,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-60, 35, 60, -35},
+};
+
 constexpr double kPi = 3.141592653589793;
 // By terminal: NO, the supply's "+", NC, the common, the supply's "-".
 constexpr int kJackNames[KxH483::jackCount] = {IDS_NO_TERMINAL, IDS_PLUS_TERMINAL, IDS_NC_TERMINAL,
@@ -51,14 +58,11 @@ KxH483::KxH483(KxEquipment* owner, int drawFlags)
     SetFrontPanel(m_housing.get());
     LayOut();
     m_led->SetColor(ledOff);
-    Declare(kModelName, ID_PHOTOELECTRIC_SWITCH, IDS_TITLE, CloseUpView());
+    Declare(kDeclaration);
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
 }
 
 KxH483::~KxH483() = default;
-
-void KxH483::GetFootprint(RECT& rect) {
-    rect = kFootprint;
-}
 
 int KxH483::TerminalState(int terminal) {
     if (terminal == plus || terminal == minus) return kxLoadInput;

@@ -42,7 +42,6 @@ public:
     KxH483(KxEquipment* owner, int drawFlags);
     ~KxH483() override;
 
-    void GetFootprint(RECT& rect) override;
     // Version 1, then the output and powered flags (1 or -1 each).
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
     // Quantity 1: the switching point beside the beam in the direction the preset gives; 16: the

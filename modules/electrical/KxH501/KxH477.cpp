@@ -11,10 +11,17 @@
 
 namespace {
 
-constexpr char kModelName[] = "KxH477";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH477",
+    .commandBase = ID_PRESSURE_SWITCH,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-65, 60, 55, -60},
+};
+
 constexpr int32_t kStateVersion = 1;
 constexpr int32_t kViewShown = 1;
-constexpr RECT kFootprint{-65, 60, 55, -60};
 constexpr int kJackNames[KxH477::jackCount] = {IDS_NC_TERMINAL, IDS_COMMON_TERMINAL, IDS_NO_TERMINAL};
 // The part number of the knob: after the four terminals.
 constexpr int kKnobPart = 5;
@@ -46,11 +53,7 @@ KxH477::KxH477(KxEquipment* owner, int drawFlags)
     SetTerminal(pressurePort - 1, m_port.get());
     m_knob->SetNameId(IDS_KNOBS);
     SetSubPart(0, m_knob.get());
-    m_typeName = kModelName;
-    m_commandBase = ID_PRESSURE_SWITCH;
-    m_toolTipTitle = IDS_TITLE;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
+    Declare(kDeclaration);
     SetCloseUpView(kxCloseUpViewKind, CloseUpView());
     LayOut();
 }
@@ -73,10 +76,6 @@ std::string KxH477::Label() {
     std::string label;
     GetLabel(label);
     return label;
-}
-
-void KxH477::GetFootprint(RECT& rect) {
-    rect = kFootprint;
 }
 
 void KxH477::GetBitmap(KxBitmap& bitmap) {

@@ -47,7 +47,6 @@ public:
 
     void SetUnits(int units) override;
     void SetName(const std::string& name) override;
-    void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     // "Cutaway View" on the switch or one of its parts opens its cut-away window, the same one each
     // time.

@@ -8,9 +8,16 @@
 
 namespace {
 
-constexpr char kModelName[] = "KxH411";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH411",
+    .commandBase = ID_WORK_BENCH,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-420, 377, 464, -407},
+};
+
 constexpr int32_t kState = 1;
-constexpr RECT kFootprint{-420, 377, 464, -407};
 constexpr int kTopTexture = 0;
 constexpr int kTopTextureVariant = 0;
 
@@ -32,14 +39,10 @@ KxH411::KxH411(KxEquipment* owner, int drawFlags)
       m_top(std::make_unique<KxP8150>(this, drawFlags)) {
     m_drawFlags = drawFlags;
     LayOut();
-    m_typeName = kModelName;
+    Declare(kDeclaration);
     m_top->SetTextureName(m_typeName);
     m_top->SetTextureVariant(kTopTextureVariant);
     m_top->SetTextureResource(IDB_TOP, kTopTexture);
-    m_commandBase = ID_WORK_BENCH;
-    m_toolTipTitle = IDS_TITLE;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
     const int kinds[] = {kxCloseUpViewKind};
     const KxCloseParam views[] = {CloseUpView()};
     SetCloseUpViews(1, kinds, views);
@@ -57,10 +60,6 @@ void KxH411::LayOut() {
     SetDirectionXYZ(0.0, 0.0, 1.0);
     m_rotation = 0.0;
     SetAngle(0.0);
-}
-
-void KxH411::GetFootprint(RECT& rect) {
-    rect = kFootprint;
 }
 
 int KxH411::AcceptsTerminalType(int type) {

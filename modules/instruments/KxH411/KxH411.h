@@ -18,7 +18,6 @@ public:
     KxH411(KxEquipment* owner, int drawFlags);
     ~KxH411() override;
 
-    void GetFootprint(RECT& rect) override;
     // Only the floor's terminal type: the table stands on the floor and on nothing else.
     int AcceptsTerminalType(int type) override;
     // Writes int 1; reading reads one int, whatever it holds.

@@ -9,10 +9,17 @@
 
 namespace {
 
-constexpr char kModelName[] = "KxH453";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH453",
+    .commandBase = ID_PRESSURE_GAUGE,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-63, 60, 57, -60},
+};
+
 constexpr int32_t kStateVersion = 2;
 constexpr int32_t kOlderStateVersion = 1;
-constexpr RECT kFootprint{-63, 60, 57, -60};
 constexpr double kPortMountHeight = 45.0;
 
 struct Placement {
@@ -59,11 +66,7 @@ KxH453::KxH453(KxEquipment* owner, int drawFlags)
         SetTerminal(i, m_ports[static_cast<size_t>(i)].get());
     }
     LayOut();
-    m_typeName = kModelName;
-    m_commandBase = ID_PRESSURE_GAUGE;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
-    m_toolTipTitle = IDS_TITLE;
+    Declare(kDeclaration);
     KxSetMeterViews(*this, CloseUpView(), MeterView());
 }
 
@@ -80,10 +83,6 @@ void KxH453::LayOut() {
     SetDirectionXYZ(0.0, 0.0, 1.0);
     m_rotation = 0.0;
     m_dial->SetBitmapId(IDB_DIAL);
-}
-
-void KxH453::GetFootprint(RECT& rect) {
-    rect = kFootprint;
 }
 
 void KxH453::GetBitmap(KxBitmap& bitmap) {

@@ -29,7 +29,6 @@ public:
     KxH453(KxEquipment* owner, int drawFlags);
     ~KxH453() override;
 
-    void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     double GetMountHeight(KxUIntArray& path) override;
     // Version 2: the last pressure. Version 1 (older documents): a flag and, when it is set, a window

@@ -12,10 +12,17 @@
 
 namespace {
 
-constexpr char kModelName[] = "KxH456";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH456",
+    .commandBase = ID_FLOWMETER,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-60, 60, 60, -60},
+};
+
 constexpr int32_t kStateVersion = 2;
 constexpr int32_t kOlderStateVersion = 1;
-constexpr RECT kFootprint{-60, 60, 60, -60};
 constexpr double kPortMountHeight = 45.0;
 constexpr int kMarkerColor = 53;
 
@@ -59,11 +66,7 @@ KxH456::KxH456(KxEquipment* owner, int drawFlags)
     m_marker->SetSizeXYZ(30.5, 30.5, 1.0);
     m_marker->AddFlags(KxCyl::noTopCap | KxCyl::noBottomCap);
     LayOut();
-    m_typeName = kModelName;
-    m_commandBase = ID_FLOWMETER;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
-    m_toolTipTitle = IDS_TITLE;
+    Declare(kDeclaration);
     m_ports[outlet]->SetNameId(IDS_OUTLET_PORT);
     m_ports[inlet]->SetNameId(IDS_INLET_PORT);
     KxSetMeterViews(*this, CloseUpView(), MeterView());
@@ -84,10 +87,6 @@ void KxH456::LayOut() {
     SetDirectionXYZ(0.0, 0.0, 1.0);
     m_rotation = 0.0;
     m_display->SetBitmapId(IDB_SCALE);
-}
-
-void KxH456::GetFootprint(RECT& rect) {
-    rect = kFootprint;
 }
 
 void KxH456::GetBitmap(KxBitmap& bitmap) {

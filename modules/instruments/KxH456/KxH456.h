@@ -35,7 +35,6 @@ public:
     KxH456(KxEquipment* owner, int drawFlags);
     ~KxH456() override;
 
-    void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     double GetMountHeight(KxUIntArray& path) override;
     // Version 2: the two stored pressures, and the state marked changed so that the marker is placed

@@ -11,8 +11,15 @@
 
 namespace {
 
-constexpr char kModelName[] = "KxH489";
-constexpr RECT kFootprint{-52, 63, 68, -57};
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH489",
+    .commandBase = ID_FIVE_PORT_MANIFOLD,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-52, 63, 68, -57},
+};
+
 constexpr double kSidePortMountHeight = 25.0;
 constexpr double kTopPortMountHeight = 40.0;
 
@@ -43,11 +50,7 @@ KxH489::KxH489(KxEquipment* owner, int drawFlags)
         SetTerminal(i, m_ports[static_cast<size_t>(i)].get());
     }
     LayOut();
-    m_typeName = kModelName;
-    m_commandBase = ID_FIVE_PORT_MANIFOLD;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
-    m_toolTipTitle = IDS_TITLE;
+    Declare(kDeclaration);
     SetCloseUpView(kxCloseUpViewKind, KxMakeCloseParam(KxPoint3D(-1.0, 0.0, 0.5, 0.0),
                                                        KxPoint3D(0.0, 0.0, 34.0, 1.0), 275, 1.0, 250, 250));
 }
@@ -63,10 +66,6 @@ void KxH489::LayOut() {
     KxPut(*m_plate, kPlatePlace);
     SetDirectionXYZ(0.0, 0.0, 1.0);
     m_rotation = 0.0;
-}
-
-void KxH489::GetFootprint(RECT& rect) {
-    rect = kFootprint;
 }
 
 void KxH489::GetBitmap(KxBitmap& bitmap) {

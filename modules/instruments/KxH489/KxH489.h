@@ -31,7 +31,6 @@ public:
     KxH489(KxEquipment* owner, int drawFlags);
     ~KxH489() override;
 
-    void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     double GetMountHeight(KxUIntArray& path) override;
     // The open cut-away view takes the new name into its title.

@@ -13,7 +13,14 @@
 
 namespace {
 
-constexpr char kModelName[] = "KxH492";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH492",
+    .commandBase = ID_FOUR_PORT_MANIFOLD,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+};
+
 // The code of SelectMountingTerminal that always answers 0.
 constexpr int kNoMountingCode = 3;
 // Terminal 0 of the terminal geometry questions: the component's own coupling point.
@@ -46,11 +53,7 @@ KxH492::KxH492(KxEquipment* owner, int drawFlags)
     m_coupling->SetNameId(IDS_MANIFOLD_PORT);
     SetTerminal(couplingTerminal - 1, m_coupling.get());
     LayOut();
-    m_typeName = kModelName;
-    m_toolTipTitle = IDS_TITLE;
-    m_commandBase = ID_FOUR_PORT_MANIFOLD;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
+    Declare(kDeclaration);
     // The network is built anew with the manifold in it at the next calculation cycle.
     m_modified.OrValue(kxRebuild);
     SetCloseUpView(kxCloseUpViewKind, KxMakeCloseParam(KxPoint3D(0.0, -0.91, 0.42, 0.0),
@@ -100,19 +103,11 @@ void KxH492::Draw(int mode) {
 }
 
 void KxH492::AttachToParent(int, int parentTerminal, KxCOMObject& parent) {
-    if (parentTerminal == -1) return;
-    parent.SetActivePart(parentTerminal);
-    Notify(kxHydraulicPortType, parent);
-    parent.Notify(kxChildLink, Self());
-    parent.SetActivePart(0);
+    if (parentTerminal != -1) MountOnParentTerminal(parent, parentTerminal, kxHydraulicPortType, kxChildLink);
 }
 
 int KxH492::SelectMountingTerminal(int code, KxCOMObject&) {
-    if (code == kNoMountingCode) return 0;
-    KxCOMObject partner;
-    int partnerTerminal = 0;
-    m_coupling->GetPartner(partner, &partnerTerminal);
-    return partner.GetUnknown() ? partnerTerminal : 0;
+    return code == kNoMountingCode ? 0 : PartnerTerminal(*m_coupling, 0);
 }
 
 // The coupling leaves the port it was on and links, both ways, with the new parent's active terminal.

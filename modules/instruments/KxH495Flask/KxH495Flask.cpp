@@ -11,10 +11,17 @@
 
 namespace {
 
-constexpr char kModelName[] = "KxH495Flask";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH495Flask",
+    .commandBase = ID_PLASTIC_FLASK,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {14, -8, -16, 19},
+};
+
 constexpr int32_t kStateVersion = 2;
 // As the design gives it, in the framework's order.
-constexpr RECT kFootprint{14, -8, -16, 19};
 constexpr int kLiquidColor = 59;
 
 constexpr KxPlace kBodyPlace{-1.26, -44.38, 0, 180};
@@ -43,11 +50,7 @@ KxH495Flask::KxH495Flask(KxEquipment* owner, int drawFlags)
     m_port->SetNameId(IDS_INLET_PORT);
     SetTerminal(0, m_port.get());
     LayOut();
-    m_typeName = kModelName;
-    m_commandBase = ID_PLASTIC_FLASK;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
-    m_toolTipTitle = IDS_TITLE;
+    Declare(kDeclaration);
     KxSetMeterViews(*this, CloseUpView(), MeterView());
 }
 
@@ -62,10 +65,6 @@ void KxH495Flask::LayOut() {
     m_liquid->SetSizeXYZ(liquidDiameter, liquidDiameter, 0.0);
     SetDirectionXYZ(0.0, 0.0, 1.0);
     m_rotation = 0.0;
-}
-
-void KxH495Flask::GetFootprint(RECT& rect) {
-    rect = kFootprint;
 }
 
 void KxH495Flask::GetBitmap(KxBitmap& bitmap) {

@@ -29,7 +29,6 @@ public:
     KxH495Flask(KxEquipment* owner, int drawFlags);
     ~KxH495Flask() override;
 
-    void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     // "Empty Plastic Flask" empties it, unless a child takes the command.
     void OnCommand(int command, std::string& result) override;

@@ -8,7 +8,14 @@
 
 namespace {
 
-constexpr char kModelName[] = "KxTachometer";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxTachometer",
+    .commandBase = ID_TACHOMETER,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+};
+
 constexpr int32_t kStateVersion = 1;
 // The coupling is terminal 1, the tachometer's only one.
 constexpr int kCoupling = 1;
@@ -34,14 +41,10 @@ KxTachometer::KxTachometer(KxEquipment* owner, int drawFlags)
     m_drawFlags = drawFlags;
     SetTerminal(kCoupling - 1, m_coupling.get());
     LayOut();
-    m_typeName = kModelName;
+    Declare(kDeclaration);
     m_readout->SetTextureName(m_typeName);
     m_readout->SetTextureVariant(kReadoutTextureVariant);
     m_readout->SetTextureResource(IDB_BACKGROUND, kReadoutTexture);
-    m_commandBase = ID_TACHOMETER;
-    m_toolTipTitle = IDS_TITLE;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
     SetCloseUpView(kxCloseUpViewKind, CloseUpView());
     SetCloseUpView(kxMeterViewKind, MeterView());
 }
@@ -53,11 +56,7 @@ void KxTachometer::GetBitmap(KxBitmap& bitmap) {
 }
 
 void KxTachometer::AttachToParent(int, int part, KxCOMObject& parent) {
-    SetActivePart(kCoupling);
-    parent.SetActivePart(part);
-    KxTachometer::Notify(kxFlywheelType, parent);
-    parent.Notify(kxFlywheelType, Self());
-    parent.SetActivePart(0);
+    MountOnParentTerminal(parent, part, kxFlywheelType, kxFlywheelType, kCoupling);
 }
 
 int KxTachometer::SelectMountingTerminal(int code, KxCOMObject&) {

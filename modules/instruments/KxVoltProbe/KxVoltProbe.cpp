@@ -14,7 +14,14 @@ static_assert(IDB_JACK_FACE == KxJackMiniF::kFaceBitmap &&
 
 namespace {
 
-constexpr char kModelName[] = "KxVoltProbe";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxVoltProbe",
+    .commandBase = ID_VOLT_PROBE,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+};
+
 constexpr int32_t kStateVersion = 1;
 constexpr int kPositions = 2;
 constexpr int kRange = 90;
@@ -41,7 +48,8 @@ KxVoltProbe::KxVoltProbe(KxEquipment* owner, int drawFlags)
     m_drawFlags = drawFlags;
     SetSubPart(0, m_selector.get());
     LayOut();
-    Declare(kModelName, ID_VOLT_PROBE, IDS_TITLE, CloseUpView());
+    Declare(kDeclaration);
+    SetCloseUpView(kxCloseUpViewKind, CloseUpView());
     m_body->SetTextureName(m_typeName);
     m_body->SetTextureVariant(kBodyTextureVariant);
     m_body->SetTextureResource(IDB_BODY, kBodyTexture);

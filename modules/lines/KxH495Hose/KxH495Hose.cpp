@@ -9,6 +9,11 @@
 
 namespace {
 
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH495Hose",
+    .contextMenu = IDR_HOSE_MENU,
+};
+
 constexpr int32_t kStateVersion = 2;
 constexpr int32_t kLineOnlyVersion = 1;
 constexpr double kActualTube = 6.25;
@@ -35,8 +40,7 @@ KxH495Hose::KxH495Hose(KxGraphicObject* owner, int drawFlags) : KxLinkCyl(owner,
     SetColor(m_colorIndex);
     m_size = IntegerOf(ReadDefault(kDefaultsKey, kSizeValue, kDefaultSize));
     m_tube->SetSize(TubeSizeOf(m_size));
-    m_typeName = "KxH495Hose";
-    SetMenuId(kxContextMenu, IDR_HOSE_MENU);
+    Declare(kDeclaration);
 }
 
 KxH495Hose::~KxH495Hose() = default;

@@ -26,12 +26,16 @@ int Remapped(int terminal) {
     return terminal;
 }
 
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = KxWire::kWireName,
+    .contextMenu = IDR_WIRE_MENU,
+};
+
 } // namespace
 
 KxWireMini::KxWireMini(KxGraphicObject* owner, int drawFlags) : KxWire(owner, IDS_WIRE_DESCRIPTION) {
     m_drawFlags = drawFlags;
-    m_typeName = kWireName;
-    SetMenuId(kxContextMenu, IDR_WIRE_MENU);
+    Declare(kDeclaration);
 }
 
 KxWireMini::~KxWireMini() {

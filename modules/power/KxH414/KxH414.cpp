@@ -12,7 +12,14 @@
 
 namespace {
 
-constexpr char kModelName[] = "KxH414";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH414",
+    .commandBase = ID_POWER_UNIT,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+};
+
 constexpr int32_t kStateVersion = 1;
 // Mounting heights: on top of a port, and on the lifting attachment.
 constexpr double kPortMountHeight = 720.0;
@@ -41,11 +48,7 @@ template <class T> T* KxH414::Own(Piece piece, std::unique_ptr<T> object) {
 KxH414::KxH414(KxEquipment* owner, int drawFlags)
     : KxModelHyd(owner), m_cutAway([] { return std::make_unique<KxCutViewH414>(); }) {
     m_drawFlags = drawFlags;
-    m_typeName = kModelName;
-    m_toolTipTitle = IDS_TITLE;
-    m_commandBase = ID_POWER_UNIT;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
+    Declare(kDeclaration);
     SetCloseUpView(kxCloseUpViewKind, CloseUpView());
 
     m_returnPort = Own(returnPort, std::make_unique<KxTerminalHydM>(this, drawFlags));

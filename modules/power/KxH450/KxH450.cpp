@@ -16,9 +16,16 @@
 
 namespace {
 
-constexpr char kModelName[] = "KxH450";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH450",
+    .commandBase = ID_HYDRAULIC_MOTOR,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-57, 52, 63, -68},
+};
+
 constexpr int32_t kStateVersion = 2;
-constexpr RECT kFootprint{-57, 52, 63, -68};
 constexpr int kFlywheelNumber = KxH450::flywheel + 1;
 constexpr int kSensorZoneNumber = KxH450::sensorZone + 1;
 // The angle the motor keeps lies strictly within one turn either way.
@@ -76,12 +83,8 @@ KxH450::KxH450(KxEquipment* owner, int drawFlags)
     for (auto& port : m_ports)
         port->SetNameId(IDS_MOTOR_PORT);
     m_flywheel->SetNameId(IDS_FLY_WHEEL);
-    m_typeName = kModelName;
-    m_toolTipTitle = IDS_TITLE;
-    m_commandBase = ID_HYDRAULIC_MOTOR;
+    Declare(kDeclaration);
     m_mountingTerminal = kSensorZoneNumber;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
     SetCloseUpView(kxCloseUpViewKind, CloseUpView());
 }
 
@@ -108,10 +111,6 @@ void KxH450::LayOut() {
 
 void KxH450::GetBitmap(KxBitmap& bitmap) {
     bitmap.LoadBitmap(IDB_CATALOGUE);
-}
-
-void KxH450::GetFootprint(RECT& rect) {
-    rect = kFootprint;
 }
 
 void KxH450::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) {

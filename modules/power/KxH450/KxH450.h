@@ -38,7 +38,6 @@ public:
     ~KxH450() override;
 
     void GetBitmap(KxBitmap& bitmap) override;
-    void GetFootprint(RECT& rect) override;
     // A component dropped on the motor's body couples to the flywheel when it takes the flywheel's
     // type.
     void AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) override;

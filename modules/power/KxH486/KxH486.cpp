@@ -10,9 +10,16 @@
 
 namespace {
 
-constexpr char kModelName[] = "KxH486";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH486",
+    .commandBase = ID_LOAD_DEVICE,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-68, 63, 52, -57},
+};
+
 constexpr int32_t kStateVersion = 2;
-constexpr RECT kFootprint{-68, 63, 52, -57};
 constexpr int kCouplingNumber = 1;
 constexpr int kSpringColor = 51;
 // Textures: every picture loaded afresh, and the pass in which the modules prepare them again.
@@ -72,12 +79,8 @@ KxH486::KxH486(KxEquipment* owner, int drawFlags)
         tieRod = std::make_unique<KxP8276>(this, drawFlags);
     SetTerminal(kCouplingNumber - 1, m_coupling.get());
     m_coupling->SetNameId(IDS_LOAD_DEVICE);
-    m_typeName = kModelName;
+    Declare(kDeclaration);
     LayOut();
-    m_toolTipTitle = IDS_TITLE;
-    m_commandBase = ID_LOAD_DEVICE;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
     m_spring->SetLength(m_spring->GetFreeLength());
     m_coupling->SetValue(kxSpringRateValue, springRate);
     KxSetMeterViews(*this, CloseUpView(), MeterView());
@@ -146,10 +149,6 @@ void KxH486::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& pat
 
 int KxH486::CanAttachComponent(KxCOMObject& other, const KxPoint3D&, int& part) {
     return CanAttachAtTerminal(kCouplingNumber, other, part);
-}
-
-void KxH486::GetFootprint(RECT& rect) {
-    rect = kFootprint;
 }
 
 void KxH486::GetBitmap(KxBitmap& bitmap) {

@@ -40,7 +40,6 @@ public:
     // A cylinder dropped on the device's body couples its rod.
     void AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) override;
     int CanAttachComponent(KxCOMObject& other, const KxPoint3D& point, int& part) override;
-    void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     // Version 2 and nothing more: the spring follows the rod at the next draw.
     void SerializeState(KxMemoryArchive& archive, bool storing) override;

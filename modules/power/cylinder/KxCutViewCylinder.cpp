@@ -18,7 +18,7 @@ KxCutViewCylinder::KxCutViewCylinder(const KxCylinderData& data)
       m_narrowing(data.cutAwayNarrowing),
       m_routes{KxPath(0, 0), KxPath(0, 0), KxPath(0, 0), KxPath(0, 0)} {
     SetScaleType(1);
-    SetTitleId(data.titleId);
+    SetTitleId(data.declaration.titleId);
     SetAnimationRect(RECT{0, 0, data.cutAwayWidth, 125});
     m_piston.AddPoints({At(63, 45), At(70, 45), At(70, 68), At(245, 68), At(245, 77), At(70, 77), At(70, 100),
                         At(63, 100)});

@@ -3,6 +3,8 @@
 // the cylinders is shared.
 #pragma once
 
+#include "framework/equipment/KxEquipment.h"
+
 #include <array>
 
 class KxCylinder;
@@ -15,8 +17,8 @@ KxCylinder* CreateCylinderH444(KxGraphicObject* owner, int drawFlags);
 struct KxCylinderData {
     using Triple = std::array<double, 3>;
 
-    // The ProgID, which is also the model name.
-    const char* modelName;
+    // Model name, title string, catalogue command, menus and footprint.
+    KxEquipment::Declaration declaration;
     // Piston (cap-end) area in cm² and its ratio to the annulus on the rod side.
     double capArea;
     double areaRatio;
@@ -26,10 +28,8 @@ struct KxCylinderData {
     double extendFastOffset;
     double retractSlowFriction;
     double retractFastOffset;
-    // String ids of the title and of the rod's name; the catalogue command.
-    int titleId;
+    // String id of the rod's name.
     int rodNameId;
-    int commandBase;
     // The body, and where it, the two ports (with their fittings) and the name plate sit along the
     // cylinder's x axis.
     KxCylinder* (*createBody)(KxGraphicObject* owner, int drawFlags);
@@ -62,21 +62,26 @@ inline constexpr int equipmentMenuId = 1001;
 inline constexpr int catalogueBitmapId = 130;
 inline constexpr int cutAwayBitmapId = 131;
 inline constexpr int cutAwayTemplateId = 107;
+// What a cylinder covers of a bench top.
+inline constexpr RECT footprint{-75, 68, 45, -52};
 
 } // namespace kxcylinder
 
 // The 3.81-cm (1.5-in) bore.
 inline constexpr KxCylinderData kxCylinderH447{
-    .modelName = "KxH447",
+    .declaration = {.modelName = "KxH447",
+                    .commandBase = 40011,
+                    .titleId = 6,
+                    .equipmentMenu = kxcylinder::equipmentMenuId,
+                    .contextMenu = kxcylinder::contextMenuId,
+                    .footprint = kxcylinder::footprint},
     .capArea = 11.400918279693698,
     .areaRatio = 1.2141166433870576,
     .extendSlowFriction = 371.8,
     .extendFastOffset = 164.1,
     .retractSlowFriction = 330.2,
     .retractFastOffset = 146.07,
-    .titleId = 6,
     .rodNameId = 5,
-    .commandBase = 40011,
     .createBody = CreateCylinderH447,
     .bodyX = -159.75,
     .rodEndPortX = 3.25,
@@ -90,16 +95,19 @@ inline constexpr KxCylinderData kxCylinderH447{
 
 // The 2.54-cm (1-in) bore.
 inline constexpr KxCylinderData kxCylinderH444{
-    .modelName = "KxH444",
+    .declaration = {.modelName = "KxH444",
+                    .commandBase = 40010,
+                    .titleId = 5,
+                    .equipmentMenu = kxcylinder::equipmentMenuId,
+                    .contextMenu = kxcylinder::contextMenuId,
+                    .footprint = kxcylinder::footprint},
     .capArea = 5.067074790974977,
     .areaRatio = 1.6578271148113888,
     .extendSlowFriction = 211.8,
     .extendFastOffset = 84.1,
     .retractSlowFriction = 210.2,
     .retractFastOffset = 86.07,
-    .titleId = 5,
     .rodNameId = 6,
-    .commandBase = 40010,
     .createBody = CreateCylinderH444,
     .bodyX = -162.5,
     .rodEndPortX = 0.5,

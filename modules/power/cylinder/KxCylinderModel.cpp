@@ -94,12 +94,8 @@ KxCylinderModel::KxCylinderModel(KxEquipment* owner, int drawFlags, const KxCyli
     SetTerminal(secondMagnetSlot, m_magnetSlots[1].get());
     LayOut();
 
-    m_typeName = data.modelName;
-    m_toolTipTitle = data.titleId;
-    m_commandBase = data.commandBase;
+    Declare(data.declaration);
     m_mountingTerminal = kMountingTerminal;
-    SetMenuId(kxEquipmentMenu, kxcylinder::equipmentMenuId);
-    SetMenuId(kxContextMenu, kxcylinder::contextMenuId);
     m_ports[rodEndPort]->SetNameId(kxcylinder::rodEndPortNameId);
     m_ports[capEndPort]->SetNameId(kxcylinder::capEndPortNameId);
     m_rod->SetNameId(data.rodNameId);
@@ -163,10 +159,6 @@ int KxCylinderModel::AcceptsTerminalType(int type) {
     return std::find(std::begin(kAcceptedTypes), std::end(kAcceptedTypes), type) != std::end(kAcceptedTypes);
 }
 
-void KxCylinderModel::GetFootprint(RECT& rect) {
-    rect = RECT{-75, 68, 45, -52};
-}
-
 int KxCylinderModel::CanRotate() {
     if (IsChildPart(GetActivePart())) return KxModelHyd::CanRotate();
     return m_rod->IsLinked() ? 0 : 1;
@@ -194,21 +186,16 @@ void KxCylinderModel::AttachToParent(int code, int parentTerminal, KxCOMObject& 
         KxModelHyd::AttachToParent(code, parentTerminal, parent);
         return;
     }
-    parent.SetActivePart(parentTerminal);
     std::string name;
     parent.GetComponentName(name);
-    Notify(name == kLoadDeviceName ? kxRodCouplingType : kxLiftingCouplingType, parent);
-    parent.Notify(kxChildLink, Self());
-    parent.SetActivePart(0);
+    MountOnParentTerminal(parent, parentTerminal, name == kLoadDeviceName ? kxRodCouplingType : kxLiftingCouplingType,
+                          kxChildLink);
 }
 
 int KxCylinderModel::SelectMountingTerminal(int code, KxCOMObject& other) {
     // The framework answers the virtual mounting code and the code of its own mounting link.
     if (code == kxMountingCode || code == kxWeakLink) return KxModelHyd::SelectMountingTerminal(code, other);
-    KxCOMObject partner;
-    int partnerTerminal = 0;
-    m_rod->GetPartner(partner, &partnerTerminal);
-    return partner.GetUnknown() ? partnerTerminal : -1;
+    return PartnerTerminal(*m_rod, -1);
 }
 
 // Mounted by the rod, the rod couples to the carrier's active terminal and starts retracted on the

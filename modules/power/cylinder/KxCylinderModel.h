@@ -48,7 +48,6 @@ public:
     void OnCommand(int command, std::string& result) override;
     void GetMenu(int kind, std::unique_ptr<pf::Menu>& menu) override;
     int AcceptsTerminalType(int type) override;
-    void GetFootprint(RECT& rect) override;
     int CanRotate() override;
     void GetTerminalWorldPosition(int terminal, KxPoint3D& position) override;
     void GetTerminalWorldDirection(int terminal, KxPoint3D& direction) override;

@@ -13,7 +13,15 @@
 
 namespace {
 
-constexpr char kModelName[] = "KxH417";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH417",
+    .commandBase = ID_DIRECTIONAL_VALVE,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-60, 68, 60, -52},
+};
+
 constexpr int32_t kStateVersion = 2;
 constexpr GLuint kLeverName = 5;
 constexpr int kLeverPart = 5;
@@ -74,11 +82,7 @@ KxCloseParam CloseUpView() {
 KxH417::KxH417(KxEquipment* owner, int drawFlags)
     : KxModelHyd(owner), m_cutAway([] { return std::make_unique<KxCutViewH417>(); }) {
     m_drawFlags = drawFlags;
-    m_typeName = kModelName;
-    m_toolTipTitle = IDS_TITLE;
-    m_commandBase = ID_DIRECTIONAL_VALVE;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
+    Declare(kDeclaration);
     SetCloseUpView(kxCloseUpViewKind, CloseUpView());
 
     m_pieces[plate] = std::make_unique<KxPlate0>(this, drawFlags);
@@ -143,10 +147,6 @@ void KxH417::OnCommand(int command, std::string& result) {
 
 void KxH417::GetBitmap(KxBitmap& bitmap) {
     bitmap.LoadBitmap(IDB_CATALOGUE);
-}
-
-void KxH417::GetFootprint(RECT& rect) {
-    rect = RECT{-60, 68, 60, -52};
 }
 
 double KxH417::GetMountHeight(KxUIntArray& path) {

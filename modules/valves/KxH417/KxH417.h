@@ -46,7 +46,6 @@ public:
 
     void SetName(const std::string& name) override;
     void OnCommand(int command, std::string& result) override;
-    void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     void OnButtonUp(int flags, const KxPoint3D& hit, std::string& action) override;
     void OnMouseMove(int flags, const POINT& screen, const KxPoint3D& hit) override;

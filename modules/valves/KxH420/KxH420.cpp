@@ -21,16 +21,19 @@ constexpr KxValveBody::PortPlaces kPortPlaces[] = {
 };
 
 const KxSingleStageValveDesign kDesign{
-    .modelName = "KxH420",
-    .ids = {IDS_TITLE, ID_FLOW_VALVE, IDR_EQUIPMENT_MENU, IDR_CONTEXT_MENU, IDB_CATALOGUE, IDS_KNOB,
-            IDS_KNOB_TITLE, IDS_KNOB_CAPTION},
+    .declaration = {.modelName = "KxH420",
+                    .commandBase = ID_FLOW_VALVE,
+                    .titleId = IDS_TITLE,
+                    .equipmentMenu = IDR_EQUIPMENT_MENU,
+                    .contextMenu = IDR_CONTEXT_MENU,
+                    .footprint = {-35, 49, 35, -71}},
+    .ids = {IDB_CATALOGUE, IDS_KNOB, IDS_KNOB_TITLE, IDS_KNOB_CAPTION},
     .closeUp = KxCloseParam::Looking(KxPoint3D(0.0, -0.87, 0.5, 0.0), KxPoint3D(0.0, 0.0, 25.0, 1.0), 200),
     .portNames = kPortNames,
     .portPlaces = kPortPlaces,
     .knobPickName = 3,
     .knobPlace = {33.25, 0, 19.5, 270, -1, 0, 0},
     .platePlace = {-25, -61, 0, 0},
-    .footprint = {-35, 49, 35, -71},
     .portMountHeight = 40.0,
     .makeKnob = KxMakePart<KxFlowValve, KxGenericAdjustKnob>,
     .makePlate = KxMakePart<KxP8605>,

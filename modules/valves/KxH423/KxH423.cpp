@@ -20,16 +20,19 @@ constexpr KxValveBody::PortPlaces kPortPlaces[] = {
 };
 
 const KxSingleStageValveDesign kDesign{
-    .modelName = "KxH423",
-    .ids = {IDS_TITLE, ID_RELIEF_VALVE, IDR_EQUIPMENT_MENU, IDR_CONTEXT_MENU, IDB_CATALOGUE, IDS_SCREW,
-            IDS_KNOB_TITLE, IDS_KNOB_CAPTION},
+    .declaration = {.modelName = "KxH423",
+                    .commandBase = ID_RELIEF_VALVE,
+                    .titleId = IDS_TITLE,
+                    .equipmentMenu = IDR_EQUIPMENT_MENU,
+                    .contextMenu = IDR_CONTEXT_MENU,
+                    .footprint = {-63, 68, 57, -52}},
+    .ids = {IDB_CATALOGUE, IDS_SCREW, IDS_KNOB_TITLE, IDS_KNOB_CAPTION},
     .closeUp = KxCloseParam::Looking(KxPoint3D(-0.615, -0.615, 0.5, 0.0), KxPoint3D(0.0, 0.0, 50.0, 1.0), 200),
     .portNames = kPortNames,
     .portPlaces = kPortPlaces,
     .knobPickName = 4,
     .knobPlace = {-25, -8.5, 10.5, 270},
     .platePlace = {47, 58, 0, 180},
-    .footprint = {-63, 68, 57, -52},
     .portMountHeight = 40.0,
     .makeKnob = KxMakePart<KxReliefValve, KxGenericAdjustKnob>,
     .makePlate = KxMakePart<KxP8612>,

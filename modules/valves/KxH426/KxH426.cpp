@@ -22,16 +22,19 @@ constexpr KxValveBody::PortPlaces kPortPlaces[] = {
 };
 
 const KxSingleStageValveDesign kDesign{
-    .modelName = "KxH426",
-    .ids = {IDS_TITLE, ID_REDUCING_VALVE, IDR_EQUIPMENT_MENU, IDR_CONTEXT_MENU, IDB_CATALOGUE, IDS_KNOB,
-            IDS_KNOB_TITLE, IDS_KNOB_CAPTION},
+    .declaration = {.modelName = "KxH426",
+                    .commandBase = ID_REDUCING_VALVE,
+                    .titleId = IDS_TITLE,
+                    .equipmentMenu = IDR_EQUIPMENT_MENU,
+                    .contextMenu = IDR_CONTEXT_MENU,
+                    .footprint = {-52, 58, 68, -62}},
+    .ids = {IDB_CATALOGUE, IDS_KNOB, IDS_KNOB_TITLE, IDS_KNOB_CAPTION},
     .closeUp = KxCloseParam::Looking(KxPoint3D(0.0, -0.87, 0.5, 0.0), KxPoint3D(0.0, 0.0, 28.0, 1.0), 225),
     .portNames = kPortNames,
     .portPlaces = kPortPlaces,
     .knobPickName = 4,
     .knobPlace = {27.898, 23.1504, 10.5, 270},
     .platePlace = {57.898, 48.1504, 0, 180},
-    .footprint = {-52, 58, 68, -62},
     .portMountHeight = 40.0,
     .makeKnob = KxMakePart<KxReducingValve, KxGenericAdjustKnob>,
     .makePlate = KxMakePart<KxP8609>,

@@ -19,8 +19,12 @@ constexpr D::Position kPositions[] = {
 };
 
 constexpr D kDesign{
-    .modelName = "KxH429",
-    .command = ID_SOLENOID_VALVE,
+    .declaration = {.modelName = "KxH429",
+                    .commandBase = ID_SOLENOID_VALVE,
+                    .titleId = IDS_TITLE,
+                    .equipmentMenu = IDR_EQUIPMENT_MENU,
+                    .contextMenu = IDR_CONTEXT_MENU,
+                    .footprint = {-55, 60, 65, -60}},
     .solenoids = 2,
     .positions = kPositions,
     // Neither, solenoid 1, solenoid 2, both.
@@ -28,7 +32,6 @@ constexpr D kDesign{
     .negligible = 0.00001,
     .keepsPrevious = true,
     .closeUpTarget = {-23.214, 20.471, 6.078},
-    .footprint = {-55, 60, 65, -60},
     .labelBitmap = IDB_LABEL,
     .makeLabel = KxMakePart<KxP8318, KxFrontPanel>,
     .makeCutView = KxMakeCutView<KxCutViewH429>,

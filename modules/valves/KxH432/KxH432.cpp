@@ -18,8 +18,12 @@ constexpr D::Position kPositions[] = {
 };
 
 constexpr D kDesign{
-    .modelName = "KxH432",
-    .command = ID_SOLENOID_VALVE,
+    .declaration = {.modelName = "KxH432",
+                    .commandBase = ID_SOLENOID_VALVE,
+                    .titleId = IDS_TITLE,
+                    .equipmentMenu = IDR_EQUIPMENT_MENU,
+                    .contextMenu = IDR_CONTEXT_MENU,
+                    .footprint = {-65, 60, 55, -60}},
     .solenoids = 1,
     .positions = kPositions,
     // Resting, energised; there is no second solenoid.
@@ -27,7 +31,6 @@ constexpr D kDesign{
     .negligible = 0.001,
     .keepsPrevious = false,
     .closeUpTarget = {-16.392, 19.116, 4.806},
-    .footprint = {-65, 60, 55, -60},
     .labelBitmap = IDB_LABEL,
     .makeLabel = KxMakePart<KxP8325, KxFrontPanel>,
     .makeCutView = KxMakeCutView<KxCutViewH432>,

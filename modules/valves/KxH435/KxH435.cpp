@@ -22,9 +22,13 @@ constexpr KxValveBody::PortPlaces kPortPlaces[] = {
 };
 
 const KxSingleStageValveDesign kDesign{
-    .modelName = "KxH435",
-    .ids = {IDS_TITLE, ID_SEQUENCE_VALVE, IDR_EQUIPMENT_MENU, IDR_CONTEXT_MENU, IDB_CATALOGUE, IDS_KNOB,
-            IDS_KNOB_TITLE, IDS_KNOB_CAPTION},
+    .declaration = {.modelName = "KxH435",
+                    .commandBase = ID_SEQUENCE_VALVE,
+                    .titleId = IDS_TITLE,
+                    .equipmentMenu = IDR_EQUIPMENT_MENU,
+                    .contextMenu = IDR_CONTEXT_MENU,
+                    .footprint = {-60, 60, 60, -60}},
+    .ids = {IDB_CATALOGUE, IDS_KNOB, IDS_KNOB_TITLE, IDS_KNOB_CAPTION},
     .closeUp = KxCloseParam::Looking(KxPoint3D(0.0138, -1.3126, 0.6881, 0.0),
                                      KxPoint3D(-9.914, 12.291, 21.809, 1.0), 160),
     .portNames = kPortNames,
@@ -32,7 +36,6 @@ const KxSingleStageValveDesign kDesign{
     .knobPickName = 4,
     .knobPlace = {20, 25, 10.49, 270},
     .platePlace = {50, 50, 0, 180},
-    .footprint = {-60, 60, 60, -60},
     .portMountHeight = 0.0,
     .makeKnob = KxMakePart<KxSequenceValve, KxGenericAdjustKnob>,
     .makePlate = KxMakePart<KxP8609>,

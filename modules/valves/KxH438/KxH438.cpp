@@ -21,9 +21,13 @@ constexpr KxValveBody::PortPlaces kPortPlaces[] = {
 };
 
 const KxSingleStageValveDesign kDesign{
-    .modelName = "KxH438",
-    .ids = {IDS_TITLE, ID_COMPENSATED_VALVE, IDR_EQUIPMENT_MENU, IDR_CONTEXT_MENU, IDB_CATALOGUE, IDS_KNOB,
-            IDS_KNOB_TITLE, IDS_KNOB_CAPTION},
+    .declaration = {.modelName = "KxH438",
+                    .commandBase = ID_COMPENSATED_VALVE,
+                    .titleId = IDS_TITLE,
+                    .equipmentMenu = IDR_EQUIPMENT_MENU,
+                    .contextMenu = IDR_CONTEXT_MENU,
+                    .footprint = {-60, 35, 60, -35}},
+    .ids = {IDB_CATALOGUE, IDS_KNOB, IDS_KNOB_TITLE, IDS_KNOB_CAPTION},
     .closeUp = KxCloseParam::Looking(KxPoint3D(0.0, -1.1897, 0.7745, 0.0),
                                      KxPoint3D(-5.0, 21.823, 33.522, 1.0), 160),
     .portNames = kPortNames,
@@ -31,7 +35,6 @@ const KxSingleStageValveDesign kDesign{
     .knobPickName = 3,
     .knobPlace = {-52.5, 0, 26.5, 0},
     .platePlace = {50, -25, 0, 90},
-    .footprint = {-60, 35, 60, -35},
     .portMountHeight = 0.0,
     .makeKnob = KxMakePart<KxFlowValveHyd2, KxGenericAdjustKnob>,
     .makePlate = KxMakePart<KxP8616>,

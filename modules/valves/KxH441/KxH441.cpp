@@ -9,7 +9,15 @@
 
 namespace {
 
-constexpr char kModelName[] = "KxH441";
+constexpr KxEquipment::Declaration kDeclaration{
+    .modelName = "KxH441",
+    .commandBase = ID_CHECK_VALVE,
+    .titleId = IDS_TITLE,
+    .equipmentMenu = IDR_EQUIPMENT_MENU,
+    .contextMenu = IDR_CONTEXT_MENU,
+    .footprint = {-35, 60, 35, -60},
+};
+
 constexpr int32_t kStateVersion = 1;
 constexpr int kPortNames[] = {IDS_OUTLET_PORT, IDS_INLET_PORT};
 
@@ -26,11 +34,7 @@ constexpr KxPlace kBlockPlace{-33.25, 11, 19.75, 0};
 KxH441::KxH441(KxEquipment* owner, int drawFlags)
     : KxModelHyd(owner), m_cutAway([] { return std::make_unique<KxCutViewH441>(); }) {
     m_drawFlags = drawFlags;
-    m_typeName = kModelName;
-    m_toolTipTitle = IDS_TITLE;
-    m_commandBase = ID_CHECK_VALVE;
-    SetMenuId(kxEquipmentMenu, IDR_EQUIPMENT_MENU);
-    SetMenuId(kxContextMenu, IDR_CONTEXT_MENU);
+    Declare(kDeclaration);
     SetCloseUpView(kxCloseUpViewKind, KxCloseParam::Looking(KxPoint3D(0.0, -1.0326, 0.6722, 0.0),
                                                             KxPoint3D(0.0, 13.639, 20.951, 1.0), 160));
 
@@ -59,10 +63,6 @@ KxTerminalHydM& KxH441::GetPort(Port port) const {
 
 void KxH441::GetBitmap(KxBitmap& bitmap) {
     bitmap.LoadBitmap(IDB_CATALOGUE);
-}
-
-void KxH441::GetFootprint(RECT& rect) {
-    rect = RECT{-35, 60, 35, -60};
 }
 
 void KxH441::DrawStaticParts(int mode) {

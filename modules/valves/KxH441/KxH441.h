@@ -28,7 +28,6 @@ public:
 
     void SetName(const std::string& name) override;
     void OnCommand(int command, std::string& result) override;
-    void GetFootprint(RECT& rect) override;
     void GetBitmap(KxBitmap& bitmap) override;
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void NumberNodes(int domain, int& nextNode) override;

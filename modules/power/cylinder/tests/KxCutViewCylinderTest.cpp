@@ -20,7 +20,7 @@ TEST(CylinderCutAway, ThePistonAndTheChambersFollowTheRodOfEitherBore) {
         {&kxCylinderH447, -4, 63},  {&kxCylinderH444, 0, 60},   {&kxCylinderH444, 100, 170},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.data->modelName << " at " << c.position);
+        SCOPED_TRACE(testing::Message() << c.data->declaration.modelName << " at " << c.position);
         View view(*c.data);
         view.SetRodPosition(c.position);
         view.Step();
