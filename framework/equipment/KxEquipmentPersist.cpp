@@ -6,7 +6,7 @@
 // Versions 1 (no state, no name) and 2 (no state) are read too.
 #include "framework/equipment/KxEquipment.h"
 
-#include "framework/com/KxInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/parts/KxTerminal.h"
 #include "platform/categories.h"

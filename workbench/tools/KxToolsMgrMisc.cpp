@@ -1,9 +1,9 @@
 #include "workbench/tools/KxToolsMgrMisc.h"
 
+#include "contracts/KxInstrumentInterfaces.h"
 #include "framework/com/KxCoObject.h"
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/text.h"
 #include "workbench/QuorIds.h"
 #include "workbench/tools/KxToolBarEx.h"
