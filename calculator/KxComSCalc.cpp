@@ -2,8 +2,8 @@
 // and IACNetwork, its class factory, its self-registration and the module's four entry points.
 #include "calculator/KxSCalc.h"
 #include "contracts/KxSCalcInterfaces.h"
+#include "framework/com/KxModuleLock.h"
 #include "framework/core/KxException.h"
-#include "framework/module/KxModuleLock.h"
 #include "platform/classfactory.h"
 #include "platform/comregister.h"
 #include "platform/moduleexports.h"
