@@ -17,7 +17,7 @@
 
 #include "framework/cutview/KxCutAway.h"
 #include "framework/equipment/KxModelHyd.h"
-#include "framework/valves/KxMakePart.h"
+#include "framework/graphics/KxMakePart.h"
 #include "framework/valves/KxSpoolPaths.h"
 
 #include <array>

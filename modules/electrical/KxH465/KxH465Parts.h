@@ -5,9 +5,9 @@
 #include "framework/electrical/KxFrontPanel.h"
 #include "framework/graphics/KxBox.h"
 #include "framework/graphics/KxCyl.h"
+#include "framework/graphics/KxPrimitives.h"
 #include "framework/parts/KxMomentarySwitch.h"
 #include "framework/parts/KxSubPart.h"
-#include "framework/valves/KxPrimitives.h"
 
 // The roller lever: a base with the lever and its roller, which swing in while the switch is pressed
 // by the cam or held in by the mouse.

@@ -1,4 +1,4 @@
-#include "framework/valves/KxPrimitives.h"
+#include "framework/graphics/KxPrimitives.h"
 
 #include "framework/graphics/KxBox.h"
 #include "framework/graphics/KxCyl.h"

@@ -1,4 +1,4 @@
-#include "framework/valves/KxPlace.h"
+#include "framework/graphics/KxPlace.h"
 
 #include "framework/graphics/KxGraphicObject.h"
 
