@@ -8,7 +8,7 @@
 
 #include "contracts/KxInterfaces.h"
 #include "framework/core/KxMemoryArchive.h"
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 #include "platform/categories.h"
 #include "platform/com.h"
 #include "platform/exceptions.h"
