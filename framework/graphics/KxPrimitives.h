@@ -20,6 +20,9 @@ struct KxPrimitiveSpec {
     int capFlags;
 };
 
+// Colour, position, size, direction and angle of the spec's row (not its caps or faces).
+void KxPut(KxGraphicObject& part, const KxPrimitiveSpec& spec);
+
 class KxPrimitives {
 public:
     // The primitives belong to owner and draw with drawFlags.
