@@ -93,16 +93,24 @@ constexpr int kPanelTexture = 0;
 constexpr float kPanelTexCoordWidth = 0.671875f;
 constexpr int kPanelOrientation = 4;
 
+void Place(KxGraphicObject& object, const KxPrimitiveSpec& spec) {
+    object.SetColor(spec.color);
+    object.SetPositionXYZ(spec.position[0], spec.position[1], spec.position[2]);
+    object.SetSizeXYZ(spec.size[0], spec.size[1], spec.size[2]);
+    object.SetDirectionXYZ(spec.direction[0], spec.direction[1], spec.direction[2]);
+    object.SetAngle(spec.angle);
+}
+
 std::unique_ptr<KxGraphicObject> MakePrimitive(KxGraphicObject* owner, int drawFlags,
                                                const KxPrimitiveSpec& spec) {
     if (spec.kind == kBox) {
         auto box = std::make_unique<KxBox>(owner, drawFlags);
-        KxPut(*box, spec);
+        Place(*box, spec);
         box->HideFaces(spec.flags);
         return box;
     }
     auto cyl = std::make_unique<KxCyl>(owner, drawFlags);
-    KxPut(*cyl, spec);
+    Place(*cyl, spec);
     cyl->AddFlags(spec.flags);
     return cyl;
 }
@@ -147,7 +155,7 @@ KxP8227::KxP8227(KxGraphicObject* owner, int drawFlags) : KxGraphicObject(owner)
     m_drawFlags = drawFlags;
     SetDirectionXYZ(0.0, 0.0, 1.0);
     SetAngle(0.0);
-    KxPut(m_box, kPanelBox);
+    Place(m_box, kPanelBox);
     m_box.AddTexture(kPanelTexture, static_cast<float>(GL_MODULATE));
     m_box.SetTexCoordWidth(kPanelTexCoordWidth, kPanelTexture);
     m_box.SetTextureFace(KxTexturedBox::faceZs, kPanelTexture);
