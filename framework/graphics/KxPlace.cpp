@@ -8,7 +8,7 @@ void KxPut(KxGraphicObject& part, const KxPlace& place) {
     part.SetAngle(place.angle);
 }
 
-void KxPut(KxGraphicObject& part, const KxPose& pose) {
+void KxPutPose(KxGraphicObject& part, const KxPose& pose) {
     part.SetPositionXYZ(pose.position[0], pose.position[1], pose.position[2]);
     part.SetDirectionXYZ(pose.direction[0], pose.direction[1], pose.direction[2]);
 }

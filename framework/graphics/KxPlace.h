@@ -10,13 +10,13 @@ struct KxPlace {
     double dx = 0.0, dy = 0.0, dz = 1.0;
 };
 
-// A position and a direction only: the part keeps the angle it has.
+// A position and a direction only: the part keeps the angle it has (KxPutPose).
 struct KxPose {
     double position[3];
     double direction[3];
 };
 
 void KxPut(KxGraphicObject& part, const KxPlace& place);
-void KxPut(KxGraphicObject& part, const KxPose& pose);
+void KxPutPose(KxGraphicObject& part, const KxPose& pose);
 // A part laid out with its size: sets the size, then the place.
 void KxPut(KxGraphicObject& part, const KxPlace& place, double sx, double sy, double sz);

@@ -36,8 +36,8 @@ void KxSwitch1::BuildGeometry() {
     }
     m_boxA.HideFaces(KxBox::zBottom | KxBox::yFar);
     m_boxB.HideFaces(KxBox::zBottom | KxBox::yNear);
-    KxPut(m_boxA, kPoses[0].a);
-    KxPut(m_boxB, kPoses[0].b);
+    KxPutPose(m_boxA, kPoses[0].a);
+    KxPutPose(m_boxB, kPoses[0].b);
 }
 
 int KxSwitch1::SetColor(int index) {
@@ -57,8 +57,8 @@ void KxSwitch1::DrawGeometry(int mode) {
 void KxSwitch1::UpdateAppearance() {
     const bool on = GetState() == 1;
     const RockerPose& pose = kPoses[on ? 1 : 0];
-    KxPut(m_boxA, pose.a);
-    KxPut(m_boxB, pose.b);
+    KxPutPose(m_boxA, pose.a);
+    KxPutPose(m_boxB, pose.b);
     for (KxBox* box : {&m_boxA, &m_boxB})
         box->SetColor(on ? m_onColor : m_offColor);
 }

@@ -32,11 +32,11 @@ void KxVoltProbe::LayOut() {
     m_rotation = 0.0;
     for (size_t i = 0; i < 2; ++i) {
         m_jacks[i]->SetColor(kJackColor);
-        KxPut(*m_jacks[i], kJacks[i]);
+        KxPutPose(*m_jacks[i], kJacks[i]);
     }
-    KxPut(*m_selector, kSelector);
-    KxPut(*m_body, kBody);
-    KxPut(*m_led, kLed);
+    KxPutPose(*m_selector, kSelector);
+    KxPutPose(*m_body, kBody);
+    KxPutPose(*m_led, kLed);
     m_led->SetColor(kLedOff);
 }
 
