@@ -1,9 +1,9 @@
 // The calculator's in-process server: one creatable class, KxComSCalc, answering ISCalc, ISCalc2
 // and IACNetwork, its class factory, its self-registration and the module's four entry points.
 #include "calculator/KxSCalc.h"
-#include "calculator/KxSCalcInterfaces.h"
+#include "contracts/KxSCalcInterfaces.h"
+#include "framework/com/KxModuleLock.h"
 #include "framework/core/KxException.h"
-#include "framework/module/KxModuleLock.h"
 #include "platform/classfactory.h"
 #include "platform/comregister.h"
 #include "platform/moduleexports.h"

@@ -6,13 +6,7 @@
 #include "platform/categories.h"
 #include "platform/registry.h"
 
-#include <cstring>
-
 namespace {
-
-// The system's neutral locale, under which the category's description is stored.
-constexpr LCID kCategoryLocale = 0x800;
-constexpr char kCategoryDescription[] = "Quandrel Stopwatch Interface";
 
 void RegisterCategory(const KxClassEntry& entry, bool registering) {
     KxCoObject manager(CLSID_StdComponentCategoriesMgr, CLSCTX_SERVER);
@@ -22,8 +16,7 @@ void RegisterCategory(const KxClassEntry& entry, bool registering) {
         categories->UnRegisterClassImplCategories(entry.clsid, 1, &CATID_KxStopWatch);
         return;
     }
-    CATEGORYINFO info{CATID_KxStopWatch, kCategoryLocale, {}};
-    std::strncpy(info.szDescription, kCategoryDescription, sizeof info.szDescription - 1);
+    CATEGORYINFO info = KxCategoryInfo(kKxStopWatchCategory);
     categories->RegisterCategories(1, &info);
     categories->RegisterClassImplCategories(entry.clsid, 1, &CATID_KxStopWatch);
 }

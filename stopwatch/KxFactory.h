@@ -2,6 +2,7 @@
 // registration in the registry and the registration of its class objects with COM.
 #pragma once
 
+#include "contracts/KxCategories.h"
 #include "platform/categories.h"
 #include "platform/classfactory.h"
 
@@ -12,8 +13,6 @@
 class KxFactory;
 
 inline constexpr CLSID CLSID_KxStopWatch = pf::MakeGuid("{C7574421-3AE2-11D3-B2F1-0080C8D7F9A2}");
-// The component category the stopwatch implements.
-inline constexpr CATID CATID_KxStopWatch = pf::MakeGuid("{F2B58D71-54CF-11D3-B2F9-0080C8D7F9A2}");
 
 struct KxClassEntry {
     // Makes a new object; an outer object gives CLASS_E_NOAGGREGATION.

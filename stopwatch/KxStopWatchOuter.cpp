@@ -3,9 +3,9 @@
 #include "KxFactory.h"
 #include "KxStopWatchDlg.h"
 #include "KxStopWatchIds.h"
+#include "contracts/KxInstrumentInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "framework/app/KxApp.h"
-#include "framework/com/KxInterfaces.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/resources.h"
 
 #include <QImage>

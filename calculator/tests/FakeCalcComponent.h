@@ -4,7 +4,7 @@
 // check that the calculator gives back every reference it took.
 #pragma once
 
-#include "framework/com/KxInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "framework/core/KxMatrix.h"
 #include "framework/core/KxVector.h"
 

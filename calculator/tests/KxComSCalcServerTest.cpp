@@ -2,7 +2,7 @@
 // into a private registry, created by ProgID, driven through its three interfaces, released.
 #include "FakeCalcComponent.h"
 #include "KxSCalcTestSupport.h"
-#include "calculator/KxSCalcInterfaces.h"
+#include "contracts/KxSCalcInterfaces.h"
 #include "platform/registry.h"
 #include "platform/taskmem.h"
 

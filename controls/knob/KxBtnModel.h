@@ -3,7 +3,7 @@
 // visible effects of each change.
 #pragma once
 
-#include "controls/knob/IKxBtn.h"
+#include "contracts/IKxBtn.h"
 #include "controls/knob/KxBtnProperties.h"
 
 #include <QPoint>

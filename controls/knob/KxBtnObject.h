@@ -2,7 +2,7 @@
 // the property page object (IKxBtnPropPage) and their class factories.
 #pragma once
 
-#include "controls/knob/IKxBtn.h"
+#include "contracts/IKxBtn.h"
 
 // The class factory of clsid, or null when the library has no such class.
 IClassFactory* KxBtnClassFactory(REFCLSID clsid);

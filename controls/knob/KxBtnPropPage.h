@@ -4,7 +4,7 @@
 // refused.
 #pragma once
 
-#include "controls/knob/IKxBtn.h"
+#include "contracts/IKxBtn.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 
 #include "ExampleParts.h"
 
-#include "framework/com/KxInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "modules/testsupport/CircuitTestSupport.h"
 #include "workbench/document/QuorDocFile.h"
 

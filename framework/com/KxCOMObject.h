@@ -11,7 +11,7 @@
 // holds itself this way, so that its own proxy never keeps it alive). Every copy is owning.
 #pragma once
 
-#include "framework/com/KxInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "framework/core/KxPoint3D.h"
 #include "framework/core/KxProtocol.h"
 #include "framework/core/KxUIntArray.h"

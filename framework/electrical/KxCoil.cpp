@@ -1,7 +1,7 @@
 #include "framework/electrical/KxCoil.h"
 
 #include "framework/core/KxProtocol.h"
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 
 int KxJackState(KxTerminal& jack) {
     int state = kxNoSupply;

@@ -2,7 +2,7 @@
 
 #include "framework/electrical/KxCoil.h"
 #include "framework/equipment/KxEquipment.h"
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 
 namespace kxelec {
 

@@ -3,9 +3,9 @@
 // shows the panel's own colour).
 #pragma once
 
+#include "framework/graphics/KxPrimitives.h"
 #include "framework/graphics/KxTexturedBox.h"
 #include "framework/graphics/KxTexturedSubPart.h"
-#include "framework/valves/KxPrimitives.h"
 
 #include <span>
 

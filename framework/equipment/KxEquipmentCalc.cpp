@@ -2,7 +2,7 @@
 // of mounted components, and the modification flags travel back up to the worker that asks.
 #include "framework/equipment/KxEquipment.h"
 
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 #include "platform/exceptions.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "framework/app/KxApp.h"
 #include "framework/cutview/KxCutAway.h"
+#include "framework/equipment/KxTerminal.h"
 #include "framework/graphics/KxLitDrawing.h"
-#include "framework/parts/KxTerminal.h"
 #include "platform/exceptions.h"
 
 #include <GL/gl.h>

@@ -6,9 +6,9 @@
 // Versions 1 (no state, no name) and 2 (no state) are read too.
 #include "framework/equipment/KxEquipment.h"
 
-#include "framework/com/KxInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "framework/core/KxMemoryArchive.h"
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 #include "platform/categories.h"
 #include "platform/com.h"
 #include "platform/exceptions.h"

@@ -1,7 +1,7 @@
 // Placement: the frames of a mounted equipment, taking another component on board, snapping a
 // component onto a terminal, the rectangle covered on the carrier and the virtual mounting link.
 #include "framework/equipment/KxEquipment.h"
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 
 #include <algorithm>
 #include <cmath>

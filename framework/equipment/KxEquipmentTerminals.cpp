@@ -2,7 +2,7 @@
 // whether another component may connect at a part.
 #include "framework/equipment/KxComponentList.h"
 #include "framework/equipment/KxEquipment.h"
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 #include "platform/exceptions.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "framework/knob/KxBtn.h"
 
-#include "controls/knob/IKxBtn.h"
+#include "contracts/IKxBtn.h"
 #include "framework/app/KxWindow.h"
 #include "platform/modulestate.h"
 

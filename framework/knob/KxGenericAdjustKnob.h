@@ -4,8 +4,8 @@
 // equipment.
 #pragma once
 
+#include "framework/equipment/KxSubPart.h"
 #include "framework/knob/KxGenericAdjustKnobDlg.h"
-#include "framework/parts/KxSubPart.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "framework/lines/KxLink.h"
 
 #include "framework/equipment/KxComponentList.h"
+#include "framework/equipment/KxTerminal.h"
 #include "framework/graphics/KxLitDrawing.h"
-#include "framework/parts/KxTerminal.h"
 #include "platform/exceptions.h"
 
 #include <GL/gl.h>

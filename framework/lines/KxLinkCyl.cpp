@@ -1,7 +1,7 @@
 #include "framework/lines/KxLinkCyl.h"
 
 #include "framework/core/KxMemoryArchive.h"
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 #include "platform/exceptions.h"
 #include "platform/resources.h"
 

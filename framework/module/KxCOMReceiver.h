@@ -7,7 +7,7 @@
 // result code, so none leaves the module.
 #pragma once
 
-#include "framework/com/KxInterfaces.h"
+#include "contracts/KxInterfaces.h"
 
 class KxEquipment;
 

@@ -10,12 +10,12 @@
 // from SetName on, and IConnection2).
 #pragma once
 
+#include "contracts/KxInterfaces.h"
 #include "framework/com/KxCOMObject.h"
-#include "framework/com/KxInterfaces.h"
+#include "framework/com/KxModuleLock.h"
 #include "framework/core/KxException.h"
 #include "framework/equipment/KxEquipment.h"
 #include "framework/module/KxCOMReceiver.h"
-#include "framework/module/KxModuleLock.h"
 #include "platform/modulestate.h"
 
 #include <atomic>

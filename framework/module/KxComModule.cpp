@@ -2,8 +2,8 @@
 
 #include "framework/com/KxCoObject.h"
 #include "framework/com/KxInterface.h"
+#include "framework/com/KxModuleLock.h"
 #include "framework/core/KxException.h"
-#include "framework/module/KxModuleLock.h"
 #include "framework/module/KxUtilities.h"
 #include "platform/categories.h"
 #include "platform/comregister.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/core/KxCriticalVariable.h"
-#include "framework/parts/KxSubPart.h"
+#include "framework/equipment/KxSubPart.h"
 
 class KxSwitch : public KxSubPart {
 public:

@@ -2,7 +2,7 @@
 // no values) and reports the electrical state of whatever it is linked to.
 #pragma once
 
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 
 class KxEquipment;
 

@@ -3,7 +3,7 @@
 // model and the calculator. The module's equations set the closed flag while they are assembled.
 #pragma once
 
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 
 class KxCyl;
 

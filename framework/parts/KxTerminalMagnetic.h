@@ -3,7 +3,7 @@
 // reference the switch gives, by at most the slot's travel, and never forward of home.
 #pragma once
 
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 
 class KxTerminalMagnetic : public KxTerminal {
 public:

@@ -2,7 +2,7 @@
 // the calculator.
 #pragma once
 
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 
 class KxTerminalMec : public KxTerminal {
 public:

@@ -4,8 +4,8 @@
 // the link. A zone carries no network nodes and no solved values.
 #pragma once
 
+#include "framework/equipment/KxTerminal.h"
 #include "framework/graphics/KxBox.h"
-#include "framework/parts/KxTerminal.h"
 
 class KxTerminalVirtual : public KxTerminal {
 public:

@@ -5,7 +5,7 @@
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/cutview/KxCutAway.h"
-#include "framework/parts/KxSubPart.h"
+#include "framework/equipment/KxSubPart.h"
 
 #include <array>
 

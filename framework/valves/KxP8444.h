@@ -2,7 +2,7 @@
 // short cylinders. The module places it under each port.
 #pragma once
 
-#include "framework/valves/KxPrimitives.h"
+#include "framework/graphics/KxPrimitives.h"
 
 class KxP8444 : public KxTablePart<KxGraphicObject> {
 public:

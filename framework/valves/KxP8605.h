@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/fittings/KxPlate.h"
-#include "framework/valves/KxPrimitives.h"
+#include "framework/graphics/KxPrimitives.h"
 
 class KxP8605 : public KxTablePart<KxPlate> {
 public:

@@ -8,9 +8,9 @@
 
 #include "framework/core/KxCloseParam.h"
 #include "framework/cutview/KxCutAway.h"
-#include "framework/equipment/KxModelHyd.h"
-#include "framework/valves/KxMakePart.h"
-#include "framework/valves/KxPlace.h"
+#include "framework/graphics/KxMakePart.h"
+#include "framework/graphics/KxPlace.h"
+#include "framework/hydraulics/KxModelHyd.h"
 #include "framework/valves/KxValveBody.h"
 
 #include <array>

@@ -2,10 +2,10 @@
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/electrical/KxFrontPanel.h"
+#include "framework/graphics/KxPlace.h"
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxJackMiniF.h"
 #include "framework/parts/KxTerminalHydM.h"
-#include "framework/valves/KxPlace.h"
 #include "framework/valves/KxValveBodyParts.h"
 #include "platform/changecount.h"
 

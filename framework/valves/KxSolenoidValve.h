@@ -16,8 +16,8 @@
 #pragma once
 
 #include "framework/cutview/KxCutAway.h"
-#include "framework/equipment/KxModelHyd.h"
-#include "framework/valves/KxMakePart.h"
+#include "framework/graphics/KxMakePart.h"
+#include "framework/hydraulics/KxModelHyd.h"
 #include "framework/valves/KxSpoolPaths.h"
 
 #include <array>

@@ -4,8 +4,8 @@
 // position. The module's subclass turns the fraction into its own setting.
 #pragma once
 
+#include "framework/graphics/KxPrimitives.h"
 #include "framework/knob/KxGenericAdjustKnobDlg.h"
-#include "framework/valves/KxPrimitives.h"
 
 #include <span>
 

@@ -6,7 +6,7 @@
 
 #include "framework/core/ComRecords.h"
 #include "framework/core/KxUIntArray.h"
-#include "framework/valves/KxPlace.h"
+#include "framework/graphics/KxPlace.h"
 
 #include <array>
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include "framework/electrical/KxFrontPanel.h"
 #include "framework/fittings/KxPlate.h"
-#include "framework/valves/KxPrimitives.h"
+#include "framework/graphics/KxPrimitives.h"
 
 // Body block.
 class KxP8185 : public KxTablePart<KxGraphicObject> {

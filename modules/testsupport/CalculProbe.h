@@ -2,7 +2,7 @@
 // does nothing with any call. A probe overrides the one or two calls it watches.
 #pragma once
 
-#include "calculator/KxSCalcInterfaces.h"
+#include "contracts/KxSCalcInterfaces.h"
 
 #include <atomic>
 

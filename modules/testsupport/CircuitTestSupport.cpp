@@ -1,6 +1,6 @@
 #include "CircuitTestSupport.h"
 
-#include "framework/com/KxInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/equipment/KxEquipment.h"
 #include "platform/com.h"

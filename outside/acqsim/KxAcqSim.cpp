@@ -2,7 +2,7 @@
 // "KxD733AcqSim", "KxD733AcqDam"). It registers its ProgID as a local server (-RegServer,
 // -UnregServer); otherwise it serves its class, whose object takes the settings it is sent and keeps
 // nothing, and ends when the last object a client held goes, or when it is told to end.
-#include "outside/instruments/KxInstrumentInterfaces.h"
+#include "contracts/KxInstrumentInterfaces.h"
 #include "outside/server/KxLocalServer.h"
 #include "platform/messages.h"
 

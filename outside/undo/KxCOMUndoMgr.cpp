@@ -2,7 +2,7 @@
 // redo lists of the workbench's tasks. A new user action empties the redo list. Tasks handed over
 // inside a group get, on the last one of each list, the number of the group's tasks on that list,
 // so that whoever takes that task first knows how many follow; every other task counts 1.
-#include "outside/undo/KxUndoInterfaces.h"
+#include "contracts/KxUndoInterfaces.h"
 #include "platform/classfactory.h"
 #include "platform/comregister.h"
 #include "platform/moduleexports.h"

@@ -6,8 +6,8 @@
 #include "KxStopWatchOuter.h"
 #include "KxUnknown.h"
 #include "StopWatchWindowFixture.h"
-#include "framework/com/KxInterfaces.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
+#include "contracts/KxInstrumentInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "platform/resources.h"
 
 #include <QMenuBar>

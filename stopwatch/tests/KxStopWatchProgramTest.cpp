@@ -3,8 +3,8 @@
 // on the X server, following the main program's language, ending when its window closes or, without
 // a window, when the last object goes, and a client left with errors, not hangs, when it is killed.
 #include "KxFactory.h"
-#include "framework/com/KxInterfaces.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
+#include "contracts/KxInstrumentInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "platform/comremote.h"
 #include "platform/registry.h"
 #include "workbench/app/tests/AppTestSupport.h"

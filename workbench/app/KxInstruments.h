@@ -2,8 +2,8 @@
 // one. The views toggle the stopwatch themselves (Shift+S).
 #pragma once
 
+#include "contracts/KxInstrumentInterfaces.h"
 #include "framework/com/KxCoObject.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
 
 // An instrument program's IInstrument, held for the life of the wrapper.
 class KxIInstrument {

@@ -3,7 +3,7 @@
 // settings. Every forwarder does nothing when its interface is missing. User-interface thread only.
 #pragma once
 
-#include "calculator/KxSCalcInterfaces.h"
+#include "contracts/KxSCalcInterfaces.h"
 #include "framework/com/KxCOMObject.h"
 
 #include <vector>

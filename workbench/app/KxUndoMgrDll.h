@@ -2,7 +2,7 @@
 // Every forwarder does nothing when the manager is missing; the managers' answers are not checked.
 #pragma once
 
-#include "outside/undo/KxUndoInterfaces.h"
+#include "contracts/KxUndoInterfaces.h"
 
 class KxUndoMgrDll {
 public:

@@ -1,5 +1,6 @@
 #include "workbench/app/QuorApp.h"
 
+#include "contracts/KxCategories.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
@@ -49,16 +50,7 @@ const std::vector<UINT> kComToolIds = {8, 42709, 42711};
 const std::vector<UINT> kMiscToolIds = {42706, 2, 42707, 42708};
 
 // The three component categories the program's tools and language packs are listed in.
-struct CategoryText {
-    CATID id;
-    const char* description;
-};
-constexpr LCID kCategoryLocale = 0x800;
-constexpr std::array<CategoryText, 3> kCategories = {{
-    {pf::MakeGuid("{F2B58CE7-54CF-11D3-B2F9-0080C8D7F9A2}"), "Quandrel KxDAM-COM Interface"},
-    {pf::MakeGuid("{F2B58CEF-54CF-11D3-B2F9-0080C8D7F9A2}"), "Quandrel TOOLS Interface"},
-    {pf::MakeGuid("{F2B58D0B-54CF-11D3-B2F9-0080C8D7F9A2}"), "Quandrel Language Interface"},
-}};
+constexpr std::array<KxCategory, 3> kCategories = {kKxDamComCategory, kKxToolsCategory, kKxLanguageCategory};
 
 QMessageBox::StandardButton ShowMessage(const std::string& text, QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons) {
@@ -325,12 +317,8 @@ int QuorApp::RegisterCategories(BOOL registering) {
             return 1;
         }
         std::array<CATEGORYINFO, kCategories.size()> infos{};
-        for (size_t i = 0; i < kCategories.size(); ++i) {
-            infos[i].catid = kCategories[i].id;
-            infos[i].lcid = kCategoryLocale;
-            std::strncpy(infos[i].szDescription, kCategories[i].description,
-                         sizeof infos[i].szDescription - 1);
-        }
+        for (size_t i = 0; i < kCategories.size(); ++i)
+            infos[i] = KxCategoryInfo(kCategories[i]);
         categories->RegisterCategories(static_cast<ULONG>(infos.size()), infos.data());
     } catch (KxException* exception) {
         exception->Delete();

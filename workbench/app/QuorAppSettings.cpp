@@ -1,8 +1,8 @@
 // The application's per-user settings and the mains network, which also reaches the calculator,
 // the document's components, the status bar and the acquisition simulator.
+#include "contracts/KxInstrumentInterfaces.h"
 #include "framework/app/KxRegKey.h"
 #include "framework/com/KxInterface.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
 #include "workbench/app/KxProcessUtils.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/QuorApp.h"

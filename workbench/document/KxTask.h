@@ -9,9 +9,9 @@
 // manager owns it.
 #pragma once
 
+#include "contracts/KxUndoInterfaces.h"
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxUIntArray.h"
-#include "outside/undo/KxUndoInterfaces.h"
 #include "platform/taskmem.h"
 
 #include <new>

@@ -1,11 +1,11 @@
 #include "workbench/tools/KxToolsMgr.h"
 
+#include "contracts/KxInstrumentInterfaces.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxRegKey.h"
 #include "framework/com/KxCOMObject.h"
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/bstr.h"
 #include "platform/exceptions.h"
 #include "platform/resources.h"

@@ -1,12 +1,11 @@
 #include "workbench/tools/KxToolsMgrCom.h"
 
+#include "contracts/KxCategories.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/QuorApp.h"
 
 namespace {
 
-constexpr CATID kDamCategory = pf::MakeGuid("{F2B58CE7-54CF-11D3-B2F9-0080C8D7F9A2}");
-constexpr CATID kSimCategory = pf::MakeGuid("{F2B58D6F-54CF-11D3-B2F9-0080C8D7F9A2}");
 constexpr char kDamServer[] = "KxD733AcqDam";
 constexpr char kDigitalTourKey[] = "Pexal-DCOM Visual Tour";
 constexpr char kAnalogTourKey[] = "Pexal-ACOM Visual Tour";
@@ -35,10 +34,10 @@ void KxToolsMgrCom::BuildToolList() {
     for (UINT id : GetSystemIds()) {
         switch (id) {
         case 1:
-            AddCategoryTools(kDamCategory, 1, kDamServer);
+            AddCategoryTools(CATID_KxDamCom, 1, kDamServer);
             break;
         case 8:
-            AddCategoryTools(kSimCategory, 8, kD733AcqSim);
+            AddCategoryTools(CATID_KxSimCom, 8, kD733AcqSim);
             break;
         case ID_TOOL_DCOM_TOUR:
             AddVisualTour(id, kDigitalTourKey);

@@ -1,5 +1,6 @@
 #include "workbench/tools/KxToolsMgrEms.h"
 
+#include "contracts/KxCategories.h"
 #include "platform/text.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/KxDLLLoader.h"
@@ -9,8 +10,6 @@
 
 namespace {
 
-constexpr CATID kDamCategory = pf::MakeGuid("{F2B58D42-54CF-11D3-B2F9-0080C8D7F9A2}");
-constexpr CATID kSimCategory = pf::MakeGuid("{F2B58D6E-54CF-11D3-B2F9-0080C8D7F9A2}");
 constexpr char kDamServer[] = "KxD723AcqDam";
 constexpr char kTourKey[] = "Pexal-EMS Visual Tour";
 constexpr char kTourStem[] = "ET";
@@ -64,10 +63,10 @@ void KxToolsMgrEms::BuildToolList() {
     for (UINT id : GetSystemIds()) {
         switch (id) {
         case 3:
-            AddCategoryTools(kDamCategory, 3, kDamServer);
+            AddCategoryTools(CATID_KxDamEms, 3, kDamServer);
             break;
         case 5:
-            AddCategoryTools(kSimCategory, 5, kD723AcqSim);
+            AddCategoryTools(CATID_KxSimEms, 5, kD723AcqSim);
             break;
         case ID_TOOL_EMS_TOUR:
             AddVisualTour(id, kTourKey);

@@ -8,10 +8,10 @@
 #include "workbench/tools/KxToolsMgrCom.h"
 #include "workbench/tools/KxToolsMgrEms.h"
 
+#include "contracts/KxInstrumentInterfaces.h"
 #include "framework/com/KxCoObject.h"
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/bstr.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"

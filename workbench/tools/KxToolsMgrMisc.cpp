@@ -1,9 +1,10 @@
 #include "workbench/tools/KxToolsMgrMisc.h"
 
+#include "contracts/KxCategories.h"
+#include "contracts/KxInstrumentInterfaces.h"
 #include "framework/com/KxCoObject.h"
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/text.h"
 #include "workbench/QuorIds.h"
 #include "workbench/tools/KxToolBarEx.h"
@@ -12,9 +13,6 @@
 
 namespace {
 
-constexpr CATID kDamToolsCategory = pf::MakeGuid("{F2B58D4C-54CF-11D3-B2F9-0080C8D7F9A2}");
-constexpr CATID kSimToolsCategory = pf::MakeGuid("{F2B58D4E-54CF-11D3-B2F9-0080C8D7F9A2}");
-constexpr CATID kToolsCategory = pf::MakeGuid("{F2B58CEF-54CF-11D3-B2F9-0080C8D7F9A2}");
 constexpr char kCalculatorName[] = "Calculator";
 constexpr char kHydraulicsTourKey[] = "Pexal-HYD Visual Tour";
 constexpr char kPneumaticsTourKey[] = "Pexal-PNEU Visual Tour";
@@ -39,13 +37,13 @@ void KxToolsMgrMisc::BuildToolList() {
     for (UINT id : GetSystemIds()) {
         switch (id) {
         case 1:
-            AddCategoryTools(kDamToolsCategory, 6, {});
+            AddCategoryTools(CATID_KxDamTools, 6, {});
             break;
         case 2:
-            AddCategoryTools(kSimToolsCategory, 7, {});
+            AddCategoryTools(CATID_KxSimTools, 7, {});
             break;
         case kDataTableCommand:
-            AddCategoryTools(kToolsCategory, 2, {});
+            AddCategoryTools(CATID_KxTools, 2, {});
             break;
         case ID_TOOL_CALCULATOR:
             AddTool({kCalculatorName, {}, id, 2, {}, 0});

@@ -6,10 +6,10 @@
 #include "workbench/tools/KxToolsMgr.h"
 #include "workbench/tools/KxToolsMgrEms.h"
 
+#include "contracts/KxInstrumentInterfaces.h"
 #include "framework/app/KxRegKey.h"
 #include "framework/com/KxCoObject.h"
 #include "framework/com/KxInterface.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/bstr.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"

@@ -1,12 +1,12 @@
 #include "workbench/views/QuorUserWndAction.h"
 
+#include "contracts/KxInstrumentInterfaces.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxWindow.h"
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/core/KxProtocol.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/exceptions.h"
 #include "platform/resources.h"
 #include "workbench/document/KxTask.h"

@@ -1,7 +1,7 @@
 // The KxBTN library as hosts use it: registered by quor-regsvr into a private registry, created by
 // CLSID and ProgID, embedded into a host window, its events reaching a sink, unloaded after its
 // widget is gone, unregistered.
-#include "controls/knob/IKxBtn.h"
+#include "contracts/IKxBtn.h"
 #include "controls/knob/tests/KnobTestSupport.h"
 #include "platform/taskmem.h"
 

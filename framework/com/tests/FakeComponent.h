@@ -3,7 +3,7 @@
 // and counts references without ever being freed, so a test can see a use after the final release.
 #pragma once
 
-#include "framework/com/KxInterfaces.h"
+#include "contracts/KxInterfaces.h"
 
 #include <memory>
 #include <string>

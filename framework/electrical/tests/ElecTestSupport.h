@@ -4,9 +4,9 @@
 #pragma once
 
 #include "framework/equipment/KxEquipment.h"
+#include "framework/equipment/KxTerminal.h"
 #include "framework/graphics/tests/GLScene.h"
 #include "framework/module/tests/InProcess.h"
-#include "framework/parts/KxTerminal.h"
 #include "platform/glheadless.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // domain of the electrical question, the contact, coil and lamp rules, and the settling pass.
 #include "ElecTestSupport.h"
 
-#include "framework/equipment/KxModelElec.h"
+#include "framework/electrical/KxModelElec.h"
 #include "framework/parts/KxJackMiniF.h"
 #include "platform/exceptions.h"
 

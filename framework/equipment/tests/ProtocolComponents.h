@@ -5,7 +5,7 @@
 #pragma once
 
 #include "framework/core/KxMatrix.h"
-#include "framework/equipment/KxModelHyd.h"
+#include "framework/hydraulics/KxModelHyd.h"
 #include "framework/module/KxComBase.h"
 #include "framework/parts/KxTerminalHyd.h"
 

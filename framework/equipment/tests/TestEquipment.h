@@ -3,8 +3,8 @@
 #pragma once
 
 #include "framework/equipment/KxEquipment.h"
+#include "framework/equipment/KxSubPart.h"
 #include "framework/module/KxComBase.h"
-#include "framework/parts/KxSubPart.h"
 #include "framework/parts/KxTerminalHyd.h"
 
 #include <atomic>

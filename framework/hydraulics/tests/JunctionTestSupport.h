@@ -4,8 +4,8 @@
 #pragma once
 
 #include "framework/core/KxMatrix.h"
-#include "framework/equipment/KxModelHyd.h"
 #include "framework/hydraulics/KxJunction.h"
+#include "framework/hydraulics/KxModelHyd.h"
 #include "framework/module/tests/InProcess.h"
 #include "framework/parts/KxTerminalHyd.h"
 

@@ -1,6 +1,6 @@
 // The COM object on an equipment that keeps the base behaviour, inside the test program.
 #include "framework/module/KxComBase.h"
-#include "framework/module/KxModuleLock.h"
+#include "framework/com/KxModuleLock.h"
 
 #include <gtest/gtest.h>
 

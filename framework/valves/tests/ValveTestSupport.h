@@ -7,8 +7,8 @@
 #include "framework/core/KxMatrix.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/equipment/KxEquipment.h"
+#include "framework/equipment/KxTerminal.h"
 #include "framework/module/tests/InProcess.h"
-#include "framework/parts/KxTerminal.h"
 
 #include <gtest/gtest.h>
 

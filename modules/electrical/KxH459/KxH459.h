@@ -6,7 +6,7 @@
 // fluid worker.
 #pragma once
 
-#include "framework/equipment/KxModelElec.h"
+#include "framework/electrical/KxModelElec.h"
 
 #include <memory>
 

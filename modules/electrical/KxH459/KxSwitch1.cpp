@@ -1,17 +1,13 @@
 #include "KxSwitch1.h"
+#include "framework/graphics/KxPlace.h"
 
 #include <GL/gl.h>
 
 namespace {
 
-struct BoxPose {
-    double position[3];
-    double direction[3];
-};
-
 struct RockerPose {
-    BoxPose a;
-    BoxPose b;
+    KxPose a;
+    KxPose b;
 };
 
 constexpr double kTilt = 0.7;
@@ -21,11 +17,6 @@ constexpr RockerPose kPoses[] = {
     {{{1, 7, 2}, {0, kTilt, kTilt}}, {{1, 17, -5}, {0, 0, 1}}},
 };
 constexpr double kBoxSize[] = {10, 10, 8};
-
-void Place(KxBox& box, const BoxPose& pose) {
-    box.SetPositionXYZ(pose.position[0], pose.position[1], pose.position[2]);
-    box.SetDirectionXYZ(pose.direction[0], pose.direction[1], pose.direction[2]);
-}
 
 } // namespace
 
@@ -45,8 +36,8 @@ void KxSwitch1::BuildGeometry() {
     }
     m_boxA.HideFaces(KxBox::zBottom | KxBox::yFar);
     m_boxB.HideFaces(KxBox::zBottom | KxBox::yNear);
-    Place(m_boxA, kPoses[0].a);
-    Place(m_boxB, kPoses[0].b);
+    KxPutPose(m_boxA, kPoses[0].a);
+    KxPutPose(m_boxB, kPoses[0].b);
 }
 
 int KxSwitch1::SetColor(int index) {
@@ -66,8 +57,8 @@ void KxSwitch1::DrawGeometry(int mode) {
 void KxSwitch1::UpdateAppearance() {
     const bool on = GetState() == 1;
     const RockerPose& pose = kPoses[on ? 1 : 0];
-    Place(m_boxA, pose.a);
-    Place(m_boxB, pose.b);
+    KxPutPose(m_boxA, pose.a);
+    KxPutPose(m_boxB, pose.b);
     for (KxBox* box : {&m_boxA, &m_boxB})
         box->SetColor(on ? m_onColor : m_offColor);
 }

@@ -8,7 +8,7 @@
 // calculator's fluid worker.
 #pragma once
 
-#include "framework/equipment/KxModelElec.h"
+#include "framework/electrical/KxModelElec.h"
 
 #include <array>
 #include <memory>

@@ -11,7 +11,7 @@
 // written on the user-interface thread (dragging, the state record): atomics.
 #pragma once
 
-#include "framework/equipment/KxModelElec.h"
+#include "framework/electrical/KxModelElec.h"
 
 #include <array>
 #include <atomic>

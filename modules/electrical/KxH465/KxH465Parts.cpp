@@ -1,4 +1,5 @@
 #include "KxH465Parts.h"
+#include "framework/graphics/KxPlace.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ constexpr KxPrimitiveSpec kBase[] = {
 };
 // clang-format on
 
-void Put(KxGraphicObject& part, int color, double x, double y, double z, double angle) {
-    part.SetColor(color);
-    part.SetPositionXYZ(x, y, z);
-    part.SetDirectionXYZ(0.0, 0.0, 1.0);
-    part.SetAngle(angle);
-}
-
 } // namespace
 
 KxSwitch4::KxSwitch4(KxGraphicObject* owner, int drawFlags)
@@ -55,7 +49,8 @@ void KxSwitch4::BuildGeometry() {
     m_fork.SetSizeXYZ(9.5, 6.0, 7.0);
     m_base.SetSizeXYZ(25.5, 49.0, 17.0);
     m_roller.SetSizeXYZ(9.5, 9.5, 5.0);
-    Put(m_base, kSwitchBaseColor, -20.0, -11.49, 0.0, 0.0);
+    m_base.SetColor(kSwitchBaseColor);
+    KxPut(m_base, {-20.0, -11.49, 0.0, 0.0});
     UpdateAppearance();
 }
 
@@ -63,9 +58,12 @@ void KxSwitch4::UpdateAppearance() {
     const bool pressed = GetState() == 1;
     const double shift = pressed ? kPressedShift : 0.0;
     const double angle = pressed ? 0.0 : kRestAngle;
-    Put(m_arm, kLeverColor, kArmX + shift, -3.35, 5.0, angle);
-    Put(m_fork, kLeverColor, kForkX + shift, -1.15, 5.0, angle);
-    Put(m_roller, kLeverColor, kRollerX + shift, 0.96, 6.0, angle);
+    m_arm.SetColor(kLeverColor);
+    KxPut(m_arm, {kArmX + shift, -3.35, 5.0, angle});
+    m_fork.SetColor(kLeverColor);
+    KxPut(m_fork, {kForkX + shift, -1.15, 5.0, angle});
+    m_roller.SetColor(kLeverColor);
+    KxPut(m_roller, {kRollerX + shift, 0.96, 6.0, angle});
 }
 
 void KxSwitch4::DrawGeometry(int mode) {

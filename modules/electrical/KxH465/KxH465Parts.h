@@ -3,11 +3,11 @@
 #pragma once
 
 #include "framework/electrical/KxFrontPanel.h"
+#include "framework/equipment/KxSubPart.h"
 #include "framework/graphics/KxBox.h"
 #include "framework/graphics/KxCyl.h"
+#include "framework/graphics/KxPrimitives.h"
 #include "framework/parts/KxMomentarySwitch.h"
-#include "framework/parts/KxSubPart.h"
-#include "framework/valves/KxPrimitives.h"
 
 // The roller lever: a base with the lever and its roller, which swing in while the switch is pressed
 // by the cam or held in by the mouse.

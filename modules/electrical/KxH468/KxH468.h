@@ -8,7 +8,7 @@
 // record on the user-interface thread: an atomic.
 #pragma once
 
-#include "framework/equipment/KxModelElec.h"
+#include "framework/electrical/KxModelElec.h"
 
 #include <array>
 #include <atomic>

@@ -9,10 +9,10 @@
 // written before the settings-changed flag, so the logic sees the old or the new preset whole.
 #pragma once
 
+#include "framework/equipment/KxSubPart.h"
 #include "framework/graphics/KxBox.h"
 #include "framework/graphics/KxTexturedBox.h"
 #include "framework/graphics/KxTexturedSubPart.h"
-#include "framework/parts/KxSubPart.h"
 
 #include <array>
 #include <atomic>

@@ -14,7 +14,7 @@
 // fields are atomics. The settings come from the display, which guards them itself.
 #pragma once
 
-#include "framework/equipment/KxModelElec.h"
+#include "framework/electrical/KxModelElec.h"
 
 #include <array>
 #include <atomic>

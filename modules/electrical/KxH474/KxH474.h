@@ -6,7 +6,7 @@
 // lamp's state is an atomic, and a change rebuilds the display lists and asks for a refresh.
 #pragma once
 
-#include "framework/equipment/KxModelElec.h"
+#include "framework/electrical/KxModelElec.h"
 
 #include <array>
 #include <memory>

@@ -12,7 +12,7 @@
 // the user-interface thread: atomics.
 #pragma once
 
-#include "framework/equipment/KxModelElec.h"
+#include "framework/electrical/KxModelElec.h"
 
 #include <array>
 #include <atomic>

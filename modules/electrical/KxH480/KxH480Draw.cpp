@@ -4,6 +4,7 @@
 #include "KxH480Parts.h"
 
 #include "framework/electrical/KxPlacement.h"
+#include "framework/graphics/KxPlace.h"
 #include "framework/parts/KxJackMiniF.h"
 #include "framework/parts/KxTerminalMagnetic.h"
 
@@ -23,12 +24,6 @@ constexpr KxPlacement kSlotPlacement{0, -26, 57, 0};
 constexpr KxPlacement kPanelPlacement{0, 55, -6, 0};
 
 // The block and the screw lean over the cylinder's body at 45 degrees.
-void Lean(KxGraphicObject& part, double x, double y, double z, double dy, double angle) {
-    part.SetPositionXYZ(x, y, z);
-    part.SetDirectionXYZ(0.0, dy, 0.7);
-    part.SetAngle(angle);
-}
-
 } // namespace
 
 void KxH480::LayOut() {
@@ -39,9 +34,9 @@ void KxH480::LayOut() {
         kJacks[i].placement.Apply(*m_jacks[i]);
     }
     kSlotPlacement.Apply(*m_slot);
-    Lean(*m_block, -17.0, 15.0, -8.0, 0.7, 360.0);
+    KxPut(*m_block, {-17.0, 15.0, -8.0, 360.0, 0.0, 0.7, 0.7});
     kPanelPlacement.Apply(*m_panel);
-    Lean(*m_screw, 0.0, -11.33, 0.33, -0.7, 0.0);
+    KxPut(*m_screw, {0.0, -11.33, 0.33, 0.0, 0.0, -0.7, 0.7});
 }
 
 void KxH480::DrawStaticParts(int mode) {

@@ -10,7 +10,7 @@
 // the drawing on the user-interface thread: atomics.
 #pragma once
 
-#include "framework/equipment/KxModelElec.h"
+#include "framework/electrical/KxModelElec.h"
 
 #include <array>
 #include <atomic>

@@ -4,6 +4,7 @@
 #include "KxH483Parts.h"
 
 #include "framework/electrical/KxPlacement.h"
+#include "framework/graphics/KxPlace.h"
 #include "framework/parts/KxJackMiniF.h"
 #include "framework/parts/KxTerminalVirtual.h"
 
@@ -25,12 +26,6 @@ constexpr KxPlacement kHousingPlacement{-20, 16, 10.49, -90};
 constexpr KxPlacement kPlatePlacement{50, -25, 0, 90};
 
 // The head looks forward and the LED backward, both tipped a little up.
-void Tip(KxGraphicObject& part, double x, double y, double z, double dy, double dz) {
-    part.SetPositionXYZ(x, y, z);
-    part.SetDirectionXYZ(0.0, dy, dz);
-    part.SetAngle(180.0);
-}
-
 } // namespace
 
 void KxH483::LayOut() {
@@ -44,8 +39,8 @@ void KxH483::LayOut() {
     m_zone->SetSizeXYZ(kZoneSize[0], kZoneSize[1], kZoneSize[2]);
     kHousingPlacement.Apply(*m_housing);
     kPlatePlacement.Apply(*m_plate);
-    Tip(*m_head, 0.0, 44.45, 30.88, 0.99, 0.12);
-    Tip(*m_led, 0.0, -21.05, 25.88, -0.99, -0.12);
+    KxPut(*m_head, {0.0, 44.45, 30.88, 180.0, 0.0, 0.99, 0.12});
+    KxPut(*m_led, {0.0, -21.05, 25.88, 180.0, 0.0, -0.99, -0.12});
 }
 
 void KxH483::DrawStaticParts(int mode) {

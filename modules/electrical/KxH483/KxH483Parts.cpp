@@ -1,4 +1,5 @@
 #include "KxH483Parts.h"
+#include "framework/graphics/KxPlace.h"
 
 namespace {
 
@@ -32,14 +33,6 @@ constexpr KxPrimitiveSpec kPlateBoxes[] = {
 constexpr float kTopTexCoordWidth = 0.875f;
 constexpr int kTopOrientation = 2;
 
-void Put(KxGraphicObject& part, int color, double x, double y, double z, double sx, double sy, double sz) {
-    part.SetColor(color);
-    part.SetPositionXYZ(x, y, z);
-    part.SetSizeXYZ(sx, sy, sz);
-    part.SetDirectionXYZ(0.0, 0.0, 1.0);
-    part.SetAngle(0.0);
-}
-
 } // namespace
 
 KxP8409::KxP8409(KxGraphicObject* owner, int drawFlags)
@@ -51,8 +44,10 @@ KxP8719::KxP8719(KxGraphicObject* owner, int drawFlags) : KxTablePart(owner, dra
 KxOpticalSensor::KxOpticalSensor(KxGraphicObject* owner, int drawFlags)
     : KxGraphicObject(owner), m_barrel(this, drawFlags), m_window(this, drawFlags) {
     m_drawFlags = drawFlags;
-    Put(m_barrel, kBarrelColor, 0.0, 0.0, -65.5, 16.5, 16.5, 65.5);
-    Put(m_window, windowDark, -5.5, -4.5, 0.0, 11.0, 5.0, 1.5);
+    m_barrel.SetColor(kBarrelColor);
+    KxPut(m_barrel, {0.0, 0.0, -65.5, 0.0}, 16.5, 16.5, 65.5);
+    m_window.SetColor(windowDark);
+    KxPut(m_window, {-5.5, -4.5, 0.0, 0.0}, 11.0, 5.0, 1.5);
 }
 
 void KxOpticalSensor::SetState(bool powered) {
@@ -67,9 +62,11 @@ void KxOpticalSensor::DrawGeometry(int mode) {
 KxMiniLed::KxMiniLed(KxGraphicObject* owner, int drawFlags)
     : KxGraphicObject(owner), m_body(this, drawFlags), m_top(this, drawFlags) {
     m_drawFlags = drawFlags;
-    Put(m_body, kLedUnlit, 0.0, 0.0, -2.5, 3.0, 3.0, 5.0);
+    m_body.SetColor(kLedUnlit);
+    KxPut(m_body, {0.0, 0.0, -2.5, 0.0}, 3.0, 3.0, 5.0);
     m_body.AddFlags(KxCyl::noTopCap | KxCyl::noBottomCap);
-    Put(m_top, kLedUnlit, 0.0, 0.0, 2.5, 3.0, 3.0, 3.0);
+    m_top.SetColor(kLedUnlit);
+    KxPut(m_top, {0.0, 0.0, 2.5, 0.0}, 3.0, 3.0, 3.0);
 }
 
 int KxMiniLed::SetColor(int index) {

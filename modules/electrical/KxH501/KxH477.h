@@ -11,8 +11,8 @@
 // touch (the contact, the settings, the pressure) is atomic.
 #pragma once
 
-#include "framework/equipment/KxModelHyd.h"
 #include "framework/hydraulics/KxJunction.h"
+#include "framework/hydraulics/KxModelHyd.h"
 
 #include <array>
 #include <atomic>

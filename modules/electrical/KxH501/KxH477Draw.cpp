@@ -5,9 +5,9 @@
 #include "KxPressureSwitch2.h"
 
 #include "framework/fittings/KxP8297.h"
+#include "framework/graphics/KxPlace.h"
 #include "framework/parts/KxJackMiniF.h"
 #include "framework/parts/KxTerminalHydM.h"
-#include "framework/valves/KxPlace.h"
 
 #include <GL/gl.h>
 

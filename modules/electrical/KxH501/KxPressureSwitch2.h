@@ -3,8 +3,8 @@
 // its two-knob dialog. The switch reads both as fractions.
 #pragma once
 
+#include "framework/graphics/KxPrimitives.h"
 #include "framework/knob/KxDoubleAdjustKnob.h"
-#include "framework/valves/KxPrimitives.h"
 
 class KxPressureSwitch2 : public KxDoubleAdjustKnob {
 public:

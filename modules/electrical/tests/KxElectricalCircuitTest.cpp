@@ -3,7 +3,7 @@
 // program does, the wires made as the 3-D view makes them, the buttons and the switch worked as the
 // view passes the mouse on, and the calculator running the settling passes on its fluid worker.
 #include "TimerTestSupport.h"
-#include "framework/com/KxInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "modules/testsupport/CalculProbe.h"
 #include "modules/testsupport/RunningCircuit.h"
 #include "testsupport/EquipmentParts.h"

@@ -4,6 +4,7 @@
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/graphics/KxMakeEach.h"
+#include "framework/graphics/KxPlace.h"
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxTerminalHydM.h"
 
@@ -22,24 +23,14 @@ constexpr int32_t kStateVersion = 2;
 constexpr int32_t kOlderStateVersion = 1;
 constexpr double kPortMountHeight = 45.0;
 
-struct Placement {
-    double x, y, z, angle;
-};
-
 // Where the members sit in the gauge's frame, all facing up.
-constexpr Placement kBodyPlacement{19.5, -33.0, 10.5, 180.0};
-constexpr Placement kFittingPlacements[KxH453::portCount] = {
+constexpr KxPlace kBodyPlacement{19.5, -33.0, 10.5, 180.0};
+constexpr KxPlace kFittingPlacements[KxH453::portCount] = {
     {-3.0, -44.5, 33.5, 0.0}, {43.5, -44.5, 33.5, 0.0}, {-49.5, -44.5, 33.5, 0.0}};
-constexpr Placement kPortPlacements[KxH453::portCount] = {
+constexpr KxPlace kPortPlacements[KxH453::portCount] = {
     {-3.0, -44.5, 47.0, 0.0}, {43.5, -44.5, 47.0, 0.0}, {-49.5, -44.5, 47.0, 0.0}};
-constexpr Placement kPlatePlacement{47.0, 0.0, 0.0, 90.0};
-constexpr Placement kDialPlacement{-3.0, 52.5, 12.75, 0.0};
-
-void Place(KxGraphicObject& object, const Placement& placement) {
-    object.SetPositionXYZ(placement.x, placement.y, placement.z);
-    object.SetDirectionXYZ(0.0, 0.0, 1.0);
-    object.SetAngle(placement.angle);
-}
+constexpr KxPlace kPlatePlacement{47.0, 0.0, 0.0, 90.0};
+constexpr KxPlace kDialPlacement{-3.0, 52.5, 12.75, 0.0};
 
 KxCloseParam CloseUpView() {
     return KxMakeCloseParam(KxPoint3D(-0.7082, -0.5984, 1.2213, 0.0), KxPoint3D(56.97, 48.17, -95.91, 1.0),
@@ -73,13 +64,13 @@ KxH453::KxH453(KxEquipment* owner, int drawFlags)
 KxH453::~KxH453() = default;
 
 void KxH453::LayOut() {
-    Place(*m_body, kBodyPlacement);
+    KxPut(*m_body, kBodyPlacement);
     for (size_t i = 0; i < portCount; ++i) {
-        Place(*m_fittings[i], kFittingPlacements[i]);
-        Place(*m_ports[i], kPortPlacements[i]);
+        KxPut(*m_fittings[i], kFittingPlacements[i]);
+        KxPut(*m_ports[i], kPortPlacements[i]);
     }
-    Place(*m_plate, kPlatePlacement);
-    Place(*m_dial, kDialPlacement);
+    KxPut(*m_plate, kPlatePlacement);
+    KxPut(*m_dial, kDialPlacement);
     SetDirectionXYZ(0.0, 0.0, 1.0);
     m_rotation = 0.0;
     m_dial->SetBitmapId(IDB_DIAL);

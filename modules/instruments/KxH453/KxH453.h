@@ -9,8 +9,8 @@
 
 #include "KxGauge.h"
 
-#include "framework/equipment/KxModelHyd.h"
 #include "framework/hydraulics/KxJunction.h"
+#include "framework/hydraulics/KxModelHyd.h"
 
 #include <array>
 #include <atomic>

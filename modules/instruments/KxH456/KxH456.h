@@ -9,7 +9,7 @@
 // itself is moved only where it is drawn.
 #pragma once
 
-#include "framework/equipment/KxModelHyd.h"
+#include "framework/hydraulics/KxModelHyd.h"
 
 #include <array>
 #include <atomic>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "framework/fittings/KxPlate.h"
+#include "framework/graphics/KxPrimitives.h"
 #include "framework/meter/KxTexturedCyl.h"
-#include "framework/valves/KxPrimitives.h"
 
 #include <memory>
 

@@ -5,9 +5,9 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/fittings/KxP8297.h"
 #include "framework/graphics/KxMakeEach.h"
+#include "framework/graphics/KxPlace.h"
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxTerminalHydM.h"
-#include "framework/valves/KxPlace.h"
 
 namespace {
 

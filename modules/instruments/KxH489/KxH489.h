@@ -11,8 +11,8 @@
 #include "KxCutViewH489.h"
 
 #include "framework/cutview/KxCutViewHolder.h"
-#include "framework/equipment/KxModelHyd.h"
 #include "framework/hydraulics/KxJunction.h"
+#include "framework/hydraulics/KxModelHyd.h"
 
 #include <array>
 #include <atomic>

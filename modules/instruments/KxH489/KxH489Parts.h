@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/fittings/KxPlate.h"
-#include "framework/valves/KxPrimitives.h"
+#include "framework/graphics/KxPrimitives.h"
 
 // The manifold block.
 class KxP8654 final : public KxTablePart<KxGraphicObject> {

@@ -5,10 +5,10 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/fittings/KxP8297.h"
 #include "framework/graphics/KxMakeEach.h"
+#include "framework/graphics/KxPlace.h"
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxTerminalHydF.h"
 #include "framework/parts/KxTerminalHydM.h"
-#include "framework/valves/KxPlace.h"
 #include "framework/valves/KxValveBodyParts.h"
 
 namespace {

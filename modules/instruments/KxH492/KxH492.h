@@ -14,8 +14,8 @@
 #include "KxCutViewH492.h"
 
 #include "framework/cutview/KxCutViewHolder.h"
-#include "framework/equipment/KxModelHyd.h"
 #include "framework/hydraulics/KxJunction.h"
+#include "framework/hydraulics/KxModelHyd.h"
 
 #include <array>
 #include <atomic>

@@ -2,7 +2,7 @@
 // two-cylinder fitting, the fittings under the side ports the shared port fitting.
 #pragma once
 
-#include "framework/valves/KxPrimitives.h"
+#include "framework/graphics/KxPrimitives.h"
 
 class KxP8661 final : public KxTablePart<KxGraphicObject> {
 public:

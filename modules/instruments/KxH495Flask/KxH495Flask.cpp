@@ -3,9 +3,9 @@
 #include "KxH495FlaskParts.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/graphics/KxPlace.h"
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxTerminalHydM.h"
-#include "framework/valves/KxPlace.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 // The liquid column is sized where it is drawn, from that level.
 #pragma once
 
-#include "framework/equipment/KxModelHyd.h"
+#include "framework/hydraulics/KxModelHyd.h"
 
 #include <atomic>
 #include <memory>

@@ -2,8 +2,8 @@
 // under it, and the stand it sits in.
 #pragma once
 
+#include "framework/graphics/KxPrimitives.h"
 #include "framework/meter/KxTexturedCyl.h"
-#include "framework/valves/KxPrimitives.h"
 
 #include <memory>
 

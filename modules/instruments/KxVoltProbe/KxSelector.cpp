@@ -2,6 +2,7 @@
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/graphics/KxBitmap.h"
+#include "framework/graphics/KxPlace.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ constexpr double kKnobSize[] = {20.0, 20.0, 12.0};
 constexpr double kBaseSize[] = {24.0, 24.0, 8.0};
 constexpr double kFaceRadius = 10.0;
 
-void Upright(KxGraphicObject& part, double z) {
-    part.SetPositionXYZ(0.0, 0.0, z);
-    part.SetDirectionXYZ(0.0, 0.0, 1.0);
-    part.SetAngle(0.0);
-}
-
 } // namespace
 
 KxSelector::KxSelector(KxGraphicObject* owner, int drawFlags)
@@ -28,15 +23,15 @@ KxSelector::KxSelector(KxGraphicObject* owner, int drawFlags)
     m_knob.SetColor(kKnobColor);
     m_knob.SetSides(kKnobSides);
     m_knob.SetSizeXYZ(kKnobSize[0], kKnobSize[1], kKnobSize[2]);
-    Upright(m_knob, 0.0);
+    KxPut(m_knob, {0.0, 0.0, 0.0, 0.0});
     m_base.SetColor(kBaseColor);
     m_base.SetSides(kBaseSides);
     m_base.SetSizeXYZ(kBaseSize[0], kBaseSize[1], kBaseSize[2]);
     m_base.AddFlags(KxCyl::noMantle);
-    Upright(m_base, 0.0);
+    KxPut(m_base, {0.0, 0.0, 0.0, 0.0});
     m_face.SetColor(kKnobColor);
     m_face.SetRadius(kFaceRadius);
-    Upright(m_face, kKnobSize[2]);
+    KxPut(m_face, {0.0, 0.0, kKnobSize[2], 0.0});
     Recompute();
     SetPosition(0);
 }

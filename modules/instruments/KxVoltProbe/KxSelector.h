@@ -6,9 +6,9 @@
 // an atomic. Count and range change only on the user-interface thread, when a record is read.
 #pragma once
 
+#include "framework/equipment/KxSubPart.h"
 #include "framework/graphics/KxCyl.h"
 #include "framework/graphics/KxDisk.h"
-#include "framework/parts/KxSubPart.h"
 
 #include <atomic>
 

@@ -9,7 +9,7 @@
 // LED's state is set by the worker and taken by the drawing: an atomic.
 #pragma once
 
-#include "framework/equipment/KxModelElec.h"
+#include "framework/electrical/KxModelElec.h"
 
 #include <atomic>
 #include <memory>

@@ -5,34 +5,25 @@
 #include "KxVoltProbeParts.h"
 
 #include "framework/graphics/KxLed.h"
+#include "framework/graphics/KxPlace.h"
 #include "framework/parts/KxJackMiniF.h"
 
 namespace {
-
-struct Pose {
-    double position[3];
-    double direction[3];
-};
 
 constexpr int kJackColor = 54;
 constexpr int kLedOff = 52;
 constexpr int kLedOn = 61;
 // The front slopes up towards the back; the body stands turned the other way.
 constexpr double kSlope = 0.7;
-constexpr Pose kJacks[2] = {{{-10.0, -40.0, 21.0}, {0.0, -kSlope, kSlope}},
-                            {{10.0, -40.0, 21.0}, {0.0, -kSlope, kSlope}}};
-constexpr Pose kSelector{{0.0, -20.0, 41.0}, {0.0, -kSlope, kSlope}};
-constexpr Pose kBody{{-25.0, -50.0, 11.0}, {0.0, kSlope, kSlope}};
-constexpr Pose kLed{{0.0, 10.0, 71.0}, {0.0, -kSlope, kSlope}};
+constexpr KxPose kJacks[2] = {{{-10.0, -40.0, 21.0}, {0.0, -kSlope, kSlope}},
+                              {{10.0, -40.0, 21.0}, {0.0, -kSlope, kSlope}}};
+constexpr KxPose kSelector{{0.0, -20.0, 41.0}, {0.0, -kSlope, kSlope}};
+constexpr KxPose kBody{{-25.0, -50.0, 11.0}, {0.0, kSlope, kSlope}};
+constexpr KxPose kLed{{0.0, 10.0, 71.0}, {0.0, -kSlope, kSlope}};
 constexpr unsigned kSelectorName = 3;
 // The pass in which the modules load their textures again; every picture is loaded afresh.
 constexpr int kTextureMode = 3;
 constexpr int kReloadTextures = 1;
-
-void Place(KxGraphicObject& part, const Pose& pose) {
-    part.SetPositionXYZ(pose.position[0], pose.position[1], pose.position[2]);
-    part.SetDirectionXYZ(pose.direction[0], pose.direction[1], pose.direction[2]);
-}
 
 } // namespace
 
@@ -41,11 +32,11 @@ void KxVoltProbe::LayOut() {
     m_rotation = 0.0;
     for (size_t i = 0; i < 2; ++i) {
         m_jacks[i]->SetColor(kJackColor);
-        Place(*m_jacks[i], kJacks[i]);
+        KxPutPose(*m_jacks[i], kJacks[i]);
     }
-    Place(*m_selector, kSelector);
-    Place(*m_body, kBody);
-    Place(*m_led, kLed);
+    KxPutPose(*m_selector, kSelector);
+    KxPutPose(*m_body, kBody);
+    KxPutPose(*m_led, kLed);
     m_led->SetColor(kLedOff);
 }
 

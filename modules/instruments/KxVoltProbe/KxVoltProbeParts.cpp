@@ -1,5 +1,7 @@
 #include "KxVoltProbeParts.h"
 
+#include "framework/graphics/KxPlace.h"
+
 #include <GL/gl.h>
 
 namespace {
@@ -9,21 +11,15 @@ constexpr int kTexture = 0;
 constexpr float kTexCoordWidth = 0.1f;
 constexpr int kTextureOrientation = 4;
 
-void Place(KxBox& box, double x, double y, double z, double sx, double sy, double sz) {
-    box.SetColor(kBodyColor);
-    box.SetPositionXYZ(x, y, z);
-    box.SetSizeXYZ(sx, sy, sz);
-    box.SetDirectionXYZ(0.0, 0.0, 1.0);
-    box.SetAngle(0.0);
-}
-
 } // namespace
 
 KxP8108::KxP8108(KxGraphicObject* owner, int drawFlags)
     : KxGraphicObject(owner), m_face(this, drawFlags), m_block(this, drawFlags) {
     m_drawFlags = drawFlags;
-    Place(m_face, 0.0, 0.0, 0.0, 50.0, 15.0, 100.0);
-    Place(m_block, 0.0, 15.0, 50.0, 50.0, 50.0, 15.0);
+    m_face.SetColor(kBodyColor);
+    m_block.SetColor(kBodyColor);
+    KxPut(m_face, {0.0, 0.0, 0.0, 0.0}, 50.0, 15.0, 100.0);
+    KxPut(m_block, {0.0, 15.0, 50.0, 0.0}, 50.0, 50.0, 15.0);
     m_face.AddTexture(kTexture, static_cast<float>(GL_BLEND));
     m_face.SetTexCoordWidth(kTexCoordWidth, kTexture);
     m_face.SetTextureFace(KxTexturedBox::faceY0, kTexture);

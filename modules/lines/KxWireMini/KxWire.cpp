@@ -2,7 +2,7 @@
 #include "KxWire.h"
 
 #include "framework/app/KxRegKey.h"
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 #include "platform/exceptions.h"
 
 #include <cstdlib>

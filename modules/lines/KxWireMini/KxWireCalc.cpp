@@ -3,7 +3,7 @@
 // ends where it began.
 #include "KxWire.h"
 
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 
 #include <algorithm>
 

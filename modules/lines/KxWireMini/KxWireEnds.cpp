@@ -1,7 +1,7 @@
 // What lies below, above and at the bottom of each end of a wire, and the start of an end's drag.
 #include "KxWire.h"
 
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 
 void KxWire::GetEndConnection(int end, KxCOMObject& component, int& terminal) {
     if (end == kPlug1 || end == kSocket1) {

@@ -3,7 +3,7 @@
 #include "KxWire.h"
 
 #include "framework/core/KxListDelete.h"
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 #include "platform/exceptions.h"
 
 namespace {
@@ -375,8 +375,10 @@ void KxWire::RestoreConnections() {
     // The ends come back exchanged: end 1 where end 2 was.
     AttachToParent(kxParentLink, t2, p2);
     AttachToParent(kxWeakLink, t1, p1);
-    if (s4.GetUnknown() && s4 != self) s4.AttachToParent(u4 == kPlug1 ? kxParentLink : kxWeakLink, kSocket1, self);
-    if (s3.GetUnknown() && s3 != self) s3.AttachToParent(u3 == kPlug1 ? kxParentLink : kxWeakLink, kSocket2, self);
+    if (s4.GetUnknown() && s4 != self)
+        s4.AttachToParent(u4 == kPlug1 ? kxParentLink : kxWeakLink, kSocket1, self);
+    if (s3.GetUnknown() && s3 != self)
+        s3.AttachToParent(u3 == kPlug1 ? kxParentLink : kxWeakLink, kSocket2, self);
     p2.SetActivePart(0);
     SetActivePart(active);
 }

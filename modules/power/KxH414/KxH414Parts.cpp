@@ -9,10 +9,7 @@ namespace {
 
 using Kind = KxPrimitiveSpec::Kind;
 constexpr Kind kBox = KxPrimitiveSpec::box;
-constexpr Kind kCyl = KxPrimitiveSpec::cylinder;
-constexpr KxPrimitiveSpec::Triple kUp{0.0, 0.0, 1.0};
-constexpr KxPrimitiveSpec::Triple kAlongX{1.0, 0.0, 0.0};
-constexpr KxPrimitiveSpec::Triple kTowardsFront{0.0, -1.0, 0.0};
+constexpr Kind kCyl = KxPrimitiveSpec::cyl;
 constexpr int kNoCaps = KxCyl::noTopCap | KxCyl::noBottomCap;
 
 // clang-format off
@@ -26,45 +23,45 @@ constexpr KxPrimitiveSpec kTempLevelIndicator[] = {
     {kBox, 6, {-12.75, -141, 0}, {25.5, 155, 24}},
 };
 constexpr KxPrimitiveSpec kCap[] = {
-    {kCyl, 4, {0, 0, 0}, {80, 80, 38}, kUp, 0, KxCyl::noBottomCap},
+    {kCyl, 4, {0, 0, 0}, {80, 80, 38}, {0.0, 0.0, 1.0}, 0, KxCyl::noBottomCap},
 };
 constexpr KxPrimitiveSpec kP8199[] = {
     {kBox, 7, {0, 0, 0}, {298, 298, 2.5}},
-    {kCyl, 7, {258, 40, 2.5}, {27, 27, 28}, kUp, 0, KxCyl::noBottomCap},
-    {kCyl, 7, {60, 208, 2.5}, {27, 27, 28}, kUp, 0, KxCyl::noBottomCap},
+    {kCyl, 7, {258, 40, 2.5}, {27, 27, 28}, {0.0, 0.0, 1.0}, 0, KxCyl::noBottomCap},
+    {kCyl, 7, {60, 208, 2.5}, {27, 27, 28}, {0.0, 0.0, 1.0}, 0, KxCyl::noBottomCap},
 };
 constexpr KxPrimitiveSpec kP8458[] = {
     {kBox, 2, {-12.75, -12.75, 0}, {25.5, 25.5, 33.5}},
-    {kCyl, 2, {0, -11.25, 22.5}, {21.5, 21.5, 16}, kTowardsFront, 0, kNoCaps},
+    {kCyl, 2, {0, -11.25, 22.5}, {21.5, 21.5, 16}, {0.0, -1.0, 0.0}, 0, kNoCaps},
 };
 constexpr KxPrimitiveSpec kP8164[] = {
-    {kCyl, 2, {0, 0, 0}, {21, 21, 250}, kUp, 0, kNoCaps},
+    {kCyl, 2, {0, 0, 0}, {21, 21, 250}, {0.0, 0.0, 1.0}, 0, kNoCaps},
 };
 constexpr KxPrimitiveSpec kP8465[] = {
-    {kCyl, 2, {0, 0, 0}, {26.5, 26.5, 22.5}, kUp, 0, KxCyl::noBottomCap},
+    {kCyl, 2, {0, 0, 0}, {26.5, 26.5, 22.5}, {0.0, 0.0, 1.0}, 0, KxCyl::noBottomCap},
 };
 constexpr KxPrimitiveSpec kP8437[] = {
     {kCyl, 2, {0, 0, 0}, {20, 20, 27}},
-    {kCyl, 2, {0, 0, 27}, {13.5, 13.5, 14.5}, kUp, 0, kNoCaps},
+    {kCyl, 2, {0, 0, 27}, {13.5, 13.5, 14.5}, {0.0, 0.0, 1.0}, 0, kNoCaps},
 };
 constexpr KxPrimitiveSpec kP8451[] = {
     {kCyl, 2, {0, 0, 0}, {25, 25, 15.5}},
-    {kCyl, 2, {0, 0, 15.5}, {13.5, 13.5, 14}, kUp, 0, kNoCaps},
+    {kCyl, 2, {0, 0, 15.5}, {13.5, 13.5, 14}, {0.0, 0.0, 1.0}, 0, kNoCaps},
 };
 constexpr KxPrimitiveSpec kP8157[] = {
-    {kCyl, 2, {0, 0, 0}, {21, 21, 305}, kUp, 0, kNoCaps},
+    {kCyl, 2, {0, 0, 0}, {21, 21, 305}, {0.0, 0.0, 1.0}, 0, kNoCaps},
 };
 constexpr KxPrimitiveSpec kFilter[] = {
     {kBox, 4, {-19, -24.75, 0}, {38, 24, 94}},
     {kCyl, 4, {0, 0, 0}, {38, 38, 94}},
-    {kCyl, 0, {0, -24.75, 47}, {93, 93, 133}, kTowardsFront},
-    {kCyl, 48, {30, 0, 35}, {48, 48, 28}, kAlongX, 270},
-    {kCyl, 4, {0, 0, 35}, {10, 10, 30}, kAlongX, 270, kNoCaps},
+    {kCyl, 0, {0, -24.75, 47}, {93, 93, 133}, {0.0, -1.0, 0.0}},
+    {kCyl, 48, {30, 0, 35}, {48, 48, 28}, {1.0, 0.0, 0.0}, 270},
+    {kCyl, 4, {0, 0, 35}, {10, 10, 30}, {1.0, 0.0, 0.0}, 270, kNoCaps},
 };
 constexpr KxPrimitiveSpec kElectricMotor[] = {
-    {kBox, 8, {-57.5, 133.4971, 85}, {115, 135, 91}, kTowardsFront},
-    {kBox, 8, {58.4011, 41.25, 132}, {68, 102, 82.5}, kTowardsFront},
-    {kCyl, 8, {0, 0, 0}, {147, 147, 286}, kUp, 0, KxCyl::noBottomCap},
+    {kBox, 8, {-57.5, 133.4971, 85}, {115, 135, 91}, {0.0, -1.0, 0.0}},
+    {kBox, 8, {58.4011, 41.25, 132}, {68, 102, 82.5}, {0.0, -1.0, 0.0}},
+    {kCyl, 8, {0, 0, 0}, {147, 147, 286}, {0.0, 0.0, 1.0}, 0, KxCyl::noBottomCap},
 };
 constexpr KxPrimitiveSpec kP8213[] = {
     {kBox, 6, {12.5, -9, 0}, {334, 294, 1.5}, {-1, 0, 0}, 360},
@@ -82,8 +79,8 @@ constexpr KxPrimitiveSpec kLiftingFrame[] = {
     {kBox, 6, {443, 172.5, 4}, {28.5, 90, 905}},
 };
 constexpr KxPrimitiveSpec kP8115[] = {
-    {kBox, 7, {-20.37, 2.7, -76.49}, {35, 50, 76.5}, kUp, 0, KxBox::zTop | KxBox::zBottom},
-    {kCyl, 5, {-2.87, 45.2, -76.49}, {95, 95, 35}, kTowardsFront},
+    {kBox, 7, {-20.37, 2.7, -76.49}, {35, 50, 76.5}, {0.0, 0.0, 1.0}, 0, KxBox::zTop | KxBox::zBottom},
+    {kCyl, 5, {-2.87, 45.2, -76.49}, {95, 95, 35}, {0.0, -1.0, 0.0}},
 };
 // clang-format on
 
@@ -93,43 +90,7 @@ constexpr int kPanelTexture = 0;
 constexpr float kPanelTexCoordWidth = 0.671875f;
 constexpr int kPanelOrientation = 4;
 
-void Place(KxGraphicObject& object, const KxPrimitiveSpec& spec) {
-    object.SetColor(spec.color);
-    object.SetPositionXYZ(spec.position[0], spec.position[1], spec.position[2]);
-    object.SetSizeXYZ(spec.size[0], spec.size[1], spec.size[2]);
-    object.SetDirectionXYZ(spec.direction[0], spec.direction[1], spec.direction[2]);
-    object.SetAngle(spec.angle);
-}
-
-std::unique_ptr<KxGraphicObject> MakePrimitive(KxGraphicObject* owner, int drawFlags,
-                                               const KxPrimitiveSpec& spec) {
-    if (spec.kind == kBox) {
-        auto box = std::make_unique<KxBox>(owner, drawFlags);
-        Place(*box, spec);
-        box->HideFaces(spec.flags);
-        return box;
-    }
-    auto cyl = std::make_unique<KxCyl>(owner, drawFlags);
-    Place(*cyl, spec);
-    cyl->AddFlags(spec.flags);
-    return cyl;
-}
-
 } // namespace
-
-KxBodyPart::KxBodyPart(KxGraphicObject* owner, int drawFlags, std::span<const KxPrimitiveSpec> primitives)
-    : KxGraphicObject(owner) {
-    m_drawFlags = drawFlags;
-    SetDirectionXYZ(0.0, 0.0, 1.0);
-    SetAngle(0.0);
-    for (const KxPrimitiveSpec& spec : primitives)
-        m_primitives.push_back(MakePrimitive(this, drawFlags, spec));
-}
-
-void KxBodyPart::DrawGeometry(int mode) {
-    for (const auto& primitive : m_primitives)
-        primitive->Draw(mode);
-}
 
 KxP8192::KxP8192(KxGraphicObject* owner, int drawFlags) : KxBodyPart(owner, drawFlags, kP8192) {}
 KxReservoir::KxReservoir(KxGraphicObject* owner, int drawFlags) : KxBodyPart(owner, drawFlags, kReservoir) {}
@@ -155,7 +116,7 @@ KxP8227::KxP8227(KxGraphicObject* owner, int drawFlags) : KxGraphicObject(owner)
     m_drawFlags = drawFlags;
     SetDirectionXYZ(0.0, 0.0, 1.0);
     SetAngle(0.0);
-    Place(m_box, kPanelBox);
+    KxPut(m_box, kPanelBox);
     m_box.AddTexture(kPanelTexture, static_cast<float>(GL_MODULATE));
     m_box.SetTexCoordWidth(kPanelTexCoordWidth, kPanelTexture);
     m_box.SetTextureFace(KxTexturedBox::faceZs, kPanelTexture);

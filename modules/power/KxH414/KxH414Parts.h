@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/graphics/KxGraphicObject.h"
+#include "framework/graphics/KxPrimitives.h"
 #include "framework/graphics/KxTexturedBox.h"
 #include "framework/graphics/KxTexturedSubPart.h"
 
@@ -12,34 +13,8 @@
 #include <span>
 #include <vector>
 
-// One primitive of a part: a box from its corner or a cylinder along its direction.
-struct KxPrimitiveSpec {
-    enum Kind { box, cylinder };
-    using Triple = std::array<double, 3>;
-
-    Kind kind;
-    int color;
-    Triple position;
-    // Box: x, y, z extents; cylinder: the two diameters and the height.
-    Triple size;
-    Triple direction = {0.0, 0.0, 1.0};
-    double angle = 0.0;
-    // Cylinder: KxCyl flags; box: the KxBox faces left out.
-    int flags = 0;
-};
-
-class KxBodyPart : public KxGraphicObject {
-public:
-    KxBodyPart(KxGraphicObject* owner, int drawFlags, std::span<const KxPrimitiveSpec> primitives);
-
-    void DrawGeometry(int mode) override;
-
-    const KxGraphicObject& GetPrimitive(size_t index) const { return *m_primitives.at(index); }
-    size_t GetPrimitiveCount() const { return m_primitives.size(); }
-
-private:
-    std::vector<std::unique_ptr<KxGraphicObject>> m_primitives;
-};
+// A part that is nothing but its table of primitives.
+using KxBodyPart = KxTablePart<KxGraphicObject>;
 
 // Base plate.
 class KxP8192 final : public KxBodyPart {

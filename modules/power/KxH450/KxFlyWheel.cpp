@@ -1,6 +1,7 @@
 #include "KxFlyWheel.h"
 
 #include "framework/graphics/KxBitmap.h"
+#include "framework/graphics/KxPlace.h"
 
 namespace {
 
@@ -18,28 +19,22 @@ constexpr double kFaceLift = 0.1;
 // Where a coupled partner meets the wheel, in its own frame before the hub's reach.
 const KxPoint3D kCouplingPoint(0.0, 50.0, 20.0, 1.0);
 
-void PlaceUpright(KxGraphicObject& part, double z) {
-    part.SetPositionXYZ(0.0, 0.0, z);
-    part.SetDirectionXYZ(0.0, 0.0, 1.0);
-    part.SetAngle(0.0);
-}
-
 } // namespace
 
 KxFlyWheel::KxFlyWheel(KxGraphicObject* owner, int drawFlags)
     : KxTerminalMec(owner), m_wheel(this, drawFlags), m_hub(this, drawFlags), m_face(this, drawFlags) {
     m_drawFlags = drawFlags;
     m_wheel.SetColor(kWheelColor);
-    PlaceUpright(m_wheel, kWheelZ);
+    KxPut(m_wheel, {0.0, 0.0, kWheelZ, 0.0});
     m_wheel.SetSides(kWheelSides);
     m_wheel.SetSizeXYZ(kWheelDiameter, kWheelDiameter, kWheelWidth);
     m_wheel.AddFlags(KxCyl::noTopCap);
     m_hub.SetColor(kWheelColor);
-    PlaceUpright(m_hub, 0.0);
+    KxPut(m_hub, {0.0, 0.0, 0.0, 0.0});
     m_hub.SetSizeXYZ(kHubDiameter, kHubDiameter, hubLength);
     m_hub.AddFlags(KxCyl::noTopCap);
     m_face.SetColor(kFaceColor);
-    PlaceUpright(m_face, kWheelZ + kWheelWidth + kFaceLift);
+    KxPut(m_face, {0.0, 0.0, kWheelZ + kWheelWidth + kFaceLift, 0.0});
     m_face.SetRadius(kFaceRadius);
     m_face.SetSlices(kFaceSlices);
 }

@@ -7,6 +7,7 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/cutview/KxCutView.h"
 #include "framework/graphics/KxMakeEach.h"
+#include "framework/graphics/KxPlace.h"
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/parts/KxTerminalVirtual.h"
@@ -31,31 +32,19 @@ constexpr int kSensorZoneNumber = KxH450::sensorZone + 1;
 // The angle the motor keeps lies strictly within one turn either way.
 constexpr double kFullTurn = 360.0;
 
-struct Placement {
-    double x, y, z;
-    double dx, dy, dz;
-    double angle;
-};
-
 // Where the parts sit in the motor's frame.
-constexpr Placement kFlywheel{8, -37.5, 95.5, 0, -1, 0, 270};
-constexpr Placement kBody{8, -37.5, 95.5, 0, -1, 0, 360};
-constexpr Placement kPorts[2] = {{-17.24, 57.75, 120.56, -0.26, 0, 0.965926, 90},
-                                 {33.24, 57.75, 120.56, 0.26, 0, 0.965926, 90}};
-constexpr Placement kFittings[2] = {{-12.45, 57.75, 102.69, -0.26, 0, 0.965926, 90},
-                                    {28.45, 57.75, 102.69, 0.26, 0, 0.965926, 90}};
-constexpr Placement kBosses[2] = {{-14.65, 57.75, 110.901, -0.26, 0, 0.965926, 90},
-                                  {30.65, 57.75, 110.901, 0.26, 0, 0.965926, 90}};
-constexpr Placement kPlate{58, -47, 0, 0, 0, 1, 90};
-constexpr Placement kBracket{33.5, -24, 10.5, 0, 0, 1, 90};
-constexpr Placement kSensorZone{-54.5, -89.5, 33.5, 0, 0, 1, 0};
+constexpr KxPlace kFlywheel{8, -37.5, 95.5, 270, 0, -1, 0};
+constexpr KxPlace kBody{8, -37.5, 95.5, 360, 0, -1, 0};
+constexpr KxPlace kPorts[2] = {{-17.24, 57.75, 120.56, 90, -0.26, 0, 0.965926},
+                               {33.24, 57.75, 120.56, 90, 0.26, 0, 0.965926}};
+constexpr KxPlace kFittings[2] = {{-12.45, 57.75, 102.69, 90, -0.26, 0, 0.965926},
+                                  {28.45, 57.75, 102.69, 90, 0.26, 0, 0.965926}};
+constexpr KxPlace kBosses[2] = {{-14.65, 57.75, 110.901, 90, -0.26, 0, 0.965926},
+                                {30.65, 57.75, 110.901, 90, 0.26, 0, 0.965926}};
+constexpr KxPlace kPlate{58, -47, 0, 90, 0, 0, 1};
+constexpr KxPlace kBracket{33.5, -24, 10.5, 90, 0, 0, 1};
+constexpr KxPlace kSensorZone{-54.5, -89.5, 33.5, 0, 0, 0, 1};
 constexpr double kSensorZoneSize[3] = {124.0, 25.0, 124.0};
-
-void Place(KxGraphicObject& part, const Placement& placement) {
-    part.SetPositionXYZ(placement.x, placement.y, placement.z);
-    part.SetDirectionXYZ(placement.dx, placement.dy, placement.dz);
-    part.SetAngle(placement.angle);
-}
 
 KxCloseParam CloseUpView() {
     return KxMakeCloseParam(KxPoint3D(0.60492, -0.504, 0.62169, 0.0), KxPoint3D(0.0, 0.0, 43.0, 0.0), 350,
@@ -95,17 +84,17 @@ void KxH450::LayOut() {
     SetDirectionXYZ(0.0, 0.0, 1.0);
     SetAngle(0.0);
     m_rotation = 0.0;
-    Place(*m_flywheel, kFlywheel);
+    KxPut(*m_flywheel, kFlywheel);
     m_flywheel->SetRotation(kFlywheel.angle);
     for (size_t i = 0; i < 2; ++i) {
-        Place(*m_ports[i], kPorts[i]);
-        Place(*m_fittings[i], kFittings[i]);
-        Place(*m_bosses[i], kBosses[i]);
+        KxPut(*m_ports[i], kPorts[i]);
+        KxPut(*m_fittings[i], kFittings[i]);
+        KxPut(*m_bosses[i], kBosses[i]);
     }
-    Place(*m_plate, kPlate);
-    Place(*m_bracket, kBracket);
-    Place(*m_body, kBody);
-    Place(*m_sensorZone, kSensorZone);
+    KxPut(*m_plate, kPlate);
+    KxPut(*m_bracket, kBracket);
+    KxPut(*m_body, kBody);
+    KxPut(*m_sensorZone, kSensorZone);
     m_sensorZone->SetSizeXYZ(kSensorZoneSize[0], kSensorZoneSize[1], kSensorZoneSize[2]);
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/fittings/KxPlate.h"
-#include "framework/valves/KxPrimitives.h"
+#include "framework/graphics/KxPrimitives.h"
 
 // The motor body: the gear housing and the shaft stub that carries the flywheel.
 class KxHydraulicMotor : public KxTablePart<KxGraphicObject> {

@@ -4,6 +4,7 @@
 #include "KxSpring.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/graphics/KxPlace.h"
 #include "framework/meter/KxMeterView.h"
 
 #include <cmath>
@@ -27,32 +28,20 @@ constexpr int kReloadTextures = 1;
 constexpr int kTextureMode = 3;
 constexpr int kScaleTexture = 0;
 
-struct Placement {
-    double x, y, z;
-    double dx, dy, dz;
-    double angle;
-};
-
 // Where the parts sit in the device's frame.
-constexpr Placement kBody{-57.41, 3, 49.3, 1, 0, 0, 90};
-constexpr Placement kCoupling{10, 3, 48.7, -1, 0, 0, 270};
-constexpr Placement kSpring{106, 3, 50, 0, 0, 1, 180};
-constexpr Placement kScale{31.5, 33.65, 79.15, 0, 0.99, -0.03, 180};
-constexpr Placement kTieRods[KxH486::tieRodCount] = {{-32, -21.75, 23.95, 1, 0, 0, 90},
-                                                     {-32, 27.75, 23.95, 1, 0, 0, 90},
-                                                     {-32, -21.75, 73.45, 1, 0, 0, 90},
-                                                     {-32, 27.75, 73.45, 1, 0, 0, 90}};
-constexpr Placement kEndBlock{134.4, 3, 48.9, -1, 0, 0, 90};
-constexpr Placement kPlate{-58, -47, 0, 0, 0, 1, 0};
+constexpr KxPlace kBody{-57.41, 3, 49.3, 90, 1, 0, 0};
+constexpr KxPlace kCoupling{10, 3, 48.7, 270, -1, 0, 0};
+constexpr KxPlace kSpring{106, 3, 50, 180, 0, 0, 1};
+constexpr KxPlace kScale{31.5, 33.65, 79.15, 180, 0, 0.99, -0.03};
+constexpr KxPlace kTieRods[KxH486::tieRodCount] = {{-32, -21.75, 23.95, 90, 1, 0, 0},
+                                                   {-32, 27.75, 23.95, 90, 1, 0, 0},
+                                                   {-32, -21.75, 73.45, 90, 1, 0, 0},
+                                                   {-32, 27.75, 73.45, 90, 1, 0, 0}};
+constexpr KxPlace kEndBlock{134.4, 3, 48.9, 90, -1, 0, 0};
+constexpr KxPlace kPlate{-58, -47, 0, 0, 0, 0, 1};
 // The scale's two faces: one for each unit system.
-constexpr Placement kScaleForOtherUnits{33.5, 33.65, 79.15, 0, 0.99, -0.03, 180};
-constexpr Placement kScaleForUnitsZero{33.5, -27, 79.15, 0, -0.99, -0.03, 0};
-
-void Place(KxGraphicObject& part, const Placement& placement) {
-    part.SetPositionXYZ(placement.x, placement.y, placement.z);
-    part.SetDirectionXYZ(placement.dx, placement.dy, placement.dz);
-    part.SetAngle(placement.angle);
-}
+constexpr KxPlace kScaleForOtherUnits{33.5, 33.65, 79.15, 180, 0, 0.99, -0.03};
+constexpr KxPlace kScaleForUnitsZero{33.5, -27, 79.15, 0, 0, -0.99, -0.03};
 
 KxCloseParam CloseUpView() {
     return KxMakeCloseParam(KxPoint3D(-0.275, 0.618, 0.729, 0.0), KxPoint3D(30.26, 3.71, 25.85, 0.0), 200,
@@ -94,15 +83,15 @@ void KxH486::LayOut() {
     SetDirectionXYZ(0.0, 0.0, 1.0);
     SetAngle(0.0);
     m_rotation = 0.0;
-    Place(*m_body, kBody);
-    Place(*m_coupling, kCoupling);
-    Place(*m_spring, kSpring);
+    KxPut(*m_body, kBody);
+    KxPut(*m_coupling, kCoupling);
+    KxPut(*m_spring, kSpring);
     m_spring->SetColor(kSpringColor);
-    Place(*m_scale, kScale);
+    KxPut(*m_scale, kScale);
     for (size_t i = 0; i < m_tieRods.size(); ++i)
-        Place(*m_tieRods[i], kTieRods[i]);
-    Place(*m_endBlock, kEndBlock);
-    Place(*m_plate, kPlate);
+        KxPut(*m_tieRods[i], kTieRods[i]);
+    KxPut(*m_endBlock, kEndBlock);
+    KxPut(*m_plate, kPlate);
     m_scale->SetTextureName(m_typeName);
     m_scale->SetTextureVariant(0);
     m_scale->SetTextureResource(IDB_SCALE, kScaleTexture);
@@ -138,7 +127,7 @@ void KxH486::Draw(int mode) {
 
 void KxH486::SetUnits(int units) {
     KxModelHyd::SetUnits(units);
-    Place(*m_scale, units != 0 ? kScaleForOtherUnits : kScaleForUnitsZero);
+    KxPut(*m_scale, units != 0 ? kScaleForOtherUnits : kScaleForUnitsZero);
     SetGraphicModified();
 }
 

@@ -9,7 +9,7 @@
 // value; what the device keeps of it is atomic too.
 #pragma once
 
-#include "framework/equipment/KxModelHyd.h"
+#include "framework/hydraulics/KxModelHyd.h"
 
 #include <array>
 #include <atomic>

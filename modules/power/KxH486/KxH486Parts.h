@@ -4,10 +4,10 @@
 
 #include "framework/fittings/KxPlate.h"
 #include "framework/graphics/KxCyl.h"
+#include "framework/graphics/KxPrimitives.h"
 #include "framework/graphics/KxTexturedBox.h"
 #include "framework/graphics/KxTexturedSubPart.h"
 #include "framework/parts/KxTerminalMec.h"
-#include "framework/valves/KxPrimitives.h"
 
 #include <atomic>
 

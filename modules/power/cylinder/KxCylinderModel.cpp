@@ -5,6 +5,7 @@
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/fittings/KxP8297.h"
+#include "framework/graphics/KxPlace.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/parts/KxTerminalMagnetic.h"
 #include "framework/parts/KxTerminalVirtual.h"
@@ -39,12 +40,6 @@ constexpr Triple kRodAxis{1.0, 0.0, 0.0};
 constexpr Triple kCamPosition{66.0, -7.5, 28.5};
 constexpr Triple kCamSize{141.0, 30.5, 28.5};
 constexpr Triple kMagnetAxis{0.0, -0.71, 0.71};
-
-void Place(KxGraphicObject& part, const Triple& position, const Triple& direction, double angle) {
-    part.SetPositionXYZ(position[0], position[1], position[2]);
-    part.SetDirectionXYZ(direction[0], direction[1], direction[2]);
-    part.SetAngle(angle);
-}
 
 KxCloseParam CloseUpView() {
     KxCloseParam view;
@@ -109,17 +104,19 @@ KxCylinderModel::KxCylinderModel(KxEquipment* owner, int drawFlags, const KxCyli
 KxCylinderModel::~KxCylinderModel() = default;
 
 void KxCylinderModel::LayOut() {
-    Place(*m_body, {m_data.bodyX, kPortY, 17.0}, kUp, kTurnedAround);
-    Place(*m_ports[rodEndPort], {m_data.rodEndPortX, kPortY, kPortHeight}, kUp, kPortAngle);
-    Place(*m_ports[capEndPort], {m_data.capEndPortX, kPortY, kPortHeight}, kUp, kPortAngle);
-    Place(*m_fittings[rodEndPort], {m_data.rodEndPortX, kPortY, kFittingHeight}, kUp, kPortAngle);
-    Place(*m_fittings[capEndPort], {m_data.capEndPortX, kPortY, kFittingHeight}, kUp, kPortAngle);
-    Place(*m_rod, kRodPosition, kRodAxis, 0.0);
-    Place(*m_plate, {m_data.plateX, 58.0, 0.0}, kUp, kTurnedAround);
-    Place(*m_camZone, kCamPosition, kUp, 0.0);
+    KxPut(*m_body, {m_data.bodyX, kPortY, 17.0, kTurnedAround});
+    KxPut(*m_ports[rodEndPort], {m_data.rodEndPortX, kPortY, kPortHeight, kPortAngle});
+    KxPut(*m_ports[capEndPort], {m_data.capEndPortX, kPortY, kPortHeight, kPortAngle});
+    KxPut(*m_fittings[rodEndPort], {m_data.rodEndPortX, kPortY, kFittingHeight, kPortAngle});
+    KxPut(*m_fittings[capEndPort], {m_data.capEndPortX, kPortY, kFittingHeight, kPortAngle});
+    KxPut(*m_rod,
+          {kRodPosition[0], kRodPosition[1], kRodPosition[2], 0.0, kRodAxis[0], kRodAxis[1], kRodAxis[2]});
+    KxPut(*m_plate, {m_data.plateX, 58.0, 0.0, kTurnedAround});
+    KxPut(*m_camZone, {kCamPosition[0], kCamPosition[1], kCamPosition[2], 0.0});
     m_camZone->SetSizeXYZ(kCamSize[0], kCamSize[1], kCamSize[2]);
     for (auto& slot : m_magnetSlots) {
-        Place(*slot, m_data.magnetHome, kMagnetAxis, 0.0);
+        KxPut(*slot, {m_data.magnetHome[0], m_data.magnetHome[1], m_data.magnetHome[2], 0.0, kMagnetAxis[0],
+                      kMagnetAxis[1], kMagnetAxis[2]});
         slot->SetParameter(kMagnetTravel);
     }
 }

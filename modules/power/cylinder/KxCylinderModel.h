@@ -15,7 +15,7 @@
 #include "KxCylinderData.h"
 
 #include "framework/cutview/KxCutAway.h"
-#include "framework/equipment/KxModelHyd.h"
+#include "framework/hydraulics/KxModelHyd.h"
 
 #include <array>
 #include <atomic>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/fittings/KxPlate.h"
-#include "framework/valves/KxPrimitives.h"
+#include "framework/graphics/KxPrimitives.h"
 
 // The base of the cylinder bodies: two heads, the cap disk and the barrel.
 class KxCylinder : public KxTablePart<KxGraphicObject> {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "framework/core/KxCriticalVariable.h"
+#include "framework/equipment/KxSubPart.h"
 #include "framework/graphics/KxBox.h"
 #include "framework/graphics/KxCyl.h"
-#include "framework/parts/KxSubPart.h"
 
 class KxDirectionalValve : public KxSubPart {
 public:

@@ -1,7 +1,7 @@
 // The check valve's central body block.
 #pragma once
 
-#include "framework/valves/KxPrimitives.h"
+#include "framework/graphics/KxPrimitives.h"
 
 class KxCheckValveHyd : public KxTablePart<KxGraphicObject> {
 public:

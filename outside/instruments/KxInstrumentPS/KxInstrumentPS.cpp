@@ -2,8 +2,8 @@
 // each of its interfaces.
 #include "KxInstrumentPS.h"
 
-#include "framework/com/KxInterfaces.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
+#include "contracts/KxInstrumentInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "platform/comregister.h"
 #include "platform/moduleexports.h"
 

@@ -4,7 +4,7 @@
 #include "KxInstrumentPS.h"
 #include "KxMarshalData.h"
 
-#include "outside/instruments/KxInstrumentInterfaces.h"
+#include "contracts/KxInstrumentInterfaces.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // paths, points, menus and pictures. Every reader bounds what it takes before it allocates.
 #pragma once
 
-#include "framework/com/KxInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "platform/comremote.h"
 #include "platform/resources.h"
 

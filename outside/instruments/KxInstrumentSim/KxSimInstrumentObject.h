@@ -5,8 +5,8 @@
 #pragma once
 
 #include "KxSimInstruments.h"
-#include "framework/com/KxInterfaces.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
+#include "contracts/KxInstrumentInterfaces.h"
+#include "contracts/KxInterfaces.h"
 
 #include <QPointer>
 

@@ -1,26 +1,12 @@
 #include "KxSimInstruments.h"
 
-#include <cstring>
+#include "contracts/KxCategories.h"
 
 namespace {
 
-struct Category {
-    CATID id;
-    const char* description;
-};
-
 // The categories of the acquisition units (hardware "DAM", simulated "SIM") and of the tools.
-constexpr Category kComDam = {pf::MakeGuid("{F2B58CE7-54CF-11D3-B2F9-0080C8D7F9A2}"),
-                              "Quandrel KxDAM-COM Interface"};
-constexpr Category kComSim = {pf::MakeGuid("{F2B58D6F-54CF-11D3-B2F9-0080C8D7F9A2}"),
-                              "Quandrel KxSIM-COM Interface"};
-constexpr Category kEmsDam = {pf::MakeGuid("{F2B58D42-54CF-11D3-B2F9-0080C8D7F9A2}"),
-                              "Quandrel KxDAM-EMS Interface"};
-constexpr Category kEmsSim = {pf::MakeGuid("{F2B58D6E-54CF-11D3-B2F9-0080C8D7F9A2}"),
-                              "Quandrel KxSIM-EMS Interface"};
-constexpr Category kToolsSim = {pf::MakeGuid("{F2B58D4E-54CF-11D3-B2F9-0080C8D7F9A2}"),
-                                "Quandrel KxSIM-TOOLS Interface"};
-constexpr Category kCategories[] = {kComDam, kComSim, kEmsDam, kEmsSim, kToolsSim};
+constexpr KxCategory kCategories[] = {kKxDamComCategory, kKxSimComCategory, kKxDamEmsCategory,
+                                      kKxSimEmsCategory, kKxSimToolsCategory};
 
 // The menu kinds of the three tools managers.
 constexpr LONG kComMenu = 3;
@@ -76,18 +62,20 @@ KxSimInstrument CatalogueEntry(const char* progId, const CLSID& clsid, LONG comm
 }
 
 const std::vector<KxSimInstrument> kInstruments = {
-    Variant(kScope, "KxScopeEmsSim.1", pf::MakeGuid("{7A3E5B01-4C2D-4E8F-9A61-2B7C9D0E1F31}"), {kEmsSim.id}),
-    Variant(kScope, "KxScopeEmsDam.1", pf::MakeGuid("{7A3E5B02-4C2D-4E8F-9A61-2B7C9D0E1F31}"), {kEmsDam.id}),
+    Variant(kScope, "KxScopeEmsSim.1", pf::MakeGuid("{7A3E5B01-4C2D-4E8F-9A61-2B7C9D0E1F31}"),
+            {CATID_KxSimEms}),
+    Variant(kScope, "KxScopeEmsDam.1", pf::MakeGuid("{7A3E5B02-4C2D-4E8F-9A61-2B7C9D0E1F31}"),
+            {CATID_KxDamEms}),
     Variant(kSpectrum, "KxSpectrumEmsSim.1", pf::MakeGuid("{7A3E5B03-4C2D-4E8F-9A61-2B7C9D0E1F31}"),
-            {kEmsSim.id, kComSim.id}),
+            {CATID_KxSimEms, CATID_KxSimCom}),
     Variant(kSpectrum, "KxSpectrumEmsDam.1", pf::MakeGuid("{7A3E5B04-4C2D-4E8F-9A61-2B7C9D0E1F31}"),
-            {kEmsDam.id, kComDam.id}),
+            {CATID_KxDamEms, CATID_KxDamCom}),
     Variant(kCounter, "KxCounterComSim.1", pf::MakeGuid("{7A3E5B05-4C2D-4E8F-9A61-2B7C9D0E1F31}"),
-            {kComSim.id}),
+            {CATID_KxSimCom}),
     Variant(kCounter, "KxCounterComDam.1", pf::MakeGuid("{7A3E5B06-4C2D-4E8F-9A61-2B7C9D0E1F31}"),
-            {kComDam.id}),
+            {CATID_KxDamCom}),
     Variant(kDataTable, "KxDataTableSim", pf::MakeGuid("{7A3E5B07-4C2D-4E8F-9A61-2B7C9D0E1F31}"),
-            {kToolsSim.id}),
+            {CATID_KxSimTools}),
     Variant(kComScope, "KxScopeCom", pf::MakeGuid("{7A3E5B0A-4C2D-4E8F-9A61-2B7C9D0E1F31}"), {}),
     Variant(kComSpectrum, "KxSpectrum", pf::MakeGuid("{7A3E5B0B-4C2D-4E8F-9A61-2B7C9D0E1F31}"), {}),
     Variant(kFrequencyCounter, "KxFcounter", pf::MakeGuid("{7A3E5B0C-4C2D-4E8F-9A61-2B7C9D0E1F31}"), {}),
@@ -106,11 +94,7 @@ std::span<const KxSimInstrument> KxSimInstruments() {
 std::vector<CATEGORYINFO> KxSimCategories(const KxSimInstrument& instrument) {
     std::vector<CATEGORYINFO> infos;
     for (const CATID& id : instrument.categories)
-        for (const Category& category : kCategories) {
-            if (category.id != id) continue;
-            CATEGORYINFO info{id, 0x800, {}};
-            std::strncpy(info.szDescription, category.description, sizeof info.szDescription - 1);
-            infos.push_back(info);
-        }
+        for (const KxCategory& category : kCategories)
+            if (category.id == id) infos.push_back(KxCategoryInfo(category));
     return infos;
 }

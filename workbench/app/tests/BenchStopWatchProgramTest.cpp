@@ -3,9 +3,9 @@
 // view starts and stops it, it speaks the bench's language, a killed stopwatch leaves the bench
 // working, and the bench closes it when it ends. The stopwatch is the real program, started through
 // COM in its own process.
+#include "contracts/KxInstrumentInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "framework/app/KxMenu.h"
-#include "framework/com/KxInterfaces.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/modulestate.h"
 #include "workbench/app/tests/BenchProgramFixture.h"
 #include "workbench/app/tests/XWindowSupport.h"

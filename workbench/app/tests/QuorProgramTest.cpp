@@ -1,7 +1,7 @@
 // The real program under an X server: a missing calculator stops the start with its message, a
 // second start hands over to the first, quitting from the menu ends the program normally, a stopwatch
 // it started outlives it when it is killed, and a start registers the bench files with the desktop.
-#include "outside/instruments/KxInstrumentInterfaces.h"
+#include "contracts/KxInstrumentInterfaces.h"
 #include "workbench/app/tests/AppTestSupport.h"
 #include "workbench/app/tests/XWindowSupport.h"
 

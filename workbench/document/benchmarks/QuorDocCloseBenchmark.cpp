@@ -2,8 +2,8 @@
 // cost the same whatever its place in the base's list, so that closing grows linearly with the
 // number of modules. The test modules are registered into a private registry; building the bench
 // is not timed, closing it (every module taken off and freed) is.
+#include "contracts/KxInterfaces.h"
 #include "framework/com/KxCOMObject.h"
-#include "framework/com/KxInterfaces.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocSite.h"
 

@@ -5,9 +5,9 @@
 // creation by ProgID reaches the same code and a test can look inside the objects it made.
 #pragma once
 
+#include "contracts/KxInterfaces.h"
+#include "contracts/KxUndoInterfaces.h"
 #include "framework/com/KxCOMObject.h"
-#include "framework/com/KxInterfaces.h"
-#include "outside/undo/KxUndoInterfaces.h"
 
 #include <string>
 #include <vector>

@@ -3,8 +3,8 @@
 // catching the message boxes the frame shows.
 #pragma once
 
+#include "contracts/KxInterfaces.h"
 #include "framework/app/KxApp.h"
-#include "framework/com/KxInterfaces.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/views/KxCamera.h"

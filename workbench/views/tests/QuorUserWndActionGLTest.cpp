@@ -1,7 +1,7 @@
 #include "workbench/views/tests/PickTestSupport.h"
 
+#include "contracts/KxInstrumentInterfaces.h"
 #include "framework/core/KxMemoryArchive.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/comregister.h"
 #include "workbench/views/tests/fixtures/KxPickEquipment.h"
 

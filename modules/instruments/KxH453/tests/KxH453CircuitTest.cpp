@@ -3,7 +3,7 @@
 // A hose from the unit's P port ends at a gauge port: with the unit switched on the gauge reads the
 // unit's relief setting. Between two hoses on the line of an extending cylinder, it reads the
 // pressure the calculator solves for the point between them.
-#include "calculator/KxSCalcInterfaces.h"
+#include "contracts/KxSCalcInterfaces.h"
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/equipment/KxEquipment.h"

@@ -3,7 +3,7 @@
 // say.
 #include "ModuleTestSupport.h"
 
-#include "calculator/KxSCalcInterfaces.h"
+#include "contracts/KxSCalcInterfaces.h"
 #include "fixtures/KxFixedPressure.h"
 
 #include <unistd.h>

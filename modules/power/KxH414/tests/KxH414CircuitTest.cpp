@@ -3,7 +3,7 @@
 // the unit in the calculator's list sees every solution the fluid worker integrates.
 #include "PowerUnitTestSupport.h"
 
-#include "calculator/KxSCalcInterfaces.h"
+#include "contracts/KxSCalcInterfaces.h"
 #include "modules/testsupport/SolutionProbe.h"
 
 #include <gtest/gtest.h>

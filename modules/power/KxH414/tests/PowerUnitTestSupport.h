@@ -8,8 +8,8 @@
 #include "KxH414.h"
 
 #include "framework/core/KxMatrix.h"
+#include "framework/equipment/KxTerminal.h"
 #include "framework/module/tests/InProcess.h"
-#include "framework/parts/KxTerminal.h"
 #include "modules/testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // Pump flow 3.4 L/min into the cap end extends the 101.6 mm stroke in 10.16 cm / (3400 / A1) min;
 // into the rod end it retracts it in 10.16 cm / (3400 / A2) min.
 #include "calculator/KxSCalcThreadFluid.h"
-#include "framework/com/KxInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "modules/testsupport/CalculProbe.h"
 #include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/resources.h"

@@ -3,8 +3,8 @@
 // each call it gets and hands its notes back as its component name.
 #include "KxInstrumentPS.h"
 
-#include "framework/com/KxInterfaces.h"
-#include "outside/instruments/KxInstrumentInterfaces.h"
+#include "contracts/KxInstrumentInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 

@@ -1,7 +1,7 @@
-#include "framework/equipment/KxModelHyd.h"
+#include "framework/hydraulics/KxModelHyd.h"
 
+#include "framework/equipment/KxTerminal.h"
 #include "framework/hydraulics/KxHydraulics.h"
-#include "framework/parts/KxTerminal.h"
 
 #include <array>
 #include <cstdio>

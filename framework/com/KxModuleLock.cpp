@@ -1,4 +1,4 @@
-#include "framework/module/KxModuleLock.h"
+#include "framework/com/KxModuleLock.h"
 
 #include <atomic>
 

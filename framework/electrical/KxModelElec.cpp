@@ -1,4 +1,4 @@
-#include "framework/equipment/KxModelElec.h"
+#include "framework/electrical/KxModelElec.h"
 
 #include "framework/electrical/KxCoil.h"
 #include "framework/electrical/KxFrontPanel.h"

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "framework/com/KxCOMObject.h"
-#include "framework/parts/KxSubPart.h"
+#include "framework/equipment/KxSubPart.h"
 
 #include <atomic>
 #include <mutex>

@@ -3,7 +3,7 @@
 // layout: never reorder, insert or remove a method.
 #pragma once
 
-#include "framework/com/KxInterfaces.h"
+#include "contracts/KxInterfaces.h"
 #include "platform/messages.h"
 
 inline constexpr CLSID CLSID_KxComSCalc = pf::MakeGuid("{6207D321-C1B7-11D2-8D3B-004095045F01}");
@@ -12,7 +12,7 @@ inline constexpr char kKxComSCalcProgId[] = "KxComSCalc";
 inline constexpr IID IID_ISCalc = pf::MakeGuid("{05372800-C1BE-11D2-8D3B-004095045F01}");
 inline constexpr IID IID_ISCalc2 = pf::MakeGuid("{4B6AB722-89A0-11D4-8EB8-0080C8D7F334}");
 // IACNetwork, {F2B59097-54CF-11D3-B2F9-0080C8D7F9A2}, is the components' interface of the same name
-// (framework/com/KxInterfaces.h): the calculator answers it too and passes the mains variant on.
+// (contracts/KxInterfaces.h): the calculator answers it too and passes the mains variant on.
 
 // Every method answers S_OK, or E_NOTIMPL when the calculator gave up on the call.
 struct ISCalc : IUnknown {

@@ -1,7 +1,15 @@
-#include "framework/valves/KxPrimitives.h"
+#include "framework/graphics/KxPrimitives.h"
 
 #include "framework/graphics/KxBox.h"
 #include "framework/graphics/KxCyl.h"
+
+void KxPut(KxGraphicObject& part, const KxPrimitiveSpec& spec) {
+    part.SetColor(spec.color);
+    part.SetPositionXYZ(spec.position[0], spec.position[1], spec.position[2]);
+    part.SetSizeXYZ(spec.size[0], spec.size[1], spec.size[2]);
+    part.SetDirectionXYZ(spec.direction[0], spec.direction[1], spec.direction[2]);
+    part.SetAngle(spec.angle);
+}
 
 KxPrimitives::KxPrimitives(KxGraphicObject* owner, int drawFlags, std::span<const KxPrimitiveSpec> specs)
     : m_specs(specs) {
@@ -19,11 +27,7 @@ void KxPrimitives::Build() {
     for (size_t i = 0; i < m_specs.size(); ++i) {
         const KxPrimitiveSpec& spec = m_specs[i];
         KxGraphicObject& primitive = *m_primitives[i];
-        primitive.SetColor(spec.color);
-        primitive.SetPositionXYZ(spec.position[0], spec.position[1], spec.position[2]);
-        primitive.SetSizeXYZ(spec.size[0], spec.size[1], spec.size[2]);
-        primitive.SetDirectionXYZ(spec.direction[0], spec.direction[1], spec.direction[2]);
-        primitive.SetAngle(spec.angle);
+        KxPut(primitive, spec);
         if (spec.kind == KxPrimitiveSpec::cyl)
             static_cast<KxCyl&>(primitive).AddFlags(spec.capFlags);
         else

@@ -17,7 +17,8 @@
 //   current position, leaves the position right after its data, and never closes the file.
 #pragma once
 
-#include "framework/core/ComRecords.h"
+#include "contracts/KxCategories.h"
+#include "contracts/KxRecords.h"
 #include "platform/bstr.h"
 #include "platform/categories.h"
 #include "platform/com.h"
@@ -67,10 +68,6 @@ inline constexpr IID IID_IWire3 = pf::MakeGuid("{F2B58D28-54CF-11D3-B2F9-0080C8D
 inline constexpr IID IID_IHighLightNode = pf::MakeGuid("{F2B58D19-54CF-11D3-B2F9-0080C8D7F9A2}");
 inline constexpr IID IID_IReservedA = pf::MakeGuid("{F2B58D25-54CF-11D3-B2F9-0080C8D7F9A2}");
 inline constexpr IID IID_IReservedB = pf::MakeGuid("{F2B58D15-54CF-11D3-B2F9-0080C8D7F9A2}");
-
-// The component category of equipment modules; the main program lists its members, and a document
-// names only classes of it.
-inline constexpr CATID CATID_EquipmentModule = pf::MakeGuid("{F2B58D0B-54CF-11D3-B2F9-0080C8D7F9A2}");
 
 // Identity, language, units, help, tool tip, picture and close-up view.
 struct IComponent : IUnknown {

@@ -1,4 +1,4 @@
-#include "framework/parts/KxTerminal.h"
+#include "framework/equipment/KxTerminal.h"
 
 #include "framework/graphics/KxLitDrawing.h"
 #include "platform/changecount.h"

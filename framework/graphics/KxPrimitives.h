@@ -14,11 +14,14 @@ struct KxPrimitiveSpec {
     int color;
     double position[3];
     double size[3];
-    double direction[3];
-    double angle;
+    double direction[3] = {0.0, 0.0, 1.0};
+    double angle = 0.0;
     // KxCyl::AddFlags for a cylinder's left-out caps; KxBox::HideFaces for a box's hidden faces.
-    int capFlags;
+    int capFlags = 0;
 };
+
+// Colour, position, size, direction and angle of the spec's row (not its caps or faces).
+void KxPut(KxGraphicObject& part, const KxPrimitiveSpec& spec);
 
 class KxPrimitives {
 public:
