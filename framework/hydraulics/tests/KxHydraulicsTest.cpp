@@ -2,7 +2,7 @@
 // appending a row and the re-entry guard.
 #include "JunctionTestSupport.h"
 
-#include "framework/equipment/KxModelHyd.h"
+#include "framework/hydraulics/KxModelHyd.h"
 #include "framework/hydraulics/KxHydraulics.h"
 #include "platform/exceptions.h"
 
