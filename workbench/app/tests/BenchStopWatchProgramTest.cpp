@@ -7,8 +7,8 @@
 #include "framework/com/KxInterfaces.h"
 #include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/modulestate.h"
+#include "testsupport/XWindowSupport.h"
 #include "workbench/app/tests/BenchProgramFixture.h"
-#include "workbench/app/tests/XWindowSupport.h"
 #include "workbench/frames/KxMainFrame.h"
 
 #include <QAction>

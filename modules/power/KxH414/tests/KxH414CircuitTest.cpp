@@ -4,7 +4,7 @@
 #include "PowerUnitTestSupport.h"
 
 #include "calculator/KxSCalcInterfaces.h"
-#include "modules/testsupport/SolutionProbe.h"
+#include "testsupport/SolutionProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "framework/core/KxMatrix.h"
 #include "framework/module/tests/InProcess.h"
 #include "framework/parts/KxTerminal.h"
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 
