@@ -4,7 +4,8 @@
 # One GoogleTest binary; every test runs as its own CTest process. DISPLAY marks binaries that open
 # windows or GL contexts on the X server (run under xvfb-run), so discovery waits until test time.
 # SERIAL runs each test alone: for tests that drive another program's windows with synthetic keys
-# on the shared X server, where other tests' windows would take the focus.
+# on the shared X server, where other tests' windows would take the focus. Every test program takes
+# its environment from testsupport/TestEnvironment.h.
 function(quor_add_test name)
   if(NOT QUOR_BUILD_TESTS)
     return()
@@ -12,6 +13,7 @@ function(quor_add_test name)
   cmake_parse_arguments(T "DISPLAY;SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${name} PRIVATE quor_test_environment)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(props ENVIRONMENT "QUOR_BIN_DIR=${QUOR_BIN_DIR}")

@@ -1,6 +1,7 @@
 #include "EquipmentNetwork.h"
 
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,15 +24,15 @@ constexpr int kLoopPort = 4;
 constexpr int kLastPort = 5;
 constexpr int kValveIn = 1;
 constexpr int kValveOut = 2;
-constexpr int kRodEnd = 1;
-constexpr int kCapEnd = 2;
+using hydraulic::kCapEndPort;
+using hydraulic::kRodEndPort;
 // About the components of one cell: manifold, valve, cylinder, the hoses from the manifold to both,
 // the hose that brings the cell its oil (the root's comes from the unit), and at the leaves those that
 // take the oil back; and outside the cells the unit and its return hose.
 constexpr int kCellSize = 7;
 constexpr int kOutside = 2;
 
-std::unique_ptr<circuittest::PrivateEnvironment> g_environment;
+std::unique_ptr<quortest::TestEnvironment> g_environment;
 
 // As the 3-D view links two ports; false when a step did not take.
 bool Link(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {
@@ -54,7 +55,7 @@ bool Link(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {
 } // namespace
 
 void StartEquipmentEnvironment(const char* program) {
-    g_environment = std::make_unique<circuittest::PrivateEnvironment>("quor-fluidbench", program, false);
+    g_environment = std::make_unique<quortest::TestEnvironment>(quortest::EnvironmentOptions(program));
     g_environment->SetUp();
 }
 
@@ -105,7 +106,7 @@ bool EquipmentNetwork::Build(int cells) {
         cylinders.push_back(add("KxH447"));
         if (!manifolds.back() || !valves.back() || !cylinders.back()) return false;
         if (!Link(*manifolds.back(), kValvePort, *valves.back(), kValveIn) ||
-            !Link(*manifolds.back(), kCylinderPort, *cylinders.back(), kCapEnd))
+            !Link(*manifolds.back(), kCylinderPort, *cylinders.back(), kCapEndPort))
             return false;
     }
     if (!Link(*unit, kUnitPressurePort, *manifolds.front(), kSidePort)) return false;
@@ -113,7 +114,7 @@ bool EquipmentNetwork::Build(int cells) {
     for (int cell = 1; cell < cells; ++cell) {
         const size_t parent = static_cast<size_t>((cell - 1) / 2);
         KxCOMObject& from = cell % 2 ? *valves[parent] : *cylinders[parent];
-        if (!Link(from, cell % 2 ? kValveOut : kRodEnd, *manifolds[static_cast<size_t>(cell)], kSidePort))
+        if (!Link(from, cell % 2 ? kValveOut : kRodEndPort, *manifolds[static_cast<size_t>(cell)], kSidePort))
             return false;
     }
     // A cell without a child there takes the valve's or the cylinder's oil back into its own
@@ -124,7 +125,7 @@ bool EquipmentNetwork::Build(int cells) {
             !Link(*valves[static_cast<size_t>(cell)], kValveOut, manifold, kLoopPort))
             return false;
         if (2 * cell + 2 >= cells &&
-            !Link(*cylinders[static_cast<size_t>(cell)], kRodEnd, manifold, kLastPort))
+            !Link(*cylinders[static_cast<size_t>(cell)], kRodEndPort, manifold, kLastPort))
             return false;
     }
     // The oil comes back to the tank from the root's manifold, when it has a port left.

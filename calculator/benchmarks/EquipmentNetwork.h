@@ -8,7 +8,7 @@
 #pragma once
 
 #include "calculator/KxSCalcThread.h"
-#include "modules/testsupport/CalculProbe.h"
+#include "testsupport/CalculProbe.h"
 
 #include <deque>
 #include <filesystem>

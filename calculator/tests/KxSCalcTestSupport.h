@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calculator/KxSCalcThread.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +16,8 @@ namespace calctest {
 
 // The workers broadcast "KX_REFRESH" to every Quor process of the user: a folder of its own keeps
 // the test's broadcasts away from any other process.
-class PrivateRuntimeDir : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-calctest-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-
-private:
-    std::string m_dir;
-};
-
 inline ::testing::Environment* const g_runtimeDir =
-    ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDir);
+    quortest::AddEnvironment(quortest::EnvironmentOptions("calctest").On(quortest::Platform::None));
 
 class FakeClock {
 public:

@@ -3,7 +3,7 @@
 #include "ExampleParts.h"
 
 #include "contracts/KxInterfaces.h"
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 #include "workbench/document/QuorDocFile.h"
 
 #include <QApplication>

@@ -8,10 +8,10 @@
 #include "ExampleParts.h"
 
 #include "framework/core/KxMemoryArchive.h"
-#include "framework/valves/tests/SpoolRecord.h"
-#include "modules/testsupport/RunningCircuit.h"
 #include "platform/com.h"
 #include "platform/taskmem.h"
+#include "testsupport/RunningCircuit.h"
+#include "testsupport/valves/SpoolRecord.h"
 #include "workbench/document/QuorDocFile.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +31,8 @@ namespace {
 using circuittest::CalculatorRun;
 using circuittest::Path;
 
-testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-examples", "examples_circuit_test", true));
+testing::Environment* const g_environment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("examples_circuit_test").WithRegistry());
 
 class ExampleBench : public circuittest::RunningCircuit, public ExampleSite {
 protected:

@@ -3,7 +3,7 @@
 // knobs' setting dialogs come up on Qt's offscreen platform.
 #include "ExampleBenches.h"
 
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <QApplication>
 

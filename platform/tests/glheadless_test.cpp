@@ -1,5 +1,6 @@
 // The headless GL context: fixed-function drawing, read-back, display lists and selection mode.
 #include "platform/glheadless.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <EGL/egl.h>
 #include <GL/gl.h>
@@ -20,21 +21,8 @@ void PrintTo(HeadlessGL::Target target, std::ostream* out) {
 namespace {
 
 // Keeps Mesa's shader cache out of the home folder.
-class PrivateCacheDir : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-gltest-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        setenv("XDG_CACHE_HOME", m_dir.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-private:
-    std::string m_dir;
-};
-
-::testing::Environment* const g_cacheDir = ::testing::AddGlobalTestEnvironment(new PrivateCacheDir);
+::testing::Environment* const g_cacheDir =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("gltest").On(quortest::Platform::None));
 
 using Pixel = std::array<GLubyte, 4>;
 using Target = pf::HeadlessGL::Target;

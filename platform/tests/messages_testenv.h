@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/messages.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,8 @@ namespace msgtest {
 
 // Gives the test process a runtime folder of its own, so that its broadcasts meet only the
 // processes it forks and never another test running beside it.
-class PrivateRuntimeDir : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-msgtest-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-private:
-    std::string m_dir;
-};
-
 inline ::testing::Environment* const g_runtimeDir =
-    ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDir);
+    quortest::AddEnvironment(quortest::EnvironmentOptions("msgtest").On(quortest::Platform::None));
 
 struct Delivery {
     UINT message;

@@ -7,8 +7,8 @@
 #include "contracts/KxInterfaces.h"
 #include "platform/comremote.h"
 #include "platform/registry.h"
-#include "workbench/app/tests/AppTestSupport.h"
-#include "workbench/app/tests/XWindowSupport.h"
+#include "testsupport/AppTestSupport.h"
+#include "testsupport/XWindowSupport.h"
 
 #include <QGuiApplication>
 #include <QImage>

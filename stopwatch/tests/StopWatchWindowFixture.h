@@ -2,7 +2,7 @@
 // with a private registry and runtime folder. The quit action is counted instead of ending anything.
 #pragma once
 
-#include "workbench/app/tests/AppTestSupport.h"
+#include "testsupport/AppTestSupport.h"
 
 #include <QApplication>
 

@@ -5,6 +5,7 @@
 #include "framework/app/KxWindow.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -23,40 +24,11 @@ namespace apptest {
 
 namespace fs = std::filesystem;
 
-inline fs::path MakeTempFolder(const char* prefix) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
+using quortest::MakeTempFolder;
 
 // One Qt application for the whole run; its caches, sockets and dialogs stay in a private folder.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        m_root = MakeTempFolder("quor-apptest");
-        ASSERT_FALSE(m_root.empty());
-        fs::create_directories(m_root / "run");
-        fs::permissions(m_root / "run", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-        static int argc = 1;
-        static char name[] = "framework_app_test";
-        static char* argv[] = {name, nullptr};
-        m_app = new QApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete m_app;
-        fs::remove_all(m_root);
-    }
-
-private:
-    fs::path m_root;
-    QApplication* m_app = nullptr;
-};
-
-inline ::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+inline ::testing::Environment* const g_qtEnvironment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("framework_app_test").WithQtDialogs());
 
 // A private registry and a scratch folder for each test.
 class AppTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "testsupport/ScratchFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,40 +21,6 @@ namespace {
 
 using apptest::AppTest;
 using Bytes = std::vector<uint8_t>;
-
-// Stores into and loads from a platform archive on an anonymous file.
-class ArchiveFile {
-public:
-    ArchiveFile() : m_stream(std::tmpfile()), m_file(fileno(m_stream)) {}
-    ~ArchiveFile() { std::fclose(m_stream); }
-
-    template <class Store> Bytes Stored(Store store) {
-        Rewrite({});
-        pf::Archive archive(m_file, pf::Archive::store);
-        store(archive);
-        archive.Close();
-        Bytes bytes(static_cast<size_t>(m_file.GetLength()));
-        m_file.Seek(0, pf::File::begin);
-        m_file.Read(bytes.data(), bytes.size());
-        return bytes;
-    }
-    template <class Load> void Loaded(const Bytes& bytes, Load load) {
-        Rewrite(bytes);
-        pf::Archive archive(m_file, pf::Archive::load);
-        load(archive);
-    }
-
-private:
-    void Rewrite(const Bytes& bytes) {
-        ASSERT_EQ(::ftruncate(fileno(m_stream), 0), 0);
-        m_file.Seek(0, pf::File::begin);
-        m_file.Write(bytes.data(), bytes.size());
-        m_file.Seek(0, pf::File::begin);
-    }
-
-    std::FILE* m_stream;
-    pf::File m_file;
-};
 
 Bytes Int32(int32_t value) {
     Bytes bytes(4);
@@ -219,7 +186,7 @@ TEST_F(KxDlgTest, ThePlacementRecordRestoresANeverShownAShownAndAHiddenDialog) {
     const QPoint position(150, 160);
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.shown));
-        ArchiveFile file;
+        ScratchFile file;
         KxDlg original(IDD_SETTINGS);
         Prepare(original, c.shown, position);
         const Bytes stored = file.Stored([&](pf::Archive& a) { original.Serialize(a); });
@@ -241,7 +208,7 @@ TEST_F(KxDlgTest, ThePlacementRecordRestoresANeverShownAShownAndAHiddenDialog) {
 TEST_F(KxDlgTest, ABadPlacementRecordChangesNothing) {
     const Bytes badVersion = Join({Int32(2), Double(0.0)});
     const Bytes shortRecord = Join({Int32(1), Double(1.0), Int32(0), Int32(5)});
-    ArchiveFile file;
+    ScratchFile file;
     KxDlg dialog(IDD_SETTINGS);
     try {
         file.Loaded(badVersion, [&](pf::Archive& a) { dialog.Serialize(a); });
@@ -364,7 +331,7 @@ TEST_F(QuorDlgTest, APlacementRecordOfAnotherVersionIsRefused) {
 }
 
 TEST_F(QuorDlgTest, TheArchiveFormCarriesBothRecordsAndReadsTheOlderVersion) {
-    ArchiveFile file;
+    ScratchFile file;
     QuorDlg original(IDD_TOOL);
     original.SetTitleId(IDS_TOOL_TITLE);
     original.SetName("Gauge");

@@ -5,6 +5,7 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/taskmem.h"
+#include "testsupport/ScratchFile.h"
 
 #include <gtest/gtest.h>
 
@@ -71,18 +72,6 @@ TEST_F(ProxyMemoryTest, ListedComponentsBecomeOwningProxies) {
     }
     EXPECT_EQ(valve.References(), 1u);
 }
-
-// An anonymous temporary file reached through a pf::File on its descriptor.
-class ScratchFile {
-public:
-    ScratchFile() : m_stream(std::tmpfile()), m_file(fileno(m_stream)) {}
-    ~ScratchFile() { std::fclose(m_stream); }
-    pf::File& File() { return m_file; }
-
-private:
-    std::FILE* m_stream;
-    pf::File m_file;
-};
 
 TEST_F(ProxyMemoryTest, AComponentStoresAndLoadsItselfBetweenTheCallersData) {
     ScratchFile scratch;

@@ -1,7 +1,7 @@
 // Creation by ProgID, running objects, and the interface holders, against a small module registered
 // by the real registration program in a private registry.
-#include "FakeComponent.h"
 #include "fixtures/ProxyFixture.h"
+#include "testsupport/FakeComponent.h"
 
 #include "framework/com/KxCOMObject.h"
 #include "framework/com/KxInterface.h"

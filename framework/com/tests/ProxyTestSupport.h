@@ -1,8 +1,8 @@
 // Text forms of the proxy's values, so that tables of calls can state inputs and results briefly.
 #pragma once
 
-#include "FakeComponent.h"
 #include "framework/com/KxCOMObject.h"
+#include "testsupport/FakeComponent.h"
 
 #include <sstream>
 #include <string>

@@ -6,7 +6,7 @@
 #include "framework/core/KxVector.h"
 #include "platform/taskmem.h"
 
-#include "ScratchFile.h"
+#include "testsupport/ScratchFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "platform/exceptions.h"
 #include "platform/taskmem.h"
 
-#include "ScratchFile.h"
+#include "testsupport/ScratchFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "framework/core/KxPoint3D.h"
 
-#include "ScratchFile.h"
+#include "testsupport/ScratchFile.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@ namespace {
 
 // Mesa's shader cache stays out of the home folder.
 testing::Environment* const g_cache =
-    testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment("quor-electrical"));
+    quortest::AddEnvironment(quortest::EnvironmentOptions("electrical").On(quortest::Platform::None));
 
 // The texts of every item of a menu and its pop-ups, by command.
 void CollectItems(const std::vector<pf::MenuItem>& menu, std::vector<std::pair<UINT, std::string>>& items) {

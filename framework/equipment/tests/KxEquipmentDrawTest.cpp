@@ -16,7 +16,7 @@
 namespace {
 
 testing::Environment* const g_cache =
-    testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment("quor-equipdraw"));
+    quortest::AddEnvironment(quortest::EnvironmentOptions("equipdraw").On(quortest::Platform::None));
 
 using Names = std::vector<GLuint>;
 

@@ -5,12 +5,12 @@
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/module/KxComBase.h"
-#include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/archive.h"
 #include "platform/com.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/registry.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 

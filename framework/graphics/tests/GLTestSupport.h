@@ -5,6 +5,7 @@
 
 #include "framework/graphics/KxColor.h"
 #include "platform/glheadless.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -19,24 +20,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-
-// Keeps Mesa's shader cache out of the home folder, in a temporary folder named prefix-XXXXXX.
-class PrivateCacheEnvironment : public testing::Environment {
-public:
-    explicit PrivateCacheEnvironment(std::string prefix = "quor-graphics") : m_prefix(std::move(prefix)) {}
-
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / (m_prefix + "-XXXXXX")).string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        setenv("XDG_CACHE_HOME", m_folder.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-private:
-    std::string m_prefix;
-    std::string m_folder;
-};
 
 using Rgb = std::array<int, 3>;
 

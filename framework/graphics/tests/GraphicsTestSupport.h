@@ -5,6 +5,7 @@
 #include "framework/graphics/KxGraphicObject.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "testsupport/ScratchFile.h"
 
 #include <gtest/gtest.h>
 
@@ -16,40 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-// An anonymous temporary file that archives store into and load from.
-class ScratchStream {
-public:
-    ScratchStream() : m_stream(std::tmpfile()), m_file(fileno(m_stream)) {}
-    ~ScratchStream() { std::fclose(m_stream); }
-    ScratchStream(const ScratchStream&) = delete;
-    ScratchStream& operator=(const ScratchStream&) = delete;
-
-    template <class Writer> void Store(Writer store) {
-        Reset();
-        pf::Archive archive(m_file, pf::Archive::store);
-        store(archive);
-        archive.Close();
-        m_file.Seek(0, pf::File::begin);
-    }
-
-    template <class Reader> void Load(Reader load) {
-        m_file.Seek(0, pf::File::begin);
-        pf::Archive archive(m_file, pf::Archive::load);
-        load(archive);
-    }
-
-    int64_t Length() const { return m_file.GetLength(); }
-
-private:
-    void Reset() {
-        ASSERT_EQ(::ftruncate(fileno(m_stream), 0), 0);
-        m_file.Seek(0, pf::File::begin);
-    }
-
-    std::FILE* m_stream;
-    pf::File m_file;
-};
 
 // A file in the system's temporary folder, removed with the object.
 class TempPath {

@@ -170,7 +170,7 @@ protected:
         EXPECT_EQ(actual.GetAngle(), expected.GetAngle());
     }
 
-    ScratchStream m_stream;
+    ScratchFile m_stream;
 };
 
 TEST_F(GraphicStreamTest, VersionTwoRoundTrips) {

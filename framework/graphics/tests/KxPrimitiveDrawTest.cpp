@@ -11,7 +11,8 @@
 
 namespace {
 
-testing::Environment* const g_cache = testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment);
+testing::Environment* const g_cache =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("graphics").On(quortest::Platform::None));
 
 constexpr int kCentre = 100;
 // 70 pixels from the centre at 45 degrees: inside a round outline of radius 80, outside the

@@ -7,7 +7,8 @@
 #include "framework/knob/KxSingleAdjustKnobDlg.h"
 #include "platform/file.h"
 #include "platform/messages.h"
-#include "platform/tests/user_settings_keeper.h"
+#include "testsupport/ScratchFile.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,7 @@ namespace knobtest {
 
 namespace fs = std::filesystem;
 
-inline fs::path MakeTempFolder(const char* prefix) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
+using quortest::MakeTempFolder;
 
 inline std::string BinFile(const std::string& name) {
     const char* folder = std::getenv("QUOR_BIN_DIR");
@@ -59,41 +56,18 @@ inline int RunRegsvr(std::vector<std::string> arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class Environment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        m_root = MakeTempFolder("quor-adjknob");
-        ASSERT_FALSE(m_root.empty());
-        fs::create_directories(m_root / "run");
-        fs::permissions(m_root / "run", fs::perms::owner_all);
-        fs::create_directories(m_root / "hives");
-        fs::create_directories(m_root / "empty-hives");
-        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("QUOR_REGISTRY_DIR", Hives().c_str(), 1);
-        // The run's registry outlives each test: the settings a test stores go with it.
-        regtest::UserSettingsKeeper::Install();
+// The run's own registry, into which the knob control is registered before the application starts.
+inline quortest::TestEnvironment* const g_environment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("framework_knob_test").WithRegistry().Before([] {
+        fs::create_directories(g_environment->Folder() / "empty-hives");
         ASSERT_EQ(RunRegsvr({"-s", fs::canonical(BinFile("KxBTN.so")).string()}), 0);
-        static int argc = 1;
-        static char name[] = "framework_knob_test";
-        static char* argv[] = {name, nullptr};
-        m_app = new QApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete m_app;
-        fs::remove_all(m_root);
-    }
-    static fs::path Hives() { return m_root / "hives"; }
-    // A registry in which the knob control is not registered.
-    static fs::path EmptyHives() { return m_root / "empty-hives"; }
+    }));
 
-private:
-    static inline fs::path m_root;
-    QApplication* m_app = nullptr;
+// The run's registry, and one in which the knob control is not registered.
+struct Environment {
+    static fs::path Hives() { return g_environment->Folder() / "hives"; }
+    static fs::path EmptyHives() { return g_environment->Folder() / "empty-hives"; }
 };
-
-inline ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
 
 // The program's main window: the dialogs' messages reach them through it.
 class FakeMainWindow : public QWidget {
@@ -163,40 +137,7 @@ inline std::string EditText(const KxDlg& dialog) {
     return edit ? edit->text().toStdString() : std::string("<no edit box>");
 }
 
-// Stores into and loads from a platform archive on an anonymous file.
 using Bytes = std::vector<uint8_t>;
-class ArchiveFile {
-public:
-    ArchiveFile() : m_stream(std::tmpfile()), m_file(fileno(m_stream)) {}
-    ~ArchiveFile() { std::fclose(m_stream); }
-
-    template <class Store> Bytes Stored(Store store) {
-        Rewrite({});
-        pf::Archive archive(m_file, pf::Archive::store);
-        store(archive);
-        archive.Close();
-        Bytes bytes(static_cast<size_t>(m_file.GetLength()));
-        m_file.Seek(0, pf::File::begin);
-        m_file.Read(bytes.data(), bytes.size());
-        return bytes;
-    }
-    template <class Load> void Loaded(const Bytes& bytes, Load load) {
-        Rewrite(bytes);
-        pf::Archive archive(m_file, pf::Archive::load);
-        load(archive);
-    }
-
-private:
-    void Rewrite(const Bytes& bytes) {
-        ASSERT_EQ(::ftruncate(fileno(m_stream), 0), 0);
-        m_file.Seek(0, pf::File::begin);
-        m_file.Write(bytes.data(), bytes.size());
-        m_file.Seek(0, pf::File::begin);
-    }
-
-    std::FILE* m_stream;
-    pf::File m_file;
-};
 
 template <class T> void Append(Bytes& bytes, T value) {
     const auto* raw = reinterpret_cast<const uint8_t*>(&value);

@@ -252,7 +252,7 @@ TEST_F(AdjustKnobTest, UnknownStateVersionsAreRefused) {
 }
 
 TEST_F(AdjustKnobTest, TheArchiveFormRoundTripsTheWindowPlacement) {
-    ArchiveFile file;
+    ScratchFile file;
     TestKnob stored;
     std::string action;
     Click(stored, action);
@@ -288,7 +288,7 @@ Bytes Placement(int32_t showCmd, RECT normal) {
 }
 
 Bytes NameOf(const std::string& name) {
-    ArchiveFile file;
+    ScratchFile file;
     return file.Stored([&](pf::Archive& a) { a << std::string_view(name); });
 }
 
@@ -305,7 +305,7 @@ Bytes Version2(double visible, const Bytes& placement, const std::string& name) 
 }
 
 TEST_F(AdjustKnobTest, OlderDialogRecordsAreReadAndOffDesktopPlacementsComeBack) {
-    ArchiveFile file;
+    ScratchFile file;
     const RECT offDesktop{5000, 5000, 5100, 5170};
     const RECT onDesktop{150, 120, 250, 290};
 

@@ -1,6 +1,7 @@
 // The colour list on Qt's offscreen platform: the entry a palette index selects, and the drawing of
 // an entry.
 #include "framework/lines/KxColorCombo.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,8 @@
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "framework_lines_combo_test";
-        static char* argv[] = {name, nullptr};
-        m_app = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete m_app; }
-
-private:
-    QApplication* m_app = nullptr;
-};
-
-::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+::testing::Environment* const g_qt =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("framework_lines_combo_test"));
 
 TEST(KxColorComboTest, ThePaletteIndexSelectsItsEntry) {
     struct Case {

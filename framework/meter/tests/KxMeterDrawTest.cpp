@@ -13,7 +13,8 @@
 
 namespace {
 
-testing::Environment* const g_cache = testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment);
+testing::Environment* const g_cache =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("graphics").On(quortest::Platform::None));
 
 constexpr int kCentre = 100;
 // The test window's size.

@@ -11,7 +11,7 @@
 namespace {
 
 testing::Environment* const g_cache =
-    testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment("quor-jack"));
+    quortest::AddEnvironment(quortest::EnvironmentOptions("jack").On(quortest::Platform::None));
 
 // The face, 5 units in radius, shows this many pixels across each unit.
 constexpr double kScale = 10.0;

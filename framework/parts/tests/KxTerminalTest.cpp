@@ -1,10 +1,10 @@
 // Terminals: the node numbers and values the simulation exchanges, their kinds, and their links to a
 // partner component, which they reach only through its interfaces and never while holding their lock.
-#include "framework/com/tests/FakeComponent.h"
 #include "framework/module/KxComBase.h"
 #include "framework/parts/KxTerminalHyd.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/parts/KxTerminalMec.h"
+#include "testsupport/FakeComponent.h"
 
 #include <gtest/gtest.h>
 

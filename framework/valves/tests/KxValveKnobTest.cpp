@@ -1,5 +1,5 @@
 // The shared valve-knob record on the framework's knob itself.
-#include "framework/valves/tests/ValveKnobRecordTest.h"
+#include "testsupport/valves/ValveKnobRecordTest.h"
 
 namespace valveknobtest {
 

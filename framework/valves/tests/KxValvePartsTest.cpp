@@ -1,7 +1,7 @@
 // The fixed valve parts' tables and the line queries the valve models share.
 #include "ValveTestSupport.h"
 
-#include "framework/com/tests/FakeComponent.h"
+#include "testsupport/FakeComponent.h"
 
 #include "framework/graphics/KxBox.h"
 #include "framework/graphics/KxCyl.h"

@@ -4,9 +4,9 @@
 // view passes the mouse on, and the calculator running the settling passes on its fluid worker.
 #include "TimerTestSupport.h"
 #include "contracts/KxInterfaces.h"
-#include "modules/testsupport/CalculProbe.h"
-#include "modules/testsupport/RunningCircuit.h"
+#include "testsupport/CalculProbe.h"
 #include "testsupport/EquipmentParts.h"
+#include "testsupport/RunningCircuit.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ using namespace electrical;
 
 constexpr int kMaxStatePasses = 11;
 
-testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-electrical-circuit", "KxElectrical_circuit_test", true));
+testing::Environment* const g_environment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxElectrical_circuit_test").WithRegistry());
 
 // Counts the settling passes of each calculation cycle: the fluid worker integrates a network without
 // variables once a cycle, before its passes.

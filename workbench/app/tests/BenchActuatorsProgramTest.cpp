@@ -5,6 +5,7 @@
 // drawn compressed. Saved and reopened, each circuit runs the same.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
+#include "testsupport/EquipmentParts.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/views/QuorViewDlg.h"
 
@@ -18,9 +19,9 @@ namespace benchtest {
 namespace {
 
 // The motor's ports and its flywheel; where the flywheel's face centre lies in the motor's frame.
-constexpr int kMotorA = 1;
-constexpr int kMotorB = 2;
-constexpr UINT kFlywheel = 4;
+using hydraulic::kFlywheel;
+using hydraulic::kMotorA;
+using hydraulic::kMotorB;
 const KxPoint3D kFlywheelFace(8.0, -89.6, 95.5, 0.0);
 // What 3.4 L/min turns the motor at, less what the unit's relief valve leaks.
 constexpr double kMotorSpeed = 1933.0;

@@ -2,6 +2,7 @@
 // bench, each opened by "Cutaway View" from its context menu: the unit's window turns its gears
 // while the pump runs, the valve's shows the routes of the lever's position, the cylinder's the
 // piston moving with the rod, the motor's its gears turning with the oil through it.
+#include "testsupport/EquipmentParts.h"
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include <QTest>
@@ -16,8 +17,8 @@ const QString kUnitTitle = "Power Unit - H414";
 const QString kValveTitle = "Directional Control Valve - H417";
 const QString kMotorTitle = "Hydraulic Motor - H450";
 // The motor's ports.
-constexpr int kMotorA = 1;
-constexpr int kMotorB = 2;
+using hydraulic::kMotorA;
+using hydraulic::kMotorB;
 const QString kCylinderTitle = "3.81-cm (1.5-in) Bore Cylinder - H447";
 // The piston's colour in the cylinder's window.
 constexpr QRgb kPiston = 0xFF678282;

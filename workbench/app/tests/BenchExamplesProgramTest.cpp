@@ -7,7 +7,7 @@
 #include "examples/tests/ExampleBenches.h"
 #include "examples/tests/ExampleParts.h"
 #include "framework/app/KxApp.h"
-#include "framework/valves/tests/SpoolRecord.h"
+#include "testsupport/valves/SpoolRecord.h"
 #include "workbench/QuorIds.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxChildFrame.h"

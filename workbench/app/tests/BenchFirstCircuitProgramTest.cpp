@@ -7,7 +7,7 @@
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/graphics/KxLitDrawing.h"
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 #include "testsupport/EquipmentParts.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDoc.h"

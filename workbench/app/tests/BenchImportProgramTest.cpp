@@ -5,9 +5,9 @@
 // file cut short is refused with its message and starts nothing. The station and module are the
 // stood-in modules of the document tests, the instruments the stand-in program, started through COM.
 #include "framework/app/KxApp.h"
+#include "testsupport/XWindowSupport.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/tests/BenchProgramFixture.h"
-#include "workbench/app/tests/XWindowSupport.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/tools/tests/SectionBytes.h"

@@ -5,10 +5,10 @@
 // switch in a close-up window that is not the active one.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 #include "testsupport/EquipmentParts.h"
+#include "testsupport/XWindowSupport.h"
 #include "workbench/QuorIds.h"
-#include "workbench/app/tests/XWindowSupport.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/views/KxCamera.h"

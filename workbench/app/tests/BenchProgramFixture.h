@@ -9,8 +9,8 @@
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxPoint3D.h"
 #include "framework/core/KxUIntArray.h"
+#include "testsupport/AppTestSupport.h"
 #include "testsupport/EquipmentParts.h"
-#include "workbench/app/tests/AppTestSupport.h"
 #include "workbench/app/tests/ProgramTestSupport.h"
 
 #include <QImage>

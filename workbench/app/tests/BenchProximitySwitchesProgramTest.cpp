@@ -4,7 +4,7 @@
 // cylinder extended by the power unit until the switch sees it; saved, reopened and seeing it again.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 #include "testsupport/EquipmentParts.h"
 #include "workbench/document/QuorDoc.h"
 

@@ -5,8 +5,8 @@
 // valve's "Cutaway View" window shows the route its solenoid opens.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
-#include "framework/valves/tests/SpoolRecord.h"
 #include "testsupport/EquipmentParts.h"
+#include "testsupport/valves/SpoolRecord.h"
 #include "workbench/document/QuorDoc.h"
 
 #include <QTest>

@@ -7,8 +7,8 @@
 #include "contracts/KxInterfaces.h"
 #include "framework/app/KxMenu.h"
 #include "platform/modulestate.h"
+#include "testsupport/XWindowSupport.h"
 #include "workbench/app/tests/BenchProgramFixture.h"
-#include "workbench/app/tests/XWindowSupport.h"
 #include "workbench/frames/KxMainFrame.h"
 
 #include <QAction>

@@ -5,10 +5,10 @@
 // a language change reaches the running instruments and the buttons, and a new document or the
 // bench's end closes the instruments. The instruments are the stand-in program, started through COM.
 #include "framework/app/KxMenu.h"
+#include "testsupport/XWindowSupport.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/app/tests/BenchProgramFixture.h"
-#include "workbench/app/tests/XWindowSupport.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/tools/KxToolBar.h"

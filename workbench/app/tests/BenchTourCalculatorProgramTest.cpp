@@ -2,9 +2,9 @@
 // menu plays its script in the tour player of its folder, and the calculator command starts the
 // desktop's calculator when one is installed, else the stand-in. The tour player and the calculator
 // are the stand-in programs; a desktop calculator is a copy of the stand-in under a desktop name.
+#include "testsupport/XWindowSupport.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/tests/BenchProgramFixture.h"
-#include "workbench/app/tests/XWindowSupport.h"
 
 #include <QTest>
 

@@ -5,9 +5,9 @@
 // program's is.
 #pragma once
 
+#include "testsupport/AppTestSupport.h"
 #include "workbench/app/KxCatalogue.h"
 #include "workbench/app/QuorApp.h"
-#include "workbench/app/tests/AppTestSupport.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocSite.h"
 #include "workbench/frames/KxFrameDocument.h"

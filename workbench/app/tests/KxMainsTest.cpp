@@ -1,10 +1,10 @@
 // The mains texts: one pair, a text pack's list, the packs in the registry, and the stored
 // "Voltage" setting read and written back by the application.
 #include "platform/registry.h"
+#include "testsupport/AppTestSupport.h"
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/app/VoltageFrequencyBlock.h"
-#include "workbench/app/tests/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 

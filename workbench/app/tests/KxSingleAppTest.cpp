@@ -2,7 +2,7 @@
 #include "workbench/app/KxSingleApp.h"
 #include "framework/core/KxException.h"
 #include "platform/messages.h"
-#include "workbench/app/tests/AppTestSupport.h"
+#include "testsupport/AppTestSupport.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

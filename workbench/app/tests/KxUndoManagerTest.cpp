@@ -1,8 +1,8 @@
 // The undo manager stand-in through the document's client: lists, ownership and group sizes.
 #include "framework/core/KxException.h"
 #include "platform/taskmem.h"
+#include "testsupport/AppTestSupport.h"
 #include "workbench/app/KxUndoMgrDll.h"
-#include "workbench/app/tests/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <new>

@@ -1,9 +1,9 @@
 // Paths and folders, ending a process by name, and the analog-output dialog library's binding.
 #include "framework/app/KxApp.h"
+#include "testsupport/AppTestSupport.h"
 #include "workbench/app/KxDLLLoader.h"
 #include "workbench/app/KxFileUtils.h"
 #include "workbench/app/KxProcessUtils.h"
-#include "workbench/app/tests/AppTestSupport.h"
 
 #include <dlfcn.h>
 #include <fstream>

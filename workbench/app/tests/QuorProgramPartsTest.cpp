@@ -6,12 +6,12 @@
 // anew or refused.
 #include "workbench/app/QuorProgramParts.h"
 #include "platform/messages.h"
+#include "testsupport/AppTestSupport.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/app/QuorDocumentAdapter.h"
 #include "workbench/app/QuorFrameAdapter.h"
-#include "workbench/app/tests/AppTestSupport.h"
 #include "workbench/app/tests/ProgramTestSupport.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocFile.h"

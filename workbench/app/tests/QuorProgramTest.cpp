@@ -2,8 +2,8 @@
 // second start hands over to the first, quitting from the menu ends the program normally, a stopwatch
 // it started outlives it when it is killed, and a start registers the bench files with the desktop.
 #include "contracts/KxInstrumentInterfaces.h"
-#include "workbench/app/tests/AppTestSupport.h"
-#include "workbench/app/tests/XWindowSupport.h"
+#include "testsupport/AppTestSupport.h"
+#include "testsupport/XWindowSupport.h"
 
 #include <array>
 #include <csignal>

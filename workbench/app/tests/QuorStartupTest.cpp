@@ -2,10 +2,10 @@
 // calculator bound and joined, the categories, the failures that end the start.
 #include "platform/categories.h"
 #include "platform/registry.h"
+#include "testsupport/AppTestSupport.h"
+#include "testsupport/XWindowSupport.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/QuorApp.h"
-#include "workbench/app/tests/AppTestSupport.h"
-#include "workbench/app/tests/XWindowSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "workbench/frames/tests/FramesTestSupport.h"
 
-#include "platform/tests/user_settings_keeper.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,52 +12,17 @@
 
 namespace {
 
-// The application on the X server; caches, runtime folder and registry in a private folder; queued
-// messages delivered on the Qt thread, as the program does.
-class QtEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        m_folder = std::make_unique<QTemporaryDir>();
-        const std::string folder = m_folder->path().toStdString();
-        setenv("XDG_CACHE_HOME", folder.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        setenv("QUOR_REGISTRY_DIR", folder.c_str(), 1);
-        // The run's registry outlives each test: the settings a test stores go with it.
-        regtest::UserSettingsKeeper::Install();
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-        pf::SetDispatcher([](std::function<void()> task) {
-            QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
-        });
-    }
-    void TearDown() override {
-        pf::SetDispatcher({});
-        m_app.reset();
-        m_folder.reset();
-    }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "frames_test";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<QApplication> m_app;
-};
-
-const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+// The application on the X server; the run's own registry; queued messages delivered on the Qt thread,
+// as the program does.
+const testing::Environment* const environment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("frames_test")
+                                 .On(quortest::Platform::Display)
+                                 .WithRegistry()
+                                 .WithDispatcher());
 
 constexpr int kWaitMs = 5000;
 
 } // namespace
-
-HRESULT TestComponent::QueryInterface(REFIID iid, void** object) {
-    if (iid == IID_IUnknown || iid == IID_IComponent) {
-        *object = static_cast<IComponent*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
 
 MessageBoxCatcher::MessageBoxCatcher() {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {

@@ -3,8 +3,9 @@
 // catching the message boxes the frame shows.
 #pragma once
 
-#include "contracts/KxInterfaces.h"
 #include "framework/app/KxApp.h"
+#include "contracts/KxInterfaces.h"
+#include "testsupport/FakeComponent.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/views/KxCamera.h"
@@ -185,28 +186,6 @@ private:
     std::unique_ptr<QWidget> m_window;
 };
 
-// A component that answers IComponent only, so a proxy can hold it.
-class TestComponent : public IComponent {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override { return --m_references; }
-    HRESULT SetActivePart(LONG) override { return S_OK; }
-    HRESULT SetLanguage(LONG) override { return S_OK; }
-    HRESULT SetUnits(LONG) override { return S_OK; }
-    HRESULT ShowHelp() override { return S_OK; }
-    HRESULT GetToolTipText(LONGARRAY*, BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetBitmap(KxComBitmap**) override { return E_NOTIMPL; }
-    HRESULT GetComponentName(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetCloseUpView(POINT3D*, POINT3D*, LONG*, LONG*) override { return E_NOTIMPL; }
-    HRESULT SetProperty(LONG, LONG) override { return S_OK; }
-
-    KxCOMObject Proxy() { return KxCOMObject(this, 1); }
-
-private:
-    ULONG m_references = 1;
-};
-
 // The default bars, and tools managers, Options sheet and window list that record what they are
 // asked.
 class RecordingTools : public KxFrameTools {
@@ -271,13 +250,16 @@ protected:
     KxFrameView* CreateView(KxFrameDocument* document) override;
     std::unique_ptr<KxCloseUpWindow> CreateCloseUpWindow(int framed) override;
 
-    std::deque<TestComponent> components;
+    std::deque<FakeComponent> components;
 
     // A new window on the document, made through the frame's document template.
     TestView* OpenView(TestDocument& document, int kind = KX_KIND_WORKBENCH, float aspect = 1.5f);
     KxCmdUI StateOf(UINT id);
     // A component that outlives the frame and whatever the frame keeps of it.
-    TestComponent& NewComponent() { return components.emplace_back(); }
+    // A component that answers IComponent only, so a proxy can hold it.
+    FakeComponent& NewComponent() {
+        return components.emplace_back("component", std::vector<IID>{IID_IComponent});
+    }
 
     std::unique_ptr<TestApp> app;
     std::unique_ptr<KxMainFrame> frame;

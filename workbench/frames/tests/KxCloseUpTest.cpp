@@ -25,8 +25,8 @@ KxCloseUpRequest Request(const KxCOMObject& component, int kind) {
 } // namespace
 
 TEST_F(FrameTest, OneCloseUpWindowPerComponentAndKindIsReused) {
-    TestComponent& pump = NewComponent();
-    TestComponent& valve = NewComponent();
+    FakeComponent& pump = NewComponent();
+    FakeComponent& valve = NewComponent();
     frame->ShowCloseUpWindow(Request(pump.Proxy(), KX_KIND_METER));
     frame->ShowCloseUpWindow(Request(pump.Proxy(), KX_KIND_METER));
     ASSERT_EQ(frame->GetCloseUpWindows().size(), 1u);
@@ -59,8 +59,8 @@ TEST_F(FrameTest, AWindowWithoutComponentOrHeightIsStillSafe) {
 }
 
 TEST_F(FrameTest, RemovingAComponentClosesOnlyItsWindowsAndAnEmptyProxyClosesAll) {
-    TestComponent& pump = NewComponent();
-    TestComponent& valve = NewComponent();
+    FakeComponent& pump = NewComponent();
+    FakeComponent& valve = NewComponent();
     frame->ShowCloseUpWindow(Request(pump.Proxy(), KX_KIND_METER));
     frame->ShowCloseUpWindow(Request(valve.Proxy(), KX_KIND_METER));
     frame->ShowCloseUpWindow(Request(pump.Proxy(), KX_KIND_FRONT_PANEL));
@@ -76,7 +76,7 @@ TEST_F(FrameTest, RemovingAComponentClosesOnlyItsWindowsAndAnEmptyProxyClosesAll
 }
 
 TEST_F(FrameTest, MouseOperationsReachTheDocumentsViewsAndTheCloseUps) {
-    TestComponent& pump = NewComponent();
+    FakeComponent& pump = NewComponent();
     frame->ShowCloseUpWindow(Request(pump.Proxy(), KX_KIND_METER));
     frame->SetMouseOperationActive(TRUE);
     EXPECT_FALSE(madeCloseUps[0]->mouseOperation);
@@ -108,7 +108,7 @@ protected:
 };
 
 TEST_F(CloseUpStoreTest, CloseUpWindowsAreStoredWithTheDocumentAndReadBack) {
-    TestComponent& pump = NewComponent();
+    FakeComponent& pump = NewComponent();
     frame->ShowCloseUpWindow(Request(pump.Proxy(), KX_KIND_METER));
     frame->ShowCloseUpWindow(Request(pump.Proxy(), KX_KIND_FRONT_PANEL));
     Write([&](pf::Archive& archive) {
@@ -144,7 +144,7 @@ TEST_F(CloseUpStoreTest, AnotherVersionIsNotReadBeyondItsVersionWord) {
 }
 
 TEST_F(CloseUpStoreTest, ARecordThatEndsEarlyLeavesTheWindowsAsTheyWere) {
-    TestComponent& pump = NewComponent();
+    FakeComponent& pump = NewComponent();
     frame->ShowCloseUpWindow(Request(pump.Proxy(), KX_KIND_METER));
     Write([](pf::Archive& archive) {
         archive << int32_t(1) << int32_t(3) << int32_t(KX_KIND_METER) << int32_t(10);
@@ -157,7 +157,7 @@ TEST_F(CloseUpStoreTest, ARecordThatEndsEarlyLeavesTheWindowsAsTheyWere) {
 TEST_F(FrameTest, OpenViewWindowMakesASizedViewOfTheActiveDocument) {
     TestDocument document;
     OpenView(document);
-    TestComponent& pump = NewComponent();
+    FakeComponent& pump = NewComponent();
     KxCloseUpRequest request = Request(pump.Proxy(), KX_KIND_METER);
     auto* view = static_cast<TestView*>(frame->OpenViewWindow(request));
     ASSERT_NE(view, nullptr);

@@ -36,7 +36,7 @@ TEST_F(FrameTest, RefreshPostedFromAWorkerThreadRepaintsTheActiveDocumentsViewsA
     TestDocument document;
     TestView* first = OpenView(document);
     TestView* second = OpenView(document);
-    TestComponent& component = NewComponent();
+    FakeComponent& component = NewComponent();
     KxCloseUpRequest request;
     request.width = 200;
     request.height = 100;

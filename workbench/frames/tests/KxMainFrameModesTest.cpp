@@ -132,7 +132,7 @@ TEST_F(FrameTest, RotateNeedsAnIdleDocumentWithASelectedComponent) {
     TestDocument document;
     OpenView(document);
     EXPECT_FALSE(StateOf(32854).m_enabled);
-    TestComponent& component = NewComponent();
+    FakeComponent& component = NewComponent();
     // It lacks the graphic interface, so it counts as rotatable.
     document.selected = component.Proxy();
     EXPECT_TRUE(StateOf(32854).m_enabled);

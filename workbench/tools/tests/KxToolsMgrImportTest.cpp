@@ -5,7 +5,7 @@
 // installation lacks, a state file that is no plain file of the user's) is said, never dropped in
 // silence. A private registry and working folder per test.
 #include "framework/core/KxException.h"
-#include "workbench/app/tests/AppTestSupport.h"
+#include "testsupport/AppTestSupport.h"
 #include "workbench/tools/KxToolsMgrCom.h"
 #include "workbench/tools/KxToolsMgrEms.h"
 #include "workbench/tools/tests/SectionBytes.h"

@@ -1,6 +1,7 @@
 #include "workbench/tools/tests/ToolsTestSupport.h"
 
 #include "platform/registry.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -15,25 +16,9 @@ namespace {
 constexpr int kModalPolls = 400;
 constexpr int kModalPollMs = 25;
 
-// One application for the whole test program.
-class QtEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) return;
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        m_application = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "tools";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_application;
-};
-
+// One application on the X server for the whole test program; none without one.
 [[maybe_unused]] testing::Environment* const kEnvironment =
-    testing::AddGlobalTestEnvironment(new QtEnvironment);
+    quortest::AddEnvironment(quortest::EnvironmentOptions("tools").On(quortest::Platform::DisplayIfAny));
 
 void Poll(std::function<void(QWidget&)> work, int polls) {
     QTimer::singleShot(kModalPollMs, qApp, [work = std::move(work), polls]() mutable {

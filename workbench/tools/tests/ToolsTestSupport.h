@@ -2,7 +2,7 @@
 // program's resources (Quor.rc) and a private registry per test.
 #pragma once
 
-#include "workbench/app/tests/AppTestSupport.h"
+#include "testsupport/AppTestSupport.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "workbench/views/KxCamera.h"
 
 #include "framework/core/KxException.h"
-#include "framework/core/tests/ScratchFile.h"
 #include "platform/exceptions.h"
+#include "testsupport/ScratchFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "workbench/views/tests/ViewsTestSupport.h"
 
-#include "framework/core/tests/ScratchFile.h"
 #include "platform/bstr.h"
+#include "testsupport/ScratchFile.h"
 
 #include <QOpenGLContext>
 #include <QTest>

@@ -17,8 +17,7 @@
 
 namespace {
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new OwnDisplayEnvironment("useraction_gl_test"));
+const testing::Environment* const environment = AddOwnDisplayEnvironment("useraction_gl_test");
 
 void Register(const char* library) {
     const char* bin = std::getenv("QUOR_BIN_DIR");

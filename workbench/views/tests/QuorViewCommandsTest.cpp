@@ -1,7 +1,7 @@
 #include "workbench/views/tests/QuorViewFixture.h"
 
-#include "framework/core/tests/ScratchFile.h"
 #include "platform/messages.h"
+#include "testsupport/ScratchFile.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/frames/KxCmdUI.h"
 #include "workbench/views/KxCamera.h"

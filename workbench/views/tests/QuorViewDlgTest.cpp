@@ -1,7 +1,7 @@
 #include "workbench/views/tests/QuorViewFixture.h"
 
 #include "framework/core/KxMemoryArchive.h"
-#include "framework/core/tests/ScratchFile.h"
+#include "testsupport/ScratchFile.h"
 #include "workbench/views/KxCamera.h"
 #include "workbench/views/QuorViewDlg.h"
 

@@ -15,8 +15,7 @@
 
 namespace {
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new OwnDisplayEnvironment("quorview_gl_test"));
+const testing::Environment* const environment = AddOwnDisplayEnvironment("quorview_gl_test");
 
 // The window shows its framebuffer opaque: the alpha the scene leaves plays no part.
 QImage Opaque(QImage image) {

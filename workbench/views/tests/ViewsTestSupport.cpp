@@ -1,4 +1,5 @@
 #include "workbench/views/tests/ViewsTestSupport.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -9,31 +10,11 @@
 
 namespace {
 
-// The program's own preparation, then the application; Mesa's and Qt's caches in a private folder.
-class QtEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        m_folder = std::make_unique<QTemporaryDir>();
-        const std::string folder = m_folder->path().toStdString();
-        setenv("XDG_CACHE_HOME", folder.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+// The program's own preparation, then the application on the X server.
+const testing::Environment* const environment = quortest::AddEnvironment(
+    quortest::EnvironmentOptions("views_gl_test").On(quortest::Platform::Display).Before([] {
         KxOpenGLRC::PrepareProgram(FALSE);
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override {
-        m_app.reset();
-        m_folder.reset();
-    }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "views_gl_test";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<QApplication> m_app;
-};
-
-const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+    }));
 
 } // namespace
 

@@ -24,10 +24,10 @@ constexpr int kValveT = 3;
 constexpr int kValveP = 4;
 constexpr int kValveA = 5;
 constexpr int kValveB = 6;
-constexpr int kRodEnd = 1;
-constexpr int kCapEnd = 2;
-constexpr int kRod = 3;
-constexpr double kStroke = 101.6;
+using hydraulic::kCapEndPort;
+using hydraulic::kRod;
+using hydraulic::kRodEndPort;
+using hydraulic::kStroke;
 // The rollers stand 90 apart; the assembly is set so that the retracted cam sits 5 units inside the
 // left roller's band, and the extended cam 6.6 units inside the right one's.
 constexpr double kRetractedCam = -50.0;
@@ -70,8 +70,8 @@ protected:
         m_assembly = &Add("KxH465");
         Hose(unit, kUnitPressure, valve, kValveP);
         Hose(valve, kValveT, unit, kUnitReturn);
-        Hose(valve, kValveA, *m_cylinder, kCapEnd);
-        Hose(valve, kValveB, *m_cylinder, kRodEnd);
+        Hose(valve, kValveA, *m_cylinder, kCapEndPort);
+        Hose(valve, kValveB, *m_cylinder, kRodEndPort);
         // A wire starts at a free jack; it may end on a jack that has one already, on whose plug it
         // stacks.
         const std::pair<std::pair<KxCOMObject*, int>, std::pair<KxCOMObject*, int>> wires[] = {

@@ -6,7 +6,7 @@
 #include "KxH471.h"
 #include "KxH471Ids.h"
 
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 
 namespace {
 
-testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-kxh471", "KxH471_test", false));
+testing::Environment* const g_environment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxH471_test"));
 
 // The picture's colours: the sprites print dark on the light ground of the face.
 constexpr int kDark = 80;

@@ -1,8 +1,8 @@
 // The magnetic proximity switch end to end: clamped on a cylinder that the power unit extends, its
 // supply wired to the DC supply with the banana-plug wire, every piece a built module created by
 // ProgID from a private registry, run by the calculator's fluid worker on a clock the test moves.
-#include "modules/testsupport/FluidCircuit.h"
 #include "testsupport/EquipmentParts.h"
+#include "testsupport/FluidCircuit.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@ namespace {
 
 constexpr int kReturnPort = 1;
 constexpr int kPressurePort = 2;
-constexpr int kRodEnd = 1;
-constexpr int kCapEnd = 2;
-constexpr int kRod = 3;
+using hydraulic::kCapEndPort;
+using hydraulic::kRod;
+using hydraulic::kRodEndPort;
+using hydraulic::kStroke;
 constexpr UINT kUnitSwitch = 4;
 constexpr int kSwitchMinus = 1;
 constexpr int kSwitchPlus = 2;
-constexpr double kStroke = 101.6;
 // The switch 80 mm behind the cylinder's origin sees the piston between 45 and 55 mm of its stroke.
 constexpr double kSwitchX = -80.0;
 constexpr double kWindowLow = 45.0;
@@ -28,8 +28,8 @@ constexpr double kWindowHigh = 55.0;
 using circuittest::Path;
 using circuittest::RecordValue;
 
-::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-magnetic-switch-circuit", "KxH480_circuit_test", false));
+::testing::Environment* const g_qt =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxH480_circuit_test"));
 
 class MagneticSwitchCircuit : public circuittest::FluidCircuit {
 protected:
@@ -39,8 +39,8 @@ protected:
         m_cylinder = &Add("KxH444");
         m_supply = &Add("KxH459");
         m_switch = &Add("KxH480");
-        circuittest::Hose(*m_unit, kPressurePort, *m_cylinder, kCapEnd);
-        circuittest::Hose(*m_cylinder, kRodEnd, *m_unit, kReturnPort);
+        circuittest::Hose(*m_unit, kPressurePort, *m_cylinder, kCapEndPort);
+        circuittest::Hose(*m_cylinder, kRodEndPort, *m_unit, kReturnPort);
         KxPoint3D origin;
         m_cylinder->GetWorldPosition(origin);
         m_switch->SetPosition(origin.Plus(KxPoint3D(kSwitchX, 0.0, 0.0, 0.0)));

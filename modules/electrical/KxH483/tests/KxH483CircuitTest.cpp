@@ -4,8 +4,8 @@
 // created by ProgID from a private registry, run by the calculator's fluid worker on a clock the test
 // moves.
 #include "modules/electrical/tests/TimerTestSupport.h"
-#include "modules/testsupport/FluidCircuit.h"
 #include "testsupport/EquipmentParts.h"
+#include "testsupport/FluidCircuit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,10 @@ namespace {
 
 constexpr int kReturnPort = 1;
 constexpr int kPressurePort = 2;
-constexpr int kRodEnd = 1;
-constexpr int kCapEnd = 2;
-constexpr int kRod = 3;
+using hydraulic::kCapEndPort;
+using hydraulic::kRod;
+using hydraulic::kRodEndPort;
+using hydraulic::kStroke;
 constexpr int kMotorPortA = 1;
 constexpr int kMotorPortB = 2;
 constexpr int kMotorZone = 3;
@@ -27,7 +28,6 @@ constexpr int kSwitchNo = 1;
 constexpr int kSwitchPlus = 2;
 constexpr int kSwitchCommon = 4;
 constexpr int kSwitchMinus = 5;
-constexpr double kStroke = 101.6;
 // The switch stands this far ahead of the rod's end when the rod is home; it sees the rod from 10 mm
 // short of its beam, at 40 mm of the stroke.
 constexpr double kAhead = 50.0;
@@ -36,8 +36,8 @@ constexpr double kSeenFrom = 40.0;
 using circuittest::Path;
 using circuittest::RecordValue;
 
-::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-photoelectric-circuit", "KxH483_circuit_test", false));
+::testing::Environment* const g_qt =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxH483_circuit_test"));
 
 class PhotoelectricCircuit : public circuittest::FluidCircuit {
 protected:
@@ -85,8 +85,8 @@ TEST_F(PhotoelectricCircuit, InFrontOfACylinderItSeesTheRodComeUpToItsBeam) {
     double rodHome = 0.0;
     cylinder.GetTerminalValue(kxSwitchingPointValue, -1, rodHome);
     PutOnTable(*m_switch, rodHome + kAhead, -100.0);
-    circuittest::Hose(*m_unit, kPressurePort, cylinder, kCapEnd);
-    circuittest::Hose(cylinder, kRodEnd, *m_unit, kReturnPort);
+    circuittest::Hose(*m_unit, kPressurePort, cylinder, kCapEndPort);
+    circuittest::Hose(cylinder, kRodEndPort, *m_unit, kReturnPort);
     PowerSwitch();
     Start({*m_unit, *m_table});
     Press(*m_supply, electrical::kPowerSwitch);

@@ -6,15 +6,15 @@
 #include "framework/electrical/tests/ElecTestSupport.h"
 #include "framework/parts/KxJackMiniF.h"
 #include "framework/parts/KxTerminalHydM.h"
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // The knob's dialog is a widget.
-testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-kxh501-draw", "KxH501_draw_test", false));
+testing::Environment* const g_environment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxH501_draw_test"));
 
 constexpr double kHousingTop = 73.49;
 

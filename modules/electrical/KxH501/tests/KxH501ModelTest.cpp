@@ -7,7 +7,7 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/electrical/tests/ElecTestSupport.h"
 #include "framework/parts/KxTerminalHydM.h"
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ namespace {
 
 using electest::Plug;
 
-testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-kxh501", "KxH501_test", true));
+testing::Environment* const g_environment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxH501_test").WithRegistry());
 
 constexpr int kCutawayView = 42101;
 constexpr double kActuationPercent = 300.0 / KxH477::actuationSpan * 100.0;

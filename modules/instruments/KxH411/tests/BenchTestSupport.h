@@ -6,7 +6,7 @@
 #include "KxH411Grid.h"
 
 #include "framework/module/tests/InProcess.h"
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <string>
 

@@ -24,7 +24,7 @@ constexpr GLuint kBlockName = 5;
 using Names = std::vector<GLuint>;
 
 testing::Environment* const g_cache =
-    testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment("quor-bench"));
+    quortest::AddEnvironment(quortest::EnvironmentOptions("bench").On(quortest::Platform::None));
 
 // A piece with a body: a 100 mm cube from its origin up, named as one of its parts.
 class Block : public Piece {

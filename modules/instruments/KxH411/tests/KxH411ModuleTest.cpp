@@ -5,10 +5,10 @@
 // a stream that hangs there what no drop could have put there is refused.
 #include "KxH411Grid.h"
 
-#include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/archive.h"
 #include "platform/com.h"
 #include "platform/file.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,8 @@ KxPoint3D AtGrid(double dx, double dy) {
     return KxPoint3D(origin.x + dx, origin.y + dy, origin.z, 1.0);
 }
 
-testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-bench-modules", "KxH411_module_test", true));
+testing::Environment* const g_environment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxH411_module_test").WithRegistry());
 
 void ExpectNear(const KxPoint3D& actual, const KxPoint3D& expected, const std::string& what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;

@@ -7,9 +7,9 @@
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/equipment/KxEquipment.h"
-#include "modules/testsupport/CircuitTestSupport.h"
-#include "modules/testsupport/SolutionProbe.h"
 #include "platform/taskmem.h"
+#include "testsupport/CircuitTestSupport.h"
+#include "testsupport/SolutionProbe.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -43,8 +43,8 @@ using circuittest::Register;
 
 // One Qt application for the run (the unit's knob and the hose have dialogs); its runtime, cache and
 // registry folders stay private.
-testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-gauge-circuit", "KxH453_circuit_test", true));
+testing::Environment* const g_environment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxH453_circuit_test").WithRegistry());
 
 double Value(KxCOMObject& component, int terminal) {
     double value = 0.0;

@@ -27,7 +27,7 @@ constexpr double kFaceZ = 12.75 + 35.0;
 using Names = std::vector<GLuint>;
 
 testing::Environment* const g_cache =
-    testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment("quor-gauge"));
+    quortest::AddEnvironment(quortest::EnvironmentOptions("gauge").On(quortest::Platform::None));
 
 class GaugeDrawing : public testing::Test {
 protected:

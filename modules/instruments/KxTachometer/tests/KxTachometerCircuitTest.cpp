@@ -9,8 +9,8 @@
 #include "KxTerminalTachF.h"
 
 #include "framework/module/tests/InProcess.h"
-#include "modules/testsupport/FluidCircuit.h"
 #include "platform/glheadless.h"
+#include "testsupport/FluidCircuit.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ constexpr UINT kPowerSwitch = 4;
 using circuittest::Hose;
 using circuittest::Path;
 
-::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-tachometer-circuit", "KxTachometer_circuit_test", false));
+::testing::Environment* const g_qt =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxTachometer_circuit_test"));
 
 class TachometerCircuit : public circuittest::FluidCircuit {
 protected:

@@ -4,9 +4,9 @@
 // and the calculator's settling passes lighting the LED, which is read off the probe drawn in a
 // headless OpenGL context.
 #include "framework/graphics/tests/GLScene.h"
-#include "modules/testsupport/RunningCircuit.h"
 #include "platform/glheadless.h"
 #include "testsupport/EquipmentParts.h"
+#include "testsupport/RunningCircuit.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ constexpr UINT kSelector = 3;
 const KxPoint3D kLed(0.0, 7.0, 75.0, 1.0);
 constexpr int kLitDifference = 60;
 
-testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-voltprobe-circuit", "KxVoltProbe_circuit_test", true));
+testing::Environment* const g_environment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxVoltProbe_circuit_test").WithRegistry());
 
 class ProbeCircuit : public circuittest::RunningCircuit {
 protected:

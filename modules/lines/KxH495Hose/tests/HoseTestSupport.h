@@ -6,9 +6,9 @@
 #include "../KxH495Hose.h"
 #include "framework/module/KxComBase.h"
 #include "framework/parts/KxTerminalHydM.h"
-#include "modules/testsupport/CircuitTestSupport.h"
-#include "modules/testsupport/DialogDriver.h"
 #include "platform/registry.h"
+#include "testsupport/CircuitTestSupport.h"
+#include "testsupport/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 using circuittest::MakeTempFolder;
 using circuittest::Path;
 
-inline ::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-hosetest", "KxH495Hose_test", false));
+inline ::testing::Environment* const g_qtEnvironment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxH495Hose_test"));
 
 // Each test reads and writes its own registry.
 class RegistryTest : public ::testing::Test {

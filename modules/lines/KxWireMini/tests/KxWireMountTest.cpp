@@ -3,7 +3,7 @@
 #include "../KxWireMini.h"
 #include "framework/module/KxComBase.h"
 #include "framework/parts/KxJackMiniM.h"
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 

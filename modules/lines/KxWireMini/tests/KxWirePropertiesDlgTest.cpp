@@ -2,10 +2,10 @@
 // the default colour of new wires in every other mode, cancelling, and its title.
 #include "../KxWirePropertiesDlg.h"
 #include "../KxWireMini.h"
-#include "modules/testsupport/CircuitTestSupport.h"
-#include "modules/testsupport/DialogDriver.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
+#include "testsupport/CircuitTestSupport.h"
+#include "testsupport/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ namespace {
 
 using Driver = circuittest::DialogDriver<KxWirePropertiesDlg>;
 
-::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-wiredialog", "KxWireMini_test", true));
+::testing::Environment* const g_environment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxWireMini_test").WithRegistry());
 
 constexpr char kDefaultsKey[] = "Software\\Quandrel\\Pexal\\Components\\KxWireMini";
 constexpr char kTitle[] = "Properties - Mini banana plug wire (hydpneu)";

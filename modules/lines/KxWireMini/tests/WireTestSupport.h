@@ -6,8 +6,8 @@
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxListDelete.h"
 #include "framework/core/KxMemoryArchive.h"
-#include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/taskmem.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ namespace wiretest {
 
 using circuittest::Path;
 
-inline ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-wiretest", "KxWireMini_module_test", true));
+inline ::testing::Environment* const g_environment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxWireMini_module_test").WithRegistry());
 
 class WireTest : public ::testing::Test {
 protected:

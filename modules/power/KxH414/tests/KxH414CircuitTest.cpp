@@ -4,7 +4,7 @@
 #include "PowerUnitTestSupport.h"
 
 #include "contracts/KxSCalcInterfaces.h"
-#include "modules/testsupport/SolutionProbe.h"
+#include "testsupport/SolutionProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "PowerUnitTestSupport.h"
 
 #include "framework/core/KxMemoryArchive.h"
-#include "framework/valves/tests/ValveKnobRecordTest.h"
 #include "platform/exceptions.h"
+#include "testsupport/valves/ValveKnobRecordTest.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@ namespace {
 constexpr int kMaxIterations = 50;
 
 // One Qt application for the whole run; its runtime, cache and registry folders stay private.
-::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-powertest", "KxH414_test", true));
+::testing::Environment* const g_qtEnvironment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxH414_test").WithRegistry());
 
 } // namespace
 

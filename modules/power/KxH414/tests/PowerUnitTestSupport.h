@@ -8,9 +8,9 @@
 #include "KxH414.h"
 
 #include "framework/core/KxMatrix.h"
-#include "framework/equipment/KxTerminal.h"
 #include "framework/module/tests/InProcess.h"
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "framework/equipment/KxTerminal.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 

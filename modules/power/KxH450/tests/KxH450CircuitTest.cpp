@@ -5,7 +5,7 @@
 // fed in at port B and out at port A, turns the motor forwards at about 1933 r/min; held, the
 // flywheel stops it and the pump's flow goes over the relief valve; its state record comes back
 // through the module's stream.
-#include "modules/testsupport/FluidCircuit.h"
+#include "testsupport/FluidCircuit.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ constexpr double kReliefSetting = 700.0;
 using circuittest::Hose;
 using circuittest::Path;
 
-::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-motorcircuit", "KxH450_circuit_test", false));
+::testing::Environment* const g_qt =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxH450_circuit_test"));
 
 double SpeedOf(double flow) {
     return 430.76 * flow + 40.531 * flow * flow;

@@ -30,7 +30,7 @@ constexpr OrthoView kTopView{{0, 0, 3000}, {0, 0, 0}, {0, 1, 0}, 150, 1.0, 10000
 constexpr OrthoView kFaceView{{8, -3000, 95.5}, {8, 0, 95.5}, {0, 0, 1}, 80, 1.0, 10000.0};
 
 testing::Environment* const g_cache =
-    testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment("quor-motor-draw"));
+    quortest::AddEnvironment(quortest::EnvironmentOptions("motor-draw").On(quortest::Platform::None));
 
 class MotorDrawing : public testing::Test {
 protected:

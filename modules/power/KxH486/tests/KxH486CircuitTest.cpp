@@ -5,8 +5,8 @@
 // calculator's fluid worker on a clock the test moves. At the relief setting of 700 psi the rod
 // settles where the device's spring balances the piston: 61.18 mm. Drawn, the device follows the
 // rod; saved and opened again, the cylinder comes back coupled to it.
-#include "modules/testsupport/FluidCircuit.h"
 #include "platform/glheadless.h"
+#include "testsupport/FluidCircuit.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ using circuittest::Child;
 using circuittest::Hose;
 using circuittest::Path;
 
-::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-loadcircuit", "KxH486_circuit_test", false));
+::testing::Environment* const g_qt =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxH486_circuit_test"));
 
 class LoadCircuit : public circuittest::FluidCircuit {
 protected:

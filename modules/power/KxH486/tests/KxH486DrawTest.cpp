@@ -18,7 +18,7 @@ namespace {
 constexpr int kSize = 500;
 
 testing::Environment* const g_cache =
-    testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment("quor-load-draw"));
+    quortest::AddEnvironment(quortest::EnvironmentOptions("load-draw").On(quortest::Platform::None));
 
 class LoadDeviceDrawing : public testing::Test {
 protected:

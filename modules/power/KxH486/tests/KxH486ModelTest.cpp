@@ -8,7 +8,7 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/core/KxUIntArray.h"
 #include "modules/power/cylinder/KxShaft.h"
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ constexpr double kCoilRadius = 28.0;
 constexpr double kWireRadius = 3.0;
 
 // The registry and the broadcasts of the run stay in folders of its own.
-testing::Environment* const g_folders = testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-loadtest", "KxH486_test", true));
+testing::Environment* const g_folders =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxH486_test").WithRegistry());
 
 KxUIntArray Path(std::initializer_list<UINT> items) {
     KxUIntArray path;

@@ -3,6 +3,7 @@
 #include "framework/cutview/KxCutView.h"
 
 #include "platform/exceptions.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,29 +17,8 @@ namespace cyltest {
 namespace {
 
 // The broadcasts and the registry of the run stay in folders of its own.
-class PrivateFolders : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quor-cyltest-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        std::filesystem::create_directories(m_root / "run");
-        std::filesystem::create_directories(m_root / "hives");
-        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
-        setenv("QUOR_REGISTRY_DIR", (m_root / "hives").c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("QUOR_REGISTRY_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
-private:
-    std::filesystem::path m_root;
-};
-
-::testing::Environment* const g_folders = ::testing::AddGlobalTestEnvironment(new PrivateFolders);
+::testing::Environment* const g_folders = quortest::AddEnvironment(
+    quortest::EnvironmentOptions("cyltest").On(quortest::Platform::None).WithRegistry());
 
 } // namespace
 

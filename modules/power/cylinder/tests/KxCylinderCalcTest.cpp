@@ -5,6 +5,7 @@
 #include "CylinderTestSupport.h"
 
 #include "framework/parts/KxTerminalHydM.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,9 @@
 namespace cyltest {
 namespace {
 
-constexpr int kRodEnd = 1;
-constexpr int kCapEnd = 2;
-constexpr int kRod = 3;
+using hydraulic::kCapEndPort;
+using hydraulic::kRod;
+using hydraulic::kRodEndPort;
 // Nodes of the fake lines: the cap-end line 0 and 1 (its sign -1, so the cylinder counts +1), the
 // rod-end line 2 and 3 (its sign +1, so the cylinder counts -1); the cylinder's own from 4.
 constexpr int kFirstOwnNode = 4;
@@ -79,9 +80,9 @@ protected:
 
     void Connect(Links links) {
         if (links == Links::capEnd || links == Links::both)
-            Link(model(), cylinder.component, kCapEnd, *capLine.model, capLine.component, 1);
+            Link(model(), cylinder.component, kCapEndPort, *capLine.model, capLine.component, 1);
         if (links == Links::rodEnd || links == Links::both)
-            Link(model(), cylinder.component, kRodEnd, *rodLine.model, rodLine.component, 1);
+            Link(model(), cylinder.component, kRodEndPort, *rodLine.model, rodLine.component, 1);
         ASSERT_EQ(Rebuild(cylinder.component, kFirstOwnNode), LayoutOf(links).variables);
     }
     void MountOn(InProcess<FakeCarrier>& carrier) {
@@ -135,7 +136,7 @@ TEST_P(CylinderCalc, FeedsItsLinesAtTheStartOfARenumberingButPassesNothingOn) {
     // variables of its own.
     cylinder.component.BeginRebuild(kxFluidDomain);
     int state = 0;
-    cylinder.component.PropagateState(kxFluidDomain, state, kCapEnd, 0);
+    cylinder.component.PropagateState(kxFluidDomain, state, kCapEndPort, 0);
     int next = kFirstOwnNode;
     cylinder.component.ResetNodes(kxFluidDomain, next);
     cylinder.component.NumberNodes(kxFluidDomain, next);
@@ -629,14 +630,14 @@ TEST_P(CylinderCalc, AMovingPistonPassesOnTheStateBeyondAndAHeldOneItsClosedFlag
     };
     PlaceRod(50.0);
     Evaluate(cylinder.component, VectorOf(LayoutOf(Links::both), kPushing));
-    EXPECT_EQ(stateAt(kCapEnd), 3) << "what lies beyond the rod end";
-    EXPECT_EQ(stateAt(kRodEnd), 1) << "what lies beyond the cap end";
+    EXPECT_EQ(stateAt(kCapEndPort), 3) << "what lies beyond the rod end";
+    EXPECT_EQ(stateAt(kRodEndPort), 1) << "what lies beyond the cap end";
 
     PlaceRod(kStroke);
     Evaluate(cylinder.component, VectorOf(LayoutOf(Links::both), kPushing));
     ASSERT_EQ(model().GetStopState(), KxCylinderModel::heldExtended);
-    EXPECT_EQ(stateAt(kCapEnd), 3) << "the rod end's closed flag: the cap end's own side is live";
-    EXPECT_EQ(stateAt(kRodEnd), 1) << "the cap end's closed flag: the rod end's side is a dead end";
+    EXPECT_EQ(stateAt(kCapEndPort), 3) << "the rod end's closed flag: the cap end's own side is live";
+    EXPECT_EQ(stateAt(kRodEndPort), 1) << "the cap end's closed flag: the rod end's side is a dead end";
 }
 
 TEST_P(CylinderCalc, PublishesTheRodPositionTheMagnetReferenceAndTheCamReference) {
@@ -662,7 +663,7 @@ TEST_P(CylinderCalc, PublishesTheRodPositionTheMagnetReferenceAndTheCamReference
         }
     }
     double sign = 0.0;
-    cylinder.component.GetTerminalValue(kxFlowSignValue, kCapEnd, sign);
+    cylinder.component.GetTerminalValue(kxFlowSignValue, kCapEndPort, sign);
     EXPECT_EQ(sign, 1.0) << "other quantities are the terminal's own";
 }
 

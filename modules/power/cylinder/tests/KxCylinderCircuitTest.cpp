@@ -6,9 +6,9 @@
 // into the rod end it retracts it in 10.16 cm / (3400 / A2) min.
 #include "calculator/KxSCalcThreadFluid.h"
 #include "contracts/KxInterfaces.h"
-#include "modules/testsupport/CalculProbe.h"
-#include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/resources.h"
+#include "testsupport/CalculProbe.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,8 @@ using circuittest::Path;
 using circuittest::Register;
 
 // One Qt application for the run, as the main program has one; its folders stay private.
-::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-cylcircuit", "KxCylinder_circuit_test", false));
+::testing::Environment* const g_qt =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("KxCylinder_circuit_test"));
 
 // Last in the calculator's list: it sums the time steps the components are integrated by.
 class StepProbe : public circuittest::CalculProbe {

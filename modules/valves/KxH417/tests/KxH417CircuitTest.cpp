@@ -7,6 +7,7 @@
 #include "ValveCircuit.h"
 
 #include "framework/core/KxUIntArray.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <cmath>
 
@@ -21,10 +22,10 @@ constexpr int kValveT = 2;
 constexpr int kValveB = 3;
 constexpr int kValveA = 4;
 constexpr UINT kLever = 5;
-constexpr int kRodEnd = 1;
-constexpr int kCapEnd = 2;
-constexpr int kRod = 3;
-constexpr double kStroke = 101.6;
+using hydraulic::kCapEndPort;
+using hydraulic::kRod;
+using hydraulic::kRodEndPort;
+using hydraulic::kStroke;
 constexpr double kUnitSetting = 700.0;
 
 class LeverCircuit : public valvetest::ValveCircuit {
@@ -75,8 +76,8 @@ TEST_F(LeverCircuit, TheLeverExtendsRetractsAndStopsTheCylinder) {
     Hose(unit, kUnitPressure, gauge, kGaugeIn);
     Hose(gauge, kGaugeOut, valve, kValveP);
     Hose(valve, kValveT, unit, kUnitReturn);
-    Hose(valve, kValveA, cylinder, kCapEnd);
-    Hose(valve, kValveB, cylinder, kRodEnd);
+    Hose(valve, kValveA, cylinder, kCapEndPort);
+    Hose(valve, kValveB, cylinder, kRodEndPort);
     SwitchUnitOn();
     Start();
     const auto rod = [&] { return Quantity(cylinder, kxRodPositionValue, kRod); };

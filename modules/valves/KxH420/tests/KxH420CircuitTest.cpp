@@ -5,6 +5,7 @@
 // And the needle's drop for the flow through it, on one unit's line and, for a flow beyond one pump,
 // fed by two units and sharing their flow with a second valve.
 #include "ValveCircuit.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <cmath>
 #include <map>
@@ -22,10 +23,10 @@ constexpr double kExtend = 0.0;
 constexpr double kRetract = 2.0;
 constexpr int kOutlet = 1;
 constexpr int kInlet = 2;
-constexpr int kRodEnd = 1;
-constexpr int kCapEnd = 2;
-constexpr int kRod = 3;
-constexpr double kStroke = 101.6;
+using hydraulic::kCapEndPort;
+using hydraulic::kRod;
+using hydraulic::kRodEndPort;
+using hydraulic::kStroke;
 constexpr double kInitialOpening = 20.0;
 // The unit's relief knob as made, and where it gives 200 psi.
 constexpr double kUnitKnob = static_cast<double>(71.428574f);
@@ -50,8 +51,8 @@ protected:
         m_valve = &Add("KxH420");
         Hose(unit, kUnitPressure, *m_lever, kLeverP);
         Hose(*m_lever, kLeverT, unit, kUnitReturn);
-        Hose(*m_lever, kLeverA, *m_cylinder, kCapEnd);
-        Hose(*m_cylinder, kRodEnd, *m_valve, forward ? kInlet : kOutlet);
+        Hose(*m_lever, kLeverA, *m_cylinder, kCapEndPort);
+        Hose(*m_cylinder, kRodEndPort, *m_valve, forward ? kInlet : kOutlet);
         Hose(*m_valve, forward ? kOutlet : kInlet, *m_lever, kLeverB);
         SetStateValue(unit, kUnitKnob, kLowestUnitKnob);
         SwitchUnitOn();

@@ -7,8 +7,8 @@
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/parts/KxTerminalHydM.h"
-#include "framework/valves/tests/ValveKnobRecordTest.h"
 #include "platform/exceptions.h"
+#include "testsupport/valves/ValveKnobRecordTest.h"
 
 #include <array>
 

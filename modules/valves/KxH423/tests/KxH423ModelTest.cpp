@@ -7,7 +7,7 @@
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/parts/KxTerminalHydM.h"
-#include "framework/valves/tests/ValveKnobRecordTest.h"
+#include "testsupport/valves/ValveKnobRecordTest.h"
 
 #include <array>
 

@@ -8,8 +8,8 @@
 #include "ValveModelFixture.h"
 
 #include "framework/parts/KxTerminalHydM.h"
-#include "framework/valves/tests/ValveKnobRecordTest.h"
 #include "platform/exceptions.h"
+#include "testsupport/valves/ValveKnobRecordTest.h"
 
 #include <array>
 

@@ -2,8 +2,11 @@
 // pushbutton stations on a DC supply: solenoid 1 extends the rod, solenoid 2 retracts it, and with
 // neither energised the tandem centre holds it where it is.
 #include "SolenoidCircuit.h"
+#include "testsupport/EquipmentParts.h"
 
 namespace {
+
+using hydraulic::kStroke;
 
 class ThreePositionCircuit : public valvetest::SolenoidCircuit {
 protected:

@@ -2,8 +2,11 @@
 // pushbutton station on a DC supply: at rest the spring holds the rod retracted, held the button
 // extends it, and let go the spring returns the spool and the rod retracts again.
 #include "SolenoidCircuit.h"
+#include "testsupport/EquipmentParts.h"
 
 namespace {
+
+using hydraulic::kStroke;
 
 class TwoPositionCircuit : public valvetest::SolenoidCircuit {
 protected:

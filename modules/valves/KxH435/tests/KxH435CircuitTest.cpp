@@ -3,6 +3,7 @@
 // the valve's drain return to the unit's T through gauges B and C used as junctions. Through the
 // real calculator and the built modules.
 #include "ValveCircuit.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <cmath>
 
@@ -14,10 +15,10 @@ constexpr int kValveS = 1;
 constexpr int kValveD = 2;
 constexpr int kValveP = 3;
 constexpr UINT kKnob = 4;
-constexpr int kRodEnd = 1;
-constexpr int kCapEnd = 2;
-constexpr int kRod = 3;
-constexpr double kStroke = 101.6;
+using hydraulic::kCapEndPort;
+using hydraulic::kRod;
+using hydraulic::kRodEndPort;
+using hydraulic::kStroke;
 
 class SequenceCircuit : public valvetest::ValveCircuit {
 protected:
@@ -37,11 +38,11 @@ protected:
         m_first = &Add("KxH447");
         m_second = &Add("KxH444");
         Hose(unit, kUnitPressure, supply, 1);
-        Hose(supply, 2, *m_first, kCapEnd);
+        Hose(supply, 2, *m_first, kCapEndPort);
         Hose(supply, 3, *m_valve, kValveP);
-        Hose(*m_valve, kValveS, *m_second, kCapEnd);
-        Hose(*m_first, kRodEnd, returns, 1);
-        Hose(*m_second, kRodEnd, returns, 2);
+        Hose(*m_valve, kValveS, *m_second, kCapEndPort);
+        Hose(*m_first, kRodEndPort, returns, 1);
+        Hose(*m_second, kRodEndPort, returns, 2);
         Hose(returns, 3, tank, 1);
         Hose(*m_valve, kValveD, tank, 2);
         Hose(tank, 3, unit, kUnitReturn);

@@ -4,7 +4,7 @@
 // links quor_circuit_testsupport and kxscalc.
 #pragma once
 
-#include "modules/testsupport/CalculatorRun.h"
+#include "testsupport/CalculatorRun.h"
 
 #include <gtest/gtest.h>
 

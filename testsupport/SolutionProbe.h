@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/core/KxVector.h"
-#include "modules/testsupport/CalculProbe.h"
+#include "testsupport/CalculProbe.h"
 
 #include <mutex>
 #include <optional>

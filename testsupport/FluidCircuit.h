@@ -5,8 +5,8 @@
 #pragma once
 
 #include "calculator/KxSCalcThreadFluid.h"
-#include "modules/testsupport/CircuitTestSupport.h"
-#include "modules/testsupport/SolutionProbe.h"
+#include "testsupport/CircuitTestSupport.h"
+#include "testsupport/SolutionProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FakeComponent.h"
+#include "testsupport/FakeComponent.h"
 
 #include "framework/core/KxMatrix.h"
 #include "platform/file.h"

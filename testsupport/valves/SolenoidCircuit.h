@@ -7,19 +7,20 @@
 
 #include "SpoolRecord.h"
 #include "ValveCircuit.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <deque>
 #include <string>
 
 namespace valvetest {
 
+using hydraulic::kCapEndPort;
+using hydraulic::kRod;
+using hydraulic::kRodEndPort;
+using hydraulic::kStroke;
+
 class SolenoidCircuit : public ValveCircuit {
 protected:
-    static constexpr int kCapEnd = 2;
-    static constexpr int kRodEnd = 1;
-    static constexpr int kRod = 3;
-    static constexpr double kStroke = 101.6;
-
     // The valve's module and its number of solenoids; the port terminals follow its jacks (T, P, A,
     // B).
     SolenoidCircuit(const char* valve, int solenoids) : m_valveName(valve), m_solenoids(solenoids) {}

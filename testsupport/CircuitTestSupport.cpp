@@ -6,7 +6,6 @@
 #include "platform/com.h"
 #include "platform/file.h"
 #include "platform/taskmem.h"
-#include "platform/tests/user_settings_keeper.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,45 +15,6 @@
 extern char** environ;
 
 namespace circuittest {
-
-fs::path MakeTempFolder(const char* prefix) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
-
-PrivateEnvironment::PrivateEnvironment(const char* prefix, const char* program, bool withRegistry)
-    : m_prefix(prefix), m_program(program), m_withRegistry(withRegistry) {
-    // The run's registry outlives each test: the settings a test stores go with it.
-    if (withRegistry) regtest::UserSettingsKeeper::Install();
-}
-
-void PrivateEnvironment::SetUp() {
-    m_root = MakeTempFolder(m_prefix.c_str());
-    ASSERT_FALSE(m_root.empty());
-    fs::create_directories(m_root / "run");
-    fs::permissions(m_root / "run", fs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
-    if (m_withRegistry) {
-        fs::create_directories(m_root / "hives");
-        setenv("QUOR_REGISTRY_DIR", (m_root / "hives").c_str(), 1);
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // QApplication keeps argc and argv for its lifetime; there is one application per run.
-    static int argc = 1;
-    static std::string name;
-    static char* argv[] = {nullptr, nullptr};
-    name = m_program;
-    argv[0] = name.data();
-    m_app = new QApplication(argc, argv);
-}
-
-void PrivateEnvironment::TearDown() {
-    delete m_app;
-    if (m_withRegistry) unsetenv("QUOR_REGISTRY_DIR");
-    fs::remove_all(m_root);
-}
 
 std::string BinFile(const std::string& name) {
     const char* folder = std::getenv("QUOR_BIN_DIR");

@@ -5,9 +5,9 @@
 
 #include "framework/knob/KxGenericAdjustKnobDlg.h"
 #include "framework/valves/KxValveKnob.h"
-#include "modules/testsupport/CircuitTestSupport.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <gtest/gtest.h>
 

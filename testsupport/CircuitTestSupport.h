@@ -1,11 +1,12 @@
-// What the whole-circuit tests share: one Qt application on the offscreen platform with its runtime,
-// cache and (optionally) registry folders kept private, the build's programs and modules, and the
-// real quor-regsvr.
+// What the whole-circuit tests share: the build's programs and modules, the real quor-regsvr, and
+// building, wiring, storing and deleting components as the document and the 3-D view do. Their
+// environment is the test environment's (testsupport/TestEnvironment.h).
 #pragma once
 
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxUIntArray.h"
 #include "platform/archive.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -20,23 +21,7 @@ namespace circuittest {
 
 namespace fs = std::filesystem;
 
-// A new folder under the temporary folder, named prefix-XXXXXX; empty when it cannot be made.
-fs::path MakeTempFolder(const char* prefix);
-
-class PrivateEnvironment : public ::testing::Environment {
-public:
-    // program is the application's name; withRegistry gives the run its own registry folder.
-    PrivateEnvironment(const char* prefix, const char* program, bool withRegistry);
-    void SetUp() override;
-    void TearDown() override;
-
-private:
-    std::string m_prefix;
-    std::string m_program;
-    bool m_withRegistry;
-    fs::path m_root;
-    QApplication* m_app = nullptr;
-};
+using quortest::MakeTempFolder;
 
 // The build's file of that name (programs, modules).
 std::string BinFile(const std::string& name);

@@ -1,4 +1,4 @@
-#include "workbench/app/tests/AppTestSupport.h"
+#include "testsupport/AppTestSupport.h"
 
 #include "platform/registry.h"
 

@@ -6,8 +6,8 @@
 
 #include "calculator/KxSCalc.h"
 #include "framework/com/KxCOMObject.h"
-#include "modules/testsupport/CircuitTestSupport.h"
-#include "modules/testsupport/SolutionProbe.h"
+#include "testsupport/CircuitTestSupport.h"
+#include "testsupport/SolutionProbe.h"
 
 #include <gtest/gtest.h>
 

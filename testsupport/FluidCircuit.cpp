@@ -1,4 +1,4 @@
-#include "modules/testsupport/FluidCircuit.h"
+#include "testsupport/FluidCircuit.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,8 +1,9 @@
-// A component for the proxy tests: it answers a chosen set of interfaces, logs every call with its
+// A component for the tests of every folder: it answers a chosen set of interfaces, logs every call with its
 // converted arguments ("IComponent::SetActivePart 3"), writes known values into every out-value,
 // and counts references without ever being freed, so a test can see a use after the final release.
 #pragma once
 
+#include "framework/com/KxCOMObject.h"
 #include "contracts/KxInterfaces.h"
 
 #include <memory>
@@ -44,6 +45,9 @@ public:
     IUnknown* Identity();
     IUnknown* Pointer(REFIID iid);
     const std::string& Name() const { return m_name; }
+    // A proxy on the fake that adds no reference of its own, for code that only keeps or compares
+    // components.
+    KxCOMObject Proxy() { return KxCOMObject(Identity(), 1); }
     // References held by everyone; the creator's one is counted from the start.
     ULONG References() const { return m_references; }
     bool UsedAfterFinalRelease() const { return m_usedAfterFinalRelease; }

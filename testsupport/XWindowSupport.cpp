@@ -1,4 +1,4 @@
-#include "workbench/app/tests/XWindowSupport.h"
+#include "testsupport/XWindowSupport.h"
 
 #include <array>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "ValveTestSupport.h"
 
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <cmath>
 #include <map>
@@ -10,8 +10,8 @@ namespace valvetest {
 
 namespace {
 
-::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(
-    new circuittest::PrivateEnvironment("quor-valvetest", "valve_test", true));
+::testing::Environment* const g_qtEnvironment =
+    quortest::AddEnvironment(quortest::EnvironmentOptions("valve_test").WithRegistry());
 
 std::string Describe(const Row& row) {
     std::ostringstream text;

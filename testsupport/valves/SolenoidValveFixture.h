@@ -8,7 +8,7 @@
 #include "framework/electrical/tests/ElecTestSupport.h"
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxSolenoidValve.h"
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <array>
 #include <string>

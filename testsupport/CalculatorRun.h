@@ -4,7 +4,7 @@
 #pragma once
 
 #include "calculator/KxSCalc.h"
-#include "modules/testsupport/CircuitTestSupport.h"
+#include "testsupport/CircuitTestSupport.h"
 
 #include <unistd.h>
 

@@ -23,8 +23,9 @@ std::string Action(KxCOMObject& station, bool press) {
 
 void SolenoidCircuit::SetUp() {
     ValveCircuit::SetUp();
-    for (const std::string& module : {std::string("KxH444.so"), std::string("KxWireMini.so"),
-                                     std::string("KxH459.so"), std::string("KxH462.so"), m_valveName + ".so"})
+    for (const std::string& module :
+         {std::string("KxH444.so"), std::string("KxWireMini.so"), std::string("KxH459.so"),
+          std::string("KxH462.so"), m_valveName + ".so"})
         ASSERT_EQ(Register(module.c_str()), 0) << module;
 }
 
@@ -36,8 +37,8 @@ void SolenoidCircuit::BuildAndStart() {
     const int port = 2 * m_solenoids + 1;
     Hose(unit, kUnitPressure, *m_valve, port + 1);
     Hose(*m_valve, port, unit, kUnitReturn);
-    Hose(*m_valve, port + 2, *m_cylinder, kCapEnd);
-    Hose(*m_valve, port + 3, *m_cylinder, kRodEnd);
+    Hose(*m_valve, port + 2, *m_cylinder, kCapEndPort);
+    Hose(*m_valve, port + 3, *m_cylinder, kRodEndPort);
     for (int solenoid = 0; solenoid < m_solenoids; ++solenoid) {
         KxCOMObject& station = Add("KxH462");
         m_stations.push_back(&station);

@@ -1,0 +1,123 @@
+#include "testsupport/TestEnvironment.h"
+
+#include "platform/messages.h"
+#include "platform/tests/user_settings_keeper.h"
+
+#include <QApplication>
+#include <QMetaObject>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quortest {
+
+fs::path MakeTempFolder(const char* prefix) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+// A virtual X server of the program's own: tests that press keys, move the pointer and need their
+// window active, which other tests' windows on a shared server would take away. Without Xvfb the
+// display given stays.
+class TestEnvironment::OwnDisplay {
+public:
+    OwnDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        m_server = fork();
+        if (m_server == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string display;
+        char c = 0;
+        while (m_server > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            display += c;
+        close(fds[0]);
+        if (display.empty()) Stop();
+        setenv("DISPLAY", (":" + display).c_str(), 1);
+    }
+    ~OwnDisplay() { Stop(); }
+
+private:
+    void Stop() {
+        if (m_server <= 0) return;
+        kill(m_server, SIGTERM);
+        waitpid(m_server, nullptr, 0);
+        m_server = -1;
+    }
+
+    pid_t m_server = -1;
+};
+
+TestEnvironment::TestEnvironment(EnvironmentOptions options) : m_options(std::move(options)) {
+    if (m_options.registry) regtest::UserSettingsKeeper::Install();
+}
+
+TestEnvironment::~TestEnvironment() = default;
+
+void TestEnvironment::SetUp() {
+    m_root = MakeTempFolder(("quor-" + m_options.program).c_str());
+    ASSERT_FALSE(m_root.empty());
+    fs::create_directories(m_root / "run");
+    fs::permissions(m_root / "run", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
+    if (m_options.registry) {
+        fs::create_directories(m_root / "hives");
+        setenv("QUOR_REGISTRY_DIR", (m_root / "hives").c_str(), 1);
+    }
+    switch (m_options.platform) {
+    case Platform::None:
+        return;
+    case Platform::Offscreen:
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        break;
+    case Platform::OffscreenUnlessSet:
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        break;
+    case Platform::Display:
+        break;
+    case Platform::DisplayIfAny:
+        if (!std::getenv("DISPLAY")) return;
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        break;
+    case Platform::OwnDisplay:
+        m_display = std::make_unique<OwnDisplay>();
+        break;
+    }
+    if (m_options.qtDialogs) QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    if (m_options.beforeApplication) m_options.beforeApplication();
+    // QApplication keeps argc and argv for its lifetime.
+    m_argv[0] = m_options.program.data();
+    m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    if (m_options.dispatcher) {
+        pf::SetDispatcher([](std::function<void()> task) {
+            QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+        });
+    }
+}
+
+void TestEnvironment::TearDown() {
+    if (m_options.dispatcher && m_app) pf::SetDispatcher({});
+    m_app.reset();
+    m_display.reset();
+    if (m_options.registry) unsetenv("QUOR_REGISTRY_DIR");
+    std::error_code ignored;
+    if (!m_root.empty()) fs::remove_all(m_root, ignored);
+}
+
+TestEnvironment* AddEnvironment(EnvironmentOptions options) {
+    auto* environment = new TestEnvironment(std::move(options));
+    ::testing::AddGlobalTestEnvironment(environment);
+    return environment;
+}
+
+} // namespace quortest
