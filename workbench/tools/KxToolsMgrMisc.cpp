@@ -6,7 +6,7 @@
 #include "outside/instruments/KxInstrumentInterfaces.h"
 #include "platform/text.h"
 #include "workbench/QuorIds.h"
-#include "workbench/tools/KxToolBarEx.h"
+#include "workbench/frames/KxToolBarEx.h"
 
 #include <QImage>
 
