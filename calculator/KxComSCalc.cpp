@@ -8,6 +8,7 @@
 #include "platform/comregister.h"
 #include "platform/moduleexports.h"
 #include "platform/modulestate.h"
+#include "platform/refcounted.h"
 #include "platform/taskmem.h"
 
 #include <atomic>
@@ -33,7 +34,7 @@ template <class Body> HRESULT Call(Body&& body) noexcept {
     }
 }
 
-class KxComSCalc final : public ISCalc, public ISCalc2, public IACNetwork {
+class KxComSCalc final : public pf::RefCounted<KxComSCalc, ISCalc, ISCalc2, IACNetwork> {
 public:
     KxComSCalc() : m_calc(std::make_unique<KxSCalc>()) {}
 
@@ -52,15 +53,10 @@ public:
         return S_OK;
     }
 
-    ULONG AddRef() override { return ++m_references; }
-
-    ULONG Release() override {
-        const ULONG references = --m_references;
-        if (references == 0) {
-            AFX_MANAGE_STATE(AfxGetStaticModuleState());
-            delete this;
-        }
-        return references;
+    // The calculator goes in the module's state.
+    static void Destroy(KxComSCalc* calc) {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        delete calc;
     }
 
     HRESULT SetComponents(LONG count, IUnknown** components) override {
@@ -88,7 +84,6 @@ public:
     }
 
 private:
-    std::atomic<ULONG> m_references{1};
     // Declared before the calculator so that it goes after it: the module stays loaded until the
     // workers are joined.
     KxModuleLock m_moduleLock;

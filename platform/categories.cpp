@@ -3,11 +3,11 @@
 
 #include "platform/classfactory.h"
 #include "platform/comdetail.h"
+#include "platform/refcounted.h"
 #include "platform/registry.h"
 #include "platform/taskmem.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -112,7 +112,9 @@ private:
 };
 
 // A snapshot enumerator; clones share the items and keep their own position.
-template <class Interface, class Item, const IID& kInterfaceId> class Enumerator final : public Interface {
+template <class Interface, class Item, const IID& kInterfaceId>
+class Enumerator final
+    : public pf::SingleInterface<Enumerator<Interface, Item, kInterfaceId>, Interface, kInterfaceId> {
 public:
     using Items = std::shared_ptr<const std::vector<Item>>;
 
@@ -120,25 +122,6 @@ public:
         if (!result) return E_INVALIDARG;
         *result = new (std::nothrow) Enumerator(std::move(items), position);
         return *result ? S_OK : E_OUTOFMEMORY;
-    }
-
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        if (iid != IID_IUnknown && iid != kInterfaceId) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<Interface*>(this);
-        AddRef();
-        return S_OK;
-    }
-
-    ULONG AddRef() override { return ++refs_; }
-
-    ULONG Release() override {
-        const ULONG refs = --refs_;
-        if (refs == 0) delete this;
-        return refs;
     }
 
     HRESULT Next(ULONG count, Item* items, ULONG* fetched) override {
@@ -168,7 +151,6 @@ private:
         return taken;
     }
 
-    std::atomic<ULONG> refs_{1};
     Items items_;
     size_t position_;
 };
@@ -180,7 +162,7 @@ HRESULT EnumerateGuids(std::vector<GUID> guids, IEnumGUID** result) {
     return GuidEnumerator::Create(std::make_shared<const std::vector<GUID>>(std::move(guids)), 0, result);
 }
 
-class CategoriesManager final : public ICatRegister, public ICatInformation {
+class CategoriesManager final : public pf::RefCounted<CategoriesManager, ICatRegister, ICatInformation> {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override {
         if (!object) return E_POINTER;
@@ -193,14 +175,6 @@ public:
             return E_NOINTERFACE;
         AddRef();
         return S_OK;
-    }
-
-    ULONG AddRef() override { return ++refs_; }
-
-    ULONG Release() override {
-        const ULONG refs = --refs_;
-        if (refs == 0) delete this;
-        return refs;
     }
 
     HRESULT RegisterCategories(ULONG count, const CATEGORYINFO* infos) override {
@@ -311,8 +285,6 @@ private:
             description.copy(info.szDescription, sizeof info.szDescription - 1);
         return info;
     }
-
-    std::atomic<ULONG> refs_{1};
 };
 
 // A static class object: it lives as long as the platform library, so its count is not kept.

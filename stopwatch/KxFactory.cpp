@@ -36,16 +36,6 @@ std::span<KxClassEntry> KxClassTable() {
     return g_classTable;
 }
 
-ULONG KxFactory::AddRef() {
-    return static_cast<ULONG>(++m_refs);
-}
-
-ULONG KxFactory::Release() {
-    const LONG refs = --m_refs;
-    if (refs == 0) delete this;
-    return static_cast<ULONG>(refs);
-}
-
 HRESULT KxFactory::Make(IUnknown* outer, REFIID iid, void** object) {
     return pf::Guarded([&] {
         IUnknown* created = nullptr;

@@ -5,8 +5,8 @@
 #include "contracts/KxCategories.h"
 #include "platform/categories.h"
 #include "platform/classfactory.h"
+#include "platform/refcounted.h"
 
-#include <atomic>
 #include <span>
 #include <string>
 
@@ -30,14 +30,12 @@ struct KxClassEntry {
 
 std::span<KxClassEntry> KxClassTable();
 
-class KxFactory final : public pf::ClassFactory<KxFactory> {
+class KxFactory final : public pf::RefCounted<KxFactory, pf::ClassFactory<KxFactory>> {
 public:
     explicit KxFactory(KxClassEntry& entry) : m_entry(entry) {}
     KxFactory(const KxFactory&) = delete;
     KxFactory& operator=(const KxFactory&) = delete;
 
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT LockServer(BOOL lock) override;
 
     // An outer object may take the new one only as its inner IUnknown.
@@ -45,9 +43,9 @@ public:
     HRESULT Make(IUnknown* outer, REFIID iid, void** object);
 
 private:
+    friend pf::RefCounted<KxFactory, pf::ClassFactory<KxFactory>>;
     ~KxFactory() = default;
 
-    std::atomic<LONG> m_refs{1};
     KxClassEntry& m_entry;
 };
 

@@ -4,6 +4,7 @@
 #include "controls/knob/KxBtnPropPage.h"
 #include "platform/classfactory.h"
 #include "platform/modulestate.h"
+#include "platform/refcounted.h"
 #include "platform/taskmem.h"
 
 #include <QApplication>
@@ -26,39 +27,24 @@ bool OnUserInterfaceThread() {
     return qobject_cast<const QApplication*>(app) && QThread::currentThread() == app->thread();
 }
 
-// Reference counting shared by the library's objects.
-template <class Interface> class RefCounted : public Interface {
+// The library's objects: each keeps the library loaded, and answers and goes in the library's state.
+template <class Derived, class Interface, const IID& kInterfaceId>
+class RefCounted : public pf::SingleInterface<Derived, Interface, kInterfaceId> {
 public:
     RefCounted() { ++g_objects; }
     virtual ~RefCounted() { --g_objects; }
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        if (!object) return E_POINTER;
-        if (iid != IID_IUnknown && iid != InterfaceId()) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<Interface*>(this);
-        this->AddRef();
-        return S_OK;
+        return pf::SingleInterface<Derived, Interface, kInterfaceId>::QueryInterface(iid, object);
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
+    static void Destroy(Derived* object) {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        const ULONG refs = --m_refs;
-        if (refs == 0) delete this;
-        return refs;
+        delete object;
     }
-
-protected:
-    virtual const IID& InterfaceId() const = 0;
-
-private:
-    std::atomic<ULONG> m_refs{1};
 };
 
-class KxBtnObject final : public RefCounted<IKxBtn> {
+class KxBtnObject final : public RefCounted<KxBtnObject, IKxBtn, IID_IKxBtn> {
 public:
     KxBtnObject() : m_ctrl(new KxBtnCtrl) {
         m_moved = QObject::connect(m_ctrl, &KxBtnCtrl::BtnMove, m_ctrl, [this] { FireBtnMove(); });
@@ -175,9 +161,6 @@ public:
         });
     }
 
-protected:
-    const IID& InterfaceId() const override { return IID_IKxBtn; }
-
 private:
     template <class Body> HRESULT Call(Body&& body) {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
@@ -207,7 +190,7 @@ private:
     DWORD m_nextCookie = 1;
 };
 
-class KxBtnPageObject final : public RefCounted<IKxBtnPropPage> {
+class KxBtnPageObject final : public RefCounted<KxBtnPageObject, IKxBtnPropPage, IID_IKxBtnPropPage> {
 public:
     ~KxBtnPageObject() override {
         if (m_control) m_control->Release();
@@ -230,9 +213,6 @@ public:
             return page.exec() == QDialog::Accepted ? S_OK : S_FALSE;
         });
     }
-
-protected:
-    const IID& InterfaceId() const override { return IID_IKxBtnPropPage; }
 
 private:
     IKxBtn* m_control = nullptr;

@@ -3,26 +3,13 @@
 #include "contracts/IKxBtn.h"
 #include "framework/app/KxWindow.h"
 #include "platform/modulestate.h"
+#include "platform/refcounted.h"
 
 #include <atomic>
 
 // The connection point's partner: reference-counted, since the control holds it until Unadvise.
-class KxBtn::Sink final : public IKxBtnEvents {
+class KxBtn::Sink final : public pf::SingleInterface<KxBtn::Sink, IKxBtnEvents, IID_IKxBtnEvents> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IKxBtnEvents) return E_NOINTERFACE;
-        *object = static_cast<IKxBtnEvents*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        const ULONG refs = --m_refs;
-        if (refs == 0) delete this;
-        return refs;
-    }
     HRESULT BtnMove() override {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         try {
@@ -34,9 +21,6 @@ public:
     }
 
     std::function<void()> m_handler;
-
-private:
-    std::atomic<ULONG> m_refs{1};
 };
 
 KxBtn::KxBtn() : m_sink(new Sink) {}

@@ -5,15 +5,15 @@
 #include "contracts/KxInstrumentInterfaces.h"
 #include "outside/server/KxLocalServer.h"
 #include "platform/messages.h"
+#include "platform/refcounted.h"
 
 #include <QCoreApplication>
 
-#include <atomic>
 #include <cstring>
 
 namespace {
 
-class AcquisitionServer final : public IKxServerAcq, public IKxD723Acq {
+class AcquisitionServer final : public pf::RefCounted<AcquisitionServer, IKxServerAcq, IKxD723Acq> {
 public:
     AcquisitionServer() { KxObjectCreated(); }
 
@@ -29,20 +29,13 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        const ULONG refs = --m_refs;
-        if (refs == 0) delete this;
-        return refs;
-    }
     HRESULT SetProperty(LONG, BSTR) override { return S_OK; }
     HRESULT SetLanguage(LONG) override { return S_OK; }
     HRESULT ImportFile(BSTR, LONG) override { return S_OK; }
 
 private:
+    friend pf::RefCounted<AcquisitionServer, IKxServerAcq, IKxD723Acq>;
     ~AcquisitionServer() { KxObjectDestroyed(); }
-
-    std::atomic<ULONG> m_refs{1};
 };
 
 const std::vector<KxServedClass>& Classes() {

@@ -2,6 +2,7 @@
 
 #include "platform/classfactory.h"
 #include "platform/guid.h"
+#include "platform/refcounted.h"
 #include "platform/registry.h"
 
 #include <atomic>
@@ -16,16 +17,10 @@ std::function<void()> g_idle;
 std::vector<DWORD> g_cookies;
 
 // Hands out the objects of one class; lives as long as the program serves.
-class ServedFactory final : public pf::ClassFactory<ServedFactory> {
+class ServedFactory final : public pf::RefCounted<ServedFactory, pf::ClassFactory<ServedFactory>> {
 public:
     explicit ServedFactory(const KxServedClass& served) : m_served(served) {}
 
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        const ULONG refs = --m_refs;
-        if (refs == 0) delete this;
-        return refs;
-    }
     HRESULT LockServer(BOOL) override { return S_OK; }
 
     HRESULT Make(IUnknown*, REFIID iid, void** object) {
@@ -37,9 +32,9 @@ public:
     }
 
 private:
+    friend pf::RefCounted<ServedFactory, pf::ClassFactory<ServedFactory>>;
     ~ServedFactory() = default;
 
-    std::atomic<ULONG> m_refs{1};
     const KxServedClass& m_served;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/comregister.h"
 #include "platform/moduleexports.h"
 #include "platform/modulestate.h"
+#include "platform/refcounted.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,7 +27,7 @@ void DestroyAll(TaskList& tasks) {
     tasks.clear();
 }
 
-class KxUndoManager final : public IUndoManager {
+class KxUndoManager final : public pf::SingleInterface<KxUndoManager, IUndoManager, IID_IUndoManager> {
 public:
     KxUndoManager() { ++g_locks; }
     ~KxUndoManager() {
@@ -35,21 +36,14 @@ public:
         --g_locks;
     }
 
+    // The manager answers and goes in its module's state.
     HRESULT QueryInterface(REFIID iid, void** object) override {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IUndoManager) return E_NOINTERFACE;
-        *object = static_cast<IUndoManager*>(this);
-        AddRef();
-        return S_OK;
+        return SingleInterface::QueryInterface(iid, object);
     }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override {
+    static void Destroy(KxUndoManager* manager) {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        const ULONG references = --m_references;
-        if (references == 0) delete this;
-        return references;
+        delete manager;
     }
 
     HRESULT BeginGroup() override {
@@ -137,7 +131,6 @@ private:
         return S_OK;
     }
 
-    std::atomic<ULONG> m_references{1};
     TaskList m_undo;
     TaskList m_redo;
     int m_groupDepth = 0;

@@ -33,7 +33,6 @@ QuorApp* g_quorApp = nullptr;
 constexpr char kMutexName[] = "MutexQuor";
 constexpr char kQuorAppMessage[] = "KX_QUOR_APP";
 constexpr char kCompany[] = "Quandrel";
-constexpr char kVersion[] = "2.2";
 constexpr char kToolTempExtension[] = ".vtp";
 constexpr char kBarStateSection[] = "Toolbars\\QB";
 constexpr char kD723Entry[] = "KxD723";
@@ -369,11 +368,6 @@ BOOL QuorApp::OnCmdMsg(UINT id) {
 
 void QuorApp::OnAppAbout() {
     m_parts->ShowAbout(*this);
-}
-
-void QuorApp::AppendVersion(std::string& text) {
-    text += " ";
-    text += kVersion;
 }
 
 KxDocument* QuorApp::GetActiveDocument() {

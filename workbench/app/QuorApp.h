@@ -23,11 +23,8 @@ struct KxGuiComponent;
 inline constexpr char kD723AcqSim[] = "KxD723AcqSim";
 inline constexpr char kD733AcqSim[] = "KxD733AcqSim";
 
-class QuorApp : public KxApp {
+class QuorApp : public KxApp, public QuorSettingsSeam {
 public:
-    // The graphic settings SetGraphicSetting changes.
-    enum GraphicSetting { lightSource, smoothness, walls, floorSetting, fastMove, animationRate };
-
     explicit QuorApp(std::unique_ptr<QuorAppParts> parts = std::make_unique<QuorAppParts>());
     ~QuorApp() override;
 
@@ -47,50 +44,49 @@ public:
     void DestroyMainFrame();
 
     int RegisterCategories(BOOL registering);
-    void ChangeLanguage(char letter);
+    void ChangeLanguage(char letter) override;
     void SetCurrentDocument(QuorDoc* document) { m_currentDocument = document; }
     QuorDoc* GetCurrentDocument() const { return m_currentDocument; }
     void OnFileNew();
     void OnAppAbout();
-    static void AppendVersion(std::string& text);
     // CLSIDFromProgID's answer: at least 0 when registered.
     static HRESULT LookUpProgID(const char* progId);
 
     // Settings.
     void ReadSettings();
-    void WriteGeneralSettings();
-    void WriteGraphicSettings();
-    void SetGraphicSetting(UINT kind, const int& value);
-    BOOL GetUseHWAcceleration() const { return m_useHWAcceleration; }
-    void SetUseHWAcceleration(BOOL use) { m_useHWAcceleration = use; }
-    void SetACNetwork(int index);
-    void SetUnits(int units);
-    void SetFrequency(int hertz) { m_frequency = hertz; }
-    void SetToolTips(BOOL toolTips) { m_toolTips = toolTips; }
-    void SetUseD723(BOOL use) { m_useD723 = use; }
+    void WriteGeneralSettings() override;
+    void WriteGraphicSettings() override;
+    void SetGraphicSetting(UINT kind, const int& value) override;
+    BOOL GetUseHWAcceleration() const override { return m_useHWAcceleration; }
+    void SetUseHWAcceleration(BOOL use) override { m_useHWAcceleration = use; }
+    void SetACNetwork(int index) override;
+    void SetUnits(int units) override;
+    void SetFrequency(int hertz) override { m_frequency = hertz; }
+    void SetToolTips(BOOL toolTips) override { m_toolTips = toolTips; }
+    void SetUseD723(BOOL use) override { m_useD723 = use; }
     void SetAcquisitionLanguage(const std::string& letter);
-    void SetDefaultFolder(const std::string& folder);
+    void SetDefaultFolder(const std::string& folder) override;
 
-    int GetACNetwork() const { return m_acNetwork; }
-    int GetFrequency() const { return m_frequency; }
-    int GetUnits() const { return m_units; }
-    BOOL GetToolTips() const { return m_toolTips; }
-    BOOL GetUseD723() const { return m_useD723; }
-    const std::string& GetFilesPath() const { return m_filesPath; }
-    int GetLightSource() const { return m_lightSource; }
-    int GetWalls() const { return m_walls; }
-    int GetFloor() const { return m_floor; }
-    int GetSmoothness() const { return m_smoothness; }
+    int GetACNetwork() const override { return m_acNetwork; }
+    int GetFrequency() const override { return m_frequency; }
+    int GetUnits() const override { return m_units; }
+    BOOL GetToolTips() const override { return m_toolTips; }
+    BOOL GetUseD723() const override { return m_useD723; }
+    const std::string& GetFilesPath() const override { return m_filesPath; }
+    int GetLightSource() const override { return m_lightSource; }
+    int GetWalls() const override { return m_walls; }
+    int GetFloor() const override { return m_floor; }
+    int GetSmoothness() const override { return m_smoothness; }
     int GetHosesSize() const { return m_hosesSize; }
-    int GetAnimationRate() const { return m_animationRate; }
-    BOOL GetFastMove4MouseOp() const { return m_fastMove4MouseOp; }
-    std::vector<VoltageFrequencyBlock>& GetMainsList() { return m_mainsList; }
-    char GetLanguageLetter() const;
+    int GetAnimationRate() const override { return m_animationRate; }
+    BOOL GetFastMove4MouseOp() const override { return m_fastMove4MouseOp; }
+    std::vector<VoltageFrequencyBlock>& GetMainsList() override { return m_mainsList; }
+    char GetLanguageLetter() const override;
 
-    std::vector<KxGuiComponent*>& GetCatalogue() { return m_catalogue; }
+    std::vector<KxGuiComponent*>& GetCatalogue() override { return m_catalogue; }
     BOOL IsUndoEnabled() const { return m_undoEnabled; }
     void SetUndoEnabled(BOOL enabled) { m_undoEnabled = enabled; }
-    BOOL GetD723Pair() const { return m_d723Pair; }
+    BOOL GetD723Pair() const override { return m_d723Pair; }
     void SetD723Pair(BOOL pair) { m_d723Pair = pair; }
     int GetEquipmentMenuPosition() const { return m_equipmentMenuPosition; }
     void SetEquipmentMenuPosition(int position) { m_equipmentMenuPosition = position; }

@@ -14,6 +14,7 @@
 #include <array>
 
 namespace {
+constexpr char kVersion[] = "2.2";
 constexpr char kFrameReceiverName[] = "KxMainFrame";
 
 // Until the real main frame is built: an MDI window with the program's menu, an empty client area
@@ -164,3 +165,8 @@ std::unique_ptr<QuorSplashSeam> QuorAppParts::StartSplash() {
 }
 
 void QuorAppParts::ShowAbout(QuorApp&) {}
+
+void QuorAppendVersion(std::string& text) {
+    text += " ";
+    text += kVersion;
+}

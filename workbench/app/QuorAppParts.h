@@ -9,6 +9,7 @@
 #include "framework/app/KxDocTemplate.h"
 #include "platform/messages.h"
 #include "platform/types.h"
+#include "workbench/app/VoltageFrequencyBlock.h"
 
 #include <memory>
 #include <string>
@@ -108,6 +109,54 @@ public:
     virtual void LoadUserConfig() = 0;
     virtual void SetACNetwork(QuorDoc* document, int index) = 0;
 };
+
+// The settings the Options sheet's pages show and change; the application keeps them and writes them
+// to the user's profile.
+class QuorSettingsSeam {
+public:
+    // The graphic settings SetGraphicSetting changes.
+    enum GraphicSetting { lightSource, smoothness, walls, floorSetting, fastMove, animationRate };
+
+    virtual ~QuorSettingsSeam() = default;
+
+    // General settings: language and mains, units, tooltips, the D723 choice, the files' folder.
+    virtual char GetLanguageLetter() const = 0;
+    virtual void ChangeLanguage(char letter) = 0;
+    virtual std::vector<VoltageFrequencyBlock>& GetMainsList() = 0;
+    virtual int GetACNetwork() const = 0;
+    virtual void SetACNetwork(int index) = 0;
+    virtual int GetFrequency() const = 0;
+    virtual void SetFrequency(int hertz) = 0;
+    virtual int GetUnits() const = 0;
+    virtual void SetUnits(int units) = 0;
+    virtual BOOL GetToolTips() const = 0;
+    virtual void SetToolTips(BOOL toolTips) = 0;
+    virtual BOOL GetUseD723() const = 0;
+    virtual void SetUseD723(BOOL use) = 0;
+    // Whether the D723 pair is installed: only then is the choice offered.
+    virtual BOOL GetD723Pair() const = 0;
+    virtual const std::string& GetFilesPath() const = 0;
+    virtual void SetDefaultFolder(const std::string& folder) = 0;
+    virtual void WriteGeneralSettings() = 0;
+
+    // Graphic settings.
+    virtual int GetLightSource() const = 0;
+    virtual int GetSmoothness() const = 0;
+    virtual int GetWalls() const = 0;
+    virtual int GetFloor() const = 0;
+    virtual int GetAnimationRate() const = 0;
+    virtual BOOL GetFastMove4MouseOp() const = 0;
+    virtual void SetGraphicSetting(UINT kind, const int& value) = 0;
+    virtual BOOL GetUseHWAcceleration() const = 0;
+    virtual void SetUseHWAcceleration(BOOL use) = 0;
+    virtual void WriteGraphicSettings() = 0;
+
+    // The equipment catalogue, whose entries with default properties the sheet lists.
+    virtual std::vector<KxGuiComponent*>& GetCatalogue() = 0;
+};
+
+// The program's version after a space, as the About box and the splash add it to the name.
+void QuorAppendVersion(std::string& text);
 
 enum class QuorToolsKind { ems, com, misc };
 

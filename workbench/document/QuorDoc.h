@@ -9,8 +9,8 @@
 #include "framework/core/KxUIntArray.h"
 #include "workbench/QuorIds.h"
 #include "workbench/document/KxLabelMgr.h"
+#include "workbench/document/KxViewDocument.h"
 #include "workbench/document/QuorDocSite.h"
-#include "workbench/views/KxViewDocument.h"
 
 #include <array>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "framework/app/KxApp.h"
 #include "framework/com/KxCOMObject.h"
 #include "workbench/frames/KxFrameDocument.h"
-#include "workbench/frames/KxFrameView.h"
 #include "workbench/frames/KxMainFrame.h"
+#include "workbench/views/KxFrameView.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>

@@ -6,8 +6,8 @@
 
 #include "framework/app/KxWindow.h"
 #include "platform/types.h"
-#include "workbench/frames/KxFrameView.h"
 #include "workbench/views/KxEdgeSizing.h"
+#include "workbench/views/KxFrameView.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>

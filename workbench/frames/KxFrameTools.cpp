@@ -1,8 +1,8 @@
 #include "workbench/frames/KxFrameTools.h"
 
-#include "workbench/tools/KxToolBarEx.h"
-#include "workbench/tools/QuorColorToolBar.h"
-#include "workbench/tools/QuorToolBar.h"
+#include "workbench/frames/KxToolBarEx.h"
+#include "workbench/frames/QuorColorToolBar.h"
+#include "workbench/frames/QuorToolBar.h"
 
 #include <QMainWindow>
 

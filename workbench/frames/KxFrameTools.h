@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/types.h"
-#include "workbench/tools/KxToolBar.h"
+#include "workbench/frames/KxToolBar.h"
 
 #include <QImage>
 #include <QPointer>

@@ -28,7 +28,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "workbench/tools/KxIdleUpdate.h"
+#include "workbench/frames/KxIdleUpdate.h"
 #include <QToolBar>
 #include <QToolTip>
 #include <QUrl>

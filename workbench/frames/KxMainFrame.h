@@ -15,12 +15,12 @@
 #include "platform/archive.h"
 #include "platform/messages.h"
 #include "platform/types.h"
-#include "workbench/frames/KxCloseUpRequest.h"
-#include "workbench/frames/KxCloseUpWindow.h"
-#include "workbench/frames/KxCmdUI.h"
 #include "workbench/frames/KxFrameDocument.h"
 #include "workbench/frames/KxFrameTools.h"
-#include "workbench/frames/KxFrameView.h"
+#include "workbench/views/KxCloseUpRequest.h"
+#include "workbench/views/KxCloseUpWindow.h"
+#include "workbench/views/KxCmdUI.h"
+#include "workbench/views/KxFrameView.h"
 
 #include <QCursor>
 #include <QMainWindow>

@@ -3,7 +3,7 @@
 #include "framework/app/KxFrameworkResources.h"
 #include "platform/resources.h"
 #include "workbench/QuorIds.h"
-#include "workbench/app/QuorApp.h"
+#include "workbench/app/QuorAppParts.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -51,6 +51,6 @@ void KxAboutDlg::TranslateDialog() {
     // The version follows the line's own text once, however often the box is translated.
     std::string version;
     if (!KxLoadString(IDC_ABOUT_VERSION, version)) version = m_versionLine;
-    QuorApp::AppendVersion(version);
+    QuorAppendVersion(version);
     m_version.SetText(version);
 }

@@ -2,7 +2,7 @@
 
 #include "framework/app/KxFrameworkResources.h"
 #include "workbench/QuorIds.h"
-#include "workbench/app/QuorApp.h"
+#include "workbench/app/QuorAppParts.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/views/QuorView.h"
 
@@ -80,14 +80,14 @@ BOOL KxGraphicDetailDlg::OnInitDialog() {
 }
 
 void KxGraphicDetailDlg::LoadSettings() {
-    const QuorApp& app = GetSheet().GetApp();
-    m_values[lightSource] = app.GetLightSource();
-    m_values[smoothness] = app.GetSmoothness();
-    m_values[walls] = app.GetWalls();
-    m_values[floorList] = app.GetFloor();
-    m_values[refreshRate] = app.GetAnimationRate();
-    m_fastMove = app.GetFastMove4MouseOp();
-    m_hardware = app.GetUseHWAcceleration();
+    const QuorSettingsSeam& settings = GetSheet().GetSettings();
+    m_values[lightSource] = settings.GetLightSource();
+    m_values[smoothness] = settings.GetSmoothness();
+    m_values[walls] = settings.GetWalls();
+    m_values[floorList] = settings.GetFloor();
+    m_values[refreshRate] = settings.GetAnimationRate();
+    m_fastMove = settings.GetFastMove4MouseOp();
+    m_hardware = settings.GetUseHWAcceleration();
     if (auto* fast = qobject_cast<QCheckBox*>(GetDlgItem(IDC_FAST_MOUSE)))
         fast->setChecked(m_fastMove != FALSE);
     if (auto* hardware = qobject_cast<QCheckBox*>(GetDlgItem(IDC_HW_ACCELERATION)))
@@ -122,19 +122,19 @@ void KxGraphicDetailDlg::ApplyPreset(Preset preset) {
 }
 
 void KxGraphicDetailDlg::OnOK() {
-    QuorApp& app = GetSheet().GetApp();
-    if (m_hardware != app.GetUseHWAcceleration())
+    QuorSettingsSeam& settings = GetSheet().GetSettings();
+    if (m_hardware != settings.GetUseHWAcceleration())
         QMessageBox::warning(this, QString::fromStdString(KxLoadText(IDS_APP_NAME)),
                              QString::fromStdString(KxLoadText(IDS_HW_ACCELERATION_CHANGED)));
-    app.SetGraphicSetting(QuorApp::lightSource, m_values[lightSource]);
-    app.SetGraphicSetting(QuorApp::smoothness, m_values[smoothness]);
-    app.SetGraphicSetting(QuorApp::walls, m_values[walls]);
-    app.SetGraphicSetting(QuorApp::floorSetting, m_values[floorList]);
-    app.SetGraphicSetting(QuorApp::fastMove, m_fastMove);
-    app.SetUseHWAcceleration(m_hardware);
-    app.SetGraphicSetting(QuorApp::animationRate, m_values[refreshRate]);
+    settings.SetGraphicSetting(QuorSettingsSeam::lightSource, m_values[lightSource]);
+    settings.SetGraphicSetting(QuorSettingsSeam::smoothness, m_values[smoothness]);
+    settings.SetGraphicSetting(QuorSettingsSeam::walls, m_values[walls]);
+    settings.SetGraphicSetting(QuorSettingsSeam::floorSetting, m_values[floorList]);
+    settings.SetGraphicSetting(QuorSettingsSeam::fastMove, m_fastMove);
+    settings.SetUseHWAcceleration(m_hardware);
+    settings.SetGraphicSetting(QuorSettingsSeam::animationRate, m_values[refreshRate]);
     ApplyToViews();
-    app.WriteGraphicSettings();
+    settings.WriteGraphicSettings();
 }
 
 // Every window of the active document draws with the new settings from now on.

@@ -3,7 +3,7 @@
 #include "framework/app/KxFrameworkResources.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/KxFileUtils.h"
-#include "workbench/app/QuorApp.h"
+#include "workbench/app/QuorAppParts.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/views/QuorView.h"
@@ -45,7 +45,8 @@ QCheckBox* KxLanguageDlg::Check(int id) const {
 }
 
 BOOL KxLanguageDlg::OnInitDialog() {
-    if (QCheckBox* d723 = Check(IDC_USE_D723)) d723->setVisible(GetSheet().GetApp().GetD723Pair() != FALSE);
+    if (QCheckBox* d723 = Check(IDC_USE_D723))
+        d723->setVisible(GetSheet().GetSettings().GetD723Pair() != FALSE);
     FillControls();
     // The D723 choice needs a restart and is not applied: it does not enable Apply.
     if (QListWidget* list = GetList())
@@ -61,25 +62,26 @@ BOOL KxLanguageDlg::OnInitDialog() {
 }
 
 void KxLanguageDlg::FillControls() {
-    QuorApp& app = GetSheet().GetApp();
+    QuorSettingsSeam& settings = GetSheet().GetSettings();
     if (QListWidget* list = GetList()) {
         const QSignalBlocker quiet(list);
         list->clear();
         int selected = -1;
-        const std::vector<VoltageFrequencyBlock>& choices = app.GetMainsList();
+        const std::vector<VoltageFrequencyBlock>& choices = settings.GetMainsList();
         for (size_t i = 0; i < choices.size(); ++i) {
             const VoltageFrequencyBlock& choice = choices[i];
             list->addItem(QString::fromStdString(choice.GetDisplayText()));
-            if (selected < 0 && choice.letter == app.GetLanguageLetter() &&
-                MainsIndexOfVolts(choice.volts) == app.GetACNetwork() && choice.hertz == app.GetFrequency())
+            if (selected < 0 && choice.letter == settings.GetLanguageLetter() &&
+                MainsIndexOfVolts(choice.volts) == settings.GetACNetwork() &&
+                choice.hertz == settings.GetFrequency())
                 selected = static_cast<int>(i);
         }
         list->setCurrentRow(selected >= 0 ? selected : list->count() - 1);
     }
-    if (QLineEdit* folder = GetFolder()) folder->setText(QString::fromStdString(app.GetFilesPath()));
-    if (QCheckBox* tips = Check(IDC_TOOLTIPS)) tips->setChecked(app.GetToolTips() != FALSE);
-    if (QCheckBox* d723 = Check(IDC_USE_D723)) d723->setChecked(app.GetUseD723() != FALSE);
-    const bool imperial = app.GetUnits() == kImperialUnits || app.GetUnits() == kImperialVariant;
+    if (QLineEdit* folder = GetFolder()) folder->setText(QString::fromStdString(settings.GetFilesPath()));
+    if (QCheckBox* tips = Check(IDC_TOOLTIPS)) tips->setChecked(settings.GetToolTips() != FALSE);
+    if (QCheckBox* d723 = Check(IDC_USE_D723)) d723->setChecked(settings.GetUseD723() != FALSE);
+    const bool imperial = settings.GetUnits() == kImperialUnits || settings.GetUnits() == kImperialVariant;
     if (QRadioButton* units = Radio(imperial ? IDC_UNITS_IMPERIAL : IDC_UNITS_SI)) units->setChecked(true);
 }
 
@@ -112,37 +114,37 @@ BOOL KxLanguageDlg::OnKillActive() {
 }
 
 void KxLanguageDlg::OnOK() {
-    QuorApp& app = GetSheet().GetApp();
+    QuorSettingsSeam& settings = GetSheet().GetSettings();
     KxMainFrame& frame = GetSheet().GetFrame();
     QCheckBox* d723 = Check(IDC_USE_D723);
     const BOOL useD723 = d723 && d723->isChecked() ? TRUE : FALSE;
-    if (useD723 != app.GetUseD723())
+    if (useD723 != settings.GetUseD723())
         QMessageBox::warning(this, QString::fromStdString(KxLoadText(IDS_APP_NAME)),
                              QString::fromStdString(KxLoadText(IDS_RESTART_NEEDED)));
     if (auto* view = dynamic_cast<QuorView*>(frame.GetActiveView()))
         if (QuorDoc* document = view->GetWorkbenchDoc()) document->SetSelectedComponent(KxCOMObject());
     const QListWidget* list = GetList();
     const int row = list ? list->currentRow() : -1;
-    const std::vector<VoltageFrequencyBlock>& choices = app.GetMainsList();
+    const std::vector<VoltageFrequencyBlock>& choices = settings.GetMainsList();
     if (row >= 0 && static_cast<size_t>(row) < choices.size()) {
         const VoltageFrequencyBlock choice = choices[static_cast<size_t>(row)];
-        if (choice.letter != app.GetLanguageLetter()) {
-            app.ChangeLanguage(choice.letter);
+        if (choice.letter != settings.GetLanguageLetter()) {
+            settings.ChangeLanguage(choice.letter);
             GetSheet().TranslateTexts();
             TranslateDialog();
         }
         // Other volts name no mains network: the network stays as it is.
-        if (const int network = MainsIndexOfVolts(choice.volts); network >= 0) app.SetACNetwork(network);
-        app.SetFrequency(choice.hertz);
+        if (const int network = MainsIndexOfVolts(choice.volts); network >= 0) settings.SetACNetwork(network);
+        settings.SetFrequency(choice.hertz);
     }
-    if (ValidateFolder()) app.SetDefaultFolder(GetFolder()->text().toStdString());
+    if (ValidateFolder()) settings.SetDefaultFolder(GetFolder()->text().toStdString());
     const QRadioButton* si = Radio(IDC_UNITS_SI);
-    app.SetUnits(si && si->isChecked() ? kSiUnits : kImperialUnits);
+    settings.SetUnits(si && si->isChecked() ? kSiUnits : kImperialUnits);
     frame.ApplyUnitsToActiveDoc();
     const QCheckBox* tips = Check(IDC_TOOLTIPS);
-    app.SetToolTips(tips && tips->isChecked() ? TRUE : FALSE);
-    frame.EnableAllToolTips(app.GetToolTips());
+    settings.SetToolTips(tips && tips->isChecked() ? TRUE : FALSE);
+    frame.EnableAllToolTips(settings.GetToolTips());
     // The catalogue reads the D723 choice when it is built, at the next start.
-    app.SetUseD723(useD723);
-    app.WriteGeneralSettings();
+    settings.SetUseD723(useD723);
+    settings.WriteGeneralSettings();
 }

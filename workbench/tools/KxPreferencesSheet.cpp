@@ -41,8 +41,8 @@ void KxPropertyPage::SetModified(bool modified) {
     m_sheet.OnPageModified();
 }
 
-KxPreferencesSheet::KxPreferencesSheet(QuorApp& app, KxMainFrame& frame)
-    : QDialog(&frame), m_app(app), m_frame(frame), m_tabs(new QTabWidget), m_ok(new QPushButton),
+KxPreferencesSheet::KxPreferencesSheet(QuorSettingsSeam& settings, KxMainFrame& frame)
+    : QDialog(&frame), m_settings(settings), m_frame(frame), m_tabs(new QTabWidget), m_ok(new QPushButton),
       m_cancel(new QPushButton), m_apply(new QPushButton), m_help(new QPushButton) {
     m_pages[general] = std::make_unique<KxLanguageDlg>(*this);
     m_pages[graphicDetails] = std::make_unique<KxGraphicDetailDlg>(*this);

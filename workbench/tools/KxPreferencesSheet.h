@@ -1,10 +1,10 @@
 // The Options sheet: the program's preferences on three pages, "General" (language and mains,
 // default folder, units, tooltips, the choice of the D723 module), "Graphic Details" (light, shading,
 // walls, floor, 3-D refresh rate, fast mouse actions, hardware acceleration) and "Default
-// Properties" (each equipment type's own dialog of default properties). The values live in QuorApp,
-// which keeps them per user under "Software\Quandrel\Quor\Settings": a page reads them when it is
-// shown and hands its values to QuorApp when it is accepted, and QuorApp and the main frame apply
-// them at once.
+// Properties" (each equipment type's own dialog of default properties). The values live in the
+// application (its settings seam), which keeps them per user under "Software\Quandrel\Quor\Settings":
+// a page reads them when it is shown and hands its values to the application when it is accepted, and
+// the application and the main frame apply them at once.
 //
 // A sheet lives for one showing. OK and Apply accept every page shown so far; Cancel keeps what an
 // Apply handed over already. A page that refuses to be left
@@ -22,7 +22,7 @@ class KxMainFrame;
 class KxPreferencesSheet;
 class QPushButton;
 class QTabWidget;
-class QuorApp;
+class QuorSettingsSeam;
 
 // A page of the sheet: a dialog built into its tab.
 class KxPropertyPage : public KxDlg {
@@ -57,10 +57,10 @@ class KxPreferencesSheet : public QDialog {
 public:
     enum Page { general, graphicDetails, defaultProperties, pageCount };
 
-    KxPreferencesSheet(QuorApp& app, KxMainFrame& frame);
+    KxPreferencesSheet(QuorSettingsSeam& settings, KxMainFrame& frame);
     ~KxPreferencesSheet() override;
 
-    QuorApp& GetApp() const { return m_app; }
+    QuorSettingsSeam& GetSettings() const { return m_settings; }
     KxMainFrame& GetFrame() const { return m_frame; }
     KxPropertyPage& GetPage(Page page) const { return *m_pages[static_cast<size_t>(page)]; }
     KxPropertyPage* GetCurrentPage() const { return m_current; }
@@ -88,7 +88,7 @@ private:
     int IndexOf(const KxPropertyPage* page) const;
     void ShowPage(int index);
 
-    QuorApp& m_app;
+    QuorSettingsSeam& m_settings;
     KxMainFrame& m_frame;
     std::array<std::unique_ptr<KxPropertyPage>, pageCount> m_pages;
     KxPropertyPage* m_current;

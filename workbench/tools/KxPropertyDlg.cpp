@@ -2,7 +2,7 @@
 
 #include "workbench/QuorIds.h"
 #include "workbench/app/KxGuiComponent.h"
-#include "workbench/app/QuorApp.h"
+#include "workbench/app/QuorAppParts.h"
 
 #include <QListWidget>
 
@@ -39,7 +39,7 @@ void KxPropertyDlg::FillList() {
     const QSignalBlocker quiet(list);
     list->clear();
     m_progIds.clear();
-    for (KxGuiComponent* entry : GetSheet().GetApp().GetCatalogue()) {
+    for (KxGuiComponent* entry : GetSheet().GetSettings().GetCatalogue()) {
         if (!entry->hasProperties) continue;
         list->addItem(QString::fromStdString(entry->displayName));
         m_progIds.push_back(entry->GetProgID());
@@ -48,11 +48,11 @@ void KxPropertyDlg::FillList() {
 
 void KxPropertyDlg::OnSelectEquipment(int line) {
     if (line < 0 || static_cast<size_t>(line) >= m_progIds.size()) return;
-    const QuorApp& app = GetSheet().GetApp();
+    const QuorSettingsSeam& settings = GetSheet().GetSettings();
     KxCOMObject component;
     if (!component.Create(m_progIds[static_cast<size_t>(line)].c_str())) return;
-    component.SetLanguage(app.GetLanguageLetter());
-    component.SetUnits(app.GetUnits());
+    component.SetLanguage(settings.GetLanguageLetter());
+    component.SetUnits(settings.GetUnits());
     component.Initialize();
     component.ShowProperties(kReserved, kDefaultPropertiesMode);
 }

@@ -3,7 +3,7 @@
 #include "framework/app/KxFrameworkResources.h"
 #include "platform/resources.h"
 #include "workbench/QuorIds.h"
-#include "workbench/app/QuorApp.h"
+#include "workbench/app/QuorAppParts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -59,7 +59,7 @@ BOOL QuorSplashDlg::OnInitDialog() {
 
 void QuorSplashDlg::TranslateDialog() {
     std::string version = KxLoadText(IDS_VERSION);
-    QuorApp::AppendVersion(version);
+    QuorAppendVersion(version);
     m_version.SetText(version + " ");
     m_version.SetTransparent();
     m_version.SetFontName(kFace);

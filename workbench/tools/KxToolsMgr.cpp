@@ -16,7 +16,7 @@
 #include "workbench/app/QuorApp.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/frames/KxMenuMerge.h"
-#include "workbench/tools/KxToolBarEx.h"
+#include "workbench/frames/KxToolBarEx.h"
 
 #include <QDesktopServices>
 #include <QMenu>

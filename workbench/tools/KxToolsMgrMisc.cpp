@@ -7,7 +7,7 @@
 #include "framework/core/KxException.h"
 #include "platform/text.h"
 #include "workbench/QuorIds.h"
-#include "workbench/tools/KxToolBarEx.h"
+#include "workbench/frames/KxToolBarEx.h"
 
 #include <QImage>
 

@@ -4,10 +4,10 @@
 #include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/document/QuorDocSite.h"
-#include "workbench/frames/KxCmdUI.h"
 #include "workbench/tools/KxPreferencesSheet.h"
 #include "workbench/tools/KxToolsMgrEms.h"
 #include "workbench/tools/KxWindowsListDlg.h"
+#include "workbench/views/KxCmdUI.h"
 
 void QuorFrameTools::RunOptionsSheet(KxMainFrame& frame, bool graphicDetails) {
     KxPreferencesSheet sheet(m_app, frame);

@@ -1,6 +1,6 @@
 #include "workbench/views/KxOpenGLView.h"
 
-#include "workbench/views/KxViewDocument.h"
+#include "workbench/document/KxViewDocument.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -71,7 +71,9 @@ void KxOpenGLView::DrawOverlayPass() {
     m_context->EndOverlay();
 }
 
-void KxOpenGLView::DrawContent(int) { KxDrawAxes(); }
+void KxOpenGLView::DrawContent(int) {
+    KxDrawAxes();
+}
 
 void KxOpenGLView::DrawOverlay() {}
 

@@ -9,6 +9,7 @@
 #include "framework/core/KxProtocol.h"
 #include "platform/exceptions.h"
 #include "platform/resources.h"
+#include "platform/text.h"
 #include "workbench/document/KxTask.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/views/KxLocal.h"
@@ -136,8 +137,8 @@ void TellWrongPlace(KxCOMObject& piece) {
         id = IDS_PUT_ON_BENCH;
     else if (accepts(kxHydraulicPortType) || accepts(kxBananaType))
         return;
-    std::string text;
-    if (!pf::LoadString(id, text)) return;
+    const std::string text = pf::LoadText(id);
+    if (text.empty()) return;
     QMessageBox::information(main, QApplication::applicationName(), QString::fromStdString(text));
 }
 

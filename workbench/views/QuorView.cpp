@@ -6,8 +6,8 @@
 #include "platform/messages.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/document/QuorDoc.h"
-#include "workbench/frames/KxCloseUpRequest.h"
-#include "workbench/frames/KxCmdUI.h"
+#include "workbench/views/KxCloseUpRequest.h"
+#include "workbench/views/KxCmdUI.h"
 #include "workbench/views/KxLocal.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 
 #include "framework/app/KxWindow.h"
 #include "workbench/QuorIds.h"
-#include "workbench/frames/KxFrameView.h"
+#include "workbench/views/KxFrameView.h"
 #include "workbench/views/QuorViewBase.h"
 
 class KxBitmap;

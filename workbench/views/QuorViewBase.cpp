@@ -1,8 +1,8 @@
 #include "workbench/views/QuorViewBase.h"
 
 #include "workbench/document/QuorDoc.h"
-#include "workbench/frames/KxFrameView.h"
 #include "workbench/views/KxCamera.h"
+#include "workbench/views/KxFrameView.h"
 #include "workbench/views/KxLocal.h"
 #include "workbench/views/KxOpenGLRC.h"
 

@@ -2,7 +2,6 @@
 
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/exceptions.h"
-#include "workbench/frames/KxChildFrame.h"
 
 #include <QKeyEvent>
 #include <QOpenGLWidget>

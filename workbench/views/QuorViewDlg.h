@@ -5,7 +5,7 @@
 // help key, no view commands, no graphic settings and no fast drawing.
 #pragma once
 
-#include "workbench/frames/KxCloseUpWindow.h"
+#include "workbench/views/KxCloseUpWindow.h"
 #include "workbench/views/KxEdgeSizing.h"
 #include "workbench/views/QuorViewBase.h"
 

@@ -7,7 +7,7 @@
 
 #include "framework/app/KxWindow.h"
 #include "framework/equipment/KxComponentList.h"
-#include "platform/resources.h"
+#include "platform/text.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -62,9 +62,8 @@ TableTransform TransformOf(const KxEquipment& table) {
 void TellNoRoom(UINT why) {
     QWidget* main = KxGetMainWnd();
     if (!main) return;
-    std::string text;
-    pf::LoadString(why, text);
-    QMessageBox::information(main, QCoreApplication::applicationName(), QString::fromStdString(text));
+    QMessageBox::information(main, QCoreApplication::applicationName(),
+                             QString::fromStdString(pf::LoadText(why)));
 }
 
 } // namespace

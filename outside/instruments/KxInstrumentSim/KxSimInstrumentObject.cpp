@@ -57,16 +57,6 @@ HRESULT KxSimInstrumentObject::QueryInterface(REFIID iid, void** object) {
     return S_OK;
 }
 
-ULONG KxSimInstrumentObject::AddRef() {
-    return ++m_refs;
-}
-
-ULONG KxSimInstrumentObject::Release() {
-    const ULONG refs = --m_refs;
-    if (refs == 0) delete this;
-    return refs;
-}
-
 HRESULT KxSimInstrumentObject::Activate() {
     if (!m_window) return S_OK;
     if (m_window->isMinimized()) m_window->showNormal();

@@ -7,16 +7,17 @@
 #include "KxSimInstruments.h"
 #include "contracts/KxInstrumentInterfaces.h"
 #include "contracts/KxInterfaces.h"
+#include "platform/refcounted.h"
 
 #include <QPointer>
 
-#include <atomic>
 #include <string>
 
 class QLabel;
 class QWidget;
 
-class KxSimInstrumentObject final : public IInstrument2, public IComponent, public IMenu, public ISerialize2 {
+class KxSimInstrumentObject final
+    : public pf::RefCounted<KxSimInstrumentObject, IInstrument2, IComponent, IMenu, ISerialize2> {
 public:
     explicit KxSimInstrumentObject(const KxSimInstrument& instrument);
 
@@ -24,8 +25,6 @@ public:
     static int OpenWindows();
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // IInstrument2
     HRESULT Activate() override;
@@ -75,12 +74,12 @@ private:
         KxSimInstrumentObject& m_owner;
     };
 
+    friend pf::RefCounted<KxSimInstrumentObject, IInstrument2, IComponent, IMenu, ISerialize2>;
     ~KxSimInstrumentObject();
     std::string ShownName() const;
     void ShowValues();
     void OnWindowDestroyed();
 
-    std::atomic<ULONG> m_refs{1};
     const KxSimInstrument& m_instrument;
     QPointer<QWidget> m_window;
     QLabel* m_values = nullptr;

@@ -11,7 +11,7 @@
 #include "workbench/app/tests/BenchProgramFixture.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"
-#include "workbench/tools/KxToolBar.h"
+#include "workbench/frames/KxToolBar.h"
 
 #include <QAction>
 #include <QFile>

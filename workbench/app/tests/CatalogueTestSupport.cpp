@@ -1,11 +1,11 @@
 #include "workbench/app/tests/CatalogueTestSupport.h"
 
 #include "platform/registry.h"
-#include "workbench/app/KxEquipmentBar.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/tests/fixtures/KxCatalogueEquipment.h"
 #include "workbench/frames/KxChildFrame.h"
-#include "workbench/frames/KxCmdUI.h"
+#include "workbench/program/KxEquipmentBar.h"
+#include "workbench/views/KxCmdUI.h"
 
 #include <QMenu>
 #include <QMetaObject>

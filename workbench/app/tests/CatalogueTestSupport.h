@@ -6,14 +6,14 @@
 #pragma once
 
 #include "testsupport/AppTestSupport.h"
-#include "workbench/app/KxCatalogue.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocSite.h"
 #include "workbench/frames/KxFrameDocument.h"
-#include "workbench/frames/KxFrameView.h"
 #include "workbench/frames/KxMainFrame.h"
+#include "workbench/program/KxCatalogue.h"
 #include "workbench/views/KxCamera.h"
+#include "workbench/views/KxFrameView.h"
 
 #include <QApplication>
 #include <QWidget>

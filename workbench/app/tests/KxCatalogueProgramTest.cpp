@@ -3,14 +3,14 @@
 // is dropped on the floor, which records its undo task; the equipment bar floats beside the frame.
 #include "framework/app/KxMenu.h"
 #include "testsupport/AppTestSupport.h"
-#include "workbench/app/KxCatalogue.h"
-#include "workbench/app/KxEquipmentBar.h"
 #include "workbench/app/QuorApp.h"
-#include "workbench/app/QuorDocumentAdapter.h"
-#include "workbench/app/QuorFrameAdapter.h"
-#include "workbench/app/QuorProgramParts.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMenuMerge.h"
+#include "workbench/program/KxCatalogue.h"
+#include "workbench/program/KxEquipmentBar.h"
+#include "workbench/program/QuorDocumentAdapter.h"
+#include "workbench/program/QuorFrameAdapter.h"
+#include "workbench/program/QuorProgramParts.h"
 #include "workbench/views/KxOpenGLRC.h"
 
 #include <QApplication>

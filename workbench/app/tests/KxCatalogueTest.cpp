@@ -5,12 +5,12 @@
 #include "framework/app/KxMenu.h"
 #include "framework/com/KxCoObject.h"
 #include "platform/registry.h"
-#include "workbench/app/KxEquipmentBar.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxInstruments.h"
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/tests/CatalogueTestSupport.h"
 #include "workbench/app/tests/fixtures/KxCatalogueEquipment.h"
+#include "workbench/program/KxEquipmentBar.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -1,7 +1,7 @@
 // The equipment bar in the started program: where it floats and how large, its size kept per user,
 // the tree of the Equipment menu, clicks that place equipment or refuse to, and the light grey of
 // the entries that cannot be placed at the moment.
-#include "workbench/app/KxEquipmentBar.h"
+#include "workbench/program/KxEquipmentBar.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxRegKey.h"
 #include "workbench/app/KxGuiComponent.h"

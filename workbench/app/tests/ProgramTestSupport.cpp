@@ -1,7 +1,7 @@
 #include "workbench/app/tests/ProgramTestSupport.h"
 
 #include "workbench/app/QuorApp.h"
-#include "workbench/app/QuorDocumentAdapter.h"
+#include "workbench/program/QuorDocumentAdapter.h"
 
 namespace apptest {
 

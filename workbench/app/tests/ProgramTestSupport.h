@@ -3,8 +3,8 @@
 // to the calculator.
 #pragma once
 
-#include "workbench/app/QuorFrameAdapter.h"
-#include "workbench/app/QuorProgramParts.h"
+#include "workbench/program/QuorFrameAdapter.h"
+#include "workbench/program/QuorProgramParts.h"
 
 #include <string>
 #include <vector>

@@ -4,18 +4,18 @@
 // reaches the calculator; the bench is saved and reopened; closing a window of a changed bench asks;
 // closing the main window writes the per-user configuration file; a damaged window record is placed
 // anew or refused.
-#include "workbench/app/QuorProgramParts.h"
+#include "workbench/program/QuorProgramParts.h"
 #include "platform/messages.h"
 #include "testsupport/AppTestSupport.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/QuorApp.h"
-#include "workbench/app/QuorDocumentAdapter.h"
-#include "workbench/app/QuorFrameAdapter.h"
 #include "workbench/app/tests/ProgramTestSupport.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
+#include "workbench/program/QuorDocumentAdapter.h"
+#include "workbench/program/QuorFrameAdapter.h"
 #include "workbench/views/KxOpenGLRC.h"
 #include "workbench/views/QuorView.h"
 

@@ -1,8 +1,8 @@
 // The colour button and its pop-up grid of palette colours, worked with the mouse and the keys, and
 // the colours' palette indices as the toolbars store them.
-#include "workbench/tools/KxColorCtrl.h"
-#include "workbench/tools/KxColorPopup.h"
-#include "workbench/tools/KxPaletteColors.h"
+#include "workbench/frames/KxColorCtrl.h"
+#include "workbench/frames/KxColorPopup.h"
+#include "workbench/frames/KxPaletteColors.h"
 #include "workbench/tools/tests/ToolsTestSupport.h"
 
 #include "platform/registry.h"

@@ -3,8 +3,8 @@
 #include "platform/messages.h"
 #include "testsupport/ScratchFile.h"
 #include "workbench/app/KxGuiComponent.h"
-#include "workbench/frames/KxCmdUI.h"
 #include "workbench/views/KxCamera.h"
+#include "workbench/views/KxCmdUI.h"
 #include "workbench/views/KxLocal.h"
 #include "workbench/views/QuorViewDlg.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "workbench/document/QuorDoc.h"
-#include "workbench/frames/KxCloseUpRequest.h"
+#include "workbench/views/KxCloseUpRequest.h"
 #include "workbench/views/QuorView.h"
 #include "workbench/views/QuorViewSite.h"
 #include "workbench/views/tests/QuorViewTestSupport.h"

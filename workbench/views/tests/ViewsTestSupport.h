@@ -2,9 +2,9 @@
 // dialogs whose content a test chooses, and reading pixels back from what they drew.
 #pragma once
 
+#include "workbench/document/KxViewDocument.h"
 #include "workbench/views/KxOpenGLDlg.h"
 #include "workbench/views/KxOpenGLView.h"
-#include "workbench/views/KxViewDocument.h"
 
 #include <QColor>
 #include <QImage>

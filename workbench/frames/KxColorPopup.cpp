@@ -1,7 +1,7 @@
-#include "workbench/tools/KxColorPopup.h"
+#include "workbench/frames/KxColorPopup.h"
 
-#include "workbench/tools/KxColorCtrl.h"
-#include "workbench/tools/KxPaletteColors.h"
+#include "workbench/frames/KxColorCtrl.h"
+#include "workbench/frames/KxPaletteColors.h"
 
 #include <QApplication>
 #include <QGuiApplication>

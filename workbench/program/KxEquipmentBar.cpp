@@ -1,10 +1,10 @@
-#include "workbench/app/KxEquipmentBar.h"
+#include "workbench/program/KxEquipmentBar.h"
 
 #include "framework/app/KxRegKey.h"
-#include "workbench/app/KxCatalogue.h"
 #include "workbench/app/KxGuiComponent.h"
-#include "workbench/frames/KxCmdUI.h"
 #include "workbench/frames/KxMainFrame.h"
+#include "workbench/program/KxCatalogue.h"
+#include "workbench/views/KxCmdUI.h"
 
 #include <QEvent>
 #include <QHeaderView>

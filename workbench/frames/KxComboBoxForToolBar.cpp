@@ -1,4 +1,4 @@
-#include "workbench/tools/KxComboBoxForToolBar.h"
+#include "workbench/frames/KxComboBoxForToolBar.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "workbench/app/QuorProgramParts.h"
+#include "workbench/program/QuorProgramParts.h"
 
-#include "workbench/app/KxCatalogue.h"
 #include "workbench/app/QuorApp.h"
-#include "workbench/app/QuorDocumentAdapter.h"
-#include "workbench/app/QuorFrameAdapter.h"
+#include "workbench/program/KxCatalogue.h"
+#include "workbench/program/QuorDocumentAdapter.h"
+#include "workbench/program/QuorFrameAdapter.h"
 #include "workbench/tools/KxAboutDlg.h"
 #include "workbench/tools/KxSplashDlg.h"
 #include "workbench/tools/KxToolsMgrCom.h"

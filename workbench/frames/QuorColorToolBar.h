@@ -5,7 +5,7 @@
 // read it.
 #pragma once
 
-#include "workbench/tools/KxToolBar.h"
+#include "workbench/frames/KxToolBar.h"
 
 #include <string>
 #include <vector>

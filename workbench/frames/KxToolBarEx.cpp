@@ -1,4 +1,4 @@
-#include "workbench/tools/KxToolBarEx.h"
+#include "workbench/frames/KxToolBarEx.h"
 
 #include "framework/app/KxMenu.h"
 #include "framework/graphics/KxBitmap.h"

@@ -1,4 +1,4 @@
-#include "workbench/tools/KxToolBar.h"
+#include "workbench/frames/KxToolBar.h"
 
 #include "framework/app/KxMenu.h"
 #include "framework/graphics/KxBitmap.h"

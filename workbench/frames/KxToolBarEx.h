@@ -5,7 +5,7 @@
 // 45000 onwards in the order they were made.
 #pragma once
 
-#include "workbench/tools/KxToolBar.h"
+#include "workbench/frames/KxToolBar.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "workbench/tools/KxPaletteColors.h"
+#include "workbench/frames/KxPaletteColors.h"
 
 #include "framework/app/KxRegKey.h"
 #include "framework/graphics/KxColor.h"

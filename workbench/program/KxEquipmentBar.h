@@ -7,7 +7,7 @@
 
 #include "platform/types.h"
 #include "workbench/QuorIds.h"
-#include "workbench/tools/KxIdleUpdate.h"
+#include "workbench/frames/KxIdleUpdate.h"
 
 #include <QDockWidget>
 #include <QTimer>

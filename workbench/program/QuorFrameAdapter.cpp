@@ -1,6 +1,6 @@
-#include "workbench/app/QuorFrameAdapter.h"
+#include "workbench/program/QuorFrameAdapter.h"
 
-#include "workbench/app/KxCatalogue.h"
+#include "workbench/program/KxCatalogue.h"
 
 #include "framework/app/KxApp.h"
 #include "framework/app/KxFrameworkResources.h"
@@ -8,10 +8,10 @@
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/QuorApp.h"
-#include "workbench/app/QuorDocumentAdapter.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
+#include "workbench/program/QuorDocumentAdapter.h"
 #include "workbench/tools/KxSaveDlg.h"
 #include "workbench/tools/KxToolsMgrCom.h"
 #include "workbench/tools/KxToolsMgrEms.h"

@@ -1,11 +1,11 @@
-#include "workbench/tools/QuorToolBar.h"
+#include "workbench/frames/QuorToolBar.h"
 
 #include "framework/app/KxMenu.h"
 #include "platform/resources.h"
 #include "platform/text.h"
 #include "workbench/QuorIds.h"
-#include "workbench/tools/KxColorCtrl.h"
-#include "workbench/tools/KxPaletteColors.h"
+#include "workbench/frames/KxColorCtrl.h"
+#include "workbench/frames/KxPaletteColors.h"
 
 #include <QActionGroup>
 

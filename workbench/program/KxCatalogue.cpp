@@ -1,17 +1,17 @@
-#include "workbench/app/KxCatalogue.h"
+#include "workbench/program/KxCatalogue.h"
 
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxRegKey.h"
 #include "framework/com/KxCoObject.h"
 #include "framework/core/KxException.h"
-#include "workbench/app/KxEquipmentBar.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxInstruments.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/frames/KxMenuMerge.h"
+#include "workbench/program/KxEquipmentBar.h"
 #include "workbench/views/KxOpenGLView.h"
 
 #include <QMenu>

@@ -4,8 +4,8 @@
 #include "framework/app/KxCmdLineInfo.h"
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/QuorApp.h"
-#include "workbench/app/QuorProgramParts.h"
 #include "workbench/app/VoltageFrequencyBlock.h"
+#include "workbench/program/QuorProgramParts.h"
 #include "workbench/views/KxOpenGLRC.h"
 
 #include <QApplication>

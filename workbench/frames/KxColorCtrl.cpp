@@ -1,6 +1,6 @@
-#include "workbench/tools/KxColorCtrl.h"
+#include "workbench/frames/KxColorCtrl.h"
 
-#include "workbench/tools/KxColorPopup.h"
+#include "workbench/frames/KxColorPopup.h"
 
 #include <QApplication>
 #include <QPainter>

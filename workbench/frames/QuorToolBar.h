@@ -5,7 +5,7 @@
 // "Software\Quandrel\Quor\Color Tool".
 #pragma once
 
-#include "workbench/tools/KxToolBar.h"
+#include "workbench/frames/KxToolBar.h"
 
 class KxColorCtrl;
 

@@ -1,4 +1,4 @@
-#include "workbench/app/QuorDocumentAdapter.h"
+#include "workbench/program/QuorDocumentAdapter.h"
 
 #include "workbench/QuorIds.h"
 #include "workbench/document/QuorDoc.h"

@@ -1,12 +1,12 @@
-#include "workbench/tools/QuorColorToolBar.h"
+#include "workbench/frames/QuorColorToolBar.h"
 
 #include "platform/resources.h"
 #include "platform/text.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/KxGuiComponent.h"
-#include "workbench/tools/KxColorCtrl.h"
-#include "workbench/tools/KxComboBoxForToolBar.h"
-#include "workbench/tools/KxPaletteColors.h"
+#include "workbench/frames/KxColorCtrl.h"
+#include "workbench/frames/KxComboBoxForToolBar.h"
+#include "workbench/frames/KxPaletteColors.h"
 
 namespace {
 
