@@ -45,6 +45,18 @@ std::string FileText(const std::filesystem::path& path) {
     return text.str();
 }
 
+// The program registers its file type with the desktop after its window shows, and the desktop's
+// database tool runs then: the text once it holds what is looked for, or what it holds after 30 s.
+std::string FileTextOnceItHolds(const std::filesystem::path& path, const std::string& wanted) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        text = FileText(path);
+        if (text.find(wanted) != std::string::npos) break;
+        usleep(100000);
+    }
+    return text;
+}
+
 class QuorProgramTest : public apptest::PrivateFolders {
 protected:
     void SetUp() override {
@@ -119,7 +131,7 @@ TEST_F(QuorProgramTest, TheBenchFileTypeIsRegisteredWithTheDesktopAndNotBesideTh
     const std::string window = WaitForMainWindow(m_first);
     ASSERT_FALSE(window.empty());
 
-    const std::string entry = FileText(data / "applications" / "quor.desktop");
+    const std::string entry = FileTextOnceItHolds(data / "applications" / "quor.desktop", "MimeType=");
     EXPECT_NE(entry.find("Exec=\"" + Program().string() + "\" %f\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("MimeType=application/x-quor-document;\n"), std::string::npos) << entry;
     const std::string type = FileText(data / "mime" / "packages" / "quor.xml");
@@ -127,8 +139,8 @@ TEST_F(QuorProgramTest, TheBenchFileTypeIsRegisteredWithTheDesktopAndNotBesideTh
     EXPECT_NE(type.find("<glob pattern=\"*.qrf\"/>"), std::string::npos) << type;
     // Where the desktop's database tool is installed, the desktop knows the type from now on.
     if (!Output("command -v update-mime-database").empty()) {
-        EXPECT_NE(FileText(data / "mime" / "globs2").find(":application/x-quor-document:*.qrf"),
-                  std::string::npos);
+        const std::string glob = ":application/x-quor-document:*.qrf";
+        EXPECT_NE(FileTextOnceItHolds(data / "mime" / "globs2", glob).find(glob), std::string::npos);
     }
 
     const std::string machine = FileText(m_folder / "machine.reg");
