@@ -2,6 +2,10 @@
 // (ICalcul, ICalculDCom, ICalculEMS), logs the calls that shape a cycle, and does nothing else
 // unless a test derives from it. It counts references without ever freeing itself, so a test can
 // check that the calculator gives back every reference it took.
+// Not testsupport/FakeComponent: that one writes known values into every out-value, for the
+// proxy's tests to see them come back, and the workers act on what a component writes (a restart,
+// a changed flag, a shorter step). Here nothing is written unless a test's model answers, and the
+// workers call from their own threads.
 #pragma once
 
 #include "contracts/KxInterfaces.h"

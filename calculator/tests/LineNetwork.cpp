@@ -1,6 +1,7 @@
 #include "LineNetwork.h"
 
 #include "FakeCalcComponent.h"
+#include "testsupport/CalculProbe.h"
 
 #include <cmath>
 #include <limits>
@@ -27,7 +28,8 @@ std::pair<double, double> LineFlow(double dp) {
 
 } // namespace
 
-class LineNetwork::Node final : public ICalcul {
+// A probe that numbers itself, writes its equation and asks for a solve on every integration.
+class LineNetwork::Node final : public circuittest::CalculProbe {
 public:
     explicit Node(int index) : m_index(index) {}
 
@@ -58,16 +60,6 @@ public:
         return true;
     }
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_ICalcul) return E_NOINTERFACE;
-        *object = static_cast<ICalcul*>(this);
-        return S_OK;
-    }
-    // The network owns its nodes.
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-
     HRESULT NumberNodes(LONG, LONG* next) override {
         m_node = (*next)++;
         return S_OK;
@@ -95,15 +87,6 @@ public:
         *flags |= kxSolve;
         return S_OK;
     }
-    HRESULT GetTerminalNode(LONG, LONG, LONG*) override { return S_OK; }
-    HRESULT GetTerminalValue(LONG, LONG, double*) override { return S_OK; }
-    HRESULT SetModified(LONG, LONG) override { return S_OK; }
-    HRESULT BeginRebuild(LONG) override { return S_OK; }
-    HRESULT PropagateState(LONG, LONG*, LONG, LONG) override { return S_OK; }
-    HRESULT GetTerminalState(LONG, LONG*, LONG) override { return S_OK; }
-    HRESULT AdjustTimeStep(LONG, DOUBLEARRAY*, double*) override { return S_OK; }
-    HRESULT UpdateStates(LONG, LONG*, boolean*) override { return S_OK; }
-    HRESULT CheckSolution(LONG, DOUBLEARRAY*, LONG, LONG*) override { return S_OK; }
 
 private:
     bool Numbered(const DOUBLEARRAY& x) const { return m_node >= 0 && m_node < x.count; }

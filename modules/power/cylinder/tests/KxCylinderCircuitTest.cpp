@@ -33,7 +33,6 @@ constexpr double kPumpFlow = 3.4;
 constexpr double kRodArea = 2.0106192982974678;
 
 namespace fs = std::filesystem;
-using circuittest::LastChild;
 using circuittest::MakeTempFolder;
 using circuittest::Path;
 using circuittest::Register;
@@ -103,20 +102,10 @@ protected:
         fs::remove_all(m_registry);
     }
 
-    // A press on a free port makes a hose; it is dropped on the other port.
+    // A press on a free port makes a hose; it is dropped on the other port, and both ends hold.
     void Connect(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort) {
-        std::string action;
-        from.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, static_cast<UINT>(fromPort)}), action, 0);
-        ASSERT_EQ(action, kxLinkCreated);
-        KxCOMObject hose = LastChild(from);
-        ASSERT_TRUE(hose.GetUnknown());
-        int accepted = 0;
-        to.CanConnect(hose, Path({0, static_cast<UINT>(toPort)}), accepted);
-        ASSERT_TRUE(accepted);
-        std::string result;
-        to.AttachTo(hose, KxPoint3D(), Path({0, static_cast<UINT>(toPort)}), result);
-        std::string released;
-        hose.OnButtonUp(0, KxPoint3D(), released);
+        circuittest::Hose(from, fromPort, to, toPort);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(IsLinked(to, toPort)) << "the hose reached the port";
         ASSERT_TRUE(IsLinked(from, fromPort));
     }
