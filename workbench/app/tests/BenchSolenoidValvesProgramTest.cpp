@@ -154,15 +154,17 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return Position() == 1; })) << "let go, position " << Position();
     }
 
-    // Retracts fully, extends some way and stops, then retracts some way and stops.
+    // Retracts fully, extends some way and stops, then retracts some way and stops. The rod keeps
+    // moving from the moment the mark is seen until the let-go reaches the calculation, longer on a
+    // loaded machine, so each mark leaves about half the stroke before the end it moves towards.
     void RunThreePosition() {
         Drive(1, 2, [&] { return Rod() == 0.0; });
         EXPECT_TRUE(RodStays()) << "neither energised, the rod stays at " << Rod();
-        Drive(0, 0, [&] { return Rod() > 0.4 * kStroke; });
+        Drive(0, 0, [&] { return Rod() > 0.45 * kStroke; });
         EXPECT_TRUE(RodStays()) << "centred, the rod stays at " << Rod();
         const double stopped = Rod();
         EXPECT_LT(stopped, kStroke);
-        Drive(1, 2, [&] { return Rod() < stopped - 0.2 * kStroke; });
+        Drive(1, 2, [&] { return Rod() < stopped - 0.05 * kStroke; });
         EXPECT_TRUE(RodStays()) << "centred again, the rod stays at " << Rod();
         EXPECT_GT(Rod(), 0.0);
     }
