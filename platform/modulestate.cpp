@@ -15,7 +15,10 @@
 namespace pf {
 namespace {
 
-thread_local ModuleHandle* t_current = nullptr;
+// Read and written on every interface call: the initial-exec model makes that one load from the
+// thread pointer instead of a call to __tls_get_addr. Every program links this library, so its few
+// bytes of thread storage are in the static block from the start.
+__attribute__((tls_model("initial-exec"))) thread_local ModuleHandle* t_current = nullptr;
 
 struct ModuleTable {
     std::mutex mutex;

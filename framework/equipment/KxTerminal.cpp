@@ -3,6 +3,8 @@
 #include "framework/graphics/KxLitDrawing.h"
 #include "platform/changecount.h"
 
+#include <bit>
+#include <iterator>
 #include <utility>
 
 void KxTerminal::SetLink(const KxCOMObject& partner, int partnerTerminal) {
@@ -71,24 +73,36 @@ void KxTerminal::Draw(int mode) {
     kxlit::DrawLit([&] { KxSubPart::Draw(mode); });
 }
 
+namespace {
+
+// The flow signs the ports answer (and the 0 a pressure look-up keeps), each kept as a code beside
+// the node; any other value is not kept but asked again, so a kept answer is always the one asked.
+constexpr double kKeptSigns[] = {0.0, 1.0, -1.0};
+
+uint64_t KeptWord(int node, double sign) {
+    for (uint64_t code = 0; code < std::size(kKeptSigns); ++code)
+        if (std::bit_cast<uint64_t>(sign) == std::bit_cast<uint64_t>(kKeptSigns[code]))
+            return static_cast<uint64_t>(static_cast<uint32_t>(node)) << 32 | (code + 1);
+    return 0;
+}
+
+} // namespace
+
 bool KxTerminal::GetKeptPartnerNode(int kind, int& node, double& sign) const {
     if (kind < 0 || kind >= kKeptKinds) return false;
-    std::lock_guard guard(m_lock);
-    if (m_keptNode[kind] < 0) return false;
-    node = m_keptNode[kind];
-    sign = m_keptSign[kind];
+    const uint64_t kept = m_kept[kind].load(std::memory_order_acquire);
+    if (kept == 0) return false;
+    node = static_cast<int>(static_cast<uint32_t>(kept >> 32));
+    sign = kKeptSigns[(kept & 0xFFFFFFFFu) - 1];
     return true;
 }
 
 void KxTerminal::KeepPartnerNode(int kind, int node, double sign) const {
     if (kind < 0 || kind >= kKeptKinds || node < 0) return;
-    std::lock_guard guard(m_lock);
-    m_keptNode[kind] = node;
-    m_keptSign[kind] = sign;
+    m_kept[kind].store(KeptWord(node, sign), std::memory_order_release);
 }
 
 void KxTerminal::ForgetPartnerNodes() const {
-    std::lock_guard guard(m_lock);
     for (int kind = 0; kind < kKeptKinds; ++kind)
-        m_keptNode[kind] = -1;
+        m_kept[kind].store(0, std::memory_order_release);
 }

@@ -13,6 +13,7 @@
 #include "framework/equipment/KxSubPart.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 class KxTerminal : public KxSubPart {
@@ -88,7 +89,8 @@ private:
     int m_partnerTerminal = 0;
     std::atomic<bool> m_linked{false};
     bool m_lit = false;
-    mutable int m_keptNode[kKeptKinds] = {-1, -1};
-    mutable double m_keptSign[kKeptKinds] = {0.0, 0.0};
+    // Each kind's kept node and sign in one word (KeepPartnerNode), 0 when nothing is kept: every
+    // solve reads it, so it is read and written without the lock, and the two never tear apart.
+    mutable std::atomic<uint64_t> m_kept[kKeptKinds] = {0, 0};
     mutable std::recursive_mutex m_lock;
 };

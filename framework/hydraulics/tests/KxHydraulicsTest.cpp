@@ -44,24 +44,34 @@ TEST(KxHydraulicsPartner, AMissingPartnerOrNodeGivesNoNode) {
     end.SetLink(KxCOMObject(), 0);
 }
 
-// What a port learnt of its partner holds until the next renumbering or link change: a solve does
-// not ask the partner again, and after either the partner's new nodes are read.
-TEST(KxHydraulicsPartner, ThePartnersNodesAreKeptUntilTheNodesAreResetOrTheLinkChanges) {
-    InProcess<TestJunction> junction = Make<TestJunction>(1);
-    TestPort& port = junction.model->Port(1);
-    InProcess<TestLine> line = Make<TestLine>();
-    Link(junction, 1, line, 1);
-    TestPort& end = line.model->Port(1);
-    const auto number = [&end](int pressure, int flow, double sign) {
+// A junction's port linked to a line's end, whose nodes and flow sign the test numbers.
+class KxHydraulicsKept : public testing::Test {
+protected:
+    KxHydraulicsKept() { Link(junction, 1, line, 1); }
+    ~KxHydraulicsKept() override {
+        port.SetLink(KxCOMObject(), 0);
+        end.SetLink(KxCOMObject(), 0);
+    }
+    void Number(int pressure, int flow, double sign) {
         end.SetNode(kxPressureNode, pressure);
         end.SetNode(kxFlowNode, flow);
         end.SetValue(kxFlowSignValue, sign);
-    };
-    number(7, 8, 1.0);
+    }
+
+    InProcess<TestJunction> junction = Make<TestJunction>(1);
+    TestPort& port = junction.model->Port(1);
+    InProcess<TestLine> line = Make<TestLine>();
+    TestPort& end = line.model->Port(1);
+};
+
+// What a port learnt of its partner holds until the next renumbering or link change: a solve does
+// not ask the partner again, and after either the partner's new nodes are read.
+TEST_F(KxHydraulicsKept, ThePartnersNodesAreKeptUntilTheNodesAreResetOrTheLinkChanges) {
+    Number(7, 8, 1.0);
     ASSERT_EQ(PartnerNode(port, kxPressureNode), 7);
     ASSERT_EQ(PartnerFlow(port).node, 8);
 
-    number(3, 4, -1.0);
+    Number(3, 4, -1.0);
     EXPECT_EQ(PartnerNode(port, kxPressureNode), 7) << "kept between two renumberings";
     EXPECT_EQ(PartnerFlow(port).sign, -1.0);
 
@@ -70,13 +80,35 @@ TEST(KxHydraulicsPartner, ThePartnersNodesAreKeptUntilTheNodesAreResetOrTheLinkC
     EXPECT_EQ(PartnerFlow(port).node, 4);
     EXPECT_EQ(PartnerFlow(port).sign, 1.0);
 
-    number(5, 6, 1.0);
+    Number(5, 6, 1.0);
     port.SetLink(line.component, 1);
     EXPECT_EQ(PartnerNode(port, kxPressureNode), 5) << "a new link asks again";
     EXPECT_EQ(PartnerFlow(port).node, 6);
     port.SetLink(KxCOMObject(), 0);
     EXPECT_EQ(PartnerNode(port, kxPressureNode), -1) << "an ended link keeps nothing";
-    end.SetLink(KxCOMObject(), 0);
+}
+
+// The port keeps a node with the sign the ports answer (1 or -1) in one word: nodes of any size come
+// back whole; a sign outside those is not kept but read from the partner at every look-up.
+TEST_F(KxHydraulicsKept, LargeNodesAreKeptWholeAndAnUnusualSignIsAskedAgain) {
+    Number(2000000000, 2147483647, -1.0);
+    ASSERT_EQ(PartnerNode(port, kxPressureNode), 2000000000);
+    ASSERT_EQ(PartnerFlow(port).node, 2147483647);
+    Number(1, 2, 1.0);
+    EXPECT_EQ(PartnerNode(port, kxPressureNode), 2000000000) << "kept";
+    const LineFlow kept = PartnerFlow(port);
+    EXPECT_EQ(kept.node, 2147483647) << "kept";
+    EXPECT_EQ(kept.sign, 1.0) << "the kept -1, counted leaving the port";
+
+    port.ResetNodes();
+    Number(5, 6, 0.5);
+    EXPECT_EQ(PartnerNode(port, kxPressureNode), 5);
+    EXPECT_EQ(PartnerFlow(port).sign, -0.5);
+    Number(8, 9, 0.25);
+    const LineFlow asked = PartnerFlow(port);
+    EXPECT_EQ(asked.node, 9) << "nothing kept for a sign of 0.5";
+    EXPECT_EQ(asked.sign, -0.25);
+    EXPECT_EQ(PartnerNode(port, kxPressureNode), 5) << "the pressure node is kept all the same";
 }
 
 TEST(KxHydraulicsSolution, ANodeOutsideTheSolutionIsRefused) {
