@@ -764,7 +764,10 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonDown(UINT flags, 
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::PressInSelectMode(UINT flags, const POINT& point) {
-    if (OperationFlags() & kOpFollowing) return;
+    if (OperationFlags() & kOpFollowing) {
+        if (LedLineEnd(*GetWorkbenchDoc()).GetUnknown()) m_ledPress = point;
+        return;
+    }
     m_pickOffsetX = m_pickOffsetY = 0;
     m_pressX = point.x;
     m_pressY = point.y;
@@ -896,6 +899,10 @@ template <class TBase> void QuorUserWndAction<TBase>::MoveInSelectMode(UINT flag
     KxPoint3D drag;
     switch (StepOfMove(document->GetOperationFlags())) {
     case MoveStep::placeOnBench:
+        // The led end stays where the press put it while the click's shake is within the drag
+        // distance.
+        if (m_ledPress && !IsDragDistance(*m_ledPress, point)) return;
+        m_ledPress.reset();
         PlaceOnBench(flags, point);
         m_fastDrawingActive = 1;
         return AutoScroll(flags, point);
@@ -959,6 +966,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonUp(UINT flags, co
             OnModeButtonUp(mode, flags, point);
         }
     }
+    m_ledPress.reset();
     EndFastDrawing();
 }
 
@@ -1019,7 +1027,7 @@ template <class TBase> void QuorUserWndAction<TBase>::ReleaseInSelectMode(UINT f
         selected.OnButtonUp(static_cast<int>(flags), kOrigin, word);
         return RefreshAll();
     case ReleaseStep::dropLinkEnd:
-        if (FinishDrop(flags, point)) document->SetOperationFlags(0);
+        if (FinishDrop(flags, m_ledPress.value_or(point))) document->SetOperationFlags(0);
         return;
     case ReleaseStep::none:
         return;

@@ -28,6 +28,7 @@
 
 #include <QTimer>
 
+#include <optional>
 #include <string>
 
 class KxLocal;
@@ -204,6 +205,9 @@ private:
     POINT m_messagePos{0, 0};
     // The cursor and tooltip request of a mouse that has come to rest over the window.
     QTimer m_cursorRequest;
+    // Where the button went down while a line's end was led. Let go within the drag distance (a
+    // click, however the hand shook), the end goes where the press was, which the tip named.
+    std::optional<POINT> m_ledPress;
 };
 
 extern template class QuorUserWndAction<KxOpenGLView>;

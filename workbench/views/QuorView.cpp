@@ -363,13 +363,14 @@ void QuorView::OnComponentCommand(UINT id) {
         m_document->DeleteTopLevelComponent(m_contextComponent, 0);
         m_contextComponent = KxCOMObject();
         break;
-    case ID_COMPONENT_ROTATE: {
-        KxCOMObject active;
-        m_contextComponent.GetActiveComponent(active);
-        m_document->SetSelectedComponent(active);
+    case ID_COMPONENT_ROTATE:
+        // The turn goes to the component clicked by way of the top-level one, whose active part
+        // leads to it: a carrier (the work bench) turns what stands on it by its own rule, on its
+        // grid in quarter turns, as a turn of a component selected with a click does.
+        m_document->SetSelectedComponent(m_contextComponent);
         m_site.SetMode(kModeRotate);
-        break;
-    }
+        UpdateAllViews();
+        return;
     case ID_COMPONENT_CLOSE_UP:
         OpenCloseUpView();
         break;

@@ -9,6 +9,7 @@
 #include "framework/graphics/KxLitDrawing.h"
 #include "testsupport/CircuitTestSupport.h"
 #include "testsupport/EquipmentParts.h"
+#include "testsupport/XWindowSupport.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxColorCtrl.h"
@@ -18,6 +19,7 @@
 #include "workbench/views/QuorUserWndActionRules.h"
 #include "workbench/views/QuorView.h"
 
+#include <QGuiApplication>
 #include <QTest>
 #include <QToolTip>
 
@@ -46,6 +48,10 @@ constexpr int kTipMs = 800;
 // How far from where a terminal projects the pointer looks for its tip, and in what steps.
 constexpr int kHoverRadius = 60;
 constexpr int kHoverStep = 3;
+// How far around where a jack shows a wire in front of it is looked for, and how far a hand shakes
+// the pointer in a click.
+constexpr int kAcrossRadius = 12;
+constexpr int kShake = 3;
 
 // The tips of the parts the circuit joins, as the program names them.
 const QString kUnitPressureTip = "Pressure (P) Line Port";
@@ -70,6 +76,8 @@ const QString kLampTip = "Terminal";
 // stations along the front of the bench's top, the cylinder behind the valve.
 const KxPoint3D kSupplySpot(170.0, 5850.0, 0.0, 1.0);
 constexpr double kStationX[] = {530.0, 620.0};
+// A station in front of the valve, from which a wire to the valve hangs over its jacks.
+constexpr double kFrontStationY = 5690.0;
 // The self-holding relay circuit's row: the supply at its spot, then the station, the relay and the
 // pilot lamps.
 constexpr double kRelayRowX[] = {330.0, 470.0, 630.0};
@@ -688,6 +696,76 @@ TEST_F(BenchFirstCircuit, AWireLedToAJackOfTheStationEndsInTheJackUnderThePointe
                                     std::pair{electrical::kNcA, kNcTip}, std::pair{electrical::kNcB, kNcTip}})
         EXPECT_TRUE(Lead(m_supply, electrical::kPlus, kPlusTip, m_stations[0], jack, tip).GetUnknown());
     Shoot("station-jacks-wired");
+}
+
+// The "+" wire of solenoid 1, led to its jack from a station in front of the valve, hangs across the
+// "-" jack beside it. A wire led from the supply's "-" is clicked where the tip names the "-" jack
+// over the "+" wire, the hand shaking the pointer a little towards the "+" plug before it lets go: the
+// wire ends in the "-" jack. Ended on the "+" wire instead, it would join "+" to "-".
+TEST_F(BenchFirstCircuit, AWireClickedWhereTheTipNamesTheMinusJackUnderTheHangingPlusWireEndsThere) {
+    m_table = PlaceTable(kTableSpot);
+    LookAtRow();
+    m_valve = OnBench(kThreePositionCommand, kValveSpot.x, kValveSpot.y);
+    m_supply = OnBench(kSupplyCommand, kSupplySpot.x, kSupplySpot.y);
+    m_stations.push_back(OnBench(kStationCommand, kValveSpot.x - 80.0, kFrontStationY));
+    ASSERT_TRUE(m_valve.GetUnknown() && m_supply.GetUnknown() && m_stations[0].GetUnknown());
+    const KxCOMObject plus = Lead(m_stations[0], electrical::kNoA, kNoTip, m_valve, 1, kPlusTip);
+    ASSERT_TRUE(plus.GetUnknown());
+
+    // From the starting view's distance, turned onto the "-" jack: the points round it where the "+"
+    // wire is the nearest thing, as a pick that prefers no part sees it (the Camera mode's).
+    constexpr int kMinusJack = 2;
+    const auto lookAtJack = [&] {
+        KxPoint3D at;
+        KxCOMObject(m_valve).GetTerminalWorldPosition(kMinusJack, at);
+        ZoomTowards(at, 1.0);
+    };
+    lookAtJack();
+    const QPoint jack = TerminalPoint(m_valve, kMinusJack);
+    std::vector<QPoint> across;
+    Frame().SetInteractionMode(KX_MODE_CAMERA);
+    for (int dy = -kAcrossRadius; dy <= kAcrossRadius; ++dy)
+        for (int dx = -kAcrossRadius; dx <= kAcrossRadius; ++dx) {
+            const QPoint at = jack + QPoint(dx, dy);
+            if (Shows(at, plus, {}) || Shows(at, plus, Names({1})) || Shows(at, plus, Names({2})))
+                across.push_back(at);
+        }
+    Frame().SetInteractionMode(KX_MODE_SELECT);
+    ASSERT_FALSE(across.empty()) << "the \"+\" wire does not lie across the \"-\" jack";
+    std::sort(across.begin(), across.end(), [&](QPoint a, QPoint b) {
+        return (a - jack).manhattanLength() < (b - jack).manhattanLength();
+    });
+
+    LookAtTerminal(m_supply, electrical::kMinus);
+    const auto start = HoverFor(m_supply, electrical::kMinus, kMinusTip);
+    ASSERT_TRUE(start);
+    Click(*start);
+    ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing) << "no wire came out";
+    KxCOMObject minus;
+    KxCOMObject(Document().GetSelection()).GetActiveComponent(minus);
+    lookAtJack();
+    Glide(*start, jack, 10);
+    const auto named = std::find_if(across.begin(), across.end(), [&](QPoint at) {
+        return TipTextAt(at) == kMinusTip.toStdString() && TipAt(at) == kMinusTip;
+    });
+    ASSERT_NE(named, across.end()) << "over the \"+\" wire no tip names the \"-\" jack";
+    Shoot("minus-jack-named");
+
+    // The click through the X server, the pointer shaken by up to kShake pixels towards the "+"
+    // plug before the button is let go.
+    const QPoint towardsPlus = TerminalPoint(m_valve, 1) - *named;
+    const QPoint shake = towardsPlus.y() < 0 ? QPoint(0, -1) : QPoint(0, 1);
+    apptest::Output("xdotool mousedown 1");
+    EXPECT_TRUE(WaitFor([] { return QGuiApplication::mouseButtons() == Qt::LeftButton; }, 10000));
+    for (int k = 1; k <= kShake; ++k)
+        PointerTo(ViewWidget(), *named + shake * k);
+    apptest::Output("xdotool mouseup 1");
+    EXPECT_TRUE(WaitFor([&] { return QGuiApplication::mouseButtons() == Qt::NoButton; }, 10000));
+    EXPECT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
+    EXPECT_TRUE(EndsAt(minus, m_valve, kMinusJack)) << "the wire does not end in the \"-\" jack";
+    EXPECT_FALSE(EndsAt(minus, m_valve, 1)) << "the wire joins the \"+\" jack";
+    EXPECT_TRUE(EndsAt(plus, m_valve, 1));
+    Shoot("minus-jack-wired");
 }
 
 } // namespace

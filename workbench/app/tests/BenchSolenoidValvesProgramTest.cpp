@@ -6,11 +6,16 @@
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "testsupport/EquipmentParts.h"
+#include "testsupport/XWindowSupport.h"
 #include "testsupport/valves/SpoolRecord.h"
+#include "workbench/QuorIds.h"
 #include "workbench/document/QuorDoc.h"
+#include "workbench/frames/KxMainFrame.h"
 
+#include <QGuiApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -38,6 +43,16 @@ const KxPoint3D kCloseTarget(390.0, kRowY, 0.0, 1.0);
 // In the 3-position valve's cut-away window, T's passage from its coupling to the bore and A's.
 const QRect kPassageT(160, 38, 50, 13);
 const QRect kPassageA(140, 203, 55, 11);
+// The bench's grid in the bench's own frame: the crossing at the front left corner of its top, and
+// the size of a cell.
+constexpr double kGridX = -412.0;
+constexpr double kGridY = -397.53458;
+constexpr double kCell = 50.0;
+
+// How far a length lies from the nearest whole number of steps.
+double OffStep(double length, double step) {
+    return std::abs(length - step * std::round(length / step));
+}
 
 class BenchSolenoidValves : public BenchProgram {
 protected:
@@ -202,6 +217,51 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return Position() == 1; })) << "let go, position " << Position();
     }
 
+    // The left button pressed or let go through the X server, as the user's mouse does it, once the
+    // program has taken it.
+    void ServerButton(bool down) {
+        apptest::Output(down ? "xdotool mousedown 1" : "xdotool mouseup 1");
+        EXPECT_TRUE(
+            WaitFor([&] { return (QGuiApplication::mouseButtons() == Qt::LeftButton) == down; }, 10000))
+            << "the button's " << (down ? "press" : "release") << " did not reach the program";
+    }
+
+    // A drag in Rotate mode round the centre, through the X server: from the right of it the pointer
+    // goes round by the degrees, counter-clockwise as seen on the screen.
+    void TurnAbout(QPoint centre, double degrees) {
+        constexpr double kRadius = 100.0;
+        constexpr double kStep = 5.0;
+        const auto round = [&](double angle) {
+            const double a = angle * M_PI / 180.0;
+            return centre +
+                   QPoint(int(std::lround(kRadius * std::cos(a))), -int(std::lround(kRadius * std::sin(a))));
+        };
+        PointerTo(ViewWidget(), round(0.0));
+        ServerButton(true);
+        const int steps = static_cast<int>(std::ceil(degrees / kStep));
+        for (int step = 1; step <= steps; ++step)
+            PointerTo(ViewWidget(), round(degrees * step / steps));
+        ServerButton(false);
+    }
+
+    // The valve's front left footprint corner in the bench's frame, its footprint turned by the angle
+    // it shows.
+    QPointF FootprintCorner() const {
+        KxCOMObject valve = m_valve;
+        RECT4 footprint{0, 0, 0, 0};
+        valve.GetFootprint(footprint);
+        KxPoint3D at;
+        valve.GetPosition(at);
+        const double a = valve.GetDisplayAngle() * M_PI / 180.0;
+        double left = 1e9, bottom = 1e9;
+        for (const double x : {double(footprint.left), double(footprint.right)})
+            for (const double y : {double(footprint.bottom), double(footprint.top)}) {
+                left = std::min(left, x * std::cos(a) - y * std::sin(a));
+                bottom = std::min(bottom, x * std::sin(a) + y * std::cos(a));
+            }
+        return QPointF(at.x + left, at.y + bottom);
+    }
+
     int m_solenoids = 0;
     KxCOMObject m_unit;
     KxCOMObject m_table;
@@ -236,6 +296,55 @@ TEST_F(BenchSolenoidValves, TheTwoPositionValveExtendsTheCylinderAndItsSpringRet
     Save("solenoid2.qrf");
     FindReopened(Reopen());
     RunTwoPosition();
+}
+
+// Rotate chosen from the valve's context menu, or from the menu bar after a click on the valve: a drag
+// of about 45 degrees, then one of about 100, turns the valve that far, and the bench shows it at the
+// nearest quarter turn (45 itself gives the lower) with its footprint's corner on a crossing of the
+// 50 mm grid.
+TEST_F(BenchSolenoidValves, RotateTurnsAValveOnTheBenchInQuarterTurnsOnItsGrid) {
+    LookAtFront(kOverview, kOverviewDistance);
+    m_table = PlaceTable(kTableSpot);
+    m_valve = PlaceOnTable(kThreePositionCommand, m_table, kValveSpot.x, kRowY);
+    ASSERT_TRUE(m_table.GetUnknown() && m_valve.GetUnknown());
+    KxCOMObject valve = m_valve;
+    KxPoint3D base;
+    valve.GetWorldPosition(base);
+    // From above, so that a turn on the screen is about as large as on the bench.
+    Look(KxPoint3D(base.x, base.y - 150.0, base.z + 900.0, 1.0), base, 1.0);
+    struct Case {
+        bool contextMenu;
+        double degrees;
+    };
+    for (const Case& c : {Case{true, 45.0}, Case{true, 100.0}, Case{false, 45.0}, Case{false, 100.0}}) {
+        SCOPED_TRACE(testing::Message() << (c.contextMenu ? "context menu, " : "menu bar, ") << c.degrees);
+        const double before = valve.GetAngle();
+        valve.GetWorldPosition(base);
+        const QPoint centre = Project(base);
+        const auto body = FindNear(m_valve, {}, Project(base.Plus(KxPoint3D(0.0, 0.0, 40.0, 0.0))), 30);
+        ASSERT_TRUE(body) << "the valve's body does not show";
+        if (c.contextMenu) {
+            ASSERT_TRUE(ChooseFromContextMenu(*body, ID_COMPONENT_ROTATE));
+        } else {
+            Click(*body);
+            ASSERT_TRUE(ChooseFromMenuBar(ID_ROTATE));
+        }
+        ASSERT_EQ(Frame().GetMode(), KX_MODE_ROTATE);
+        TurnAbout(centre, c.degrees);
+        EXPECT_EQ(Frame().GetMode(), KX_MODE_SELECT) << "the turn did not end with the release";
+        const double turned = valve.GetAngle() - before;
+        EXPECT_NEAR(std::abs(turned), c.degrees, 12.0) << "the drag turned the valve by " << turned;
+        const double shown = valve.GetDisplayAngle();
+        EXPECT_LT(OffStep(shown, 90.0), 1e-3) << "shown at " << shown;
+        EXPECT_LE(std::abs(shown - valve.GetAngle()), 45.0 + 1e-3) << "not the nearest quarter turn";
+        const QPointF corner = FootprintCorner();
+        EXPECT_LT(OffStep(corner.x() - kGridX, kCell), 1e-3) << "x " << corner.x();
+        EXPECT_LT(OffStep(corner.y() - kGridY, kCell), 1e-3) << "y " << corner.y();
+        KxCOMObject parent;
+        valve.GetParent(parent);
+        EXPECT_EQ(parent, m_table) << "the valve left the bench";
+    }
+    Shoot("solenoid-valve-turned");
 }
 
 } // namespace
