@@ -190,7 +190,9 @@ struct Marshaler {
     HRESULT (*invoke)(void* object, UINT method, Reader& arguments, Writer& results);
 };
 
-// The time a call waits for its reply (10 s unless set); for tests of a peer that does not answer.
+// The time a call waits for its reply, and a server for a request begun or for the first request
+// of a client that holds none of its objects (10 s unless set); for tests of a peer that does not
+// answer.
 PF_API void SetCallTimeout(int milliseconds);
 
 } // namespace pf::rpc

@@ -10,6 +10,11 @@
 // not take at once is left to the listening thread, which writes it as the client reads and cuts off
 // a client that has not taken it within the call timeout. Whatever a client held is released when its
 // connection ends, however it ends.
+//
+// No client can hold the server's connections for itself: a connection that holds none of the
+// server's objects and sends no request within the call timeout is closed, and so is one that leaves
+// a request unfinished that long; and one process may hold only part of the connections, so that
+// another always finds one free.
 #include "platform/comdetail.h"
 #include "platform/comremote_detail.h"
 #include "platform/comwire.h"
@@ -38,6 +43,8 @@ using comwire::Kind;
 
 // Clients served at once; a further one is turned away.
 constexpr size_t kMaxConnections = 64;
+// Connections of one client process served at once: never all of them.
+constexpr size_t kMaxConnectionsPerProcess = kMaxConnections / 2;
 // Connections accepted per wake-up of one endpoint, so that a flood cannot starve the others.
 constexpr int kAcceptBatch = 16;
 
@@ -59,7 +66,8 @@ struct Exported {
 
 class Connection final : public rpc::ObjectExporter {
 public:
-    Connection(int fd, std::shared_ptr<Endpoint> endpoint) : fd(fd), endpoint(std::move(endpoint)) {}
+    Connection(int fd, std::shared_ptr<Endpoint> endpoint, pid_t peer)
+        : fd(fd), endpoint(std::move(endpoint)), peer(peer), idleSince(Clock::now()) {}
     ~Connection() { close(fd); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -97,6 +105,9 @@ public:
         Drop(gone);
     }
 
+    // Whether the client holds any object of this connection.
+    bool Holds() const { return !m_exports.empty(); }
+
     void ReleaseAll() {
         std::map<uint64_t, Exported> gone;
         gone.swap(m_exports);
@@ -107,8 +118,15 @@ public:
 
     const int fd;
     const std::shared_ptr<Endpoint> endpoint;
-    // The I/O thread's side: the bytes of the frame being read.
+    // The client's process.
+    const pid_t peer;
+    // The I/O thread's side: the bytes of the frame being read, and when its first came.
     std::vector<char> input;
+    Clock::time_point inputSince;
+    // Guarded by the server's mutex: whether the client holds objects of the connection, and since
+    // when the connection has waited for a request.
+    bool holding = false;
+    Clock::time_point idleSince;
     // Guarded by the server's mutex: the part of an answer the socket has not taken yet, and by when
     // the client must have taken it.
     std::vector<char> output;
@@ -390,6 +408,9 @@ private:
                     }
                     if (m_busy.count(connection.get())) continue;
                     reading.push_back(connection);
+                    if (const auto idleBy = IdleDeadlineLocked(*connection);
+                        idleBy && (!wakeBy || *idleBy < *wakeBy))
+                        wakeBy = idleBy;
                 }
                 for (const auto& connection : reading)
                     waits.push_back({connection->fd, POLLIN, 0});
@@ -413,6 +434,8 @@ private:
                 if (waits[at].revents) Accept(listening[i]);
             for (size_t i = 0; i < reading.size(); ++i, ++at)
                 if (waits[at].revents) Read(reading[i]);
+            for (const auto& connection : reading)
+                CloseIfIdle(connection);
             for (size_t i = 0; i < writing.size(); ++i, ++at)
                 Write(writing[i], waits[at].revents != 0);
         }
@@ -432,6 +455,7 @@ private:
         output.clear();
         output.shrink_to_fit();
         connection.outputSent = 0;
+        connection.idleSince = Clock::now();
         return true;
     }
 
@@ -454,11 +478,15 @@ private:
             const int fd = accept4(endpoint->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) return;
             std::lock_guard lock(m_mutex);
-            if (!comwire::PeerIsSameUser(fd) || m_connections.size() >= kMaxConnections) {
+            const std::optional<pid_t> peer = comwire::PeerProcessOfSameUser(fd);
+            if (!peer || m_connections.size() >= kMaxConnections ||
+                std::count_if(m_connections.begin(), m_connections.end(), [&](const auto& connection) {
+                    return connection->peer == *peer;
+                }) >= static_cast<std::ptrdiff_t>(kMaxConnectionsPerProcess)) {
                 close(fd);
                 continue;
             }
-            m_connections.push_back(std::make_shared<Connection>(fd, endpoint));
+            m_connections.push_back(std::make_shared<Connection>(fd, endpoint, *peer));
         }
     }
 
@@ -472,6 +500,7 @@ private:
             wanted += header->length;
         }
         const size_t had = input.size();
+        if (had == 0) connection->inputSince = Clock::now();
         input.resize(wanted);
         const ssize_t got = recv(connection->fd, input.data() + had, wanted - had, MSG_DONTWAIT);
         if (got <= 0) {
@@ -528,11 +557,36 @@ private:
         case Kind::Reply:
             break;
         }
+        const bool holding = connection.Holds();
         {
             std::lock_guard lock(m_mutex);
             m_busy.erase(&connection);
+            connection.holding = holding;
+            connection.idleSince = Clock::now();
         }
         Wake();
+    }
+
+    // When a connection waiting for a request is to be closed: a request begun must be whole within
+    // the call timeout, and a client that holds nothing must send one within it. A client holding
+    // objects may wait as long as it likes between its calls. Nothing: no deadline. Under the mutex.
+    static std::optional<Clock::time_point> IdleDeadlineLocked(const Connection& connection) {
+        const auto timeout = std::chrono::milliseconds(CallTimeoutMs());
+        if (!connection.input.empty()) return connection.inputSince + timeout;
+        if (!connection.holding) return connection.idleSince + timeout;
+        return std::nullopt;
+    }
+
+    void CloseIfIdle(const std::shared_ptr<Connection>& connection) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_busy.count(connection.get()) || !connection->output.empty() ||
+                std::find(m_connections.begin(), m_connections.end(), connection) == m_connections.end())
+                return;
+            const auto idleBy = IdleDeadlineLocked(*connection);
+            if (!idleBy || Clock::now() < *idleBy) return;
+        }
+        Close(connection);
     }
 
     std::vector<char> AnswerRoot(Connection& connection) {

@@ -190,11 +190,17 @@ ConnectResult Connect(const std::string& path, int& fd) {
     return ConnectResult::Connected;
 }
 
-bool PeerIsSameUser(int fd) {
+std::optional<pid_t> PeerProcessOfSameUser(int fd) {
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && size == sizeof credentials &&
-           credentials.uid == getuid();
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials ||
+        credentials.uid != getuid())
+        return std::nullopt;
+    return credentials.pid;
+}
+
+bool PeerIsSameUser(int fd) {
+    return PeerProcessOfSameUser(fd).has_value();
 }
 
 IoResult SendAll(int fd, const std::vector<char>& bytes, Clock::time_point deadline) {

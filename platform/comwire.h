@@ -61,6 +61,8 @@ ConnectResult Connect(const std::string& path, int& fd);
 
 // True when the peer of a connected socket runs as this user.
 bool PeerIsSameUser(int fd);
+// The process of the peer of a connected socket when it runs as this user; nothing otherwise.
+std::optional<pid_t> PeerProcessOfSameUser(int fd);
 
 // Writes all bytes before the deadline; false when the peer went away or the time ran out.
 enum class IoResult { Done, Closed, TimedOut, Malformed };

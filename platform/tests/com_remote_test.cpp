@@ -81,11 +81,14 @@ protected:
         return hr;
     }
 
-    // The probe server started as a child, with a running object.
-    pid_t StartRunningServer() {
+    // The probe server started as a child, with a running object; with its own call timeout when
+    // one is given.
+    pid_t StartRunningServer(int callTimeoutMs = 0) {
         std::string program = comtest::BinFile(kProbeServerProgram);
         std::string running = kProbeRunningSwitch;
-        char* arguments[] = {program.data(), running.data(), nullptr};
+        std::string timeout = std::to_string(callTimeoutMs);
+        char* arguments[] = {program.data(), running.data(), callTimeoutMs ? timeout.data() : nullptr,
+                             nullptr};
         pid_t child = 0;
         if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ) != 0) return 0;
         m_children.push_back(child);
@@ -93,6 +96,17 @@ protected:
     }
 
     std::string Folder() const { return pf::comwire::Folder(); }
+
+    // The endpoint of the running object, once the server that was started serves it; empty when
+    // it did not come.
+    std::string RunningEndpoint() {
+        Ptr<IUnknown> running;
+        if (!WaitUntil([&] { return GetActiveObject(CLSID_ProbeRunning, nullptr, running.put()) == S_OK; }))
+            return {};
+        for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+            if (entry.path().filename().string().rfind("rot-", 0) == 0) return entry.path();
+        return {};
+    }
 
     comtest::PrivateRegistry m_registry;
     std::vector<pid_t> m_servers;
@@ -240,7 +254,10 @@ TEST_F(ComRemote, RunningObjectsOfAnotherProcessAreFoundUntilItEnds) {
 // A raw connection to the running object's endpoint, for sending what no proxy would send.
 class RawClient {
 public:
+    RawClient() = default;
     explicit RawClient(const std::string& path) { pf::comwire::Connect(path, m_fd); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
     ~RawClient() {
         if (m_fd >= 0) close(m_fd);
     }
@@ -250,6 +267,18 @@ public:
     bool SendWithin(const std::vector<char>& bytes, std::chrono::milliseconds time) {
         return pf::comwire::SendAll(m_fd, bytes, pf::comwire::Clock::now() + time) ==
                pf::comwire::IoResult::Done;
+    }
+    // Connects, waiting for room in the endpoint's queue; false when none came.
+    bool ConnectTo(const std::string& path) {
+        if (m_fd >= 0) close(m_fd);
+        return WaitUntil(
+            [&] { return pf::comwire::Connect(path, m_fd) == pf::comwire::ConnectResult::Connected; });
+    }
+    // True once the server has closed the connection, false when it kept it open 10 s.
+    bool ClosedByServer() {
+        pf::comwire::Header header;
+        std::vector<char> payload;
+        return pf::comwire::ReceiveFrame(m_fd, header, payload, Deadline()) == pf::comwire::IoResult::Closed;
     }
     // The HRESULT of the next reply; nothing when the server closed the connection instead.
     std::optional<HRESULT> Answer() {
@@ -387,6 +416,64 @@ TEST_F(ComRemote, AClientThatNeverReadsItsAnswersCostsOnlyItself) {
     EXPECT_EQ(sum, 5);
     // The flooder's answers were kept for it, not dropped.
     EXPECT_EQ(flooder.Answer(), S_OK);
+}
+
+// Connections that never send anything, or leave a request unfinished, are closed after the call
+// timeout (the server's own, short here), so that they cannot keep the server's connections from
+// other clients; a client that holds an object keeps its connection between calls as long as it
+// likes. Before, 64 silent connections locked every other client out for as long as they were held.
+TEST_F(ComRemote, ConnectionsThatAskNothingAreClosedAfterTheCallTimeout) {
+    ASSERT_GT(StartRunningServer(1000), 0);
+    const std::string endpoint = RunningEndpoint();
+    ASSERT_FALSE(endpoint.empty());
+    RawClient holder(endpoint);
+    ASSERT_TRUE(holder.Connected());
+    holder.Send(pf::comwire::Frame(pf::comwire::Kind::Root, 1, {}));
+    ASSERT_EQ(holder.Answer(), S_OK);
+
+    RawClient silent(endpoint);
+    ASSERT_TRUE(silent.Connected());
+    RawClient unfinished(endpoint);
+    ASSERT_TRUE(unfinished.Connected());
+    const std::vector<char> root = pf::comwire::Frame(pf::comwire::Kind::Root, 1, {});
+    unfinished.Send(std::vector<char>(root.begin(), root.begin() + 8));
+    EXPECT_TRUE(silent.ClosedByServer()) << "a connection that sent nothing";
+    EXPECT_TRUE(unfinished.ClosedByServer()) << "a connection that left its request unfinished";
+
+    // The holder has waited longer than both, and is answered.
+    pf::rpc::Writer twoLongs;
+    twoLongs.Long(2);
+    twoLongs.Long(3);
+    holder.Send(CallFrame(1, IID_IProbe, 3, twoLongs.Bytes()));
+    EXPECT_EQ(holder.Answer(), S_OK);
+}
+
+// One process holding as many idle connections as it can (as many as the server serves at once) takes
+// only its share of them: a client in another process is still served. The server's call timeout
+// outlasts the test, so that none of the idle connections is closed for being idle meanwhile.
+TEST_F(ComRemote, OneProcessCannotTakeEveryConnection) {
+    ASSERT_GT(StartRunningServer(120000), 0);
+    const std::string endpoint = RunningEndpoint();
+    ASSERT_FALSE(endpoint.empty());
+    constexpr int kServedAtOnce = 64;
+    std::vector<RawClient> idle(kServedAtOnce);
+    for (RawClient& client : idle)
+        ASSERT_TRUE(client.ConnectTo(endpoint));
+
+    const pid_t client = fork();
+    ASSERT_GE(client, 0);
+    if (client == 0) {
+        IUnknown* running = nullptr;
+        IProbe* probe = nullptr;
+        LONG sum = 0;
+        const bool served = GetActiveObject(CLSID_ProbeRunning, nullptr, &running) == S_OK &&
+                            running->QueryInterface(IID_IProbe, reinterpret_cast<void**>(&probe)) == S_OK &&
+                            probe->Add(2, 3, &sum) == S_OK && sum == 5;
+        _exit(served ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(client, &status, 0), client);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process was not served";
 }
 
 TEST(ComWire, ReaderRefusesWhatIsNotThere) {

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace {
 // The cursor resources of the frame's table, in its order: the views name a cursor by its resource.
@@ -314,12 +315,25 @@ BOOL QuorFrameAdapter::SerializeSection(FileSection section, pf::File& file, int
         tools = dynamic_cast<KxToolsMgr*>(m_app.GetToolsManager(QuorToolsKind::misc));
         break;
     }
-    if (!tools) return QuorDocSite::SerializeSection(section, file, loading, tempFolder);
+    if (!tools) {
+        const BOOL done = QuorDocSite::SerializeSection(section, file, loading, tempFolder);
+        if (!loading && section == acquisitionState) TellUnkeptStates();
+        return done;
+    }
     if (!loading) {
-        if (section == acquisitionState)
+        try {
+            if (section != acquisitionState) {
+                const std::string unkept = tools->WriteTools(file, tempFolder);
+                if (!unkept.empty()) m_unkeptStates += (m_unkeptStates.empty() ? "" : "\n") + unkept;
+                return TRUE;
+            }
             ems->WriteAcquisitionState(file, tempFolder);
-        else
-            tools->WriteTools(file, tempFolder);
+        } catch (...) {
+            // The save fails, and says so itself.
+            m_unkeptStates.clear();
+            throw;
+        }
+        TellUnkeptStates();
         return TRUE;
     }
     try {
@@ -346,6 +360,10 @@ BOOL QuorFrameAdapter::SerializeSection(FileSection section, pf::File& file, int
         m_pendingTools.clear();
         throw;
     }
+}
+
+void QuorFrameAdapter::TellUnkeptStates() {
+    if (!m_unkeptStates.empty()) ShowError(std::exchange(m_unkeptStates, {}));
 }
 
 void QuorFrameAdapter::DocumentClosed(QuorDoc& document) {

@@ -132,9 +132,14 @@ private:
     // application may have put another in its place; null when it is not the program's (a test's). It
     // owns the equipment bar the frame lays out.
     KxCatalogue* Catalogue() const;
+    // The instruments' states the document's tool sections could not keep, told once.
+    void TellUnkeptStates();
 
     QuorApp& m_app;
     std::vector<std::pair<KxToolsMgr*, std::vector<KxLoadedTool>>> m_pendingTools;
+    // While a document is written: the instruments' states its tool sections could not keep, told
+    // once the last section is written.
+    std::string m_unkeptStates;
     QuorDocuments& m_documents;
     std::unique_ptr<KxMainFrame> m_frame;
 };

@@ -125,7 +125,10 @@ public:
     // What could not be kept (tools this installation lacks, state files that could not be
     // written), for the user; empty when everything was.
     std::string ApplyTools(const std::vector<KxLoadedTool>& loaded, const std::string& folder);
-    void WriteTools(pf::File& file, const std::string& folder);
+    // Asks each running instrument to write its state first. What could not be kept (an instrument
+    // that could not write its state, or whose state file is no plain file), a message for the user
+    // naming the instrument and the file; empty when everything was.
+    std::string WriteTools(pf::File& file, const std::string& folder);
     // Each tool of the list brought in line with the loaded running tools: started on the loaded
     // source, reset when it runs, closed when the list has it not.
     void RestoreTools(const std::vector<KxLoadedTool>& loaded);

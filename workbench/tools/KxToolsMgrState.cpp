@@ -114,10 +114,10 @@ bool IsPlainName(const std::string& name) {
 }
 
 // Joins what went wrong into the one message the user is shown.
-std::string Joined(const std::vector<std::string>& problems) {
+std::string Joined(const std::vector<std::string>& problems, const char* between = "; ") {
     std::string text;
     for (const std::string& problem : problems)
-        text += (text.empty() ? "" : "; ") + problem;
+        text += (text.empty() ? "" : between) + problem;
     return text;
 }
 
@@ -172,23 +172,17 @@ public:
                                   O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (file < 0) {
             const int error = errno;
-            struct stat status {};
             // A named pipe without a reader, a folder: said to be no plain file, not by their errors.
-            if (error != ELOOP && ::fstatat(m_handle, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                !S_ISREG(status.st_mode))
-                return "the state file " + path + " is not a regular file";
-            return error == ELOOP ? "the state file " + path + " is a link"
-                                  : pf::NamedAfter(path, std::strerror(error));
+            const std::string refused = Refusal(name);
+            return refused.empty() ? pf::NamedAfter(path, std::strerror(error)) : refused;
         }
         struct stat status {};
         std::string problem;
         if (::fstat(file, &status) != 0)
             problem = pf::NamedAfter(path, std::strerror(errno));
-        else if (!S_ISREG(status.st_mode))
-            problem = "the state file " + path + " is not a regular file";
-        else if (status.st_uid != getuid() || status.st_nlink != 1)
-            problem = "the state file " + path + " is another user's or linked elsewhere";
-        else if (::ftruncate(file, 0) != 0)
+        else
+            problem = RefusalOf(path, status);
+        if (problem.empty() && ::ftruncate(file, 0) != 0)
             problem = pf::NamedAfter(path, std::strerror(errno));
         size_t written = 0;
         while (problem.empty() && written < bytes.size()) {
@@ -199,6 +193,13 @@ public:
         }
         ::close(file);
         return problem;
+    }
+    // Why what lies at the name is no state file to write (a link, a named pipe, a folder, a file
+    // of another user or also named elsewhere); empty when nothing or a plain file is there.
+    std::string Refusal(const std::string& name) const {
+        struct stat status {};
+        if (!IsOpen() || ::fstatat(m_handle, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return {};
+        return RefusalOf(PathOf(name), status);
     }
     // The file's bytes; false when it is missing, not a plain file or too long for a section.
     bool Read(const std::string& name, std::vector<char>& bytes) const {
@@ -225,6 +226,14 @@ public:
     }
 
 private:
+    static std::string RefusalOf(const std::string& path, const struct stat& status) {
+        if (S_ISLNK(status.st_mode)) return "the state file " + path + " is a link";
+        if (!S_ISREG(status.st_mode)) return "the state file " + path + " is not a regular file";
+        if (status.st_uid != getuid() || status.st_nlink != 1)
+            return "the state file " + path + " is another user's or linked elsewhere";
+        return {};
+    }
+
     std::string m_path;
     int m_handle = -1;
     std::string m_problem;
@@ -485,7 +494,7 @@ BOOL KxToolsMgr::SerializeToolsSection(pf::File& file, int loading, const std::s
     return TRUE;
 }
 
-void KxToolsMgr::WriteTools(pf::File& file, const std::string& folder) {
+std::string KxToolsMgr::WriteTools(pf::File& file, const std::string& folder) {
     const StateFolder states(folder);
     struct Selected {
         const KxDamData* entry;
@@ -505,11 +514,27 @@ void KxToolsMgr::WriteTools(pf::File& file, const std::string& folder) {
     const int64_t countAt = file.GetPosition();
     WriteInt(file, static_cast<int32_t>(selected.size()));
     int32_t written = 0;
+    std::vector<std::string> problems;
     for (const Selected& tool : selected) {
         if (tool.running) {
-            KxCoObject running(tool.entry->progId.c_str(), 1);
-            KxInterface<ISerialize2, IID_ISerialize2> state(running);
-            state->SaveState(pf::BstrIn(tool.entry->stateFile), 0);
+            // A running instrument is never sent to what is no plain file, and a state it could not
+            // write is said and left out: an older file there is not its state now.
+            std::string refused = states.IsOpen() ? states.Refusal(tool.stateFile) : states.Problem();
+            if (refused.empty()) {
+                KxCoObject running(tool.entry->progId.c_str(), 1);
+                KxInterface<ISerialize2, IID_ISerialize2> state(running);
+                if (FAILED(state->SaveState(pf::BstrIn(tool.entry->stateFile), 0))) {
+                    refused = states.Refusal(tool.stateFile);
+                    if (refused.empty())
+                        refused = "the state file " + tool.entry->stateFile + " was not written";
+                }
+            }
+            if (!refused.empty()) {
+                problems.push_back("The instrument \"" + tool.entry->progId +
+                                   "\" could not keep its state: " + refused +
+                                   ". The bench is saved without it.");
+                continue;
+            }
         }
         std::vector<char> bytes;
         if (!states.Read(tool.stateFile, bytes)) continue;
@@ -521,11 +546,13 @@ void KxToolsMgr::WriteTools(pf::File& file, const std::string& folder) {
         file.Write(bytes.data(), bytes.size());
         ++written;
     }
-    if (written == static_cast<int32_t>(selected.size())) return;
-    const int64_t end = file.GetPosition();
-    file.Seek(countAt, pf::File::begin);
-    WriteInt(file, written);
-    file.Seek(end, pf::File::begin);
+    if (written != static_cast<int32_t>(selected.size())) {
+        const int64_t end = file.GetPosition();
+        file.Seek(countAt, pf::File::begin);
+        WriteInt(file, written);
+        file.Seek(end, pf::File::begin);
+    }
+    return Joined(problems, "\n");
 }
 
 // The acquisition server's state

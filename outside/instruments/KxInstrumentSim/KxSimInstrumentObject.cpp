@@ -1,13 +1,15 @@
 #include "KxSimInstrumentObject.h"
 
 #include "outside/server/KxLocalServer.h"
+#include "platform/exceptions.h"
+#include "platform/file.h"
 #include "platform/resources.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <fstream>
+#include <string>
 
 namespace {
 
@@ -159,13 +161,23 @@ HRESULT KxSimInstrumentObject::GetCommandBase(LONG* base) {
     return S_OK;
 }
 
+// Only a regular file is written, and it is opened without waiting: a named pipe or a device where
+// the state goes would otherwise hold the program until its caller gave up on it.
 HRESULT KxSimInstrumentObject::SaveState(BSTR path, LONG) {
     if (!path || !*path) return E_INVALIDARG;
-    std::ofstream file(path, std::ios::trunc);
-    file << m_instrument.progId << '\n' << m_source << '\n' << m_mode << '\n' << m_rows << '\n';
-    if (!file.flush()) return E_FAIL;
-    m_modified = false;
-    return S_OK;
+    return pf::Guarded([&] {
+        const std::string state = std::string(m_instrument.progId) + '\n' + m_source + '\n' +
+                                  std::to_string(m_mode) + '\n' + std::to_string(m_rows) + '\n';
+        try {
+            pf::File file(path, pf::File::modeWriteCreate);
+            file.Write(state.data(), state.size());
+            file.Close();
+        } catch (const pf::FileException&) {
+            return E_FAIL;
+        }
+        m_modified = false;
+        return S_OK;
+    });
 }
 
 HRESULT KxSimInstrumentObject::LoadState(BSTR path) {

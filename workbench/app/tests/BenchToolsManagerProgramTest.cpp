@@ -4,7 +4,10 @@
 // server in its own program and comes back when opened again, "Record Data" follows the data table,
 // a language change reaches the running instruments and the buttons, and a new document or the
 // bench's end closes the instruments. The instruments are the stand-in program, started through COM.
+#include "contracts/KxInstrumentInterfaces.h"
 #include "framework/app/KxMenu.h"
+#include "framework/com/KxCoObject.h"
+#include "framework/com/KxInterface.h"
 #include "testsupport/XWindowSupport.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/QuorApp.h"
@@ -26,7 +29,10 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -327,6 +333,63 @@ TEST_F(BenchToolsManager, AnInstrumentSavedWithTheDocumentComesBackWithItAndADam
     EXPECT_EQ(App().OpenDocumentFile(damaged.c_str()), nullptr);
     EXPECT_EQ(m_user.errors.size(), 1u);
     EXPECT_TRUE(apptest::ProcessesOf(kInstruments).empty()) << "nothing of the refused document started";
+}
+
+// With the temporary folder, where the bench keeps the instruments' state files, the test's own: no
+// other test meets what it plants there.
+class BenchToolsManagerOwnTemp : public BenchToolsManager {
+protected:
+    void BeforeStart() override {
+        BenchToolsManager::BeforeStart();
+        if (const char* temp = std::getenv("TMPDIR")) m_oldTemp = temp;
+        std::filesystem::create_directory(m_folder / "tmp");
+        setenv("TMPDIR", (m_folder / "tmp").c_str(), 1);
+    }
+    void TearDown() override {
+        BenchToolsManager::TearDown();
+        if (m_oldTemp)
+            setenv("TMPDIR", m_oldTemp->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    std::filesystem::path StateFolder() const {
+        return m_folder / "tmp" / ("QuorTools-" + std::to_string(getuid()));
+    }
+
+private:
+    std::optional<std::string> m_oldTemp;
+};
+
+// A named pipe where a running instrument's state file goes: the instrument, asked to write there,
+// refuses at once instead of waiting for a reader, and lives on; the bench is saved without that
+// state and says so once, naming the instrument and the file. Before, the save waited out the call
+// timeout, the instrument program died, and the state was left out without a word.
+TEST_F(BenchToolsManagerOwnTemp, AStateFileThatIsNoPlainFileIsNamedAndCostsNoInstrument) {
+    ASSERT_EQ(::mkdir(StateFolder().c_str(), 0700), 0);
+    const std::filesystem::path state = StateFolder() / "KxScopeEmsSim.1.vtp";
+    ASSERT_EQ(::mkfifo(state.c_str(), 0600), 0);
+
+    const std::string scope = "^Oscilloscope - KxD723AcqSim$";
+    ASSERT_TRUE(ChooseFromMenuBar(kEmsScope));
+    const pid_t instruments = InstrumentShown(scope);
+    ASSERT_GT(instruments, 0);
+    {
+        KxCoObject running("KxScopeEmsSim.1", 1);
+        KxInterface<ISerialize2, IID_ISerialize2> asked(running);
+        EXPECT_EQ(asked->SaveState(pf::BstrIn(state.string()), 0), E_FAIL)
+            << "the instrument refuses the pipe itself, at once";
+    }
+
+    m_user.savePath = (m_folder / "work" / "scope.qrf").string();
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE));
+    EXPECT_EQ(m_user.errors, std::vector<std::string>{
+                                 "The instrument \"KxScopeEmsSim.1\" could not keep its "
+                                 "state: the state file " +
+                                 state.string() + " is not a regular file. The bench is saved without it."});
+    EXPECT_TRUE(std::filesystem::exists(m_user.savePath));
+    EXPECT_FALSE(Document().IsModified());
+    EXPECT_TRUE(std::filesystem::is_fifo(state)) << "the pipe is left as it was";
+    EXPECT_EQ(InstrumentShown(scope), instruments) << "the instrument program lives on";
 }
 
 // Without the analog-output library there are no analog-output entries, menus or buttons.
