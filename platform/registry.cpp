@@ -366,6 +366,10 @@ std::string RegHiveProblem(const std::string& file) {
     return reg::HiveProblem(file);
 }
 
+std::string RegHiveDamage(const std::string& file) {
+    return reg::HiveDamage(file);
+}
+
 bool RegReadString(HKEY root, const std::string& path, const std::string& name, std::string& value) {
     return Guard([&] {
                HKEY__ ref;

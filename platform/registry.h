@@ -102,6 +102,10 @@ PF_API std::string UserHivePath();
 // cannot be read)" or "the registry hive <file> is read-only"; empty when it can. For programs that
 // change a hive on a user's behalf and must say why they cannot.
 PF_API std::string RegHiveProblem(const std::string& file);
+// Why the hive file cannot be read at all ("the registry hive <file> is damaged (line 9: more keys
+// than the 100000 a hive may hold)"); empty when it reads or is missing. For the messages of
+// programs that find their registrations missing.
+PF_API std::string RegHiveDamage(const std::string& file);
 
 // Convenience for C++ callers that do not need the classic call shapes.
 // RegReadString reads REG_SZ values only.

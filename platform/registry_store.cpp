@@ -21,9 +21,10 @@ namespace {
 constexpr mode_t kFileMode = 0644;
 constexpr const char* kTempSuffix = ".new";
 constexpr long kNanosecondsPerSecond = 1000000000L;
-// Far more than the registrations and settings of every module together; a larger file is damage,
-// and reading it would hold every registry call of the process for a long while.
-constexpr size_t kMaxHiveBytes = size_t{64} << 20;
+// Far more than the registrations and settings of every module together (a full registration
+// writes some tens of kilobytes); a larger file is damage, and reading it would hold every registry
+// call of the process for a long while. What it may hold is bounded too (registry_tree.h).
+constexpr size_t kMaxHiveBytes = size_t{16} << 20;
 
 class UniqueFd {
 public:
@@ -223,8 +224,9 @@ LONG Save(const std::string& file, Hive& hive) {
     if (IsReadOnly(file)) return ERROR_ACCESS_DENIED;
     struct stat previous {};
     const mode_t mode = ::stat(file.c_str(), &previous) == 0 ? previous.st_mode & 07777 : kFileMode;
-    std::string text = FormatHive(hive.root);
     // Written, it would be refused as damaged at the next read.
+    if (!BeyondBounds(hive.root).empty()) return ERROR_CANTWRITE;
+    std::string text = FormatHive(hive.root);
     if (text.size() > kMaxHiveBytes) return ERROR_CANTWRITE;
     const std::string temp = file + kTempSuffix;
     if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return ErrorFromErrno(errno);
@@ -289,14 +291,19 @@ LONG WriteHive(const std::string& file, const std::function<LONG(Key& root, bool
     }
 }
 
-std::string HiveProblem(const std::string& file) {
+std::string HiveDamage(const std::string& file) {
     std::lock_guard guard(HiveMutex());
     FileLock lock(file, LOCK_SH);
     const Hive* hive = Current(file);
     if (!hive) return "the registry hive " + file + " does not fit in memory";
     if (!hive->damage.empty()) return DamageMessage(file, *hive);
-    if (IsReadOnly(file)) return "the registry hive " + file + " is read-only";
     return {};
+}
+
+std::string HiveProblem(const std::string& file) {
+    std::string problem = HiveDamage(file);
+    if (problem.empty() && IsReadOnly(file)) problem = "the registry hive " + file + " is read-only";
+    return problem;
 }
 
 } // namespace pf::reg

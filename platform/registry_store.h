@@ -23,5 +23,8 @@ LONG WriteHive(const std::string& file, const std::function<LONG(Key& root, bool
 // Why the hive file cannot take a change ("the registry hive <file> is damaged (line 3: ...)",
 // "... is read-only"); empty when it can. Says nothing on stderr: the caller reports it.
 std::string HiveProblem(const std::string& file);
+// Why the hive file does not read (damaged, beyond its bounds, not in memory); empty when it reads
+// or is missing. Says nothing on stderr.
+std::string HiveDamage(const std::string& file);
 
 } // namespace pf::reg

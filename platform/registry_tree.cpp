@@ -262,25 +262,45 @@ bool UnescapeKeyName(std::string_view text, std::string& out) {
     return true;
 }
 
-// The key a section line names, made when new; null with the reason when the line is not one.
-Key* ParseSection(std::string_view line, Key& root, const char*& problem) {
+// How much of the hive is read so far, against its bounds.
+struct Tally {
+    size_t keys = 0;
+    size_t values = 0;
+};
+
+std::string MoreThan(const char* what, size_t bound, const char* holder) {
+    return std::string("more ") + what + " than the " + std::to_string(bound) + " " + holder + " may hold";
+}
+
+// The key a section line names, made when new; null with the reason when the line is not one or
+// the keys it makes go beyond the bounds.
+Key* ParseSection(std::string_view line, Key& root, Tally& tally, std::string& problem) {
     problem = "a key line without its closing ']'";
     if (!line.ends_with(']')) return nullptr;
     std::string_view inner = line.substr(1, line.size() - 2);
-    Path path;
-    for (;;) {
+    Key* key = &root;
+    for (size_t depth = 1;; ++depth) {
         size_t cut = inner.find('\\');
         std::string name;
         problem = "an empty or badly escaped key name";
         if (!UnescapeKeyName(inner.substr(0, cut), name)) return nullptr;
         problem = "a key path deeper than the registry allows";
-        if (path.size() == kMaxKeyDepth) return nullptr;
-        path.push_back(std::move(name));
+        if (depth > kMaxKeyDepth) return nullptr;
+        Key& parent = *key;
+        bool created = false;
+        key = &parent.AddSubKey(name, created);
+        if (created && ++tally.keys > kMaxHiveKeys) {
+            problem = MoreThan("keys", kMaxHiveKeys, "a hive");
+            return nullptr;
+        }
+        if (created && parent.SubKeys().size() > kMaxSubKeysPerKey) {
+            problem = MoreThan("subkeys", kMaxSubKeysPerKey, "a key");
+            return nullptr;
+        }
         if (cut == std::string_view::npos) break;
         inner.remove_prefix(cut + 1);
     }
-    bool created = false;
-    return &CreateKey(root, path, created);
+    return key;
 }
 
 bool Refuse(std::string& error, size_t lineNumber, std::string_view problem) {
@@ -290,6 +310,7 @@ bool Refuse(std::string& error, size_t lineNumber, std::string_view problem) {
 
 bool ParseLines(std::string_view text, Key& root, std::string& error) {
     Key* current = &root;
+    Tally tally;
     for (size_t number = 1; !text.empty(); ++number) {
         size_t end = std::min(text.find('\n'), text.size());
         std::string_view line = text.substr(0, end);
@@ -301,12 +322,18 @@ bool ParseLines(std::string_view text, Key& root, std::string& error) {
         }
         if (line.empty()) continue;
         if (line.starts_with('[')) {
-            const char* problem = nullptr;
-            current = ParseSection(line, root, problem);
+            std::string problem;
+            current = ParseSection(line, root, tally, problem);
             if (!current) return Refuse(error, number, problem);
             continue;
         }
+        const size_t before = current->Values().size();
         if (!ParseValueLine(line, *current)) return Refuse(error, number, "a value that cannot be read");
+        if (current->Values().size() == before) continue;
+        if (++tally.values > kMaxHiveValues)
+            return Refuse(error, number, MoreThan("values", kMaxHiveValues, "a hive"));
+        if (current->Values().size() > kMaxValuesPerKey)
+            return Refuse(error, number, MoreThan("values", kMaxValuesPerKey, "a key"));
     }
     return true;
 }
@@ -408,6 +435,24 @@ Key& CreateKey(Key& root, const Path& path, bool& created) {
     for (const std::string& name : path)
         key = &key->AddSubKey(name, created);
     return *key;
+}
+
+std::string BeyondBounds(const Key& root) {
+    Tally tally;
+    std::vector<const Key*> pending = {&root};
+    while (!pending.empty()) {
+        const Key* key = pending.back();
+        pending.pop_back();
+        tally.keys += key->SubKeys().size();
+        tally.values += key->Values().size();
+        if (key->SubKeys().size() > kMaxSubKeysPerKey) return MoreThan("subkeys", kMaxSubKeysPerKey, "a key");
+        if (key->Values().size() > kMaxValuesPerKey) return MoreThan("values", kMaxValuesPerKey, "a key");
+        for (const auto& sub : key->SubKeys())
+            pending.push_back(sub.get());
+    }
+    if (tally.keys > kMaxHiveKeys) return MoreThan("keys", kMaxHiveKeys, "a hive");
+    if (tally.values > kMaxHiveValues) return MoreThan("values", kMaxHiveValues, "a hive");
+    return {};
 }
 
 std::string FormatHive(const Key& root) {

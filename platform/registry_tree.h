@@ -51,6 +51,15 @@ using Path = std::vector<std::string>;
 constexpr size_t kMaxKeyNameLength = 255;
 constexpr size_t kMaxKeyDepth = 512;
 
+// What one hive may hold. A full registration of every module with the user's settings writes a
+// few hundred keys and values, the largest key some sixty subkeys; the bounds
+// leave room for far more, and keep a damaged or planted hive from costing every start seconds and
+// hundreds of megabytes.
+constexpr size_t kMaxHiveKeys = 100000;
+constexpr size_t kMaxHiveValues = 200000;
+constexpr size_t kMaxSubKeysPerKey = 50000;
+constexpr size_t kMaxValuesPerKey = 50000;
+
 // Splits "a\b\c" into its key names. Empty names (doubled, leading or trailing backslashes) are
 // skipped, so paths glued together with "%s\%s" from an empty part still name the intended key.
 Path SplitPath(std::string_view text);
@@ -60,6 +69,8 @@ Key* FindKey(const Key& root, const Path& path);
 Key& CreateKey(Key& root, const Path& path, bool& created);
 
 std::string FormatHive(const Key& root);
+// What in the tree goes beyond the bounds above ("more than 100000 keys"); empty when nothing does.
+std::string BeyondBounds(const Key& root);
 // False when the text is damaged: root is then left empty and error says where and what, as
 // "line 7: a value that cannot be read".
 bool ParseHive(std::string_view text, Key& root, std::string& error);

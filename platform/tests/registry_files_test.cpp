@@ -179,9 +179,9 @@ TEST_F(RegistryTest, HiveThatIsNoFileOrTooLargeIsRefused) {
         {"a file beyond the bound",
          [](const std::filesystem::path& hive) {
              WriteText(hive, "QuorRegistry 1\n");
-             std::filesystem::resize_file(hive, (std::uintmax_t{64} << 20) + 1);
+             std::filesystem::resize_file(hive, (std::uintmax_t{16} << 20) + 1);
          },
-         "is damaged (it is larger than the 64 MiB a hive may hold)"},
+         "is damaged (it is larger than the 16 MiB a hive may hold)"},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -223,6 +223,78 @@ TEST_F(RegistryTest, AKeyOfManyValuesReadsWhole) {
     EXPECT_NE(saved.find("\"Value0\"=\"changed\"\n\"Value1\"=\"7\"\n"), std::string::npos)
         << "the value changed in place";
     EXPECT_NE(saved.find("\"Value19999\"=\"139993\"\n"), std::string::npos) << "nothing after it lost";
+}
+
+namespace {
+
+// count keys "[<parent>\K<i>]", spread over parents of at most perParent keys each, and count
+// values "V<i>" under the key "Values", as a hive a planted or runaway writer left.
+std::string ManyKeys(int count, int perParent) {
+    std::string text = "QuorRegistry 1\n";
+    for (int i = 0; i < count; ++i)
+        text += "[P" + std::to_string(i / perParent) + "\\K" + std::to_string(i) + "]\n";
+    return text;
+}
+
+std::string ManyValues(int count, int perKey) {
+    std::string text = "QuorRegistry 1\n";
+    for (int i = 0; i < count; ++i) {
+        if (i % perKey == 0) text += "[Values" + std::to_string(i / perKey) + "]\n";
+        text += "\"V" + std::to_string(i) + "\"=dword:00000001\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// A hive holds what the program's registry needs many times over, and no more: a hive beyond its
+// bounds is refused by name like a damaged one, before it costs every start seconds and memory.
+// One at the bounds reads whole; a change that would take it past them is refused and not saved.
+TEST_F(RegistryTest, HiveBeyondWhatItMayHoldIsRefused) {
+    const struct {
+        const char* label;
+        std::string text;
+        const char* problem; // null: reads
+    } cases[] = {
+        // The parents count as keys: 3 parents and 99,997 keys below them are the bound.
+        {"keys at the bound", ManyKeys(99997, 40000), nullptr},
+        {"one key more", ManyKeys(99998, 40000), "more keys than the 100000 a hive may hold"},
+        {"subkeys of one key at the bound", ManyKeys(50000, 50000), nullptr},
+        {"one subkey more", ManyKeys(50001, 60000), "more subkeys than the 50000 a key may hold"},
+        {"values of one key at the bound", ManyValues(50000, 50000), nullptr},
+        {"one value more in one key", ManyValues(50001, 60000), "more values than the 50000 a key may hold"},
+        {"values at the bound", ManyValues(200000, 40000), nullptr},
+        {"one value more", ManyValues(200001, 40000), "more values than the 200000 a hive may hold"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        UseFolder(root_ / ("case" + std::to_string(++index)));
+        std::filesystem::create_directories(folder_);
+        WriteText(UserHive(), c.text);
+        testing::internal::CaptureStderr();
+        const LONG read = RegQueryInfoKeyA(HKEY_CURRENT_USER, nullptr, nullptr, nullptr, nullptr);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string problem = pf::RegHiveDamage(UserHive().string());
+        if (!c.problem) {
+            EXPECT_EQ(read, ERROR_SUCCESS);
+            EXPECT_EQ(problem, "");
+            // A change that adds a key or a value would go past the bound it stands at.
+            const bool atKeys = c.text.find("[P") != std::string::npos;
+            const std::string before = ReadText(UserHive());
+            EXPECT_FALSE(atKeys ? pf::RegWriteString(HKEY_CURRENT_USER, "P0\\New", "", "x")
+                                : pf::RegWriteString(HKEY_CURRENT_USER, "Values0", "New", "x"));
+            EXPECT_EQ(ReadText(UserHive()), before);
+            continue;
+        }
+        EXPECT_EQ(read, ERROR_BADDB);
+        EXPECT_NE(said.find(UserHive().string()), std::string::npos) << said;
+        EXPECT_NE(said.find(c.problem), std::string::npos) << said;
+        EXPECT_EQ(problem.rfind("the registry hive " + UserHive().string() + " is damaged (line ", 0), 0u)
+            << problem;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_EQ(ReadText(UserHive()), c.text);
+    }
 }
 
 TEST_F(RegistryTest, EmptyOrHeaderOnlyFileIsAnEmptyHive) {

@@ -6,6 +6,7 @@
 #include "framework/core/KxException.h"
 #include "platform/categories.h"
 #include "platform/file.h"
+#include "platform/registry.h"
 #include "workbench/app/KxFileUtils.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxInstruments.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -42,6 +44,8 @@ constexpr int kMinimumColorBits = 16;
 constexpr int kRequiredDpi = 96;
 constexpr int kRebuildAllMenus = 2;
 constexpr DWORD_PTR kMainFrameHelp = 0x20080;
+// A path too long to open is shown by its first and last characters.
+constexpr size_t kShownPathEnd = 60;
 
 // The tools managers' own command ids.
 const std::vector<UINT> kEmsToolIds = {5, 42712, 42718, 42719, 42720, 42710};
@@ -56,6 +60,13 @@ QMessageBox::StandardButton ShowMessage(const std::string& text, QMessageBox::Ic
     QMessageBox box(icon, QString::fromStdString(KxLoadText(IDS_APP_NAME)), QString::fromStdString(text),
                     buttons, KxGetMainWnd());
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+// The sentence of a message: its first letter a capital, a full stop at its end.
+std::string Sentence(std::string text) {
+    if (text.empty()) return text;
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text.back() == '.' ? text : text + ".";
 }
 
 class WaitCursor {
@@ -257,7 +268,11 @@ BOOL QuorApp::BindCalculator() {
         m_calculator = std::make_unique<KxSCalcDll>();
     } catch (KxException* exception) {
         exception->Delete();
-        ShowMessage(KxLoadText(IDS_CANNOT_FIND_COMPONENTS), QMessageBox::Warning, QMessageBox::Ok);
+        // A registry that does not read is the likeliest cause, and no reinstallation mends it.
+        std::string text = KxLoadText(IDS_CANNOT_FIND_COMPONENTS);
+        const std::string damage = pf::RegHiveDamage(pf::MachineHivePath());
+        if (!damage.empty()) text += "\n" + Sentence(damage);
+        ShowMessage(text, QMessageBox::Warning, QMessageBox::Ok);
         return FALSE;
     }
     m_calculator->SetNotifyWindow(m_mainFrame->GetReceiver());
@@ -398,10 +413,19 @@ KxDocument* QuorApp::OpenDocumentFile(const char* path) {
     if (!path || !FileExists(path)) {
         // Something that is there but no file (a folder, a named pipe) is said to be what it is.
         struct stat status {};
-        const char* notAFile = path && ::stat(path, &status) == 0 ? pf::NotAFile(status.st_mode) : nullptr;
+        const bool found = path && ::stat(path, &status) == 0;
+        const bool tooLong = path && !found && errno == ENAMETOOLONG;
+        const char* notAFile = found ? pf::NotAFile(status.st_mode) : nullptr;
+        std::string shown = path ? path : "";
         std::string problem = notAFile ? notAFile : KxLoadText(IDS_FILE_NOT_FOUND);
+        if (tooLong) {
+            // Shown whole, a path this long would make the box wider than any screen.
+            problem = "the path is too long (" + std::to_string(shown.size()) + " characters)";
+            if (shown.size() > 2 * kShownPathEnd)
+                shown = shown.substr(0, kShownPathEnd) + "..." + shown.substr(shown.size() - kShownPathEnd);
+        }
         problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
-        ShowMessage(std::string(path ? path : "") + "\n" + problem, QMessageBox::Warning, QMessageBox::Ok);
+        ShowMessage(shown + "\n" + problem, QMessageBox::Warning, QMessageBox::Ok);
         return active;
     }
     if (active) {

@@ -33,8 +33,8 @@ void QuorApp::ReadSettings() {
         const VoltageFrequencyBlock pair(voltage, std::string(), ' ');
         const int index = MainsIndexOfVolts(pair.volts);
         if (index >= 0) m_acNetwork = index;
-        // A text without "-" names no frequency: the one held stays.
-        if (pair.hertz != -1) m_frequency = pair.hertz;
+        // A text without "-", or with a frequency no network has, names none: the one held stays.
+        if (IsMainsHertz(pair.hertz)) m_frequency = pair.hertz;
     }
     LoadDefaultFolder();
     m_filesPath = GetDefaultFolder();

@@ -3,6 +3,8 @@
 #include "framework/app/KxRegKey.h"
 
 #include <array>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -15,6 +17,19 @@ constexpr std::array<int, 3> kMainsHertz = {60, 50, 50};
 // The program's own pack: its key is its language letter, and English is the program's own texts.
 constexpr char kOwnPackKey[] = "Software\\Quandrel\\Kxtxt\\0";
 constexpr char kOwnPackName[] = "English";
+
+// Beyond any mains network: a number past these is damage, not a choice to offer.
+constexpr long kMaxVolts = 1000;
+constexpr long kMaxHertz = 1000;
+
+// The number at the text's start as atoi reads it, held within int: a number too large for one
+// is damage, not a value to wrap around.
+int LeadingNumber(const char* text) {
+    errno = 0;
+    const long value = std::strtol(text, nullptr, 10);
+    if (errno == ERANGE || value > INT_MAX) return INT_MAX;
+    return value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
 
 std::string ReadText(KxRegKey& key, const char* name, const char* defaultValue) {
     std::string value;
@@ -29,13 +44,13 @@ VoltageFrequencyBlock::VoltageFrequencyBlock(const std::string& pair, std::strin
 int VoltageFrequencyBlock::GetHertz(const std::string& pair) {
     const size_t dash = pair.find('-');
     if (dash == std::string::npos) return -1;
-    return std::atoi(pair.c_str() + dash + 1);
+    return LeadingNumber(pair.c_str() + dash + 1);
 }
 
 int VoltageFrequencyBlock::GetVolts(const std::string& pair) {
     const size_t dash = pair.find('-');
     if (dash == std::string::npos) return -1;
-    return std::atoi(pair.substr(0, dash).c_str());
+    return LeadingNumber(pair.substr(0, dash).c_str());
 }
 
 int SplitMainsList(const std::string& list, std::vector<std::string>& out) {
@@ -54,8 +69,10 @@ void AddMainsChoices(std::vector<VoltageFrequencyBlock>& choices, const std::str
                      const std::string& name, char letter) {
     std::vector<std::string> tokens;
     SplitMainsList(list, tokens);
-    for (const std::string& token : tokens)
-        choices.emplace_back(token, name, letter);
+    for (const std::string& token : tokens) {
+        const VoltageFrequencyBlock choice(token, name, letter);
+        if (choice.IsNetwork()) choices.push_back(choice);
+    }
 }
 
 void ReadMainsChoices(std::vector<VoltageFrequencyBlock>& choices) {
@@ -89,6 +106,14 @@ bool UnregisterOwnTextPack() {
     const bool othersLeft = packs.EnumFirstSubKey(other);
     packs.Close();
     return othersLeft || DeleteRegistryTree(HKEY_LOCAL_MACHINE, kTextPacksKey);
+}
+
+bool VoltageFrequencyBlock::IsNetwork() const {
+    return IsMainsHertz(hertz) && volts > 0 && volts <= kMaxVolts;
+}
+
+bool IsMainsHertz(int hertz) {
+    return hertz > 0 && hertz <= kMaxHertz;
 }
 
 std::string VoltageFrequencyBlock::GetDisplayText() const {

@@ -10,10 +10,13 @@ public:
     // pair: one "volts-hertz" token.
     VoltageFrequencyBlock(const std::string& pair, std::string name, char letter);
 
-    // The number after the first "-", or -1 when the text has none.
+    // The number after the first "-" as atoi reads it (a number beyond int held at its bound), or -1
+    // when the text has none.
     static int GetHertz(const std::string& pair);
-    // The number before the first "-", or -1 when the text has none.
+    // The number before the first "-", read the same way, or -1 when the text has none.
     static int GetVolts(const std::string& pair);
+    // Volts and hertz a mains network can have (1 to 1,000 each): a damaged text gives none.
+    bool IsNetwork() const;
     // "<name> <volts> V - <hertz> Hz", as the Options sheet lists the choice.
     std::string GetDisplayText() const;
 
@@ -27,7 +30,7 @@ public:
 
 // The tokens between ";" (separators in a row give no empty token); answers their count.
 int SplitMainsList(const std::string& list, std::vector<std::string>& out);
-// Appends one record per token of list.
+// Appends one record per token of list that names a mains network; damaged tokens are skipped.
 void AddMainsChoices(std::vector<VoltageFrequencyBlock>& choices, const std::string& list,
                      const std::string& name, char letter);
 // The choices of every installed text pack (machine-wide "Software\Quandrel\Kxtxt"), appended.
@@ -38,6 +41,8 @@ void ReadMainsChoices(std::vector<VoltageFrequencyBlock>& choices);
 bool RegisterOwnTextPack();
 bool UnregisterOwnTextPack();
 
+// Whether a stored frequency is one a mains network can have (1 to 1,000 Hz).
+bool IsMainsHertz(int hertz);
 // The volts of mains index 0, 1 and 2, and the index of some volts (-1 for other volts).
 int MainsVolts(int index);
 int MainsIndexOfVolts(int volts);

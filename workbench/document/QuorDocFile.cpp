@@ -80,6 +80,9 @@ constexpr char kTempPrefix[] = "Quor";
 constexpr char kTempExtension[] = ".vtp";
 constexpr int kTempAttempts = 100;
 constexpr int32_t kUserConfigMark = 1;
+// A damaged configuration is kept beside it under this suffix, numbered after the first.
+constexpr char kAsideSuffix[] = ".damaged";
+constexpr int kAsideAttempts = 100;
 
 // Tool sections, as the tools managers write them when they hold nothing.
 constexpr int32_t kToolSectionVersion = 2;
@@ -366,7 +369,12 @@ void SkipAcquisitionState(pf::File& file) {
     const int32_t version = ReadInt32(file);
     if (version == kToolSectionVersion && ReadInt32(file) != kAcquisitionRecordVersion) return;
     if (version != 1 && version != kToolSectionVersion) return;
-    SkipBytes(file, kNameField);
+    // The server's name, which a tools manager reads up to its terminator: a field without one is
+    // no name.
+    std::array<char, kNameField> name{};
+    if (Remaining(file, INT64_MAX) < kNameField || file.Read(name.data(), name.size()) != name.size() ||
+        std::find(name.begin(), name.end(), '\0') == name.end())
+        Damaged();
     SkipStateFile(file);
 }
 
@@ -482,6 +490,48 @@ std::string UserTempFolder(QuorDocSite& site) {
     std::string folder = site.GetDefaultFolder();
     GetTempFolder(folder);
     return folder;
+}
+
+// The message of the failure being handled while the user configuration at path is read, in the
+// design's words where it has them; damaged tells whether the file's content is at fault, not the
+// system or the acquisition server.
+std::string UserConfigFailure(const std::string& path, bool& damaged) {
+    damaged = true;
+    try {
+        throw;
+    } catch (const QuorUserException& refusal) {
+        return pf::NamedAfter(path, refusal.Text());
+    } catch (const pf::FileException& failure) {
+        damaged = false;
+        return failure.what();
+    } catch (const pf::ArchiveException&) {
+        return pf::NamedAfter(path, Message(IDS_INVALID_FILE_FORMAT));
+    } catch (const std::runtime_error&) {
+        // Bytes after the last section.
+        return pf::NamedAfter(path, Message(IDS_INVALID_FILE_FORMAT));
+    } catch (KxException* failure) {
+        failure->Delete();
+        damaged = false;
+        return pf::NamedAfter(path,
+                              "the acquisition server's state was not kept: the server does not answer");
+    } catch (...) {
+        damaged = false;
+        return pf::NamedAfter(path, "it could not be read");
+    }
+}
+
+// Moves a damaged file to the first free name "<path>.damaged", "<path>.damaged-2", ...; says where
+// it went, or why it could not go.
+std::string MoveAside(const std::string& path) {
+    for (int attempt = 1; attempt <= kAsideAttempts; ++attempt) {
+        const std::string aside = path + kAsideSuffix + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+        std::error_code failed;
+        if (fs::exists(fs::symlink_status(aside, failed))) continue;
+        if (::rename(path.c_str(), aside.c_str()) != 0)
+            return std::string("It could not be kept aside: ") + std::strerror(errno) + ".";
+        return "It is kept as " + aside + "; a new one is written when the program closes.";
+    }
+    return "It could not be kept aside: too many damaged copies are kept beside it.";
 }
 
 } // namespace
@@ -824,14 +874,26 @@ void QuorDocFile::SaveUserConfig(QuorDocSite& site) {
     if (handle >= 0) ::close(handle);
 }
 
+// A configuration that does not read is said once, naming it, and moved aside: the one written
+// when the program closes would otherwise replace it unseen.
 void QuorDocFile::LoadUserConfig(QuorDocSite& site) {
     const std::string path = UserConfigPath();
     if (path.empty() || !fs::is_regular_file(path)) return;
-    Quietly([&] {
+    try {
         pf::File file(path, pf::File::modeRead);
-        if (ReadInt32(file) != kUserConfigMark) return;
-        site.SerializeSection(QuorDocSite::acquisitionState, file, 1, UserTempFolder(site));
-    });
+        if (ReadInt32(file) != kUserConfigMark) Refuse(site, Message(IDS_INVALID_FILE_HEADER));
+        const int32_t version = ReadInt32(file);
+        if (version != 1 && version != kToolSectionVersion) Refuse(site, Message(IDS_INVALID_FILE_VERSION));
+        file.Seek(-static_cast<int64_t>(sizeof version), pf::File::current);
+        if (!site.SerializeSection(QuorDocSite::acquisitionState, file, 1, UserTempFolder(site)))
+            Refuse(site, Message(IDS_INVALID_FILE_FORMAT));
+        CheckNothingFollows(file);
+        return;
+    } catch (...) {
+        bool damaged = false;
+        const std::string text = UserConfigFailure(path, damaged);
+        site.ShowError(damaged ? text + "\n" + MoveAside(path) : text);
+    }
 }
 
 bool GetTempFolder(std::string& text) {

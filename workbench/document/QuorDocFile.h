@@ -72,8 +72,10 @@ public:
 
     // The per-user configuration file "usercnf.dat" below the user's data folder: int32 1, then the
     // acquisition-state section, which the site writes and reads. Saving creates the folder when it
-    // is missing and replaces the file only once it is complete; loading ignores a missing file and
-    // one whose first value is not 1.
+    // is missing and replaces the file only once it is complete; loading ignores a missing file. A
+    // file that does not read whole (a first value other than 1, a section of another version, a
+    // section cut short or followed by more) is said once in the site's error box, naming it, and
+    // renamed to "<file>.damaged" (numbered when that is taken), so that saving does not replace it.
     static void SaveUserConfig(QuorDocSite& site);
     static void LoadUserConfig(QuorDocSite& site);
     // Empty when the user has no data folder.

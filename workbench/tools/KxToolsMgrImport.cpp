@@ -17,6 +17,7 @@
 #include "platform/file.h"
 #include "workbench/QuorIds.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -62,39 +63,82 @@ bool SameName(const std::string& a, const char* b) {
     return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
 }
 
+// The whole text of a settings file; false when it cannot be read or is too long to be one.
+bool ReadSettingsText(const std::string& path, std::string& text) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    if (size < 0 || size > kMaxSettingsFile) return false;
+    text.assign(static_cast<size_t>(size), '\0');
+    file.seekg(0);
+    return static_cast<bool>(file.read(text.data(), size));
+}
+
+// Calls line with each line of the text, without the blanks around it, and its number, until it
+// answers false.
+template <class Line> void ForEachLine(const std::string& text, Line&& line) {
+    size_t start = 0;
+    for (size_t number = 1; start < text.size(); ++number) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string trimmed = Trimmed(text.substr(start, end - start));
+        start = end + 1;
+        if (!line(trimmed, number)) return;
+    }
+}
+
 // A key's text in a private-profile file: sections and keys named without regard to case, the
 // value without the blanks around it and its enclosing quotes, cut to what the platform's buffer
 // holds; fallback when the file, the section or the key is missing.
 std::string ProfileString(const std::string& path, const char* section, const char* key,
                           const std::string& fallback) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-    if (size < 0 || size > kMaxSettingsFile) return fallback;
-    std::string text(static_cast<size_t>(size), '\0');
-    file.seekg(0);
-    if (!file.read(text.data(), size)) return fallback;
+    std::string text;
+    if (!ReadSettingsText(path, text)) return fallback;
     bool inSection = false;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = Trimmed(text.substr(start, end - start));
-        start = end + 1;
+    std::string found = fallback;
+    ForEachLine(text, [&](const std::string& line, size_t) {
         if (!line.empty() && line.front() == '[') {
             const size_t close = line.find(']');
             inSection = close != std::string::npos && SameName(Trimmed(line.substr(1, close - 1)), section);
-            continue;
+            return true;
         }
         const size_t equals = line.find('=');
         if (!inSection || equals == std::string::npos || !SameName(Trimmed(line.substr(0, equals)), key))
-            continue;
+            return true;
         std::string value = Trimmed(line.substr(equals + 1));
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
             value.back() == value.front())
             value = value.substr(1, value.size() - 2);
-        return value.substr(0, kProfileValueLength);
-    }
-    return fallback;
+        found = value.substr(0, kProfileValueLength);
+        return false;
+    });
+    return found;
+}
+
+// What makes the file no settings file, "line 3: ..."; empty when every line is blank, a comment,
+// a section or a key with its value. The instruments read the whole file: one damaged is refused
+// rather than handed over with its damage.
+std::string SettingsFileDamage(const std::string& path) {
+    std::string text;
+    if (!ReadSettingsText(path, text)) return "it cannot be read as a settings file";
+    std::string damage;
+    ForEachLine(text, [&](const std::string& line, size_t number) {
+        const char* problem = nullptr;
+        if (std::any_of(line.begin(), line.end(), [](char c) {
+                const auto byte = static_cast<unsigned char>(c);
+                return (byte < 0x20 && c != '\t' && c != '\r') || byte == 0x7F;
+            }))
+            problem = "a control character, as no settings file holds";
+        else if (line.empty() || line.front() == ';')
+            return true;
+        else if (line.front() == '[' && line.find(']') == std::string::npos)
+            problem = "a section name without its closing ']'";
+        else if (line.front() != '[' && line.find('=') == std::string::npos)
+            problem = "a line that is neither a section nor a key with its value";
+        if (!problem) return true;
+        damage = "line " + std::to_string(number) + ": " + problem;
+        return false;
+    });
+    return damage;
 }
 
 [[noreturn]] void Damaged() {
@@ -141,6 +185,8 @@ bool KxToolsMgr::ImportDataFile(const std::string& path, const std::string& fold
     const std::string tag = ProfileString(path, "FILES", "Tag", "0");
     if (tag.compare(0, kSettingsTagLength, kSettingsTag) != 0)
         return refuse(pf::LoadText(IDS_INVALID_FILE_HEADER));
+    const std::string damage = SettingsFileDamage(path);
+    if (!damage.empty()) return refuse(pf::LoadText(IDS_INVALID_FILE_FORMAT) + " (" + damage + ")");
     try {
         ImportSettingsFile(path);
     } catch (const ToolRefusal& refusal) {

@@ -113,6 +113,24 @@ bool IsPlainName(const std::string& name) {
     });
 }
 
+// A name read from a file as a message may show it: its control characters written as \xHH, so
+// that a damaged file cannot break or hide the lines of the message.
+std::string Printable(const std::string& text) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        shown += "\\x";
+        shown += kDigits[byte >> 4];
+        shown += kDigits[byte & 0xF];
+    }
+    return shown;
+}
+
 // Joins what went wrong into the one message the user is shown.
 std::string Joined(const std::vector<std::string>& problems, const char* between = "; ") {
     std::string text;
@@ -457,7 +475,7 @@ std::string KxToolsMgr::ApplyTools(const std::vector<KxLoadedTool>& loaded, cons
     if (!unknown.empty()) {
         std::string names;
         for (const std::string& name : unknown)
-            names += (names.empty() ? "\"" : ", \"") + name + "\"";
+            names += (names.empty() ? "\"" : ", \"") + Printable(name) + "\"";
         problems.push_back("no instrument of this installation is " + names + ": its state was not kept");
     }
     for (const auto& [name, tool] : lastState) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <iterator>
 
@@ -55,8 +56,8 @@ TEST(VoltageFrequencyBlockTest, AppendsOneRecordPerToken) {
     std::vector<VoltageFrequencyBlock> choices;
     choices.emplace_back("240-50", "Deutsch", 'G');
     AddMainsChoices(choices, "120-60;220-50;bad;", "English", '0');
-    ASSERT_EQ(choices.size(), 4u);
-    const PairCase expected[] = {{"", 240, 50}, {"", 120, 60}, {"", 220, 50}, {"", -1, -1}};
+    ASSERT_EQ(choices.size(), 3u) << "a token that names no network is skipped";
+    const PairCase expected[] = {{"", 240, 50}, {"", 120, 60}, {"", 220, 50}};
     for (size_t i = 0; i < choices.size(); ++i) {
         EXPECT_EQ(choices[i].volts, expected[i].volts) << i;
         EXPECT_EQ(choices[i].hertz, expected[i].hertz) << i;
@@ -64,6 +65,43 @@ TEST(VoltageFrequencyBlockTest, AppendsOneRecordPerToken) {
     EXPECT_EQ(choices[1].name, "English");
     EXPECT_EQ(choices[1].letter, '0');
     EXPECT_EQ(choices[0].name, "Deutsch");
+}
+
+// A damaged text pack offers no network it cannot have: a number too large for an int once wrapped
+// to "-727379969 V", and 0 or -1 Hz could be chosen and saved. Such tokens are skipped, the others
+// kept in their order.
+TEST(VoltageFrequencyBlockTest, TokensThatNameNoNetworkAreSkipped) {
+    const struct {
+        const char* token;
+        bool offered;
+    } cases[] = {
+        {"3567587327-60", false},
+        {"120-3567587327", false},
+        {"99999999999999999999-50", false},
+        {"120-0", false},
+        {"120--1", false},
+        {"0-60", false},
+        {"-60", false},
+        {"1001-50", false},
+        {"220-1001", false},
+        {"1-1", true},
+        {"1000-1000", true},
+        {"230-50", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        std::vector<VoltageFrequencyBlock> choices;
+        AddMainsChoices(choices, std::string("120-60;") + c.token + ";240-50;", "English", '0');
+        std::vector<std::string> shown;
+        for (const VoltageFrequencyBlock& choice : choices)
+            shown.push_back(choice.GetDisplayText());
+        std::vector<std::string> expected = {"English 120 V - 60 Hz", "English 240 V - 50 Hz"};
+        if (c.offered)
+            expected.insert(expected.begin() + 1,
+                            VoltageFrequencyBlock(c.token, "English", '0').GetDisplayText());
+        EXPECT_EQ(shown, expected);
+    }
+    EXPECT_EQ(VoltageFrequencyBlock::GetVolts("3567587327-60"), INT_MAX) << "held at the bound, not wrapped";
 }
 
 TEST(VoltageFrequencyBlockTest, FormatsTheStoredText) {
@@ -168,6 +206,10 @@ TEST_F(MainsSettingsTest, StoredVoltageRoundTrips) {
         // No "-": the default frequency stays.
         {"220", 0, 60, "120-60;"},
         {"garbage", 0, 60, "120-60;"},
+        // A frequency no network has is damage: the default stays.
+        {"220-0;", 1, 60, "220-60;"},
+        {"220--1;", 1, 60, "220-60;"},
+        {"240-3567587327;", 2, 60, "240-60;"},
     };
     const KxProfile profile("Quandrel", "Quor");
     for (const auto& c : cases) {

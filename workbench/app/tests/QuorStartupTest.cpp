@@ -280,6 +280,26 @@ TEST_F(QuorStartupTest, MissingCalculatorEndsTheStartWithItsMessage) {
     app.ExitInstance();
 }
 
+// A registry that does not read is no missing installation: the message keeps its text and names
+// the hive and what is wrong with it (here a hive beyond its bound, sparse so nothing is written).
+TEST_F(QuorStartupTest, ARegistryThatDoesNotReadIsNamedInTheMissingComponentsMessage) {
+    const std::string hive = pf::MachineHivePath();
+    std::ofstream(hive) << "QuorRegistry 1\n";
+    std::filesystem::resize_file(hive, (std::uintmax_t{16} << 20) + 1);
+    StartQt();
+    QuorApp app(Parts());
+    AnswerNextMessage();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(app.InitInstance());
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{"Cannot Find All Components. You must reinstall.\nThe "
+                                       "registry hive " +
+                                       hive + " is damaged (it is larger than the 16 MiB a hive may hold)."});
+    app.DestroyMainFrame();
+    app.ExitInstance();
+}
+
 TEST_F(QuorStartupTest, DocumentOnTheCommandLineSkipsTheUserConfiguration) {
     ASSERT_TRUE(RegisterModule("KxSCalc.so"));
     const std::string document = (m_folder / "bench.qrf").string();
@@ -301,6 +321,25 @@ TEST_F(QuorStartupTest, MissingDocumentOnTheCommandLineEndsTheStart) {
     AnswerNextMessage();
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(m_messages, std::vector<std::string>{document + "\nFile not found."});
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "OpenDocument " + document), 0);
+    app.DestroyMainFrame();
+    app.ExitInstance();
+}
+
+// A path longer than the system takes is said to be too long, not missing, and shown by its ends.
+TEST_F(QuorStartupTest, ADocumentPathTooLongIsSaidToBeSo) {
+    ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+    std::string document = m_folder.string();
+    while (document.size() < 10000)
+        document += "/folder";
+    document = document.substr(0, 9996) + ".qrf";
+    StartQt({document});
+    QuorApp app(Parts());
+    AnswerNextMessage();
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(m_messages, std::vector<std::string>{document.substr(0, 60) + "..." +
+                                                   document.substr(document.size() - 60) +
+                                                   "\nThe path is too long (10000 characters)"});
     EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "OpenDocument " + document), 0);
     app.DestroyMainFrame();
     app.ExitInstance();

@@ -573,11 +573,15 @@ TEST_F(QuorDocFileTest, TheUserConfigurationIsTheMarkAndTheAcquisitionState) {
     m_sectionHandler = [&](FileSection section, pf::File& file, int loading, const std::string& folder) {
         EXPECT_EQ(section, acquisitionState);
         calls.push_back(std::to_string(loading) + " at " + std::to_string(file.GetPosition()) + " " + folder);
-        if (!loading) WriteInt32(file, 77);
+        // A section of version 2 and nothing more.
+        if (!loading)
+            WriteInt32(file, 2);
+        else
+            ReadInt32(file);
         return TRUE;
     };
     QuorDocFile::SaveUserConfig(*this);
-    EXPECT_EQ(ReadBytes(config.string()), Ints({1, 77}));
+    EXPECT_EQ(ReadBytes(config.string()), Ints({1, 2}));
     const std::string temp = m_folder.string() + "/temp/";
     struct LoadCase {
         const char* name;
@@ -585,8 +589,8 @@ TEST_F(QuorDocFileTest, TheUserConfigurationIsTheMarkAndTheAcquisitionState) {
         bool read;
     };
     const LoadCase cases[] = {
-        {"mark 1", Ints({1, 77}), true},
-        {"mark 0", Ints({0, 77}), false},
+        {"mark 1", Ints({1, 2}), true},
+        {"mark 0", Ints({0, 2}), false},
         {"too short for the mark", Bytes{'\1'}, false},
         {"missing", std::nullopt, false},
     };
@@ -601,6 +605,66 @@ TEST_F(QuorDocFileTest, TheUserConfigurationIsTheMarkAndTheAcquisitionState) {
         else
             EXPECT_THAT(calls, IsEmpty());
     }
+}
+
+// A configuration that does not read whole is said once, naming it, and kept beside under a name of
+// its own; the next save writes a fresh one and leaves the kept one alone. The default site reads
+// the section, so every length is checked as the program's would.
+TEST_F(QuorDocFileTest, ADamagedUserConfigurationIsSaidAndKeptAside) {
+    const fs::path config = m_folder / "data/Quandrel/Quor/usercnf.dat";
+    QuorDocFile::SaveUserConfig(*this);
+    const Bytes good = ReadBytes(config.string());
+    ASSERT_EQ(good.size(), 36u);
+    const auto with = [&good](size_t at, const Bytes& part) {
+        Bytes bytes = good;
+        std::copy(part.begin(), part.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        return bytes;
+    };
+    Bytes junk(100 * 1024);
+    for (size_t i = 0; i < junk.size(); ++i)
+        junk[i] = static_cast<char>(i * 7 + 3);
+    Bytes followed = good;
+    Append(followed, Bytes(4, 'x'));
+    const std::string path = config.string();
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* said;
+    } cases[] = {
+        {"section version 3", with(4, Ints({3})), "Invalid file version"},
+        {"section version -1", with(4, Ints({-1})), "Invalid file version"},
+        {"a version alone", Ints({1, 3}), "Invalid file version"},
+        {"a name without its terminator", with(12, Bytes(20, 'K')), "Invalid File Format"},
+        {"a length beyond the file", with(32, Ints({0x7FFFFFFF})), "Invalid File Format"},
+        {"cut short", Bytes(good.begin(), good.end() - 2), "Invalid File Format"},
+        {"bytes after the section", followed, "Invalid File Format"},
+        {"100 KB of junk", junk, "Invalid file header"},
+        {"an empty file", Bytes{}, "Invalid File Format"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(config.parent_path());
+        fs::create_directories(config.parent_path());
+        WriteBytes(path, c.bytes);
+        m_messages.clear();
+        QuorDocFile::LoadUserConfig(*this);
+        EXPECT_THAT(m_messages, ElementsAre(path + ": " + c.said + "\nIt is kept as " + path +
+                                            ".damaged; a new one is written when the program closes."));
+        EXPECT_THAT(FilesIn(config.parent_path()), ElementsAre("usercnf.dat.damaged"));
+        EXPECT_EQ(ReadBytes(path + ".damaged"), c.bytes);
+        QuorDocFile::SaveUserConfig(*this);
+        EXPECT_EQ(ReadBytes(path), good);
+        EXPECT_EQ(ReadBytes(path + ".damaged"), c.bytes) << "the kept one is not written over";
+    }
+
+    // The good file reads without a word; a second damaged one is numbered beside the first.
+    m_messages.clear();
+    QuorDocFile::LoadUserConfig(*this);
+    EXPECT_THAT(m_messages, IsEmpty());
+    WriteBytes(path, junk);
+    QuorDocFile::LoadUserConfig(*this);
+    EXPECT_THAT(FilesIn(config.parent_path()), ElementsAre("usercnf.dat.damaged", "usercnf.dat.damaged-2"));
+    EXPECT_EQ(m_messages.size(), 1u);
 }
 
 } // namespace

@@ -359,6 +359,61 @@ TEST_F(KxToolsMgrImportTest, AnInstrumentThatIsNotInstalledIsNamed) {
     EXPECT_EQ(State("KxCounterComSim.1.vtp"), "kept");
 }
 
+// A name from a damaged file is shown with its control characters escaped: raw, they would break
+// the message's lines or hide what follows them.
+TEST_F(KxToolsMgrImportTest, AnUnknownInstrumentsControlCharactersAreEscaped) {
+    MakeManagers();
+    const std::string bytes = Header("Quandrel KxDamCom ", 1.0f)
+                                  .Int(0)
+                                  .Int(2)
+                                  .Int(1)
+                                  .Int(2)
+                                  .Name("KxD733AcqSim")
+                                  .Name(std::string("Kx\nFake\x1b[2J\x7f\t.1"))
+                                  .Int(0)
+                                  .Int(0)
+                                  .data;
+    EXPECT_FALSE(Import(*m_com, bytes));
+    EXPECT_EQ(m_messages, std::vector<std::string>{Said("no instrument of this installation is "
+                                                        "\"Kx\\x0AFake\\x1B[2J\\x7F\\x09.1\": its state was "
+                                                        "not kept")});
+}
+
+// A settings file with the right tag is read whole before an instrument is given it: a file damaged
+// after its tag is refused with one message naming the file and the line, and opens nothing.
+TEST_F(KxToolsMgrImportTest, ASettingsFileDamagedAfterItsTagIsRefused) {
+    MakeManagers();
+    std::string binary(4096, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>(i * 37 + 11);
+    const std::string tagged = "[FILES]\nTag=KxDAM-COM\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* damage; // null: accepted
+    } cases[] = {
+        {"a section line missing its ']', then junk", tagged + "[SCOPE\nOpen=True\n\x01\x02junk",
+         "line 3: a section name without its closing ']'"},
+        {"the tag, then 4 KB of binary", tagged + binary,
+         "line 3: a control character, as no settings file holds"},
+        {"a NUL inside a value", tagged + "[TRMS]\nOpen=Fal" + std::string(1, '\0') + "se\n",
+         "line 4: a control character, as no settings file holds"},
+        {"a line that is neither section nor key", tagged + "[SCOPE]\nOpen False\n",
+         "line 4: a line that is neither a section nor a key with its value"},
+        {"blanks, tabs, comments and other letters",
+         "\r\n; saved\r\n[FILES]\r\n\tTag = KxDAM-COM\r\n\r\n"
+         "[SCOPE]\r\nOpen=False\r\nTitre=Temp\xc3\xa9rature\r\n",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Import(*m_com, c.bytes, "data.vii"), c.damage == nullptr);
+        EXPECT_EQ(m_messages, c.damage ? std::vector<std::string>{Said(
+                                             std::string(kInvalidFormat) + " (" + c.damage + ")", "data.vii")}
+                                       : std::vector<std::string>{});
+    }
+}
+
 // A state folder or state file planted by someone else is never written through, and the user is
 // told which and why instead of losing the state without a word. A named pipe where a state file
 // goes is refused at once rather than waited on.
