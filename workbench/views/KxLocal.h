@@ -53,6 +53,10 @@ public:
     void ConfineToRoom(const RECT& footprint, float angle, KxPoint3D& position) const;
 
     int GetLightCount() const { return m_lightCount; }
+    // Two opposite corners of the room: largest x, smallest y and the ceiling's z; smallest x,
+    // largest y and the floor's z.
+    const KxPoint3D& GetFirstCorner() const { return m_first; }
+    const KxPoint3D& GetSecondCorner() const { return m_second; }
 
 private:
     void DrawWalls() const;

@@ -184,6 +184,21 @@ POINT KxViewNavigation::AutoScrollStep(const RECT& client, const POINT& cursor) 
     return step;
 }
 
+void KxViewNavigation::ScrollCamera(KxCamera& camera, const POINT& step, const KxPoint3D& corner,
+                                    const KxPoint3D& opposite) {
+    const KxPoint3D before = camera.GetTarget();
+    const POINT none{0, 0};
+    Pan(camera, none, POINT{step.x, 0}, false);
+    PanVertical(camera, none, POINT{0, step.y}, false);
+    const KxPoint3D after = camera.GetTarget();
+    // The floor's bounds, widened to where the target stood so that a target outside is not pulled in.
+    const auto keep = [](double value, double from, double a, double b) {
+        return std::clamp(value, std::min({a, b, from}), std::max({a, b, from}));
+    };
+    camera.Translate(keep(after.x, before.x, corner.x, opposite.x) - after.x,
+                     keep(after.y, before.y, corner.y, opposite.y) - after.y, 0.0);
+}
+
 void KxViewNavigation::GetCloseUpView(KxCOMObject& component, int kind, KxPoint3D& eye, KxPoint3D& target,
                                       double& zoom, int& width, int& height) {
     zoom = 1.0;
@@ -233,6 +248,8 @@ bool KxViewNavigation::AimDynamicCloseUp(KxCOMObject hit, const KxUIntArray& pat
 
 KxAutoScroll::KxAutoScroll() {
     m_timer.setInterval(kInterval);
+    // A coarse timer may come a little early; the steps are to come at most ten a second.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
 }
 

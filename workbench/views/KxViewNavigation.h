@@ -84,6 +84,12 @@ public:
     // The automatic scrolling's step for a cursor near the edge of the client rectangle: +10 or −10
     // in x and y towards the side the cursor is beyond (20 pixels inside the edge); (0, 0) inside.
     static POINT AutoScrollStep(const RECT& client, const POINT& cursor);
+    // The camera's slide for one such step: across the view as a Pan by the step's x, along the room
+    // as PanVertical by its y. The target stays over the floor between the two corners (any two
+    // opposite corners of the room): a step that would take it beyond a wall stops at the wall, and
+    // one already beyond is taken no further out.
+    static void ScrollCamera(KxCamera& camera, const POINT& step, const KxPoint3D& corner,
+                             const KxPoint3D& opposite);
 
     // The component's close-up view of that kind, else its default close-up with zoom 1; zoom,
     // width and height receive the view's zoom and client size.
@@ -97,10 +103,13 @@ public:
 
 // The repeated step of the automatic scrolling. It runs from a timer, so the window returns to the
 // event loop between steps: each tick calls the step, which answers whether the scrolling goes on
-// (the cursor still beyond the edge and the drag still running).
+// (the cursor still beyond the edge and the drag still running). The steps are paced by the clock,
+// not by how fast the window draws: the first comes one interval after the start, and a window
+// slower to draw than that takes fewer, never more.
 class KxAutoScroll : public QObject {
 public:
-    static constexpr int kInterval = 40; // milliseconds between steps
+    // Milliseconds between steps: ten a second, half a metre a second at the scrolling's pan scale.
+    static constexpr int kInterval = 100;
 
     KxAutoScroll();
     // Starts the ticks unless they run; the step replaces the one given before.

@@ -960,6 +960,10 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonUp(UINT flags, co
         if (mode == kModeSelect) {
             ReleaseInSelectMode(flags, point);
             m_pickOffsetX = m_pickOffsetY = 0;
+            // A refused drop's message took the keyboard, and without a window manager nothing gives
+            // it back when the message closes: the piece still following the mouse would stop
+            // answering its moves and the next click would drop it where it did not show.
+            if (!HasFocus() && (OperationFlags() & kOpFollowing)) TakeFocus();
         } else if (mode == kModeRotate) {
             if (OperationFlags() & kOpRotating) ReleaseInRotateMode();
         } else if (m_kind == kKindWorkbench || m_kind == kKindCloseUp) {

@@ -8,6 +8,7 @@
 
 #include <GL/glu.h>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QWidget>
 
 using namespace quorui;
@@ -203,6 +204,10 @@ template <class TBase> BOOL QuorViewBase<TBase>::OnMouseWheel(UINT keys, short d
 template <class TBase> void QuorViewBase<TBase>::AutoScroll(UINT flags, const POINT& point) {
     m_scrollFlags = flags;
     m_scrollPoint = point;
+    // A move back inside the margin ends the scrolling at once, before the next step is due.
+    const QSize client = ClientSize();
+    const POINT step = KxViewNavigation::AutoScrollStep(RECT{0, 0, client.width(), client.height()}, point);
+    if (step.x == 0 && step.y == 0) return m_autoScroll.Stop();
     if (m_autoScroll.IsActive()) return;
     m_autoScroll.Start([this] { return ScrollStep(); });
 }
@@ -216,13 +221,16 @@ template <class TBase> bool QuorViewBase<TBase>::ScrollStep() {
         !window->isVisible() || !this->HasFocus())
         return false;
     const QPoint cursor = window->mapFromGlobal(QCursor::pos());
+    // Off the window only a held button keeps the drag the window's: a piece that follows the mouse
+    // without one stays while the pointer visits the menus and tool bars.
+    if (!window->rect().contains(cursor) && QGuiApplication::mouseButtons() == Qt::NoButton) return false;
     const QSize client = ClientSize();
     const POINT step = KxViewNavigation::AutoScrollStep(RECT{0, 0, client.width(), client.height()},
                                                         POINT{cursor.x(), cursor.y()});
     if (step.x == 0 && step.y == 0) return false;
-    Pan(POINT{this->m_pressX + step.x, this->m_pressY}, false);
-    PanVertical(POINT{this->m_pressX, this->m_pressY + step.y}, false);
-    // The dragged object follows the moved camera.
+    KxViewNavigation::ScrollCamera(Camera(), step, this->m_room->GetFirstCorner(),
+                                   this->m_room->GetSecondCorner());
+    // The dragged object follows the moved camera; the move draws the window.
     this->OnMouseMove(m_scrollFlags, m_scrollPoint);
     return true;
 }

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -416,6 +422,80 @@ TEST(KxViewNavigation, AutoScrollStepsTowardsTheEdgeTheCursorIsBeyond) {
         EXPECT_EQ(step.x, c.step.x) << c.cursor.x << "," << c.cursor.y;
         EXPECT_EQ(step.y, c.step.y) << c.cursor.x << "," << c.cursor.y;
     }
+}
+
+// A step of the scrolling slides the camera 50 units across the view, or along the room by the
+// vertical step's share, eye and target together; the target stays over the room's floor: steps stop
+// at a wall, and a target already beyond one is taken no further out and not pulled back at once.
+TEST(KxViewNavigation, ScrollingKeepsTheTargetOverTheRoomsFloor) {
+    const KxPoint3D corner(2500.0, 0.0, 2400.0, 1.0), opposite(-2500.0, 8000.0, 0.0, 1.0);
+    struct Case {
+        const char* name;
+        double x, y;
+        POINT step;
+        int repeat;
+        double toX, toY;
+    };
+    // Azimuth 0 looks along +y; elevation 30 takes half the vertical step along the room.
+    const Case cases[] = {
+        {"left", 0.0, 5000.0, {10, 0}, 1, -50.0, 5000.0},
+        {"right", 0.0, 5000.0, {-10, 0}, 1, 50.0, 5000.0},
+        {"up", 0.0, 5000.0, {0, 10}, 1, 0.0, 5025.0},
+        {"down", 0.0, 5000.0, {0, -10}, 1, 0.0, 4975.0},
+        {"left wall", -2480.0, 5000.0, {10, 0}, 3, -2500.0, 5000.0},
+        {"right wall", 2480.0, 5000.0, {-10, 0}, 3, 2500.0, 5000.0},
+        {"far wall", 0.0, 7990.0, {0, 10}, 5, 0.0, 8000.0},
+        {"near wall", 0.0, 10.0, {0, -10}, 5, 0.0, 0.0},
+        {"far left corner", -2490.0, 7995.0, {10, 10}, 4, -2500.0, 8000.0},
+        {"beyond, outwards", -3000.0, 5000.0, {10, 0}, 2, -3000.0, 5000.0},
+        {"beyond, inwards", -3000.0, 5000.0, {-10, 0}, 2, -2900.0, 5000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KxCamera camera;
+        camera.SetEyeAndTarget(c.x, c.y - 1000.0, 500.0, c.x, c.y, 500.0);
+        camera.SetElevation(30.0);
+        const KxPoint3D offset = camera.GetEye().Minus(camera.GetTarget());
+        for (int i = 0; i < c.repeat; ++i)
+            KxViewNavigation::ScrollCamera(camera, c.step, corner, opposite);
+        ExpectPoint(camera.GetTarget(), c.toX, c.toY, 500.0);
+        const KxPoint3D now = camera.GetEye().Minus(camera.GetTarget());
+        ExpectPoint(now, offset.x, offset.y, offset.z);
+    }
+}
+
+// The steps come from the clock: the first one interval after the start, and never more than one an
+// interval since, however long a step takes to draw; a step that answers false is the last.
+TEST(KxAutoScroll, StepsComeAtMostOneAnIntervalAndEndWhenAStepSaysSo) {
+    static int argc = 1;
+    static char name[] = "KxAutoScrollTest";
+    static char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> application;
+    if (!QCoreApplication::instance()) application = std::make_unique<QCoreApplication>(argc, argv);
+    constexpr size_t kSteps = 6;
+    constexpr size_t kSlowStep = 1;
+    KxAutoScroll scroll;
+    QElapsedTimer clock;
+    std::vector<qint64> at;
+    clock.start();
+    scroll.Start([&] {
+        at.push_back(clock.elapsed());
+        // A draw that takes longer than two intervals.
+        if (at.size() == kSlowStep + 1) QThread::msleep(KxAutoScroll::kInterval * 5 / 2);
+        return at.size() < kSteps;
+    });
+    ASSERT_TRUE(scroll.IsActive());
+    QDeadlineTimer deadline(20000);
+    while (scroll.IsActive() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_FALSE(scroll.IsActive()) << "the steps did not end";
+    QDeadlineTimer after(3 * KxAutoScroll::kInterval);
+    while (!after.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_EQ(at.size(), kSteps) << "a step came after the last";
+    // The clock reads whole milliseconds.
+    for (size_t i = 0; i < at.size(); ++i)
+        EXPECT_GE(at[i] + 1, static_cast<qint64>(i + 1) * KxAutoScroll::kInterval) << "step " << i;
 }
 
 // Close-up views and the dynamic close-up: boxes standing at (1000, 3000) with views the tests give.
