@@ -15,6 +15,9 @@ constexpr UINT IDS_KX_HELP_BACK = 61902;
 constexpr UINT IDS_KX_HELP_FORWARD = 61903;
 constexpr UINT IDS_KX_HELP_OPEN_IN_BROWSER = 61904;
 constexpr UINT IDS_KX_HELP_NO_BROWSER = 61905;
+// A link the help window does not follow, and a page it does not show (each followed by its address).
+constexpr UINT IDS_KX_HELP_REFUSED = 61906;
+constexpr UINT IDS_KX_HELP_TOO_LARGE = 61907;
 
 // The string through the running module's resource chain (so a language pack can replace it), else
 // the framework's own; false and text untouched when neither holds the id.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -20,15 +21,24 @@ class KxHelpWindow* KxFindHelpWindow();
 // Tells the user that a help page is missing, naming it.
 void KxReportMissingHelpPage(const QString& path, QWidget* parent);
 
-// The pages' viewer: a link to another help page or an anchor is followed; a link to a missing page is
-// reported and not followed; any other link (a web address, a bench file) goes to the desktop.
+// The pages' viewer: a link to an anchor or to another page of its help folders (symbolic links and
+// ".." resolved) is followed; a web address (http, https) goes to the desktop's browser; a link to a
+// missing page, a page too large to show and any other link are reported and not followed.
 class KxHelpBrowser : public QTextBrowser {
 public:
     explicit KxHelpBrowser(QWidget* parent = nullptr);
 
+    // Shows a page the program asks for: its folder becomes one of the help folders.
+    void ShowPage(const QUrl& page);
+
 protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
     QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    bool InHelpFolder(const QString& path) const;
+
+    QStringList m_folders; // resolved
 };
 
 class KxHelpWindow : public QMainWindow {

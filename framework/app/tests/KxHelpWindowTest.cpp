@@ -154,6 +154,134 @@ TEST_F(KxHelpWindowTest, AMissingPageIsNamedAndOtherLinksAndOpenInBrowserGoToThe
     EXPECT_EQ(files.urls[0], Page("First0.html", "4711"));
 }
 
+// Each kind of link on a page, clicked: a page of the help folder is shown; a page reached out of it
+// (by "..", through a symbolic link, or by a file link) and any link that is neither a help page nor
+// a web address is refused with a message naming it; web addresses go to the desktop's browser.
+TEST_F(KxHelpWindowTest, OnlyPagesOfTheHelpFolderAreShownAndOnlyWebAddressesGoToTheDesktop) {
+    const fs::path outside = m_folder / "outside" / "Outside0.html";
+    WriteFile(outside, "<html><body><p>Outside page</p></body></html>");
+    WriteFile(m_helps / "bench.qrf", "not a page");
+    fs::create_symlink(outside, m_helps / "Linked0.html");
+    const std::string helpsUrl =
+        QUrl::fromLocalFile(QString::fromStdString(m_helps.string())).toString().toStdString();
+    const std::string outsideUrl =
+        QUrl::fromLocalFile(QString::fromStdString(outside.string())).toString().toStdString();
+    enum Outcome { Shown, Refused, Desktop };
+    struct Case {
+        const char* text;
+        std::string href;
+        Outcome outcome;
+        QUrl target; // the page shown, the link refused or the address handed on
+    };
+    const std::vector<Case> cases = {
+        {"Inside", "Second0.html", Shown, Page("Second0.html")},
+        {"Inside by file link", helpsUrl + "/Second0.html", Shown, Page("Second0.html")},
+        {"Out by dots", "../outside/Outside0.html", Refused, QUrl(outsideUrl.c_str())},
+        {"Out by symbolic link", "Linked0.html", Refused, Page("Linked0.html")},
+        {"Out by file link", outsideUrl, Refused, QUrl(outsideUrl.c_str())},
+        {"A bench file", "bench.qrf", Refused, Page("bench.qrf")},
+        {"A data link", "data:text/html;base64,PHA+SGVsbG88L3A+", Refused,
+         QUrl("data:text/html;base64,PHA+SGVsbG88L3A+")},
+        {"A script link", "javascript:alert(1)", Refused, QUrl("javascript:alert(1)")},
+        {"On the secure web", "https://quor.invalid/page", Desktop, QUrl("https://quor.invalid/page")},
+        {"On the plain web", "http://quor.invalid/page", Desktop, QUrl("http://quor.invalid/page")},
+    };
+    std::string links;
+    for (const Case& c : cases)
+        links += "<p><a href=\"" + c.href + "\">" + c.text + "</a></p>\n";
+    WriteFile(m_helps / "Links0.html", "<html><body>" + links + "</body></html>");
+
+    std::vector<std::unique_ptr<apptest::UrlCatcher>> desktop;
+    for (const char* scheme : {"file", "data", "javascript", "http", "https"})
+        desktop.push_back(std::make_unique<apptest::UrlCatcher>(scheme));
+    m_app->WinHelp(0, HELP_FINDER);
+    KxHelpWindow* window = KxFindHelpWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    KxHelpBrowser& browser = *window->Browser();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        window->ShowPage(Page("Links0.html"));
+        ASSERT_EQ(browser.source(), Page("Links0.html"));
+        QString message;
+        const bool reported = apptest::WithModal([&] { ASSERT_TRUE(ClickLink(browser, c.text)); },
+                                                 [&](QWidget* modal) {
+                                                     if (auto* box = qobject_cast<QMessageBox*>(modal))
+                                                         message = box->text();
+                                                 });
+        std::vector<QUrl> handed;
+        for (auto& catcher : desktop) {
+            handed.insert(handed.end(), catcher->urls.begin(), catcher->urls.end());
+            catcher->urls.clear();
+        }
+        EXPECT_EQ(reported, c.outcome == Refused) << message.toStdString();
+        EXPECT_EQ(browser.source(), c.outcome == Shown ? c.target : Page("Links0.html"));
+        if (c.outcome == Shown) {
+            EXPECT_EQ(browser.document()->firstBlock().text(), "Second page");
+        }
+        if (c.outcome == Refused) {
+            EXPECT_TRUE(message.startsWith("The help window shows only its own help pages"))
+                << message.toStdString();
+            EXPECT_TRUE(message.endsWith("\n" + c.target.toString())) << message.toStdString();
+        }
+        EXPECT_EQ(handed, c.outcome == Desktop ? std::vector<QUrl>{c.target} : std::vector<QUrl>{});
+    }
+}
+
+// A page over the bounds the help window keeps to (256 KB, 1,000 sections), which would freeze the
+// program while it loads, is refused with a message naming it; a page at the bounds is shown.
+TEST_F(KxHelpWindowTest, APageTooLargeToShowIsNamedAndNotShown) {
+    const auto sections = [](int count) {
+        std::string text = "<html><body><h1>Sections</h1>\n";
+        for (int i = 0; i < count; ++i)
+            text += "<p id=\"s" + std::to_string(i) + "\">Section " + std::to_string(i) + "</p>\n";
+        return text + "</body></html>";
+    };
+    const auto bytes = [](size_t count) {
+        const std::string end = "</p></body></html>";
+        std::string text = "<html><body><h1>Sections</h1>\n<p>";
+        while (text.size() < count)
+            text += "Words of a long page.</p>\n<p>";
+        text.resize(count - end.size());
+        return text + end;
+    };
+    struct Case {
+        const char* name;
+        std::string html;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"Sections1000.html", sections(1000), true},
+        {"Sections1001.html", sections(1001), false},
+        {"Bytes262144.html", bytes(256 << 10), true},
+        {"Bytes262145.html", bytes((256 << 10) + 1), false},
+    };
+    m_app->WinHelp(0, HELP_FINDER);
+    KxHelpWindow* window = KxFindHelpWindow();
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_helps / c.name, c.html);
+        window->ShowPage(Page("First0.html"));
+        QString message;
+        const bool reported = apptest::WithModal([&] { KxShowHelpPage(Page(c.name, "s999")); },
+                                                 [&](QWidget* modal) {
+                                                     if (auto* box = qobject_cast<QMessageBox*>(modal))
+                                                         message = box->text();
+                                                 });
+        EXPECT_EQ(reported, !c.shown) << message.toStdString();
+        if (c.shown) {
+            EXPECT_EQ(window->Browser()->source(), Page(c.name, "s999"));
+            EXPECT_EQ(window->Browser()->document()->firstBlock().text(), "Sections");
+        } else {
+            EXPECT_EQ(window->Browser()->source(), Page("First0.html"));
+            EXPECT_TRUE(message.startsWith("This help page is too large to show")) << message.toStdString();
+            EXPECT_TRUE(message.endsWith(QString::fromStdString((m_helps / c.name).string())))
+                << message.toStdString();
+        }
+    }
+}
+
 TEST_F(KxHelpWindowTest, EveryRequestLandsInTheOneWindow) {
     m_app->WinHelp(0, HELP_FINDER);
     KxHelpWindow* window = KxFindHelpWindow();

@@ -24,11 +24,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolBar>
 
 #include <filesystem>
 #include <fstream>
@@ -151,13 +153,14 @@ TEST_F(BenchHelp, HelpTopicsOpensTheOverviewAndF1OnASelectedEquipmentItsSection)
     ExpectSection(overview, "Quor0.html", QString());
     EXPECT_TRUE(HasAnchor(overview, "overview"));
 
-    // A click on the work bench's top selects it; F1 then asks for its page, not the overview.
+    // A click on the work bench's top selects it; F1 then asks for its page, not the overview. The
+    // help window, over the work area, is closed first: it would take the click.
+    CloseHelp();
     LookAtFront(kOverview, kOverviewDistance);
     KxCOMObject table = PlaceTable(kTableSpot);
     ASSERT_TRUE(table.GetUnknown());
     Click(Project(KxPoint3D(kTableSpot.x + 100.0, kTableSpot.y, TableTop(table), 1.0)));
     ASSERT_EQ(Document().GetSelection(), table);
-    CloseHelp();
     Key(Qt::Key_F1);
     const QUrl section = Opened();
     ASSERT_FALSE(section.isEmpty()) << "F1 opened nothing";
@@ -198,6 +201,62 @@ TEST_F(BenchHelp, F1OverTheEmptyBenchOpensTheOverviewInQuorsOwnHelpWindow) {
     window->BackAction()->trigger();
     ExpectSection(browser.source(), "Quor0.html", QString());
     EXPECT_TRUE(m_reports.empty()) << m_reports.front();
+}
+
+// "Quor Help" opens beside the main window when the screen has room for it, else over the main
+// window's work area: either way, as the X server places it, clear of the menu bar and the tool bars.
+TEST_F(BenchHelp, TheHelpWindowOpensClearOfTheMainWindowsMenuBarAndToolBars) {
+    QWidget& main = *App().GetMainWnd();
+    const QRect screen = main.screen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QRect main;
+        bool beside;
+    };
+    const Case cases[] = {
+        {"the whole screen, as the program starts", screen, false},
+        {"wider than the screen", QRect(0, 0, screen.width() + 200, screen.height() - 80), false},
+        {"room on the right", QRect(screen.topLeft(), QSize(screen.width() / 2, screen.height() - 80)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseHelp();
+        main.setGeometry(c.main);
+        if (c.beside) {
+            ASSERT_GE(screen.right() - main.frameGeometry().right(), 480) << "the main window left no room";
+        }
+        FocusView();
+        Key(Qt::Key_F1);
+        const std::vector<std::string> shown = apptest::WaitForWindows(getpid(), "^Quor Help$", 1);
+        ASSERT_EQ(shown.size(), 1u) << "no window titled Quor Help";
+        ASSERT_NE(HelpShown(), nullptr);
+        // The help window's frame as the X server has it.
+        QRect help;
+        const std::string geometry = apptest::Output("xdotool getwindowgeometry --shell " + shown[0]);
+        static const QRegularExpression field(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))");
+        for (auto match = field.globalMatch(QString::fromStdString(geometry)); match.hasNext();) {
+            const auto found = match.next();
+            const int value = found.captured(2).toInt();
+            if (found.captured(1) == "X") help.moveLeft(value);
+            if (found.captured(1) == "Y") help.moveTop(value);
+            if (found.captured(1) == "WIDTH") help.setWidth(value);
+            if (found.captured(1) == "HEIGHT") help.setHeight(value);
+        }
+        ASSERT_FALSE(help.isEmpty()) << geometry;
+        EXPECT_TRUE(screen.contains(help)) << geometry;
+        ASSERT_NE(Frame().menuWidget(), nullptr);
+        std::vector<const QWidget*> bars = {Frame().menuWidget()};
+        for (const QToolBar* bar : Frame().findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+            if (bar->isVisible()) bars.push_back(bar);
+        for (const QWidget* bar : bars) {
+            const QRect where(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+            EXPECT_FALSE(help.intersects(where))
+                << bar->windowTitle().toStdString() << " is covered: " << geometry;
+        }
+        if (c.beside) {
+            EXPECT_FALSE(help.intersects(main.frameGeometry())) << geometry;
+        }
+    }
 }
 
 // Every link of the shipped pages reaches a file that is there, and a page's link to an anchor an
