@@ -204,6 +204,14 @@ bool KxHelpBrowser::InHelpFolder(const QString& path) const {
     return false;
 }
 
+bool KxHelpBrowser::IsExampleBench(const QString& path) const {
+    const QFileInfo file(path);
+    if (file.suffix().toLower() != "qrf" || !file.isFile()) return false;
+    for (const QString& folder : m_folders)
+        if (file.path() == ResolvedPath(folder + "/../examples")) return true;
+    return false;
+}
+
 void KxHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
     // An anchor of the page shown.
     if (name.isRelative() && name.path().isEmpty()) return QTextBrowser::doSetSource(name, type);
@@ -213,6 +221,11 @@ void KxHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType ty
     }
     // The path is judged resolved, so that neither ".." nor a symbolic link leads out of the folder.
     const QString path = name.isLocalFile() ? ResolvedPath(name.toLocalFile()) : QString();
+    // The pages' example benches open as a double click on them would: the desktop hands them to Quor.
+    if (IsExampleBench(path)) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return;
+    }
     if (path.isEmpty() || !IsHelpPage(path) || !InHelpFolder(path))
         return Report(IDS_KX_HELP_REFUSED, ShownLink(name), window());
     if (!QFileInfo(path).isFile()) return KxReportMissingHelpPage(name.toLocalFile(), window());

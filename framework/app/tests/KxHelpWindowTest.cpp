@@ -157,10 +157,13 @@ TEST_F(KxHelpWindowTest, AMissingPageIsNamedAndOtherLinksAndOpenInBrowserGoToThe
 // Each kind of link on a page, clicked: a page of the help folder is shown; a page reached out of it
 // (by "..", through a symbolic link, or by a file link) and any link that is neither a help page nor
 // a web address is refused with a message naming it; web addresses go to the desktop's browser.
-TEST_F(KxHelpWindowTest, OnlyPagesOfTheHelpFolderAreShownAndOnlyWebAddressesGoToTheDesktop) {
+TEST_F(KxHelpWindowTest, OnlyPagesOfTheHelpFolderAreShownAndOnlyWebAddressesAndExampleBenchesLeaveIt) {
     const fs::path outside = m_folder / "outside" / "Outside0.html";
     WriteFile(outside, "<html><body><p>Outside page</p></body></html>");
     WriteFile(m_helps / "bench.qrf", "not a page");
+    const fs::path example = m_folder / "examples" / "demo.qrf";
+    WriteFile(example, "a bench");
+    WriteFile(m_folder / "examples" / "Notes0.html", "<html><body><p>Not help</p></body></html>");
     fs::create_symlink(outside, m_helps / "Linked0.html");
     const std::string helpsUrl =
         QUrl::fromLocalFile(QString::fromStdString(m_helps.string())).toString().toStdString();
@@ -180,6 +183,10 @@ TEST_F(KxHelpWindowTest, OnlyPagesOfTheHelpFolderAreShownAndOnlyWebAddressesGoTo
         {"Out by symbolic link", "Linked0.html", Refused, Page("Linked0.html")},
         {"Out by file link", outsideUrl, Refused, QUrl(outsideUrl.c_str())},
         {"A bench file", "bench.qrf", Refused, Page("bench.qrf")},
+        {"An example bench", "../examples/demo.qrf", Desktop,
+         QUrl::fromLocalFile(QString::fromStdString(fs::canonical(example).string()))},
+        {"A page beside the examples", "../examples/Notes0.html", Refused,
+         QUrl::fromLocalFile(QString::fromStdString((m_folder / "examples" / "Notes0.html").string()))},
         {"A data link", "data:text/html;base64,PHA+SGVsbG88L3A+", Refused,
          QUrl("data:text/html;base64,PHA+SGVsbG88L3A+")},
         {"A script link", "javascript:alert(1)", Refused, QUrl("javascript:alert(1)")},
