@@ -22,10 +22,11 @@ const KxPoint3D kUp(0.0, 0.0, 1.0, 0.0);
 // Where the work bench's top stands above its own position.
 constexpr double kTableTop = 792.5;
 
-// The power unit on the floor left of the work bench, both near enough to the default camera for the
-// equipment on the bench's top to read, and seen whole from the front. The camera looks at the top
-// nearly edge on: rows across it hide one another, so what stands behind stands to one side.
-constexpr double kUnitX = -800.0;
+// The power unit on the floor behind and left of the work bench, both near enough to the default camera
+// for the equipment on the bench's top to read, and seen whole from the front: far enough left that
+// the bench's front corner stands clear of the unit's front, knob and switch. The camera looks at the
+// top nearly edge on: rows across it hide one another, so what stands behind stands to one side.
+constexpr double kUnitX = -1000.0;
 constexpr double kUnitY = 4100.0;
 constexpr double kTableX = 0.0;
 constexpr double kTableY = 3500.0;

@@ -6,6 +6,7 @@
 // promises.
 #include "ExampleBenches.h"
 #include "ExampleParts.h"
+#include "KxH411Grid.h"
 
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/com.h"
@@ -328,6 +329,39 @@ TEST_F(ExampleBench, TheSequenceValveLetsTheSecondCylinderMoveOnlyOnceTheFirstHa
     SetLever(valve, kLeverPB);
     EXPECT_TRUE(Reaches([&] { return Rod(first) == 0.0 && Rod(second) == 0.0; }))
         << "both come back: " << Rod(first) << ", " << Rod(second);
+}
+
+// Every example as it ships leaves each equipment on a work bench its own place, by the rule the bench
+// refuses a drop with: no two footprints on the top overlap.
+TEST_F(ExampleBench, NothingOnAnExampleBenchStandsOnAnother) {
+    m_stopped = true; // where things stand, not how they run: the calculator stays off
+    for (const Example& example : Examples()) {
+        SCOPED_TRACE(example.file);
+        ASSERT_NO_FATAL_FAILURE(Open(example.file));
+        for (KxCOMObject& table : m_objects) {
+            if (table.GetName() != "KxH411") continue;
+            std::vector<std::pair<std::string, kxbench::Standing>> standing;
+            for (int i = 0;; ++i) {
+                KxCOMObject child;
+                table.GetChild(i, child);
+                if (!child.GetUnknown()) break;
+                RECT4 footprint{0, 0, 0, 0};
+                child.GetFootprint(footprint);
+                kxbench::Standing at{
+                    {}, {footprint.left, footprint.top, footprint.right, footprint.bottom}, child.GetAngle()};
+                child.GetPosition(at.position);
+                standing.emplace_back(child.GetName(), at);
+            }
+            EXPECT_GE(standing.size(), 3u) << "the equipment on the bench";
+            for (size_t a = 0; a < standing.size(); ++a)
+                for (size_t b = a + 1; b < standing.size(); ++b)
+                    EXPECT_FALSE(kxbench::StandOnEachOther(standing[a].second, standing[b].second))
+                        << standing[a].first << " and " << standing[b].first;
+        }
+        m_objects.clear();
+        m_document->DeleteContents();
+        m_document.reset();
+    }
 }
 
 // Every example is linked from the help page that suggests its circuit, by its place beside the help.

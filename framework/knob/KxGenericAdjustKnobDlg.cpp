@@ -296,8 +296,23 @@ bool KxGenericAdjustKnobDlg::eventFilter(QObject* watched, QEvent* event) {
     if (index < 0) return QuorDlg::eventFilter(watched, event);
     AFX_MANAGE_STATE(m_module);
     if (event->type() == QEvent::FocusOut) OnEditChanged(index);
-    if (event->type() == QEvent::KeyPress) return RefusesKey(m_rows[index], static_cast<QKeyEvent&>(*event));
+    if (event->type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        // Return reads the box as leaving it does; the key then goes on as before.
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) OnEditChanged(index);
+        return RefusesKey(m_rows[index], key);
+    }
     return false;
+}
+
+// A value typed and not yet read when the dialog goes (Escape, its close button, a hide request) is
+// read now, so closing never loses it; a box the dialog itself last wrote is not read again, which
+// would round the knob's position to the whole percent it shows.
+void KxGenericAdjustKnobDlg::hideEvent(QHideEvent* event) {
+    AFX_MANAGE_STATE(m_module);
+    for (int i = 0; i < m_rowCount; ++i)
+        if (m_rows[i].m_edit && m_rows[i].m_edit->isModified()) OnEditChanged(i);
+    QuorDlg::hideEvent(event);
 }
 
 void KxGenericAdjustKnobDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -63,7 +63,7 @@ public:
     // The row's knob turned (the setting has followed it): the edit box follows when the dialog's
     // knob state says so.
     void OnKnobChanged(int row);
-    // The row's edit box lost the focus: the typed value becomes the setting.
+    // The row's edit box lost the focus, or took Return: the typed value becomes the setting.
     void OnEditChanged(int row);
 
 protected:
@@ -76,6 +76,7 @@ protected:
     // "KX_WNDSHOW" shows or hides the window with its first parameter as the show command.
     void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     std::unique_ptr<KxKnobRow[]> m_rows;
     int m_rowCount;

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -173,6 +174,57 @@ TEST_F(AdjustKnobDlgTest, ATypedPercentageReadsBackAsTyped) {
     TypeAndLeave(Edit(dialog), "70");
     dialog.UpdateEditText(0);
     EXPECT_EQ(EditText(dialog), "70%");
+}
+
+// The keys typed into the box are read by Return, and by every way of closing the dialog; the box
+// keeps the keyboard, so only the ending step reads it. A knob turned after typing wins: its text
+// is the dialog's own, and closing does not read it back to a whole percent.
+TEST_F(AdjustKnobDlgTest, ReturnAndClosingTheDialogReadTheTypedValue) {
+    const UINT show = RegisterWindowMessageA("KX_WNDSHOW");
+    struct Case {
+        const char* what;
+        std::function<void(KxSingleAdjustKnobDlg&)> end;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"Return", [](KxSingleAdjustKnobDlg& d) { QTest::keyClick(Edit(d), Qt::Key_Return); }, true},
+        {"Enter",
+         [](KxSingleAdjustKnobDlg& d) { QTest::keyClick(Edit(d), Qt::Key_Enter, Qt::KeypadModifier); }, true},
+        {"Escape", [](KxSingleAdjustKnobDlg& d) { QTest::keyClick(Edit(d), Qt::Key_Escape); }, false},
+        {"the close button", [](KxSingleAdjustKnobDlg& d) { d.close(); }, false},
+        {"a hide request",
+         [&](KxSingleAdjustKnobDlg&) {
+             pf::PostToOwned(mainWindow.Receiver(), show, SW_HIDE, 0);
+             pf::PumpMessages();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KxSingleAdjustKnobDlg dialog(0);
+        ASSERT_TRUE(dialog.ShowDialog());
+        QLineEdit* edit = Edit(dialog);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "70");
+        ASSERT_NEAR(dialog.GetPercent(0), 10.0, 1e-4) << "read before the ending step";
+        c.end(dialog);
+        EXPECT_EQ(dialog.isVisible(), c.staysOpen);
+        EXPECT_EQ(EditText(dialog), "70%");
+        EXPECT_NEAR(dialog.GetPercent(0), 70.0, 1e-4);
+        EXPECT_NEAR(dialog.GetRow(0)->m_knob.GetValue(), 70.0, 1e-4) << "the knob moved";
+    }
+
+    KxSingleAdjustKnobDlg dialog(0);
+    ASSERT_TRUE(dialog.ShowDialog());
+    QLineEdit* edit = Edit(dialog);
+    edit->selectAll();
+    QTest::keyClicks(edit, "70");
+    dialog.SetValue(45.4, 0);
+    dialog.OnKnobChanged(0);
+    ASSERT_EQ(EditText(dialog), "45%");
+    dialog.close();
+    EXPECT_NEAR(dialog.GetPercent(0), 45.4, 1e-4);
 }
 
 TEST_F(AdjustKnobDlgTest, WhileTheDialogMovesTheKnobTheEditBoxIsNotRead) {

@@ -96,6 +96,14 @@ bool AreasOverlap(const Area& a, const Area& b) {
            b.bottom < a.top - kEdge;
 }
 
+bool StandOnEachOther(const Standing& a, const Standing& b) {
+    if (!HasFootprint(a.footprint) || !HasFootprint(b.footprint)) return false;
+    const auto area = [](const Standing& c) {
+        return CoveredArea(c.position, TurnedFootprint(c.footprint, SnappedAngle(c.angle)));
+    };
+    return AreasOverlap(area(a), area(b));
+}
+
 KxPoint3D PlaceInTableFrame(const KxPoint3D& point, const RECT& footprint) {
     const KxPoint3D d = point.Minus(GridOrigin());
     return PlacedAt(CellOf(static_cast<float>(d.x) / kCell, static_cast<float>(d.y) / kCell, footprint),

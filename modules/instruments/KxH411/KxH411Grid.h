@@ -37,6 +37,17 @@ Area CoveredArea(const KxPoint3D& position, const RECT& turnedFootprint);
 // Whether two areas share more than an edge: the grid sets neighbours edge to edge.
 bool AreasOverlap(const Area& a, const Area& b);
 
+// A component standing on the top: its position in the table's frame, its footprint unturned and its
+// angle, of which it shows the nearest quarter turn.
+struct Standing {
+    KxPoint3D position;
+    RECT footprint;
+    float angle;
+};
+// Whether two components stand on each other, which the top never lets them: their turned footprints
+// share more than an edge. One without a footprint takes no room.
+bool StandOnEachOther(const Standing& a, const Standing& b);
+
 // Where a component whose origin is near point (in the table's frame) stands on the grid.
 KxPoint3D PlaceInTableFrame(const KxPoint3D& point, const RECT& footprint);
 

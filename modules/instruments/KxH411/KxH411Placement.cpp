@@ -184,22 +184,16 @@ void KxH411::UpdatePlacement() {
 }
 
 KxCOMObject KxH411::FindOverlap(KxCOMObject& component, const KxPoint3D& position, float quarterTurn) {
-    const RECT footprint = FootprintOf(component);
-    if (!kxbench::HasFootprint(footprint)) return KxCOMObject();
-    const kxbench::Area area =
-        kxbench::CoveredArea(position, kxbench::TurnedFootprint(footprint, quarterTurn));
+    const kxbench::Standing placed{position, FootprintOf(component), quarterTurn};
+    if (!kxbench::HasFootprint(placed.footprint)) return KxCOMObject();
     KxListLock lock(m_children);
     for (int i = 0; i < GetChildCount(); ++i) {
         KxCOMObject child;
         m_children.GetAt(child, i);
         if (child == component || !StandsOnTop(child)) continue;
-        const RECT its = FootprintOf(child);
-        if (!kxbench::HasFootprint(its)) continue;
         KxPoint3D at;
         child.GetPosition(at);
-        const float turn = kxbench::SnappedAngle(child.GetAngle());
-        if (kxbench::AreasOverlap(area, kxbench::CoveredArea(at, kxbench::TurnedFootprint(its, turn))))
-            return child;
+        if (kxbench::StandOnEachOther(placed, {at, FootprintOf(child), child.GetAngle()})) return child;
     }
     return KxCOMObject();
 }

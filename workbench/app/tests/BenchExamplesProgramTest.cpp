@@ -13,7 +13,9 @@
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,6 +99,32 @@ TEST_F(BenchExamples, EachExampleOpensWithItsEquipmentInTheDefaultView) {
     }
 }
 
+// Every example's power unit stands clear of the work bench: in the starting view nothing of the bench
+// stands in front of the unit's front, from its ports down to its base, and its relief knob and its
+// switch show there, where a click reaches them.
+TEST_F(BenchExamples, EachExamplesPowerUnitShowsItsFrontWholeInTheStartingView) {
+    constexpr int kScanStep = 5;
+    for (const examples::Example& example : examples::Examples()) {
+        SCOPED_TRACE(example.file);
+        ASSERT_TRUE(OpenExample(example.file));
+        KxCOMObject unit = Find("KxH414");
+        if (!unit.GetUnknown()) continue;
+        KxPoint3D base;
+        unit.GetWorldPosition(base);
+        const QRect front =
+            QRect(TerminalPoint(unit, kUnitReturnPort), TerminalPoint(unit, kUnitPressurePort))
+                .normalized()
+                .united(QRect(Project(base), QSize(1, 1)));
+        // The bench's own body, not the hoses its equipment leads to the unit's ports.
+        EXPECT_FALSE(PartsShown(Find("KxH411"), front, kScanStep).contains(Names({})))
+            << "the bench hides the unit's front";
+        const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
+        for (const UINT control : {static_cast<UINT>(kUnitKnob), static_cast<UINT>(kUnitSwitch)})
+            EXPECT_TRUE(parts.contains(Names({control})))
+                << "the unit's part " << control << " does not show";
+    }
+}
+
 // The document commands keep working from the menu bar while benches are closed and opened in turn,
 // each with the bench in front of it: Close with no bench left, Open of a shipped bench or of a copy
 // saved a round before, Save As to a new copy through the save dialog, Save to the copy's file, Open
@@ -140,6 +168,47 @@ TEST_F(BenchExamples, TheFileCommandsKeepWorkingAsBenchesCloseAndOpenInTurn) {
     EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
     EXPECT_EQ(RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, 5000), 0) << "Exit did not end the program";
     EXPECT_TRUE(m_user.questions.empty()) << "an unchanged bench was asked about";
+}
+
+// As the valve's help page says: in the starting view the lever dragged away from the viewer, up the
+// screen, joins P to A, and dragged towards the viewer P to B; Ctrl held at the release keeps it there.
+TEST_F(BenchExamples, TheLeverDraggedAwayFromTheViewerJoinsPToAAndTowardsItPToB) {
+    constexpr int kReach = 60;
+    ASSERT_TRUE(OpenExample("lever-valve-cylinder.qrf"));
+    const KxCOMObject valve = Find("KxH417");
+    const std::optional<KxPoint3D> lever = LocateLever(valve);
+    ASSERT_TRUE(lever) << "the lever does not show";
+    for (const auto& [rise, position] : {std::pair{-kReach, kExtending}, std::pair{kReach, kRetracting}}) {
+        SCOPED_TRACE(rise < 0 ? "away" : "towards");
+        const auto at = FindNear(valve, Names({kLever}), Project(*lever));
+        ASSERT_TRUE(at) << "the lever does not show";
+        Drag(*at, *at + QPoint(0, rise), Qt::ControlModifier);
+        EXPECT_EQ(LeverPosition(valve), position);
+    }
+}
+
+// The lever valve's bench, the valve centred: the gauge on the pump's line reads the unit's relief
+// setting, which follows a percentage typed into the knob's dialog and entered with Return, the
+// dialog staying up, or left by closing the dialog with Escape.
+TEST_F(BenchExamples, TheReliefKnobTakesATypedSettingOnReturnAndWhenItsDialogCloses) {
+    // The unit's setting as it starts and at the knob's two ends, psi.
+    constexpr double kStarting = 700.0;
+    constexpr double kLowest = 200.0;
+    constexpr double kHighest = 900.0;
+    ASSERT_TRUE(OpenExample("lever-valve-cylinder.qrf"));
+    const KxCOMObject unit = Find("KxH414");
+    const KxCOMObject gauge = Find("KxH453");
+    ASSERT_TRUE(unit.GetUnknown() && gauge.GetUnknown());
+    const auto reads = [&](double psi) {
+        return WaitFor([&] { return std::fabs(Pressure(gauge, examples::kGaugePort1) - psi) < 5.0; });
+    };
+    LocateSwitch(unit);
+    ToggleSwitch(unit);
+    ASSERT_TRUE(reads(kStarting)) << Pressure(gauge, examples::kGaugePort1);
+    SetUnitKnob(unit, 0, KnobEntry::returnKey);
+    EXPECT_TRUE(reads(kLowest)) << "after Return: " << Pressure(gauge, examples::kGaugePort1);
+    SetUnitKnob(unit, 100, KnobEntry::escape);
+    EXPECT_TRUE(reads(kHighest)) << "after Escape: " << Pressure(gauge, examples::kGaugePort1);
 }
 
 // The solenoid valve's bench: the unit and the supply switched on with the mouse, the first station's

@@ -744,7 +744,7 @@ QLineEdit* BenchProgram::OpenKnobDialog(QPoint knob) {
     return QTest::qWaitFor(findEdit, 5000) ? edit : nullptr;
 }
 
-bool BenchProgram::SetKnob(QPoint knob, int percent) {
+bool BenchProgram::SetKnob(QPoint knob, int percent, KnobEntry entry) {
     QLineEdit* edit = OpenKnobDialog(knob);
     if (!edit) return false;
     QWidget* dialog = edit->window();
@@ -752,9 +752,28 @@ bool BenchProgram::SetKnob(QPoint knob, int percent) {
     QTest::mouseClick(edit, Qt::LeftButton);
     if (!edit->hasFocus()) return false;
     edit->selectAll();
-    QTest::keyClicks(edit, QString::number(percent));
-    QTest::keyClick(edit, Qt::Key_Tab);
-    const bool applied = !edit->hasFocus() && edit->text() == QString::number(percent) + "%";
+    const QString typed = QString::number(percent);
+    const QString shown = typed + "%";
+    if (entry == KnobEntry::tab) {
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        const bool applied = !edit->hasFocus() && edit->text() == shown;
+        dialog->close();
+        return applied;
+    }
+    std::vector<std::string> keys;
+    for (const QChar digit : typed)
+        keys.emplace_back(1, digit.toLatin1());
+    keys.emplace_back(entry == KnobEntry::returnKey ? "Return" : "Escape");
+    if (!apptest::Type(std::to_string(dialog->winId()), keys)) return false;
+    // Return leaves the dialog up and the keyboard in the box; Escape closes the dialog.
+    const bool applied = WaitFor(
+        [&] {
+            return edit->text() == shown &&
+                   (entry == KnobEntry::returnKey ? dialog->isVisible() && edit->hasFocus()
+                                                  : !dialog->isVisible());
+        },
+        10000);
     dialog->close();
     return applied;
 }
@@ -1003,12 +1022,12 @@ void BenchProgram::ToggleSwitch(const KxCOMObject& unit) {
     });
 }
 
-void BenchProgram::SetUnitKnob(const KxCOMObject& unit, int percent) {
+void BenchProgram::SetUnitKnob(const KxCOMObject& unit, int percent, KnobEntry entry) {
     LookingAtUnit(unit, [&] {
         const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
         const auto knob = parts.find(Names({kUnitKnob}));
         ASSERT_NE(knob, parts.end()) << "the knob does not show";
-        EXPECT_TRUE(SetKnob(knob->second, percent));
+        EXPECT_TRUE(SetKnob(knob->second, percent, entry));
     });
 }
 

@@ -259,10 +259,13 @@ protected:
     // Right press and release at the point, the pop-up's item of the command chosen as the user
     // clicks it; false when the pop-up did not hold it.
     bool ChooseFromContextMenu(QPoint at, UINT command);
-    // A click on an adjust knob opens its setting dialog; the percent is typed into its edit box,
-    // which applies it when the keyboard moves on (Tab), and the dialog is closed. False when no
-    // dialog with an edit box came up or the edit box did not take the setting.
-    bool SetKnob(QPoint knob, int percent);
+    // How a typed setting is entered: the keyboard moved on (Tab), Return, or the dialog closed with
+    // Escape. Return and Escape are typed through the X server, as the user types them.
+    enum class KnobEntry { tab, returnKey, escape };
+    // A click on an adjust knob opens its setting dialog; the percent is typed into its edit box and
+    // entered, and the dialog is closed. False when no dialog with an edit box came up or the edit
+    // box did not take the setting.
+    bool SetKnob(QPoint knob, int percent, KnobEntry entry = KnobEntry::tab);
     // What a knob's setting dialog shows in its edit box, the dialog opened with a click and closed
     // again; nullopt when no dialog came up.
     std::optional<std::string> KnobText(QPoint knob);
@@ -341,7 +344,7 @@ protected:
     void ToggleSwitch(const KxCOMObject& unit);
     // The unit's relief knob set to the percent through its setting dialog, the camera turned the
     // same way. Best done while the bench is still nearly bare (every pick draws the whole bench).
-    void SetUnitKnob(const KxCOMObject& unit, int percent);
+    void SetUnitKnob(const KxCOMObject& unit, int percent, KnobEntry entry = KnobEntry::tab);
     // The power unit's parts as they show: the ports at their link points, the attachment below its
     // link point, the switch and the knob on the front below the ports.
     std::map<KxUIntArray, QPoint> UnitParts(const KxCOMObject& unit) const;
