@@ -24,6 +24,8 @@ bool softwareOnly = false;
 // The one descriptor of the chosen format that every context of the program shares.
 KxPixelFormat sharedDescriptor;
 
+constexpr char kRasteriserThreads[] = "0";
+
 constexpr int kAcceleratedBonus = 1024;
 constexpr int kMinimumDepthBits = 9;
 constexpr int kDepthBonusFrom = 16;
@@ -38,6 +40,10 @@ constexpr GLenum kOverlayDisabled[] = {
 void KxOpenGLRC::PrepareProgram(BOOL useHWAcceleration) {
     softwareOnly = !useHWAcceleration;
     if (softwareOnly) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // Mesa's software rasteriser (what draws without a GPU, too) wakes a thread per core for every
+    // frame, which at a view's size costs more than it saves. Only that rasteriser reads the
+    // count, and one the user set stays.
+    setenv("LP_NUM_THREADS", kRasteriserThreads, 0);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
