@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QScreen>
 #include <QSurfaceFormat>
 #include <QtGlobal>
@@ -62,7 +61,7 @@ void KxOpenGLRC::Report(const char* text) {
 
 // The camera gets its defaults with the window: Qt makes the context only when the window first
 // shows, and by then the camera may have been aimed (a close-up) or read from a file.
-KxOpenGLRC::KxOpenGLRC(QOpenGLWidget* window, KxOpenGLView* view) : m_window(window), m_view(view) {
+KxOpenGLRC::KxOpenGLRC(KxGLWidget* window, KxOpenGLView* view) : m_window(window), m_view(view) {
     KxOpenGLRC::InitCamera();
 }
 

@@ -14,9 +14,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 
@@ -50,26 +47,10 @@ void DrawTextAt(QPainter& painter, int x, int y, const QString& text) {
     painter.drawText(x, y + QFontMetrics(painter.font(), painter.device()).ascent(), text);
 }
 
-// For measuring: with QUOR_FRAME_COUNT in the environment, the frames the views show are counted,
-// and the count is written to standard error with the time (seconds since the epoch) at most twice
-// a second, as "quor-frames <count> <time>".
-void CountFrame() {
-    static const bool counting = std::getenv("QUOR_FRAME_COUNT") != nullptr;
-    if (!counting) return;
-    static long long frames = 0;
-    static std::chrono::system_clock::time_point written;
-    ++frames;
-    const auto now = std::chrono::system_clock::now();
-    if (now - written < std::chrono::milliseconds(500)) return;
-    written = now;
-    const double seconds = std::chrono::duration<double>(now.time_since_epoch()).count();
-    std::fprintf(stderr, "quor-frames %lld %.3f\n", frames, seconds);
-}
-
 } // namespace
 
 KxOpenGLView::KxOpenGLView(QWidget* parent)
-    : QOpenGLWidget(parent), m_context(std::make_unique<KxOpenGLRC>(this, this)) {
+    : KxGLWidget(parent), m_context(std::make_unique<KxOpenGLRC>(this, this)) {
     PreCreateWindow();
 }
 
@@ -119,7 +100,6 @@ void KxOpenGLView::resizeGL(int width, int height) {
 
 void KxOpenGLView::paintGL() {
     OnDraw();
-    CountFrame();
 }
 
 void KxOpenGLView::OnDraw() {
