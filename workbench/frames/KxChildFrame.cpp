@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 #include <algorithm>
 
@@ -198,6 +199,16 @@ void KxChildFrame::DestroyFrame() {
 void KxChildFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (!m_destroyed) OnClose();
+}
+
+// A frame holding a 3-D view has a native window. Once minimised, the server's first exposure of it
+// shows its children again, and the area would make the frame the active one then, whichever frame
+// the user has since chosen: a minimised frame becomes active only when the user picks it.
+void KxChildFrame::showEvent(QShowEvent* event) {
+    const QMdiArea* area = mdiArea();
+    if (event->spontaneous() && isMinimized() && area && area->activeSubWindow() != this)
+        return QWidget::showEvent(event);
+    QMdiSubWindow::showEvent(event);
 }
 
 void KxChildFrame::resizeEvent(QResizeEvent* event) {

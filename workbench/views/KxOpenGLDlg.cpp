@@ -4,7 +4,6 @@
 #include "framework/core/KxUIntArray.h"
 #include "workbench/views/KxCamera.h"
 
-#include <QOpenGLWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -14,10 +13,10 @@ constexpr int32_t kVersionWithCamera = 1;
 
 } // namespace
 
-// The dialog's client area: Qt's OpenGL widget, handing its context's life and painting to the dialog.
-class KxOpenGLDlg::Surface : public QOpenGLWidget {
+// The dialog's client area: the views' GL widget, handing its context's life and painting to the dialog.
+class KxOpenGLDlg::Surface : public KxGLWidget {
 public:
-    explicit Surface(KxOpenGLDlg* dialog) : QOpenGLWidget(dialog), m_dialog(dialog) {}
+    explicit Surface(KxOpenGLDlg* dialog) : KxGLWidget(dialog), m_dialog(dialog) {}
 
 protected:
     void initializeGL() override { m_dialog->OnCreateContext(); }
@@ -43,7 +42,7 @@ KxOpenGLDlg::~KxOpenGLDlg() {
     m_context->Destroy();
 }
 
-QOpenGLWidget* KxOpenGLDlg::GetSurface() const {
+KxGLWidget* KxOpenGLDlg::GetSurface() const {
     return m_surface;
 }
 

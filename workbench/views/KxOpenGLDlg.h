@@ -6,11 +6,10 @@
 #include "framework/app/QuorDlg.h"
 #include "framework/com/KxCOMObject.h"
 #include "workbench/QuorIds.h"
+#include "workbench/views/KxGLWidget.h"
 #include "workbench/views/KxOpenGLRC.h"
 
 #include <memory>
-
-class QOpenGLWidget;
 
 class KxOpenGLDlg : public QuorDlg {
 public:
@@ -42,7 +41,7 @@ public:
     void UpdateTitle();
 
     KxOpenGLRC* GetRenderingContext() const { return m_context.get(); }
-    QOpenGLWidget* GetSurface() const;
+    KxGLWidget* GetSurface() const;
     float GetAspect() const { return m_aspect; }
 
 protected:

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QScreen>
 #include <QSurfaceFormat>
 #include <QtGlobal>
@@ -24,6 +23,8 @@ bool softwareOnly = false;
 // The one descriptor of the chosen format that every context of the program shares.
 KxPixelFormat sharedDescriptor;
 
+constexpr char kRasteriserThreads[] = "0";
+
 constexpr int kAcceleratedBonus = 1024;
 constexpr int kMinimumDepthBits = 9;
 constexpr int kDepthBonusFrom = 16;
@@ -38,6 +39,10 @@ constexpr GLenum kOverlayDisabled[] = {
 void KxOpenGLRC::PrepareProgram(BOOL useHWAcceleration) {
     softwareOnly = !useHWAcceleration;
     if (softwareOnly) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // Mesa's software rasteriser (what draws without a GPU, too) wakes a thread per core for every
+    // frame, which at a view's size costs more than it saves. Only that rasteriser reads the
+    // count, and one the user set stays.
+    setenv("LP_NUM_THREADS", kRasteriserThreads, 0);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
@@ -56,7 +61,7 @@ void KxOpenGLRC::Report(const char* text) {
 
 // The camera gets its defaults with the window: Qt makes the context only when the window first
 // shows, and by then the camera may have been aimed (a close-up) or read from a file.
-KxOpenGLRC::KxOpenGLRC(QOpenGLWidget* window, KxOpenGLView* view) : m_window(window), m_view(view) {
+KxOpenGLRC::KxOpenGLRC(KxGLWidget* window, KxOpenGLView* view) : m_window(window), m_view(view) {
     KxOpenGLRC::InitCamera();
 }
 

@@ -14,9 +14,9 @@
 
 #include <vector>
 
+class KxGLWidget;
 class KxOpenGLView;
 class QOpenGLContext;
-class QOpenGLWidget;
 class QSurface;
 
 using HGLRC = QOpenGLContext*;
@@ -37,7 +37,7 @@ public:
 
     // window: the widget whose client area the context draws; view: the same window when it is a
     // document view, null for a dialog.
-    KxOpenGLRC(QOpenGLWidget* window, KxOpenGLView* view);
+    KxOpenGLRC(KxGLWidget* window, KxOpenGLView* view);
     KxOpenGLRC(const KxOpenGLRC&) = delete;
     KxOpenGLRC& operator=(const KxOpenGLRC&) = delete;
     virtual ~KxOpenGLRC() = default;
@@ -105,7 +105,7 @@ private:
     KxCamera m_camera;
     int m_drawing = 0;
     int m_saved = 0;
-    QOpenGLWidget* m_window;
+    KxGLWidget* m_window;
     KxOpenGLView* m_view;
     HGLRC m_context = nullptr;
     bool m_pixelFormatSet = false;

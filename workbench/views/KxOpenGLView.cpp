@@ -50,7 +50,7 @@ void DrawTextAt(QPainter& painter, int x, int y, const QString& text) {
 } // namespace
 
 KxOpenGLView::KxOpenGLView(QWidget* parent)
-    : QOpenGLWidget(parent), m_context(std::make_unique<KxOpenGLRC>(this, this)) {
+    : KxGLWidget(parent), m_context(std::make_unique<KxOpenGLRC>(this, this)) {
     PreCreateWindow();
 }
 

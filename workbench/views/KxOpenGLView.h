@@ -6,10 +6,10 @@
 
 #include "framework/core/ComRecords.h"
 #include "platform/archive.h"
+#include "workbench/views/KxGLWidget.h"
 #include "workbench/views/KxOpenGLRC.h"
 
 #include <QImage>
-#include <QOpenGLWidget>
 
 #include <array>
 #include <memory>
@@ -44,7 +44,7 @@ struct KxPrintInfo {
     bool preview = false;
 };
 
-class KxOpenGLView : public QOpenGLWidget {
+class KxOpenGLView : public KxGLWidget {
 public:
     explicit KxOpenGLView(QWidget* parent = nullptr);
     ~KxOpenGLView() override;

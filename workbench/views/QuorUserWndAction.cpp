@@ -22,7 +22,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -167,8 +166,8 @@ template <class TBase> QuorUserWndAction<TBase>::~QuorUserWndAction() {
     delete m_shownPartPath;
 }
 
-template <class TBase> QWidget* QuorUserWndAction<TBase>::GetWindow() const {
-    if constexpr (std::is_base_of_v<QOpenGLWidget, TBase>) {
+template <class TBase> KxGLWidget* QuorUserWndAction<TBase>::GetWindow() const {
+    if constexpr (std::is_base_of_v<KxGLWidget, TBase>) {
         return const_cast<QuorUserWndAction*>(this);
     } else {
         return this->GetSurface();

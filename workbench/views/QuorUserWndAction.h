@@ -122,7 +122,7 @@ public:
     virtual void OnContextCommand(UINT id) {}
 
     // The window the template draws in and takes the mouse of.
-    QWidget* GetWindow() const;
+    KxGLWidget* GetWindow() const;
     KxOpenGLRC* GetContext() const;
     void SetRoutes(UINT routes) { m_routes = routes; }
     BOOL EnableToolTips(BOOL enable);

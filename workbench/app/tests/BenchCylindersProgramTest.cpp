@@ -8,7 +8,6 @@
 #include "workbench/views/QuorViewDlg.h"
 
 #include <QImage>
-#include <QOpenGLWidget>
 #include <QTest>
 
 #include <cmath>

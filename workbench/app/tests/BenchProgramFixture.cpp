@@ -17,6 +17,7 @@
 #include "workbench/program/QuorDocumentAdapter.h"
 #include "workbench/program/QuorFrameAdapter.h"
 #include "workbench/program/QuorProgramParts.h"
+#include "workbench/views/KxGLWidget.h"
 #include "workbench/views/KxOpenGLRC.h"
 #include "workbench/views/KxSelection.h"
 #include "workbench/views/QuorUserWndActionRules.h"
@@ -180,6 +181,8 @@ void PaintWatch::Reset() {
 bool PaintWatch::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Paint) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
+    // A 3-D window's frames are paints of the native window it draws in.
+    if (!widget) widget = KxGLWidget::FromGLWindow(qobject_cast<QWindow*>(watched));
     if (!widget || (m_window && widget != m_window && !m_window->isAncestorOf(widget))) return false;
     ++m_count;
     if (m_probe) m_shown = m_probe();
@@ -687,6 +690,8 @@ void BenchProgram::PointerTo(QWidget& widget, QPoint at) {
     // While a pop-up is up, it holds the pointer and hands the moves on itself.
     const QWindow* took = m_pointer->Window();
     if (QApplication::activePopupWidget()) return;
+    // Over a 3-D window the move comes to the native window it draws in, inside the top-level one.
+    if (const KxGLWidget* drawn = KxGLWidget::FromGLWindow(took)) took = drawn->window()->windowHandle();
     EXPECT_EQ(took, widget.window()->windowHandle())
         << "the move went to " << (took ? took->objectName().toStdString() : "no window") << " instead";
 }

@@ -10,8 +10,6 @@
 #include "workbench/document/QuorDoc.h"
 #include "workbench/views/QuorViewDlg.h"
 
-#include <QOpenGLWidget>
-
 #include <QTest>
 
 #include <cmath>

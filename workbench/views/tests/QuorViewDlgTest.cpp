@@ -5,7 +5,6 @@
 #include "workbench/views/KxCamera.h"
 #include "workbench/views/QuorViewDlg.h"
 
-#include <QOpenGLWidget>
 #include <QScreen>
 #include <QTest>
 
@@ -149,7 +148,7 @@ TEST_F(QuorViewDlgTest, MeterWindowIgnoresLeftPresses) {
         std::unique_ptr<QuorViewDlg> window = Open(kind, 1);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        QOpenGLWidget& surface = *window->GetSurface();
+        KxGLWidget& surface = *window->GetSurface();
         const QPoint middle(surface.width() / 2, surface.height() / 2);
         Press(surface, middle);
         EXPECT_EQ(window->HasCapture(), kind == kKindFrontPanel);

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
