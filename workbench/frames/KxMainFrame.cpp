@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "workbench/QuorIds.h"
 #include "workbench/frames/KxChildFrame.h"
+#include "workbench/views/KxCascade.h"
 #include "workbench/views/QuorUserWndActionRules.h"
 
 #include <QAction>
@@ -628,7 +629,7 @@ bool KxMainFrame::OnFrameCommand(UINT id) {
         OnWindowNew();
         return true;
     case ID_CASCADE:
-        m_mdiArea->cascadeSubWindows();
+        KxCascadeWindows(*m_mdiArea);
         return true;
     case ID_TILE:
     case ID_ARRANGE_ICONS:

@@ -3,6 +3,7 @@
 #include "workbench/QuorIds.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
+#include "workbench/views/KxCascade.h"
 
 #include <QListWidget>
 #include <QMdiArea>
@@ -147,7 +148,7 @@ void KxWindowsListDlg::ArrangeWindows(Arrangement arrangement) {
         list->item(line)->setSelected(line < selected);
     QMdiArea& area = *m_frame.GetMdiArea();
     if (arrangement == cascade)
-        area.cascadeSubWindows();
+        KxCascadeWindows(area);
     else
         Tile(area, arrangement == tileHorizontally);
 }

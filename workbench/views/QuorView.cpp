@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/document/QuorDoc.h"
+#include "workbench/views/KxCascade.h"
 #include "workbench/views/KxCloseUpRequest.h"
 #include "workbench/views/KxCmdUI.h"
 #include "workbench/views/KxLocal.h"
@@ -458,7 +459,7 @@ void QuorView::ArrangeWindows(UINT id) {
     QMdiArea* area = MdiAreaOf(this);
     if (!area) return;
     if (id == ID_CASCADE)
-        area->cascadeSubWindows();
+        KxCascadeWindows(*area);
     else if (id == ID_TILE)
         area->tileSubWindows();
     else

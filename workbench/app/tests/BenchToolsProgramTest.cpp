@@ -32,9 +32,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -44,8 +47,10 @@
 #include <GL/gl.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace benchtest {
 namespace {
@@ -94,6 +99,62 @@ void ClickBox(QWidget* button) {
 
 void ClickTab(QTabWidget& tabs, int tab) {
     QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(tab).center());
+}
+
+// The windows of the area that are shown and not minimised, the bottom one first.
+std::vector<QMdiSubWindow*> Arranged(const QMdiArea& area) {
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::StackingOrder))
+        if (window->isVisible() && !window->isMinimized()) windows.push_back(window);
+    return windows;
+}
+
+// The windows stacked from the area's top-left corner, the active one in front: each one title bar
+// (what the window behind draws above its view) further right and down, and as large as the area
+// allows from there down to the row of minimised windows along the bottom, which stays in sight.
+// Every view keeps at least half the area each way.
+void ExpectCascaded(const QMdiArea& area, size_t count) {
+    const std::vector<QMdiSubWindow*> windows = Arranged(area);
+    ASSERT_EQ(windows.size(), count);
+    EXPECT_EQ(windows.back(), area.activeSubWindow());
+    const QRect client = area.viewport()->rect();
+    QPoint corner = client.bottomRight();
+    std::vector<QRect> minimised;
+    for (const QMdiSubWindow* window : area.subWindowList())
+        if (window->isMinimized()) {
+            EXPECT_EQ(window->geometry().bottom(), client.bottom())
+                << "a minimised window not in the bottom row";
+            corner.setY(std::min(corner.y(), window->y() - 1));
+            minimised.push_back(window->geometry());
+        }
+    for (size_t i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE("window " + std::to_string(i) + " from the bottom");
+        const QRect place = windows[i]->geometry();
+        EXPECT_FALSE(windows[i]->isMaximized());
+        EXPECT_EQ(place.bottomRight(), corner);
+        if (i == 0) {
+            EXPECT_EQ(place.topLeft(), client.topLeft());
+        } else {
+            const QPoint step = place.topLeft() - windows[i - 1]->geometry().topLeft();
+            EXPECT_EQ(step, QPoint(1, 1) * windows[i - 1]->widget()->y());
+            EXPECT_GT(step.y(), 0);
+        }
+        for (const QRect& icon : minimised)
+            EXPECT_FALSE(place.intersects(icon));
+        const QWidget* view = windows[i]->widget();
+        EXPECT_GE(view->width() * 2, client.width());
+        EXPECT_GE(view->height() * 2, client.height());
+    }
+}
+
+// How much of a view's picture is drawn: the share of its pixels that are not the clear colour.
+double DrawnShare(const QImage& picture) {
+    if (picture.isNull()) return 0.0;
+    qint64 drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++drawn;
+    return static_cast<double>(drawn) / (static_cast<double>(picture.width()) * picture.height());
 }
 
 class BenchTools : public BenchProgram {
@@ -515,6 +576,75 @@ TEST_F(BenchTools, TheWindowListActivatesArrangesAndClosesWindows) {
     EXPECT_TRUE(asked);
     EXPECT_EQ(Frame().GetActiveDoc(), nullptr);
     EXPECT_TRUE(Frame().VisibleChildren().empty());
+}
+
+// Window > Cascade with a bench window, its close-up and two more bench windows, one of them
+// minimised: the others stack from the area's top-left corner, each keeps a usable size and its view
+// draws a frame there, and the minimised window stays minimised where it was. The window list's Tile still
+// fills the area with the windows chosen, and its Cascade stacks them as the menu's does.
+TEST_F(BenchTools, CascadeLeavesEveryBenchWindowAUsableSizeWithItsViewDrawing) {
+    const KxCOMObject unit = PlaceOnFloor(kPowerUnitCommand, Project(KxPoint3D(0.0, 6000.0, 0.0, 1.0)));
+    ASSERT_TRUE(unit.GetUnknown());
+    const auto body = FindNear(unit, {}, Project(KxPoint3D(0.0, 6000.0, 300.0, 1.0)), 40);
+    ASSERT_TRUE(body) << "the unit's body does not show";
+    ASSERT_TRUE(ChooseFromContextMenu(*body, ID_COMPONENT_CLOSE_UP));
+    ASSERT_TRUE(ChooseFromMenuBar(ID_WINDOW_NEW));
+    ASSERT_TRUE(ChooseFromMenuBar(ID_WINDOW_NEW));
+    ASSERT_EQ(Frame().VisibleChildren().size(), 4u);
+    KxChildFrame* minimised = Frame().GetActiveChild();
+    minimised->showMinimized();
+    const QRect minimisedPlace = minimised->geometry();
+    QMdiArea& area = *Frame().GetMdiArea();
+    area.setActiveSubWindow(Frame().VisibleChildren()[1]);
+    FocusView();
+
+    std::map<QMdiSubWindow*, std::unique_ptr<PaintWatch>> frames;
+    for (QMdiSubWindow* window : area.subWindowList())
+        if (window != minimised) frames[window] = std::make_unique<PaintWatch>(window->widget());
+    ASSERT_TRUE(ChooseFromMenuBar(ID_CASCADE));
+    ExpectCascaded(area, 3);
+    EXPECT_TRUE(minimised->isMinimized());
+    EXPECT_EQ(minimised->geometry(), minimisedPlace);
+    // Each view shows a frame at its new size, and a frame read back shows the room.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return std::all_of(frames.begin(), frames.end(),
+                               [](const auto& watch) { return watch.second->Count() > 0; });
+        },
+        10000))
+        << "a view drew no frame after the cascade";
+    for (QMdiSubWindow* window : Arranged(area)) {
+        auto* view = dynamic_cast<QuorView*>(window->widget());
+        ASSERT_NE(view, nullptr);
+        const QImage picture = view->grabFramebuffer();
+        EXPECT_EQ(picture.size(), view->size() * view->devicePixelRatio());
+        EXPECT_GT(DrawnShare(picture), 0.5) << window->windowTitle().toStdString();
+    }
+    QWidget& main = *App().GetMainWnd();
+    const QRect onScreen(main.mapToGlobal(QPoint()), main.size());
+    EXPECT_TRUE(main.screen()
+                    ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                    .save(QString::fromStdString(apptest::ShotPath("cascade").string())));
+
+    // Two lines tiled from the list share the area whole; three cascaded from it stack as above.
+    ASSERT_TRUE(Run<KxWindowsListDlg>(ID_WINDOWS_LIST, [&](KxWindowsListDlg& dialog) {
+        QListWidget* list = dialog.GetList();
+        ASSERT_EQ(list->count(), 4);
+        ClickLine(*list, 1, Qt::ControlModifier);
+        QTest::mouseClick(Button(dialog, "Tile Horizontally"), Qt::LeftButton);
+        const std::vector<QMdiSubWindow*> tiled = Arranged(area);
+        ASSERT_EQ(tiled.size(), 2u);
+        EXPECT_EQ(tiled[0]->geometry().united(tiled[1]->geometry()), area.viewport()->rect());
+        EXPECT_FALSE(tiled[0]->geometry().intersects(tiled[1]->geometry()));
+        ClickLine(*list, 2, Qt::ControlModifier);
+        QTest::mouseClick(Button(dialog, "Cascade"), Qt::LeftButton);
+        ExpectCascaded(area, 3);
+        QTest::mouseClick(Button(dialog, "OK"), Qt::LeftButton);
+    }));
+    const QList<QMdiSubWindow*> all = area.subWindowList();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const QMdiSubWindow* window) { return window->isMinimized(); }),
+              1);
 }
 
 // The program's own text pack as its registering run installs it, and no other.
