@@ -45,6 +45,15 @@ double Radians(double degrees) {
     return degrees * kPi / 180.0;
 }
 
+// The height a camera sees across its window at that depth along its view.
+double SeenHeight(const KxCamera& camera, double depth) {
+    return depth * 2.0 * std::tan(Radians(camera.GetFieldOfView()) / 2.0) / camera.GetZoom();
+}
+
+// What the bench view sees at its target as it opens (eye (0, 2000, 1300), target (0, 5000, 600), 45
+// degrees, zoom 1), where the scrolling's step slides the camera 10 pixels at the pan scale.
+const double kOpeningSeenHeight = std::hypot(3000.0, 700.0) * 2.0 * std::tan(Radians(45.0) / 2.0);
+
 // Slides eye and target by l along the view's right and m along its up direction.
 void TranslateInViewPlane(KxCamera& camera, double l, double m) {
     const double a = Radians(camera.GetAzimuth());
@@ -82,7 +91,7 @@ double KxViewNavigation::UnitsPerPixel(const KxCamera& camera, const KxPoint3D& 
     const KxPoint3D toPoint = point.Minus(camera.GetEye());
     const double depth = view.x * toPoint.x + view.y * toPoint.y + view.z * toPoint.z;
     if (!(depth > 0.0) || height <= 0) return 1.0 / camera.GetZoom();
-    return depth * 2.0 * std::tan(Radians(camera.GetFieldOfView()) / 2.0) / (height * camera.GetZoom());
+    return SeenHeight(camera, depth) / height;
 }
 
 void KxViewNavigation::Pan(KxCamera& camera, const POINT& press, const POINT& point, bool fine,
@@ -92,10 +101,11 @@ void KxViewNavigation::Pan(KxCamera& camera, const POINT& press, const POINT& po
                          static_cast<double>(point.y - press.y) * s);
 }
 
-void KxViewNavigation::PanVertical(KxCamera& camera, const POINT& press, const POINT& point, bool fine) {
+void KxViewNavigation::PanVertical(KxCamera& camera, const POINT& press, const POINT& point, bool fine,
+                                   double unitsPerPixel) {
     const double a = Radians(camera.GetAzimuth());
     const double e = Radians(camera.GetElevation());
-    const double m = static_cast<double>(point.y - press.y) * kScrollUnitsPerPixel / kPanFineDivisor.Of(fine);
+    const double m = static_cast<double>(point.y - press.y) * unitsPerPixel / kPanFineDivisor.Of(fine);
     camera.Translate(0.0, std::sin(e) * std::cos(a) * m, 0.0);
 }
 
@@ -188,8 +198,9 @@ void KxViewNavigation::ScrollCamera(KxCamera& camera, const POINT& step, const K
                                     const KxPoint3D& opposite) {
     const KxPoint3D before = camera.GetTarget();
     const POINT none{0, 0};
-    Pan(camera, none, POINT{step.x, 0}, false);
-    PanVertical(camera, none, POINT{0, step.y}, false);
+    const double scale = ScrollUnitsPerPixel(camera);
+    Pan(camera, none, POINT{step.x, 0}, false, scale);
+    PanVertical(camera, none, POINT{0, step.y}, false, scale);
     const KxPoint3D after = camera.GetTarget();
     // The floor's bounds, widened to where the target stood so that a target outside is not pulled in.
     const auto keep = [](double value, double from, double a, double b) {
@@ -197,6 +208,10 @@ void KxViewNavigation::ScrollCamera(KxCamera& camera, const POINT& step, const K
     };
     camera.Translate(keep(after.x, before.x, corner.x, opposite.x) - after.x,
                      keep(after.y, before.y, corner.y, opposite.y) - after.y, 0.0);
+}
+
+double KxViewNavigation::ScrollUnitsPerPixel(const KxCamera& camera) {
+    return kScrollUnitsPerPixel * SeenHeight(camera, camera.GetDistance()) / kOpeningSeenHeight;
 }
 
 void KxViewNavigation::GetCloseUpView(KxCOMObject& component, int kind, KxPoint3D& eye, KxPoint3D& target,

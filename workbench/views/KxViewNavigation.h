@@ -56,7 +56,8 @@ public:
     // zoom 1.
     static double UnitsPerPixel(const KxCamera& camera, const KxPoint3D& point, int height);
     // The vertical step of the automatic scrolling: along y in the world only.
-    static void PanVertical(KxCamera& camera, const POINT& press, const POINT& point, bool fine);
+    static void PanVertical(KxCamera& camera, const POINT& press, const POINT& point, bool fine,
+                            double unitsPerPixel = kScrollUnitsPerPixel);
     // Move mode: the eye moves towards or away from the target. A step the camera refuses (it would
     // reach the target) is dropped: false.
     static bool Dolly(KxCamera& camera, const POINT& press, const POINT& point, bool fine);
@@ -85,11 +86,16 @@ public:
     // in x and y towards the side the cursor is beyond (20 pixels inside the edge); (0, 0) inside.
     static POINT AutoScrollStep(const RECT& client, const POINT& cursor);
     // The camera's slide for one such step: across the view as a Pan by the step's x, along the room
-    // as PanVertical by its y. The target stays over the floor between the two corners (any two
-    // opposite corners of the room): a step that would take it beyond a wall stops at the wall, and
-    // one already beyond is taken no further out.
+    // as PanVertical by its y, both at ScrollUnitsPerPixel. The target stays over the floor between
+    // the two corners (any two opposite corners of the room): a step that would take it beyond a wall
+    // stops at the wall, and one already beyond is taken no further out.
     static void ScrollCamera(KxCamera& camera, const POINT& step, const KxPoint3D& corner,
                              const KxPoint3D& opposite);
+    // The scale of those steps: kScrollUnitsPerPixel in the bench view as it opens, else as much more
+    // or less as the camera sees more or less at its target's depth. A step then moves the picture by
+    // the same share of the view at every zoom and distance: zoomed in close to the bench, it does not
+    // leap past what the window shows.
+    static double ScrollUnitsPerPixel(const KxCamera& camera);
 
     // The component's close-up view of that kind, else its default close-up with zoom 1; zoom,
     // width and height receive the view's zoom and client size.
@@ -108,7 +114,7 @@ public:
 // slower to draw than that takes fewer, never more.
 class KxAutoScroll : public QObject {
 public:
-    // Milliseconds between steps: ten a second, half a metre a second at the scrolling's pan scale.
+    // Milliseconds between steps: ten a second, half a metre a second in the bench view as it opens.
     static constexpr int kInterval = 100;
 
     KxAutoScroll();

@@ -205,8 +205,7 @@ template <class TBase> void QuorViewBase<TBase>::AutoScroll(UINT flags, const PO
     m_scrollFlags = flags;
     m_scrollPoint = point;
     // A move back inside the margin ends the scrolling at once, before the next step is due.
-    const QSize client = ClientSize();
-    const POINT step = KxViewNavigation::AutoScrollStep(RECT{0, 0, client.width(), client.height()}, point);
+    const POINT step = MarginStep(point);
     if (step.x == 0 && step.y == 0) return m_autoScroll.Stop();
     if (m_autoScroll.IsActive()) return;
     m_autoScroll.Start([this] { return ScrollStep(); });
@@ -224,15 +223,18 @@ template <class TBase> bool QuorViewBase<TBase>::ScrollStep() {
     // Off the window only a held button keeps the drag the window's: a piece that follows the mouse
     // without one stays while the pointer visits the menus and tool bars.
     if (!window->rect().contains(cursor) && QGuiApplication::mouseButtons() == Qt::NoButton) return false;
-    const QSize client = ClientSize();
-    const POINT step = KxViewNavigation::AutoScrollStep(RECT{0, 0, client.width(), client.height()},
-                                                        POINT{cursor.x(), cursor.y()});
+    const POINT step = MarginStep(POINT{cursor.x(), cursor.y()});
     if (step.x == 0 && step.y == 0) return false;
     KxViewNavigation::ScrollCamera(Camera(), step, this->m_room->GetFirstCorner(),
                                    this->m_room->GetSecondCorner());
     // The dragged object follows the moved camera; the move draws the window.
     this->OnMouseMove(m_scrollFlags, m_scrollPoint);
     return true;
+}
+
+template <class TBase> POINT QuorViewBase<TBase>::MarginStep(const POINT& cursor) const {
+    const QSize client = ClientSize();
+    return KxViewNavigation::AutoScrollStep(RECT{0, 0, client.width(), client.height()}, cursor);
 }
 
 // The dynamic close-up

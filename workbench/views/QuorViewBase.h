@@ -54,6 +54,8 @@ private:
     int DrawMode(int printing) const;
     void DrawRotationLine(QuorDoc& document);
     bool ScrollStep();
+    // The scrolling's step for the cursor at that client point: (0, 0) inside the margin.
+    POINT MarginStep(const POINT& cursor) const;
     QSize ClientSize() const;
 
     // How far a Pan-mode drag slides the camera for each pixel, taken at the press: the point pressed

@@ -4,7 +4,6 @@
 #include "platform/exceptions.h"
 
 #include <QKeyEvent>
-#include <QOpenGLWidget>
 #include <QScreen>
 
 #include <algorithm>

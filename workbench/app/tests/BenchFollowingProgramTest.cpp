@@ -1,6 +1,7 @@
 // A piece that follows the mouse, on the running program with the pointer and its button driven
 // through the X server as a user's mouse drives them: held near an edge of the view it scrolls the
-// bench at a walking pace and within the room, and stops once the pointer is back inside; after a
+// bench at a walking pace and within the room, a step moving the picture by a small share of the view
+// however far it is zoomed in, and stops once the pointer is back inside; after a
 // refused drop whose message the user clicks away, it follows the pointer again and the next click
 // drops it where it shows.
 #include "workbench/app/tests/BenchProgramFixture.h"
@@ -14,14 +15,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace benchtest {
 namespace {
@@ -31,8 +36,13 @@ constexpr double kRowY = 5900.0;
 constexpr double kGaugeX = 300.0;
 // How long the pointer is held at an edge, milliseconds.
 constexpr int kHoldMs = 2000;
-// The camera's slide for one step of the scrolling: 10 pixels at its pan scale.
-constexpr double kScrollStep = 10.0 * KxViewNavigation::kScrollUnitsPerPixel;
+// Zoomed in on the bench: the pointer is held at an edge for this many steps of the scrolling, and
+// each moves the picture by at most this share of the view's height (2 % in the view as it opens).
+constexpr double kZoomedIn = 4.0;
+constexpr size_t kHeldSteps = 25;
+constexpr double kStepShare = 0.025;
+// The longest wait for those steps, milliseconds.
+constexpr int kHoldLimitMs = 30000;
 
 class BenchFollowing : public BenchProgram {
 protected:
@@ -56,6 +66,65 @@ protected:
     }
 
     KxCamera& Camera() const { return View().GetCamera(); }
+    // The camera's slide for one step of the scrolling: 10 pixels at its pan scale.
+    double ScrollStep() const { return 10.0 * KxViewNavigation::ScrollUnitsPerPixel(Camera()); }
+
+    // 5 pixels inside an edge of the view.
+    struct Edge {
+        const char* name;
+        QPoint at;
+    };
+    // A gauge being placed is led from the view's middle to each edge in turn, the camera set by look
+    // first; held checks what the holding there does. Back inside the margin, the camera stands still;
+    // Escape ends the placing.
+    void HoldAPieceAtEachEdge(const std::function<void()>& look,
+                              const std::function<void(const Edge&)>& held) {
+        ASSERT_TRUE(ChooseFromMenuBar(kGaugeCommand));
+        ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing);
+        FocusView();
+        const QSize client = ViewWidget().size();
+        const QPoint middle(client.width() / 2, client.height() / 2);
+        const Edge edges[] = {
+            {"left", {5, client.height() / 2}},
+            {"right", {client.width() - 6, client.height() / 2}},
+            {"top", {client.width() / 2, 5}},
+            {"bottom", {client.width() / 2, client.height() - 6}},
+        };
+        for (const Edge& edge : edges) {
+            look();
+            Glide(middle, edge.at);
+            held(edge);
+            EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing) << edge.name;
+
+            Glide(edge.at, middle);
+            const KxPoint3D stopped = Camera().GetTarget();
+            QTest::qWait(3 * KxAutoScroll::kInterval);
+            const KxPoint3D after = Camera().GetTarget();
+            EXPECT_TRUE(after.x == stopped.x && after.y == stopped.y && after.z == stopped.z)
+                << edge.name << ": the camera went on scrolling inside the margin";
+            EXPECT_FALSE(View().IsAutoScrolling()) << edge.name;
+        }
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(Document().GetOperationFlags(), 0);
+    }
+    // With the pointer held where it is, the camera's target at first and after each step of the
+    // scrolling, until that many steps came, the scrolling ended or kHoldLimitMs passed. The event
+    // loop runs one pass at a time, which runs the scrolling's timer once at most: every step is seen
+    // on its own, however slowly the machine draws.
+    std::vector<KxPoint3D> HoldForSteps(size_t steps) const {
+        std::vector<KxPoint3D> seen{Camera().GetTarget()};
+        const QDeadlineTimer deadline(kHoldLimitMs);
+        while (seen.size() <= steps && View().IsAutoScrolling() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            const KxPoint3D now = Camera().GetTarget();
+            const KxPoint3D& last = seen.back();
+            if (now.x != last.x || now.y != last.y || now.z != last.z)
+                seen.push_back(now);
+            else
+                QThread::msleep(5);
+        }
+        return seen;
+    }
     static KxPoint3D Position(const KxCOMObject& component) {
         KxCOMObject asked = component;
         KxPoint3D position;
@@ -79,49 +148,57 @@ TEST_F(BenchFollowing, APieceHeldAtAnEdgeScrollsAtAPaceAndStopsInside) {
     const KxPoint3D eye = Camera().GetEye();
     const KxPoint3D target = Camera().GetTarget();
     const double top = TableTop(m_table);
-    ASSERT_TRUE(ChooseFromMenuBar(kGaugeCommand));
-    ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing);
-    FocusView();
+    const QRect window(QPoint(0, 0), ViewWidget().size());
+    HoldAPieceAtEachEdge(
+        [&] { Look(eye, target, 1.0); },
+        [&](const Edge& edge) {
+            QElapsedTimer held;
+            held.start();
+            const KxPoint3D from = Camera().GetTarget();
+            QTest::qWait(kHoldMs);
+            const KxPoint3D to = Camera().GetTarget();
+            const double steps = static_cast<double>(held.elapsed()) / KxAutoScroll::kInterval + 1.0;
+            const double moved = std::hypot(to.x - from.x, to.y - from.y, to.z - from.z);
+            EXPECT_GT(moved, 0.0) << edge.name << ": the view did not scroll";
+            EXPECT_LE(moved, steps * ScrollStep() + 1e-6) << edge.name << ": faster than ten steps a second";
+            EXPECT_TRUE(to.x >= -2500.0 && to.x <= 2500.0 && to.y >= 0.0 && to.y <= 8000.0)
+                << edge.name << ": the camera looks at (" << to.x << ", " << to.y << "), out of the room";
+            EXPECT_TRUE(ScreenBox(m_table, 400.0, top).intersects(window))
+                << edge.name << ": the bench is gone";
+        });
+}
+
+// Zoomed in four times on the middle of the bench's top, a gauge being placed is held 5 pixels inside
+// each edge for 25 steps of the scrolling (two and a half seconds): each step moves the picture by a
+// small share of the view, as at the usual zoom, so the bench's middle still shows at the end rather
+// than empty room; back inside the margin, the camera stands still.
+TEST_F(BenchFollowing, ZoomedInAPieceHeldAtAnEdgeKeepsTheBenchInView) {
+    SetUpBench();
+    const double top = TableTop(m_table);
+    const KxPoint3D onTop(kTableSpot.x, kTableSpot.y, top, 1.0);
+    // From the front, as the overview looks, with the bench's top in the middle.
+    LookAtFront(kTableSpot, kOverviewDistance);
+    const KxPoint3D eye = onTop.Plus(Camera().GetEye().Minus(Camera().GetTarget()));
     const QSize client = ViewWidget().size();
     const QRect window(QPoint(0, 0), client);
-    const QPoint middle(client.width() / 2, client.height() / 2);
-    struct Edge {
-        const char* name;
-        QPoint at;
-    };
-    const Edge edges[] = {
-        {"left", {5, client.height() / 2}},
-        {"right", {client.width() - 6, client.height() / 2}},
-        {"top", {client.width() / 2, 5}},
-        {"bottom", {client.width() / 2, client.height() - 6}},
-    };
-    for (const Edge& edge : edges) {
-        Look(eye, target, 1.0);
-        Glide(middle, edge.at);
-        QElapsedTimer held;
-        held.start();
-        const KxPoint3D from = Camera().GetTarget();
-        QTest::qWait(kHoldMs);
-        const KxPoint3D to = Camera().GetTarget();
-        const double steps = static_cast<double>(held.elapsed()) / KxAutoScroll::kInterval + 1.0;
-        const double moved = std::hypot(to.x - from.x, to.y - from.y, to.z - from.z);
-        EXPECT_GT(moved, 0.0) << edge.name << ": the view did not scroll";
-        EXPECT_LE(moved, steps * kScrollStep + 1e-6) << edge.name << ": faster than ten steps a second";
-        EXPECT_TRUE(to.x >= -2500.0 && to.x <= 2500.0 && to.y >= 0.0 && to.y <= 8000.0)
-            << edge.name << ": the camera looks at (" << to.x << ", " << to.y << "), out of the room";
-        EXPECT_TRUE(ScreenBox(m_table, 400.0, top).intersects(window)) << edge.name << ": the bench is gone";
-        EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing) << edge.name;
-
-        Glide(edge.at, middle);
-        const KxPoint3D stopped = Camera().GetTarget();
-        QTest::qWait(3 * KxAutoScroll::kInterval);
-        const KxPoint3D after = Camera().GetTarget();
-        EXPECT_TRUE(after.x == stopped.x && after.y == stopped.y && after.z == stopped.z)
-            << edge.name << ": the camera went on scrolling inside the margin";
-        EXPECT_FALSE(View().IsAutoScrolling()) << edge.name;
-    }
-    Key(Qt::Key_Escape);
-    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    HoldAPieceAtEachEdge(
+        [&] { Look(eye, onTop, kZoomedIn); },
+        [&](const Edge& edge) {
+            const std::vector<KxPoint3D> seen = HoldForSteps(kHeldSteps);
+            ASSERT_EQ(seen.size(), kHeldSteps + 1) << edge.name << ": the view did not scroll on";
+            // Distance and zoom stay as they are: one scale turns every step into pixels.
+            const double unitsPerPixel =
+                KxViewNavigation::UnitsPerPixel(Camera(), Camera().GetTarget(), client.height());
+            double largest = 0.0;
+            for (size_t i = 1; i < seen.size(); ++i) {
+                const KxPoint3D step = seen[i].Minus(seen[i - 1]);
+                largest = std::max(largest, std::hypot(step.x, step.y, step.z) / unitsPerPixel);
+            }
+            EXPECT_LE(largest, kStepShare * client.height())
+                << edge.name << ": a step moved the picture " << largest << " pixels";
+            EXPECT_TRUE(window.contains(Project(onTop)))
+                << edge.name << ": the bench's middle is out of view";
+        });
 }
 
 // The supply dropped over the gauge's place is refused with a message, which the user clicks away.

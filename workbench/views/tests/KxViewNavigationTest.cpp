@@ -29,6 +29,14 @@ KxCamera CameraAt(double azimuth, double elevation) {
     return camera;
 }
 
+// The bench view as it opens.
+KxCamera OpeningView() {
+    KxCamera camera;
+    camera.SetFieldOfView(45.0);
+    camera.SetEyeAndTarget(0.0, 2000.0, 1300.0, 0.0, 5000.0, 600.0);
+    return camera;
+}
+
 void ExpectPoint(const KxPoint3D& actual, double x, double y, double z) {
     EXPECT_NEAR(actual.x, x, 1e-6);
     EXPECT_NEAR(actual.y, y, 1e-6);
@@ -424,9 +432,10 @@ TEST(KxViewNavigation, AutoScrollStepsTowardsTheEdgeTheCursorIsBeyond) {
     }
 }
 
-// A step of the scrolling slides the camera 50 units across the view, or along the room by the
-// vertical step's share, eye and target together; the target stays over the room's floor: steps stop
-// at a wall, and a target already beyond one is taken no further out and not pulled back at once.
+// Through the lens and from the distance of the bench view as it opens, a step of the scrolling
+// slides the camera 50 units across the view, or along the room by the vertical step's share, eye and
+// target together; the target stays over the room's floor: steps stop at a wall, and a target already
+// beyond one is taken no further out and not pulled back at once.
 TEST(KxViewNavigation, ScrollingKeepsTheTargetOverTheRoomsFloor) {
     const KxPoint3D corner(2500.0, 0.0, 2400.0, 1.0), opposite(-2500.0, 8000.0, 0.0, 1.0);
     struct Case {
@@ -452,8 +461,9 @@ TEST(KxViewNavigation, ScrollingKeepsTheTargetOverTheRoomsFloor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KxCamera camera;
-        camera.SetEyeAndTarget(c.x, c.y - 1000.0, 500.0, c.x, c.y, 500.0);
+        KxCamera camera = OpeningView();
+        const KxPoint3D opening = camera.GetTarget();
+        camera.Translate(c.x - opening.x, c.y - opening.y, 500.0 - opening.z);
         camera.SetElevation(30.0);
         const KxPoint3D offset = camera.GetEye().Minus(camera.GetTarget());
         for (int i = 0; i < c.repeat; ++i)
@@ -462,6 +472,58 @@ TEST(KxViewNavigation, ScrollingKeepsTheTargetOverTheRoomsFloor) {
         const KxPoint3D now = camera.GetEye().Minus(camera.GetTarget());
         ExpectPoint(now, offset.x, offset.y, offset.z);
     }
+}
+
+// A step of the scrolling moves the picture by the same share of the view, near or far, at any zoom
+// and through any lens, as it does in the bench view as it opens, where it slides the camera 50 units
+// across: zoomed in on the bench or close to it, the camera slides that much less.
+TEST(KxViewNavigation, ScrollStepsMoveThePictureByTheSameShareAtEveryZoom) {
+    const KxPoint3D corner(2500.0, 0.0, 2400.0, 1.0), opposite(-2500.0, 8000.0, 0.0, 1.0);
+    struct Case {
+        const char* name;
+        double azimuth, elevation, zoom, distance, fieldOfView;
+    };
+    const double opening = std::hypot(3000.0, 700.0);
+    const Case cases[] = {
+        {"as it opens", 0.0, 13.134, 1.0, opening, 45.0},
+        {"zoomed in", 0.0, 13.134, 4.0, opening, 45.0},
+        {"zoomed far in", 0.0, 13.134, 12.5, opening, 45.0},
+        {"close to the bench", 0.0, 13.134, 1.0, 600.0, 45.0},
+        {"close and zoomed", 0.0, 45.0, 3.0, 900.0, 45.0},
+        {"turned, far and wide", 40.0, 60.0, 1.0, 6000.0, 90.0},
+    };
+    const POINT steps[] = {{10, 0}, {-10, 0}, {0, 10}, {0, -10}};
+    // The window point where the world point the camera looked at shows after one step, as a share
+    // of the window's height from its middle.
+    const auto shift = [&](KxCamera camera, const POINT& step) {
+        const KxPoint3D looked = camera.GetTarget();
+        KxViewNavigation::ScrollCamera(camera, step, corner, opposite);
+        const Lens lens{&camera};
+        const auto [x, y] = lens.Exact(looked);
+        return std::pair{(x - lens.width / 2.0) / lens.height, (y - lens.height / 2.0) / lens.height};
+    };
+    for (const Case& c : cases) {
+        KxCamera camera = OpeningView();
+        camera.SetAzimuth(c.azimuth);
+        camera.SetElevation(c.elevation);
+        const KxCamera reference = camera;
+        camera.SetFieldOfView(c.fieldOfView);
+        camera.SetDistance(c.distance);
+        camera.SetZoom(c.zoom);
+        for (const POINT& step : steps) {
+            SCOPED_TRACE(testing::Message() << c.name << ", step " << step.x << "," << step.y);
+            const auto [x, y] = shift(camera, step);
+            const auto [referenceX, referenceY] = shift(reference, step);
+            // A step along the room changes the depth a little, more so the larger it is.
+            EXPECT_NEAR(x, referenceX, 0.01 * std::fabs(referenceX) + 1e-9);
+            EXPECT_NEAR(y, referenceY, 0.01 * std::fabs(referenceY) + 1e-9);
+            EXPECT_GT(std::hypot(x, y), 1e-4) << "the picture did not move";
+        }
+    }
+    // As the view opens, a step slides the camera 50 units across.
+    KxCamera camera = OpeningView();
+    KxViewNavigation::ScrollCamera(camera, POINT{10, 0}, corner, opposite);
+    ExpectPoint(camera.GetTarget(), -50.0, 5000.0, 600.0);
 }
 
 // The steps come from the clock: the first one interval after the start, and never more than one an
