@@ -50,8 +50,8 @@ const KxPoint3D kFarSpot(-150.0, 6100.0, 0.0, 1.0);
 
 class BenchDefaultColors : public BenchProgram {
 protected:
-    // The equipment of the first lessons, so that the top of the window holds the bars it holds for
-    // a trainee.
+    // The equipment of the first lessons, whose equipment bar shares the top row with the Default
+    // Colors bar, and the test jack panels.
     BenchDefaultColors()
         : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH444.so", "KxH453.so", "KxWireMini.so",
                         "KxH459.so", "KxH462.so", "KxH429.so", "KxH417.so", "KxH468.so", "KxH474.so",
@@ -119,7 +119,10 @@ TEST_F(BenchDefaultColors, TheColourButtonShowsBesideTheListOnTheTraineesScreen)
         << "not right after the standard bar";
     // Both colour buttons in sight: the toolbar's, and the colour tool that Set Color uses.
     EXPECT_TRUE(dynamic_cast<QuorToolBar&>(*Frame().GetStandardToolBar()).GetColorTool()->isVisible());
-    Shoot("default-colors-bar");
+    // The window's top, to be looked at.
+    EXPECT_TRUE(Frame()
+                    .grab(QRect(0, 0, Frame().width(), 80))
+                    .save(QString::fromStdString(apptest::ShotPath("default-colors-bar").string())));
 }
 
 TEST_F(BenchDefaultColors, NewWiresAndHosesTakeTheColourTheirTypeWasGivenAndOldOnesKeepTheirs) {
