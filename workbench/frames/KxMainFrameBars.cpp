@@ -360,7 +360,10 @@ void KxMainFrame::LayoutColorBar() {
         m_colorBar->hide();
         return;
     }
-    addToolBar(Qt::TopToolBarArea, m_colorBar);
+    // It stays beside the standard bar, where the frame put it before any equipment or tools bar:
+    // those follow it, so that when they overflow a common screen's width it is their buttons that
+    // go behind the row's extension arrow, not the colour button (the colour tool, which only Set
+    // Color uses, would then be the one colour button in sight).
     m_colorBar->show();
 }
 

@@ -76,6 +76,24 @@ TEST_F(FrameTest, BarCommandsShowAndHideTheBars) {
     EXPECT_EQ(StateOf(32898).m_checked, 1);
 }
 
+TEST_F(FrameTest, TheColourBarStandsBesideTheStandardBarBeforeTheEquipmentBars) {
+    frame->EnsureCategoryToolBars("KxH414");
+    QToolBar* hydraulics = frame->FindToolBarById(45000);
+    ASSERT_NE(hydraulics, nullptr);
+    tools->componentTypes = true;
+    frame->LayoutColorBar();
+    frame->resize(1280, 600);
+    frame->show();
+    QTest::qWait(20);
+    const QRect standard = frame->GetStandardToolBar()->geometry();
+    const QRect colors = frame->GetColorBar()->geometry();
+    EXPECT_EQ(colors.top(), standard.top()) << "on the standard bar's row";
+    EXPECT_GT(colors.left(), standard.right());
+    EXPECT_LE(colors.left(), standard.right() + 4) << "right after the standard bar";
+    EXPECT_EQ(hydraulics->geometry().top(), standard.top());
+    EXPECT_GT(hydraulics->geometry().left(), colors.right()) << "the equipment bars come after it";
+}
+
 TEST_F(FrameTest, ComponentsGetButtonsOnTheToolBarsOfTheirCategories) {
     frame->EnsureCategoryToolBars("KxH414");
     frame->AddComponentButton("KxH414", 40001, "Power unit", QImage(24, 24, QImage::Format_RGB32));
