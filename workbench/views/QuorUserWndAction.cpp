@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <set>
 #include <type_traits>
 #include <vector>
 
@@ -323,6 +324,7 @@ template <class TBase> int QuorUserWndAction<TBase>::Pick(const POINT& point, Kx
     selection.depth = nearest.depth;
     selection.component.Attach(components[nearest.names[0]].GetUnknown(), 1);
     selection.path.insert(selection.path.end(), nearest.names, nearest.names + nearest.nameCount);
+    if (led.GetUnknown()) PlugInTakenJack(led, selection);
     matrices.Unproject((point.x - m_pickOffsetX) * ratio,
                        matrices.viewport[3] - (point.y - m_pickOffsetY) * ratio, nearest.depth,
                        selection.hitPoint);
@@ -410,6 +412,50 @@ HitRecord QuorUserWndAction<TBase>::PlugInTerminal(const std::vector<HitRecord>&
             plug = &record;
     }
     return plug ? *plug : chosen;
+}
+
+template <class TBase>
+void QuorUserWndAction<TBase>::PlugInTakenJack(const KxCOMObject& led, KxSelection& selection) {
+    const KxUIntArray& path = selection.path;
+    if (path.size() < 2 || path.back() == 0) return;
+    const KxCOMObject owner = OwnerOfPart(selection.component, path);
+    if (!owner.GetUnknown() || owner.IsWire()) return;
+    KxCOMObject jack = owner;
+    int previous = 0;
+    jack.GetActivePart(previous);
+    jack.SetActivePart(static_cast<int>(path.back()));
+    int type = kxNoTerminalType;
+    jack.GetActiveTerminalType(type);
+    KxCOMObject plug;
+    int plugTerminal = -1, linkKind = 0;
+    if (type == kxBananaType) jack.GetTerminalLink(plug, plugTerminal, linkKind);
+    jack.SetActivePart(previous);
+    // The led line's own plug in the jack is left to the equipment, which takes it back.
+    if (!plug.IsWire() || plug == led || (plugTerminal != 1 && plugTerminal != 2)) return;
+    int accepted = 0;
+    KxCOMObject(led).AcceptsTerminalType(kxBananaType, accepted);
+    if (!accepted) return;
+    // The plug's path is the one its own pick would name: from the document's component that
+    // carries it, down its parents' parts.
+    KxUIntArray names;
+    names.push_back(static_cast<UINT>(plugTerminal));
+    std::set<IUnknown*> visited{plug.GetUnknown()};
+    KxCOMObject current = plug;
+    for (;;) {
+        KxCOMObject parent;
+        current.GetParent(parent);
+        if (!parent.GetUnknown()) break;
+        const int index = parent.GetChildIndex(current);
+        if (index < 0 || !visited.insert(parent.GetUnknown()).second) return;
+        names.insert(names.begin(), static_cast<UINT>(parent.GetPartCount() + index + 1));
+        current = parent;
+    }
+    const QuorDoc::ComponentList& components = GetWorkbenchDoc()->GetComponents();
+    const auto top = std::find(components.begin(), components.end(), current);
+    if (top == components.end()) return;
+    names.insert(names.begin(), static_cast<UINT>(top - components.begin()));
+    selection.component = current;
+    selection.path = names;
 }
 
 template <class TBase> KxCOMObject QuorUserWndAction<TBase>::LedLineEnd(QuorDoc& document) {

@@ -73,6 +73,10 @@ public:
     // socket) whose stack sits in the terminal the chosen record names; else the chosen record.
     quorui::HitRecord PlugInTerminal(const std::vector<quorui::HitRecord>& records,
                                      const quorui::HitRecord& chosen);
+    // While a line's end is led, a jack that holds another wire's plug stands for that plug
+    // wherever the jack shows: a jack takes one plug, and wires share it by stacking on the plug
+    // in it. The selection then names the plug as its own pick would.
+    void PlugInTakenJack(const KxCOMObject& led, KxSelection& selection);
     // (0, 0) when the projection fails.
     void ProjectToWindow(POINT& out, const KxPoint3D& world);
     void UnprojectToHeight(const POINT& point, KxPoint3D& out, double height);

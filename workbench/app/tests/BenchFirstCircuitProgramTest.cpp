@@ -755,17 +755,120 @@ TEST_F(BenchFirstCircuit, AWireClickedWhereTheTipNamesTheMinusJackUnderTheHangin
     // plug before the button is let go.
     const QPoint towardsPlus = TerminalPoint(m_valve, 1) - *named;
     const QPoint shake = towardsPlus.y() < 0 ? QPoint(0, -1) : QPoint(0, 1);
-    apptest::Output("xdotool mousedown 1");
-    EXPECT_TRUE(WaitFor([] { return QGuiApplication::mouseButtons() == Qt::LeftButton; }, 10000));
-    for (int k = 1; k <= kShake; ++k)
-        PointerTo(ViewWidget(), *named + shake * k);
-    apptest::Output("xdotool mouseup 1");
-    EXPECT_TRUE(WaitFor([&] { return QGuiApplication::mouseButtons() == Qt::NoButton; }, 10000));
+    ServerDrag(*named, *named + shake * kShake, kShake);
     EXPECT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
     EXPECT_TRUE(EndsAt(minus, m_valve, kMinusJack)) << "the wire does not end in the \"-\" jack";
     EXPECT_FALSE(EndsAt(minus, m_valve, 1)) << "the wire joins the \"+\" jack";
     EXPECT_TRUE(EndsAt(plus, m_valve, 1));
     Shoot("minus-jack-wired");
+}
+
+// A second wire between two jacks that one wire joins already: the trainee starts it where the tip
+// names the supply's "+" and clicks where the tip names the station's NC jack, on the jack's face
+// beside the first wire's plug. A jack takes one plug: the new plug stacks on the plug in it, and
+// the two wires join the same jacks. A wire's end dragged onto that face from another jack stacks
+// there too. Undone and redone, saved and reopened, the wiring is what was shown.
+TEST_F(BenchFirstCircuit, ASecondWireLedToTheFaceOfAJackThatHoldsAPlugStacksOnThatPlug) {
+    using electrical::kMinus;
+    using electrical::kNcA;
+    using electrical::kNcB;
+    using electrical::kPlus;
+    m_table = PlaceTable(kTableSpot);
+    LookAtRow();
+    m_supply = OnBench(kSupplyCommand, kSupplySpot.x, kSupplySpot.y);
+    m_stations.push_back(OnBench(kStationCommand, kStationX[0], kSupplySpot.y));
+    ASSERT_TRUE(m_supply.GetUnknown() && m_stations[0].GetUnknown());
+    const KxCOMObject& station = m_stations[0];
+    const KxCOMObject first = Lead(m_supply, kPlus, kPlusTip, station, kNcA, kNcTip);
+    ASSERT_TRUE(first.GetUnknown());
+    const std::vector<KxCOMObject> devices = {m_supply, station};
+
+    // Where the NC jack's face shows beside the plug in it, nothing being led, and the tip names it.
+    const auto faceOfJack = [&] {
+        LookAtTerminal(station, kNcA);
+        const QPoint centre = TerminalPoint(station, kNcA);
+        for (int ring = 0; ring <= kHoverRadius; ++ring)
+            for (int dy = -ring; dy <= ring; ++dy)
+                for (int dx = -ring; dx <= ring; ++dx) {
+                    const QPoint at = centre + QPoint(dx, dy);
+                    if (std::max(std::abs(dx), std::abs(dy)) == ring && Shows(at, station, Names({kNcA})) &&
+                        TipTextAt(at) == kNcTip.toStdString())
+                        return std::optional<QPoint>(at);
+                }
+        return std::optional<QPoint>();
+    };
+    const auto face = faceOfJack();
+    ASSERT_TRUE(face) << "the NC jack's face does not show beside the plug in it";
+
+    LookAtTerminal(m_supply, kPlus);
+    const auto plus = HoverFor(m_supply, kPlus, kPlusTip);
+    ASSERT_TRUE(plus);
+    ServerDrag(*plus, *plus);
+    ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing) << "no wire came out of \"+\"";
+    KxCOMObject second;
+    KxCOMObject(Document().GetSelection()).GetActiveComponent(second);
+    ASSERT_TRUE(second.GetUnknown() && second != first);
+    LookAtTerminal(station, kNcA);
+    Glide(*plus, *face, 10);
+    EXPECT_EQ(TipAt(*face), kNcTip) << "while the wire is led, the face still names the jack";
+    Shoot("second-wire-led");
+    ServerDrag(*face, *face);
+    EXPECT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
+    for (const KxCOMObject& wire : {first, second})
+        EXPECT_TRUE(EndsAt(wire, m_supply, kPlus) && EndsAt(wire, station, kNcA))
+            << "a wire left the two jacks";
+    EXPECT_EQ(LinkAt(station, kNcA), first) << "the jack keeps the one plug it held";
+    EXPECT_EQ(LinesOf(devices).size(), 2u);
+    EXPECT_EQ(Document().GetComponents().size(), 1u) << "the wire stays no component of its own";
+    Shoot("second-wire-stacked");
+
+    // Undone, the second wire goes and the first stays as it was; redone, it is back.
+    ASSERT_TRUE(ChooseFromMenuBar(ID_EDIT_UNDO));
+    EXPECT_EQ(LinesOf(devices).size(), 1u) << "the undone wire stayed";
+    EXPECT_TRUE(EndsAt(first, m_supply, kPlus) && EndsAt(first, station, kNcA));
+    EXPECT_FALSE(LinkAt(first, 3).GetUnknown() || LinkAt(first, 4).GetUnknown()) << "a plug stayed stacked";
+    ASSERT_TRUE(ChooseFromMenuBar(ID_EDIT_REDO));
+    const std::vector<KxCOMObject> redone = LinesOf(devices);
+    ASSERT_EQ(redone.size(), 2u);
+    for (const KxCOMObject& wire : redone)
+        EXPECT_TRUE(EndsAt(wire, m_supply, kPlus) && EndsAt(wire, station, kNcA));
+
+    // A wire from "-" to the other NC jack, its end then dragged from there onto the face: it stacks
+    // on the plugs there instead of going back.
+    const KxCOMObject third = Lead(m_supply, kMinus, kMinusTip, station, kNcB, kNcTip);
+    ASSERT_TRUE(third.GetUnknown());
+    const auto faceAgain = faceOfJack();
+    ASSERT_TRUE(faceAgain);
+    const auto end = FindNear(third, Names({2}), TerminalPoint(station, kNcB), kNearEnd);
+    ASSERT_TRUE(end) << "the third wire's plug does not show";
+    ServerDrag(*end, *faceAgain);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    EXPECT_TRUE(EndsAt(third, m_supply, kMinus) && EndsAt(third, station, kNcA)) << "the end went back";
+    EXPECT_FALSE(LinkAt(station, kNcB).GetUnknown());
+    Shoot("third-wire-stacked");
+
+    ASSERT_TRUE(Save("second-wire.qrf"));
+    QuorDoc& reopened = Reopen();
+    ASSERT_EQ(reopened.GetComponents().size(), 1u);
+    m_table = reopened.GetComponents()[0];
+    m_supply = KxCOMObject();
+    m_stations[0] = KxCOMObject();
+    m_table.GetChild(0, m_supply);
+    m_table.GetChild(1, m_stations[0]);
+    ASSERT_TRUE(m_supply.GetUnknown() && m_stations[0].GetUnknown());
+    const std::vector<KxCOMObject> lines = LinesOf({m_supply, m_stations[0]});
+    ASSERT_EQ(lines.size(), 3u) << "lines on the reopened devices";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const KxCOMObject& line) {
+                                return EndsAt(line, m_supply, kPlus) && EndsAt(line, m_stations[0], kNcA);
+                            }),
+              2);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const KxCOMObject& line) {
+                                return EndsAt(line, m_supply, kMinus) && EndsAt(line, m_stations[0], kNcA);
+                            }),
+              1);
+    Shoot("second-wire-reopened");
 }
 
 } // namespace

@@ -719,6 +719,18 @@ void BenchProgram::Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseMod
     Release(to, releaseModifiers);
 }
 
+void BenchProgram::ServerDrag(QPoint from, QPoint to, int steps) {
+    FocusView();
+    PointerTo(ViewWidget(), from);
+    apptest::Output("xdotool mousedown 1");
+    EXPECT_TRUE(WaitFor([] { return QGuiApplication::mouseButtons() == Qt::LeftButton; }, kServerReplyMs));
+    if (to != from)
+        for (int i = 1; i <= steps; ++i)
+            PointerTo(ViewWidget(), from + (to - from) * i / steps);
+    apptest::Output("xdotool mouseup 1");
+    EXPECT_TRUE(WaitFor([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }, kServerReplyMs));
+}
+
 bool BenchProgram::ChooseFromContextMenu(QPoint at, UINT command) {
     bool chosen = false;
     WhenFound(ShownPopup, [&](QWidget& popup) {

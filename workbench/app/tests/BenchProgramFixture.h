@@ -256,6 +256,10 @@ protected:
     void Click(QPoint at);
     void Key(int key, Qt::KeyboardModifiers modifiers = {});
     void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseModifiers = {});
+    // The left button pressed at one point and let go at another through the X server, as the
+    // user's mouse does, the pointer led there in steps with the button held; a click when the two
+    // are the same. Each press and release has reached the program when it returns.
+    void ServerDrag(QPoint from, QPoint to, int steps = 8);
     // Right press and release at the point, the pop-up's item of the command chosen as the user
     // clicks it; false when the pop-up did not hold it.
     bool ChooseFromContextMenu(QPoint at, UINT command);

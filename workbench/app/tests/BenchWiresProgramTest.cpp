@@ -35,6 +35,8 @@ constexpr int kSocket1 = 3;
 constexpr int kSocket2 = 4;
 // Deeper than any stack the test builds.
 constexpr int kMaxStack = 4;
+// How far round where a jack projects its face is looked for.
+constexpr int kFaceRadius = 12;
 // The wire's context menu and the choices of its properties dialog.
 constexpr UINT kWireProperties = 42103;
 constexpr int kFirstPaletteColor = 30;
@@ -235,6 +237,50 @@ TEST_F(BenchWires, WiresAreLedStackedMountedColouredSavedAndReopened) {
     KxCOMObject(farStack[0].first).GetTerminalState(kxElectricalDomain, state, farStack[0].second);
     EXPECT_EQ(state, kPanelState);
     Shoot("wires-reopened");
+}
+
+// From above, a jack's face shows round the plug in it. A second wire from the plug in one panel's
+// jack, clicked on the face of the other panel's jack where the first wire ends, stacks on the plug
+// in that jack, which stands on another of the document's components than the plug's own wire.
+TEST_F(BenchWires, AWireClickedOnTheFaceOfAJackThatHoldsAPlugStacksOnThatPlug) {
+    LookAtDevices();
+    KxCOMObject nearPanel = PlaceOnFloor(kPanelCommand, Project(kNearSpot));
+    KxCOMObject farPanel = PlaceOnFloor(kPanelCommand, Project(kFarSpot));
+    ASSERT_TRUE(nearPanel.GetUnknown() && farPanel.GetUnknown());
+    const KxCOMObject first = ConnectHose(nearPanel, 1, farPanel, 1);
+    ASSERT_TRUE(first.GetUnknown());
+    const QPoint jack = TerminalPoint(farPanel, 1);
+    std::optional<QPoint> face;
+    for (int dy = -kFaceRadius; dy <= kFaceRadius && !face; ++dy)
+        for (int dx = -kFaceRadius; dx <= kFaceRadius && !face; ++dx)
+            if (Shows(jack + QPoint(dx, dy), farPanel, Names({1}))) face = jack + QPoint(dx, dy);
+    ASSERT_TRUE(face) << "the jack's face does not show round the plug";
+    const std::optional<QPoint> plug = PlugAt(first, kPlug1, nearPanel, 1);
+    ASSERT_TRUE(plug);
+
+    ServerDrag(*plug, *plug);
+    ASSERT_EQ(Document().GetOperationFlags(), kOpLinkEndFollowing) << "no wire came off the plug";
+    KxCOMObject second;
+    KxCOMObject(Document().GetSelection()).GetActiveComponent(second);
+    ASSERT_TRUE(second.GetUnknown() && second != first);
+    Glide(*plug, *face, 12);
+    ServerDrag(*face, *face);
+    EXPECT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
+    const auto stack = StackIn(farPanel, 1);
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_EQ(stack[0], std::pair(first, static_cast<int>(kPlug2))) << "the jack keeps its plug";
+    EXPECT_EQ(stack[1], std::pair(second, static_cast<int>(kPlug2))) << "the new plug sits on its back";
+    int terminal = 0;
+    EXPECT_EQ(EndOf(second, kPlug1, &terminal), nearPanel);
+    EXPECT_EQ(terminal, 1);
+    EXPECT_EQ(EndOf(second, kPlug2, &terminal), farPanel);
+    EXPECT_EQ(terminal, 1);
+    EXPECT_TRUE(PlugAt(second, kPlug2, farPanel, 1, 1)) << "its plug shows on the plug below";
+    int state = 0;
+    KxCOMObject(second).GetTerminalState(kxElectricalDomain, state, kPlug2);
+    EXPECT_EQ(state, kPanelState) << "the far end of the new wire sees the near panel";
+    EXPECT_EQ(Document().GetComponents().size(), 2u);
+    Shoot("wires-on-a-taken-jack");
 }
 
 } // namespace
