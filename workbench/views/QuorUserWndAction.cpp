@@ -73,6 +73,28 @@ struct Matrices {
     }
 };
 
+// A component's part as a terminal: its type and, for a port or jack, what is linked to it.
+struct PartTerminal {
+    int type = kxNoTerminalType;
+    KxCOMObject partner;
+    int partnerTerminal = -1;
+};
+
+// The part's terminal asked through the component's active part, which is left as it was.
+PartTerminal TerminalOfPart(KxCOMObject owner, int part) {
+    int previous = 0;
+    owner.GetActivePart(previous);
+    owner.SetActivePart(part);
+    PartTerminal terminal;
+    owner.GetActiveTerminalType(terminal.type);
+    if (terminal.type == kxHydraulicPortType || terminal.type == kxBananaType) {
+        int linkKind = 0;
+        owner.GetTerminalLink(terminal.partner, terminal.partnerTerminal, linkKind);
+    }
+    owner.SetActivePart(previous);
+    return terminal;
+}
+
 // A task not yet handed over goes back to task memory.
 struct TaskDestroyer {
     void operator()(ITask* task) const { task->Destroy(1); }
@@ -359,29 +381,16 @@ QuorUserWndAction<TBase>::UseOfTerminal(const KxCOMObject& top, const HitRecord&
     if (path.size() < 2 || path.back() == 0) return TerminalUse::none;
     KxCOMObject owner = OwnerOfPart(top, path);
     if (!owner.GetUnknown()) return TerminalUse::none;
-    int previous = 0;
-    owner.GetActivePart(previous);
-    owner.SetActivePart(static_cast<int>(path.back()));
-    int type = kxNoTerminalType;
-    owner.GetActiveTerminalType(type);
-    TerminalUse use = TerminalUse::none;
-    if (owner.IsWire()) {
-        use = TerminalUse::taken;
-    } else if (type == kxHydraulicPortType || type == kxBananaType) {
-        KxCOMObject partner;
-        int partnerTerminal = -1, linkKind = 0;
-        owner.GetTerminalLink(partner, partnerTerminal, linkKind);
-        use = partner.GetUnknown() ? TerminalUse::taken : TerminalUse::free;
-    } else {
-        // What plugs into a port or jack (a hose, a manifold): its plug and its body stand in
-        // front of ports as a plugged port does.
-        int accepted = 0;
-        owner.AcceptsTerminalType(kxHydraulicPortType, accepted);
-        if (!accepted) owner.AcceptsTerminalType(kxBananaType, accepted);
-        if (accepted) use = TerminalUse::taken;
-    }
-    owner.SetActivePart(previous);
-    return use;
+    if (owner.IsWire()) return TerminalUse::taken;
+    const PartTerminal terminal = TerminalOfPart(owner, static_cast<int>(path.back()));
+    if (terminal.type == kxHydraulicPortType || terminal.type == kxBananaType)
+        return terminal.partner.GetUnknown() ? TerminalUse::taken : TerminalUse::free;
+    // What plugs into a port or jack (a hose, a manifold): its plug and its body stand in front of
+    // ports as a plugged port does.
+    int accepted = 0;
+    owner.AcceptsTerminalType(kxHydraulicPortType, accepted);
+    if (!accepted) owner.AcceptsTerminalType(kxBananaType, accepted);
+    return accepted ? TerminalUse::taken : TerminalUse::none;
 }
 
 template <class TBase>
@@ -420,16 +429,10 @@ void QuorUserWndAction<TBase>::PlugInTakenJack(const KxCOMObject& led, KxSelecti
     if (path.size() < 2 || path.back() == 0) return;
     const KxCOMObject owner = OwnerOfPart(selection.component, path);
     if (!owner.GetUnknown() || owner.IsWire()) return;
-    KxCOMObject jack = owner;
-    int previous = 0;
-    jack.GetActivePart(previous);
-    jack.SetActivePart(static_cast<int>(path.back()));
-    int type = kxNoTerminalType;
-    jack.GetActiveTerminalType(type);
-    KxCOMObject plug;
-    int plugTerminal = -1, linkKind = 0;
-    if (type == kxBananaType) jack.GetTerminalLink(plug, plugTerminal, linkKind);
-    jack.SetActivePart(previous);
+    const PartTerminal jack = TerminalOfPart(owner, static_cast<int>(path.back()));
+    if (jack.type != kxBananaType) return;
+    const KxCOMObject& plug = jack.partner;
+    const int plugTerminal = jack.partnerTerminal;
     // The led line's own plug in the jack is left to the equipment, which takes it back.
     if (!plug.IsWire() || plug == led || (plugTerminal != 1 && plugTerminal != 2)) return;
     int accepted = 0;
