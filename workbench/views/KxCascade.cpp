@@ -36,10 +36,12 @@ void KxCascadeWindows(QMdiArea& area) {
     }
     if (windows.empty()) return;
     const int step = TitleBarHeight(*windows.front());
-    const int depth = std::max(1, std::min(client.width(), client.height()) / 3 / step + 1);
+    const auto depth =
+        static_cast<size_t>(std::max(1, std::min(client.width(), client.height()) / 3 / step + 1));
+    const int deepest = static_cast<int>(std::min(depth, windows.size()) - 1) * step;
+    const QSize size(client.width() - deepest, client.height() - deepest);
     for (size_t i = 0; i < windows.size(); ++i) {
-        const int offset = static_cast<int>(i % static_cast<size_t>(depth)) * step;
-        windows[i]->setGeometry(client.left() + offset, client.top() + offset, client.width() - offset,
-                                client.height() - offset);
+        const int offset = static_cast<int>(i % depth) * step;
+        windows[i]->setGeometry(QRect(client.topLeft() + QPoint(offset, offset), size));
     }
 }

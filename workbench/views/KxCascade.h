@@ -6,8 +6,10 @@
 class QMdiArea;
 
 // The windows that are shown and not minimised, in their stacking order (the topmost last, in
-// front), stacked from the area's top-left corner, each one title bar further right and down and
-// as large as the area allows from there, above the row of minimised windows along the bottom. A
-// maximised window is restored first. A stack holds as many windows as keep two thirds of the area;
-// the next window starts a new stack at the corner.
+// front), stacked from the area's top-left corner, each one title bar further right and down than
+// the one behind, above the row of minimised windows along the bottom. They all get one size, the
+// one that lets the deepest fit the area, so that each window behind keeps its title bar and a
+// strip along its left side in sight, and none covers another of its stack whole when brought to
+// the front. A maximised window is restored first. A stack holds as many windows as keep two
+// thirds of the area; the next window starts a new stack at the corner.
 void KxCascadeWindows(QMdiArea& area);

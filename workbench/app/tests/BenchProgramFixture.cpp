@@ -103,6 +103,15 @@ KxUIntArray PickPrefix(const KxCOMObject& component, KxCOMObject& top) {
     return names;
 }
 
+// The left button pressed or let go through the X server where the pointer is; the program has it
+// when this returns.
+void ServerButton(bool down) {
+    apptest::Output(down ? "xdotool mousedown 1" : "xdotool mouseup 1");
+    const Qt::MouseButtons held = down ? Qt::LeftButton : Qt::NoButton;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::mouseButtons() == held; }, kServerReplyMs))
+        << "the button's " << (down ? "press" : "release") << " did not come back from the X server";
+}
+
 // A round trip to the X server, and the events it sent before its answer handled: a pop-up that
 // opened and closed before the server reported its focus changes would otherwise have them arrive
 // later, and the late focus loss make the program inactive, closing the next menu it opens.
@@ -690,9 +699,13 @@ void BenchProgram::PointerTo(QWidget& widget, QPoint at) {
     // While a pop-up is up, it holds the pointer and hands the moves on itself.
     const QWindow* took = m_pointer->Window();
     if (QApplication::activePopupWidget()) return;
-    // Over a 3-D window the move comes to the native window it draws in, inside the top-level one.
+    // Over a 3-D window the move comes to the native window it draws in, inside the top-level one;
+    // over a child window made native to hold one, such as a window of the MDI area, to that window.
     if (const KxGLWidget* drawn = KxGLWidget::FromGLWindow(took)) took = drawn->window()->windowHandle();
-    EXPECT_EQ(took, widget.window()->windowHandle())
+    const QWidget* holder = &widget;
+    while (!holder->isWindow() && !holder->windowHandle())
+        holder = holder->parentWidget();
+    EXPECT_TRUE(took == widget.window()->windowHandle() || took == holder->windowHandle())
         << "the move went to " << (took ? took->objectName().toStdString() : "no window") << " instead";
 }
 
@@ -722,13 +735,17 @@ void BenchProgram::Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseMod
 void BenchProgram::ServerDrag(QPoint from, QPoint to, int steps) {
     FocusView();
     PointerTo(ViewWidget(), from);
-    apptest::Output("xdotool mousedown 1");
-    EXPECT_TRUE(WaitFor([] { return QGuiApplication::mouseButtons() == Qt::LeftButton; }, kServerReplyMs));
+    ServerButton(true);
     if (to != from)
         for (int i = 1; i <= steps; ++i)
             PointerTo(ViewWidget(), from + (to - from) * i / steps);
-    apptest::Output("xdotool mouseup 1");
-    EXPECT_TRUE(WaitFor([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }, kServerReplyMs));
+    ServerButton(false);
+}
+
+void BenchProgram::ServerClickOn(QWidget& widget, QPoint at) {
+    PointerTo(widget, at);
+    ServerButton(true);
+    ServerButton(false);
 }
 
 bool BenchProgram::ChooseFromContextMenu(QPoint at, UINT command) {

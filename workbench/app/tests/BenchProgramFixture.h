@@ -260,6 +260,9 @@ protected:
     // user's mouse does, the pointer led there in steps with the button held; a click when the two
     // are the same. Each press and release has reached the program when it returns.
     void ServerDrag(QPoint from, QPoint to, int steps = 8);
+    // The left button pressed and let go through the X server with the pointer on the widget's
+    // point, as the user clicks whatever is shown there; each has reached the program when it returns.
+    void ServerClickOn(QWidget& widget, QPoint at);
     // Right press and release at the point, the pop-up's item of the command chosen as the user
     // clicks it; false when the pop-up did not hold it.
     bool ChooseFromContextMenu(QPoint at, UINT command);

@@ -37,6 +37,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -109,10 +110,10 @@ std::vector<QMdiSubWindow*> Arranged(const QMdiArea& area) {
     return windows;
 }
 
-// The windows stacked from the area's top-left corner, the active one in front: each one title bar
-// (what the window behind draws above its view) further right and down, and as large as the area
-// allows from there down to the row of minimised windows along the bottom, which stays in sight.
-// Every view keeps at least half the area each way.
+// The windows stacked from the area's top-left corner, the active one in front, each one title bar
+// (what the window behind draws above its view) further right and down, all of one size that takes
+// the front one to the area's far corner above the row of minimised windows along the bottom, which
+// stays in sight. Every view keeps at least half the area each way.
 void ExpectCascaded(const QMdiArea& area, size_t count) {
     const std::vector<QMdiSubWindow*> windows = Arranged(area);
     ASSERT_EQ(windows.size(), count);
@@ -127,11 +128,12 @@ void ExpectCascaded(const QMdiArea& area, size_t count) {
             corner.setY(std::min(corner.y(), window->y() - 1));
             minimised.push_back(window->geometry());
         }
+    EXPECT_EQ(windows.back()->geometry().bottomRight(), corner);
     for (size_t i = 0; i < windows.size(); ++i) {
         SCOPED_TRACE("window " + std::to_string(i) + " from the bottom");
         const QRect place = windows[i]->geometry();
         EXPECT_FALSE(windows[i]->isMaximized());
-        EXPECT_EQ(place.bottomRight(), corner);
+        EXPECT_EQ(place.size(), windows.back()->size());
         if (i == 0) {
             EXPECT_EQ(place.topLeft(), client.topLeft());
         } else {
@@ -580,8 +582,11 @@ TEST_F(BenchTools, TheWindowListActivatesArrangesAndClosesWindows) {
 
 // Window > Cascade with a bench window, its close-up and two more bench windows, one of them
 // minimised: the others stack from the area's top-left corner, each keeps a usable size and its view
-// draws a frame there, and the minimised window stays minimised where it was. The window list's Tile still
-// fills the area with the windows chosen, and its Cascade stacks them as the menu's does.
+// draws a frame there, and the minimised window stays minimised where it was. A click on the front
+// window leaves the title bar of each window behind in sight, and a click there brings that window
+// to the front; the one in the corner, in front, leaves a part of each other in sight. The window
+// list's Tile still fills the area with the windows chosen, and its Cascade stacks them as the
+// menu's does.
 TEST_F(BenchTools, CascadeLeavesEveryBenchWindowAUsableSizeWithItsViewDrawing) {
     const KxCOMObject unit = PlaceOnFloor(kPowerUnitCommand, Project(KxPoint3D(0.0, 6000.0, 0.0, 1.0)));
     ASSERT_TRUE(unit.GetUnknown());
@@ -620,11 +625,46 @@ TEST_F(BenchTools, CascadeLeavesEveryBenchWindowAUsableSizeWithItsViewDrawing) {
         EXPECT_EQ(picture.size(), view->size() * view->devicePixelRatio());
         EXPECT_GT(DrawnShare(picture), 0.5) << window->windowTitle().toStdString();
     }
-    QWidget& main = *App().GetMainWnd();
-    const QRect onScreen(main.mapToGlobal(QPoint()), main.size());
-    EXPECT_TRUE(main.screen()
-                    ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
-                    .save(QString::fromStdString(apptest::ShotPath("cascade").string())));
+    // The main window as the screen shows it, kept for a look at it.
+    const auto shootScreen = [this](const std::string& name) {
+        QWidget& main = *App().GetMainWnd();
+        const QRect onScreen(main.mapToGlobal(QPoint()), main.size());
+        EXPECT_TRUE(main.screen()
+                        ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                        .save(QString::fromStdString(apptest::ShotPath(name).string())));
+    };
+    shootScreen("cascade");
+
+    // Clicks through the X server: on the front window's view, then on the title bar of each window
+    // behind, from the one nearest the front to the one in the corner. The clicks move no window.
+    const std::vector<QMdiSubWindow*> cascaded = Arranged(area);
+    std::map<QMdiSubWindow*, QRect> places;
+    for (QMdiSubWindow* window : cascaded)
+        places[window] = window->geometry();
+    QWidget& frontView = *cascaded.back()->widget();
+    ServerClickOn(frontView, frontView.rect().center());
+    EXPECT_EQ(area.activeSubWindow(), cascaded.back());
+    for (size_t i = cascaded.size() - 1; i-- > 0;) {
+        QMdiSubWindow* behind = cascaded[i];
+        SCOPED_TRACE("window " + std::to_string(i) + " from the bottom");
+        const QPoint onTitleBar(behind->width() / 2, behind->widget()->y() / 2);
+        EXPECT_EQ(QApplication::widgetAt(behind->mapToGlobal(onTitleBar)), behind)
+            << "its title bar is covered there";
+        ServerClickOn(*behind, onTitleBar);
+        EXPECT_TRUE(WaitFor([&] { return area.activeSubWindow() == behind; }, 5000))
+            << "the click on its title bar did not make it the active window";
+        EXPECT_EQ(Arranged(area).back(), behind) << "it did not come to the front";
+    }
+    const std::vector<QMdiSubWindow*> raised = Arranged(area);
+    ASSERT_EQ(raised.back(), cascaded.front());
+    for (size_t i = 0; i < raised.size(); ++i) {
+        EXPECT_EQ(raised[i]->geometry(), places[raised[i]]);
+        QRegion shown(raised[i]->geometry());
+        for (size_t front = i + 1; front < raised.size(); ++front)
+            shown -= raised[front]->geometry();
+        EXPECT_FALSE(shown.isEmpty()) << raised[i]->windowTitle().toStdString() << " is hidden whole";
+    }
+    shootScreen("cascade-corner-window-in-front");
 
     // Two lines tiled from the list share the area whole; three cascaded from it stack as above.
     ASSERT_TRUE(Run<KxWindowsListDlg>(ID_WINDOWS_LIST, [&](KxWindowsListDlg& dialog) {
