@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolTip>
 #include <QWindow>
 
@@ -692,6 +693,9 @@ void BenchProgram::PointerTo(QWidget& widget, QPoint at) {
     if (QApplication::activePopupWidget()) return;
     // Over a 3-D window the move comes to the native window it draws in, inside the top-level one.
     if (const KxGLWidget* drawn = KxGLWidget::FromGLWindow(took)) took = drawn->window()->windowHandle();
+    // Over a widget inside a native one (a toolbar with a window of its own) it comes to that window.
+    for (const QWidget* up = &widget; up && up != widget.window(); up = up->parentWidget())
+        if (took && up->windowHandle() == took) took = widget.window()->windowHandle();
     EXPECT_EQ(took, widget.window()->windowHandle())
         << "the move went to " << (took ? took->objectName().toStdString() : "no window") << " instead";
 }
@@ -719,9 +723,20 @@ void BenchProgram::Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseMod
     Release(to, releaseModifiers);
 }
 
-void BenchProgram::ServerDrag(QPoint from, QPoint to, int steps) {
+void BenchProgram::ServerDrag(QPoint from, QPoint to, int steps, Qt::KeyboardModifiers held) {
     FocusView();
     PointerTo(ViewWidget(), from);
+    const std::pair<Qt::KeyboardModifier, const char*> keys[] = {{Qt::ControlModifier, "Control_L"},
+                                                                 {Qt::ShiftModifier, "Shift_L"}};
+    std::string names;
+    for (const auto& [modifier, name] : keys)
+        if (held & modifier) names += std::string(" ") + name;
+    // The server's own state of the keys, which the button's press carries.
+    const auto keysDown = [held] { return (QGuiApplication::queryKeyboardModifiers() & held) == held; };
+    if (!names.empty()) {
+        apptest::Output("xdotool keydown" + names);
+        EXPECT_TRUE(WaitFor(keysDown, kServerReplyMs)) << "the server does not hold" << names;
+    }
     apptest::Output("xdotool mousedown 1");
     EXPECT_TRUE(WaitFor([] { return QGuiApplication::mouseButtons() == Qt::LeftButton; }, kServerReplyMs));
     if (to != from)
@@ -729,6 +744,34 @@ void BenchProgram::ServerDrag(QPoint from, QPoint to, int steps) {
             PointerTo(ViewWidget(), from + (to - from) * i / steps);
     apptest::Output("xdotool mouseup 1");
     EXPECT_TRUE(WaitFor([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }, kServerReplyMs));
+    if (!names.empty()) {
+        apptest::Output("xdotool keyup" + names);
+        EXPECT_TRUE(
+            WaitFor([&] { return !(QGuiApplication::queryKeyboardModifiers() & held); }, kServerReplyMs))
+            << "the server still holds" << names;
+    }
+}
+
+QAction* BenchProgram::ToolBarAction(UINT id) const {
+    for (QAction* action : Frame().GetStandardToolBar()->actions())
+        if (KxMenu::GetCommandId(action) == id) return action;
+    return nullptr;
+}
+
+bool BenchProgram::ClickToolBar(UINT id) {
+    QAction* action = ToolBarAction(id);
+    QToolBar* bar = Frame().GetStandardToolBar();
+    QWidget* button = action ? bar->widgetForAction(action) : nullptr;
+    if (!button || !action->isEnabled() || !button->isVisible()) return false;
+    bool triggered = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(action, &QAction::triggered, [&] { triggered = true; });
+    PointerTo(*button, button->rect().center());
+    apptest::Output("xdotool click 1");
+    const bool done =
+        WaitFor([&] { return triggered && QGuiApplication::mouseButtons() == Qt::NoButton; }, kServerReplyMs);
+    QObject::disconnect(watch);
+    return done;
 }
 
 bool BenchProgram::ChooseFromContextMenu(QPoint at, UINT command) {
