@@ -786,11 +786,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonDown(UINT flags, 
     if (m_kind == kKindMeter || m_kind == kKindDynamicCloseUp) return;
     m_capture = true;
     if (KxOpenGLRC* context = GetContext(); context && context->GetContext()) context->SetCurrentRC();
-    if (flags & MK_CONTROL) {
-        m_site.SwitchMode(kModeCamera);
-        SetCursorId(kCursorCamera);
-        m_temporaryMode = 1;
-    }
+    if (flags & MK_CONTROL) BeginTemporaryMode(kModeCamera, kCursorCamera);
     // A press on a window that does not hold the keyboard chooses it: it takes the keyboard at once
     // and the press acts, rather than serving only to activate the window.
     if (!HasFocus()) TakeFocus();
@@ -1022,6 +1018,16 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonUp(UINT flags, co
     EndFastDrawing();
 }
 
+template <class TBase> void QuorUserWndAction<TBase>::BeginTemporaryMode(int mode, int cursor) {
+    // The release gives back the mode in force at the press, however it came (a mode command, Esc,
+    // the end of a placing or of a turn): the mode last chosen by a command may no longer be the one
+    // the toolbar shows. A second Ctrl press while one runs keeps the mode of the first.
+    if (!m_temporaryMode) m_site.SetChosenMode(GetMode());
+    m_site.SwitchMode(mode);
+    SetCursorId(cursor);
+    m_temporaryMode = 1;
+}
+
 template <class TBase> void QuorUserWndAction<TBase>::EndFastDrawing() {
     if (!m_fastDrawingActive || (OperationFlags() & quorui::kOpLinkEndFollowing)) return;
     m_fastDrawingActive = 0;
@@ -1110,9 +1116,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnRButtonDown(UINT flags, 
         if (KxOpenGLRC* context = GetContext(); context && context->GetContext()) context->SetCurrentRC();
         m_pressX = point.x;
         m_pressY = point.y;
-        m_site.SwitchMode(kModePan);
-        SetCursorId(kCursorPan);
-        m_temporaryMode = 1;
+        BeginTemporaryMode(kModePan, kCursorPan);
         return OnModeButtonDown(kModePan, flags, point);
     }
     if (OperationFlags() != 0) return;

@@ -182,6 +182,8 @@ private:
     void ShowColorCursor(const POINT& point);
     void ReleaseInSelectMode(UINT flags, const POINT& point);
     void EndFastDrawing();
+    // The temporary mode of a Ctrl press, with its cursor, until the release of that button.
+    void BeginTemporaryMode(int mode, int cursor);
     void PressInRotateMode(const POINT& point);
     void ReleaseInRotateMode();
     bool DropOnTarget(UINT flags, const KxSelection& hit, KxCOMObject selected);

@@ -22,7 +22,7 @@ public:
     virtual int GetMode() { return 0; }
     // Sets the mode directly (Esc back to Select, the end of a rotation); the chosen mode stays.
     virtual void SetMode(int) {}
-    // The mode a temporary mode returns to.
+    // The mode a temporary mode returns to: the one in force when it began.
     virtual void SetChosenMode(int) {}
     // Switches to a temporary mode as the mode commands do (leaving Highlight Nodes first), the
     // chosen mode unchanged.

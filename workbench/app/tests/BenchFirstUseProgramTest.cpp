@@ -4,7 +4,6 @@
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/app/KxApp.h"
-#include "framework/app/KxMenu.h"
 #include "workbench/QuorIds.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxChildFrame.h"
@@ -25,7 +24,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
-#include <QToolBar>
 #include <QToolTip>
 
 #include <cmath>
@@ -103,12 +101,6 @@ protected:
 
     bool TipShows(const QString& text) {
         return WaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == text; }, kTipWaitMs);
-    }
-
-    QAction* ToolBarAction(UINT id) const {
-        for (QAction* action : Frame().GetStandardToolBar()->actions())
-            if (KxMenu::GetCommandId(action) == id) return action;
-        return nullptr;
     }
 
     // The pop-up of the menu bar's title, opened with a click on the title.

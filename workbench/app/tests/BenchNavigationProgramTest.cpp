@@ -1,6 +1,7 @@
 // Getting about the bench and setting equipment on it as a first user does, on the running program:
 // a pan that keeps the grabbed point under the pointer, Zoom Region that shows the whole band drawn,
-// the wheel zooming about the pointer, equipment moved by dragging it in Select mode while Move mode
+// the wheel zooming about the pointer, a Ctrl+drag that gives the mouse back in the mode it was in
+// however that mode came, equipment moved by dragging it in Select mode while Move mode
 // moves the camera, a drop on another equipment's place refused with a message, and a click on a
 // switch in a close-up window that is not the active one.
 #include "workbench/app/tests/BenchProgramFixture.h"
@@ -11,19 +12,24 @@
 #include "workbench/QuorIds.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"
+#include "workbench/program/KxEquipmentBar.h"
 #include "workbench/views/KxCamera.h"
 #include "workbench/views/KxSelection.h"
 #include "workbench/views/QuorView.h"
 #include "workbench/views/QuorViewDlg.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace benchtest {
 namespace {
@@ -376,6 +382,111 @@ TEST_F(BenchNavigation, ATakenPlaceShowsBeforeTheDropAndATurnOntoItIsRefused) {
     EXPECT_FALSE(Overlap(Covered(m_gauge), Covered(supply)));
     EXPECT_EQ(Frame().GetMode(), KX_MODE_SELECT);
     Shoot("navigation-turn-refused");
+}
+
+// However the mouse's mode was reached (a toolbar button, the menu, Esc, the end of a placing or of a
+// turn), a Ctrl+drag on the floor turns the camera and then gives the mouse back in the mode the toolbar
+// showed when the drag began: the toolbar shows it again, and Undo and the Equipment List are as that
+// mode leaves them (both unusable while nodes are highlighted). Each path starts from another mode
+// chosen on the toolbar, which the drag must not bring back.
+TEST_F(BenchNavigation, ACtrlDragGivesBackTheModeTheToolbarShowed) {
+    SetUpBench();
+    auto* bar = dynamic_cast<KxComponentsListDlg*>(Frame().GetLinks().GetEquipmentBar());
+    ASSERT_NE(bar, nullptr) << "no Equipment List";
+    const QTreeWidget& list = *bar->GetTree();
+    QAction* undo = ToolBarAction(ID_EDIT_UNDO);
+    ASSERT_NE(undo, nullptr);
+    const UINT modeButtons[] = {ID_SELECT,          ID_PAN,      ID_MOVE, ID_CAMERA, ID_ZOOM, ID_ZOOM_REGION,
+                                ID_HIGHLIGHT_NODES, ID_SET_COLOR};
+    const auto shown = [&]() -> UINT {
+        UINT checked = 0;
+        for (const UINT id : modeButtons)
+            if (const QAction* button = ToolBarAction(id); button && button->isChecked())
+                checked = checked ? UINT(-1) : id;
+        return checked;
+    };
+    const auto gaugeBody = [&] {
+        return FindNear(m_gauge, {}, Project(Position(m_gauge).Plus(KxPoint3D(0.0, 0.0, 20.0, 0.0))), 30);
+    };
+
+    struct Case {
+        const char* way;
+        std::function<void()> reach;
+        int mode;
+        UINT button;
+    };
+    const Case cases[] = {
+        {"the toolbar",
+         [&] {
+             ASSERT_TRUE(ClickToolBar(ID_HIGHLIGHT_NODES));
+             ASSERT_TRUE(ClickToolBar(ID_SELECT));
+         },
+         KX_MODE_SELECT, ID_SELECT},
+        {"Esc",
+         [&] {
+             ASSERT_TRUE(ClickToolBar(ID_HIGHLIGHT_NODES));
+             FocusView();
+             ASSERT_TRUE(apptest::Type(std::to_string(Frame().winId()), {"Escape"}));
+             ASSERT_TRUE(WaitFor([&] { return Frame().GetMode() == KX_MODE_SELECT; }, 10000))
+                 << "Esc left the mode";
+         },
+         KX_MODE_SELECT, ID_SELECT},
+        {"the menu",
+         [&] {
+             ASSERT_TRUE(ClickToolBar(ID_HIGHLIGHT_NODES));
+             ASSERT_TRUE(ChooseFromMenuBar(ID_ZOOM));
+         },
+         KX_MODE_ZOOM, ID_ZOOM},
+        {"the menu, to Highlight Nodes",
+         [&] {
+             ASSERT_TRUE(ClickToolBar(ID_ZOOM));
+             ASSERT_TRUE(ChooseFromMenuBar(ID_HIGHLIGHT_NODES));
+         },
+         KX_MODE_HIGHLIGHT_NODES, ID_HIGHLIGHT_NODES},
+        {"the end of a placing",
+         [&] {
+             ASSERT_TRUE(ClickToolBar(ID_ZOOM));
+             ASSERT_TRUE(PlaceOnTable(kSupplyCommand, m_table, kFreeSpot.x, kFreeSpot.y).GetUnknown());
+         },
+         KX_MODE_SELECT, ID_SELECT},
+        {"the end of a turn",
+         [&] {
+             ASSERT_TRUE(ClickToolBar(ID_ZOOM));
+             const auto body = gaugeBody();
+             ASSERT_TRUE(body) << "the gauge's body does not show";
+             ASSERT_TRUE(ChooseFromContextMenu(*body, ID_COMPONENT_ROTATE));
+             ASSERT_EQ(Frame().GetMode(), KX_MODE_ROTATE);
+             // A quarter of the way round the gauge.
+             const QPoint centre = Project(Position(m_gauge));
+             ServerDrag(centre + QPoint(90, 0), centre + QPoint(0, -90), 12);
+         },
+         KX_MODE_SELECT, ID_SELECT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        LookAtFront(kOverview, kOverviewDistance);
+        ASSERT_NO_FATAL_FAILURE(c.reach());
+        ASSERT_EQ(Frame().GetMode(), c.mode);
+        ASSERT_TRUE(WaitFor([&] { return shown() == c.button; }, 5000)) << "the toolbar shows " << shown();
+        const bool usable = c.mode != KX_MODE_HIGHLIGHT_NODES;
+        const auto asBefore = [&] {
+            return Frame().GetMode() == c.mode && shown() == c.button && undo->isEnabled() == usable &&
+                   list.isEnabled() == usable;
+        };
+        ASSERT_TRUE(WaitFor(asBefore, 5000)) << "Undo " << undo->isEnabled() << ", list " << list.isEnabled();
+
+        // Low in the window's corner the view shows only the floor.
+        const QPoint floor(40, ViewWidget().height() - 40);
+        ASSERT_FALSE(WorldAt(floor)) << "the corner shows equipment";
+        const double azimuth = Camera().GetAzimuth();
+        ServerDrag(floor, floor + QPoint(80, -10), 8, Qt::ControlModifier);
+        EXPECT_NE(Camera().GetAzimuth(), azimuth) << "the Ctrl+drag did not turn the camera";
+        EXPECT_EQ(Frame().GetMode(), c.mode) << "the mouse came back in another mode";
+        EXPECT_TRUE(WaitFor(asBefore, 5000) && Keeps(asBefore))
+            << "mode " << Frame().GetMode() << ", the toolbar shows " << shown() << ", Undo "
+            << undo->isEnabled() << ", list " << list.isEnabled();
+    }
+    Shoot("navigation-ctrl-drag");
 }
 
 // With the bench's window active, one click on the supply's switch in its close-up window turns the

@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolTip>
 #include <QWindow>
 
@@ -699,13 +700,13 @@ void BenchProgram::PointerTo(QWidget& widget, QPoint at) {
     // While a pop-up is up, it holds the pointer and hands the moves on itself.
     const QWindow* took = m_pointer->Window();
     if (QApplication::activePopupWidget()) return;
-    // Over a 3-D window the move comes to the native window it draws in, inside the top-level one;
-    // over a child window made native to hold one, such as a window of the MDI area, to that window.
+    // Over a 3-D window the move comes to the native window it draws in, inside the top-level one.
     if (const KxGLWidget* drawn = KxGLWidget::FromGLWindow(took)) took = drawn->window()->windowHandle();
-    const QWidget* holder = &widget;
-    while (!holder->isWindow() && !holder->windowHandle())
-        holder = holder->parentWidget();
-    EXPECT_TRUE(took == widget.window()->windowHandle() || took == holder->windowHandle())
+    // Over a widget inside a native one (a toolbar with a window of its own, a window of the MDI area
+    // made native to hold a 3-D view) it comes to that window.
+    for (const QWidget* up = &widget; up && up != widget.window(); up = up->parentWidget())
+        if (took && up->windowHandle() == took) took = widget.window()->windowHandle();
+    EXPECT_EQ(took, widget.window()->windowHandle())
         << "the move went to " << (took ? took->objectName().toStdString() : "no window") << " instead";
 }
 
@@ -732,20 +733,59 @@ void BenchProgram::Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseMod
     Release(to, releaseModifiers);
 }
 
-void BenchProgram::ServerDrag(QPoint from, QPoint to, int steps) {
+void BenchProgram::ServerDrag(QPoint from, QPoint to, int steps, Qt::KeyboardModifiers held) {
     FocusView();
     PointerTo(ViewWidget(), from);
+    const std::pair<Qt::KeyboardModifier, const char*> keys[] = {{Qt::ControlModifier, "Control_L"},
+                                                                 {Qt::ShiftModifier, "Shift_L"}};
+    std::string names;
+    for (const auto& [modifier, name] : keys)
+        if (held & modifier) names += std::string(" ") + name;
+    // The server's own state of the keys, which the button's press carries.
+    const auto keysDown = [held] { return (QGuiApplication::queryKeyboardModifiers() & held) == held; };
+    if (!names.empty()) {
+        apptest::Output("xdotool keydown" + names);
+        EXPECT_TRUE(WaitFor(keysDown, kServerReplyMs)) << "the server does not hold" << names;
+    }
     ServerButton(true);
     if (to != from)
         for (int i = 1; i <= steps; ++i)
             PointerTo(ViewWidget(), from + (to - from) * i / steps);
     ServerButton(false);
+    if (!names.empty()) {
+        apptest::Output("xdotool keyup" + names);
+        EXPECT_TRUE(
+            WaitFor([&] { return !(QGuiApplication::queryKeyboardModifiers() & held); }, kServerReplyMs))
+            << "the server still holds" << names;
+    }
 }
 
 void BenchProgram::ServerClickOn(QWidget& widget, QPoint at) {
     PointerTo(widget, at);
     ServerButton(true);
     ServerButton(false);
+}
+
+QAction* BenchProgram::ToolBarAction(UINT id) const {
+    for (QAction* action : Frame().GetStandardToolBar()->actions())
+        if (KxMenu::GetCommandId(action) == id) return action;
+    return nullptr;
+}
+
+bool BenchProgram::ClickToolBar(UINT id) {
+    QAction* action = ToolBarAction(id);
+    QToolBar* bar = Frame().GetStandardToolBar();
+    QWidget* button = action ? bar->widgetForAction(action) : nullptr;
+    if (!button || !action->isEnabled() || !button->isVisible()) return false;
+    bool triggered = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(action, &QAction::triggered, [&] { triggered = true; });
+    PointerTo(*button, button->rect().center());
+    apptest::Output("xdotool click 1");
+    const bool done =
+        WaitFor([&] { return triggered && QGuiApplication::mouseButtons() == Qt::NoButton; }, kServerReplyMs);
+    QObject::disconnect(watch);
+    return done;
 }
 
 bool BenchProgram::ChooseFromContextMenu(QPoint at, UINT command) {

@@ -30,6 +30,7 @@
 
 class KxColorCtrl;
 class KxMainFrame;
+class QAction;
 class QApplication;
 class QComboBox;
 class QLineEdit;
@@ -170,6 +171,10 @@ protected:
     QuorView& View() const;
     QWidget& ViewWidget() const;
 
+    // The standard toolbar's button of the command, and a click on it through the X server, as the
+    // user's mouse makes it; false when the toolbar has no enabled button for it.
+    QAction* ToolBarAction(UINT id) const;
+    bool ClickToolBar(UINT id);
     // The command chosen from the menu bar as a user clicks it: the menu's title, each pop-up on the
     // way, the item. False when no enabled item holds the command or a pop-up did not open.
     bool ChooseFromMenuBar(UINT id);
@@ -258,8 +263,9 @@ protected:
     void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseModifiers = {});
     // The left button pressed at one point and let go at another through the X server, as the
     // user's mouse does, the pointer led there in steps with the button held; a click when the two
-    // are the same. Each press and release has reached the program when it returns.
-    void ServerDrag(QPoint from, QPoint to, int steps = 8);
+    // are the same. Keys of the modifiers held are pressed before the button and let go after it.
+    // Each press and release has reached the program when it returns.
+    void ServerDrag(QPoint from, QPoint to, int steps = 8, Qt::KeyboardModifiers held = {});
     // The left button pressed and let go through the X server with the pointer on the widget's
     // point, as the user clicks whatever is shown there; each has reached the program when it returns.
     void ServerClickOn(QWidget& widget, QPoint at);

@@ -130,28 +130,47 @@ TEST_F(QuorViewNavigation, WheelZoomsTheLensOrWithCtrlMovesTheEye) {
 }
 
 // Ctrl with the left button orbits, with the right button pans, until that button is released; the
-// chosen mode then comes back, even when Ctrl was let go first.
+// mode of the press then comes back, even when Ctrl was let go first, and however that mode was set:
+// the mode last chosen by a command (Highlight Nodes here) does not come back in its place.
 TEST_F(QuorViewNavigation, CtrlPressesSwitchToCameraOrPanUntilTheRelease) {
-    m_mode = m_chosenMode = kModeZoom;
-    KxCamera expected = Camera();
-    KxViewNavigation::Orbit(expected, POINT{200, 150}, POINT{220, 140}, false);
-    Press(*m_view, QPoint(200, 150), Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_EQ(m_mode, kModeCamera);
-    Move(*m_view, QPoint(220, 140), Qt::LeftButton);
-    EXPECT_EQ(m_mode, kModeCamera);
-    Release(*m_view, QPoint(220, 140));
-    EXPECT_EQ(m_mode, kModeZoom);
-    ExpectSameCamera(Camera(), expected);
+    for (const int mode : {kModeZoom, kModeSelect, kModeRotate}) {
+        SCOPED_TRACE(mode);
+        m_chosenMode = kModeHighlightNodes;
+        m_mode = mode;
+        KxCamera expected = Camera();
+        KxViewNavigation::Orbit(expected, POINT{200, 150}, POINT{220, 140}, false);
+        Press(*m_view, QPoint(200, 150), Qt::LeftButton, Qt::ControlModifier);
+        EXPECT_EQ(m_mode, kModeCamera);
+        Move(*m_view, QPoint(220, 140), Qt::LeftButton);
+        EXPECT_EQ(m_mode, kModeCamera);
+        Release(*m_view, QPoint(220, 140));
+        EXPECT_EQ(m_mode, mode);
+        ExpectSameCamera(Camera(), expected);
 
-    KxViewNavigation::Pan(
-        expected, POINT{100, 100}, POINT{130, 90}, false,
-        KxViewNavigation::UnitsPerPixel(Camera(), m_view->PointUnder(POINT{100, 100}), kViewHeight));
-    Press(*m_view, QPoint(100, 100), Qt::RightButton, Qt::ControlModifier);
+        m_chosenMode = kModeHighlightNodes;
+        KxViewNavigation::Pan(
+            expected, POINT{100, 100}, POINT{130, 90}, false,
+            KxViewNavigation::UnitsPerPixel(Camera(), m_view->PointUnder(POINT{100, 100}), kViewHeight));
+        Press(*m_view, QPoint(100, 100), Qt::RightButton, Qt::ControlModifier);
+        EXPECT_EQ(m_mode, kModePan);
+        Move(*m_view, QPoint(130, 90), Qt::RightButton);
+        Release(*m_view, QPoint(130, 90), Qt::RightButton);
+        EXPECT_EQ(m_mode, mode);
+        ExpectSameCamera(Camera(), expected);
+    }
+}
+
+// A Ctrl press of the other button while one temporary mode runs does not take that temporary mode
+// for the one to come back to.
+TEST_F(QuorViewNavigation, ASecondCtrlPressDuringATemporaryModeKeepsTheModeToComeBackTo) {
+    m_mode = kModeZoom;
+    Press(*m_view, QPoint(200, 150), Qt::LeftButton, Qt::ControlModifier);
+    Press(*m_view, QPoint(200, 150), Qt::RightButton, Qt::ControlModifier);
     EXPECT_EQ(m_mode, kModePan);
-    Move(*m_view, QPoint(130, 90), Qt::RightButton);
-    Release(*m_view, QPoint(130, 90), Qt::RightButton);
+    Release(*m_view, QPoint(200, 150));
     EXPECT_EQ(m_mode, kModeZoom);
-    ExpectSameCamera(Camera(), expected);
+    Release(*m_view, QPoint(200, 150), Qt::RightButton);
+    EXPECT_EQ(m_mode, kModeZoom);
 }
 
 bool IsGrey(const QColor& colour) {
