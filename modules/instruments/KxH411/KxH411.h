@@ -28,9 +28,13 @@ public:
     int SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3D& hit) override;
     void AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) override;
     // A quarter turn of a component on the top onto another's footprint is refused: it stays as it
-    // stood, and the end of the turn (UpdatePlacement) tells the user why.
+    // stood, and the end of the turn (UpdatePlacement) tells the user why. While the turn goes on,
+    // the component keeps the angle it was turned to and shows its quarter turn; at the end it keeps
+    // the quarter turn it shows.
     void Rotate(float degrees) override;
     void UpdatePlacement() override;
+    // Reading, a component on the top keeps the quarter turn it showed when it was saved.
+    void Serialize(pf::Archive& archive) override;
     // Code 16 only: the children other than list's first element whose rectangles overlap rect.
     void FindChildrenInRect(int code, RECT rect, std::vector<KxCOMObject>& list) override;
     // What stands on the top: a component that accepts the type of one without an active terminal.
@@ -49,6 +53,9 @@ public:
     KxP8150& GetTop() const { return *m_top; }
 
 private:
+    // The child that is the active part and turns on the top itself; empty when the table itself,
+    // or a component mounted deeper, is the one turned.
+    KxCOMObject TurnedChild();
     void LayOut();
     void PrepareTopTexture();
 

@@ -7,6 +7,7 @@
 
 #include "framework/app/KxWindow.h"
 #include "framework/equipment/KxComponentList.h"
+#include "platform/archive.h"
 #include "platform/text.h"
 
 #include <QCoreApplication>
@@ -66,7 +67,33 @@ void TellNoRoom(UINT why) {
                              QString::fromStdString(pf::LoadText(why)));
 }
 
+// The component's own angle becomes the quarter turn it shows, with no offset: a turn that did not
+// reach the next quarter turn leaves nothing behind, and the next one starts from what the user
+// sees. Rotate adds single-precision steps to the double angle, so a few steps of the remainder
+// bring it to exactly 0 before the quarter turn is added.
+void KeepShownQuarterTurn(KxCOMObject& component) {
+    const float shown = kxbench::SnappedAngle(static_cast<float>(component.GetDisplayAngle()));
+    constexpr int kSteps = 4;
+    for (int step = 0; step < kSteps && component.GetAngle() != 0.0f; ++step)
+        component.Rotate(-component.GetAngle());
+    component.Rotate(shown);
+    component.SetRotationOffset(0.0);
+}
+
 } // namespace
+
+// Read back, a component that was saved with part of a turn besides the quarter turn it showed
+// keeps that quarter turn only, as the end of a turn leaves it.
+void KxH411::Serialize(pf::Archive& archive) {
+    KxWorkspace::Serialize(archive);
+    if (archive.IsStoring()) return;
+    KxListLock lock(m_children);
+    for (int i = 0; i < GetChildCount(); ++i) {
+        KxCOMObject child;
+        m_children.GetAt(child, i);
+        if (StandsOnTop(child) && kxbench::HasFootprint(FootprintOf(child))) KeepShownQuarterTurn(child);
+    }
+}
 
 // A pick of the top itself (no part in the path) is the table's to place; a pick of a child, the
 // child's.
@@ -138,15 +165,8 @@ void KxH411::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& pat
 // The table itself turns with everything on it; a component on the top turns and is set on the
 // grid again at its new quarter turn. One mounted deeper is its carrier's to turn.
 void KxH411::Rotate(float degrees) {
-    const int part = GetActivePart();
-    if (!IsChildPart(part)) {
-        KxWorkspace::Rotate(degrees);
-        return;
-    }
-    KxCOMObject child = ChildOfPart(part);
-    KxCOMObject component = child;
-    child.GetActiveComponent(component);
-    if (component != child) {
+    KxCOMObject component = TurnedChild();
+    if (!component.GetUnknown()) {
         KxWorkspace::Rotate(degrees);
         return;
     }
@@ -176,7 +196,21 @@ void KxH411::Rotate(float degrees) {
     component.SetPosition(placed);
 }
 
+KxCOMObject KxH411::TurnedChild() {
+    const int part = GetActivePart();
+    if (!IsChildPart(part)) return KxCOMObject();
+    KxCOMObject child = ChildOfPart(part);
+    KxCOMObject component = child;
+    child.GetActiveComponent(component);
+    return component == child ? child : KxCOMObject();
+}
+
+// The end of a turn.
 void KxH411::UpdatePlacement() {
+    KxCOMObject component = TurnedChild();
+    bool can = false;
+    if (component.GetUnknown()) component.CanRotate(can);
+    if (can && kxbench::HasFootprint(FootprintOf(component))) KeepShownQuarterTurn(component);
     KxWorkspace::UpdatePlacement();
     if (!m_turnRefused) return;
     m_turnRefused = false;

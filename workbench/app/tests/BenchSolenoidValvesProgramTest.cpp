@@ -227,7 +227,7 @@ protected:
     }
 
     // A drag in Rotate mode round the centre, through the X server: from the right of it the pointer
-    // goes round by the degrees, counter-clockwise as seen on the screen.
+    // goes round by the degrees, counter-clockwise as seen on the screen (clockwise when negative).
     void TurnAbout(QPoint centre, double degrees) {
         constexpr double kRadius = 100.0;
         constexpr double kStep = 5.0;
@@ -238,10 +238,38 @@ protected:
         };
         PointerTo(ViewWidget(), round(0.0));
         ServerButton(true);
-        const int steps = static_cast<int>(std::ceil(degrees / kStep));
+        const int steps = static_cast<int>(std::ceil(std::abs(degrees) / kStep));
         for (int step = 1; step <= steps; ++step)
             PointerTo(ViewWidget(), round(degrees * step / steps));
         ServerButton(false);
+    }
+
+    // A component on the bench turned with the mouse: Rotate chosen from the context menu on its body
+    // or, the body clicked, from the menu bar; then a drag by the degrees round it.
+    void Turn(const KxCOMObject& component, double degrees, bool contextMenu) {
+        KxCOMObject turned = component;
+        KxPoint3D base;
+        turned.GetWorldPosition(base);
+        const QPoint centre = Project(base);
+        const auto body = FindNear(component, {}, Project(base.Plus(KxPoint3D(0.0, 0.0, 40.0, 0.0))), 30);
+        ASSERT_TRUE(body) << "the body does not show";
+        if (contextMenu) {
+            ASSERT_TRUE(ChooseFromContextMenu(*body, ID_COMPONENT_ROTATE));
+        } else {
+            Click(*body);
+            ASSERT_TRUE(ChooseFromMenuBar(ID_ROTATE));
+        }
+        ASSERT_EQ(Frame().GetMode(), KX_MODE_ROTATE);
+        TurnAbout(centre, degrees);
+        EXPECT_EQ(Frame().GetMode(), KX_MODE_SELECT) << "the turn did not end with the release";
+    }
+
+    // From above the component, so that a turn on the screen is about as large as on the bench.
+    void LookDownOn(const KxCOMObject& component) {
+        KxCOMObject seen = component;
+        KxPoint3D base;
+        seen.GetWorldPosition(base);
+        Look(KxPoint3D(base.x, base.y - 150.0, base.z + 900.0, 1.0), base, 1.0);
     }
 
     // The valve's front left footprint corner in the bench's frame, its footprint turned by the angle
@@ -308,10 +336,7 @@ TEST_F(BenchSolenoidValves, RotateTurnsAValveOnTheBenchInQuarterTurnsOnItsGrid) 
     m_valve = PlaceOnTable(kThreePositionCommand, m_table, kValveSpot.x, kRowY);
     ASSERT_TRUE(m_table.GetUnknown() && m_valve.GetUnknown());
     KxCOMObject valve = m_valve;
-    KxPoint3D base;
-    valve.GetWorldPosition(base);
-    // From above, so that a turn on the screen is about as large as on the bench.
-    Look(KxPoint3D(base.x, base.y - 150.0, base.z + 900.0, 1.0), base, 1.0);
+    LookDownOn(m_valve);
     struct Case {
         bool contextMenu;
         double degrees;
@@ -319,24 +344,15 @@ TEST_F(BenchSolenoidValves, RotateTurnsAValveOnTheBenchInQuarterTurnsOnItsGrid) 
     for (const Case& c : {Case{true, 45.0}, Case{true, 100.0}, Case{false, 45.0}, Case{false, 100.0}}) {
         SCOPED_TRACE(testing::Message() << (c.contextMenu ? "context menu, " : "menu bar, ") << c.degrees);
         const double before = valve.GetAngle();
-        valve.GetWorldPosition(base);
-        const QPoint centre = Project(base);
-        const auto body = FindNear(m_valve, {}, Project(base.Plus(KxPoint3D(0.0, 0.0, 40.0, 0.0))), 30);
-        ASSERT_TRUE(body) << "the valve's body does not show";
-        if (c.contextMenu) {
-            ASSERT_TRUE(ChooseFromContextMenu(*body, ID_COMPONENT_ROTATE));
-        } else {
-            Click(*body);
-            ASSERT_TRUE(ChooseFromMenuBar(ID_ROTATE));
-        }
-        ASSERT_EQ(Frame().GetMode(), KX_MODE_ROTATE);
-        TurnAbout(centre, c.degrees);
-        EXPECT_EQ(Frame().GetMode(), KX_MODE_SELECT) << "the turn did not end with the release";
+        Turn(m_valve, c.degrees, c.contextMenu);
+        if (HasFatalFailure()) return;
+        // The turn ends on the quarter turn nearest to the drag's angle, which the drag measures
+        // within a few degrees.
         const double turned = valve.GetAngle() - before;
-        EXPECT_NEAR(std::abs(turned), c.degrees, 12.0) << "the drag turned the valve by " << turned;
+        EXPECT_NEAR(std::abs(turned), c.degrees, 45.0 + 12.0) << "the drag turned the valve by " << turned;
         const double shown = valve.GetDisplayAngle();
         EXPECT_LT(OffStep(shown, 90.0), 1e-3) << "shown at " << shown;
-        EXPECT_LE(std::abs(shown - valve.GetAngle()), 45.0 + 1e-3) << "not the nearest quarter turn";
+        EXPECT_EQ(shown, valve.GetAngle()) << "the valve keeps the quarter turn it shows";
         const QPointF corner = FootprintCorner();
         EXPECT_LT(OffStep(corner.x() - kGridX, kCell), 1e-3) << "x " << corner.x();
         EXPECT_LT(OffStep(corner.y() - kGridY, kCell), 1e-3) << "y " << corner.y();
@@ -345,6 +361,60 @@ TEST_F(BenchSolenoidValves, RotateTurnsAValveOnTheBenchInQuarterTurnsOnItsGrid) 
         EXPECT_EQ(parent, m_table) << "the valve left the bench";
     }
     Shoot("solenoid-valve-turned");
+}
+
+// Each turn of a pushbutton station on the bench starts from the quarter turn it shows, as the user
+// sees it: two drags of about 30 degrees leave it as it stood, one of 50 turns it a quarter turn and
+// one of 100 back brings it back where it started. A bench saved with the station's angle beyond
+// the quarter turn it showed, as a turn once left it, opens showing that quarter turn, which the
+// station keeps: a drag of 20 degrees the same way leaves it there.
+TEST_F(BenchSolenoidValves, EachTurnOfAStationOnTheBenchStartsFromTheQuarterTurnItShows) {
+    LookAtFront(kOverview, kOverviewDistance);
+    m_table = PlaceTable(kTableSpot);
+    KxCOMObject station = PlaceOnTable(kStationCommand, m_table, kStationX[0], kRowY);
+    ASSERT_TRUE(m_table.GetUnknown() && station.GetUnknown());
+    LookDownOn(station);
+    KxPoint3D stood;
+    station.GetPosition(stood);
+    struct Case {
+        double degrees;
+        double shown;
+    };
+    const auto turnAndCheck = [&](const Case& c) {
+        SCOPED_TRACE(testing::Message() << "turned by " << c.degrees);
+        Turn(station, c.degrees, false);
+        if (HasFatalFailure()) return;
+        EXPECT_NEAR(station.GetDisplayAngle(), c.shown, 1e-3);
+        EXPECT_EQ(station.GetAngle(), station.GetDisplayAngle()) << "no angle is kept besides the one shown";
+    };
+    for (const Case& c : {Case{30.0, 0.0}, Case{30.0, 0.0}}) {
+        turnAndCheck(c);
+        KxPoint3D at;
+        station.GetPosition(at);
+        EXPECT_NEAR(at.x, stood.x, 1e-3);
+        EXPECT_NEAR(at.y, stood.y, 1e-3);
+    }
+    for (const Case& c : {Case{50.0, 90.0}, Case{-100.0, 0.0}, Case{50.0, 90.0}})
+        turnAndCheck(c);
+    if (HasFailure()) return;
+    Shoot("station-turned");
+
+    // As a turn of 120 degrees once left it: its angle 30 degrees beyond the quarter turn it shows.
+    station.Rotate(30.0f);
+    station.SetRotationOffset(-30.0);
+    ASSERT_NEAR(station.GetDisplayAngle(), 90.0, 1e-3);
+    ASSERT_TRUE(Save("turned.qrf"));
+    QuorDoc& reopened = Reopen();
+    ASSERT_EQ(reopened.GetComponents().size(), 1u);
+    m_table = reopened.GetComponents()[0];
+    station = KxCOMObject();
+    m_table.GetChild(0, station);
+    ASSERT_TRUE(station.GetUnknown());
+    EXPECT_NEAR(station.GetDisplayAngle(), 90.0, 1e-3) << "opens as it showed";
+    EXPECT_EQ(station.GetAngle(), station.GetDisplayAngle());
+    LookDownOn(station);
+    turnAndCheck(Case{20.0, 90.0});
+    Shoot("station-reopened-turned");
 }
 
 } // namespace

@@ -150,7 +150,8 @@ TEST_F(BenchWithModules, ThePowerUnitStandsOnTheFloorOnly) {
 }
 
 // The gauge, turned on the table to a quarter turn, comes back as the reopened table's child with
-// its place, its stored and shown angles.
+// its place and its shown angle. It was saved with its angle 20 degrees beyond the quarter turn it
+// showed, as a bench was once saved after a turn: read back, it keeps that quarter turn only.
 TEST_F(BenchWithModules, AComponentOnTheTableStaysItsChildThroughSaveAndReopen) {
     KxCOMObject& gauge = Add("KxH453");
     Drop(gauge, ToWorld(AtGrid(6 * 50.0 + 63.0, 9 * 50.0 + 60.0)));
@@ -161,6 +162,7 @@ TEST_F(BenchWithModules, AComponentOnTheTableStaysItsChildThroughSaveAndReopen) 
     const KxPoint3D local = PositionOf(gauge);
     const KxPoint3D world = WorldPositionOf(gauge);
     ASSERT_NEAR(gauge.GetDisplayAngle(), 90.0, 1e-4);
+    ASSERT_EQ(gauge.GetAngle(), 70.0f) << "saved with the turn beyond its quarter turn";
 
     KxCOMObject& reopened = Add("KxH411");
     ASSERT_EQ(StoreAndReopen(*m_table, reopened), S_OK);
@@ -180,8 +182,8 @@ TEST_F(BenchWithModules, AComponentOnTheTableStaysItsChildThroughSaveAndReopen) 
     EXPECT_EQ(parent, reopened);
     ExpectNear(PositionOf(child), local, "in the table's frame");
     ExpectNear(WorldPositionOf(child), world, "in the world, the table turned");
-    EXPECT_EQ(child.GetAngle(), 70.0f);
-    EXPECT_NEAR(child.GetDisplayAngle(), 90.0, 1e-4);
+    EXPECT_EQ(child.GetAngle(), 90.0f);
+    EXPECT_EQ(child.GetDisplayAngle(), 90.0);
 }
 
 // A damaged or hand-made file may hang anything on anything. What no drop could have put where it

@@ -383,6 +383,33 @@ TEST_F(BenchTurning, AComponentOnTheTopTurnsInQuarterTurnsOnTheGrid) {
     EXPECT_EQ(m_table.model->GetAngle(), 0.0) << "the table stays";
 }
 
+// A turn is many small steps, as the mouse moves, and ends with the release (UpdatePlacement). The
+// piece then keeps the quarter turn it shows as its own angle, so that each turn starts from what
+// shows: two turns of 30 leave it as it stood, and a turn of 100 back from a quarter turn brings it
+// back to where it started. The steps are uneven, so that their sum is no single-precision number.
+TEST_F(BenchTurning, AtTheEndOfATurnThePieceKeepsTheQuarterTurnItShows) {
+    struct Turn {
+        std::vector<float> steps;
+        double shown;
+        KxPoint3D at;
+    };
+    const KxPoint3D atNought = AtGrid(4 * 50.0 + 63.0, 3 * 50.0 + 60.0);
+    const Turn turns[] = {{{7.3f, 11.1f, 11.6f}, 0.0, atNought},
+                          {{9.7f, 13.3f, 7.0f}, 0.0, atNought},
+                          {{7.3f, 11.1f, 9.7f, 13.3f, 8.6f}, 90.0, AtGrid(4 * 50.0 + 60.0, 3 * 50.0 + 63.0)},
+                          {{-13.3f, -21.1f, -29.7f, -17.3f, -18.6f}, 0.0, atNought},
+                          {{-33.3f, -21.1f, -8.7f}, -90.0, AtGrid(4 * 50.0 + 60.0, 3 * 50.0 + 57.0)}};
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(testing::Message() << "turned to " << turn.shown);
+        for (const float step : turn.steps)
+            m_table.component.Rotate(step);
+        m_table.component.UpdatePlacement();
+        EXPECT_EQ(m_piece.model->GetRotation(), turn.shown);
+        EXPECT_EQ(m_piece.model->GetAngle(), turn.shown) << "no offset left";
+        ExpectNear(m_piece.model->GetPosition(), turn.at);
+    }
+}
+
 // A long piece (40 x 220 mm) beside the gauge-sized one: a quarter turn either way would lay it
 // across the other's place, so the turn is refused and it stays as it stood; with the place free it
 // turns.
