@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdlib>
@@ -27,6 +28,8 @@ constexpr char kInstalledHelpFolder[] = "../share/quor/help";
 constexpr char kHelpExtension[] = ".html";
 // While registering there is no language object, and the help is not used.
 constexpr char kNoLanguageLetter = '0';
+// How often a handed document looks again whether the program can take it.
+constexpr int kHandOverRetryMs = 250;
 
 class WaitCursor {
 public:
@@ -120,6 +123,33 @@ KxDocument* KxApp::OpenDocumentFile(const char* path) {
 
 KxDocument* KxApp::GetActiveDocument() {
     return nullptr;
+}
+
+BOOL KxApp::CanOpenDocumentNow() const {
+    return QApplication::activeModalWidget() == nullptr;
+}
+
+// The open runs from the event loop, never inside the caller: a link's click or a socket's read
+// handler would otherwise run the save prompt's loop and close the document under itself.
+void KxApp::OpenDocumentFileWhenFree(const std::string& path) {
+    m_handedPaths.push_back(path);
+    if (m_handedPaths.size() > 1) return; // already on its way
+    if (!m_handOver) m_handOver = std::make_unique<QObject>();
+    QTimer::singleShot(0, m_handOver.get(), [this] { OpenHandedDocuments(); });
+}
+
+void KxApp::OpenHandedDocuments() {
+    if (m_handedPaths.empty()) return;
+    if (!CanOpenDocumentNow()) {
+        QTimer::singleShot(kHandOverRetryMs, m_handOver.get(), [this] { OpenHandedDocuments(); });
+        return;
+    }
+    // Kept in front while it opens, whose prompts run the event loop: a path handed in meanwhile
+    // queues behind it and waits for the next turn.
+    const std::string path = m_handedPaths.front();
+    OpenDocumentFile(path.c_str());
+    m_handedPaths.pop_front();
+    if (!m_handedPaths.empty()) QTimer::singleShot(0, m_handOver.get(), [this] { OpenHandedDocuments(); });
 }
 
 BOOL KxApp::LoadAppMenu(UINT menuId) {

@@ -12,7 +12,9 @@
 #include "framework/app/KxWindow.h"
 #include "platform/types.h"
 
+#include <QObject>
 #include <QSize>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,10 @@ public:
     // neither.
     virtual KxDocument* OpenDocumentFile(const char* path);
     virtual KxDocument* GetActiveDocument();
+    // Opens a document handed in from outside the program's own commands (a help page's link, a second
+    // start) with OpenDocumentFile, as File > Open does, once the program can take it: paths handed in
+    // meanwhile wait their turn, in order.
+    void OpenDocumentFileWhenFree(const std::string& path);
 
     // Null before InitInstance, after ExitInstance, and while registering.
     KxLanguage* GetLanguage() const { return m_pLanguage.get(); }
@@ -56,6 +62,8 @@ public:
     // from the running module's resources.
     virtual BOOL LoadAppMenu(UINT menuId);
     virtual void OnMenuLoaded() {}
+    // FALSE while a dialog waits for an answer: it may hold the document that an open would close.
+    virtual BOOL CanOpenDocumentNow() const;
     virtual void AddAcquisitionMenus() {}
     // Help for a menu item or window: index help for id 0 and for pop-ups, else the id's context.
     virtual void ShowMenuHelp(QMenu* menu, const HELPINFO* info);
@@ -98,11 +106,15 @@ protected:
 private:
     void SetModuleName(std::string moduleName);
     std::string HelpFolder() const;
+    void OpenHandedDocuments();
 
     std::string m_moduleName;
     const std::string m_helpFileNames;
     std::string m_helpFilePath;
     std::vector<std::unique_ptr<KxDocTemplate>> m_docTemplates;
+    std::deque<std::string> m_handedPaths;
+    // The context of the timer that opens them: it goes with the application, and the timer with it.
+    std::unique_ptr<QObject> m_handOver;
 };
 
 // The application object of the program or module whose code calls.

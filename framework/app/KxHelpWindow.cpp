@@ -1,5 +1,6 @@
 #include "framework/app/KxHelpWindow.h"
 
+#include "framework/app/KxApp.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxWindow.h"
 #include "platform/modulestate.h"
@@ -206,7 +207,7 @@ bool KxHelpBrowser::InHelpFolder(const QString& path) const {
 
 bool KxHelpBrowser::IsExampleBench(const QString& path) const {
     const QFileInfo file(path);
-    if (file.suffix().toLower() != "qrf" || !file.isFile()) return false;
+    if (file.suffix().toLower() != "qrf") return false;
     for (const QString& folder : m_folders)
         if (file.path() == ResolvedPath(folder + "/../examples")) return true;
     return false;
@@ -221,10 +222,15 @@ void KxHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType ty
     }
     // The path is judged resolved, so that neither ".." nor a symbolic link leads out of the folder.
     const QString path = name.isLocalFile() ? ResolvedPath(name.toLocalFile()) : QString();
-    // The pages' example benches open as a double click on them would: the desktop hands them to Quor.
     if (IsExampleBench(path)) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        return;
+        // In the program that opens benches the example opens there, as File > Open opens it, and a
+        // missing or damaged one is named in its message; elsewhere the desktop hands it to Quor.
+        KxApp* app = AfxGetApp();
+        if (app && !app->GetDocTemplates().empty()) return app->OpenDocumentFileWhenFree(path.toStdString());
+        if (QFileInfo(path).isFile()) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            return;
+        }
     }
     if (path.isEmpty() || !IsHelpPage(path) || !InHelpFolder(path))
         return Report(IDS_KX_HELP_REFUSED, ShownLink(name), window());

@@ -23,8 +23,9 @@ void KxReportMissingHelpPage(const QString& path, QWidget* parent);
 
 // The pages' viewer: a link to an anchor or to another page of its help folders (symbolic links and
 // ".." resolved) is followed; a web address (http, https) goes to the desktop's browser, and a shipped
-// example bench (beside the help folder) to the desktop, which opens it in Quor; a link to a missing
-// page, a page too large to show and any other link are reported and not followed.
+// example bench (beside the help folder) opens in the program, or, in a program without documents, goes
+// to the desktop, which opens it in Quor; a link to a missing page, a page too large to show and any
+// other link are reported and not followed.
 class KxHelpBrowser : public QTextBrowser {
 public:
     explicit KxHelpBrowser(QWidget* parent = nullptr);
@@ -38,7 +39,7 @@ protected:
 
 private:
     bool InHelpFolder(const QString& path) const;
-    // A bench file in the examples folder beside a help folder, which the pages link to.
+    // A bench file's name in the examples folder beside a help folder, which the pages link to.
     bool IsExampleBench(const QString& path) const;
 
     QStringList m_folders; // resolved

@@ -5,10 +5,14 @@
 #include "workbench/app/KxShellRegistration.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,9 +21,34 @@ namespace {
 // Each step of asking the running instance waits at most this long, so a hung instance cannot
 // hold up the second start.
 constexpr int kAnswerWaitMs = 200;
+// The longest path a request carries: room beyond the system's own limit, so that the running
+// instance can say that a path is too long rather than drop it.
+constexpr qsizetype kMostPathBytes = 4 * PATH_MAX;
+// A request's head line: the message id, a space and the path's length.
+constexpr qsizetype kMostHeadBytes = 32;
 
-QByteArray Request(UINT message) {
-    return QByteArray::number(message) + '\n';
+QByteArray Request(UINT message, const std::string& documentPath = {}) {
+    QByteArray head = QByteArray::number(message);
+    if (!documentPath.empty()) head += ' ' + QByteArray::number(static_cast<qsizetype>(documentPath.size()));
+    return head + '\n' + QByteArray::fromStdString(documentPath);
+}
+
+// The length of the path that follows a request's head line, 0 for none; -1 when the line is no
+// request: another message, a length out of bounds or not written plainly in digits.
+qsizetype PathLength(const QByteArray& line, UINT message) {
+    const QByteArray head = QByteArray::number(message);
+    if (line == head + '\n') return 0;
+    if (!line.startsWith(head + ' ') || !line.endsWith('\n')) return -1;
+    const QByteArray digits = line.mid(head.size() + 1).chopped(1);
+    bool number = false;
+    const qsizetype length = digits.toLongLong(&number);
+    if (!number || length <= 0 || length > kMostPathBytes || QByteArray::number(length) != digits) return -1;
+    return length;
+}
+
+// What the running instance takes for a path: absolute, and with no zero byte to cut it short.
+bool IsHandedPath(const QByteArray& path) {
+    return path.startsWith('/') && !path.contains('\0');
 }
 } // namespace
 
@@ -31,7 +60,8 @@ std::string KxSingleApp::RuntimeFolder() {
     return folder;
 }
 
-KxSingleApp::KxSingleApp(const std::string& mutexName, UINT message, std::function<void()> bringForward)
+KxSingleApp::KxSingleApp(const std::string& mutexName, UINT message, const std::string& documentPath,
+                         std::function<void(const std::string&)> bringForward)
     : m_message(message), m_bringForward(std::move(bringForward)) {
     const std::string folder = RuntimeFolder();
     m_lockPath = folder + "/" + mutexName + ".lock";
@@ -45,7 +75,10 @@ KxSingleApp::KxSingleApp(const std::string& mutexName, UINT message, std::functi
     }
     close(m_lock);
     m_lock = -1;
-    AskRunningInstance(m_socketPath, m_message);
+    // The running instance has a current folder of its own.
+    AskRunningInstance(m_socketPath, m_message,
+                       documentPath.empty() ? documentPath
+                                            : std::filesystem::absolute(documentPath).string());
     throw new KxException(KxException::alreadyRunning);
 }
 
@@ -68,24 +101,43 @@ void KxSingleApp::Listen() {
 void KxSingleApp::Answer() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) return;
-            if (socket->readLine() != Request(m_message)) return socket->disconnectFromServer();
+        // The length of the path the request carries once its head line is read; one request a
+        // connection, and nothing read after it.
+        enum : qsizetype { awaitingHead = -1, answered = -2 };
+        auto pathLength = std::make_shared<qsizetype>(awaitingHead);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, pathLength] {
+            if (*pathLength == answered) return;
+            if (*pathLength == awaitingHead) {
+                if (!socket->canReadLine()) {
+                    if (socket->bytesAvailable() > kMostHeadBytes) socket->disconnectFromServer();
+                    return;
+                }
+                *pathLength = PathLength(socket->readLine(), m_message);
+                if (*pathLength < 0) return socket->disconnectFromServer();
+            }
+            if (socket->bytesAvailable() < *pathLength) return;
+            const QByteArray path = socket->read(*pathLength);
+            if (!path.isEmpty() && !IsHandedPath(path)) return socket->disconnectFromServer();
+            *pathLength = answered;
             socket->write(Request(m_message));
             socket->flush();
-            if (m_bringForward) m_bringForward();
+            if (m_bringForward) m_bringForward(path.toStdString());
         });
     }
 }
 
-bool KxSingleApp::AskRunningInstance(const std::string& socketPath, UINT message) {
+bool KxSingleApp::AskRunningInstance(const std::string& socketPath, UINT message,
+                                     const std::string& documentPath) {
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(socketPath));
     if (!socket.waitForConnected(kAnswerWaitMs)) return false;
-    socket.write(Request(message));
+    socket.write(Request(message, documentPath));
     if (!socket.waitForBytesWritten(kAnswerWaitMs)) return false;
+    // One bound for the whole answer, however it arrives.
+    const QDeadlineTimer deadline(kAnswerWaitMs);
     while (!socket.canReadLine())
-        if (!socket.waitForReadyRead(kAnswerWaitMs)) return false;
+        if (deadline.hasExpired() || !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            return false;
     return socket.readLine() == Request(message);
 }
 

@@ -113,15 +113,22 @@ QuorApp::~QuorApp() {
 
 BOOL QuorApp::InitInstance() {
     if (!KxApp::InitInstance()) return FALSE;
+    CCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+    // A second start given a document hands it to the running program, which opens it as File > Open
+    // does once it has started and no dialog waits for an answer.
+    const std::string handedPath =
+        commandLine.m_nShellCommand == CCommandLineInfo::FileOpen ? commandLine.m_strFileName : std::string();
     try {
         m_singleApp = std::make_unique<KxSingleApp>(kMutexName, RegisterWindowMessageA(kQuorAppMessage),
-                                                    [this] { BringForward(GetMainWnd()); });
+                                                    handedPath, [this](const std::string& path) {
+                                                        BringForward(GetMainWnd());
+                                                        if (!path.empty()) OpenDocumentFileWhenFree(path);
+                                                    });
     } catch (KxException* exception) {
         exception->Delete();
         return FALSE;
     }
-    CCommandLineInfo commandLine;
-    ParseCommandLine(commandLine);
     const std::string programName = KxLoadText(IDS_APP_NAME);
     m_profile = KxProfile(kCompany, programName.empty() ? GetModuleName() : programName);
     RegisterCategories(TRUE);
@@ -158,7 +165,12 @@ BOOL QuorApp::InitInstance() {
     m_mainFrame->UpdateStatusPanes();
     m_singleApp->RegisterShellOpen(this, GetDocTemplates().front().get(), FALSE, FALSE);
     if (commandLine.m_nShellCommand == CCommandLineInfo::FileNew) m_parts->documents->LoadUserConfig();
+    m_started = true;
     return TRUE;
+}
+
+BOOL QuorApp::CanOpenDocumentNow() const {
+    return m_started && KxApp::CanOpenDocumentNow();
 }
 
 BOOL QuorApp::CheckDisplay() {

@@ -38,6 +38,8 @@ public:
     void OnMenuLoaded() override;
     void AddAcquisitionMenus() override;
     void BuildFileFilter(std::string& out) override;
+    // Not before the start is over: a document handed in meanwhile waits for the main window.
+    BOOL CanOpenDocumentNow() const override;
 
     // The main window, after InitInstance created it; destroyed when the message loop has ended.
     QWidget* GetMainWnd() const;
@@ -137,6 +139,7 @@ private:
     std::vector<KxGuiComponent*> m_catalogue;
     BOOL m_undoEnabled = TRUE;
     std::unique_ptr<KxSingleApp> m_singleApp;
+    bool m_started = false;
     std::unique_ptr<QuorToolsSeam> m_toolsEms;
     std::unique_ptr<QuorToolsSeam> m_toolsCom;
     std::unique_ptr<QuorToolsSeam> m_toolsMisc;

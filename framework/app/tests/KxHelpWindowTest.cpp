@@ -7,6 +7,7 @@
 #include "framework/app/KxApp.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
@@ -233,6 +234,64 @@ TEST_F(KxHelpWindowTest, OnlyPagesOfTheHelpFolderAreShownAndOnlyWebAddressesAndE
         }
         EXPECT_EQ(handed, c.outcome == Desktop ? std::vector<QUrl>{c.target} : std::vector<QUrl>{});
     }
+}
+
+// A program that opens documents, as the main program does; it records what it is asked to open.
+class DocumentsApp : public KxApp {
+public:
+    DocumentsApp() : KxApp("KxTest", "First") { AddDocTemplate(std::make_unique<KxDocTemplate>(1, true)); }
+    KxDocument* OpenDocumentFile(const char* path) override {
+        opened.push_back(path);
+        if (QApplication::activeModalWidget()) openedUnderDialog = true;
+        return nullptr;
+    }
+    std::vector<std::string> opened;
+    bool openedUnderDialog = false;
+};
+
+// In a program with documents an example bench opens there, a missing one too so that the program
+// names it; a dialog waiting for an answer holds the opens back, which then come in the order given.
+TEST_F(KxHelpWindowTest, AnExampleBenchOpensInAProgramWithDocumentsOnceNoDialogWaits) {
+    const fs::path example = m_folder / "examples" / "demo.qrf";
+    WriteFile(example, "a bench");
+    WriteFile(m_helps / "Examples0.html", "<html><body><p><a href=\"../examples/demo.qrf\">Demo</a></p>\n"
+                                          "<p><a href=\"../examples/gone.qrf\">Gone</a></p></body></html>");
+    m_app.reset();
+    auto program = std::make_unique<DocumentsApp>();
+    DocumentsApp& app = *program;
+    m_app = std::move(program);
+    app.GetCmdLineInfo().m_nRegisterMode = 1;
+    ASSERT_TRUE(app.InitInstance());
+    const auto waitForOpens = [&app](size_t count) {
+        for (int i = 0; i < 200 && app.opened.size() < count; ++i)
+            QTest::qWait(10);
+    };
+    apptest::UrlCatcher desktop;
+    KxShowHelpPage(Page("Examples0.html"));
+    KxHelpWindow* window = KxFindHelpWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const std::string examples = fs::canonical(m_folder / "examples").string();
+    for (const char* link : {"Demo", "Gone"})
+        ASSERT_TRUE(ClickLink(*window->Browser(), link));
+    waitForOpens(2);
+    EXPECT_EQ(app.opened, (std::vector<std::string>{examples + "/demo.qrf", examples + "/gone.qrf"}));
+    EXPECT_EQ(window->Browser()->source(), Page("Examples0.html"));
+    EXPECT_TRUE(desktop.urls.empty());
+
+    app.opened.clear();
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    app.OpenDocumentFileWhenFree("/first.qrf");
+    app.OpenDocumentFileWhenFree("/second.qrf");
+    QTest::qWait(600);
+    EXPECT_TRUE(app.opened.empty()) << "opened under a dialog";
+    dialog.close();
+    waitForOpens(2);
+    EXPECT_EQ(app.opened, (std::vector<std::string>{"/first.qrf", "/second.qrf"}));
+    EXPECT_FALSE(app.openedUnderDialog);
 }
 
 // A page over the bounds the help window keeps to (256 KB, 1,000 sections), which would freeze the

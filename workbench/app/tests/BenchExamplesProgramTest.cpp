@@ -1,20 +1,33 @@
 // The example benches that ship beside the help pages, in the running program: each opened with File >
 // Open from the shipped folder shows its equipment in the default view, and the solenoid valve's
 // bench runs as its help page says, with the unit's and the supply's switches and the pushbuttons
-// worked with the mouse.
+// worked with the mouse. A help page's link to an example and a second start given a bench open it
+// in the running program, as File > Open does.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "examples/tests/ExampleBenches.h"
 #include "examples/tests/ExampleParts.h"
 #include "framework/app/KxApp.h"
+#include "framework/app/KxHelpWindow.h"
+#include "framework/app/tests/UrlCatcher.h"
+#include "testsupport/XWindowSupport.h"
 #include "testsupport/valves/SpoolRecord.h"
 #include "workbench/QuorIds.h"
+#include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -63,6 +76,37 @@ protected:
             if (component.GetName() == progId && nth-- == 0) return component;
         return {};
     }
+
+    static std::string Shipped(const std::string& file) {
+        return std::filesystem::canonical(std::filesystem::path(QUOR_EXAMPLES_DIR) / file).string();
+    }
+    static QUrl HelpPage(const std::filesystem::path& page) {
+        return QUrl::fromLocalFile(QString::fromStdString(page.string()));
+    }
+    // The page shown in the help window and the first link on it that reads the text clicked through
+    // the X server, as its reader clicks it; false when the page shows no such link.
+    bool ClickHelpLink(const QUrl& page, const QString& text) {
+        KxShowHelpPage(page);
+        KxHelpWindow* window = KxFindHelpWindow();
+        if (!window || !QTest::qWaitForWindowExposed(window)) return false;
+        QTextBrowser& browser = *window->Browser();
+        for (QTextCursor found = browser.document()->find(text); !found.isNull();
+             found = browser.document()->find(text, found)) {
+            QTextCursor inside(browser.document());
+            inside.setPosition(found.selectionStart() + 1);
+            browser.setTextCursor(inside);
+            browser.ensureCursorVisible();
+            const QPoint at = browser.cursorRect(inside).center();
+            if (browser.anchorAt(at).isEmpty()) continue;
+            PointerTo(*browser.viewport(), at);
+            apptest::Output("xdotool click 1");
+            return true;
+        }
+        return false;
+    }
+
+    // The desktop, which must not be asked to open a bench.
+    apptest::UrlCatcher m_desktop;
 };
 
 // Opened from File > Open one after the other, each bench comes up in a window of its own and stands
@@ -245,6 +289,97 @@ TEST_F(BenchExamples, TheSolenoidValveExampleRunsWithItsPushbuttons) {
         EXPECT_TRUE(WaitFor([&] { return valvetest::SpoolPosition(valve) == 1; }))
             << "let go, the spool centres";
     }
+}
+
+// A help page's link to an example, clicked in the running program, opens the example there as File >
+// Open does: the changed bench is offered for saving first, and the example takes its place.
+TEST_F(BenchExamples, AHelpPagesLinkToAnExampleOpensItInTheRunningProgram) {
+    ASSERT_TRUE(PlaceOnFloor(kPowerUnitCommand, ViewWidget().rect().center()).GetUnknown());
+    ASSERT_TRUE(Document().IsModified());
+    const std::string example = Shipped("lever-valve-cylinder.qrf");
+    ASSERT_TRUE(
+        ClickHelpLink(HelpPage(apptest::BinFolder() / ".." / "share" / "quor" / "help" / "Hydraulics0.html"),
+                      "lever-valve-cylinder.qrf"));
+    EXPECT_TRUE(
+        WaitFor([&] { return Frame().GetActiveChild() && Document().GetPathName() == example; }, 20000))
+        << "the example did not open";
+    EXPECT_EQ(m_user.questions.size(), 1u) << "the changed bench was not offered for saving once";
+    EXPECT_EQ(Frame().GetChildFrames().size(), 1u) << "the example did not take the bench's place";
+    EXPECT_GE(Equipment().size(), 4u);
+    EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
+    EXPECT_TRUE(m_desktop.urls.empty())
+        << "handed to the desktop: " << m_desktop.urls.front().toString().toStdString();
+}
+
+// A second start given a bench, by its name in the current folder, hands it to the running program,
+// which opens it and comes to the front, restored; the second start ends without a window of its own.
+TEST_F(BenchExamples, ASecondStartGivenABenchHandsItToTheRunningProgram) {
+    QWidget& main = *App().GetMainWnd();
+    // Another window of the program in front, and the main window minimised.
+    KxShowHelpPage(HelpPage(apptest::BinFolder() / ".." / "share" / "quor" / "help" / "Quor0.html"));
+    ASSERT_TRUE(KxFindHelpWindow() && Activate(*KxFindHelpWindow()));
+    main.showMinimized();
+    ASSERT_FALSE(main.isActiveWindow());
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(QUOR_EXAMPLES_DIR);
+    const pid_t second = apptest::StartProgram(apptest::BinFolder() / "Quor", {"sequence-valve.qrf"});
+    std::filesystem::current_path(here);
+    ASSERT_GT(second, 0);
+    const std::string example = Shipped("sequence-valve.qrf");
+    int ended = -1;
+    bool windowShown = false;
+    const bool handedOver = WaitFor(
+        [&] {
+            if (ended == -1) ended = apptest::WaitForExit(second, 0);
+            if (ended == -1 && !apptest::VisibleWindows(second, "").empty()) windowShown = true;
+            return ended != -1 && Frame().GetActiveChild() && Document().GetPathName() == example &&
+                   !main.isMinimized() && main.isActiveWindow();
+        },
+        30000);
+    if (ended == -1) apptest::EndProgram(second);
+    EXPECT_TRUE(handedOver) << "ended " << ended << ", minimised " << main.isMinimized() << ", active "
+                            << main.isActiveWindow() << ", bench "
+                            << (Frame().GetActiveChild() ? Document().GetPathName() : "none");
+    EXPECT_EQ(ended, 1) << "the second start did not end as a start that does not go on";
+    EXPECT_FALSE(windowShown) << "the second start showed a window";
+    EXPECT_GE(Equipment().size(), 4u);
+    EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
+}
+
+// A link to an example that cannot be opened names it in one message: a damaged one in the error the
+// bench's file gives, a missing one in the program's "File not found." box.
+TEST_F(BenchExamples, AHelpLinkToAnExampleThatCannotBeOpenedNamesItInOneMessage) {
+    const std::filesystem::path help = m_folder / "help" / "Broken0.html";
+    std::filesystem::create_directories(help.parent_path());
+    std::filesystem::create_directories(m_folder / "examples");
+    std::ofstream(help) << "<html><body><p><a href=\"../examples/damaged.qrf\">damaged.qrf</a></p>\n"
+                           "<p><a href=\"../examples/gone.qrf\">gone.qrf</a></p></body></html>";
+    std::ofstream(m_folder / "examples" / "damaged.qrf") << "Quandrel Quor, but no bench follows";
+    const std::string folder = std::filesystem::canonical(m_folder / "examples").string();
+
+    ASSERT_TRUE(ClickHelpLink(HelpPage(help), "damaged.qrf"));
+    EXPECT_TRUE(WaitFor([&] { return !m_user.errors.empty(); }, 20000))
+        << "the damaged example was not reported";
+    QTest::qWait(500);
+    ASSERT_EQ(m_user.errors.size(), 1u) << (m_user.errors.empty() ? "" : m_user.errors.back());
+    EXPECT_NE(m_user.errors.front().find(folder + "/damaged.qrf"), std::string::npos)
+        << m_user.errors.front();
+
+    int boxes = 0;
+    std::string told;
+    WhenModal([&](QWidget& modal) {
+        ++boxes;
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
+        modal.close();
+    });
+    ASSERT_TRUE(ClickHelpLink(HelpPage(help), "gone.qrf"));
+    EXPECT_TRUE(WaitFor([&] { return boxes > 0; }, 20000)) << "the missing example was not reported";
+    QTest::qWait(500);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(told, folder + "/gone.qrf\nFile not found.");
+    EXPECT_EQ(m_user.errors.size(), 1u);
+    EXPECT_TRUE(m_desktop.urls.empty())
+        << "handed to the desktop: " << m_desktop.urls.front().toString().toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// A second start in miniature: takes the single-instance guard named by its argument and exits
-// 17 when another instance holds it, 0 when it got the guard.
+// A second start in miniature: takes the single-instance guard named by its first argument, handing
+// the running instance the document named by its second, and exits 17 when another instance holds the
+// guard, 0 when it got it.
 #include "framework/core/KxException.h"
 #include "platform/messages.h"
 #include "workbench/app/KxSingleApp.h"
@@ -10,7 +11,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     if (argc < 2) return 2;
     try {
-        KxSingleApp guard(argv[1], RegisterWindowMessageA("KX_QUOR_APP"), nullptr);
+        KxSingleApp guard(argv[1], RegisterWindowMessageA("KX_QUOR_APP"), argc > 2 ? argv[2] : "", nullptr);
     } catch (KxException* exception) {
         const int code = exception->GetCode();
         exception->Delete();
