@@ -3,6 +3,8 @@
 #include "framework/app/KxApp.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxWindow.h"
+#include "platform/exceptions.h"
+#include "platform/file.h"
 #include "platform/modulestate.h"
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -20,6 +23,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -44,6 +48,8 @@ bool InProgramCopy() {
 // square of its sections (1,000 load in about 0.1 s, 8,000 in seconds).
 constexpr qint64 kMostPageBytes = 256 << 10;
 constexpr qsizetype kMostPageSections = 1000;
+// The largest picture or style sheet a page loads; the shipped pictures are under 30 KB.
+constexpr qint64 kMostResourceBytes = 2 << 20;
 // A link shown in a report is cut to this length (a data link may hold a whole file).
 constexpr qsizetype kMostLinkShown = 300;
 
@@ -60,18 +66,55 @@ QString ResolvedPath(const QString& path) {
     return folder.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : folder + '/' + file.fileName();
 }
 
+// The first bound + 1 bytes of a regular file, so that a file over the bound shows as one; nothing
+// for a named pipe, a device or a folder, which the file is opened without waiting to learn, nor for
+// a file that cannot be read. A pipe would hold the program until someone writes to it, and a device
+// such as the endless zero one would grow it without end.
+std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 bound) {
+    try {
+        pf::File file(QFile::encodeName(path).toStdString(), pf::File::modeRead);
+        // Sized by what the file holds now, which it may outgrow while it is read.
+        QByteArray bytes(std::clamp<qint64>(file.GetLength(), 0, bound) + 1, Qt::Uninitialized);
+        bytes.resize(static_cast<qsizetype>(file.Read(bytes.data(), static_cast<size_t>(bytes.size()))));
+        return bytes;
+    } catch (const pf::FileException&) {
+        return std::nullopt;
+    }
+}
+
+// How many elements of the page the text browser could take for anchors. It takes an attribute
+// named id or name in any case, after any white space (a no-break space too) or right after a quoted
+// value, with or without a value, and spelt with character references: every word "id" or "name" of
+// the page, its references decoded, is counted: that may count some of a page's prose as well, and
+// misses none.
+qsizetype AnchorWords(const QString& html) {
+    static const QRegularExpression reference(R"(&#(?:x([0-9a-f]+)|([0-9]+));?)",
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression word(R"((?<!\w)(?:id|name)(?!\w))",
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::UseUnicodePropertiesOption);
+    QString decoded;
+    qsizetype from = 0;
+    for (auto match = reference.globalMatch(html); match.hasNext();) {
+        const auto found = match.next();
+        bool valid = false;
+        const char32_t code = found.hasCaptured(1) ? found.captured(1).toUInt(&valid, 16)
+                                                   : found.captured(2).toUInt(&valid, 10);
+        decoded += QStringView(html).sliced(from, found.capturedStart() - from);
+        decoded += valid && code > 0 && code <= 0x10FFFF ? QString::fromUcs4(&code, 1) : found.captured();
+        from = found.capturedEnd();
+    }
+    decoded += QStringView(html).sliced(from);
+    qsizetype count = 0;
+    for (auto match = word.globalMatch(decoded); match.hasNext() && count <= kMostPageSections; match.next())
+        ++count;
+    return count;
+}
+
 bool TooLargeToShow(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false; // the browser reports what it cannot read
-    if (file.size() > kMostPageBytes) return true;
-    static const QRegularExpression section(R"(\s(?:id|name)\s*=)",
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QString html = QString::fromUtf8(file.read(kMostPageBytes + 1));
-    qsizetype sections = 0;
-    for (auto match = section.globalMatch(html); match.hasNext() && sections <= kMostPageSections;
-         match.next())
-        ++sections;
-    return sections > kMostPageSections;
+    const std::optional<QByteArray> page = ReadRegularFile(path, kMostPageBytes);
+    if (!page) return false; // the browser reports what it cannot read
+    return page->size() > kMostPageBytes || AnchorWords(QString::fromUtf8(*page)) > kMostPageSections;
 }
 
 void Report(UINT message, const QString& subject, QWidget* parent) {
@@ -240,12 +283,30 @@ void KxHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType ty
 }
 
 QVariant KxHelpBrowser::loadResource(int type, const QUrl& name) {
-    QVariant resource = QTextBrowser::loadResource(type, name);
-    if (type != QTextDocument::HtmlResource) return resource;
+    // Only regular files of the help folders are read, and only up to a bound: a page naming a pipe,
+    // a device or a file elsewhere shows without it. A picture is handed over decoded, a refused one
+    // as an empty picture: for a picture it is given none of, the text browser reads the file itself.
+    const QUrl url = name.isRelative() ? source().resolved(name) : name;
+    const QString path = url.isLocalFile() ? ResolvedPath(url.toLocalFile()) : QString();
+    const bool page = type == QTextDocument::HtmlResource || type == QTextDocument::MarkdownResource;
+    const qint64 bound = page ? kMostPageBytes : kMostResourceBytes;
+    const std::optional<QByteArray> read =
+        !path.isEmpty() && InHelpFolder(path) ? ReadRegularFile(path, bound) : std::nullopt;
+    const bool readable = read.has_value() && read->size() <= bound;
+    const QByteArray bytes = readable ? *read : QByteArray();
+    if (type == QTextDocument::ImageResource) {
+        QImage picture = QImage::fromData(bytes);
+        if (picture.isNull()) {
+            picture = QImage(1, 1, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+        }
+        return picture;
+    }
+    if (!readable) return {};
+    if (type != QTextDocument::HtmlResource) return bytes;
     // The pages mark their sections with id attributes; the browser scrolls only to named anchors.
     static const QRegularExpression marked(R"re((<[A-Za-z][A-Za-z0-9]*\b[^>]*\sid="([^"]+)"[^>]*>))re");
-    QString html = resource.typeId() == QMetaType::QByteArray ? QString::fromUtf8(resource.toByteArray())
-                                                              : resource.toString();
+    QString html = QString::fromUtf8(bytes);
     html.replace(marked, R"re(\1<a name="\2"></a>)re");
     return html;
 }
@@ -277,6 +338,12 @@ KxHelpWindow::KxHelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
     connect(m_openInBrowser, &QAction::triggered, this, [this] { OpenInBrowser(); });
+
+    // Escape and Ctrl+W close it, as they close the program's other tool windows.
+    auto* closing = new QAction(this);
+    closing->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    addAction(closing);
+    connect(closing, &QAction::triggered, this, &QWidget::close);
 }
 
 void KxHelpWindow::ShowPage(const QUrl& page) {

@@ -35,6 +35,7 @@ public:
 
 protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+    // Reads a page, picture or style sheet only from a regular file of the help folders, up to a bound.
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:

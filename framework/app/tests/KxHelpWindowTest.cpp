@@ -6,12 +6,19 @@
 #include "AppTestSupport.h"
 #include "framework/app/KxApp.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QBuffer>
 #include <QDialog>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextFragment>
+
+#include <sys/stat.h>
 
 #include "UrlCatcher.h"
 
@@ -345,6 +352,152 @@ TEST_F(KxHelpWindowTest, APageTooLargeToShowIsNamedAndNotShown) {
             EXPECT_TRUE(message.endsWith(QString::fromStdString((m_helps / c.name).string())))
                 << message.toStdString();
         }
+    }
+}
+
+// However a page spells its anchors, as the text browser takes them: after a no-break space, right
+// after a quoted value, with character references, without a value. A page of one such anchor shows
+// with it; one of 1,001 is refused, as is a page of 256 KB of them, which would freeze the program.
+TEST_F(KxHelpWindowTest, APageOfAnchorsSpeltAnyWayTheBrowserTakesThemIsBounded) {
+    struct Spelling {
+        const char* name;
+        std::string anchor; // $ stands for the anchor's number
+    };
+    const std::vector<Spelling> spellings = {
+        {"NoBreak", "<a\u00A0name=\"s$\">$</a>"},
+        {"AfterAQuotedValue", "<a title=\"t\"name=\"s$\">$</a>"},
+        {"CharacterReferences", "<a &#110;ame=\"s$\">$</a>"},
+        {"UpperCaseIdAfterALineSeparator", "<span\u2028ID=\"s$\">$</span>"},
+    };
+    const auto page = [](const std::string& anchor, size_t count, size_t bytes) {
+        std::string text = "<html><body><h1>Anchors</h1>\n";
+        for (size_t i = 0; i < count || text.size() < bytes; ++i) {
+            std::string one = "<p>" + anchor + "</p>\n";
+            for (size_t at; (at = one.find('$')) != std::string::npos;)
+                one.replace(at, 1, std::to_string(i));
+            if (bytes && text.size() + one.size() + 14 > bytes) break;
+            text += one;
+        }
+        return text + "</body></html>";
+    };
+    m_app->WinHelp(0, HELP_FINDER);
+    KxHelpWindow* window = KxFindHelpWindow();
+    ASSERT_NE(window, nullptr);
+    KxHelpBrowser& browser = *window->Browser();
+    const auto hasAnchor = [&](const QString& name) {
+        for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().anchorNames().contains(name)) return true;
+        return false;
+    };
+    for (const Spelling& spelling : spellings) {
+        struct Case {
+            std::string name;
+            std::string html;
+            bool shown;
+        };
+        const std::string base = std::string(spelling.name);
+        const std::vector<Case> cases = {
+            {base + "1.html", page(spelling.anchor, 1, 0), true},
+            {base + "1001.html", page(spelling.anchor, 1001, 0), false},
+            {base + "256K.html", page(spelling.anchor, 0, 256 << 10), false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_LE(c.html.size(), size_t{256 << 10});
+            WriteFile(m_helps / c.name, c.html);
+            window->ShowPage(Page("First0.html"));
+            QString message;
+            const bool reported = apptest::WithModal([&] { window->ShowPage(Page(c.name.c_str())); },
+                                                     [&](QWidget* modal) {
+                                                         if (auto* box = qobject_cast<QMessageBox*>(modal))
+                                                             message = box->text();
+                                                     });
+            EXPECT_EQ(reported, !c.shown) << message.toStdString();
+            if (c.shown) {
+                EXPECT_EQ(browser.source(), Page(c.name.c_str()));
+                EXPECT_TRUE(hasAnchor("s0")) << "the browser does not take this spelling for an anchor";
+            } else {
+                EXPECT_EQ(browser.source(), Page("First0.html"));
+                EXPECT_TRUE(message.startsWith("This help page is too large to show"))
+                    << message.toStdString();
+            }
+        }
+    }
+}
+
+// A page's pictures and style sheet are read only from regular files of the help folder, up to a
+// bound: a named pipe (which would hold the program until written), the endless zero device, a file
+// outside the folder however it is reached, and a file over the bound load nothing, and the page
+// shows without them.
+TEST_F(KxHelpWindowTest, APageLoadsPicturesOnlyFromRegularFilesOfTheHelpFolderUpToABound) {
+    constexpr size_t kBound = 2 << 20;
+    QImage picture(47, 31, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    const std::string bytes = png.toStdString();
+    // A picture followed by zeros up to a size, which a PNG reader passes over.
+    const auto padded = [&](size_t size) { return bytes + std::string(size - bytes.size(), '\0'); };
+    const fs::path images = m_helps / "images";
+    const fs::path outside = m_folder / "outside";
+    WriteFile(images / "good.png", bytes);
+    WriteFile(images / "bound.png", padded(kBound));
+    WriteFile(images / "over.png", padded(kBound + 1));
+    WriteFile(outside / "real.png", bytes);
+    ASSERT_EQ(mkfifo((images / "pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((outside / "pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((m_helps / "pipe.css").c_str(), 0600), 0);
+    fs::create_symlink(outside / "real.png", images / "link.png");
+    fs::create_symlink(images / "good.png", images / "inside-link.png");
+    const auto fileUrl = [](const fs::path& path) {
+        return QUrl::fromLocalFile(QString::fromStdString(path.string())).toString().toStdString();
+    };
+    struct Case {
+        const char* what;
+        std::string src;
+        bool loaded;
+    };
+    const std::vector<Case> cases = {
+        {"a picture of the folder", "images/good.png", true},
+        {"a picture at the bound", "images/bound.png", true},
+        {"a symbolic link inside the folder", "images/inside-link.png", true},
+        {"a picture over the bound", "images/over.png", false},
+        {"a named pipe in the folder", "images/pipe.png", false},
+        {"a named pipe outside, by a file link", fileUrl(outside / "pipe.png"), false},
+        {"the zero device", "file:///dev/zero", false},
+        {"a picture outside, by a file link", fileUrl(outside / "real.png"), false},
+        {"a picture outside, by dots", "../outside/real.png", false},
+        {"a symbolic link out of the folder", "images/link.png", false},
+    };
+    std::string html = "<html><head><link rel=\"stylesheet\" href=\"pipe.css\"></head><body>"
+                       "<h1>Pictures</h1>\n";
+    for (const Case& c : cases)
+        html += "<p>" + std::string(c.what) + "</p><p><img src=\"" + c.src + "\"></p>\n";
+    WriteFile(m_helps / "Pictures0.html", html + "</body></html>");
+
+    KxShowHelpPage(Page("Pictures0.html"));
+    KxHelpWindow* window = KxFindHelpWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    KxHelpBrowser& browser = *window->Browser();
+    EXPECT_EQ(browser.source(), Page("Pictures0.html"));
+    EXPECT_EQ(browser.document()->firstBlock().text(), "Pictures");
+    // The page laid out, as the reader sees it: its pictures were asked for.
+    browser.document()->documentLayout()->documentSize();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(browser.document()->find(c.what).isNull()) << "the page lost its text";
+        const QVariant resource =
+            browser.document()->resource(QTextDocument::ImageResource, QUrl(c.src.c_str()));
+        // As the text browser takes it; a picture it is given none of it reads from the file itself.
+        QImage image;
+        if (resource.typeId() == QMetaType::QByteArray) image.loadFromData(resource.toByteArray());
+        if (resource.typeId() == QMetaType::QImage) image = resource.value<QImage>();
+        if (resource.typeId() == QMetaType::QPixmap) image = resource.value<QPixmap>().toImage();
+        EXPECT_EQ(image.size() == picture.size() && image.pixelColor(0, 0) == QColor(Qt::darkCyan), c.loaded)
+            << resource.typeName();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -23,17 +24,21 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -282,6 +287,115 @@ TEST_F(BenchHelp, EveryLinkOfTheShippedPagesReachesItsPageAndAnchor) {
         }
     }
     EXPECT_GT(checked, 20);
+}
+
+// "Quor Help" closes with Escape and with Ctrl+W, typed through the X server, as the program's other
+// tool windows close.
+TEST_F(BenchHelp, EscapeAndCtrlWCloseTheHelpWindow) {
+    for (const char* key : {"Escape", "ctrl+w"}) {
+        SCOPED_TRACE(key);
+        FocusView();
+        Key(Qt::Key_F1);
+        const std::vector<std::string> shown = apptest::WaitForWindows(getpid(), "^Quor Help$", 1);
+        ASSERT_EQ(shown.size(), 1u) << "no window titled Quor Help";
+        const QPointer<KxHelpWindow> window = HelpShown();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(apptest::Type(shown[0], {key}));
+        // Closed, the window is gone: it is deleted on closing.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window; }, 10000)) << "the help window stays open";
+        CloseHelp();
+    }
+}
+
+// Every picture of the shipped pages shows in "Quor Help" where its page puts it: after the heading
+// of its section, on a line below the heading's, not beside the heading's text and above it.
+TEST_F(BenchHelp, EveryPictureOfTheShippedPagesShowsBelowItsSectionsHeading) {
+    FocusView();
+    Key(Qt::Key_F1);
+    KxHelpWindow* window = HelpShown();
+    ASSERT_NE(window, nullptr);
+    KxHelpBrowser& browser = *window->Browser();
+    int pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(HelpFolder())) {
+        if (entry.path().extension() != ".html") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const QUrl page = QUrl::fromLocalFile(QString::fromStdString(entry.path().string()));
+        window->ShowPage(page);
+        ASSERT_EQ(browser.source(), page);
+        QTextDocument& document = *browser.document();
+        QAbstractTextDocumentLayout& layout = *document.documentLayout();
+        // Where a text position shows in the document: the line that holds it. The browser lays a long
+        // page out as it is scrolled; asking for the block's place lays it out.
+        const auto lineAt = [&](const QTextBlock& block, int position) {
+            const QPointF origin = layout.blockBoundingRect(block).topLeft();
+            const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+            return line.isValid() ? line.rect().translated(origin) : QRectF();
+        };
+        QRectF heading;
+        QString headingText;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (block.blockFormat().headingLevel() > 0) {
+                heading = lineAt(block, block.position());
+                headingText = block.text();
+            }
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (!format.isImageFormat()) continue;
+                ++pictures;
+                const QRectF picture = lineAt(block, it.fragment().position());
+                ASSERT_FALSE(picture.isEmpty()) << format.toImageFormat().name().toStdString();
+                EXPECT_GE(picture.top(), heading.bottom())
+                    << format.toImageFormat().name().toStdString() << " shows beside or above the heading \""
+                    << headingText.toStdString() << "\"";
+            }
+        }
+    }
+    EXPECT_GT(pictures, 20);
+}
+
+// Where a page's table counts an equipment's part ("Gauge Port (three)"), the equipment has that many
+// terminals of that name, as their tips name them.
+TEST_F(BenchHelp, ThePartsThePagesCountAreTheEquipments) {
+    static const QRegularExpression counted(
+        R"(<tr><td>([^<]+) \((one|two|three|four|five|six)(?: sets)?\)</td>)");
+    const QStringList numbers = {"one", "two", "three", "four", "five", "six"};
+    int checked = 0;
+    for (const KxGuiComponent* entry : App().GetCatalogue()) {
+        SCOPED_TRACE(entry->progId);
+        KxCOMObject component;
+        ASSERT_TRUE(component.Create(entry->progId.c_str()));
+        component.Initialize();
+        component.SetLanguage(App().GetLanguageLetter());
+        std::map<QString, int> terminals;
+        for (int terminal = 1; terminal <= 64; ++terminal) {
+            std::string name;
+            component.GetTerminalName(terminal, name);
+            if (!name.empty()) ++terminals[QString::fromStdString(name)];
+        }
+        CloseHelp();
+        component.ShowHelp();
+        std::string result;
+        component.PrepareDelete(result);
+        const QUrl url = Opened();
+        ASSERT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+        QFile file(url.toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        const qsizetype start = html.indexOf(QString("id=\"%1\"").arg(url.fragment()));
+        ASSERT_GE(start, 0);
+        const QString section = html.mid(start, html.indexOf("<h2", start) - start);
+        for (auto match = counted.globalMatch(section); match.hasNext();) {
+            const auto found = match.next();
+            const int count = static_cast<int>(numbers.indexOf(found.captured(2))) + 1;
+            for (const QString& name : found.captured(1).split(", ")) {
+                EXPECT_EQ(terminals[name], count)
+                    << "the page counts " << count << " of " << name.toStdString();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_TRUE(m_reports.empty()) << m_reports.front();
 }
 
 TEST_F(BenchHelp, F1OnAnEquipmentMenuItemOpensItsSection) {
