@@ -1,12 +1,12 @@
 #include "framework/app/KxHelpWindow.h"
 
 #include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxLaunch.h"
 #include "framework/app/KxWindow.h"
 #include "platform/modulestate.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -216,14 +216,14 @@ void KxHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType ty
     // An anchor of the page shown.
     if (name.isRelative() && name.path().isEmpty()) return QTextBrowser::doSetSource(name, type);
     if (name.scheme() == "http" || name.scheme() == "https") {
-        QDesktopServices::openUrl(name);
+        KxOpenUrl(name);
         return;
     }
     // The path is judged resolved, so that neither ".." nor a symbolic link leads out of the folder.
     const QString path = name.isLocalFile() ? ResolvedPath(name.toLocalFile()) : QString();
     // The pages' example benches open as a double click on them would: the desktop hands them to Quor.
     if (IsExampleBench(path)) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        KxOpenUrl(QUrl::fromLocalFile(path));
         return;
     }
     if (path.isEmpty() || !IsHelpPage(path) || !InHelpFolder(path))
@@ -280,7 +280,7 @@ void KxHelpWindow::ShowPage(const QUrl& page) {
 void KxHelpWindow::OpenInBrowser() {
     const QUrl page = m_browser->source();
     if (page.isEmpty()) return;
-    if (!QDesktopServices::openUrl(page))
+    if (!KxOpenUrl(page))
         QMessageBox::warning(this, windowTitle(),
                              QString::fromStdString(KxLoadText(IDS_KX_HELP_NO_BROWSER)) + page.toString());
 }
