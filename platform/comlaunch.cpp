@@ -1,5 +1,6 @@
 // Starting a local server program for a client.
 #include "platform/comremote_detail.h"
+#include "platform/environment.h"
 
 #include <cerrno>
 #include <csignal>
@@ -33,6 +34,7 @@ pid_t pf::detail::StartServerProgram(const std::string& path) {
     std::string program = path;
     std::string embedding = kEmbeddingSwitch;
     char* arguments[] = {program.data(), embedding.data(), nullptr};
+    const ChildEnvironmentBlock environment;
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return 0;
     const pid_t child = fork();
@@ -51,7 +53,7 @@ pid_t pf::detail::StartServerProgram(const std::string& path) {
             // Nothing of the client's stays open in the server: a socket or the display connection
             // held there would outlive the client.
             close_range(3, ~0u, 0);
-            execv(arguments[0], arguments);
+            execve(arguments[0], arguments, environment.Get());
             _exit(127);
         }
         const ssize_t written = write(report[1], &server, sizeof server);

@@ -3,6 +3,7 @@
 #include "platform/exceptions.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +35,23 @@ const char* NotAFile(mode_t mode) {
     if (S_ISFIFO(mode)) return "it is a named pipe, not a file";
     if (S_ISSOCK(mode)) return "it is a socket, not a file";
     return "it is a device, not a file";
+}
+
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    // EINVAL: the file system has no such rename.
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    return detail::LinkWithoutReplacing(from, to);
+}
+
+bool detail::LinkWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    if (::unlink(from.c_str()) == 0) return true;
+    // Not left under two names.
+    const int error = errno;
+    ::unlink(to.c_str());
+    errno = error;
+    return false;
 }
 
 void File::Open(const std::string& path, OpenMode mode) {

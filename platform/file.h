@@ -59,6 +59,17 @@ private:
 // folder, a named pipe, a device, a socket); null for a regular file.
 PF_API const char* NotAFile(mode_t mode);
 
+// Gives the file from a new name, to, only when nothing (a dangling link included) has that name: a
+// file that took the name meanwhile is never replaced. False with errno set when it was not renamed,
+// EEXIST when the name is taken; the file keeps its old name then. Where the file system cannot
+// rename so, the file is linked under the new name and its old name removed.
+PF_API bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+
+namespace detail {
+// That second way, on its own.
+PF_API bool LinkWithoutReplacing(const std::string& from, const std::string& to);
+} // namespace detail
+
 // A failure of the file at path as its user is told it: the path, a colon, then what went wrong; the
 // text alone for a file without a path.
 inline std::string NamedAfter(const std::string& path, const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include "framework/app/KxApp.h"
 #include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxLaunch.h"
 #include "framework/app/KxWindow.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
@@ -9,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -260,7 +260,7 @@ void KxHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType ty
     // An anchor of the page shown.
     if (name.isRelative() && name.path().isEmpty()) return QTextBrowser::doSetSource(name, type);
     if (name.scheme() == "http" || name.scheme() == "https") {
-        QDesktopServices::openUrl(name);
+        KxOpenUrl(name);
         return;
     }
     // The path is judged resolved, so that neither ".." nor a symbolic link leads out of the folder.
@@ -271,7 +271,7 @@ void KxHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType ty
         KxApp* app = AfxGetApp();
         if (app && !app->GetDocTemplates().empty()) return app->OpenDocumentFileWhenFree(path.toStdString());
         if (QFileInfo(path).isFile()) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            KxOpenUrl(QUrl::fromLocalFile(path));
             return;
         }
     }
@@ -353,7 +353,7 @@ void KxHelpWindow::ShowPage(const QUrl& page) {
 void KxHelpWindow::OpenInBrowser() {
     const QUrl page = m_browser->source();
     if (page.isEmpty()) return;
-    if (!QDesktopServices::openUrl(page))
+    if (!KxOpenUrl(page))
         QMessageBox::warning(this, windowTitle(),
                              QString::fromStdString(KxLoadText(IDS_KX_HELP_NO_BROWSER)) + page.toString());
 }

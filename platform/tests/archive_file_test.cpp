@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -75,6 +76,39 @@ TEST_F(FileTest, AWrappedHandleStaysOpenAfterCloseAndDestruction) {
     ASSERT_EQ(::read(handle, &second, 1), 1) << "the caller's descriptor must still be open";
     EXPECT_EQ(second, 20) << "the wrapper reads at the shared position";
     ::close(handle);
+}
+
+// A rename that must not replace: a file or a dangling link that holds the new name (one that came
+// while the caller looked for a free name) keeps it, byte for byte, and the file keeps its old name;
+// a free name is taken. The same for the way taken where the file system cannot rename so.
+TEST_F(FileTest, ARenameWithoutReplacingLeavesWhatHoldsTheName) {
+    using Rename = std::function<bool(const std::string&, const std::string&)>;
+    const std::pair<const char*, Rename> ways[] = {{"rename", pf::RenameWithoutReplacing},
+                                                   {"link", pf::detail::LinkWithoutReplacing}};
+    const std::vector<uint8_t> moved = {'d', 'a', 'm', 0, 'x'};
+    const std::vector<uint8_t> there = {'n', 'e', 'w', '\n'};
+    for (const auto& [way, rename] : ways) {
+        SCOPED_TRACE(way);
+        WriteBytes("file", moved);
+        WriteBytes("taken", there);
+        errno = 0;
+        EXPECT_FALSE(rename(PathOf("file"), PathOf("taken")));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(BytesOf("taken"), there);
+        EXPECT_EQ(BytesOf("file"), moved);
+
+        std::filesystem::create_symlink(PathOf("nowhere"), PathOf("dangling"));
+        EXPECT_FALSE(rename(PathOf("file"), PathOf("dangling")));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_TRUE(std::filesystem::is_symlink(PathOf("dangling")));
+        EXPECT_FALSE(std::filesystem::exists(PathOf("nowhere")));
+
+        EXPECT_TRUE(rename(PathOf("file"), PathOf("free")));
+        EXPECT_FALSE(std::filesystem::exists(PathOf("file")));
+        EXPECT_EQ(BytesOf("free"), moved);
+        for (const char* name : {"taken", "dangling", "free"})
+            std::filesystem::remove(PathOf(name));
+    }
 }
 
 } // namespace

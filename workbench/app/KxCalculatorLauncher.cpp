@@ -1,5 +1,6 @@
 #include "workbench/app/KxCalculatorLauncher.h"
 
+#include "platform/environment.h"
 #include "platform/registry.h"
 
 #include <QGuiApplication>
@@ -13,8 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 const char KxCalculatorLauncher::kStandInKey[] = "Software\\Quandrel\\Calculator";
 
@@ -130,12 +129,14 @@ bool KxCalculatorLauncher::Start() {
         candidates.push_back(QStandardPaths::findExecutable(name).toStdString());
     std::string standIn;
     if (pf::RegReadString(HKEY_LOCAL_MACHINE, kStandInKey, "Path", standIn)) candidates.push_back(standIn);
+    const pf::ChildEnvironmentBlock environment;
     for (const std::string& path : candidates) {
         if (path.empty() || access(path.c_str(), X_OK) != 0) continue;
         // The program alone, no shell: nothing of the path is read as a command.
         char* arguments[] = {const_cast<char*>(path.c_str()), nullptr};
         pid_t process = 0;
-        if (posix_spawn(&process, path.c_str(), nullptr, nullptr, arguments, environ) != 0) continue;
+        if (posix_spawn(&process, path.c_str(), nullptr, nullptr, arguments, environment.Get()) != 0)
+            continue;
         m_process = process;
         return true;
     }

@@ -1,5 +1,7 @@
 #include "workbench/app/KxShellRegistration.h"
 
+#include "framework/app/KxLaunch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +54,7 @@ void RunTool(const char* tool, const QString& folder) {
     const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
     if (program.isEmpty()) return;
     QProcess process;
+    process.setProcessEnvironment(KxChildProcessEnvironment());
     process.start(program, {folder});
     if (!process.waitForFinished(kToolWaitMs)) process.kill();
     process.waitForFinished(kToolWaitMs);

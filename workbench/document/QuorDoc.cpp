@@ -217,10 +217,13 @@ BOOL QuorDoc::OnFileSaveAs() {
 }
 
 BOOL QuorDoc::DoSave(const std::string& path) {
-    if (!QuorDocFile(*this).Save(path)) return FALSE;
-    SetPathName(path);
-    SetModifiedFlag(FALSE);
-    return TRUE;
+    const bool saved = QuorDocFile(*this).Save(path);
+    if (saved) {
+        SetPathName(path);
+        SetModifiedFlag(FALSE);
+    }
+    m_site.SaveEnded(*this, saved);
+    return saved ? TRUE : FALSE;
 }
 
 // Platform overrides

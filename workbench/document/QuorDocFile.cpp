@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string_view>
@@ -520,18 +521,40 @@ std::string UserConfigFailure(const std::string& path, bool& damaged) {
     }
 }
 
-// Moves a damaged file to the first free name "<path>.damaged", "<path>.damaged-2", ...; says where
-// it went, or why it could not go.
+// The damaged configuration that could not be moved aside, known by its file rather than its name:
+// the save at exit leaves that file alone, and writes a new one only where it has gone.
+struct HeldFile {
+    dev_t device;
+    ino_t inode;
+};
+std::optional<HeldFile> heldConfig;
+
+std::optional<HeldFile> FileAt(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
+    return HeldFile{status.st_dev, status.st_ino};
+}
+
+bool IsHeld(const std::string& path) {
+    const std::optional<HeldFile> file = FileAt(path);
+    return heldConfig && file && file->device == heldConfig->device && file->inode == heldConfig->inode;
+}
+
+// Moves a damaged file to the first free name "<path>.damaged", "<path>.damaged-2", ...; a name that
+// something took, even while the move was on its way, is passed over, never replaced. Says where it
+// went, or why it could not go, and then holds it.
 std::string MoveAside(const std::string& path) {
+    std::string why = "too many damaged copies are kept beside it";
     for (int attempt = 1; attempt <= kAsideAttempts; ++attempt) {
         const std::string aside = path + kAsideSuffix + (attempt == 1 ? "" : "-" + std::to_string(attempt));
-        std::error_code failed;
-        if (fs::exists(fs::symlink_status(aside, failed))) continue;
-        if (::rename(path.c_str(), aside.c_str()) != 0)
-            return std::string("It could not be kept aside: ") + std::strerror(errno) + ".";
-        return "It is kept as " + aside + "; a new one is written when the program closes.";
+        if (pf::RenameWithoutReplacing(path, aside))
+            return "It is kept as " + aside + "; a new one is written when the program closes.";
+        if (errno == EEXIST) continue;
+        why = std::strerror(errno);
+        break;
     }
-    return "It could not be kept aside: too many damaged copies are kept beside it.";
+    heldConfig = FileAt(path);
+    return "It could not be kept aside: " + why + ". It is not written over when the program closes.";
 }
 
 } // namespace
@@ -855,7 +878,7 @@ std::string QuorDocFile::UserConfigPath() {
 
 void QuorDocFile::SaveUserConfig(QuorDocSite& site) {
     const std::string path = UserConfigPath();
-    if (path.empty()) return;
+    if (path.empty() || IsHeld(path)) return;
     std::error_code failed;
     fs::create_directories(FolderOf(path), failed);
     if (failed) return;
@@ -877,6 +900,7 @@ void QuorDocFile::SaveUserConfig(QuorDocSite& site) {
 // A configuration that does not read is said once, naming it, and moved aside: the one written
 // when the program closes would otherwise replace it unseen.
 void QuorDocFile::LoadUserConfig(QuorDocSite& site) {
+    heldConfig.reset();
     const std::string path = UserConfigPath();
     if (path.empty() || !fs::is_regular_file(path)) return;
     try {

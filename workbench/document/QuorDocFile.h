@@ -75,7 +75,9 @@ public:
     // is missing and replaces the file only once it is complete; loading ignores a missing file. A
     // file that does not read whole (a first value other than 1, a section of another version, a
     // section cut short or followed by more) is said once in the site's error box, naming it, and
-    // renamed to "<file>.damaged" (numbered when that is taken), so that saving does not replace it.
+    // renamed to "<file>.damaged" (numbered when that is taken, never over a file of that name), so
+    // that saving does not replace it. One that cannot be renamed so (a hundred names taken, a folder
+    // that may not be written) is not written over by the saves of this run while it is there.
     static void SaveUserConfig(QuorDocSite& site);
     static void LoadUserConfig(QuorDocSite& site);
     // Empty when the user has no data folder.

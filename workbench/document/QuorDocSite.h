@@ -66,6 +66,9 @@ public:
     virtual int CountWorkbenchViews(QuorDoc&) { return 0; }
     // The document was closed and emptied: its frames go, and its owner may delete it.
     virtual void DocumentClosed(QuorDoc&) {}
+    // A save of the document ended, its file whole and in place when saved is true: what the sections
+    // had to tell is told now, not while the file is still being written. Default: nothing.
+    virtual void SaveEnded(QuorDoc&, bool) {}
 
     // The document's views in the file, in order; StoreView writes the state of view index with its
     // rendering context current. Default: the document has no view.

@@ -315,14 +315,11 @@ BOOL QuorFrameAdapter::SerializeSection(FileSection section, pf::File& file, int
         tools = dynamic_cast<KxToolsMgr*>(m_app.GetToolsManager(QuorToolsKind::misc));
         break;
     }
-    if (!tools) {
-        const BOOL done = QuorDocSite::SerializeSection(section, file, loading, tempFolder);
-        if (!loading && section == acquisitionState) TellUnkeptStates();
-        return done;
-    }
+    if (!tools) return QuorDocSite::SerializeSection(section, file, loading, tempFolder);
     if (!loading) {
         try {
             if (section != acquisitionState) {
+                // Told once the save has ended (SaveEnded).
                 const std::string unkept = tools->WriteTools(file, tempFolder);
                 if (!unkept.empty()) m_unkeptStates += (m_unkeptStates.empty() ? "" : "\n") + unkept;
                 return TRUE;
@@ -333,7 +330,6 @@ BOOL QuorFrameAdapter::SerializeSection(FileSection section, pf::File& file, int
             m_unkeptStates.clear();
             throw;
         }
-        TellUnkeptStates();
         return TRUE;
     }
     try {
@@ -362,8 +358,11 @@ BOOL QuorFrameAdapter::SerializeSection(FileSection section, pf::File& file, int
     }
 }
 
-void QuorFrameAdapter::TellUnkeptStates() {
-    if (!m_unkeptStates.empty()) ShowError(std::exchange(m_unkeptStates, {}));
+// The bench is on disk, whole, before the box that holds the user comes up; a save that failed says
+// so itself, and "saved without it" would be untrue.
+void QuorFrameAdapter::SaveEnded(QuorDoc&, bool saved) {
+    const std::string unkept = std::exchange(m_unkeptStates, {});
+    if (saved && !unkept.empty()) ShowError(unkept);
 }
 
 void QuorFrameAdapter::DocumentClosed(QuorDoc& document) {

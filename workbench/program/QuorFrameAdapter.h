@@ -77,6 +77,7 @@ public:
     void ResetMode() override;
     int CountWorkbenchViews(QuorDoc& document) override;
     void DocumentClosed(QuorDoc& document) override;
+    void SaveEnded(QuorDoc& document, bool saved) override;
     void CloseAllTools() override;
     bool IsDataTableBusy() override;
     bool ToolsModified() override;
@@ -132,13 +133,11 @@ private:
     // application may have put another in its place; null when it is not the program's (a test's). It
     // owns the equipment bar the frame lays out.
     KxCatalogue* Catalogue() const;
-    // The instruments' states the document's tool sections could not keep, told once.
-    void TellUnkeptStates();
 
     QuorApp& m_app;
     std::vector<std::pair<KxToolsMgr*, std::vector<KxLoadedTool>>> m_pendingTools;
     // While a document is written: the instruments' states its tool sections could not keep, told
-    // once the last section is written.
+    // once the file is in place.
     std::string m_unkeptStates;
     QuorDocuments& m_documents;
     std::unique_ptr<KxMainFrame> m_frame;

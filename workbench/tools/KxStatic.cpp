@@ -1,7 +1,8 @@
 #include "workbench/tools/KxStatic.h"
 
+#include "framework/app/KxLaunch.h"
+
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
@@ -105,5 +106,5 @@ bool KxStatic::eventFilter(QObject* watched, QEvent* event) {
 
 void KxStaticLink::OnClicked() {
     const std::string text = GetText();
-    if (!text.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString(text)));
+    if (!text.empty()) KxOpenUrl(QUrl(QString::fromStdString(text)));
 }

@@ -1,6 +1,7 @@
 #include "workbench/tools/KxToolsMgr.h"
 
 #include "contracts/KxInstrumentInterfaces.h"
+#include "framework/app/KxLaunch.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxRegKey.h"
 #include "framework/com/KxCOMObject.h"
@@ -18,9 +19,7 @@
 #include "workbench/frames/KxMenuMerge.h"
 #include "workbench/frames/KxToolBarEx.h"
 
-#include <QDesktopServices>
 #include <QMenu>
-#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -267,10 +266,10 @@ void KxToolsMgr::StartVisualTour(const std::string& keyName, const std::string& 
     const QString folder = QString::fromStdString(path);
     const QString stem = QString::fromStdString(fileStem);
     if (type == kHtmlTour) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder + "/" + stem + ".html"));
+        KxOpenUrl(QUrl::fromLocalFile(folder + "/" + stem + ".html"));
         return;
     }
-    QProcess::startDetached(folder + "/" + kTourPlayer, {folder + "/" + stem + ".Ini"});
+    KxStartDetached(folder + "/" + kTourPlayer, {folder + "/" + stem + ".Ini"});
 }
 
 void KxToolsMgr::SetToolsLanguage() {

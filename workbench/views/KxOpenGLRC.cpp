@@ -1,5 +1,6 @@
 #include "workbench/views/KxOpenGLRC.h"
 
+#include "platform/environment.h"
 #include "workbench/views/KxOpenGLView.h"
 
 #include <QCoreApplication>
@@ -38,11 +39,12 @@ constexpr GLenum kOverlayDisabled[] = {
 
 void KxOpenGLRC::PrepareProgram(BOOL useHWAcceleration) {
     softwareOnly = !useHWAcceleration;
-    if (softwareOnly) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // Both are the program's own: the programs it starts get what the user had.
+    if (softwareOnly) pf::SetOwnEnvironment("LIBGL_ALWAYS_SOFTWARE", "1", false);
     // Mesa's software rasteriser (what draws without a GPU, too) wakes a thread per core for every
     // frame, which at a view's size costs more than it saves. Only that rasteriser reads the
     // count, and one the user set stays.
-    setenv("LP_NUM_THREADS", kRasteriserThreads, 0);
+    pf::SetOwnEnvironment("LP_NUM_THREADS", kRasteriserThreads, true);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);

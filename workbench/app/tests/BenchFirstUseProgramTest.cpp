@@ -28,6 +28,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace benchtest {
@@ -225,6 +227,39 @@ INSTANTIATE_TEST_SUITE_P(Answers, BenchExit,
                                     : info.param.answer == QuorDocSite::answerYes ? "Yes"
                                                                                   : "Cancel";
                          });
+
+// A damaged configuration that cannot be kept aside, a hundred damaged copies being kept beside it
+// already, is said at start-up not to be written over, and File Exit leaves it as it was.
+class BenchUnkeptConfiguration : public BenchFirstUse {
+protected:
+    static constexpr char kDamaged[] = "not a configuration";
+
+    void BeforeStart() override {
+        std::filesystem::create_directories(Configuration().parent_path());
+        std::ofstream(Configuration()) << kDamaged;
+        for (int n = 1; n <= 100; ++n)
+            std::ofstream(Configuration().string() + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n)))
+                << n;
+    }
+    std::filesystem::path Configuration() const {
+        return m_folder / "data" / "Quandrel" / "Quor" / "usercnf.dat";
+    }
+    std::string Content() const {
+        std::ifstream file(Configuration());
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+};
+
+TEST_F(BenchUnkeptConfiguration, IsNotWrittenOverWhenTheProgramEnds) {
+    ASSERT_EQ(m_user.errors.size(), 1u);
+    EXPECT_EQ(m_user.errors.front(),
+              Configuration().string() +
+                  ": Invalid file header\nIt could not be kept aside: too many damaged "
+                  "copies are kept beside it. It is not written over when the "
+                  "program closes.");
+    EXPECT_EQ(RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, kEndMs), 0);
+    EXPECT_EQ(Content(), kDamaged);
+}
 
 // A click on the empty floor and Escape change nothing: the bench is not asked about.
 TEST_F(BenchFirstUse, AnUntouchedBenchEndsWithoutTheSaveQuestion) {

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolBar>
 
@@ -390,6 +391,37 @@ TEST_F(BenchToolsManagerOwnTemp, AStateFileThatIsNoPlainFileIsNamedAndCostsNoIns
     EXPECT_FALSE(Document().IsModified());
     EXPECT_TRUE(std::filesystem::is_fifo(state)) << "the pipe is left as it was";
     EXPECT_EQ(InstrumentShown(scope), instruments) << "the instrument program lives on";
+}
+
+// The bench is written before the program tells what it could not keep: while the box stands open
+// the file is already on disk, whole, as it stays after OK. Before, the box came in the middle of
+// the save and the file was written only once the user had answered it.
+TEST_F(BenchToolsManagerOwnTemp, TheBenchIsOnDiskBeforeTheUnkeptStateIsTold) {
+    ASSERT_EQ(::mkdir(StateFolder().c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((StateFolder() / "KxScopeEmsSim.1.vtp").c_str(), 0600), 0);
+    ASSERT_TRUE(ChooseFromMenuBar(kEmsScope));
+    ASSERT_GT(InstrumentShown("^Oscilloscope - KxD723AcqSim$"), 0);
+
+    const std::filesystem::path saved = m_folder / "work" / "scope.qrf";
+    m_user.savePath = saved.string();
+    m_user.showErrors = true;
+    std::optional<QByteArray> whileTold;
+    QString told;
+    WhenModal([&](QWidget& window) {
+        if (auto* box = qobject_cast<QMessageBox*>(&window)) told = box->text();
+        QFile file(QString::fromStdString(saved.string()));
+        if (file.open(QIODevice::ReadOnly)) whileTold = file.readAll();
+        // OK, as the user presses it.
+        if (!apptest::Type(std::to_string(window.winId()), {"Return"})) window.close();
+    });
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE));
+    EXPECT_TRUE(told.contains("could not keep its state")) << told.toStdString();
+    ASSERT_TRUE(whileTold) << "the bench was not on disk while the box stood open";
+    QFile file(QString::fromStdString(saved.string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(*whileTold, file.readAll()) << "the file was whole already";
+    EXPECT_TRUE(whileTold->startsWith("Quandrel Quor "));
+    EXPECT_FALSE(Document().IsModified());
 }
 
 // Without the analog-output library there are no analog-output entries, menus or buttons.

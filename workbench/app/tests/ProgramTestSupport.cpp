@@ -19,6 +19,7 @@ bool AnsweringFrame::ChooseSavePath(const std::string& filter, const std::string
 
 void AnsweringFrame::ShowError(const std::string& text) {
     m_answers.errors.push_back(text);
+    if (m_answers.showErrors) QuorFrameAdapter::ShowError(text);
 }
 
 void AnsweringFrame::SetComponents(const std::vector<KxCOMObject>& components) {

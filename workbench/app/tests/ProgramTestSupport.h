@@ -19,6 +19,8 @@ struct UserAnswers {
     bool askUser = false;
     std::string savePath;
     bool fileDialog = false;
+    // With showErrors, the errors are also shown in the program's own box, for the test to answer.
+    bool showErrors = false;
     std::vector<std::string> questions;
     std::vector<std::string> errors;
     std::vector<size_t> calculatorCounts;

@@ -667,4 +667,53 @@ TEST_F(QuorDocFileTest, ADamagedUserConfigurationIsSaidAndKeptAside) {
     EXPECT_EQ(m_messages.size(), 1u);
 }
 
+// With every name for a damaged copy taken, the damaged configuration stays where it is and is said
+// not to be written over; the save when the program closes leaves it and the kept copies as they
+// were. Once the user has taken it away, that save writes a new one.
+TEST_F(QuorDocFileTest, ADamagedUserConfigurationThatCannotBeKeptAsideIsNotWrittenOver) {
+    const fs::path config = m_folder / "data/Quandrel/Quor/usercnf.dat";
+    const std::string path = config.string();
+    QuorDocFile::SaveUserConfig(*this);
+    const Bytes good = ReadBytes(path);
+    const Bytes damaged = Ints({1, 3});
+    WriteBytes(path, damaged);
+    const auto copy = [&path](int n) { return path + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n)); };
+    for (int n = 1; n <= 100; ++n)
+        WriteBytes(copy(n), Ints({n}));
+
+    QuorDocFile::LoadUserConfig(*this);
+    EXPECT_THAT(m_messages, ElementsAre(path + ": Invalid file version\nIt could not be kept aside: too many "
+                                               "damaged copies are kept beside it. It is not written over "
+                                               "when the program closes."));
+    QuorDocFile::SaveUserConfig(*this);
+    EXPECT_EQ(ReadBytes(path), damaged);
+    for (int n = 1; n <= 100; ++n)
+        ASSERT_EQ(ReadBytes(copy(n)), Ints({n})) << copy(n);
+    EXPECT_EQ(FilesIn(config.parent_path()).size(), 101u);
+
+    fs::rename(config, m_folder / "taken away");
+    QuorDocFile::SaveUserConfig(*this);
+    EXPECT_EQ(ReadBytes(path), good);
+    EXPECT_EQ(ReadBytes((m_folder / "taken away").string()), damaged);
+}
+
+// A file that takes the name ".damaged" while the configuration is being read keeps it, byte for
+// byte: the damaged configuration goes to the next free name.
+TEST_F(QuorDocFileTest, AFileThatTakesTheDamagedNameMeanwhileKeepsIt) {
+    const std::string path = (m_folder / "data/Quandrel/Quor/usercnf.dat").string();
+    QuorDocFile::SaveUserConfig(*this);
+    const Bytes config = ReadBytes(path);
+    const Bytes newcomer = {'n', 'e', 'w', '\0', '\n'};
+    m_sectionHandler = [&](FileSection, pf::File&, int loading, const std::string&) {
+        if (loading) WriteBytes(path + ".damaged", newcomer);
+        return loading ? FALSE : TRUE;
+    };
+    QuorDocFile::LoadUserConfig(*this);
+    EXPECT_THAT(m_messages, ElementsAre(path + ": Invalid File Format\nIt is kept as " + path +
+                                        ".damaged-2; a new one is written when the program closes."));
+    EXPECT_EQ(ReadBytes(path + ".damaged"), newcomer);
+    EXPECT_EQ(ReadBytes(path + ".damaged-2"), config);
+    EXPECT_FALSE(fs::exists(path));
+}
+
 } // namespace
