@@ -72,6 +72,10 @@ void TellNoRoom(UINT why) {
 // sees. Rotate adds single-precision steps to the double angle, so a few steps of the remainder
 // bring it to exactly 0 before the quarter turn is added.
 void KeepShownQuarterTurn(KxCOMObject& component) {
+    // With a part of it active, Rotate turns that part: the component keeps its offset then.
+    KxCOMObject active = component;
+    component.GetActiveComponent(active);
+    if (active != component) return;
     const float shown = kxbench::SnappedAngle(static_cast<float>(component.GetDisplayAngle()));
     constexpr int kSteps = 4;
     for (int step = 0; step < kSteps && component.GetAngle() != 0.0f; ++step)
@@ -154,7 +158,10 @@ void KxH411::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& pat
     KxPoint3D direction;
     other.GetWorldDirection(direction);
     other.SetDirection(InTableFrame(table.rotation, direction, 0.0));
+    // Set on the grid it keeps the quarter turn it shows there, as at the end of a turn, so that its
+    // first turn on the top starts from what the user sees.
     other.SetRotationOffset(onGrid ? kxbench::SnappedAngle(angle) - angle : 0.0);
+    if (onGrid) KeepShownQuarterTurn(other);
     int type = kxNoTerminalType;
     other.GetActiveTerminalType(type);
     other.Notify(kxParentLink, Self());

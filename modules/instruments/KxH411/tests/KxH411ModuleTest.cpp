@@ -119,7 +119,8 @@ protected:
 };
 
 // The gauge lands with its front left corner on the crossing of column 2 and row 3; the cylinder,
-// stored at 100 degrees, shows a quarter turn, its turned footprint's corner on column 8, row 6.
+// turned 100 degrees on the floor, keeps the quarter turn it shows on the grid, its turned
+// footprint's corner on column 8, row 6.
 TEST_F(BenchWithModules, TheGaugeAndACylinderStandOnTheGridAsChildrenAndTurnWithTheTable) {
     KxCOMObject& gauge = Add("KxH453");
     KxCOMObject& cylinder = Add("KxH444");
@@ -132,7 +133,7 @@ TEST_F(BenchWithModules, TheGaugeAndACylinderStandOnTheGridAsChildrenAndTurnWith
     ExpectNear(PositionOf(gauge), AtGrid(100.0 + 63.0, 150.0 + 60.0), "gauge");
     ExpectNear(PositionOf(cylinder), AtGrid(400.0 + 68.0, 300.0 + 75.0), "cylinder");
     EXPECT_NEAR(cylinder.GetDisplayAngle(), 90.0, 1e-4);
-    EXPECT_EQ(cylinder.GetAngle(), 100.0f);
+    EXPECT_EQ(cylinder.GetAngle(), 90.0f) << "no hidden remainder";
 
     m_table->SetActivePart(0);
     m_table->Rotate(90.0f);

@@ -257,8 +257,8 @@ TEST_F(BenchPlacement, ADroppedComponentBecomesTheTablesChildInTheTablesFrame) {
     EXPECT_EQ(Drop(piece, hit), "\x04");
     ExpectNear(piece.model->GetPosition(), AtGrid(250.0 + 60.0, 100.0 + 63.0), "on the grid, table frame");
     ExpectNear(piece.model->GetDirection(), kUp, "upright in the table's frame");
-    EXPECT_NEAR(piece.model->GetAngle(), 90.0, 1e-4) << "its quarter turn on the table";
-    EXPECT_EQ(piece.model->GetRotation(), 100.0);
+    EXPECT_EQ(piece.model->GetAngle(), 90.0) << "its quarter turn on the table";
+    EXPECT_EQ(piece.model->GetRotation(), 90.0) << "and no hidden remainder";
     EXPECT_EQ(Child(0), piece.component);
     EXPECT_FALSE(Child(1).GetUnknown());
     KxCOMObject parent;
