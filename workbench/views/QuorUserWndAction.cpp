@@ -134,13 +134,6 @@ UINT VirtualKey(int key) {
 
 const KxPoint3D kOrigin(0.0, 0.0, 0.0, 0.0);
 
-// A piece put down (a new one or one dragged, not a line's end) where nothing takes it.
-bool IsPieceDrop(int operationFlags) {
-    return (operationFlags & (quorui::kOpPlacing | quorui::kOpDragging)) &&
-           !(operationFlags & (quorui::kOpLinkCreated | quorui::kOpLinkEndFollowing | quorui::kOpWirePress |
-                               quorui::kOpWireSelect));
-}
-
 // Tells the program's user why the piece was not taken: the floor and a bench's top take different
 // equipment, and some mounts only on its carrier. Without the program's window no one is told; a
 // line's plug is never told, as it is refused wherever it does not fit.
@@ -545,17 +538,19 @@ void QuorUserWndAction<TBase>::GetDragPoint(KxPoint3D& out, const POINT& point, 
     UnprojectToHeight(point, out, 0.0);
 }
 
-template <class TBase> int QuorUserWndAction<TBase>::SnapOrFloor(const POINT& point, KxPoint3D& out) {
-    QuorDoc* document = GetWorkbenchDoc();
-    KxSelection hit;
+template <class TBase>
+Landing QuorUserWndAction<TBase>::LandingAt(const POINT& point, KxCOMObject selected, KxSelection& hit,
+                                            KxPoint3D& out) {
     if (!Pick(point, hit)) {
         UnprojectToHeight(point, out, 0.0);
-        return 0;
+        KxCOMObject active;
+        selected.GetActiveComponent(active);
+        int accepted = 0;
+        active.AcceptsTerminalType(kxFloorType, accepted);
+        return LandingOf(false, 0, accepted != 0);
     }
     out = hit.hitPoint;
-    const KxCOMObject selected = document->GetSelection();
-    if (!selected.GetUnknown()) return 0;
-    return hit.component.SnapToTerminal(selected, hit.path, hit.hitPoint);
+    return LandingOf(true, hit.component.SnapToTerminal(selected, hit.path, hit.hitPoint), false);
 }
 
 // The protocol
@@ -577,9 +572,13 @@ template <class TBase> void QuorUserWndAction<TBase>::BeginPlacing(const KxCOMOb
 template <class TBase> void QuorUserWndAction<TBase>::PlaceOnBench(UINT flags, const POINT& point) {
     QuorDoc* document = GetWorkbenchDoc();
     if (!document) return;
-    KxPoint3D floor;
     KxCOMObject selected = document->GetSelection();
-    if (SnapOrFloor(point, floor) == 0 && selected.GetUnknown()) {
+    KxSelection hit;
+    KxPoint3D floor;
+    // A target that takes the component leads it there itself.
+    const Landing landing =
+        selected.GetUnknown() ? LandingAt(point, selected, hit, floor) : Landing::onTarget;
+    if (landing != Landing::onTarget) {
         KxCOMObject active;
         selected.GetActiveComponent(active);
         active.SetDirection(KxPoint3D(0.0, 0.0, 1.0, 0.0));
@@ -590,7 +589,7 @@ template <class TBase> void QuorUserWndAction<TBase>::PlaceOnBench(UINT flags, c
         if (m_room)
             m_room->ConfineToRoom(RECT{footprint.left, footprint.top, footprint.right, footprint.bottom},
                                   angle, floor);
-        active.OnMouseMove(static_cast<int>(flags), point, floor);
+        active.OnMouseMove(LeadFlags(flags, document->GetOperationFlags(), landing), point, floor);
     }
     Invalidate();
     UpdateNow();
@@ -612,8 +611,11 @@ template <class TBase> bool QuorUserWndAction<TBase>::FinishDrop(UINT flags, con
     const KxCOMObject selected = document->GetSelection();
     if (selected.GetUnknown()) {
         KxSelection hit;
+        KxPoint3D floor;
+        const Landing landing = LandingAt(point, selected, hit, floor);
+        if (landing == Landing::refused) return RefuseDrop(flags, selected);
         const bool finished =
-            Pick(point, hit) ? DropOnTarget(flags, hit, selected) : DropOnFloor(flags, selected);
+            landing == Landing::onTarget ? DropOnTarget(flags, hit, selected) : DropOnFloor(selected);
         if (!finished) return false;
     }
     Invalidate();
@@ -622,6 +624,18 @@ template <class TBase> bool QuorUserWndAction<TBase>::FinishDrop(UINT flags, con
     return true;
 }
 
+// A drop where the component does not land: it hears of it as a release, and the user of a piece is
+// told where it goes.
+template <class TBase> bool QuorUserWndAction<TBase>::RefuseDrop(UINT flags, KxCOMObject selected) {
+    const int operation = OperationFlags();
+    KxCOMObject active;
+    selected.GetActiveComponent(active);
+    HandleConnectResult(selected, flags);
+    if (IsPieceDrop(operation)) TellWrongPlace(active);
+    return false;
+}
+
+// The target took the component (it stands where it was led): the target adopts it.
 template <class TBase>
 bool QuorUserWndAction<TBase>::DropOnTarget(UINT flags, const KxSelection& hit, KxCOMObject selected) {
     QuorDoc& document = *GetWorkbenchDoc();
@@ -629,11 +643,6 @@ bool QuorUserWndAction<TBase>::DropOnTarget(UINT flags, const KxSelection& hit, 
     selected.GetActiveComponent(active);
     KxCOMObject target = hit.component;
     const int operation = document.GetOperationFlags();
-    if (target.SnapToTerminal(selected, hit.path, hit.hitPoint) != 1) {
-        HandleConnectResult(selected, flags);
-        if (IsPieceDrop(operation)) TellWrongPlace(active);
-        return false;
-    }
     const bool newLink = operation & (quorui::kOpPlacing | kOpLinkCreated | quorui::kOpLinkEndFollowing);
     TaskHolder move = newLink ? nullptr : NewTask<KxTaskMove>(active, 0);
     std::string word;
@@ -666,32 +675,16 @@ bool QuorUserWndAction<TBase>::DropOnTarget(UINT flags, const KxSelection& hit, 
     return true;
 }
 
-template <class TBase> bool QuorUserWndAction<TBase>::DropOnFloor(UINT flags, KxCOMObject selected) {
+template <class TBase> bool QuorUserWndAction<TBase>::DropOnFloor(KxCOMObject selected) {
     QuorDoc& document = *GetWorkbenchDoc();
     KxCOMObject active;
     selected.GetActiveComponent(active);
-    int accepted = 0;
-    active.AcceptsTerminalType(kxFloorType, accepted);
-    if (accepted) {
-        const bool placed = document.GetOperationFlags() &
-                            (quorui::kOpPlacing | kOpLinkCreated | quorui::kOpLinkEndFollowing);
-        TaskHolder task = placed ? NewTask<KxTaskGUIPut>(active) : NewTask<KxTaskGUIMove>(active, 0);
-        document.PushTask(task.release(), 1);
-        ClearSelection();
-        return true;
-    }
-    const int operation = document.GetOperationFlags();
-    std::string word;
-    selected.OnButtonUp(static_cast<int>(flags), kOrigin, word);
-    if (operation != quorui::kOpPlacing && IsConnectionRefused(word)) {
-        ClearSelection();
-        document.SetOperationFlags(operation ^ quorui::kOpDragging);
-    }
-    if (IsPieceDrop(operation)) {
-        RefreshAll();
-        TellWrongPlace(active);
-    }
-    return false;
+    const bool placed =
+        document.GetOperationFlags() & (quorui::kOpPlacing | kOpLinkCreated | quorui::kOpLinkEndFollowing);
+    TaskHolder task = placed ? NewTask<KxTaskGUIPut>(active) : NewTask<KxTaskGUIMove>(active, 0);
+    document.PushTask(task.release(), 1);
+    ClearSelection();
+    return true;
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::RotateSelected(const POINT& point) {

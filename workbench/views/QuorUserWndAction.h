@@ -84,7 +84,11 @@ public:
     void UnprojectToPlane(const POINT& point, const KxPoint3D& origin, const KxPoint3D& towards,
                           KxPoint3D& out);
     void GetDragPoint(KxPoint3D& out, const POINT& point, double height);
-    int SnapOrFloor(const POINT& point, KxPoint3D& out);
+    // Where the selected component would land if put down at the point (quorui::LandingOf), with the
+    // pick there in hit: a target under the point is asked to take it (SnapToTerminal), which leads it
+    // there; without one, out is the point on the floor, else the hit point. The led piece's preview
+    // and its drop both ask here.
+    quorui::Landing LandingAt(const POINT& point, KxCOMObject selected, KxSelection& hit, KxPoint3D& out);
 
     // The protocol.
     void PlaceOnBench(UINT flags, const POINT& point);
@@ -186,8 +190,9 @@ private:
     void BeginTemporaryMode(int mode, int cursor);
     void PressInRotateMode(const POINT& point);
     void ReleaseInRotateMode();
+    bool RefuseDrop(UINT flags, KxCOMObject selected);
     bool DropOnTarget(UINT flags, const KxSelection& hit, KxCOMObject selected);
-    bool DropOnFloor(UINT flags, KxCOMObject selected);
+    bool DropOnFloor(KxCOMObject selected);
     void ShowContextMenu(UINT flags, const POINT& point);
     void MergeComponentMenu(QMenu* menu, const KxCOMObject& component);
     void OnEscape(QuorDoc& document);

@@ -87,6 +87,21 @@ bool ParseSelectedObject(const std::string& word, KxUIntArray& path) {
     return true;
 }
 
+bool IsPieceDrop(int operationFlags) {
+    return (operationFlags & (kOpPlacing | kOpDragging)) &&
+           !(operationFlags & (kOpLinkCreated | kOpLinkEndFollowing | kOpWirePress | kOpWireSelect));
+}
+
+Landing LandingOf(bool hit, int snapped, bool standsOnFloor) {
+    if (hit) return snapped == 1 ? Landing::onTarget : Landing::refused;
+    return standsOnFloor ? Landing::onFloor : Landing::refused;
+}
+
+int LeadFlags(UINT mouseFlags, int operationFlags, Landing landing) {
+    const int flags = static_cast<int>(mouseFlags);
+    return landing == Landing::refused && IsPieceDrop(operationFlags) ? flags | kxPlaceTakenFlag : flags;
+}
+
 MoveStep StepOfMove(int operationFlags) {
     if (operationFlags & (kOpPlacing | kOpLinkEndFollowing)) return MoveStep::placeOnBench;
     if (operationFlags & kOpDragging)

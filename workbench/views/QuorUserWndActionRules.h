@@ -115,6 +115,19 @@ bool IsConnectionRefused(const std::string& word);
 // kxSetSelectedObject, one separator, then the index path; false for any other word.
 bool ParseSelectedObject(const std::string& word, KxUIntArray& path);
 
+// A piece put down (a new one or one dragged, not a line's end).
+bool IsPieceDrop(int operationFlags);
+// Where a component put down at a point lands: on the target under the point, which took it (its
+// SnapToTerminal answered 1); on the floor, nothing being under the point and the component standing
+// there; otherwise nowhere, and the drop is refused. The piece led over the point and its drop there
+// both follow this answer, so that a click is refused exactly where the piece shows it. A target that
+// took it may still refuse the drop; the work bench then shows the place taken itself.
+enum class Landing { onTarget, onFloor, refused };
+Landing LandingOf(bool hit, int snapped, bool standsOnFloor);
+// The flags a piece that no target leads moves with: the mouse's, and kxPlaceTakenFlag where its
+// drop would be refused. A line's end shows nothing of it.
+int LeadFlags(UINT mouseFlags, int operationFlags, Landing landing);
+
 // The branch of the mouse-move handler in Select mode: the first that applies to the flags.
 enum class MoveStep { placeOnBench, wireDrag, dragPart, checkDragStart, none };
 MoveStep StepOfMove(int operationFlags);

@@ -3,7 +3,7 @@
 // bench at a walking pace and within the room, a step moving the picture by a small share of the view
 // however far it is zoomed in, and stops once the pointer is back inside; after a
 // refused drop whose message the user clicks away, it follows the pointer again and the next click
-// drops it where it shows.
+// drops it where it shows; it shows in the colour of a taken place exactly where a click is refused.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/app/KxWindow.h"
@@ -46,7 +46,7 @@ constexpr int kHoldLimitMs = 30000;
 
 class BenchFollowing : public BenchProgram {
 protected:
-    BenchFollowing() : BenchProgram({"KxH411.so", "KxH453.so", "KxH459.so"}) {}
+    BenchFollowing() : BenchProgram({"KxH411.so", "KxH453.so", "KxH459.so", "KxH462.so"}) {}
 
     void SetUpBench() {
         // The main window as wide as the screen, as the user's maximised one: the pointer reaches
@@ -136,6 +136,17 @@ protected:
         PointerTo(widget, at);
         apptest::Output("xdotool click 1");
     }
+    // The next message's text kept in told, and its button clicked through the X server, as the
+    // user clicks it away; another modal window is closed.
+    void AnswerMessage(std::string& told) {
+        WhenModal([this, &told](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            if (!box || box->buttons().isEmpty()) return modal.close(), void();
+            told = box->text().toStdString();
+            QAbstractButton* ok = box->buttons().front();
+            ServerClick(*ok, ok->rect().center());
+        });
+    }
 
     KxCOMObject m_table;
 };
@@ -213,13 +224,7 @@ TEST_F(BenchFollowing, AfterARefusedDropThePieceFollowsAndDropsWhereItShows) {
     FocusView();
     const QPoint onGauge = Project(KxPoint3D(kGaugeX + 100.0, kRowY, top, 1.0));
     std::string told;
-    WhenModal([&](QWidget& modal) {
-        auto* box = qobject_cast<QMessageBox*>(&modal);
-        if (!box || box->buttons().isEmpty()) return modal.close(), void();
-        told = box->text().toStdString();
-        QAbstractButton* ok = box->buttons().front();
-        ServerClick(*ok, ok->rect().center());
-    });
+    AnswerMessage(told);
     Glide(onGauge + QPoint(40, 30), onGauge);
     ServerClick(ViewWidget(), onGauge);
     ASSERT_TRUE(WaitFor([&] { return !told.empty() && !QApplication::activeModalWidget(); }, 20000))
@@ -244,6 +249,68 @@ TEST_F(BenchFollowing, AfterARefusedDropThePieceFollowsAndDropsWhereItShows) {
     const KxPoint3D dropped = Position(supply);
     EXPECT_NEAR(dropped.x, shown.x, 1e-3) << "dropped away from where it showed";
     EXPECT_NEAR(dropped.y, shown.y, 1e-3) << "dropped away from where it showed";
+}
+
+// A pushbutton station taken from the Equipment menu is led over each place of a bench on which the
+// supply stands, and clicked there: it shows in the colour of a taken place exactly where the click is
+// refused with a message (the floor before the bench, the supply itself, a place on the top that
+// overlaps the supply's edge) and shows as ever where the click puts it down (a free place on the
+// top). Each refused click leaves it following the pointer.
+TEST_F(BenchFollowing, TheLedPieceShowsEveryPlaceWhereTheClickIsRefused) {
+    SetUpBench();
+    const double top = TableTop(m_table);
+    const KxCOMObject supply = PlaceOnTable(kSupplyCommand, m_table, kGaugeX, kRowY);
+    ASSERT_TRUE(supply.GetUnknown());
+    const KxPoint3D at = Position(supply);
+    const auto onSupply = FindNear(supply, {}, Project(at.Plus(KxPoint3D(0.0, -60.0, 60.0, 0.0))), 30);
+    ASSERT_TRUE(onSupply) << "the supply's body does not show";
+    // Low in the window's corner the view shows only the floor.
+    const QPoint floor(40, ViewWidget().height() - 40);
+    ASSERT_FALSE(WorldAt(floor)) << "the corner shows equipment";
+    const struct {
+        const char* where;
+        QPoint at;
+        // What the message says; none where the click puts the station down.
+        const char* told;
+    } cases[] = {
+        {"on the floor", floor, "top of a work bench"},
+        {"over the supply", *onSupply, "top of a work bench"},
+        // The supply's right edge lies 20 mm past a grid line: the station (70 mm wide) led with its
+        // middle 20 mm right of that edge stands on that line, over the edge.
+        {"on the top, over the supply's edge", Project(KxPoint3D(at.x + 80.0, at.y, top, 1.0)), "no room"},
+        {"on a free place of the top", Project(KxPoint3D(at.x + 250.0, at.y, top, 1.0)), nullptr},
+    };
+    ASSERT_TRUE(ChooseFromMenuBar(kStationCommand));
+    const KxCOMObject station = Document().GetComponents().back();
+    FocusView();
+    QPoint from = floor + QPoint(40, -30);
+    int shot = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing);
+        Glide(from, c.at);
+        from = c.at;
+        ViewWidget().repaint();
+        const int taken = TakenPixels(ScreenBox(station, 120.0, 150.0));
+        Shoot("following-led-" + std::to_string(++shot));
+        std::string told;
+        if (c.told) AnswerMessage(told);
+        ServerClick(ViewWidget(), c.at);
+        if (c.told) {
+            ASSERT_TRUE(WaitFor([&] { return !told.empty() && !QApplication::activeModalWidget(); }, 20000))
+                << "no message told why, or it stayed up";
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+            EXPECT_GT(taken, 100) << "the click is refused, but the station showed the place free";
+            EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing) << "the station stopped following";
+            continue;
+        }
+        ASSERT_TRUE(WaitFor([&] { return Document().GetOperationFlags() == 0; }, 20000))
+            << "the drop was refused";
+        EXPECT_LT(taken, 10) << "the click puts the station down, but it showed the place taken";
+        KxCOMObject parent;
+        KxCOMObject(station).GetParent(parent);
+        EXPECT_EQ(parent, m_table) << "the station does not stand on the table";
+    }
 }
 
 } // namespace

@@ -310,18 +310,7 @@ TEST_F(BenchNavigation, APieceDroppedWhereItCannotStandSaysWhereItGoes) {
 TEST_F(BenchNavigation, ATakenPlaceShowsBeforeTheDropAndATurnOntoItIsRefused) {
     SetUpBench();
     const double top = TableTop(m_table);
-    const auto taken = [](QRgb pixel) {
-        return qRed(pixel) == 255 && qGreen(pixel) == 0 && qBlue(pixel) == 0;
-    };
-    const auto takenAround = [&](QPoint at) {
-        const QImage shot = Grab();
-        int count = 0;
-        const QRect box = Around(at, 90).intersected(shot.rect());
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            for (int x = box.left(); x <= box.right(); ++x)
-                count += taken(shot.pixel(x, y)) ? 1 : 0;
-        return count;
-    };
+    const auto takenAround = [&](QPoint at) { return TakenPixels(Around(at, 90)); };
     ASSERT_TRUE(ChooseFromMenuBar(kSupplyCommand));
     const KxCOMObject supply = Document().GetComponents().back();
     const QPoint onGauge = Project(KxPoint3D(kGaugeX + 100.0, kRowY, top, 1.0));

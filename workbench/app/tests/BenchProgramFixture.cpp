@@ -4,6 +4,7 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/cutview/KxCutView.h"
 #include "framework/cutview/KxCutViewHolder.h"
+#include "framework/graphics/KxLitDrawing.h"
 #include "platform/messages.h"
 #include "platform/taskmem.h"
 #include "testsupport/XWindowSupport.h"
@@ -1147,6 +1148,16 @@ int BenchProgram::ChangedPixels(const QImage& before, const QImage& after, QRect
 
 QRect BenchProgram::Around(QPoint at, int radius) {
     return QRect(at - QPoint(radius, radius), at + QPoint(radius, radius));
+}
+
+int BenchProgram::TakenPixels(QRect region) const {
+    const QImage shot = Grab();
+    region = region.intersected(shot.rect());
+    int count = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            count += (shot.pixel(x, y) & 0xFFFFFFu) == kxlit::kTakenPlaceColor ? 1 : 0;
+    return count;
 }
 
 bool BenchProgram::WaitFor(const std::function<bool()>& done, int timeoutMs) {

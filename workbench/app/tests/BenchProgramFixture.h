@@ -364,6 +364,9 @@ protected:
     // The pixels of the region that differ clearly between two pictures.
     static int ChangedPixels(const QImage& before, const QImage& after, QRect region);
     static QRect Around(QPoint at, int radius);
+    // The pixels of the region, as the view shows it now, in the colour of a piece led over a place
+    // where its drop would be refused.
+    int TakenPixels(QRect region) const;
 
     // Waits on the real clock, events running, for the condition; generous by default.
     bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000);

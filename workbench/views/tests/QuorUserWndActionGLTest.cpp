@@ -560,6 +560,45 @@ TEST_F(PickingTest, ARefusedDropClearsTheSelectionUnlessAComponentIsBeingPlaced)
     EXPECT_EQ(m_doc->GetSelection(), placed);
 }
 
+// A block being placed is led over each place, then clicked there: it is led showing the place taken
+// exactly where the click is refused (over another block's body, which does not take it, and on the
+// floor when it does not stand there), and shows it free where the click drops it (on the floor, on
+// the other block's pad). A refused block still follows the mouse; Esc takes it away.
+TEST_F(PickingTest, APlacedBlockShowsThePlaceTakenExactlyWhereItsDropIsRefused) {
+    KxCOMObject standing = AddBlock(-500.0, 4000.0);
+    const QPoint floor(420, 400);
+    const struct {
+        const char* where;
+        QPoint at;
+        bool standsOnFloor;
+        bool refused;
+    } cases[] = {
+        {"over the other block's body", Body(standing), true, true},
+        {"on the floor, where it does not stand", floor, false, true},
+        {"on the floor", floor, true, false},
+        {"on the other block's pad", Pad(standing), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        KxCOMObject placed;
+        ASSERT_TRUE(placed.Create("KxPickBlock"));
+        placed.SetProperty(kPickRefuseFloor, c.standsOnFloor ? 0 : 1);
+        m_view->BeginPlacing(placed);
+        Move(c.at + QPoint(20, 20), false);
+        Move(c.at, false);
+        const std::string led = Describe(placed);
+        EXPECT_NE(led.find(c.refused ? "led=taken;" : "led=free;"), std::string::npos) << led;
+        Press(c.at);
+        Release(c.at);
+        EXPECT_EQ(Flags(), c.refused ? quorui::kOpPlacing : 0)
+            << "the click disagrees with what the block showed";
+        if (Flags() == quorui::kOpPlacing) Key(Qt::Key_Escape);
+        EXPECT_EQ(Flags(), 0);
+    }
+    // The one on the pad is the other block's child.
+    EXPECT_EQ(m_doc->GetComponents().size(), 2u) << "the standing block and the one on the floor";
+}
+
 TEST_F(PickingTest, TheWindowStateKeepsAspectAndKindAndRefusesAnAspectOfZero) {
     KxMemoryArchive stored(16);
     m_view->SetKind(kKindFrontPanel);

@@ -144,6 +144,32 @@ TEST(QuorUserWndActionRules, ReleaseStepIsTheFirstThatAppliesToTheFlags) {
         EXPECT_EQ(static_cast<int>(StepOfRelease(c.flags)), static_cast<int>(c.step)) << std::hex << c.flags;
 }
 
+// A piece placed or dragged is led showing the place taken where it would not land (a target under
+// the pointer that does not take it, the floor for a piece that does not stand there), keeping the
+// mouse's flags; a line's end shows nothing of it.
+TEST(QuorUserWndActionRules, APieceIsLedShowingThePlaceTakenWhereItWouldNotLand) {
+    constexpr UINT kMouse = MK_LBUTTON | MK_SHIFT;
+    const struct {
+        int operation;
+        bool hit;
+        int snapped;
+        bool standsOnFloor;
+        bool taken;
+    } cases[] = {
+        {kOpPlacing, true, 0, true, true},           {kOpPlacing, true, -1, true, true},
+        {kOpPlacing, true, 1, false, false},         {kOpPlacing, false, 0, true, false},
+        {kOpPlacing, false, 0, false, true},         {kOpDragging, true, 0, true, true},
+        {kOpLinkEndFollowing, true, 0, true, false}, {kOpDragging | kOpLinkCreated, false, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        const Landing landing = LandingOf(c.hit, c.snapped, c.standsOnFloor);
+        const int flags = LeadFlags(kMouse, c.operation, landing);
+        EXPECT_EQ((flags & kxPlaceTakenFlag) != 0, c.taken)
+            << std::hex << c.operation << " hit " << c.hit << " snapped " << c.snapped;
+        EXPECT_EQ(flags & ~kxPlaceTakenFlag, static_cast<int>(kMouse));
+    }
+}
+
 TEST(QuorUserWndActionRules, EscapeAndDeleteFollowTheFlagsAndTheMode) {
     const struct {
         int flags;
