@@ -4,7 +4,9 @@
 #include "workbench/views/KxCamera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -25,6 +27,13 @@ constexpr StepSize kWheelZoomDivisor{175.0, 250.0};
 
 constexpr int kAutoScrollMargin = 20;
 constexpr int kAutoScrollStep = 10;
+// The scrolling keeps what stands on the floor reaching this share of the view's width or height
+// inside its edges, so that the bench shows rather than a sliver of it.
+constexpr double kKeptMargin = 0.1;
+// The height of a bench's top above the floor: what the user works on shows there.
+constexpr double kWorkingHeight = 800.0;
+// The depth at which the box seen is cut when the camera's near plane lies closer still.
+constexpr double kNearestDepth = 1e-3;
 
 // Zoom Region stops once the centre is within a pixel, when a step no longer brings it nearer, and
 // after this many steps in any case.
@@ -60,6 +69,17 @@ void TranslateInViewPlane(KxCamera& camera, double l, double m) {
     const double e = Radians(camera.GetElevation());
     camera.Translate(std::cos(a) * l - std::sin(e) * std::sin(a) * m,
                      std::sin(e) * std::cos(a) * m + std::sin(a) * l, std::cos(e) * m);
+}
+
+double Dot(const KxPoint3D& a, const KxPoint3D& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// How far a point lies from the box over the floor (x and y only): 0 above it.
+double PlanDistance(const KxPoint3D& point, const KxExtent& box) {
+    const double dx = std::max({box.low.x - point.x, 0.0, point.x - box.high.x});
+    const double dy = std::max({box.low.y - point.y, 0.0, point.y - box.high.y});
+    return std::hypot(dx, dy);
 }
 
 // A distance step the camera refuses is dropped.
@@ -194,20 +214,125 @@ POINT KxViewNavigation::AutoScrollStep(const RECT& client, const POINT& cursor) 
     return step;
 }
 
-void KxViewNavigation::ScrollCamera(KxCamera& camera, const POINT& step, const KxPoint3D& corner,
-                                    const KxPoint3D& opposite) {
-    const KxPoint3D before = camera.GetTarget();
+bool KxViewNavigation::ScrollCamera(KxCamera& camera, const POINT& step, const KxPoint3D& corner,
+                                    const KxPoint3D& opposite, const KxExtent* kept) {
     const POINT none{0, 0};
     const double scale = ScrollUnitsPerPixel(camera);
-    Pan(camera, none, POINT{step.x, 0}, false, scale);
-    PanVertical(camera, none, POINT{0, step.y}, false, scale);
-    const KxPoint3D after = camera.GetTarget();
-    // The floor's bounds, widened to where the target stood so that a target outside is not pulled in.
-    const auto keep = [](double value, double from, double a, double b) {
-        return std::clamp(value, std::min({a, b, from}), std::max({a, b, from}));
+    const KxPoint3D start = camera.GetTarget();
+    const auto bounded = [&](const std::function<void()>& slide) {
+        const KxCamera before = camera;
+        const KxPoint3D from = camera.GetTarget();
+        slide();
+        const KxPoint3D after = camera.GetTarget();
+        // The floor's bounds, widened to where the target stood so that a target outside is not
+        // pulled in.
+        const auto keep = [](double value, double stood, double a, double b) {
+            return std::clamp(value, std::min({a, b, stood}), std::max({a, b, stood}));
+        };
+        camera.Translate(keep(after.x, from.x, corner.x, opposite.x) - after.x,
+                         keep(after.y, from.y, corner.y, opposite.y) - after.y, 0.0);
+        if (kept && !ShowsPartOf(camera, *kept) &&
+            !(PlanDistance(camera.GetTarget(), *kept) < PlanDistance(from, *kept)))
+            camera = before;
     };
-    camera.Translate(keep(after.x, before.x, corner.x, opposite.x) - after.x,
-                     keep(after.y, before.y, corner.y, opposite.y) - after.y, 0.0);
+    if (step.x != 0) bounded([&] { Pan(camera, none, POINT{step.x, 0}, false, scale); });
+    if (step.y != 0) bounded([&] { PanVertical(camera, none, POINT{0, step.y}, false, scale); });
+    const KxPoint3D end = camera.GetTarget();
+    return end.x != start.x || end.y != start.y || end.z != start.z;
+}
+
+bool KxViewNavigation::ShowsPartOf(const KxCamera& camera, const KxExtent& box) {
+    const double a = Radians(camera.GetAzimuth());
+    const double e = Radians(camera.GetElevation());
+    const KxPoint3D eye = camera.GetEye();
+    const KxPoint3D forward = camera.GetTarget().Minus(eye).Normalized();
+    const KxPoint3D right(std::cos(a), std::sin(a), 0.0, 0.0);
+    const KxPoint3D up(-std::sin(e) * std::sin(a), std::sin(e) * std::cos(a), std::cos(e), 0.0);
+    double nearPlane = 0.0, farPlane = 0.0;
+    camera.GetNearFar(&nearPlane, &farPlane);
+    const double nearest = std::max(nearPlane, kNearestDepth);
+
+    // The box's corners in the eye's frame: across, up and depth.
+    std::array<KxPoint3D, 8> corners;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const KxPoint3D world((i & 1) ? box.high.x : box.low.x, (i & 2) ? box.high.y : box.low.y,
+                              (i & 4) ? box.high.z : box.low.z, 1.0);
+        const KxPoint3D d = world.Minus(eye);
+        corners[i] = KxPoint3D(Dot(d, right), Dot(d, up), Dot(d, forward), 0.0);
+    }
+    // The box cut at the nearest depth, seen through the lens: its corners in front of that depth and
+    // the points where its edges cross it, each as its slope across and up. Their hull is the box's
+    // picture.
+    std::vector<std::pair<double, double>> picture;
+    const auto see = [&](const KxPoint3D& p) { picture.emplace_back(p.x / p.z, p.y / p.z); };
+    for (size_t i = 0; i < corners.size(); ++i) {
+        if (corners[i].z >= nearest) see(corners[i]);
+        for (size_t bit = 1; bit < corners.size(); bit <<= 1) {
+            if (i & bit) continue;
+            const KxPoint3D& p = corners[i];
+            const KxPoint3D& q = corners[i | bit];
+            if ((p.z < nearest) == (q.z < nearest)) continue;
+            see(p.Plus(q.Minus(p).Scaled((nearest - p.z) / (q.z - p.z))));
+        }
+    }
+    if (picture.empty()) return false;
+    // The view's slopes, less the margin along each edge.
+    const double height =
+        std::tan(Radians(camera.GetFieldOfView()) / 2.0) / camera.GetZoom() * (1.0 - 2.0 * kKeptMargin);
+    const double width = height * camera.GetAspect();
+    // The hull and the view's rectangle (centred on the view) meet unless a line parts them; such a
+    // line runs along the rectangle's sides or along an edge of the hull, and every edge of the hull
+    // joins two of the points.
+    const auto parted = [&](double nx, double ny) {
+        double least = std::numeric_limits<double>::infinity(), most = -least;
+        for (const auto& [x, y] : picture) {
+            least = std::min(least, nx * x + ny * y);
+            most = std::max(most, nx * x + ny * y);
+        }
+        const double reach = width * std::fabs(nx) + height * std::fabs(ny);
+        return least > reach || most < -reach;
+    };
+    if (parted(1.0, 0.0) || parted(0.0, 1.0)) return false;
+    for (size_t i = 0; i < picture.size(); ++i)
+        for (size_t j = i + 1; j < picture.size(); ++j) {
+            const double nx = picture[i].second - picture[j].second;
+            const double ny = picture[j].first - picture[i].first;
+            if ((nx != 0.0 || ny != 0.0) && parted(nx, ny)) return false;
+        }
+    return true;
+}
+
+std::optional<KxExtent> KxViewNavigation::WhatStands(const std::vector<KxCOMObject>& components,
+                                                     const KxCOMObject& moving) {
+    std::optional<KxExtent> extent;
+    const auto take = [&extent](double x, double y, double z) {
+        if (!extent) {
+            extent = KxExtent{KxPoint3D(x, y, z, 1.0), KxPoint3D(x, y, z, 1.0)};
+            return;
+        }
+        extent->low = KxPoint3D(std::min(extent->low.x, x), std::min(extent->low.y, y),
+                                std::min(extent->low.z, z), 1.0);
+        extent->high = KxPoint3D(std::max(extent->high.x, x), std::max(extent->high.y, y),
+                                 std::max(extent->high.z, z), 1.0);
+    };
+    for (KxCOMObject component : components) {
+        if (!component.GetUnknown() || component == moving) continue;
+        KxPoint3D base;
+        component.GetWorldPosition(base);
+        RECT4 footprint{0, 0, 0, 0};
+        component.GetFootprint(footprint);
+        const double z = base.z + kWorkingHeight;
+        if (footprint.left == footprint.right || footprint.top == footprint.bottom) {
+            take(base.x, base.y, z);
+            continue;
+        }
+        const double turn = Radians(component.GetDisplayAngle());
+        const double c = std::cos(turn), s = std::sin(turn);
+        for (const double x : {static_cast<double>(footprint.left), static_cast<double>(footprint.right)})
+            for (const double y : {static_cast<double>(footprint.top), static_cast<double>(footprint.bottom)})
+                take(base.x + c * x - s * y, base.y + s * x + c * y, z);
+    }
+    return extent;
 }
 
 double KxViewNavigation::ScrollUnitsPerPixel(const KxCamera& camera) {

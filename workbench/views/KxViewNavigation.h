@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class KxCamera;
 
@@ -25,6 +27,12 @@ class KxCamera;
 using KxUnprojectToPlane = std::function<KxPoint3D(const KxPoint3D& origin, const KxPoint3D& towards)>;
 // The window point of a world point, y downwards.
 using KxProjectToWindow = std::function<POINT(const KxPoint3D& world)>;
+
+// An upright box of the world between two opposite corners, low holding the smaller coordinates.
+struct KxExtent {
+    KxPoint3D low;
+    KxPoint3D high;
+};
 
 class KxViewNavigation {
 public:
@@ -88,9 +96,22 @@ public:
     // The camera's slide for one such step: across the view as a Pan by the step's x, along the room
     // as PanVertical by its y, both at ScrollUnitsPerPixel. The target stays over the floor between
     // the two corners (any two opposite corners of the room): a step that would take it beyond a wall
-    // stops at the wall, and one already beyond is taken no further out.
-    static void ScrollCamera(KxCamera& camera, const POINT& step, const KxPoint3D& corner,
-                             const KxPoint3D& opposite);
+    // stops at the wall, and one already beyond is taken no further out. With something kept (what
+    // stands on the floor), a part after which the view would no longer show part of it
+    // (ShowsPartOf) is not taken, unless it brings the target nearer to it over the floor: the
+    // scrolling stops there. Each part is bounded on its own, so that held in a corner the view
+    // slides along the bound it met. False when the camera did not move.
+    static bool ScrollCamera(KxCamera& camera, const POINT& step, const KxPoint3D& corner,
+                             const KxPoint3D& opposite, const KxExtent* kept = nullptr);
+    // Whether the camera's view, through its lens and aspect, shows part of the box beyond a margin
+    // of a tenth of the view along each edge: a sliver at the very edge does not count.
+    static bool ShowsPartOf(const KxCamera& camera, const KxExtent& box);
+    // What the automatic scrolling keeps in view: the top-level components but the one that moves
+    // (the benches and the equipment standing on the floor), each its footprint turned as it stands,
+    // or its position when it has none, at the height of a bench's top above its base, where the
+    // user works. Nothing when no component stands.
+    static std::optional<KxExtent> WhatStands(const std::vector<KxCOMObject>& components,
+                                              const KxCOMObject& moving);
     // The scale of those steps: kScrollUnitsPerPixel in the bench view as it opens, else as much more
     // or less as the camera sees more or less at its target's depth. A step then moves the picture by
     // the same share of the view at every zoom and distance: zoomed in close to the bench, it does not

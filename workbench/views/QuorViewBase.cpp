@@ -225,8 +225,19 @@ template <class TBase> bool QuorViewBase<TBase>::ScrollStep() {
     if (!window->rect().contains(cursor) && QGuiApplication::mouseButtons() == Qt::NoButton) return false;
     const POINT step = MarginStep(POINT{cursor.x(), cursor.y()});
     if (step.x == 0 && step.y == 0) return false;
-    KxViewNavigation::ScrollCamera(Camera(), step, this->m_room->GetFirstCorner(),
-                                   this->m_room->GetSecondCorner());
+    // What follows the mouse moves with the camera: it is no bound. A piece being placed is all of
+    // the selection; a dragged one is its active component.
+    KxCOMObject selected = document->GetSelection();
+    KxCOMObject moving;
+    if (document->GetOperationFlags() & quorui::kOpPlacing)
+        moving = selected;
+    else if (selected.GetUnknown())
+        selected.GetActiveComponent(moving);
+    const std::optional<KxExtent> kept = KxViewNavigation::WhatStands(document->GetComponents(), moving);
+    // Where the bound stops it, the scrolling ends; a move of the mouse starts it again.
+    if (!KxViewNavigation::ScrollCamera(Camera(), step, this->m_room->GetFirstCorner(),
+                                        this->m_room->GetSecondCorner(), kept ? &*kept : nullptr))
+        return false;
     // The dragged object follows the moved camera; the move draws the window.
     this->OnMouseMove(m_scrollFlags, m_scrollPoint);
     return true;

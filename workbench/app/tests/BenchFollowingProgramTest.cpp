@@ -1,7 +1,8 @@
 // A piece that follows the mouse, on the running program with the pointer and its button driven
 // through the X server as a user's mouse drives them: held near an edge of the view it scrolls the
 // bench at a walking pace and within the room, a step moving the picture by a small share of the view
-// however far it is zoomed in, and stops once the pointer is back inside; after a
+// however far it is zoomed in, and stops once the pointer is back inside; a piece or a wire's end
+// resting at an edge however long stops the scrolling while part of the bench still shows; after a
 // refused drop whose message the user clicks away, it follows the pointer again and the next click
 // drops it where it shows; it shows in the colour of a taken place exactly where a click is refused.
 #include "workbench/app/tests/BenchProgramFixture.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,17 +38,21 @@ constexpr double kRowY = 5900.0;
 constexpr double kGaugeX = 300.0;
 // How long the pointer is held at an edge, milliseconds.
 constexpr int kHoldMs = 2000;
+// Resting at an edge as long as the scrolling goes on: the most steps it may take, some 25 seconds of
+// them (zoomed in, the view's picture crosses the bench's depth in some ten seconds).
+constexpr size_t kRestSteps = 250;
 // Zoomed in on the bench: the pointer is held at an edge for this many steps of the scrolling, and
 // each moves the picture by at most this share of the view's height (2 % in the view as it opens).
 constexpr double kZoomedIn = 4.0;
 constexpr size_t kHeldSteps = 25;
 constexpr double kStepShare = 0.025;
-// The longest wait for those steps, milliseconds.
+// The longest wait for those steps beyond the time they take at one an interval, milliseconds.
 constexpr int kHoldLimitMs = 30000;
 
 class BenchFollowing : public BenchProgram {
 protected:
-    BenchFollowing() : BenchProgram({"KxH411.so", "KxH453.so", "KxH459.so", "KxH462.so"}) {}
+    BenchFollowing()
+        : BenchProgram({"KxH411.so", "KxH453.so", "KxH459.so", "KxH462.so", "KxWireMini.so"}) {}
 
     void SetUpBench() {
         // The main window as wide as the screen, as the user's maximised one: the pointer reaches
@@ -63,6 +69,7 @@ protected:
         LookAtFront(kOverview, kOverviewDistance);
         m_table = PlaceTable(kTableSpot);
         ASSERT_TRUE(m_table.GetUnknown());
+        m_top = TableTop(m_table);
     }
 
     KxCamera& Camera() const { return View().GetCamera(); }
@@ -82,6 +89,11 @@ protected:
         ASSERT_TRUE(ChooseFromMenuBar(kGaugeCommand));
         ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing);
         FocusView();
+        LeadToEachEdge(quorui::kOpPlacing, look, held);
+    }
+    // The same for whatever follows the mouse already, the document's operation being following.
+    void LeadToEachEdge(int following, const std::function<void()>& look,
+                        const std::function<void(const Edge&)>& held) {
         const QSize client = ViewWidget().size();
         const QPoint middle(client.width() / 2, client.height() / 2);
         const Edge edges[] = {
@@ -94,7 +106,7 @@ protected:
             look();
             Glide(middle, edge.at);
             held(edge);
-            EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing) << edge.name;
+            EXPECT_EQ(Document().GetOperationFlags(), following) << edge.name;
 
             Glide(edge.at, middle);
             const KxPoint3D stopped = Camera().GetTarget();
@@ -108,12 +120,13 @@ protected:
         EXPECT_EQ(Document().GetOperationFlags(), 0);
     }
     // With the pointer held where it is, the camera's target at first and after each step of the
-    // scrolling, until that many steps came, the scrolling ended or kHoldLimitMs passed. The event
+    // scrolling, until that many steps came, the scrolling ended or they overran their time by
+    // kHoldLimitMs. The event
     // loop runs one pass at a time, which runs the scrolling's timer once at most: every step is seen
     // on its own, however slowly the machine draws.
     std::vector<KxPoint3D> HoldForSteps(size_t steps) const {
         std::vector<KxPoint3D> seen{Camera().GetTarget()};
-        const QDeadlineTimer deadline(kHoldLimitMs);
+        const QDeadlineTimer deadline(kHoldLimitMs + static_cast<qint64>(steps) * KxAutoScroll::kInterval);
         while (seen.size() <= steps && View().IsAutoScrolling() && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             const KxPoint3D now = Camera().GetTarget();
@@ -124,6 +137,46 @@ protected:
                 QThread::msleep(5);
         }
         return seen;
+    }
+    // The pointer resting where it is, the scrolling is followed step by step until it ends by
+    // itself, at most kRestSteps steps: as many as ten seconds of rest give, the steps coming one an
+    // interval at most. It must have ended, the camera must stand still after it, and part of the
+    // bench must still show.
+    void RestAtTheEdge(const Edge& edge) {
+        const std::vector<KxPoint3D> seen = HoldForSteps(kRestSteps);
+        EXPECT_GT(seen.size(), 1u) << edge.name << ": the view did not scroll";
+        EXPECT_FALSE(View().IsAutoScrolling())
+            << edge.name << ": the scrolling went on for " << seen.size() - 1 << " steps";
+        const KxPoint3D stopped = Camera().GetTarget();
+        QTest::qWait(3 * KxAutoScroll::kInterval);
+        const KxPoint3D after = Camera().GetTarget();
+        EXPECT_TRUE(after.x == stopped.x && after.y == stopped.y && after.z == stopped.z)
+            << edge.name << ": the camera moved on after the scrolling ended";
+        EXPECT_TRUE(BenchShows()) << edge.name << ": the bench is out of view after " << seen.size() - 1
+                                  << " steps";
+    }
+    // Whether part of the bench shows: where its top's corners project to, within the window, the
+    // view's pick finds the bench at some point of a grid.
+    bool BenchShows() const {
+        KxCOMObject table = m_table;
+        RECT4 footprint{0, 0, 0, 0};
+        table.GetFootprint(footprint);
+        QRect shown;
+        for (const double x : {footprint.left, footprint.right})
+            for (const double y : {footprint.top, footprint.bottom}) {
+                const QPoint at = Project(World(m_table, KxPoint3D(x, y, m_top, 0.0)));
+                shown = shown.isNull() ? QRect(at, at) : shown.united(QRect(at, at));
+            }
+        shown = shown.intersected(QRect(QPoint(0, 0), ViewWidget().size()));
+        constexpr int kGrid = 6;
+        for (int i = 0; i < kGrid && !shown.isEmpty(); ++i)
+            for (int j = 0; j < kGrid; ++j) {
+                const QPoint at = shown.topLeft() + QPoint(shown.width() * (2 * i + 1) / (2 * kGrid),
+                                                           shown.height() * (2 * j + 1) / (2 * kGrid));
+                KxSelection hit;
+                if (View().Pick(POINT{at.x(), at.y()}, hit) && hit.component == m_table) return true;
+            }
+        return false;
     }
     static KxPoint3D Position(const KxCOMObject& component) {
         KxCOMObject asked = component;
@@ -148,7 +201,25 @@ protected:
         });
     }
 
+    // The views of the bench the resting tests look from: the camera as set up, zoomed in four
+    // times on the middle of the bench's top from the same side, and twice as far off.
+    struct Viewpoint {
+        const char* name;
+        KxPoint3D eye, target;
+        double zoom;
+    };
+    std::vector<Viewpoint> Viewpoints() const {
+        const KxPoint3D eye = Camera().GetEye();
+        const KxPoint3D target = Camera().GetTarget();
+        const KxPoint3D onTop(kTableSpot.x, kTableSpot.y, m_top, 1.0);
+        return {{"as set up", eye, target, 1.0},
+                {"zoomed in", onTop.Plus(eye.Minus(target)), onTop, kZoomedIn},
+                {"from farther", target.Plus(eye.Minus(target).Scaled(2.0)), target, 1.0}};
+    }
+
     KxCOMObject m_table;
+    // The height of the table's top.
+    double m_top = 0.0;
 };
 
 // A gauge being placed is held 5 pixels inside each edge for two seconds: the camera slides at most
@@ -210,6 +281,43 @@ TEST_F(BenchFollowing, ZoomedInAPieceHeldAtAnEdgeKeepsTheBenchInView) {
             EXPECT_TRUE(window.contains(Project(onTop)))
                 << edge.name << ": the bench's middle is out of view";
         });
+}
+
+// A gauge being placed rests 5 pixels inside each edge as long as the scrolling goes on, in the view
+// of the bench as set up, zoomed in four times on the bench's top and from twice as far: the scrolling
+// ends by itself within ten seconds, the camera then stands still, and part of the bench still
+// shows where the view's pick finds it.
+TEST_F(BenchFollowing, APieceRestingAtAnEdgeStopsTheScrollingWithTheBenchInView) {
+    SetUpBench();
+    for (const Viewpoint& look : Viewpoints()) {
+        SCOPED_TRACE(look.name);
+        HoldAPieceAtEachEdge([&] { Look(look.eye, look.target, look.zoom); },
+                             [&](const Edge& edge) { RestAtTheEdge(edge); });
+    }
+}
+
+// A wire's end led from the supply's jack rests 5 pixels inside each edge in the view of the bench as
+// set up and zoomed in on its top: the scrolling ends by itself with part of the bench in view.
+TEST_F(BenchFollowing, AWireEndRestingAtAnEdgeStopsTheScrollingWithTheBenchInView) {
+    SetUpBench();
+    const KxCOMObject supply = PlaceOnTable(kSupplyCommand, m_table, kGaugeX, kRowY);
+    ASSERT_TRUE(supply.GetUnknown());
+    const std::vector<Viewpoint> looks = Viewpoints();
+    for (const Viewpoint& look : {looks[0], looks[1]}) {
+        SCOPED_TRACE(look.name);
+        // The jack is clicked as the bench is set up.
+        Look(looks[0].eye, looks[0].target, looks[0].zoom);
+        const std::optional<QPoint> jack = FindTerminal(supply, electrical::kPlus);
+        ASSERT_TRUE(jack) << "the supply's jack does not show";
+        FocusView();
+        ServerClick(ViewWidget(), *jack);
+        ASSERT_TRUE(
+            WaitFor([&] { return Document().GetOperationFlags() == quorui::kOpLinkEndFollowing; }, 10000))
+            << "no wire came out of the jack";
+        LeadToEachEdge(
+            quorui::kOpLinkEndFollowing, [&] { Look(look.eye, look.target, look.zoom); },
+            [&](const Edge& edge) { RestAtTheEdge(edge); });
+    }
 }
 
 // The supply dropped over the gauge's place is refused with a message, which the user clicks away.

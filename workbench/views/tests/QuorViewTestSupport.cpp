@@ -24,6 +24,7 @@ void Face(const float (&normal)[3], const double (&corners)[4][3]) {
 
 BenchBox::BenchBox(const BoxConfig& boxConfig) : KxEquipment(nullptr), config(boxConfig) {
     m_typeName = config.name;
+    m_footprint = config.footprint;
     for (const auto& [kind, view] : config.views)
         SetCloseUpView(kind, view);
 }

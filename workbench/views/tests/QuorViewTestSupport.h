@@ -18,6 +18,8 @@ struct BoxConfig {
     double halfWidth = 300.0;
     double halfDepth = 200.0;
     double height = 500.0;
+    // What it covers in its own frame (left, top, right, bottom); none by default.
+    RECT footprint{0, 0, 0, 0};
     float colour[3] = {0.8f, 0.1f, 0.1f};
     // The close-up views the box has, by kind; a kind it lacks answers -1.
     std::map<int, KxCloseParam> views;
