@@ -7,6 +7,7 @@
 #include "framework/app/KxApp.h"
 #include "framework/app/KxLanguage.h"
 #include "framework/app/KxMenu.h"
+#include "framework/app/KxMessageBox.h"
 #include "framework/app/KxWindow.h"
 #include "platform/text.h"
 
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QWindow>
@@ -171,7 +171,7 @@ void KxStopWatchDlg::OnStartStop() {
         SetStartStopText(IDS_STOP);
         m_timer = startTimer(kTimerIntervalMs);
         if (!m_timer) {
-            QMessageBox::critical(this, windowTitle(), QString::fromUtf8(kTimerFailed));
+            KxMessageBox(this, windowTitle(), QString::fromUtf8(kTimerFailed), QMessageBox::Critical);
             SetStartStopText(IDS_START);
             return;
         }

@@ -5,7 +5,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -63,7 +66,9 @@ std::filesystem::path ShotPath(const std::string& name) {
     return folder / (name + ".png");
 }
 
-pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+namespace {
+pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+            const posix_spawn_file_actions_t* actions) {
     std::vector<std::string> words = {program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -71,8 +76,30 @@ pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::
         argv.push_back(word.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
+    if (posix_spawn(&child, program.c_str(), actions, nullptr, argv.data(), environ) != 0) return 0;
     return child;
+}
+} // namespace
+
+pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+    return Spawn(program, arguments, nullptr);
+}
+
+pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& errorOutput) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorOutput.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t child = Spawn(program, arguments, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+std::string FileText(const std::filesystem::path& file) {
+    std::ostringstream text;
+    text << std::ifstream(file).rdbuf();
+    return text.str();
 }
 
 pid_t StartProgramElsewhere(const std::filesystem::path& program, const std::filesystem::path& folder) {

@@ -38,6 +38,11 @@ std::filesystem::path ShotPath(const std::string& name);
 
 // Starts a program with arguments; 0 when it could not be started.
 pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+// The same with its error output written to a file.
+pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& errorOutput);
+// A file's text; empty when it cannot be read.
+std::string FileText(const std::filesystem::path& file);
 // The same with a registry and runtime folder of its own in folder (made when missing), as another
 // installation's or another test's program of the same name runs beside this test's.
 pid_t StartProgramElsewhere(const std::filesystem::path& program, const std::filesystem::path& folder);

@@ -50,6 +50,8 @@
 #define IDS_PUT_ON_FLOOR 10010
 #define IDS_PUT_ON_BENCH 10011
 #define IDS_PUT_ON_CARRIER 10012
+// A file that was to open is no bench at all.
+#define IDS_NOT_A_BENCH 10031
 #define IDS_HYDRAULICS_MENU 12322
 #define IDS_PNEUMATICS_MENU 12323
 #define IDS_ELECTROMECHANICAL_MENU 12324

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -102,12 +103,16 @@ void KxBtnCtrl::CreateParts() {
         m_labelFont.setStyleHint(QFont::SansSerif);
         m_labelFont.setPixelSize(14);
         m_labelFont.setWeight(QFont::Normal);
-        m_labelLeft = new QLabel(QString::fromStdString(props.m_txtFineLeft), this);
-        m_labelRight = new QLabel(QString::fromStdString(props.m_txtFineRight), this);
+        m_labelLeft = new QLabel(this);
+        m_labelRight = new QLabel(this);
         for (QLabel* label : {m_labelLeft, m_labelRight}) {
+            // The texts come with the bench: shown as they stand, never as markup.
+            label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignCenter);
             label->setFont(m_labelFont);
         }
+        m_labelLeft->setText(QString::fromStdString(props.m_txtFineLeft));
+        m_labelRight->setText(QString::fromStdString(props.m_txtFineRight));
     }
     if (props.m_fineVisible) {
         for (int i = 0; i < 4; ++i)
@@ -167,7 +172,9 @@ void KxBtnCtrl::RetitleLabels() {
 
 void KxBtnCtrl::ApplyToolTip() {
     const KxBtnProperties& props = m_model.Properties();
-    setToolTip(props.m_showToolTip ? QString::fromStdString(props.m_toolTipText) : QString());
+    const QString text = props.m_showToolTip ? QString::fromStdString(props.m_toolTipText) : QString();
+    // The text comes with the bench: one that Qt would take for markup is shown as it stands.
+    setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text);
 }
 
 void KxBtnCtrl::OnFineStep(float degrees) {

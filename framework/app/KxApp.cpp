@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -39,12 +40,35 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// The user's documents folder, or the home folder on an account that has none yet: a default folder
+// that does not exist could not even be kept as it is in the Options sheet.
 std::string DocumentsFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents.toStdString();
+    return QDir::homePath().toStdString();
 }
 
 bool FileExists(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).isFile();
+}
+
+bool Holds(const std::deque<std::string>& paths, const std::string& path) {
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+// The main window restored and made the active one; a dialog waiting for an answer, or a menu that
+// is up, stays in front of it, where the user can still reach it.
+void BringMainWindowForward() {
+    QWidget* window = KxGetMainWnd();
+    if (!window) return;
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->raise();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    modal->raise();
+    modal->activateWindow();
 }
 
 } // namespace
@@ -121,17 +145,33 @@ KxDocument* KxApp::OpenDocumentFile(const char* path) {
     return nullptr;
 }
 
+BOOL KxApp::CheckDocumentFile(const char*) {
+    return TRUE;
+}
+
 KxDocument* KxApp::GetActiveDocument() {
     return nullptr;
 }
 
 BOOL KxApp::CanOpenDocumentNow() const {
-    return QApplication::activeModalWidget() == nullptr;
+    return !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
+           QGuiApplication::mouseButtons() == Qt::NoButton;
+}
+
+BOOL KxApp::TakeHandedDocument(const std::string& path) {
+    if (path.empty()) {
+        BringMainWindowForward();
+        return TRUE;
+    }
+    if (!Holds(m_handedPaths, path) && m_handedPaths.size() >= kMostHandedPaths) return FALSE;
+    OpenDocumentFileWhenFree(path);
+    return TRUE;
 }
 
 // The open runs from the event loop, never inside the caller: a link's click or a socket's read
 // handler would otherwise run the save prompt's loop and close the document under itself.
 void KxApp::OpenDocumentFileWhenFree(const std::string& path) {
+    if (m_handedPaths.size() >= kMostHandedPaths || Holds(m_handedPaths, path)) return;
     m_handedPaths.push_back(path);
     if (m_handedPaths.size() > 1) return; // already on its way
     if (!m_handOver) m_handOver = std::make_unique<QObject>();
@@ -147,6 +187,8 @@ void KxApp::OpenHandedDocuments() {
     // Kept in front while it opens, whose prompts run the event loop: a path handed in meanwhile
     // queues behind it and waits for the next turn.
     const std::string path = m_handedPaths.front();
+    // In front before a prompt of the open shows, never raised over it.
+    BringMainWindowForward();
     OpenDocumentFile(path.c_str());
     m_handedPaths.pop_front();
     if (!m_handedPaths.empty()) QTimer::singleShot(0, m_handOver.get(), [this] { OpenHandedDocuments(); });
@@ -198,6 +240,8 @@ void KxApp::ShowOpenFileDialog() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const std::string path = dialog.selectedFiles().front().toStdString();
     WaitCursor wait;
+    // A file that cannot be opened costs the user nothing: the bench stays, unsaved changes too.
+    if (!CheckDocumentFile(path.c_str())) return;
     KxDocument* active = GetActiveDocument();
     if (!m_docTemplates.empty() && m_docTemplates.front()->IsMDI() && active) {
         if (!active->SaveModified()) return;

@@ -50,11 +50,20 @@ public:
     // Opening a document and the main frame's active document belong to the program; here there is
     // neither.
     virtual KxDocument* OpenDocumentFile(const char* path);
+    // Whether the file at path opens as a document, asked before anything is closed for it; a file
+    // that does not is said so. Here any file does.
+    virtual BOOL CheckDocumentFile(const char* path);
     virtual KxDocument* GetActiveDocument();
     // Opens a document handed in from outside the program's own commands (a help page's link, a second
-    // start) with OpenDocumentFile, as File > Open does, once the program can take it: paths handed in
-    // meanwhile wait their turn, in order.
+    // start) with OpenDocumentFile, as File > Open does, once the program can take it, the main window
+    // brought forward first: paths handed in meanwhile wait their turn, in order, a path already
+    // waiting once, and at most kMostHandedPaths of them.
     void OpenDocumentFileWhenFree(const std::string& path);
+    // What a second start hands over: an empty path brings the main window forward (its dialog or
+    // menu kept in front of it), a document waits its turn to open. FALSE when it cannot wait: too
+    // many wait already.
+    BOOL TakeHandedDocument(const std::string& path);
+    static constexpr size_t kMostHandedPaths = 16;
 
     // Null before InitInstance, after ExitInstance, and while registering.
     KxLanguage* GetLanguage() const { return m_pLanguage.get(); }
@@ -62,7 +71,8 @@ public:
     // from the running module's resources.
     virtual BOOL LoadAppMenu(UINT menuId);
     virtual void OnMenuLoaded() {}
-    // FALSE while a dialog waits for an answer: it may hold the document that an open would close.
+    // FALSE while the user is in the middle of something that an open would pull the document from
+    // under: a dialog waits for an answer, a menu is up, a mouse button is held.
     virtual BOOL CanOpenDocumentNow() const;
     virtual void AddAcquisitionMenus() {}
     // Help for a menu item or window: index help for id 0 and for pop-ups, else the id's context.

@@ -142,6 +142,8 @@ QWidget* MakeWidget(Widget widget, const pf::DialogControl& control, const Style
     switch (widget) {
     case Widget::label: {
         auto* label = new QLabel;
+        // A static text never holds markup; the names put into one come from outside.
+        label->setTextFormat(Qt::PlainText);
         label->setAlignment(TextAlignment(control.kind, style));
         label->setWordWrap(true);
         return label;

@@ -18,6 +18,8 @@ constexpr UINT IDS_KX_HELP_NO_BROWSER = 61905;
 // A link the help window does not follow, and a page it does not show (each followed by its address).
 constexpr UINT IDS_KX_HELP_REFUSED = 61906;
 constexpr UINT IDS_KX_HELP_TOO_LARGE = 61907;
+// A help page that is there but is no regular file or may not be read (followed by its path).
+constexpr UINT IDS_KX_HELP_UNREADABLE = 61908;
 
 // The string through the running module's resource chain (so a language pack can replace it), else
 // the framework's own; false and text untouched when neither holds the id.

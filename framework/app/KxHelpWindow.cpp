@@ -3,6 +3,7 @@
 #include "framework/app/KxApp.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxLaunch.h"
+#include "framework/app/KxMessageBox.h"
 #include "framework/app/KxWindow.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
@@ -16,9 +17,9 @@
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
 
@@ -111,15 +112,14 @@ qsizetype AnchorWords(const QString& html) {
     return count;
 }
 
-bool TooLargeToShow(const QString& path) {
-    const std::optional<QByteArray> page = ReadRegularFile(path, kMostPageBytes);
-    if (!page) return false; // the browser reports what it cannot read
-    return page->size() > kMostPageBytes || AnchorWords(QString::fromUtf8(*page)) > kMostPageSections;
+// A page's first bytes, as ReadRegularFile reads them.
+bool TooLargeToShow(const QByteArray& page) {
+    return page.size() > kMostPageBytes || AnchorWords(QString::fromUtf8(page)) > kMostPageSections;
 }
 
 void Report(UINT message, const QString& subject, QWidget* parent) {
-    QMessageBox::warning(parent, QCoreApplication::applicationName(),
-                         QString::fromStdString(KxLoadText(message)) + subject);
+    KxMessageBox(parent, QCoreApplication::applicationName(),
+                 QString::fromStdString(KxLoadText(message)) + subject, QMessageBox::Warning);
 }
 
 QString ShownLink(const QUrl& link) {
@@ -223,7 +223,9 @@ KxHelpWindow* KxFindHelpWindow() {
 }
 
 void KxReportMissingHelpPage(const QString& path, QWidget* parent) {
-    Report(IDS_KX_HELP_NOT_FOUND, path, parent);
+    // A name that is there is not missing: it is no regular file (a named pipe, a device, a folder),
+    // or it may not be read.
+    Report(QFileInfo::exists(path) ? IDS_KX_HELP_UNREADABLE : IDS_KX_HELP_NOT_FOUND, path, parent);
 }
 
 // The browser.
@@ -240,6 +242,31 @@ void KxHelpBrowser::ShowPage(const QUrl& page) {
         if (!m_folders.contains(folder)) m_folders.append(folder);
     }
     setSource(page);
+}
+
+void KxHelpBrowser::Back() {
+    LetGoOfLinkOutOfView();
+    backward();
+}
+
+void KxHelpBrowser::Forward() {
+    LetGoOfLinkOutOfView();
+    forward();
+}
+
+// The text browser keeps, with the place it leaves in its history, the link that holds the keyboard
+// focus (a link clicked holds it), and on its return brings that link into view: a section reached
+// by a link at the page's top would come back as the page's top. A link out of view is let go, and
+// the view stays where it is.
+void KxHelpBrowser::LetGoOfLinkOutOfView() {
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() || viewport()->rect().intersects(cursorRect(cursor))) return;
+    const int across = horizontalScrollBar()->value();
+    const int down = verticalScrollBar()->value();
+    cursor.clearSelection();
+    setTextCursor(cursor);
+    horizontalScrollBar()->setValue(across);
+    verticalScrollBar()->setValue(down);
 }
 
 bool KxHelpBrowser::InHelpFolder(const QString& path) const {
@@ -277,15 +304,18 @@ void KxHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType ty
     }
     if (path.isEmpty() || !IsHelpPage(path) || !InHelpFolder(path))
         return Report(IDS_KX_HELP_REFUSED, ShownLink(name), window());
-    if (!QFileInfo(path).isFile()) return KxReportMissingHelpPage(name.toLocalFile(), window());
-    if (TooLargeToShow(path)) return Report(IDS_KX_HELP_TOO_LARGE, name.toLocalFile(), window());
+    const std::optional<QByteArray> page = ReadRegularFile(path, kMostPageBytes);
+    if (!page) return KxReportMissingHelpPage(name.toLocalFile(), window());
+    if (TooLargeToShow(*page)) return Report(IDS_KX_HELP_TOO_LARGE, name.toLocalFile(), window());
     QTextBrowser::doSetSource(name, type);
 }
 
 QVariant KxHelpBrowser::loadResource(int type, const QUrl& name) {
     // Only regular files of the help folders are read, and only up to a bound: a page naming a pipe,
-    // a device or a file elsewhere shows without it. A picture is handed over decoded, a refused one
-    // as an empty picture: for a picture it is given none of, the text browser reads the file itself.
+    // a device or a file elsewhere shows without it. A refused page, style sheet (linked or imported)
+    // or other resource is answered with empty data, never with none: for a resource it is given none
+    // of, the text browser reads the file itself. A picture is handed over decoded, a refused one as a
+    // blank picture of one pixel: for an empty one the browser loads the picture by its name.
     const QUrl url = name.isRelative() ? source().resolved(name) : name;
     const QString path = url.isLocalFile() ? ResolvedPath(url.toLocalFile()) : QString();
     const bool page = type == QTextDocument::HtmlResource || type == QTextDocument::MarkdownResource;
@@ -302,7 +332,6 @@ QVariant KxHelpBrowser::loadResource(int type, const QUrl& name) {
         }
         return picture;
     }
-    if (!readable) return {};
     if (type != QTextDocument::HtmlResource) return bytes;
     // The pages mark their sections with id attributes; the browser scrolls only to named anchors.
     static const QRegularExpression marked(R"re((<[A-Za-z][A-Za-z0-9]*\b[^>]*\sid="([^"]+)"[^>]*>))re");
@@ -333,8 +362,8 @@ KxHelpWindow::KxHelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     m_openInBrowser = bar->addAction(QString::fromStdString(KxLoadText(IDS_KX_HELP_OPEN_IN_BROWSER)));
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
-    connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);
-    connect(m_forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
+    connect(m_back, &QAction::triggered, m_browser, &KxHelpBrowser::Back);
+    connect(m_forward, &QAction::triggered, m_browser, &KxHelpBrowser::Forward);
     connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
     connect(m_openInBrowser, &QAction::triggered, this, [this] { OpenInBrowser(); });
@@ -354,6 +383,7 @@ void KxHelpWindow::OpenInBrowser() {
     const QUrl page = m_browser->source();
     if (page.isEmpty()) return;
     if (!KxOpenUrl(page))
-        QMessageBox::warning(this, windowTitle(),
-                             QString::fromStdString(KxLoadText(IDS_KX_HELP_NO_BROWSER)) + page.toString());
+        KxMessageBox(this, windowTitle(),
+                     QString::fromStdString(KxLoadText(IDS_KX_HELP_NO_BROWSER)) + page.toString(),
+                     QMessageBox::Warning);
 }

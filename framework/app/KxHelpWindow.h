@@ -18,7 +18,7 @@ void KxShowHelpPage(const QUrl& page);
 void KxRegisterHelpWindow();
 // The process's help window; null until a page was shown.
 class KxHelpWindow* KxFindHelpWindow();
-// Tells the user that a help page is missing, naming it.
+// Tells the user that a help page is missing, or is there but cannot be read, naming it.
 void KxReportMissingHelpPage(const QString& path, QWidget* parent);
 
 // The pages' viewer: a link to an anchor or to another page of its help folders (symbolic links and
@@ -32,6 +32,9 @@ public:
 
     // Shows a page the program asks for: its folder becomes one of the help folders.
     void ShowPage(const QUrl& page);
+    // Go back and forward in the history, each to the place the reader left it.
+    void Back();
+    void Forward();
 
 protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
@@ -39,6 +42,7 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
+    void LetGoOfLinkOutOfView();
     bool InHelpFolder(const QString& path) const;
     // A bench file's name in the examples folder beside a help folder, which the pages link to.
     bool IsExampleBench(const QString& path) const;

@@ -81,7 +81,11 @@ int Play(int argc, char* argv[]) {
     }
     if (title.isEmpty()) {
         title = "Visual Tour";
-        layout->addWidget(new QLabel(QString("No tour could be read from \"%1\".").arg(script), &window));
+        auto* failure = new QLabel(&window);
+        // The script's name is shown as it stands, never as markup.
+        failure->setTextFormat(Qt::PlainText);
+        failure->setText(QString("No tour could be read from \"%1\".").arg(script));
+        layout->addWidget(failure);
     }
     layout->addWidget(pages);
     window.setWindowTitle(title);

@@ -1,9 +1,9 @@
 #include "workbench/app/KxFileUtils.h"
 
+#include "framework/app/KxMessageBox.h"
 #include "framework/app/KxWindow.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
@@ -32,14 +32,15 @@ std::string TopFolder(const std::string& path) {
 
 bool Ask(const std::string& question) {
     if (!QApplication::instance()) return false;
-    return QMessageBox::question(KxGetMainWnd(), QApplication::applicationName(),
-                                 QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return KxMessageBox(KxGetMainWnd(), QApplication::applicationName(), QString::fromStdString(question),
+                        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::No) == QMessageBox::Yes;
 }
 
 void Warn(const std::string& text) {
     if (!QApplication::instance()) return;
-    QMessageBox::warning(KxGetMainWnd(), QApplication::applicationName(), QString::fromStdString(text));
+    KxMessageBox(KxGetMainWnd(), QApplication::applicationName(), QString::fromStdString(text),
+                 QMessageBox::Warning);
 }
 } // namespace
 

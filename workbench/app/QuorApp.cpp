@@ -2,6 +2,7 @@
 
 #include "contracts/KxCategories.h"
 #include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxMessageBox.h"
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
 #include "platform/categories.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -57,9 +57,8 @@ constexpr std::array<KxCategory, 3> kCategories = {kKxDamComCategory, kKxToolsCa
 
 QMessageBox::StandardButton ShowMessage(const std::string& text, QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, QString::fromStdString(KxLoadText(IDS_APP_NAME)), QString::fromStdString(text),
-                    buttons, KxGetMainWnd());
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return KxMessageBox(KxGetMainWnd(), QString::fromStdString(KxLoadText(IDS_APP_NAME)),
+                        QString::fromStdString(text), icon, buttons);
 }
 
 // The sentence of a message: its first letter a capital, a full stop at its end.
@@ -84,12 +83,6 @@ void PauseForSplash() {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-void BringForward(QWidget* window) {
-    if (!window) return;
-    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
-}
 } // namespace
 
 QuorApp* QuorGetApp() {
@@ -116,16 +109,15 @@ BOOL QuorApp::InitInstance() {
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
     // A second start given a document hands it to the running program, which opens it as File > Open
-    // does once it has started and no dialog waits for an answer.
+    // does once it has started and the user is in the middle of nothing.
     const std::string handedPath =
         commandLine.m_nShellCommand == CCommandLineInfo::FileOpen ? commandLine.m_strFileName : std::string();
     try {
-        m_singleApp = std::make_unique<KxSingleApp>(kMutexName, RegisterWindowMessageA(kQuorAppMessage),
-                                                    handedPath, [this](const std::string& path) {
-                                                        BringForward(GetMainWnd());
-                                                        if (!path.empty()) OpenDocumentFileWhenFree(path);
-                                                    });
+        m_singleApp = std::make_unique<KxSingleApp>(
+            kMutexName, RegisterWindowMessageA(kQuorAppMessage), handedPath,
+            [this](const std::string& path) { return TakeHandedDocument(path) != FALSE; });
     } catch (KxException* exception) {
+        m_handedOver = exception->GetCode() == KxException::alreadyRunning;
         exception->Delete();
         return FALSE;
     }
@@ -170,7 +162,7 @@ BOOL QuorApp::InitInstance() {
 }
 
 BOOL QuorApp::CanOpenDocumentNow() const {
-    return m_started && KxApp::CanOpenDocumentNow();
+    return m_started && KxApp::CanOpenDocumentNow() && !m_mainFrame->IsMouseOperationInProgress();
 }
 
 BOOL QuorApp::CheckDisplay() {
@@ -422,6 +414,17 @@ void QuorApp::OnFileNew() {
 KxDocument* QuorApp::OpenDocumentFile(const char* path) {
     WaitCursor wait;
     KxDocument* active = GetActiveDocument();
+    // Checked before the bench is offered for saving and closed: a file that cannot be opened
+    // leaves it as it was.
+    if (!CheckDocumentFile(path)) return active;
+    if (active) {
+        if (!active->SaveModified()) return active;
+        active->OnCloseDocument();
+    }
+    return m_parts->documents->OpenDocument(path);
+}
+
+BOOL QuorApp::CheckDocumentFile(const char* path) {
     if (!path || !FileExists(path)) {
         // Something that is there but no file (a folder, a named pipe) is said to be what it is.
         struct stat status {};
@@ -438,13 +441,9 @@ KxDocument* QuorApp::OpenDocumentFile(const char* path) {
         }
         problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
         ShowMessage(shown + "\n" + problem, QMessageBox::Warning, QMessageBox::Ok);
-        return active;
+        return FALSE;
     }
-    if (active) {
-        if (!active->SaveModified()) return active;
-        active->OnCloseDocument();
-    }
-    return m_parts->documents->OpenDocument(path);
+    return m_parts->documents->CheckFile(path) ? TRUE : FALSE;
 }
 
 void QuorApp::WinHelp(DWORD_PTR data, UINT command) {

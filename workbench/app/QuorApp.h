@@ -33,13 +33,19 @@ public:
     // Offers the command to the Ems, Com and Misc tools managers, then handles its own.
     BOOL OnCmdMsg(UINT id) override;
     KxDocument* OpenDocumentFile(const char* path) override;
+    // A missing path, or one that is no regular file, is said so; a file is then checked by the
+    // documents.
+    BOOL CheckDocumentFile(const char* path) override;
     KxDocument* GetActiveDocument() override;
     void WinHelp(DWORD_PTR data, UINT command) override;
     void OnMenuLoaded() override;
     void AddAcquisitionMenus() override;
     void BuildFileFilter(std::string& out) override;
-    // Not before the start is over: a document handed in meanwhile waits for the main window.
+    // Not before the start is over, nor while a piece is placed, dragged or turned: a document handed
+    // in meanwhile waits for the main window and for the mouse.
     BOOL CanOpenDocumentNow() const override;
+    // True after a start that ended because the running instance took over what it was given.
+    bool IsHandedOver() const { return m_handedOver; }
 
     // The main window, after InitInstance created it; destroyed when the message loop has ended.
     QWidget* GetMainWnd() const;
@@ -140,6 +146,7 @@ private:
     BOOL m_undoEnabled = TRUE;
     std::unique_ptr<KxSingleApp> m_singleApp;
     bool m_started = false;
+    bool m_handedOver = false;
     std::unique_ptr<QuorToolsSeam> m_toolsEms;
     std::unique_ptr<QuorToolsSeam> m_toolsCom;
     std::unique_ptr<QuorToolsSeam> m_toolsMisc;

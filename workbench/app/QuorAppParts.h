@@ -46,6 +46,9 @@ public:
     // Default Colors component types.
     virtual void ChangeLanguage(char letter) = 0;
     virtual void DragAcceptFiles(BOOL accept) = 0;
+    // True while the user places, drags or turns a piece or leads a line's end in one of the
+    // documents: closing the document then would pull it from under the mouse.
+    virtual bool IsMouseOperationInProgress() { return false; }
 };
 
 // One tools manager (electromechanical, communications or miscellaneous).
@@ -105,6 +108,9 @@ public:
     // Null when nothing was created or opened.
     virtual KxDocument* NewDocument() = 0;
     virtual KxDocument* OpenDocument(const char* path) = 0;
+    // Whether the file opens as a workbench document, judged before anything is closed for it; one
+    // that does not is said so. Documents that read no file take any.
+    virtual bool CheckFile(const char*) { return true; }
     // Reads the per-user configuration file.
     virtual void LoadUserConfig() = 0;
     virtual void SetACNetwork(QuorDoc* document, int index) = 0;

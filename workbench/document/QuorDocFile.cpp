@@ -68,6 +68,7 @@ constexpr MessageText kMessages[] = {
     {IDS_WINDOWS_NOT_LOADED, "All windows can't be loaded"},
     {IDS_INVALID_COMPONENT, "Invalid component"},
     {IDS_INVALID_FILE_FORMAT, "Invalid File Format"},
+    {IDS_NOT_A_BENCH, "The file is not a Quor bench."},
 };
 
 // A document never needs more windows than this; a file asking for more is damaged.
@@ -540,6 +541,8 @@ bool IsHeld(const std::string& path) {
     return heldConfig && file && file->device == heldConfig->device && file->inode == heldConfig->inode;
 }
 
+std::function<void(const std::string&)> beforeMoveAside;
+
 // Moves a damaged file to the first free name "<path>.damaged", "<path>.damaged-2", ...; a name that
 // something took, even while the move was on its way, is passed over, never replaced. Says where it
 // went, or why it could not go, and then holds it.
@@ -547,6 +550,7 @@ std::string MoveAside(const std::string& path) {
     std::string why = "too many damaged copies are kept beside it";
     for (int attempt = 1; attempt <= kAsideAttempts; ++attempt) {
         const std::string aside = path + kAsideSuffix + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+        if (beforeMoveAside) beforeMoveAside(aside);
         if (pf::RenameWithoutReplacing(path, aside))
             return "It is kept as " + aside + "; a new one is written when the program closes.";
         if (errno == EEXIST) continue;
@@ -748,21 +752,41 @@ int QuorDocFile::CheckFileHeader(pf::File& file) {
     std::array<char, kHeaderSize> header{};
     const size_t read = file.Read(header.data(), header.size());
     m_document.GetHeader() = header;
-    const float version = HeaderVersion(header);
-    m_document.SetVersion(version);
-    if (read < header.size()) Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_HEADER));
+    m_document.SetVersion(HeaderVersion(header));
+    return HeaderKind(m_document.GetSite(), header, read);
+}
+
+int QuorDocFile::HeaderKind(QuorDocSite& site, const std::array<char, kHeaderSize>& header, size_t read) {
+    if (read < header.size()) Refuse(site, Message(IDS_INVALID_FILE_HEADER));
     if (HeaderText(header, 0) == kMagic) {
-        if (!IsReadableVersion(version)) Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_VERSION));
+        const float version = HeaderVersion(header);
+        if (!IsReadableVersion(version)) Refuse(site, Message(IDS_INVALID_FILE_VERSION));
         return version >= kFirstNativeVersion ? kindNative : kindOldNative;
     }
     const std::string_view text = HeaderText(header, kOlderTextOffset);
     for (const OlderHeader& older : kOlderHeaders) {
         if (text.find(older.text) == std::string_view::npos) continue;
         if (std::string_view(header.data() + older.versionOffset, older.version.size()) != older.version)
-            Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_VERSION));
+            Refuse(site, Message(IDS_INVALID_FILE_VERSION));
         return older.kind;
     }
-    Refuse(m_document.GetSite(), Message(IDS_INVALID_FILE_HEADER));
+    Refuse(site, Message(IDS_INVALID_FILE_HEADER));
+}
+
+bool QuorDocFile::CheckFile(QuorDocSite& site, const std::string& path) {
+    try {
+        pf::File file(path, pf::File::modeRead);
+        std::array<char, kHeaderSize> header{};
+        HeaderKind(site, header, file.Read(header.data(), header.size()));
+        return true;
+    } catch (const QuorUserException& refusal) {
+        std::string text = pf::NamedAfter(path, refusal.Text());
+        if (refusal.Text() == Message(IDS_INVALID_FILE_HEADER)) text += "\n" + Message(IDS_NOT_A_BENCH);
+        site.ShowError(text);
+    } catch (...) {
+        ReportCurrentException(site, path);
+    }
+    return false;
 }
 
 void QuorDocFile::ReadNative(pf::Archive& archive) {
@@ -861,6 +885,10 @@ void QuorDocFile::SerializeObjectLinks(pf::Archive* archive, std::vector<KxCOMOb
 void QuorDocFile::NotifyLoadedObjects(std::vector<KxCOMObject>& list) {
     for (KxCOMObject& object : list)
         object.Reserved();
+}
+
+void QuorDocFile::SetBeforeMoveAside(std::function<void(const std::string& aside)> hook) {
+    beforeMoveAside = std::move(hook);
 }
 
 std::string QuorDocFile::UserConfigPath() {

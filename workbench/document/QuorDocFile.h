@@ -16,8 +16,10 @@
 #include "platform/archive.h"
 #include "platform/file.h"
 
+#include <array>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,10 @@ public:
     // The program's open: the document is emptied, read from path and left unmodified. On failure
     // the reason is shown once, the document is emptied again and false returned.
     bool Open(const std::string& path);
+    // Whether the file at path opens as a document, judged by its header alone, without a document:
+    // when it does not, the reason is shown naming the file, and false returned. The program asks
+    // before it closes anything for the file.
+    static bool CheckFile(QuorDocSite& site, const std::string& path);
     // The program's save: the document is written to a temporary file beside path, which then
     // replaces path. On failure the reason is shown, path is left as it was and false returned.
     bool Save(const std::string& path);
@@ -59,6 +65,8 @@ public:
     // Reads the 84 header bytes into the document's header and version and returns the FileKind;
     // any other file is refused with its message.
     int CheckFileHeader(pf::File& file);
+    // The FileKind of the header, of which read bytes were read; any other is refused likewise.
+    static int HeaderKind(QuorDocSite& site, const std::array<char, kHeaderSize>& header, size_t read);
     // The two readers of the archive image.
     void ReadNative(pf::Archive& archive);
     void ReadOldNative(pf::Archive& archive);
@@ -82,6 +90,9 @@ public:
     static void LoadUserConfig(QuorDocSite& site);
     // Empty when the user has no data folder.
     static std::string UserConfigPath();
+    // Runs with each name a damaged configuration is about to be moved to, just before the move: a
+    // test makes another file take that name there, as another program may. None by default.
+    static void SetBeforeMoveAside(std::function<void(const std::string& aside)> hook);
 
     // The refusals of the older documents' importers: the message, then QuorUserException.
     [[noreturn]] static void ReportInvalidFileFormat(QuorDocSite& site);

@@ -2,6 +2,7 @@
 
 #include "framework/app/KxApp.h"
 #include "framework/app/KxMenu.h"
+#include "framework/app/KxMessageBox.h"
 #include "platform/resources.h"
 #include "platform/text.h"
 #include "workbench/QuorIds.h"
@@ -21,7 +22,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
@@ -999,11 +999,8 @@ void KxMainFrame::OnHelpKey() {
 }
 
 void KxMainFrame::ShowMessage(const std::string& text, bool warning) const {
-    const QString title = QCoreApplication::applicationName();
-    if (warning)
-        QMessageBox::warning(const_cast<KxMainFrame*>(this), title, QString::fromStdString(text));
-    else
-        QMessageBox::information(const_cast<KxMainFrame*>(this), title, QString::fromStdString(text));
+    KxMessageBox(const_cast<KxMainFrame*>(this), QCoreApplication::applicationName(),
+                 QString::fromStdString(text), warning ? QMessageBox::Warning : QMessageBox::Information);
 }
 
 // Shown after the notification that brought it, not inside it.

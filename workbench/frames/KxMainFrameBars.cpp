@@ -23,6 +23,8 @@ namespace {
 constexpr UINT kFirstManagerBarId = 42900;
 constexpr UINT kLastManagerBarId = 42999;
 constexpr UINT kColorBarId = 255;
+// The Equipment List's id as a bar, its dialog template's: its section keeps it shown or closed.
+constexpr int kEquipmentBarId = 229;
 constexpr QSize kToolsImageSize(24, 24);
 constexpr QSize kInstrumentsImageSize(16, 15);
 // A bar id that older versions saved and that moved.
@@ -288,7 +290,7 @@ void KxMainFrame::RestoreBarState(const char* section) {
     KxRegKey summary;
     if (!summary.Open(HKEY_CURRENT_USER, (base + SummaryName(section)).c_str(), KEY_READ)) return;
     const int count = ReadInt(summary, "Bars");
-    std::vector<std::pair<QToolBar*, bool>> shown;
+    std::vector<std::pair<QWidget*, bool>> shown;
     for (int j = 0; j < count; ++j) {
         KxRegKey key;
         if (!key.Open(HKEY_CURRENT_USER, (base + BarName(section, j)).c_str(), KEY_READ)) continue;
@@ -296,8 +298,8 @@ void KxMainFrame::RestoreBarState(const char* section) {
         const auto dock = std::find_if(std::begin(kDockAreas), std::end(kDockAreas),
                                        [id](const DockArea& area) { return area.barId == id; });
         if (dock == std::end(kDockAreas)) {
-            if (QToolBar* bar = FindBar(static_cast<UINT>(id)))
-                shown.emplace_back(bar, ReadInt(key, "Visible", 1));
+            QWidget* bar = id == kEquipmentBarId ? m_links.GetEquipmentBar() : FindBar(static_cast<UINT>(id));
+            if (bar) shown.emplace_back(bar, ReadInt(key, "Visible", 1));
             continue;
         }
         const int entries = ReadInt(key, "Bars");
@@ -341,11 +343,14 @@ void KxMainFrame::SaveToolBarState(const char* section) {
         for (size_t i = 0; i < rows.size(); ++i)
             WriteInt(key, EntryName(static_cast<int>(i)).c_str(), rows[i]);
     }
-    for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
-        if (!KxGetBarId(bar)) continue;
+    std::vector<std::pair<int, const QWidget*>> bars;
+    for (const QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        if (KxGetBarId(bar)) bars.emplace_back(static_cast<int>(KxGetBarId(bar)), bar);
+    if (const QWidget* equipment = m_links.GetEquipmentBar()) bars.emplace_back(kEquipmentBarId, equipment);
+    for (const auto& [id, bar] : bars) {
         KxRegKey key;
         if (!key.Create(HKEY_CURRENT_USER, (base + BarName(section, index++)).c_str())) continue;
-        WriteInt(key, "BarID", static_cast<int>(KxGetBarId(bar)));
+        WriteInt(key, "BarID", id);
         WriteInt(key, "Visible", bar->isVisibleTo(this) ? 1 : 0);
     }
     KxRegKey summary;

@@ -5,6 +5,7 @@
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
+#include "workbench/views/KxOpenGLRC.h"
 
 #include <algorithm>
 
@@ -22,6 +23,9 @@ BOOL QuorFrameDocument::SaveModified() {
 }
 
 void QuorFrameDocument::OnCloseDocument() {
+    // The equipment's display lists and textures go with the bench, after the windows whose contexts
+    // could have deleted them.
+    const KxDisplayListSpace space;
     m_frame.CloseDocumentFrames(this);
     // The document's end goes through its site's DocumentClosed, which deletes it and this adapter:
     // nothing may follow this call.
@@ -118,6 +122,10 @@ KxDocument* QuorDocuments::OpenDocument(const char* path) {
     return &document;
 }
 
+bool QuorDocuments::CheckFile(const char* path) {
+    return !m_site || !path || QuorDocFile::CheckFile(*m_site, path);
+}
+
 void QuorDocuments::LoadUserConfig() {
     if (m_site) QuorDocFile::LoadUserConfig(*m_site);
 }
@@ -137,6 +145,12 @@ QuorDoc* QuorDocuments::GetActiveDocument() const {
     return active ? &active->GetDocument() : nullptr;
 }
 
+bool QuorDocuments::IsMouseOperationInProgress() const {
+    return std::any_of(m_documents.begin(), m_documents.end(), [](const auto& entry) {
+        return (entry->GetOperationFlags() & ~KX_OP_NODE_HIGHLIGHT) != 0;
+    });
+}
+
 void QuorDocuments::Remove(const QuorDoc& document) {
     const auto found = std::find_if(m_documents.begin(), m_documents.end(),
                                     [&](const auto& entry) { return &entry->GetDocument() == &document; });
@@ -147,6 +161,8 @@ void QuorDocuments::Remove(const QuorDoc& document) {
 }
 
 void QuorDocuments::CloseAll() {
+    // As when one document closes.
+    const KxDisplayListSpace space;
     while (!m_documents.empty()) {
         const std::unique_ptr<QuorFrameDocument> going = std::move(m_documents.back());
         m_documents.pop_back();

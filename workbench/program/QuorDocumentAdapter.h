@@ -72,6 +72,7 @@ public:
     // A document read from the file, in a window that opens before the file is read; null, and
     // no window, when the file cannot be read.
     KxDocument* OpenDocument(const char* path) override;
+    bool CheckFile(const char* path) override;
     // Through the site, which reads the acquisition state; nothing without a frame.
     void LoadUserConfig() override;
     void SetACNetwork(QuorDoc* document, int index) override;
@@ -85,6 +86,9 @@ public:
     // Every document is emptied and goes without a question: the frame goes.
     void CloseAll();
     size_t GetCount() const { return m_documents.size(); }
+    // True while the mouse protocol is in the middle of an action in one of the documents; node
+    // highlighting is a mode, which lasts, not an action.
+    bool IsMouseOperationInProgress() const;
 
 private:
     QuorFrameDocument& Add();

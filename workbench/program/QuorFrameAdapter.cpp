@@ -4,6 +4,7 @@
 
 #include "framework/app/KxApp.h"
 #include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxMessageBox.h"
 #include "framework/core/KxException.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxSCalcDll.h"
@@ -24,7 +25,6 @@
 #include <QFileDialog>
 #include <QLayout>
 #include <QMdiArea>
-#include <QMessageBox>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QThread>
@@ -103,6 +103,10 @@ void QuorFrameAdapter::LayOutAtFullSize() {
     QMdiArea* area = m_frame->GetMdiArea();
     QResizeEvent resize(area->size(), QSize());
     QCoreApplication::sendEvent(area, &resize);
+}
+
+bool QuorFrameAdapter::IsMouseOperationInProgress() {
+    return m_documents.IsMouseOperationInProgress();
 }
 
 QMenu* QuorFrameAdapter::GetMenu() {
@@ -413,13 +417,14 @@ std::string QuorFrameAdapter::GetDefaultFolder() {
 // The documents' site: the user's answers
 
 void QuorFrameAdapter::ShowWarning(const std::string& text) {
-    QMessageBox::warning(KxGetMainWnd(), kCaption, QString::fromStdString(text));
+    KxMessageBox(KxGetMainWnd(), kCaption, QString::fromStdString(text), QMessageBox::Warning);
 }
 
 // Worker threads never block on the user interface: an error they meet is not shown.
 void QuorFrameAdapter::ShowError(const std::string& text) {
     if (QThread::currentThread() != QCoreApplication::instance()->thread()) return;
-    QMessageBox::critical(KxGetMainWnd(), QApplication::applicationName(), QString::fromStdString(text));
+    KxMessageBox(KxGetMainWnd(), QApplication::applicationName(), QString::fromStdString(text),
+                 QMessageBox::Critical);
 }
 
 QuorDocSite::SaveAnswer QuorFrameAdapter::AskSaveChanges(const std::string& name) {

@@ -48,6 +48,7 @@ public:
     void UpdateStatusPanes() override { m_frame->UpdateStatusPanes(); }
     void ChangeLanguage(char letter) override;
     void DragAcceptFiles(BOOL accept) override { m_frame->DragAcceptFiles(accept); }
+    bool IsMouseOperationInProgress() override;
 
     // KxMainFrame::Links (and the documents' units)
     int GetMainsIndex() override;

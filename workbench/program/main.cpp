@@ -26,7 +26,8 @@ int Run(QApplication& application) {
     if (!app.InitInstance()) {
         app.DestroyMainFrame();
         app.ExitInstance();
-        return 1;
+        // A second start whose request the running program took has done what it was asked.
+        return app.IsHandedOver() ? 0 : 1;
     }
     application.exec();
     app.DestroyMainFrame();

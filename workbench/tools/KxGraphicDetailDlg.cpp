@@ -1,6 +1,7 @@
 #include "workbench/tools/KxGraphicDetailDlg.h"
 
 #include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxMessageBox.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/QuorAppParts.h"
 #include "workbench/frames/KxMainFrame.h"
@@ -9,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include <vector>
@@ -124,8 +124,8 @@ void KxGraphicDetailDlg::ApplyPreset(Preset preset) {
 void KxGraphicDetailDlg::OnOK() {
     QuorSettingsSeam& settings = GetSheet().GetSettings();
     if (m_hardware != settings.GetUseHWAcceleration())
-        QMessageBox::warning(this, QString::fromStdString(KxLoadText(IDS_APP_NAME)),
-                             QString::fromStdString(KxLoadText(IDS_HW_ACCELERATION_CHANGED)));
+        KxMessageBox(this, QString::fromStdString(KxLoadText(IDS_APP_NAME)),
+                     QString::fromStdString(KxLoadText(IDS_HW_ACCELERATION_CHANGED)), QMessageBox::Warning);
     settings.SetGraphicSetting(QuorSettingsSeam::lightSource, m_values[lightSource]);
     settings.SetGraphicSetting(QuorSettingsSeam::smoothness, m_values[smoothness]);
     settings.SetGraphicSetting(QuorSettingsSeam::walls, m_values[walls]);

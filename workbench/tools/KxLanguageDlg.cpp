@@ -1,6 +1,7 @@
 #include "workbench/tools/KxLanguageDlg.h"
 
 #include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxMessageBox.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/KxFileUtils.h"
 #include "workbench/app/QuorAppParts.h"
@@ -13,7 +14,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -119,8 +119,8 @@ void KxLanguageDlg::OnOK() {
     QCheckBox* d723 = Check(IDC_USE_D723);
     const BOOL useD723 = d723 && d723->isChecked() ? TRUE : FALSE;
     if (useD723 != settings.GetUseD723())
-        QMessageBox::warning(this, QString::fromStdString(KxLoadText(IDS_APP_NAME)),
-                             QString::fromStdString(KxLoadText(IDS_RESTART_NEEDED)));
+        KxMessageBox(this, QString::fromStdString(KxLoadText(IDS_APP_NAME)),
+                     QString::fromStdString(KxLoadText(IDS_RESTART_NEEDED)), QMessageBox::Warning);
     if (auto* view = dynamic_cast<QuorView*>(frame.GetActiveView()))
         if (QuorDoc* document = view->GetWorkbenchDoc()) document->SetSelectedComponent(KxCOMObject());
     const QListWidget* list = GetList();

@@ -4,6 +4,7 @@
 #include "workbench/views/KxOpenGLView.h"
 
 #include <QCoreApplication>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QScreen>
@@ -36,6 +37,29 @@ constexpr GLenum kOverlayDisabled[] = {
     GL_LOGIC_OP,   GL_POLYGON_SMOOTH, GL_POLYGON_STIPPLE, GL_STENCIL_TEST, GL_TEXTURE_1D};
 
 } // namespace
+
+KxDisplayListSpace::KxDisplayListSpace() {
+    HGLRC shared = QOpenGLContext::globalShareContext();
+    // A window's context would not do: the window may go inside the scope, and its context with it.
+    if (!shared || QOpenGLContext::currentContext() == shared) return;
+    HGLRC saved = nullptr;
+    KxOpenGLRC::GetCurrentPair(m_savedDC, saved);
+    m_savedContext = saved;
+    auto surface = std::make_unique<QOffscreenSurface>();
+    surface->setFormat(shared->format());
+    surface->create();
+    if (!surface->isValid() || !shared->makeCurrent(surface.get())) return;
+    m_surface = std::move(surface);
+}
+
+KxDisplayListSpace::~KxDisplayListSpace() {
+    if (!m_surface) return;
+    QOpenGLContext::globalShareContext()->doneCurrent();
+    // Every context of the program goes with the surface it draws on (a window, the print pass's
+    // surface): a context still there still has its surface.
+    if (m_savedContext && m_savedDC.surface && m_savedContext->makeCurrent(m_savedDC.surface))
+        m_savedContext->functions()->glBindFramebuffer(GL_FRAMEBUFFER, m_savedDC.framebuffer);
+}
 
 void KxOpenGLRC::PrepareProgram(BOOL useHWAcceleration) {
     softwareOnly = !useHWAcceleration;

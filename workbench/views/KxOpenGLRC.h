@@ -11,12 +11,15 @@
 #include "workbench/views/KxPixelFormat.h"
 
 #include <GL/gl.h>
+#include <QOpenGLContext>
+#include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class KxGLWidget;
 class KxOpenGLView;
-class QOpenGLContext;
+class QOffscreenSurface;
 class QSurface;
 
 using HGLRC = QOpenGLContext*;
@@ -111,6 +114,24 @@ private:
     bool m_pixelFormatSet = false;
     KxGLDC m_savedDC;
     HGLRC m_savedContext = nullptr;
+};
+
+// For its lifetime the display-list space's own context is current, on a surface of its own; the
+// context current before is current again afterwards, when it is still there. Lists and textures
+// outlive the window whose context made them, and GL deletes nothing while no context is current:
+// what lets go of them (a view, the equipment of a closing bench) runs inside one, or they stay for
+// the rest of the program.
+class KxDisplayListSpace {
+public:
+    KxDisplayListSpace();
+    ~KxDisplayListSpace();
+    KxDisplayListSpace(const KxDisplayListSpace&) = delete;
+    KxDisplayListSpace& operator=(const KxDisplayListSpace&) = delete;
+
+private:
+    std::unique_ptr<QOffscreenSurface> m_surface;
+    KxGLDC m_savedDC;
+    QPointer<QOpenGLContext> m_savedContext;
 };
 
 // What a 3-D window draws until a subclass draws its own content: the three unit axes in red,

@@ -1,5 +1,7 @@
 #include "workbench/views/KxToolTipCtrl.h"
 
+#include "framework/app/KxMessageBox.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -105,7 +107,7 @@ void KxToolTipCtrl::ShowTip() {
     if (!(m_style & TTS_ALWAYSTIP) && !m_tool->isActiveWindow()) return;
     const QString text = ToolText();
     if (text.isEmpty()) return;
-    QToolTip::showText(QCursor::pos(), text, m_tool, QRect(), m_autoPop);
+    QToolTip::showText(QCursor::pos(), KxPlainToolTip(text), m_tool, QRect(), m_autoPop);
     m_shown = text;
     // The tip shows just below the pointer and, like the system's tips, lets the mouse through: a
     // pointer moving on over it still moves over the window, whose dragged part keeps following.

@@ -4,9 +4,7 @@
 #include "workbench/views/KxCamera.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -27,13 +25,10 @@ constexpr StepSize kWheelZoomDivisor{175.0, 250.0};
 
 constexpr int kAutoScrollMargin = 20;
 constexpr int kAutoScrollStep = 10;
-// The scrolling keeps what stands on the floor reaching this share of the view's width or height
-// inside its edges, so that the bench shows rather than a sliver of it.
-constexpr double kKeptMargin = 0.1;
 // The height of a bench's top above the floor: what the user works on shows there.
 constexpr double kWorkingHeight = 800.0;
-// The depth at which the box seen is cut when the camera's near plane lies closer still.
-constexpr double kNearestDepth = 1e-3;
+// A scrolling step shorter than this (world units) is no step.
+constexpr double kStill = 1e-6;
 
 // Zoom Region stops once the centre is within a pixel, when a step no longer brings it nearer, and
 // after this many steps in any case.
@@ -71,15 +66,10 @@ void TranslateInViewPlane(KxCamera& camera, double l, double m) {
                      std::sin(e) * std::cos(a) * m + std::sin(a) * l, std::cos(e) * m);
 }
 
-double Dot(const KxPoint3D& a, const KxPoint3D& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-// How far a point lies from the box over the floor (x and y only): 0 above it.
-double PlanDistance(const KxPoint3D& point, const KxExtent& box) {
-    const double dx = std::max({box.low.x - point.x, 0.0, point.x - box.high.x});
-    const double dy = std::max({box.low.y - point.y, 0.0, point.y - box.high.y});
-    return std::hypot(dx, dy);
+// The value bounded by a and b, the bounds widened to where it stood so that what lies beyond is
+// taken no further out, nor pulled in.
+double Keep(double value, double stood, double a, double b) {
+    return std::clamp(value, std::min({a, b, stood}), std::max({a, b, stood}));
 }
 
 // A distance step the camera refuses is dropped.
@@ -219,87 +209,35 @@ bool KxViewNavigation::ScrollCamera(KxCamera& camera, const POINT& step, const K
     const POINT none{0, 0};
     const double scale = ScrollUnitsPerPixel(camera);
     const KxPoint3D start = camera.GetTarget();
-    const auto bounded = [&](const std::function<void()>& slide) {
-        const KxCamera before = camera;
+    const auto bounded = [&](const std::function<void(KxCamera&)>& slide) {
+        KxCamera slid = camera;
+        slide(slid);
         const KxPoint3D from = camera.GetTarget();
-        slide();
-        const KxPoint3D after = camera.GetTarget();
-        // The floor's bounds, widened to where the target stood so that a target outside is not
-        // pulled in.
-        const auto keep = [](double value, double stood, double a, double b) {
-            return std::clamp(value, std::min({a, b, stood}), std::max({a, b, stood}));
-        };
-        camera.Translate(keep(after.x, from.x, corner.x, opposite.x) - after.x,
-                         keep(after.y, from.y, corner.y, opposite.y) - after.y, 0.0);
-        if (kept && !ShowsPartOf(camera, *kept) &&
-            !(PlanDistance(camera.GetTarget(), *kept) < PlanDistance(from, *kept)))
-            camera = before;
+        const KxPoint3D to = slid.GetTarget();
+        double dx = Keep(to.x, from.x, corner.x, opposite.x) - from.x;
+        double dy = Keep(to.y, from.y, corner.y, opposite.y) - from.y;
+        // A level slide moves the view's centre at any height by as much as the target.
+        if (kept) {
+            const KxPoint3D centre = ViewCentre(camera, kept->high.z);
+            dx = Keep(centre.x + dx, centre.x, kept->low.x, kept->high.x) - centre.x;
+            dy = Keep(centre.y + dy, centre.y, kept->low.y, kept->high.y) - centre.y;
+        }
+        camera.Translate(dx, dy, to.z - from.z);
     };
-    if (step.x != 0) bounded([&] { Pan(camera, none, POINT{step.x, 0}, false, scale); });
-    if (step.y != 0) bounded([&] { PanVertical(camera, none, POINT{0, step.y}, false, scale); });
+    if (step.x != 0) bounded([&](KxCamera& c) { Pan(c, none, POINT{step.x, 0}, false, scale); });
+    if (step.y != 0) bounded([&](KxCamera& c) { PanVertical(c, none, POINT{0, step.y}, false, scale); });
+    // Held in a corner of a turned view, the two parts may undo each other along the bound; what is
+    // left of a step at its bound is rounding.
     const KxPoint3D end = camera.GetTarget();
-    return end.x != start.x || end.y != start.y || end.z != start.z;
+    return std::hypot(end.x - start.x, end.y - start.y, end.z - start.z) >= kStill;
 }
 
-bool KxViewNavigation::ShowsPartOf(const KxCamera& camera, const KxExtent& box) {
-    const double a = Radians(camera.GetAzimuth());
-    const double e = Radians(camera.GetElevation());
+KxPoint3D KxViewNavigation::ViewCentre(const KxCamera& camera, double height) {
     const KxPoint3D eye = camera.GetEye();
-    const KxPoint3D forward = camera.GetTarget().Minus(eye).Normalized();
-    const KxPoint3D right(std::cos(a), std::sin(a), 0.0, 0.0);
-    const KxPoint3D up(-std::sin(e) * std::sin(a), std::sin(e) * std::cos(a), std::cos(e), 0.0);
-    double nearPlane = 0.0, farPlane = 0.0;
-    camera.GetNearFar(&nearPlane, &farPlane);
-    const double nearest = std::max(nearPlane, kNearestDepth);
-
-    // The box's corners in the eye's frame: across, up and depth.
-    std::array<KxPoint3D, 8> corners;
-    for (size_t i = 0; i < corners.size(); ++i) {
-        const KxPoint3D world((i & 1) ? box.high.x : box.low.x, (i & 2) ? box.high.y : box.low.y,
-                              (i & 4) ? box.high.z : box.low.z, 1.0);
-        const KxPoint3D d = world.Minus(eye);
-        corners[i] = KxPoint3D(Dot(d, right), Dot(d, up), Dot(d, forward), 0.0);
-    }
-    // The box cut at the nearest depth, seen through the lens: its corners in front of that depth and
-    // the points where its edges cross it, each as its slope across and up. Their hull is the box's
-    // picture.
-    std::vector<std::pair<double, double>> picture;
-    const auto see = [&](const KxPoint3D& p) { picture.emplace_back(p.x / p.z, p.y / p.z); };
-    for (size_t i = 0; i < corners.size(); ++i) {
-        if (corners[i].z >= nearest) see(corners[i]);
-        for (size_t bit = 1; bit < corners.size(); bit <<= 1) {
-            if (i & bit) continue;
-            const KxPoint3D& p = corners[i];
-            const KxPoint3D& q = corners[i | bit];
-            if ((p.z < nearest) == (q.z < nearest)) continue;
-            see(p.Plus(q.Minus(p).Scaled((nearest - p.z) / (q.z - p.z))));
-        }
-    }
-    if (picture.empty()) return false;
-    // The view's slopes, less the margin along each edge.
-    const double height =
-        std::tan(Radians(camera.GetFieldOfView()) / 2.0) / camera.GetZoom() * (1.0 - 2.0 * kKeptMargin);
-    const double width = height * camera.GetAspect();
-    // The hull and the view's rectangle (centred on the view) meet unless a line parts them; such a
-    // line runs along the rectangle's sides or along an edge of the hull, and every edge of the hull
-    // joins two of the points.
-    const auto parted = [&](double nx, double ny) {
-        double least = std::numeric_limits<double>::infinity(), most = -least;
-        for (const auto& [x, y] : picture) {
-            least = std::min(least, nx * x + ny * y);
-            most = std::max(most, nx * x + ny * y);
-        }
-        const double reach = width * std::fabs(nx) + height * std::fabs(ny);
-        return least > reach || most < -reach;
-    };
-    if (parted(1.0, 0.0) || parted(0.0, 1.0)) return false;
-    for (size_t i = 0; i < picture.size(); ++i)
-        for (size_t j = i + 1; j < picture.size(); ++j) {
-            const double nx = picture[i].second - picture[j].second;
-            const double ny = picture[j].first - picture[i].first;
-            if ((nx != 0.0 || ny != 0.0) && parted(nx, ny)) return false;
-        }
-    return true;
+    const KxPoint3D target = camera.GetTarget();
+    const double fall = eye.z - target.z;
+    if (!(fall > 0.0) || !(eye.z > height)) return target;
+    return eye.Plus(target.Minus(eye).Scaled((eye.z - height) / fall));
 }
 
 std::optional<KxExtent> KxViewNavigation::WhatStands(const std::vector<KxCOMObject>& components,

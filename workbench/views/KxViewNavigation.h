@@ -97,15 +97,16 @@ public:
     // as PanVertical by its y, both at ScrollUnitsPerPixel. The target stays over the floor between
     // the two corners (any two opposite corners of the room): a step that would take it beyond a wall
     // stops at the wall, and one already beyond is taken no further out. With something kept (what
-    // stands on the floor), a part after which the view would no longer show part of it
-    // (ShowsPartOf) is not taken, unless it brings the target nearer to it over the floor: the
-    // scrolling stops there. Each part is bounded on its own, so that held in a corner the view
+    // stands on the floor), the view's centre at the kept box's top (ViewCentre) stays over the box
+    // alike: a step stops where the centre meets the box's edge, and a centre beyond it is taken no
+    // further out. Each part and each axis is bounded on its own, so that held in a corner the view
     // slides along the bound it met. False when the camera did not move.
     static bool ScrollCamera(KxCamera& camera, const POINT& step, const KxPoint3D& corner,
                              const KxPoint3D& opposite, const KxExtent* kept = nullptr);
-    // Whether the camera's view, through its lens and aspect, shows part of the box beyond a margin
-    // of a tenth of the view along each edge: a sliver at the very edge does not count.
-    static bool ShowsPartOf(const KxCamera& camera, const KxExtent& box);
+    // The point at the centre of the camera's view at that height: where the ray from the eye through
+    // the target meets the level plane; the target where the ray does not come down to the plane in
+    // front of the eye.
+    static KxPoint3D ViewCentre(const KxCamera& camera, double height);
     // What the automatic scrolling keeps in view: the top-level components but the one that moves
     // (the benches and the equipment standing on the floor), each its footprint turned as it stands,
     // or its position when it has none, at the height of a bench's top above its base, where the

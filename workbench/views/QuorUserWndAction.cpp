@@ -2,6 +2,7 @@
 
 #include "contracts/KxInstrumentInterfaces.h"
 #include "framework/app/KxMenu.h"
+#include "framework/app/KxMessageBox.h"
 #include "framework/app/KxWindow.h"
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
@@ -20,7 +21,6 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -154,7 +154,8 @@ void TellWrongPlace(KxCOMObject& piece) {
         return;
     const std::string text = pf::LoadText(id);
     if (text.empty()) return;
-    QMessageBox::information(main, QApplication::applicationName(), QString::fromStdString(text));
+    KxMessageBox(main, QApplication::applicationName(), QString::fromStdString(text),
+                 QMessageBox::Information);
 }
 
 } // namespace
@@ -809,8 +810,10 @@ template <class TBase> void QuorUserWndAction<TBase>::PressInSelectMode(UINT fla
     m_pressX = point.x;
     m_pressY = point.y;
     ClearSelection();
+    // The hand shakes as the button goes down: within that, the press takes the part the tip and
+    // the cursor named where the mouse rested, not what lies a pixel beside it.
     KxSelection hit;
-    if (!Pick(point, hit)) return;
+    if (!Pick(PressPickPoint(point, m_restPoint), hit)) return;
     std::string word;
     hit.component.OnButtonDown2(static_cast<int>(flags), point, hit.hitPoint, hit.path, word, m_kind);
     ReactToPress(word, hit);
@@ -1243,6 +1246,7 @@ template <class TBase> void QuorUserWndAction<TBase>::ToggleStopWatch() {
 
 template <class TBase> BOOL QuorUserWndAction<TBase>::OnSetCursor(UINT hitTest) {
     if (hitTest != HTCLIENT) return FALSE;
+    m_restPoint.reset();
     const int mode = GetMode();
     const bool view = m_kind == kKindWorkbench || m_kind == kKindCloseUp;
     if (view && mode != kModeSelect) {
@@ -1258,6 +1262,7 @@ template <class TBase> BOOL QuorUserWndAction<TBase>::OnSetCursor(UINT hitTest) 
         KxCOMObject hit;
         KxUIntArray path;
         PickComponent(hit, m_messagePos, path);
+        m_restPoint = m_messagePos;
         if (m_toolTipsEnabled) {
             if (!hit.GetUnknown() || path.Differs(m_toolTipPath)) m_toolTip.Activate(FALSE);
             if (hit.GetUnknown()) m_toolTip.Activate(TRUE);

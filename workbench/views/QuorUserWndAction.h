@@ -216,6 +216,9 @@ private:
     POINT m_messagePos{0, 0};
     // The cursor and tooltip request of a mouse that has come to rest over the window.
     QTimer m_cursorRequest;
+    // Where the mouse last came to rest and the cursor and tip took the part under it; none while
+    // the cursor at rest picks nothing (another mode's cursor, something followed without tips).
+    std::optional<POINT> m_restPoint;
     // Where the button went down while a line's end was led. Let go within the drag distance (a
     // click, however the hand shook), the end goes where the press was, which the tip named.
     std::optional<POINT> m_ledPress;

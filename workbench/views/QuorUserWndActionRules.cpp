@@ -57,6 +57,10 @@ bool IsDragDistance(const POINT& press, const POINT& point) {
     return distance > 4;
 }
 
+POINT PressPickPoint(const POINT& press, const std::optional<POINT>& rest) {
+    return rest && !IsDragDistance(*rest, press) ? *rest : press;
+}
+
 int PickDrawMode(int operationFlags) {
     return (operationFlags & kOpFollowing) ? 1 : 2;
 }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ int PartCursor(int cursorKind);
 bool IsDragDistance(const POINT& press, const POINT& point);
 // Draw mode of a pick: 1 while something follows the mouse (it skips itself), else 2.
 int PickDrawMode(int operationFlags);
+// Where a press picks: where the mouse last came to rest (rest), whose part the cursor and the tip
+// show, when the press lies within a click's shake of it; else where the press is.
+POINT PressPickPoint(const POINT& press, const std::optional<POINT>& rest);
 
 // What a window does with the word a component answered to a left press.
 enum class PressReaction {

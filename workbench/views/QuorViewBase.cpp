@@ -43,6 +43,8 @@ QuorViewBase<TBase>::QuorViewBase(QuorViewSite& site) : QuorUserWndAction<TBase>
 
 template <class TBase> QuorViewBase<TBase>::~QuorViewBase() {
     m_autoScroll.Stop();
+    // The room's floor texture goes from the program's display-list space, whichever window is current.
+    const KxDisplayListSpace space;
     delete this->m_room;
     this->m_room = nullptr;
 }

@@ -18,6 +18,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <optional>
+
 #include "UrlCatcher.h"
 
 namespace {
@@ -262,16 +264,48 @@ TEST_F(KxAppTest, FileOpenOffersTheActiveDocumentForSavingBeforeOpening) {
     EXPECT_FALSE(KxApp("KxTest", "Help").OnCmdMsg(57600));
 }
 
+// An environment variable set for the test's scope, restored after it.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = getenv(name)) m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// The first default is the user's documents folder, or the home folder on an account that has none
+// yet; it is stored, and it exists.
 TEST_F(KxAppTest, TheDefaultFolderIsReadOrInitialisedAndBecomesTheCurrentDirectory) {
     const QString before = QDir::currentPath();
+    const fs::path home = m_folder / "home";
+    fs::create_directories(home);
+    const ScopedVariable homeVariable("HOME", home.string());
+    const ScopedVariable configVariable("XDG_CONFIG_HOME", (home / ".config").string());
     KxApp app("KxTest", "Help");
-    app.LoadDefaultFolder();
-    const std::string documents =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-    EXPECT_EQ(app.GetDefaultFolder(), documents);
-    std::string stored;
-    EXPECT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, app.GetOptionsKey(), "Default Folder", stored));
-    EXPECT_EQ(stored, documents);
+    for (const bool hasDocuments : {false, true}) {
+        SCOPED_TRACE(hasDocuments ? "with a documents folder" : "without a documents folder");
+        if (hasDocuments) fs::create_directories(home / "Documents");
+        const std::string expected = hasDocuments ? (home / "Documents").string() : home.string();
+        pf::RegDeleteTree(HKEY_CURRENT_USER, app.GetOptionsKey());
+        app.LoadDefaultFolder();
+        EXPECT_EQ(app.GetDefaultFolder(), expected);
+        EXPECT_TRUE(fs::is_directory(app.GetDefaultFolder()));
+        std::string stored;
+        EXPECT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, app.GetOptionsKey(), "Default Folder", stored));
+        EXPECT_EQ(stored, expected);
+    }
 
     ASSERT_TRUE(
         pf::RegWriteString(HKEY_CURRENT_USER, app.GetOptionsKey(), "Default Folder", m_folder.string()));

@@ -17,8 +17,18 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextFragment>
+#include <QToolBar>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "UrlCatcher.h"
 
@@ -34,6 +44,71 @@ std::string Filler() {
         text += "<p>Line " + std::to_string(i) + " of the text.</p>\n";
     return text;
 }
+
+// A link to the file.
+std::string FileUrl(const fs::path& path) {
+    return QUrl::fromLocalFile(QString::fromStdString(path.string())).toString().toStdString();
+}
+
+// A named pipe with a writer at its other end, which hands the text to whoever opens it for reading
+// and then closes: a program that opens it does not freeze, and shows what it was handed.
+class FeedingPipe {
+public:
+    FeedingPipe(fs::path path, std::string text) : m_path(std::move(path)) {
+        m_made = mkfifo(m_path.c_str(), 0600) == 0;
+        if (m_made) m_writer = std::thread([this, text = std::move(text)] { Feed(text); });
+    }
+    ~FeedingPipe() {
+        m_stop = true;
+        if (m_writer.joinable()) m_writer.join();
+    }
+    bool Made() const { return m_made; }
+
+private:
+    void Feed(const std::string& text) {
+        // A reader that closes the pipe before the text is written would end the process with a
+        // broken-pipe signal; blocked here, the write fails instead.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        // A writer's open that does not wait succeeds only while a reader has the pipe open.
+        for (int i = 0; i < 2000 && !m_stop; ++i) {
+            const int handle = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (handle >= 0) {
+                [[maybe_unused]] const ssize_t written = ::write(handle, text.data(), text.size());
+                ::close(handle);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    fs::path m_path;
+    bool m_made = false;
+    std::atomic<bool> m_stop = false;
+    std::thread m_writer;
+};
+
+// Bounds the process's address space while it lives, so that reading an endless device fails the
+// test with an allocation failure rather than filling the machine's memory.
+class AddressSpaceBound {
+public:
+    explicit AddressSpaceBound(rlim_t room) {
+        getrlimit(RLIMIT_AS, &m_old);
+        std::ifstream status("/proc/self/status");
+        rlim_t used = 0;
+        for (std::string word; status >> word;)
+            if (word == "VmSize:" && status >> used) break;
+        rlimit bound = m_old;
+        bound.rlim_cur = std::min<rlim_t>(m_old.rlim_cur, used * 1024 + room);
+        setrlimit(RLIMIT_AS, &bound);
+    }
+    ~AddressSpaceBound() { setrlimit(RLIMIT_AS, &m_old); }
+
+private:
+    rlimit m_old{};
+};
 
 class KxHelpWindowTest : public AppTest {
 protected:
@@ -128,6 +203,63 @@ TEST_F(KxHelpWindowTest, LinksAndAnchorsAreFollowedAndBackAndForwardRetraceThem)
         << "the desktop was asked for " << desktop.urls.front().toString().toStdString();
 }
 
+// Back and Forward, with the keys and with the tool bar's buttons, return to where the reader was:
+// to a section reached by a link, on the page or on another, and to a place scrolled to.
+TEST_F(KxHelpWindowTest, BackAndForwardWithKeysAndButtonsReturnToTheSectionAndThePlaceScrolledTo) {
+    m_app->WinHelp(0, HELP_FINDER);
+    KxHelpWindow* window = KxFindHelpWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    KxHelpBrowser& browser = *window->Browser();
+    browser.setFocus();
+    const auto key = [&](Qt::Key which) { QTest::keyClick(&browser, which, Qt::AltModifier); };
+    const auto button = [&](QAction* action) {
+        QWidget* widget = window->findChild<QToolBar*>()->widgetForAction(action);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> back;
+        std::function<void()> forward;
+    };
+    const Way ways[] = {
+        {"keys", [&] { key(Qt::Key_Left); }, [&] { key(Qt::Key_Right); }},
+        {"buttons", [&] { button(window->BackAction()); }, [&] { button(window->ForwardAction()); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        window->ShowPage(Page("First0.html"));
+        ASSERT_EQ(TopLine(browser).toStdString(), "First page");
+        // A section of the page.
+        ASSERT_TRUE(ClickLink(browser, "Further down"));
+        ASSERT_EQ(TopLine(browser).toStdString(), "Far section");
+        way.back();
+        EXPECT_EQ(TopLine(browser).toStdString(), "First page");
+        way.forward();
+        EXPECT_EQ(browser.source(), Page("First0.html", "far"));
+        EXPECT_EQ(TopLine(browser).toStdString(), "Far section");
+        // A section of another page.
+        way.back();
+        ASSERT_TRUE(ClickLink(browser, "To the second page"));
+        ASSERT_EQ(TopLine(browser).toStdString(), "Deep section");
+        way.back();
+        EXPECT_EQ(TopLine(browser).toStdString(), "First page");
+        way.forward();
+        EXPECT_EQ(browser.source(), Page("Second0.html", "deep"));
+        EXPECT_EQ(TopLine(browser).toStdString(), "Deep section");
+        // A place the reader scrolled to, left for another page.
+        browser.verticalScrollBar()->setValue(browser.verticalScrollBar()->value() / 2);
+        const std::string scrolled = TopLine(browser).toStdString();
+        ASSERT_TRUE(scrolled.starts_with("Line ")) << scrolled;
+        window->ShowPage(Page("First0.html", "far"));
+        ASSERT_EQ(TopLine(browser).toStdString(), "Far section");
+        way.back();
+        EXPECT_EQ(TopLine(browser).toStdString(), scrolled);
+        way.forward();
+        EXPECT_EQ(TopLine(browser).toStdString(), "Far section");
+    }
+}
+
 TEST_F(KxHelpWindowTest, AMissingPageIsNamedAndOtherLinksAndOpenInBrowserGoToTheDesktop) {
     apptest::UrlCatcher files;
     apptest::UrlCatcher web("https");
@@ -173,10 +305,8 @@ TEST_F(KxHelpWindowTest, OnlyPagesOfTheHelpFolderAreShownAndOnlyWebAddressesAndE
     WriteFile(example, "a bench");
     WriteFile(m_folder / "examples" / "Notes0.html", "<html><body><p>Not help</p></body></html>");
     fs::create_symlink(outside, m_helps / "Linked0.html");
-    const std::string helpsUrl =
-        QUrl::fromLocalFile(QString::fromStdString(m_helps.string())).toString().toStdString();
-    const std::string outsideUrl =
-        QUrl::fromLocalFile(QString::fromStdString(outside.string())).toString().toStdString();
+    const std::string helpsUrl = FileUrl(m_helps);
+    const std::string outsideUrl = FileUrl(outside);
     enum Outcome { Shown, Refused, Desktop };
     struct Case {
         const char* text;
@@ -451,9 +581,6 @@ TEST_F(KxHelpWindowTest, APageLoadsPicturesOnlyFromRegularFilesOfTheHelpFolderUp
     ASSERT_EQ(mkfifo((m_helps / "pipe.css").c_str(), 0600), 0);
     fs::create_symlink(outside / "real.png", images / "link.png");
     fs::create_symlink(images / "good.png", images / "inside-link.png");
-    const auto fileUrl = [](const fs::path& path) {
-        return QUrl::fromLocalFile(QString::fromStdString(path.string())).toString().toStdString();
-    };
     struct Case {
         const char* what;
         std::string src;
@@ -465,14 +592,15 @@ TEST_F(KxHelpWindowTest, APageLoadsPicturesOnlyFromRegularFilesOfTheHelpFolderUp
         {"a symbolic link inside the folder", "images/inside-link.png", true},
         {"a picture over the bound", "images/over.png", false},
         {"a named pipe in the folder", "images/pipe.png", false},
-        {"a named pipe outside, by a file link", fileUrl(outside / "pipe.png"), false},
+        {"a named pipe outside, by a file link", FileUrl(outside / "pipe.png"), false},
         {"the zero device", "file:///dev/zero", false},
-        {"a picture outside, by a file link", fileUrl(outside / "real.png"), false},
+        {"a picture outside, by a file link", FileUrl(outside / "real.png"), false},
         {"a picture outside, by dots", "../outside/real.png", false},
         {"a symbolic link out of the folder", "images/link.png", false},
     };
-    std::string html = "<html><head><link rel=\"stylesheet\" href=\"pipe.css\"></head><body>"
-                       "<h1>Pictures</h1>\n";
+    std::string html =
+        "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"pipe.css\"></head><body>"
+        "<h1>Pictures</h1>\n";
     for (const Case& c : cases)
         html += "<p>" + std::string(c.what) + "</p><p><img src=\"" + c.src + "\"></p>\n";
     WriteFile(m_helps / "Pictures0.html", html + "</body></html>");
@@ -499,6 +627,119 @@ TEST_F(KxHelpWindowTest, APageLoadsPicturesOnlyFromRegularFilesOfTheHelpFolderUp
         EXPECT_EQ(image.size() == picture.size() && image.pixelColor(0, 0) == QColor(Qt::darkCyan), c.loaded)
             << resource.typeName();
     }
+}
+
+// A page's style sheets, linked or imported, are read only from regular files of the help folder,
+// up to a bound, as its pictures are: a named pipe in the folder or out of it, the endless zero
+// device and a sheet over the bound load nothing, and the page shows without them; a sheet of the
+// folder, up to the bound, applies. Each rule colours the paragraph of its case.
+TEST_F(KxHelpWindowTest, APageAppliesStyleSheetsOnlyFromRegularFilesOfTheHelpFolderUpToABound) {
+    constexpr size_t kBound = 2 << 20;
+    const QColor ruled(0x10, 0x20, 0x30);
+    const auto rule = [](const char* name) { return "p." + std::string(name) + " { color: #102030; }\n"; };
+    const auto padded = [](std::string text, size_t size) {
+        return text + std::string(size - text.size(), ' ');
+    };
+    const fs::path outside = m_folder / "outside";
+    WriteFile(m_helps / "good.css", "@import url(\"imported-pipe.css\");\n" + rule("good"));
+    WriteFile(m_helps / "bound.css", padded(rule("bound"), kBound));
+    WriteFile(m_helps / "over.css", padded(rule("over"), kBound + 1));
+    WriteFile(outside / "real.css", rule("outside"));
+    const FeedingPipe pipes[] = {
+        {m_helps / "pipe.css", rule("pipe")},
+        {outside / "pipe.css", rule("outsidePipe")},
+        {m_helps / "imported-pipe.css", rule("importedPipe")},
+    };
+    for (const FeedingPipe& pipe : pipes)
+        ASSERT_TRUE(pipe.Made());
+    struct Case {
+        const char* name; // the class its rule colours
+        std::string link; // the sheet the page links; none for one imported
+        bool applied;
+    };
+    const std::vector<Case> cases = {
+        {"good", "good.css", true},
+        {"bound", "bound.css", true},
+        {"over", "over.css", false},
+        {"pipe", "pipe.css", false},
+        {"outsidePipe", FileUrl(outside / "pipe.css"), false},
+        {"outside", "../outside/real.css", false},
+        {"importedPipe", "", false},
+    };
+    std::string head = "<style>@import url(\"file:///dev/zero\");</style>\n";
+    std::string body = "<h1>Style sheets</h1>\n";
+    for (const Case& c : cases) {
+        if (!c.link.empty()) head += "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + c.link + "\">\n";
+        body += "<p class=\"" + std::string(c.name) + "\">" + c.name + "</p>\n";
+    }
+    WriteFile(m_helps / "Sheets0.html", "<html><head>" + head + "</head><body>" + body + "</body></html>");
+
+    {
+        const AddressSpaceBound bound(1u << 30);
+        KxShowHelpPage(Page("Sheets0.html"));
+    }
+    KxHelpWindow* window = KxFindHelpWindow();
+    ASSERT_NE(window, nullptr);
+    KxHelpBrowser& browser = *window->Browser();
+    ASSERT_EQ(browser.source(), Page("Sheets0.html"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTextCursor found = browser.document()->find(c.name, 0, QTextDocument::FindWholeWords);
+        ASSERT_FALSE(found.isNull()) << "the page lost its text";
+        const QTextCharFormat format = found.charFormat();
+        EXPECT_EQ(format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().color() == ruled,
+                  c.applied);
+    }
+}
+
+// A help page that is there but no regular file (a named pipe, a folder) is named as one that cannot
+// be read, not as missing, and is not opened: a link to it, and the program's own help file, asked
+// for by the program; a missing page is still named as missing.
+TEST_F(KxHelpWindowTest, APageThatIsNoRegularFileIsNamedAsOneThatCannotBeRead) {
+    ASSERT_EQ(mkfifo((m_helps / "Pipe0.html").c_str(), 0600), 0);
+    fs::create_directories(m_helps / "Folder0.html");
+    WriteFile(m_helps / "Odd0.html", "<html><body><p><a href=\"Pipe0.html\">Pipe</a></p>\n"
+                                     "<p><a href=\"Folder0.html\">Folder</a></p>\n"
+                                     "<p><a href=\"Gone0.html\">Gone</a></p></body></html>");
+    const std::string unreadable = "The help file cannot be read: it is not a regular file";
+    const std::string missing = "The help file cannot be found";
+    struct Case {
+        const char* link;
+        const char* page;
+        const std::string& message;
+    };
+    const Case cases[] = {
+        {"Pipe", "Pipe0.html", unreadable},
+        {"Folder", "Folder0.html", unreadable},
+        {"Gone", "Gone0.html", missing},
+    };
+    KxShowHelpPage(Page("Odd0.html"));
+    KxHelpWindow* window = KxFindHelpWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    KxHelpBrowser& browser = *window->Browser();
+    const auto reportOf = [](const std::function<void()>& action) {
+        QString message;
+        apptest::WithModal(action, [&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) message = box->text();
+        });
+        return message.toStdString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string message = reportOf([&] { ASSERT_TRUE(ClickLink(browser, c.link)); });
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        EXPECT_TRUE(message.ends_with("\n" + (m_helps / c.page).string())) << message;
+        EXPECT_EQ(browser.source(), Page("Odd0.html")) << "the page stays";
+    }
+
+    // The program's help file, a named pipe.
+    fs::remove(m_helps / "First0.html");
+    ASSERT_EQ(mkfifo((m_helps / "First0.html").c_str(), 0600), 0);
+    const std::string message = reportOf([&] { m_app->WinHelp(0, HELP_FINDER); });
+    EXPECT_EQ(message.rfind(unreadable, 0), 0u) << message;
+    EXPECT_TRUE(message.ends_with("\n" + (m_helps / "First0.html").string())) << message;
+    EXPECT_EQ(browser.source(), Page("Odd0.html"));
 }
 
 TEST_F(KxHelpWindowTest, EveryRequestLandsInTheOneWindow) {

@@ -6,6 +6,9 @@
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxJackMiniF.h"
 
+#include <iterator>
+#include <string>
+
 static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE, IDR_EQUIPMENT_MENU,
                                          IDR_CONTEXT_MENU));
 
@@ -36,6 +39,15 @@ struct Changeover {
     int no;
 };
 constexpr Changeover kChangeovers[] = {{1, 5, 7}, {2, 4, 8}, {9, 10, 11}};
+
+// The number of the contact set a jack belongs to, 0 for the coil's jacks and other parts.
+int ContactSetOf(int terminal) {
+    for (size_t i = 0; i < std::size(kChangeovers); ++i) {
+        const Changeover& set = kChangeovers[i];
+        if (terminal == set.common || terminal == set.nc || terminal == set.no) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
 
 KxCloseParam CloseUpView() {
     return KxMakeCloseParam(KxPoint3D(0.0, -0.15, 0.35, 0.0), KxPoint3D(0.0, 0.0, 45.0, 1.0), 450, 1.0, 250,
@@ -74,6 +86,13 @@ int KxH468::TerminalState(int terminal) {
 void KxH468::UpdateDevice(int& flags, bool&) {
     const bool energised = IsPowered(coilPlus, coilMinus);
     if (m_energised.exchange(energised) != energised) ChangedForOthers(flags);
+}
+
+void KxH468::GetToolTipText(KxUIntArray path, std::string& text) {
+    // Only the relay's own parts: a longer path leads into a wire hanging on it.
+    const int part = path.size() == 2 ? static_cast<int>(path[1]) : 0;
+    KxModelElec::GetToolTipText(path, text);
+    if (const int set = ContactSetOf(part)) text += " " + std::to_string(set);
 }
 
 void KxH468::SerializeState(KxMemoryArchive& archive, bool storing) {

@@ -5,13 +5,13 @@
 
 #include "KxH411Ids.h"
 
+#include "framework/app/KxMessageBox.h"
 #include "framework/app/KxWindow.h"
 #include "framework/equipment/KxComponentList.h"
 #include "platform/archive.h"
 #include "platform/text.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 
 #include <algorithm>
 
@@ -63,8 +63,8 @@ TableTransform TransformOf(const KxEquipment& table) {
 void TellNoRoom(UINT why) {
     QWidget* main = KxGetMainWnd();
     if (!main) return;
-    QMessageBox::information(main, QCoreApplication::applicationName(),
-                             QString::fromStdString(pf::LoadText(why)));
+    KxMessageBox(main, QCoreApplication::applicationName(), QString::fromStdString(pf::LoadText(why)),
+                 QMessageBox::Information);
 }
 
 // The component's own angle becomes the quarter turn it shows, with no offset: a turn that did not

@@ -27,10 +27,12 @@ KxCloseParam CloseUpView() {
                             250);
 }
 
-// Straight onto the display.
+// Straight onto the display. The window is wide enough for the whole 60 mm face, so that the widest
+// reading, the direction arrow and the unit all show at the size it opens; the view's height shows
+// the face's 25 mm depth.
 KxCloseParam MeterView() {
     return KxMakeCloseParam(KxPoint3D(0.0, -0.04098, 1.39997, 0.0), KxPoint3D(-0.16, -66.0, -18.0, 1.0), 150,
-                            4.72, 250, 150);
+                            4.72, 330, 150);
 }
 
 } // namespace

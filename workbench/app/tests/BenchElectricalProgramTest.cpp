@@ -1,8 +1,9 @@
-// The electrical devices on the running bench: the DC power supply, the pushbutton station, the relay
-// or the time-delay relay/counter, and the pilot-lamp station placed from the Equipment menu onto a
-// work bench, wired jack to jack with the mouse, the counter set in its dialog, the switch clicked and
-// the button held down, the calculator settling the circuit on the real clock; saved, reopened and
-// run again.
+// The electrical devices on the running bench: the DC power supply, the pushbutton station, the relay,
+// the time-delay relay/counter or the voltage probe, and the pilot-lamp station placed from the
+// Equipment menu onto a work bench, wired jack to jack with the mouse, the counter set in its dialog,
+// the switch clicked and the button held down, the calculator settling the circuit on the real clock;
+// saved, reopened and run again. The circuits the help pages have the trainee try are built the same
+// way and do what the pages say.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/core/KxMemoryArchive.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <initializer_list>
+#include <ostream>
+#include <vector>
 
 namespace benchtest {
 namespace {
@@ -21,8 +24,15 @@ namespace {
 using namespace electrical;
 
 constexpr UINT kTimerCommand = 40024;
+constexpr UINT kProbeCommand = 40078;
 // Where the timer's display stands in its frame, at its top.
 const KxPoint3D kDisplayTop(0.0, 0.0, 107.9, 0.0);
+// The probe's jacks and selector, and where its selector's knob and its LED stand, each at its top.
+constexpr int kProbeA = 1;
+constexpr int kProbeB = 2;
+constexpr UINT kSelector = 3;
+const KxPoint3D kSelectorTop(0.0, -27.0, 48.0, 0.0);
+const KxPoint3D kLedTop(0.0, 6.5, 74.5, 0.0);
 
 const KxPoint3D kTableSpot(400.0, 6000.0, 0.0, 1.0);
 const KxPoint3D kOverview(300.0, 6000.0, 0.0, 1.0);
@@ -39,22 +49,25 @@ class BenchElectrical : public BenchProgram {
 protected:
     BenchElectrical()
         : BenchProgram({"KxH411.so", "KxWireMini.so", "KxH459.so", "KxH462.so", "KxH468.so", "KxH471.so",
-                        "KxH474.so"}) {}
+                        "KxH474.so", "KxVoltProbe.so"}) {}
 
     // The work bench and the four devices on it, seen close from the front: the relay, or the
-    // time-delay relay/counter in its place.
-    void SetUpBench(bool timer = false) {
+    // time-delay relay/counter or the probe in its place.
+    void SetUpBench(UINT middle = kRelayCommand) {
         LookAtFront(kOverview, kOverviewDistance);
         m_table = PlaceTable(kTableSpot);
         m_supply = PlaceOnTable(kSupplyCommand, m_table, kSupplyX, kRowY);
         m_station = PlaceOnTable(kStationCommand, m_table, kStationX, kRowY);
-        Middle(timer) = PlaceOnTable(timer ? kTimerCommand : kRelayCommand, m_table, kRelayX, kRowY);
+        Middle(middle) = PlaceOnTable(middle, m_table, kRelayX, kRowY);
         m_lamps = PlaceOnTable(kLampsCommand, m_table, kLampsX, kRowY);
         ASSERT_TRUE(m_table.GetUnknown() && m_supply.GetUnknown() && m_station.GetUnknown() &&
-                    Middle(timer).GetUnknown() && m_lamps.GetUnknown());
+                    Middle(middle).GetUnknown() && m_lamps.GetUnknown());
         LookClose();
     }
-    KxCOMObject& Middle(bool timer) { return timer ? m_timer : m_relay; }
+    KxCOMObject& Middle(UINT command) {
+        if (command == kTimerCommand) return m_timer;
+        return command == kProbeCommand ? m_probe : m_relay;
+    }
 
     // Over the row of devices, close enough for their jacks to show a dozen pixels wide.
     void LookClose() {
@@ -66,11 +79,11 @@ protected:
 
     // The components of the reopened bench: the table and its children in the order they were put
     // on it.
-    void FindReopened(QuorDoc& document, bool timer = false) {
+    void FindReopened(QuorDoc& document, UINT middle = kRelayCommand) {
         ASSERT_EQ(document.GetComponents().size(), 1u);
         m_table = document.GetComponents()[0];
         int index = 0;
-        for (KxCOMObject* device : {&m_supply, &m_station, &Middle(timer), &m_lamps}) {
+        for (KxCOMObject* device : {&m_supply, &m_station, &Middle(middle), &m_lamps}) {
             *device = KxCOMObject();
             m_table.GetChild(index++, *device);
             ASSERT_TRUE(device->GetUnknown()) << "child " << index - 1 << " of the table";
@@ -124,6 +137,11 @@ protected:
     }
     bool Energised() const { return RecordValue(m_relay, 0) == 1; }
     bool UpperLit() const { return RecordValue(m_lamps, kUpperLamp) == 1; }
+    bool LowerLit() const { return RecordValue(m_lamps, kLowerLamp) == 1; }
+    // Whether the probe's LED shows lit: against the view grabbed while it was dark.
+    bool LedLit(const QImage& dark) const {
+        return ChangedPixels(dark, Grab(), Around(Project(World(m_probe, kLedTop)), 3)) > 8;
+    }
     // The upper lamp as the view shows it.
     QRect UpperLamp() const {
         KxCOMObject shown = m_lamps;
@@ -137,6 +155,7 @@ protected:
     KxCOMObject m_station;
     KxCOMObject m_relay;
     KxCOMObject m_timer;
+    KxCOMObject m_probe;
     KxCOMObject m_lamps;
 };
 
@@ -220,7 +239,7 @@ TEST_F(BenchElectrical, ARelayFedThroughItsOwnNcContactFlipsEveryCycleAndTheBenc
 // end the lamp lights and stays lit. Saved and reopened, the counter keeps its setting and does the
 // same.
 TEST_F(BenchElectrical, TheCounterSetInItsDialogDelaysTheLampAlsoAfterReopening) {
-    SetUpBench(true);
+    SetUpBench(kTimerCommand);
     Wire(m_timer, kTimerPlus, m_supply, kPlus);
     Wire(m_timer, kTimerMinus, m_supply, kMinus);
     Wire(m_station, kNoA, m_supply, kMinus);
@@ -263,12 +282,134 @@ TEST_F(BenchElectrical, TheCounterSetInItsDialogDelaysTheLampAlsoAfterReopening)
     EXPECT_TRUE(Keeps([&] { return !UpperLit(); })) << "back on, the counter starts from its reset";
 
     Save("timer.qrf");
-    FindReopened(Reopen(), true);
+    FindReopened(Reopen(), kTimerCommand);
     const TimerRecord reopened = ReadTimer(m_timer);
     EXPECT_EQ(reopened.function + " " + reopened.range + " " + std::to_string(reopened.preset), "A S-1 10");
     EXPECT_TRUE(Keeps([&] { return !UpperLit(); }));
     delays();
 }
+
+// A help page's "Try" as the trainee builds it on the bench above: the wires led jack to jack, the
+// probe's selector clicked over to the continuity test, the supply switched on, and what then shows:
+// lit at once, or lit only while the NO button is held.
+enum class Device { supply, station, middle, lamps };
+struct Join {
+    Device from;
+    int fromJack;
+    Device to;
+    int toJack;
+};
+enum class Shows { upperLamp, bothLamps, probeLed };
+struct PageTry {
+    const char* name;
+    UINT middle;
+    std::vector<Join> wires;
+    bool continuity;
+    bool supplyOn;
+    bool whileHeld;
+    Shows shows;
+};
+
+// Named by its case in the test's name and messages.
+void PrintTo(const PageTry& page, std::ostream* out) {
+    *out << page.name;
+}
+
+class BenchElectricalTry : public BenchElectrical, public testing::WithParamInterface<PageTry> {
+protected:
+    KxCOMObject& Of(Device device) {
+        switch (device) {
+        case Device::supply:
+            return m_supply;
+        case Device::station:
+            return m_station;
+        case Device::middle:
+            return Middle(GetParam().middle);
+        case Device::lamps:
+            break;
+        }
+        return m_lamps;
+    }
+    bool Shown(const QImage& dark) const {
+        switch (GetParam().shows) {
+        case Shows::upperLamp:
+            return UpperLit();
+        case Shows::bothLamps:
+            return UpperLit() && LowerLit();
+        case Shows::probeLed:
+            break;
+        }
+        return LedLit(dark);
+    }
+    // Nothing of what shows lit is lit.
+    bool Dark(const QImage& dark) const {
+        return GetParam().shows == Shows::probeLed ? !LedLit(dark) : !UpperLit() && !LowerLit();
+    }
+};
+
+TEST_P(BenchElectricalTry, TheCircuitDoesWhatItsHelpPageSays) {
+    const PageTry& page = GetParam();
+    SetUpBench(page.middle);
+    for (const Join& join : page.wires)
+        Wire(Of(join.from), join.fromJack, Of(join.to), join.toJack);
+    if (page.continuity) {
+        const auto selector =
+            FindNear(m_probe, Names({kSelector}), Project(World(m_probe, kSelectorTop)), 12);
+        ASSERT_TRUE(selector) << "the probe's selector does not show";
+        Click(*selector);
+    }
+    const QImage dark = Grab();
+    EXPECT_TRUE(Keeps([&] { return Dark(dark); })) << "nothing lit before the supply is on";
+    if (page.supplyOn) ClickSwitch();
+    if (!page.whileHeld) {
+        EXPECT_TRUE(WaitFor([&] { return Shown(dark); })) << "lit once the supply is on";
+        EXPECT_TRUE(Keeps([&] { return Shown(dark); }));
+        return;
+    }
+    EXPECT_TRUE(Keeps([&] { return Dark(dark); })) << "dark until the button is held";
+    const QPoint held = PressButton();
+    EXPECT_TRUE(WaitFor([&] { return Shown(dark); })) << "lit while the button is held";
+    Release(held);
+    EXPECT_TRUE(WaitFor([&] { return Dark(dark); })) << "dark again once it is let go";
+}
+
+const PageTry kPageTries[] = {
+    // The supply's page: its + to a lamp and the lamp back to its -; the wires' page: a second lamp
+    // with its plugs stacked on the first lamp's in the supply's jacks.
+    {"SupplyLightsALampAndASecondStackedOnItsJacks",
+     kRelayCommand,
+     {{Device::lamps, kUpperA, Device::supply, kPlus},
+      {Device::lamps, kUpperB, Device::supply, kMinus},
+      {Device::lamps, kLowerA, Device::supply, kPlus},
+      {Device::lamps, kLowerB, Device::supply, kMinus}},
+     false,
+     true,
+     false,
+     Shows::bothLamps},
+    // The pushbutton station's page: supply +, NO button, lamp, supply -.
+    {"NoButtonLightsTheLampWhileHeld",
+     kRelayCommand,
+     {{Device::station, kNoA, Device::supply, kPlus},
+      {Device::station, kNoB, Device::lamps, kUpperA},
+      {Device::lamps, kUpperB, Device::supply, kMinus}},
+     false,
+     true,
+     true,
+     Shows::upperLamp},
+    // The probe's page: in C, across the NO button, with the supply off.
+    {"ProbeInContinuityAcrossTheNoButtonLightsWhileHeld",
+     kProbeCommand,
+     {{Device::middle, kProbeA, Device::station, kNoA}, {Device::middle, kProbeB, Device::station, kNoB}},
+     true,
+     false,
+     true,
+     Shows::probeLed},
+};
+
+INSTANTIATE_TEST_SUITE_P(HelpPages, BenchElectricalTry, testing::ValuesIn(kPageTries),
+                         [](const testing::TestParamInfo<PageTry>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace benchtest

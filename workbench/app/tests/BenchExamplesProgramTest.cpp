@@ -17,24 +17,64 @@
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
+#include "workbench/views/QuorUserWndActionRules.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace benchtest {
 namespace {
+
+// The display lists and textures that the program's windows share, counted by name with a context of
+// their space current: the space outlives every window, so what a closed bench left in it stays.
+struct SharedGLObjects {
+    int lists = -1;
+    int textures = -1;
+};
+
+SharedGLObjects CountSharedGLObjects() {
+    // Far above the names a few benches take.
+    constexpr GLuint kNames = 1u << 16;
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (!shared) return {};
+    QOffscreenSurface surface;
+    surface.setFormat(shared->format());
+    surface.create();
+    QOpenGLContext context;
+    context.setShareContext(shared);
+    context.setFormat(shared->format());
+    if (!context.create() || !context.makeCurrent(&surface)) return {};
+    SharedGLObjects counted{0, 0};
+    for (GLuint name = 1; name < kNames; ++name) {
+        counted.lists += glIsList(name) ? 1 : 0;
+        counted.textures += glIsTexture(name) ? 1 : 0;
+    }
+    context.doneCurrent();
+    return counted;
+}
+
+// The widgets that are there once the deletions the event loop owes have run.
+int LiveWidgets() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return static_cast<int>(QApplication::allWidgets().size());
+}
 
 // The lines, which run between the equipment rather than stand anywhere.
 const std::set<std::string> kLines{"KxH495Hose", "KxWireMini"};
@@ -105,8 +145,62 @@ protected:
         return false;
     }
 
+    // The program started a second time with a shipped bench by its full path: its exit code once it
+    // ended, the running program answering meanwhile (-1 when it did not end in 30 s), and what it
+    // said on its error output.
+    struct Ended {
+        int code = -1;
+        std::string said;
+    };
+    Ended SecondStart(const std::string& file) {
+        const std::filesystem::path said = m_folder / ("second" + std::to_string(++m_secondStarts) + ".err");
+        const pid_t second = apptest::StartProgram(apptest::BinFolder() / "Quor", {Shipped(file)}, said);
+        EXPECT_GT(second, 0);
+        Ended ended;
+        WaitFor([&] { return (ended.code = apptest::WaitForExit(second, 0)) != -1; }, 30000);
+        if (ended.code == -1) apptest::EndProgram(second);
+        ended.said = apptest::FileText(said);
+        return ended;
+    }
+    // The shipped bench is the one open, within 30 s.
+    bool Opens(const std::string& file) {
+        return WaitFor([&] { return Frame().GetActiveChild() && Document().GetPathName() == Shipped(file); },
+                       30000);
+    }
+    // The bench stays the one open, in its window, for a while.
+    bool Stays(const QuorDoc* bench) {
+        return Keeps([&] { return Frame().GetActiveChild() && &Document() == bench; });
+    }
+    // Runs work from the event loop of the pop-up menu that comes up, polling a bounded number of times.
+    static void WhenPopup(std::function<void(QWidget&)> work, int polls = 100) {
+        QTimer::singleShot(50, qApp, [work = std::move(work), polls]() mutable {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (popup && popup->windowHandle() && popup->windowHandle()->isExposed()) return work(*popup);
+            if (polls > 0) WhenPopup(std::move(work), polls - 1);
+        });
+    }
+    // Where the view shows the body of the bench's component of that ProgID.
+    std::optional<QPoint> BodyOf(const std::string& progId) {
+        KxPoint3D at;
+        KxCOMObject component = Find(progId);
+        component.GetWorldPosition(at);
+        return FindNear(component, Names({}), Project(at));
+    }
+    // True when the X server shows the first window in front of the second: xwininfo lists the root's
+    // children from the topmost down.
+    static bool InFront(const QWidget& front, const QWidget& behind) {
+        const std::string tree = apptest::Output("xwininfo -root -children");
+        const auto place = [&](const QWidget& window) {
+            std::ostringstream id;
+            id << " 0x" << std::hex << window.winId() << ' ';
+            return tree.find(id.str());
+        };
+        return place(front) != std::string::npos && place(front) < place(behind);
+    }
+
     // The desktop, which must not be asked to open a bench.
     apptest::UrlCatcher m_desktop;
+    int m_secondStarts = 0;
 };
 
 // Opened from File > Open one after the other, each bench comes up in a window of its own and stands
@@ -212,6 +306,36 @@ TEST_F(BenchExamples, TheFileCommandsKeepWorkingAsBenchesCloseAndOpenInTurn) {
     EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
     EXPECT_EQ(RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, 5000), 0) << "Exit did not end the program";
     EXPECT_TRUE(m_user.questions.empty()) << "an unchanged bench was asked about";
+}
+
+// A bench opened again and again with File > Open over the one before (a help page's link and a second
+// start given the file open it the same way) takes no more of the program each time: once the first
+// opens have made what stays for the program's life, every further open leaves as many shared display
+// lists, textures and widgets as there were, the bench before having taken its own with it.
+TEST_F(BenchExamples, ABenchOpenedAgainAndAgainLeavesNothingOfTheBenchesBeforeIt) {
+    constexpr int kSettlingOpens = 2;
+    constexpr int kFurtherOpens = 6;
+    const std::string bench = "motor-tachometer.qrf";
+    for (int open = 0; open < kSettlingOpens; ++open)
+        ASSERT_TRUE(OpenExample(bench));
+    // Drawn first, the bench has built its equipment's lists.
+    const auto counted = [this] {
+        Grab();
+        return CountSharedGLObjects();
+    };
+    const SharedGLObjects settled = counted();
+    ASSERT_GT(settled.lists, 0) << "no display list counted with the bench open";
+    const int widgets = LiveWidgets();
+    for (int open = 0; open < kFurtherOpens; ++open) {
+        SCOPED_TRACE("further open " + std::to_string(open + 1));
+        ASSERT_TRUE(OpenExample(bench));
+        EXPECT_EQ(Frame().GetChildFrames().size(), 1u);
+        const SharedGLObjects now = counted();
+        EXPECT_EQ(now.lists, settled.lists) << "display lists";
+        EXPECT_EQ(now.textures, settled.textures) << "textures";
+        EXPECT_EQ(LiveWidgets(), widgets);
+    }
+    EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
 }
 
 // As the valve's help page says: in the starting view the lever dragged away from the viewer, up the
@@ -340,10 +464,97 @@ TEST_F(BenchExamples, ASecondStartGivenABenchHandsItToTheRunningProgram) {
     EXPECT_TRUE(handedOver) << "ended " << ended << ", minimised " << main.isMinimized() << ", active "
                             << main.isActiveWindow() << ", bench "
                             << (Frame().GetActiveChild() ? Document().GetPathName() : "none");
-    EXPECT_EQ(ended, 1) << "the second start did not end as a start that does not go on";
+    EXPECT_EQ(ended, 0) << "the second start did not end as one whose bench was taken";
     EXPECT_FALSE(windowShown) << "the second start showed a window";
     EXPECT_GE(Equipment().size(), 4u);
     EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
+}
+
+// A bench handed over while the user is in the middle of something on the bench waits until that is
+// over: a context menu up, a piece being placed, a piece dragged. The bench under the mouse stays open
+// meanwhile, and then the handed one takes its place.
+TEST_F(BenchExamples, AHandedBenchWaitsForTheMenuOrThePieceUnderTheMouse) {
+    ASSERT_TRUE(OpenExample("lever-valve-cylinder.qrf"));
+    {
+        SCOPED_TRACE("a context menu");
+        const QuorDoc* bench = &Document();
+        const std::optional<QPoint> unit = BodyOf("KxH414");
+        ASSERT_TRUE(unit) << "the unit does not show";
+        Ended ended;
+        bool stayed = false;
+        WhenPopup([&](QWidget& menu) {
+            ended = SecondStart("sequence-valve.qrf");
+            stayed = Stays(bench);
+            menu.close();
+        });
+        Move(*unit);
+        FocusView();
+        QTest::mousePress(&ViewWidget(), Qt::RightButton, {}, *unit);
+        QTest::mouseRelease(&ViewWidget(), Qt::RightButton, {}, *unit);
+        EXPECT_EQ(ended.code, 0) << ended.said;
+        EXPECT_TRUE(stayed) << "the bench under the menu was closed";
+        EXPECT_TRUE(Opens("sequence-valve.qrf"));
+    }
+    {
+        SCOPED_TRACE("a piece being placed");
+        const QuorDoc* bench = &Document();
+        ASSERT_TRUE(ChooseFromMenuBar(kPowerUnitCommand));
+        ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing);
+        const QPoint at = ViewWidget().rect().center();
+        Glide(at + QPoint(40, 30), at);
+        const Ended ended = SecondStart("lever-valve-cylinder.qrf");
+        EXPECT_EQ(ended.code, 0) << ended.said;
+        EXPECT_TRUE(Stays(bench)) << "the bench was closed under the piece being placed";
+        Click(at);
+        EXPECT_TRUE(Opens("lever-valve-cylinder.qrf"));
+    }
+    {
+        SCOPED_TRACE("a piece dragged");
+        const QuorDoc* bench = &Document();
+        const std::optional<QPoint> unit = BodyOf("KxH414");
+        ASSERT_TRUE(unit) << "the unit does not show";
+        Move(*unit);
+        Press(*unit);
+        Glide(*unit, *unit + QPoint(30, 0));
+        EXPECT_NE(Document().GetOperationFlags(), 0) << "no drag began";
+        const Ended ended = SecondStart("sequence-valve.qrf");
+        EXPECT_EQ(ended.code, 0) << ended.said;
+        EXPECT_TRUE(Stays(bench)) << "the bench was closed under the piece being dragged";
+        Release(*unit + QPoint(30, 0));
+        EXPECT_TRUE(Opens("sequence-valve.qrf"));
+    }
+    EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
+}
+
+// Two second starts at once on a changed bench: the question whether to save it is the active window,
+// in front of the main window, where keys typed through the X server answer it; the benches then open
+// in turn, none dropped, and each second start ends with 0, saying nothing.
+TEST_F(BenchExamples, TwoSecondStartsOnAChangedBenchOpenInTurnBehindOnePromptInFront) {
+    ASSERT_TRUE(PlaceOnFloor(kPowerUnitCommand, ViewWidget().rect().center()).GetUnknown());
+    ASSERT_TRUE(Document().IsModified());
+    m_user.askUser = true;
+    QWidget& main = *App().GetMainWnd();
+    Ended second;
+    bool active = false;
+    bool inFront = false;
+    WhenModal([&](QWidget& prompt) {
+        second = SecondStart("lever-valve-cylinder.qrf");
+        // The window system's own answer to the raise and the activation comes in its time.
+        WaitFor([&] { return prompt.isActiveWindow() && InFront(prompt, main); }, 5000);
+        active = prompt.isActiveWindow();
+        inFront = InFront(prompt, main);
+        apptest::Output("xdotool key alt+n");
+    });
+    const Ended first = SecondStart("sequence-valve.qrf");
+    EXPECT_TRUE(Opens("lever-valve-cylinder.qrf"));
+    EXPECT_EQ(first.code, 0) << first.said;
+    EXPECT_EQ(first.said, "");
+    EXPECT_EQ(second.code, 0) << second.said;
+    EXPECT_EQ(second.said, "");
+    EXPECT_TRUE(active) << "the question was not the active window";
+    EXPECT_TRUE(inFront) << "the question was behind the main window";
+    EXPECT_EQ(m_user.questions.size(), 1u);
+    EXPECT_EQ(m_user.closed, (std::vector<std::string>{"", Shipped("sequence-valve.qrf")}));
 }
 
 // A link to an example that cannot be opened names it in one message: a damaged one in the error the

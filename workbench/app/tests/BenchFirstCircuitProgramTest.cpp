@@ -21,7 +21,6 @@
 
 #include <QGuiApplication>
 #include <QTest>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +42,6 @@ constexpr int kA = kT + 2;
 constexpr int kB = kT + 3;
 // The 2.54-cm cylinder.
 constexpr UINT kSmallCylinderCommand = 40010;
-// How long a tip may take to come once the pointer rests; a part without a tip shows none.
-constexpr int kTipMs = 800;
 // How far from where a terminal projects the pointer looks for its tip, and in what steps.
 constexpr int kHoverRadius = 60;
 constexpr int kHoverStep = 3;
@@ -67,7 +64,11 @@ const QString kPlusTip = "Terminal (+)";
 const QString kMinusTip = "Terminal (-)";
 const QString kNoTip = "Terminal (NO)";
 const QString kNcTip = "Terminal (NC)";
-const QString kCommonTip = "Terminal (Common)";
+// The relay's contact jacks name their contact set.
+const QString kRelayCommon1Tip = "Terminal (Common) 1";
+const QString kRelayNo1Tip = "Terminal (NO) 1";
+const QString kRelayCommon2Tip = "Terminal (Common) 2";
+const QString kRelayNo2Tip = "Terminal (NO) 2";
 const QString kCoilPlusTip = "Coil Terminal (+)";
 const QString kCoilMinusTip = "Coil Terminal (-)";
 const QString kLampTip = "Terminal";
@@ -148,24 +149,6 @@ protected:
     void LookAtBench() { ZoomTowards(kBenchView, kBenchZoom); }
     // Over the row of electrical devices at the front of the bench's top.
     void LookAtRow() { ZoomTowards(kRowView, kRowZoom); }
-
-    // The text of the tip that comes once the pointer rests at the point; empty when none comes.
-    QString TipAt(QPoint at) {
-        Move(at);
-        EXPECT_TRUE(WaitFor([&] { return !View().IsCursorRequestPending(); }, 5000));
-        QTest::qWaitFor([] { return QToolTip::isVisible(); }, kTipMs);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    }
-
-    // What the tip at the point would say: the view's pick there and the picked component's answer,
-    // as the view asks for the tip's text.
-    std::string TipTextAt(QPoint at) const {
-        KxSelection hit;
-        if (!View().Pick(POINT{at.x(), at.y()}, hit)) return {};
-        std::string answer, text;
-        hit.component.GetToolTipText(hit.path, answer);
-        return quorui::ToolTipText(answer, text) ? text : std::string();
-    }
 
     // As a user looks for a port: around where the terminal shows, nearest first, the pointer goes
     // where the port seems to be, and rests there until the tip names it.
@@ -465,10 +448,10 @@ protected:
                 {station, kNcB, kNcTip, station, kNoA, kNoTip},
                 {station, kNoB, kNoTip, relay, kCoilPlus, kCoilPlusTip},
                 {relay, kCoilMinus, kCoilMinusTip, supply, kMinus, kMinusTip},
-                {relay, kCommon1, kCommonTip, station, kNoA, kNoTip},
-                {relay, kNo1, kNoTip, relay, kCoilPlus, kCoilPlusTip},
-                {relay, kCommon2, kCommonTip, supply, kPlus, kPlusTip},
-                {relay, kNo2, kNoTip, lamps, kUpperA, kLampTip},
+                {relay, kCommon1, kRelayCommon1Tip, station, kNoA, kNoTip},
+                {relay, kNo1, kRelayNo1Tip, relay, kCoilPlus, kCoilPlusTip},
+                {relay, kCommon2, kRelayCommon2Tip, supply, kPlus, kPlusTip},
+                {relay, kNo2, kRelayNo2Tip, lamps, kUpperA, kLampTip},
                 {lamps, kUpperB, kLampTip, supply, kMinus, kMinusTip}};
     }
 

@@ -2,7 +2,8 @@
 // through the X server as a user's mouse drives them: held near an edge of the view it scrolls the
 // bench at a walking pace and within the room, a step moving the picture by a small share of the view
 // however far it is zoomed in, and stops once the pointer is back inside; a piece or a wire's end
-// resting at an edge however long stops the scrolling while part of the bench still shows; after a
+// resting at an edge however long stops the scrolling with the middle of the view still over the
+// bench; after a
 // refused drop whose message the user clicks away, it follows the pointer again and the next click
 // drops it where it shows; it shows in the colour of a taken place exactly where a click is refused.
 #include "workbench/app/tests/BenchProgramFixture.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +50,10 @@ constexpr size_t kHeldSteps = 25;
 constexpr double kStepShare = 0.025;
 // The longest wait for those steps beyond the time they take at one an interval, milliseconds.
 constexpr int kHoldLimitMs = 30000;
+// The level of a bench's working top above the floor, over which the scrolling keeps the middle of
+// the view, and how many pixels the middle may lie beyond the bench's outline there.
+constexpr double kWorkingLevel = 800.0;
+constexpr double kCentreSlack = 2.0;
 
 class BenchFollowing : public BenchProgram {
 protected:
@@ -140,8 +146,8 @@ protected:
     }
     // The pointer resting where it is, the scrolling is followed step by step until it ends by
     // itself, at most kRestSteps steps: as many as ten seconds of rest give, the steps coming one an
-    // interval at most. It must have ended, the camera must stand still after it, and part of the
-    // bench must still show.
+    // interval at most. It must have ended, the camera must stand still after it, the middle of the
+    // view must still lie over the bench, and part of the bench must still show.
     void RestAtTheEdge(const Edge& edge) {
         const std::vector<KxPoint3D> seen = HoldForSteps(kRestSteps);
         EXPECT_GT(seen.size(), 1u) << edge.name << ": the view did not scroll";
@@ -154,6 +160,33 @@ protected:
             << edge.name << ": the camera moved on after the scrolling ended";
         EXPECT_TRUE(BenchShows()) << edge.name << ": the bench is out of view after " << seen.size() - 1
                                   << " steps";
+        EXPECT_TRUE(CentreOverTheBench()) << edge.name << ": the middle of the view left the bench after "
+                                          << seen.size() - 1 << " steps";
+    }
+    // Whether the middle of the window shows a point of the working level over the bench's
+    // footprint: the footprint's outline at that level, as the view projects it, encloses the
+    // window's middle, give or take kCentreSlack pixels.
+    bool CentreOverTheBench() const {
+        KxCOMObject table = m_table;
+        RECT4 footprint{0, 0, 0, 0};
+        table.GetFootprint(footprint);
+        const LONG xs[] = {footprint.left, footprint.right, footprint.right, footprint.left};
+        const LONG ys[] = {footprint.top, footprint.top, footprint.bottom, footprint.bottom};
+        std::vector<QPointF> outline;
+        for (int i = 0; i < 4; ++i)
+            outline.emplace_back(Project(World(
+                m_table, KxPoint3D(static_cast<double>(xs[i]), static_cast<double>(ys[i]), kWorkingLevel, 0.0))));
+        const QPointF middle(ViewWidget().width() / 2.0, ViewWidget().height() / 2.0);
+        // Inside on the same side of every edge, whichever way round the outline runs.
+        double least = std::numeric_limits<double>::infinity(), most = -least;
+        for (size_t i = 0; i < outline.size(); ++i) {
+            const QPointF edge = outline[(i + 1) % outline.size()] - outline[i];
+            const QPointF to = middle - outline[i];
+            const double side = (edge.x() * to.y() - edge.y() * to.x()) / std::hypot(edge.x(), edge.y());
+            least = std::min(least, side);
+            most = std::max(most, side);
+        }
+        return least >= -kCentreSlack || most <= kCentreSlack;
     }
     // Whether part of the bench shows: where its top's corners project to, within the window, the
     // view's pick finds the bench at some point of a grid.
@@ -201,8 +234,8 @@ protected:
         });
     }
 
-    // The views of the bench the resting tests look from: the camera as set up, zoomed in four
-    // times on the middle of the bench's top from the same side, and twice as far off.
+    // The views of the bench the tests look from, all at the middle of the bench's top from the side
+    // the camera was set up on: as far off as it was, zoomed in four times, and twice as far off.
     struct Viewpoint {
         const char* name;
         KxPoint3D eye, target;
@@ -212,9 +245,9 @@ protected:
         const KxPoint3D eye = Camera().GetEye();
         const KxPoint3D target = Camera().GetTarget();
         const KxPoint3D onTop(kTableSpot.x, kTableSpot.y, m_top, 1.0);
-        return {{"as set up", eye, target, 1.0},
+        return {{"over the bench", onTop.Plus(eye.Minus(target)), onTop, 1.0},
                 {"zoomed in", onTop.Plus(eye.Minus(target)), onTop, kZoomedIn},
-                {"from farther", target.Plus(eye.Minus(target).Scaled(2.0)), target, 1.0}};
+                {"from farther", onTop.Plus(eye.Minus(target).Scaled(2.0)), onTop, 1.0}};
     }
 
     KxCOMObject m_table;
@@ -227,12 +260,11 @@ protected:
 // the margin, the camera stands still.
 TEST_F(BenchFollowing, APieceHeldAtAnEdgeScrollsAtAPaceAndStopsInside) {
     SetUpBench();
-    const KxPoint3D eye = Camera().GetEye();
-    const KxPoint3D target = Camera().GetTarget();
+    const Viewpoint look = Viewpoints().front();
     const double top = TableTop(m_table);
     const QRect window(QPoint(0, 0), ViewWidget().size());
     HoldAPieceAtEachEdge(
-        [&] { Look(eye, target, 1.0); },
+        [&] { Look(look.eye, look.target, look.zoom); },
         [&](const Edge& edge) {
             QElapsedTimer held;
             held.start();
@@ -283,10 +315,10 @@ TEST_F(BenchFollowing, ZoomedInAPieceHeldAtAnEdgeKeepsTheBenchInView) {
         });
 }
 
-// A gauge being placed rests 5 pixels inside each edge as long as the scrolling goes on, in the view
-// of the bench as set up, zoomed in four times on the bench's top and from twice as far: the scrolling
-// ends by itself within ten seconds, the camera then stands still, and part of the bench still
-// shows where the view's pick finds it.
+// A gauge being placed rests 5 pixels inside each edge as long as the scrolling goes on, looking at
+// the middle of the bench's top, zoomed in four times on it and from twice as far: the scrolling ends
+// by itself within ten seconds, the camera then stands still, the middle of the view still lies over
+// the bench, and part of the bench shows where the view's pick finds it.
 TEST_F(BenchFollowing, APieceRestingAtAnEdgeStopsTheScrollingWithTheBenchInView) {
     SetUpBench();
     for (const Viewpoint& look : Viewpoints()) {
@@ -296,8 +328,9 @@ TEST_F(BenchFollowing, APieceRestingAtAnEdgeStopsTheScrollingWithTheBenchInView)
     }
 }
 
-// A wire's end led from the supply's jack rests 5 pixels inside each edge in the view of the bench as
-// set up and zoomed in on its top: the scrolling ends by itself with part of the bench in view.
+// A wire's end led from the supply's jack rests 5 pixels inside each edge looking at the middle of the
+// bench's top and zoomed in on it: the scrolling ends by itself with the middle of the view over the
+// bench.
 TEST_F(BenchFollowing, AWireEndRestingAtAnEdgeStopsTheScrollingWithTheBenchInView) {
     SetUpBench();
     const KxCOMObject supply = PlaceOnTable(kSupplyCommand, m_table, kGaugeX, kRowY);
@@ -305,7 +338,7 @@ TEST_F(BenchFollowing, AWireEndRestingAtAnEdgeStopsTheScrollingWithTheBenchInVie
     const std::vector<Viewpoint> looks = Viewpoints();
     for (const Viewpoint& look : {looks[0], looks[1]}) {
         SCOPED_TRACE(look.name);
-        // The jack is clicked as the bench is set up.
+        // The jack is clicked from as far off as the bench was set up.
         Look(looks[0].eye, looks[0].target, looks[0].zoom);
         const std::optional<QPoint> jack = FindTerminal(supply, electrical::kPlus);
         ASSERT_TRUE(jack) << "the supply's jack does not show";

@@ -33,11 +33,13 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QTimer>
 #include <QToolBar>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -136,6 +138,22 @@ protected:
         EXPECT_EQ(url.fragment(), anchor);
         if (!anchor.isEmpty()) {
             EXPECT_TRUE(HasAnchor(url, anchor)) << page << " has no anchor " << anchor.toStdString();
+        }
+    }
+
+    // Shows every shipped page in "Quor Help", opened as F1 opens it, and hands its browser to the check.
+    void ForEveryShippedPage(const std::function<void(KxHelpBrowser&)>& check) {
+        FocusView();
+        Key(Qt::Key_F1);
+        KxHelpWindow* window = HelpShown();
+        ASSERT_NE(window, nullptr);
+        for (const auto& entry : std::filesystem::directory_iterator(HelpFolder())) {
+            if (entry.path().extension() != ".html") continue;
+            SCOPED_TRACE(entry.path().filename().string());
+            const QUrl page = QUrl::fromLocalFile(QString::fromStdString(entry.path().string()));
+            window->ShowPage(page);
+            ASSERT_EQ(window->Browser()->source(), page);
+            check(*window->Browser());
         }
     }
 
@@ -310,18 +328,8 @@ TEST_F(BenchHelp, EscapeAndCtrlWCloseTheHelpWindow) {
 // Every picture of the shipped pages shows in "Quor Help" where its page puts it: after the heading
 // of its section, on a line below the heading's, not beside the heading's text and above it.
 TEST_F(BenchHelp, EveryPictureOfTheShippedPagesShowsBelowItsSectionsHeading) {
-    FocusView();
-    Key(Qt::Key_F1);
-    KxHelpWindow* window = HelpShown();
-    ASSERT_NE(window, nullptr);
-    KxHelpBrowser& browser = *window->Browser();
     int pictures = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(HelpFolder())) {
-        if (entry.path().extension() != ".html") continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        const QUrl page = QUrl::fromLocalFile(QString::fromStdString(entry.path().string()));
-        window->ShowPage(page);
-        ASSERT_EQ(browser.source(), page);
+    ForEveryShippedPage([&](KxHelpBrowser& browser) {
         QTextDocument& document = *browser.document();
         QAbstractTextDocumentLayout& layout = *document.documentLayout();
         // Where a text position shows in the document: the line that holds it. The browser lays a long
@@ -349,8 +357,37 @@ TEST_F(BenchHelp, EveryPictureOfTheShippedPagesShowsBelowItsSectionsHeading) {
                     << headingText.toStdString() << "\"";
             }
         }
-    }
+    });
     EXPECT_GT(pictures, 20);
+}
+
+// Every shipped page shows in "Quor Help" with its style sheet applied: its main headings in the
+// sheet's colour, and its tables' cells with the sheet's borders and padding.
+TEST_F(BenchHelp, EveryShippedPageShowsWithItsStyleSheet) {
+    const std::string headings = "#3a6d8c"; // help.css's h1 and h2
+    int tables = 0;
+    ForEveryShippedPage([&](KxHelpBrowser& browser) {
+        int headingsSeen = 0;
+        for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next()) {
+            const int level = block.blockFormat().headingLevel();
+            if (level < 1 || level > 2 || block.text().isEmpty()) continue;
+            ++headingsSeen;
+            EXPECT_EQ(block.begin().fragment().charFormat().foreground().color().name().toStdString(),
+                      headings)
+                << block.text().toStdString();
+        }
+        EXPECT_GT(headingsSeen, 0);
+        for (const QTextFrame* frame : browser.document()->rootFrame()->childFrames()) {
+            const auto* table = qobject_cast<const QTextTable*>(frame);
+            if (!table) continue;
+            ++tables;
+            const QTextTableCellFormat cell = table->cellAt(0, 0).format().toTableCellFormat();
+            EXPECT_EQ(cell.topBorder(), 1.0);
+            EXPECT_EQ(cell.topBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+            EXPECT_GT(cell.leftPadding(), 0.0);
+        }
+    });
+    EXPECT_GT(tables, 0);
 }
 
 // Where a page's table counts an equipment's part ("Gauge Port (three)"), the equipment has that many

@@ -4,6 +4,9 @@
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "workbench/document/QuorDoc.h"
+#include "workbench/views/KxCamera.h"
+#include "workbench/views/QuorUserWndActionRules.h"
+#include "workbench/views/QuorView.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -11,7 +14,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace benchtest {
 namespace {
@@ -34,10 +39,13 @@ constexpr int kFirstPaletteColor = 30;
 // A hose's ends as its pick names them.
 constexpr UINT kAnchorEnd = 1;
 constexpr UINT kFarEnd = 2;
+// Zoomed in on the power unit and the bench beside it, far enough in for ports to show.
+constexpr double kWideZoom = 2.2;
+const QString kPortBTip = "Port B";
 
 class BenchHoses : public BenchProgram {
 protected:
-    BenchHoses() : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH453.so"}) {}
+    BenchHoses() : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH453.so", "KxH417.so"}) {}
 };
 
 // P is read on a gauge standing on a work bench, linked to P by a hose: no oil flows, so the gauge
@@ -186,6 +194,31 @@ TEST_F(BenchHoses, AHoseIsLedFromPortToPortBentFollowsItsEndsIsEditedDeletedSave
     EXPECT_TRUE(FindNear(hoseAgain, Names({kFarEnd}), TerminalPoint(secondAgain, kUnitReturnPort)))
         << "the hose shows at its port again";
     EXPECT_TRUE(FindNear(hoseAgain, Names({kAnchorEnd}), TerminalPoint(firstAgain, kUnitPressurePort)));
+}
+
+// The lever valve on the bench with a hose from the power unit's P port in its port A. Looked at from
+// the side of A away from B, B stands behind A's coupling. The pointer rests where the coupling stands
+// in front of B and the tip names B, and the hand shakes a pixel or two as it clicks: a new hose
+// starts in B. The press goes where the tip pointed, not onto the coupling in front, where it would
+// start nothing and leave the next click to start the hose where this one was to end.
+TEST_F(BenchHoses, AClickWhereTheTipNamesThePortBehindAHosedOneStartsTheHoseThere) {
+    LookAtFront(kOverview, kOverviewDistance);
+    const KxCOMObject unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
+    const KxCOMObject table = PlaceTable(kTableSpot);
+    ASSERT_TRUE(unit.GetUnknown() && table.GetUnknown());
+    const KxCOMObject valve = PlaceOnTable(kLeverValveCommand, table, kValveSpot.x, kValveSpot.y);
+    ASSERT_TRUE(valve.GetUnknown());
+    Look(View().GetCamera().GetEye(), View().GetCamera().GetTarget(), kWideZoom);
+    const KxCOMObject first = ConnectHose(unit, kUnitPressurePort, valve, kLeverA);
+    ASSERT_TRUE(first.GetUnknown());
+
+    LookPast(valve, kLeverA, kLeverB, 2.0);
+    ASSERT_TRUE(ClickShakenBehind(first, valve, kLeverB, kPortBTip, "hoses-port-b-named"));
+    EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing) << "no hose came out of port B";
+    const KxCOMObject second = LinkAt(valve, kLeverB);
+    EXPECT_TRUE(second.GetUnknown() && second != first) << "port B holds no new hose";
+    EXPECT_EQ(LinkAt(valve, kLeverA), first) << "the hose in A was moved";
+    Key(Qt::Key_Escape);
 }
 
 } // namespace

@@ -2,16 +2,22 @@
 // single-solenoid valve, a cylinder with the assembly beside it, a DC power supply and a relay, all
 // placed from the Equipment menu; hoses and wires made with the mouse, the switches clicked, the
 // calculator running on the real clock. The assembly's switches and the self-holding relay make the
-// cylinder reciprocate on its own; saved, reopened, it does so again.
+// cylinder reciprocate on its own; saved, reopened, it does so again. A second bench follows the
+// help page's steps: the assembly dropped where the page says, seen mounted, its right arm dragged as
+// the page says, and a start button, a relay and a time-delay relay make one timed cycle.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "modules/electrical/tests/TimerTestSupport.h"
 #include "platform/taskmem.h"
 #include "testsupport/EquipmentParts.h"
 #include "workbench/document/QuorDoc.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <regex>
 #include <tuple>
 #include <vector>
 
@@ -54,13 +60,40 @@ constexpr double kRowY = 5850.0;
 constexpr double kSupplyX = 170.0;
 constexpr double kRelayX = 560.0;
 
+// The bench the help page builds. Across the cylinder, from its origin: the front of its end blocks,
+// the side towards the user. In the assembly as it comes: its left roller left of its middle, its back
+// behind its middle.
+constexpr UINT kTimerCommand = 40024;
+constexpr int kBNo = 3;
+constexpr double kEndBlocksFront = -17.45;
+constexpr double kLeftRoller = -45.0;
+constexpr double kBack = 60.0;
+constexpr double kMmPerCm = 10.0;
+// How close the arm comes to where the mouse led it.
+constexpr double kDragTolerance = 5.0;
+// The pushbutton station and the time-delay relay at the right of the table.
+constexpr double kTimerX = 700.0;
+constexpr double kStationX = 700.0;
+constexpr double kStationY = 6050.0;
+const KxPoint3D kDisplayTop(0.0, 0.0, 107.9, 0.0);
+
 class BenchLimitSwitch : public BenchProgram {
 protected:
     BenchLimitSwitch()
         : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH447.so", "KxWireMini.so", "KxH459.so",
-                        "KxH468.so", "KxH432.so", "KxH465.so"}) {}
+                        "KxH468.so", "KxH432.so", "KxH465.so", "KxH462.so", "KxH471.so"}) {}
 
     void SetUpBench() {
+        ASSERT_NO_FATAL_FAILURE(PlaceCircuit());
+        KxPoint3D cylinder;
+        m_cylinder.GetWorldPosition(cylinder);
+        m_assembly = PlaceOnTable(kLimitSwitchCommand, m_table, cylinder.x + kCamReference - kRetractedCam,
+                                  cylinder.y - kInFrontOfCylinder);
+        ASSERT_TRUE(m_assembly.GetUnknown());
+    }
+
+    // The unit on the floor, the table, the valve, the cylinder, the supply and the relay.
+    void PlaceCircuit() {
         LookAtFront(kOverview, kOverviewDistance);
         m_unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
         LocateSwitch(m_unit);
@@ -71,11 +104,6 @@ protected:
         m_relay = PlaceOnTable(kRelayCommand, m_table, kRelayX, kRowY);
         ASSERT_TRUE(m_unit.GetUnknown() && m_table.GetUnknown() && m_valve.GetUnknown() &&
                     m_cylinder.GetUnknown() && m_supply.GetUnknown() && m_relay.GetUnknown());
-        KxPoint3D cylinder;
-        m_cylinder.GetWorldPosition(cylinder);
-        m_assembly = PlaceOnTable(kLimitSwitchCommand, m_table, cylinder.x + kCamReference - kRetractedCam,
-                                  cylinder.y - kInFrontOfCylinder);
-        ASSERT_TRUE(m_assembly.GetUnknown());
     }
 
     // Unit P -> valve P, valve T -> unit T, valve A -> cap end, valve B -> rod end: the energised
@@ -83,14 +111,7 @@ protected:
     // contact A's NO or the relay's own first NO contact, which holds it; its second NO contact feeds
     // the solenoid.
     void Connect() {
-        LookFromAbove();
-        for (const auto& [from, fromPort, to, toPort] :
-             {std::tuple{&m_unit, kUnitPressurePort, &m_valve, kValveP},
-              std::tuple{&m_valve, kValveT, &m_unit, kUnitReturnPort},
-              std::tuple{&m_valve, kValveA, &m_cylinder, kCapEndPort},
-              std::tuple{&m_valve, kValveB, &m_cylinder, kRodEndPort}})
-            ASSERT_TRUE(ConnectHose(*from, fromPort, *to, toPort).GetUnknown())
-                << fromPort << " -> " << toPort;
+        ASSERT_NO_FATAL_FAILURE(ConnectHoses());
         LookClose();
         for (const auto& [from, fromJack, to, toJack] :
              {std::tuple{&m_supply, electrical::kPlus, &m_assembly, kBCommon},
@@ -105,12 +126,24 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Wire(*from, fromJack, *to, toJack)) << fromJack << " -> " << toJack;
     }
 
-    // Over the table from its front, close enough for the jacks to show several pixels wide.
-    void LookClose() {
+    void ConnectHoses() {
+        LookFromAbove();
+        for (const auto& [from, fromPort, to, toPort] :
+             {std::tuple{&m_unit, kUnitPressurePort, &m_valve, kValveP},
+              std::tuple{&m_valve, kValveT, &m_unit, kUnitReturnPort},
+              std::tuple{&m_valve, kValveA, &m_cylinder, kCapEndPort},
+              std::tuple{&m_valve, kValveB, &m_cylinder, kRodEndPort}})
+            ASSERT_TRUE(ConnectHose(*from, fromPort, *to, toPort).GetUnknown())
+                << fromPort << " -> " << toPort;
+    }
+
+    // Over the table from its front, close enough for the jacks to show several pixels wide; farther
+    // back and higher, it takes in more of the table.
+    void LookClose(double x = 400.0, double back = 520.0, double up = 640.0) {
         KxPoint3D base;
         m_supply.GetWorldPosition(base);
-        const KxPoint3D target(400.0, 5950.0, base.z + 60.0, 1.0);
-        Look(KxPoint3D(target.x + 40.0, target.y - 520.0, target.z + 640.0, 1.0), target, 1.0);
+        const KxPoint3D target(x, 5950.0, base.z + 60.0, 1.0);
+        Look(KxPoint3D(target.x + 40.0, target.y - back, target.z + up, 1.0), target, 1.0);
     }
 
     // The unit's switch, then the supply's.
@@ -146,32 +179,42 @@ protected:
         return cylinder.x + kCamReference - assembly.x;
     }
 
-    // The x of the right roller arm in the assembly's frame, from its state record: version, the two
-    // contacts, the left arm's point (a tag and four doubles), the right arm's tag and x.
-    double RightArmX() const {
+    // The assembly's state record: version, the two contacts (1 made, -1 open), each arm's point as a
+    // tag and four doubles.
+    struct AssemblyRecord {
+        bool contactA = false;
+        bool contactB = false;
+        double rightArmX = std::numeric_limits<double>::quiet_NaN();
+    };
+    AssemblyRecord ReadAssembly() const {
         KxCOMObject asked = m_assembly;
         BYTE* block = nullptr;
-        if (FAILED(asked.SaveState(kxSnapshotStateAndPlacement, &block)) || !block)
-            return std::numeric_limits<double>::quiet_NaN();
-        int32_t skipped = 0;
+        AssemblyRecord record;
+        if (FAILED(asked.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return record;
+        int32_t version = 0, a = 0, b = 0, tag = 0;
         double x = 0.0;
         {
             // The archive writes its header back into the block when it goes.
             KxMemoryArchive archive(block, 0);
-            archive.ReadInt(skipped).ReadInt(skipped).ReadInt(skipped).ReadInt(skipped);
+            archive.ReadInt(version).ReadInt(a).ReadInt(b).ReadInt(tag);
             for (int i = 0; i < 4; ++i)
                 archive.ReadDouble(x);
-            archive.ReadInt(skipped).ReadDouble(x);
+            archive.ReadInt(tag).ReadDouble(x);
         }
         CoTaskMemFree(block);
-        return x;
+        record.contactA = a == 1;
+        record.contactB = b == 1;
+        record.rightArmX = x;
+        return record;
     }
+    double RightArmX() const { return ReadAssembly().rightArmX; }
 
-    // The right arm dragged with the mouse towards the left arm, along the cylinder.
-    void DragRightArm() {
+    // The right arm dragged with the mouse along the cylinder, by a distance to the right (negative:
+    // to the left, towards the left arm).
+    void DragRightArm(double by) {
         const auto at = PartNear(m_assembly, kRightArm, kRightArmFront);
         ASSERT_TRUE(at) << "the right roller arm does not show";
-        const KxPoint3D to(kRightArmFront.x - kArmDrag, kRightArmFront.y, kRightArmFront.z, 0.0);
+        const KxPoint3D to(kRightArmFront.x + by, kRightArmFront.y, kRightArmFront.z, 0.0);
         Drag(*at, Project(World(m_assembly, to)));
         EXPECT_EQ(Document().GetOperationFlags(), 0);
     }
@@ -226,7 +269,7 @@ TEST_F(BenchLimitSwitch, TheSwitchesMakeTheCylinderReciprocateWhereTheArmsAreSet
     const double cam = RetractedCam();
 
     // The right switch set nearer: the rod turns back sooner.
-    ASSERT_NO_FATAL_FAILURE(DragRightArm());
+    ASSERT_NO_FATAL_FAILURE(DragRightArm(-kArmDrag));
     const double arm = RightArmX();
     EXPECT_LT(arm, 21.5 - 0.5 * kArmDrag) << "the arm moved along with the mouse";
     EXPECT_GE(arm, -21.5 + 25.0);
@@ -237,6 +280,189 @@ TEST_F(BenchLimitSwitch, TheSwitchesMakeTheCylinderReciprocateWhereTheArmsAreSet
     EXPECT_DOUBLE_EQ(RetractedCam(), cam) << "the assembly stands where it stood";
     EXPECT_DOUBLE_EQ(RightArmX(), arm) << "and its right arm where it was";
     ExpectReciprocation();
+}
+
+// The help page's steps on a bench of its own, with the distances and settings the page gives: the
+// assembly dropped to the right of the cylinder's body with its left roller in front of the rod's end
+// and its back a little in front of the cylinder's end blocks; the right arm dragged to the right, so
+// that its switch holds the rod's end at full stroke. A start button pulls in a self-holding relay through
+// the time-delay relay's NC contact; the relay feeds the valve's solenoid; the right switch's NO contact
+// makes the time-delay relay's Control input active, and at the end of its on-delay its NC contact drops the
+// relay and the rod comes back.
+class BenchLimitSwitchPage : public BenchLimitSwitch {
+protected:
+    // What the steps take from the page: how far in front of the cylinder's end blocks the assembly's
+    // back goes and how far the right knob is dragged (mm), and the on-delay's settings.
+    struct PageSteps {
+        double gap = std::numeric_limits<double>::quiet_NaN();
+        double drag = std::numeric_limits<double>::quiet_NaN();
+        char function = 0;
+        std::string range;
+        int preset = -1;
+    };
+
+    // The assembly's section of the installed help page, its line breaks read as spaces.
+    static std::string PageSection() {
+        std::ifstream in(apptest::BinFolder() / ".." / "share" / "quor" / "help" / "RIDodoVuzezez0.html");
+        const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t start = page.find("id=\"105558\"");
+        if (start == std::string::npos) return {};
+        return std::regex_replace(page.substr(start, page.find("<h2", start) - start), std::regex("\\s+"),
+                                  " ");
+    }
+
+    static void ReadSteps(PageSteps& steps) {
+        const std::string section = PageSection();
+        std::smatch found;
+        if (std::regex_search(
+                section, found,
+                std::regex("its back about ([0-9.]+) cm in front of the front of the cylinder's "
+                           "end blocks")))
+            steps.gap = std::stod(found[1]) * kMmPerCm;
+        if (std::regex_search(section, found, std::regex("drag its knob about ([0-9.]+) cm to the right")))
+            steps.drag = std::stod(found[1]) * kMmPerCm;
+        if (std::regex_search(
+                section, found,
+                std::regex("on-delay \\(function ([A-J]), range ([A-Z0-9-]+), preset ([0-9]{3})\\)"))) {
+            steps.function = found.str(1)[0];
+            steps.range = found[2];
+            steps.preset = std::stoi(found[3]);
+        }
+        ASSERT_FALSE(std::isnan(steps.gap)) << "the page says where the assembly's back goes";
+        ASSERT_FALSE(std::isnan(steps.drag)) << "the page says how far the right knob is dragged";
+        ASSERT_GT(steps.preset, 0) << "the page says how the time-delay relay is set";
+    }
+
+    void PlaceAsThePageSays() {
+        ASSERT_NO_FATAL_FAILURE(PlaceCircuit());
+        LookAtFront(kTableSpot, kOverviewDistance);
+        // The station behind first, so that the time-delay relay does not hide its place.
+        m_station = PlaceOnTable(kStationCommand, m_table, kStationX, kStationY);
+        m_timer = PlaceOnTable(kTimerCommand, m_table, kTimerX, kRowY);
+        // From high above, where the valve hides no part of the place in front of the cylinder.
+        LookFromAbove();
+        KxPoint3D cylinder;
+        m_cylinder.GetWorldPosition(cylinder);
+        m_assembly = PlaceOnTable(kLimitSwitchCommand, m_table, cylinder.x + kCamReference - kLeftRoller,
+                                  cylinder.y + kEndBlocksFront - m_steps.gap - kBack);
+        ASSERT_TRUE(m_timer.GetUnknown() && m_station.GetUnknown() && m_assembly.GetUnknown());
+    }
+
+    void ConnectTimedCycle() {
+        using namespace electrical;
+        ASSERT_NO_FATAL_FAILURE(ConnectHoses());
+        // The time-delay relay and the station at the table's right in sight too.
+        LookClose(450.0, 620.0, 760.0);
+        for (const auto& [from, fromJack, to, toJack] :
+             {std::tuple{&m_timer, kTimerPlus, &m_supply, kPlus},
+              std::tuple{&m_timer, kTimerMinus, &m_supply, kMinus},
+              std::tuple{&m_timer, kTimerCommon, &m_supply, kPlus},
+              std::tuple{&m_timer, kTimerNc, &m_station, kNoA},
+              std::tuple{&m_station, kNoB, &m_relay, kCoilPlus},
+              std::tuple{&m_relay, kCommon1, &m_timer, kTimerNc},
+              std::tuple{&m_relay, kNo1, &m_relay, kCoilPlus},
+              std::tuple{&m_relay, kCoilMinus, &m_supply, kMinus},
+              std::tuple{&m_relay, kCommon2, &m_supply, kPlus},
+              std::tuple{&m_relay, kNo2, &m_valve, kSolenoidPlus},
+              std::tuple{&m_valve, kSolenoidMinus, &m_relay, kCoilMinus},
+              std::tuple{&m_assembly, kBCommon, &m_timer, kTimerMinus},
+              std::tuple{&m_assembly, kBNo, &m_timer, kTimerControl}})
+            ASSERT_NO_FATAL_FAILURE(Wire(*from, fromJack, *to, toJack)) << fromJack << " -> " << toJack;
+    }
+
+    // A click on the display opens the settings, set to the page's on-delay.
+    void SetOnDelay() {
+        const auto display = PartNear(m_timer, electrical::kTimerDisplay, kDisplayTop);
+        ASSERT_TRUE(display) << "the time-delay relay's display does not show";
+        Click(*display);
+        ASSERT_TRUE(WaitFor([] { return electrical::TimerDialog() != nullptr; }, 5000))
+            << "no settings dialog came up";
+        ASSERT_TRUE(electrical::SetTimer(m_steps.function, m_steps.range, m_steps.preset));
+        electrical::TimerDialog()->close();
+    }
+
+    // The start button held until the relay has pulled in, then let go.
+    void Start() {
+        const auto button = PartNear(m_station, electrical::kNoButton, kButtonTop);
+        ASSERT_TRUE(button) << "the start button does not show";
+        Move(*button);
+        Press(*button);
+        const bool pulledIn = WaitFor([&] { return Energised(); });
+        Release(*button);
+        ASSERT_TRUE(pulledIn) << "the start button pulls the relay in";
+    }
+
+    // The relay's energised flag, the first int32 after the version of its state record.
+    bool Energised() const {
+        KxCOMObject asked = m_relay;
+        BYTE* block = nullptr;
+        if (FAILED(asked.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return false;
+        int32_t version = 0, energised = 0;
+        {
+            KxMemoryArchive archive(block, 0);
+            archive.ReadInt(version).ReadInt(energised);
+        }
+        CoTaskMemFree(block);
+        return energised == 1;
+    }
+
+    PageSteps m_steps;
+    KxCOMObject m_timer;
+    KxCOMObject m_station;
+};
+
+TEST_F(BenchLimitSwitchPage, MountedAndSetAsThePageSaysTheRightSwitchHoldsTheRodOutForTheOnDelay) {
+    ASSERT_NO_FATAL_FAILURE(ReadSteps(m_steps));
+    ASSERT_NO_FATAL_FAILURE(PlaceAsThePageSays());
+    AimAt(m_assembly);
+    Shoot("limit-switch-mounted");
+    // Mounted, with the rod in the left lever stands pressed and the right one out.
+    EXPECT_TRUE(WaitFor([&] { return ReadAssembly().contactA; }, 10000))
+        << "the left switch does not feel the rod's end: the assembly is not mounted";
+    EXPECT_FALSE(ReadAssembly().contactB);
+    ASSERT_NO_FATAL_FAILURE(DragRightArm(m_steps.drag));
+    const double arm = RightArmX();
+    EXPECT_NEAR(arm, 21.5 + m_steps.drag, kDragTolerance) << "the arm moved along with the mouse";
+    Shoot("limit-switch-page");
+    ASSERT_NO_FATAL_FAILURE(ConnectTimedCycle());
+    ASSERT_NO_FATAL_FAILURE(SetOnDelay());
+    ASSERT_NO_FATAL_FAILURE(SwitchOn());
+    ASSERT_NO_FATAL_FAILURE(Start());
+
+    // The right switch changes over where the rod's end comes within 10 of its roller, 23.5 right of
+    // the arm.
+    const double entry = arm + 23.5 - 10.0 - RetractedCam();
+    bool openBefore = false;
+    double madeAt = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(WaitFor([&] {
+        double rod = 0.0;
+        bool made = false;
+        Paused([&] {
+            rod = Rod();
+            made = ReadAssembly().contactB;
+        });
+        if (!made && rod < entry - 1.0) openBefore = true;
+        if (made) madeAt = rod;
+        return made;
+    })) << "the right switch never changed over, the rod at "
+        << Rod();
+    EXPECT_TRUE(openBefore) << "open on the way out";
+    EXPECT_GE(madeAt, entry - 0.5) << "made only where the rod's end reaches the roller";
+
+    // The rod waits at its stop, the switch made, while the on-delay runs; then it comes back.
+    bool waited = false;
+    const bool back = WaitFor([&] {
+        const electrical::TimerRecord timer = electrical::ReadTimer(m_timer);
+        const double rod = Rod();
+        if (timer.running && timer.value > 0.0 && timer.value < m_steps.preset && rod > kStroke - 0.5 &&
+            ReadAssembly().contactB)
+            waited = true;
+        return rod < 1.0;
+    });
+    EXPECT_TRUE(waited) << "the rod waited out at its stop while the delay ran";
+    EXPECT_TRUE(back) << "the rod came back at the end of the delay, at " << Rod();
+    EXPECT_FALSE(Energised()) << "the delay's NC contact dropped the relay";
+    Shoot("limit-switch-timed");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/taskmem.h"
 #include "testsupport/EquipmentParts.h"
+#include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDoc.h"
 
 #include <QApplication>
@@ -122,6 +123,7 @@ protected:
         QWidget* dialog = edit->window();
         ASSERT_TRUE(Activate(*dialog));
         const bool metric = edit->text().endsWith(" kPa");
+        EXPECT_EQ(metric, App().GetUnits() == 0) << "the dialog shows the bench's units, kPa for SI";
         const QString typed = QString::number(metric ? std::lround(psi * 6.89) : psi);
         QTest::mouseClick(edit, Qt::LeftButton);
         edit->selectAll();

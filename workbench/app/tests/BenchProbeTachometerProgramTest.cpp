@@ -10,6 +10,7 @@
 #include "platform/taskmem.h"
 #include "testsupport/EquipmentParts.h"
 #include "workbench/document/QuorDoc.h"
+#include "workbench/views/QuorViewDlg.h"
 
 #include <QTest>
 
@@ -32,6 +33,9 @@ const KxPoint3D kSelectorTop(0.0, -27.0, 48.0, 0.0);
 const KxPoint3D kLedTop(0.0, 6.5, 74.5, 0.0);
 const KxPoint3D kFlywheelFace(8.0, -89.6, 95.5, 0.0);
 const KxPoint3D kDisplay(0.0, -67.5, 18.5, 0.0);
+// The display's face, where its picture goes: 60 mm wide, 25 mm deep.
+constexpr double kDisplayHalfWidth = 30.0;
+constexpr double kDisplayHalfDepth = 12.5;
 // The motor's ports and flywheel, and what 3.4 L/min turns it at.
 constexpr int kMotorA = 1;
 constexpr int kMotorB = 2;
@@ -215,7 +219,8 @@ TEST_F(BenchProbeTachometer,
 
 // The tachometer dropped on the motor's flywheel couples to it. Its display, seen through its meter
 // view's record, shows the motor standing, turning, and standing again while the flywheel is held;
-// saved and reopened, it is coupled again, shows the motor turning and opens its meter view.
+// saved and reopened, it is coupled again, shows the motor turning and opens its meter view, which
+// at the size it opens shows the whole display: the widest reading and the unit reach its edges.
 TEST_F(BenchProbeTachometer, TheTachometerOnTheFlywheelShowsTheMotorsSpeedAlsoAfterReopening) {
     LookAtFront(kMotorOverview, kOverviewDistance);
     m_unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
@@ -264,7 +269,21 @@ TEST_F(BenchProbeTachometer, TheTachometerOnTheFlywheelShowsTheMotorsSpeedAlsoAf
     EXPECT_TRUE(ShowsSpeed(standing, DisplayRegion())) << "the display shows the speed";
     const auto shown = FindNear(m_tachometer, {}, Project(World(m_tachometer, kDisplay)), 20);
     ASSERT_TRUE(shown) << "the reopened tachometer does not show";
-    EXPECT_NE(OpenMeterView(*shown, m_tachometer), nullptr) << "the tachometer's meter view";
+    QuorViewDlg* meter = OpenMeterView(*shown, m_tachometer);
+    ASSERT_NE(meter, nullptr) << "the tachometer's meter view";
+    const QRect window = meter->GetSurface()->rect();
+    for (const double across : {-kDisplayHalfWidth, kDisplayHalfWidth})
+        for (const double along : {-kDisplayHalfDepth, kDisplayHalfDepth}) {
+            POINT corner{0, 0};
+            meter->ProjectToWindow(corner,
+                                   World(m_tachometer, kDisplay.Plus(KxPoint3D(across, along, 0.0, 0.0))));
+            EXPECT_TRUE(window.contains(QPoint(corner.x, corner.y)))
+                << "the display's corner (" << across << ", " << along << ") shows at (" << corner.x << ", "
+                << corner.y << ") in a window of " << window.width() << " x " << window.height();
+        }
+    // Kept to be looked at.
+    meter->GetSurface()->grabFramebuffer().save(
+        QString::fromStdString(apptest::ShotPath("tachometer-meter").string()));
 }
 
 } // namespace

@@ -62,6 +62,15 @@ constexpr int kModalPolls = 400;
 constexpr int kModalPollMs = 25;
 // How far from a power unit the camera stands to work its controls.
 constexpr double kUnitDistance = 1100.0;
+// How long a tip may take to come once the pointer rests.
+constexpr int kTipMs = 800;
+// How far a hand shakes the pointer in a click, |dx| + |dy|: within the drag distance.
+constexpr int kShake = 3;
+// How far round a terminal the pointer looks for the points where a line stands in front of it.
+constexpr int kBehindRadius = 20;
+// How far in front of a terminal, and how high above it, LookPast puts the eye.
+constexpr double kPastDistance = 400.0;
+constexpr double kPastHeight = 220.0;
 // How long the X server's report of a pointer move may take to come back, and how long a modal
 // window may stand with no work of the test to answer it.
 constexpr int kServerReplyMs = 10000;
@@ -936,6 +945,83 @@ KxCOMObject BenchProgram::ConnectHose(const KxCOMObject& from, int fromPort, con
     EXPECT_TRUE(hose.GetUnknown() && LinkAt(from, fromPort) == hose && LinkAt(to, toPort) == hose)
         << "the hose does not join the two ports";
     return hose;
+}
+
+QString BenchProgram::TipAt(QPoint at) {
+    Move(at);
+    EXPECT_TRUE(WaitFor([&] { return !View().IsCursorRequestPending(); }, 5000));
+    // A part without a tip shows none.
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, kTipMs)) return {};
+    return QToolTip::text();
+}
+
+std::string BenchProgram::TipTextAt(QPoint at) const {
+    KxSelection hit;
+    if (!View().Pick(POINT{at.x(), at.y()}, hit)) return {};
+    std::string answer, text;
+    hit.component.GetToolTipText(hit.path, answer);
+    return quorui::ToolTipText(answer, text) ? text : std::string();
+}
+
+void BenchProgram::LookPast(const KxCOMObject& component, int front, int behind, double zoom) {
+    KxCOMObject asked = component;
+    KxPoint3D near, far;
+    asked.GetTerminalWorldPosition(front, near);
+    asked.GetTerminalWorldPosition(behind, far);
+    const KxPoint3D away = KxPoint3D(near.x - far.x, near.y - far.y, 0.0, 0.0).Normalized();
+    Look(near.Plus(away.Scaled(kPastDistance)).Plus(KxPoint3D(0.0, 0.0, kPastHeight, 0.0)), near, zoom);
+}
+
+std::vector<QPoint> BenchProgram::NamedBehind(const KxCOMObject& line, const KxCOMObject& component,
+                                              int terminal, const QString& tip, int radius) {
+    KxCOMObject top;
+    const KxUIntArray prefix = PickPrefix(line, top);
+    const QPoint centre = TerminalPoint(component, terminal);
+    std::vector<QPoint> inFront;
+    // The Camera mode's pick prefers no part: it finds what is nearest.
+    Frame().SetInteractionMode(KX_MODE_CAMERA);
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint at = centre + QPoint(dx, dy);
+            KxSelection hit;
+            if (View().Pick(POINT{at.x(), at.y()}, hit) && hit.component == top &&
+                hit.path.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), hit.path.begin() + 1))
+                inFront.push_back(at);
+        }
+    Frame().SetInteractionMode(KX_MODE_SELECT);
+    std::vector<QPoint> named;
+    for (const QPoint& at : inFront)
+        if (TipTextAt(at) == tip.toStdString()) named.push_back(at);
+    return named;
+}
+
+std::optional<std::pair<QPoint, QPoint>> BenchProgram::ShakenOff(const std::vector<QPoint>& points,
+                                                                 const QString& tip) {
+    const auto besideOf = [&](QPoint at) -> std::optional<QPoint> {
+        for (int dy = -kShake; dy <= kShake; ++dy)
+            for (int dx = -kShake; dx <= kShake; ++dx) {
+                const QPoint beside = at + QPoint(dx, dy);
+                if (std::abs(dx) + std::abs(dy) <= kShake && TipTextAt(beside) != tip.toStdString())
+                    return beside;
+            }
+        return std::nullopt;
+    };
+    for (const QPoint& at : points)
+        if (const auto beside = besideOf(at); beside && TipAt(at) == tip) return std::pair(at, *beside);
+    return std::nullopt;
+}
+
+bool BenchProgram::ClickShakenBehind(const KxCOMObject& line, const KxCOMObject& component, int terminal,
+                                     const QString& tip, const std::string& shot) {
+    const std::vector<QPoint> behind = NamedBehind(line, component, terminal, tip, kBehindRadius);
+    const auto shaken = behind.empty() ? std::nullopt : ShakenOff(behind, tip);
+    EXPECT_TRUE(shaken) << "no tip names " << tip.toStdString() << " over the line in front, beside another part ("
+                        << behind.size() << " points name it)";
+    if (!shaken) return false;
+    Shoot(shot);
+    Press(shaken->second);
+    Release(shaken->second);
+    return true;
 }
 
 std::optional<QPoint> BenchProgram::PartNear(const KxCOMObject& component, UINT part,

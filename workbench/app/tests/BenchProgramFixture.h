@@ -310,6 +310,30 @@ protected:
     // Where a part of a component shows: near the point of the component's frame.
     std::optional<QPoint> PartNear(const KxCOMObject& component, UINT part, const KxPoint3D& local) const;
 
+    // The text of the tip that comes once the pointer rests at the point; empty when none comes.
+    QString TipAt(QPoint at);
+    // What the tip at the point would say: the view's pick there and the picked component's answer,
+    // as the view asks for the tip's text.
+    std::string TipTextAt(QPoint at) const;
+    // The camera close to a component's front terminal, on the side away from the one behind it and
+    // above them, so that the terminal behind shows just beyond the front one and what sits in it.
+    void LookPast(const KxCOMObject& component, int front, int behind, double zoom);
+    // The points round where a terminal shows, within radius pixels, where the nearest thing under
+    // the pointer (as a pick that prefers no part sees it) is part of a line, while the tip names
+    // the terminal: the line stands in front of it there.
+    std::vector<QPoint> NamedBehind(const KxCOMObject& line, const KxCOMObject& component, int terminal,
+                                    const QString& tip, int radius);
+    // Among the points, one where the tip that comes names what tip says, and beside it, within a
+    // click's shake, a point where the tip would name something else: the hand shaking as it
+    // presses there would miss what the tip named. The pointer rests on the first point.
+    std::optional<std::pair<QPoint, QPoint>> ShakenOff(const std::vector<QPoint>& points, const QString& tip);
+    // The pointer rests where a line stands in front of a component's terminal and the tip names the
+    // terminal, and the button clicks beside it where the tip would name something else, as a hand
+    // shakes in a click (NamedBehind, ShakenOff); the view is shot as the tip shows. False, with a
+    // failure, when no such point shows.
+    bool ClickShakenBehind(const KxCOMObject& line, const KxCOMObject& component, int terminal,
+                           const QString& tip, const std::string& shot);
+
     // A line's free end led from start by way of over and further to end, checking on the way from
     // over to further that more than changed pixels came within radius of further and left over.
     void LeadFreeEnd(QPoint start, QPoint over, QPoint further, QPoint end, int radius, int changed);

@@ -1,7 +1,8 @@
 // The proximity switches on the running bench: the magnetic switch placed from the Equipment menu
 // onto the body of a cylinder on a work bench, or the photoelectric switch onto the bench in front of
-// the cylinder's rod; the switch's supply wired with the mouse to the DC supply beside it, the
-// cylinder extended by the power unit until the switch sees it; saved, reopened and seeing it again.
+// the cylinder's rod; the switch's supply wired with the mouse to the DC supply beside it and a pilot
+// lamp through its Common and NO, as the help page has the trainee do; the cylinder extended by the
+// power unit until the switch sees it and the lamp lights; saved, reopened and seeing it again.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "testsupport/CircuitTestSupport.h"
@@ -17,19 +18,23 @@ namespace {
 
 constexpr UINT kMagneticSwitchCommand = 40026;
 constexpr UINT kPhotoelectricSwitchCommand = 40027;
-// The photoelectric switch's supply jacks, and how far ahead of the rod's end at home it is set: it
-// sees the rod from 40 mm of the stroke on.
+// The photoelectric switch's supply and output jacks, and how far ahead of the rod's end at home it
+// is set: it sees the rod from 40 mm of the stroke on.
 constexpr int kPhotoPlus = 2;
 constexpr int kPhotoMinus = 5;
+constexpr int kPhotoCommon = 4;
+constexpr int kPhotoNo = 1;
 constexpr double kPhotoAhead = 50.0;
 constexpr double kPhotoAside = -120.0;
 constexpr int kRodEndPort = 1;
 constexpr int kCapEndPort = 2;
 constexpr int kRod = 3;
 constexpr double kStroke = 101.6;
-// The magnetic switch's supply jacks.
+// The magnetic switch's supply and output jacks.
 constexpr int kSwitchMinus = 1;
 constexpr int kSwitchPlus = 2;
+constexpr int kSwitchCommon = 3;
+constexpr int kSwitchNo = 4;
 // Just ahead of the front end of the cylinder's magnet slot, in its frame, and the cylinder's offset
 // between its frame and its piston coordinate: a switch dropped there stays at the slot's front, 30 mm
 // behind the origin, and sees the piston from 95 mm of its stroke on.
@@ -38,15 +43,17 @@ constexpr double kMagnetReference = 130.0;
 const KxPoint3D kSupplySwitchTop(-1.5, 44.5, 100.0, 0.0);
 constexpr double kSupplyX = 150.0;
 constexpr double kSupplyY = 5950.0;
+// The pilot-lamp station, in front of the supply.
+constexpr double kLampsY = 5720.0;
 
 class BenchProximitySwitches : public BenchProgram {
 protected:
     BenchProximitySwitches()
         : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH447.so", "KxWireMini.so", "KxH459.so",
-                        "KxH480.so", "KxH483.so"}) {}
+                        "KxH480.so", "KxH483.so", "KxH474.so"}) {}
 
     void TearDown() override {
-        for (KxCOMObject* component : {&m_unit, &m_table, &m_cylinder, &m_supply, &m_switch})
+        for (KxCOMObject* component : {&m_unit, &m_table, &m_cylinder, &m_supply, &m_lamps, &m_switch})
             *component = KxCOMObject();
         BenchProgram::TearDown();
     }
@@ -58,8 +65,18 @@ protected:
         m_table = PlaceTable(kTableSpot);
         m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
         m_supply = PlaceOnTable(kSupplyCommand, m_table, kSupplyX, kSupplyY);
+        m_lamps = PlaceOnTable(kLampsCommand, m_table, kSupplyX, kLampsY);
         ASSERT_TRUE(m_unit.GetUnknown() && m_table.GetUnknown() && m_cylinder.GetUnknown() &&
-                    m_supply.GetUnknown());
+                    m_supply.GetUnknown() && m_lamps.GetUnknown());
+    }
+
+    // The switch fed from the supply, and the upper lamp lit through its Common and NO.
+    void WireSwitchAndLamp(int plus, int minus, int common, int no) {
+        Wire(m_switch, plus, m_supply, electrical::kPlus);
+        Wire(m_switch, minus, m_supply, electrical::kMinus);
+        Wire(m_switch, common, m_supply, electrical::kPlus);
+        Wire(m_switch, no, m_lamps, electrical::kUpperA);
+        Wire(m_lamps, electrical::kUpperB, m_supply, electrical::kMinus);
     }
 
     // Over the cylinder and the supply, close enough for the jacks to show a dozen pixels wide.
@@ -109,8 +126,9 @@ protected:
             *component = KxCOMObject();
         m_table.GetChild(0, m_cylinder);
         m_table.GetChild(1, m_supply);
-        m_table.GetChild(2, m_switch);
-        ASSERT_TRUE(m_cylinder.GetUnknown() && m_supply.GetUnknown());
+        m_table.GetChild(2, m_lamps);
+        m_table.GetChild(3, m_switch);
+        ASSERT_TRUE(m_cylinder.GetUnknown() && m_supply.GetUnknown() && m_lamps.GetUnknown());
     }
 
     // Over the photoelectric switch and the supply.
@@ -138,14 +156,22 @@ protected:
         KxCOMObject shown = m_switch;
         return circuittest::RecordValue(shown, 1) == 1;
     }
+    // The lamp station's record: version, lower lamp, upper lamp.
+    bool LampLit() const {
+        KxCOMObject shown = m_lamps;
+        return circuittest::RecordValue(shown, electrical::kUpperLamp) == 1;
+    }
 
     KxCOMObject m_unit;
     KxCOMObject m_table;
     KxCOMObject m_cylinder;
     KxCOMObject m_supply;
+    KxCOMObject m_lamps;
     KxCOMObject m_switch;
 };
 
+// Clamped on the body at the rod end, dragged back along it and forward again, the switch with a lamp
+// through its Common and NO lights the lamp as the piston reaches the end of its stroke.
 TEST_F(BenchProximitySwitches, TheMagneticSwitchClampedOnACylinderSeesItsPistonAndComesBackFromAFile) {
     SetUpBench();
     ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_cylinder, kCapEndPort).GetUnknown());
@@ -159,23 +185,40 @@ TEST_F(BenchProximitySwitches, TheMagneticSwitchClampedOnACylinderSeesItsPistonA
     ASSERT_GE(centre, kStroke - 5.0) << "the switch sits at the slot's front";
     ASSERT_LE(centre, kStroke + 5.0);
 
-    Wire(m_supply, electrical::kPlus, m_switch, kSwitchPlus);
-    Wire(m_supply, electrical::kMinus, m_switch, kSwitchMinus);
+    // Dragged back along the body, it sees the piston earlier in the stroke; dragged forward past the
+    // slot's front, it stops there again.
+    const auto grip = [&] {
+        KxPoint3D at;
+        KxCOMObject(m_switch).GetWorldPosition(at);
+        return FindNear(m_switch, {}, Project(at), 30);
+    };
+    const auto back = grip();
+    ASSERT_TRUE(back) << "the switch does not show";
+    Drag(*back, *back + QPoint(-60, 0));
+    m_switch.GetParent(parent);
+    EXPECT_EQ(parent, m_cylinder) << "still on the cylinder";
+    EXPECT_LT(WindowCentre(), centre - 20.0) << "set earlier in the stroke";
+    const auto forward = grip();
+    ASSERT_TRUE(forward) << "the switch does not show";
+    Drag(*forward, *forward + QPoint(120, 0));
+    EXPECT_DOUBLE_EQ(WindowCentre(), centre) << "back at the slot's front";
+
+    WireSwitchAndLamp(kSwitchPlus, kSwitchMinus, kSwitchCommon, kSwitchNo);
     ClickSupplySwitch();
     EXPECT_TRUE(WaitFor([&] { return Powered(); })) << "the supply feeds the switch";
-    EXPECT_FALSE(On()) << "the piston is home, far from the window";
+    EXPECT_TRUE(Keeps([&] { return !On() && !LampLit(); })) << "the piston is home, far from the window";
 
     ToggleSwitch(m_unit);
-    EXPECT_TRUE(WaitFor([&] { return Rod() == kStroke && On(); })) << "rod " << Rod();
+    EXPECT_TRUE(WaitFor([&] { return Rod() == kStroke && On() && LampLit(); })) << "rod " << Rod();
 
     Save("magnetic-switch.qrf");
     FindReopened(Reopen());
     EXPECT_DOUBLE_EQ(WindowCentre(), centre);
-    EXPECT_TRUE(WaitFor([&] { return Powered() && On(); })) << "rod " << Rod();
+    EXPECT_TRUE(WaitFor([&] { return Powered() && On() && LampLit(); })) << "rod " << Rod();
 }
 
 // Set on the bench in front of the rod, the switch links to the cylinder and sees the rod once it has
-// come within 10 mm of its beam.
+// come within 10 mm of its beam: its LED and the lamp through its Common and NO light.
 TEST_F(BenchProximitySwitches, ThePhotoelectricSwitchInFrontOfARodSeesItExtendAndComesBackFromAFile) {
     SetUpBench();
     ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_cylinder, kCapEndPort).GetUnknown());
@@ -191,19 +234,18 @@ TEST_F(BenchProximitySwitches, ThePhotoelectricSwitchInFrontOfARodSeesItExtendAn
                             cylinder.y + kPhotoAside);
     ASSERT_TRUE(m_switch.GetUnknown());
     LookAtPhotoSwitch();
-    Wire(m_switch, kPhotoPlus, m_supply, electrical::kPlus);
-    Wire(m_switch, kPhotoMinus, m_supply, electrical::kMinus);
+    WireSwitchAndLamp(kPhotoPlus, kPhotoMinus, kPhotoCommon, kPhotoNo);
     ClickSupplySwitch();
     EXPECT_TRUE(WaitFor([&] { return Powered(); })) << "the supply feeds the switch";
-    EXPECT_FALSE(On()) << "the rod is home, short of the beam";
+    EXPECT_TRUE(Keeps([&] { return !On() && !LampLit(); })) << "the rod is home, short of the beam";
 
     ToggleSwitch(m_unit);
-    EXPECT_TRUE(WaitFor([&] { return Rod() == kStroke && On(); })) << "rod " << Rod();
+    EXPECT_TRUE(WaitFor([&] { return Rod() == kStroke && On() && LampLit(); })) << "rod " << Rod();
 
     Save("photoelectric-switch.qrf");
     FindReopenedBench(Reopen());
     ASSERT_TRUE(m_switch.GetUnknown()) << "the switch is back on the table";
-    EXPECT_TRUE(WaitFor([&] { return Powered() && On(); })) << "rod " << Rod();
+    EXPECT_TRUE(WaitFor([&] { return Powered() && On() && LampLit(); })) << "rod " << Rod();
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -497,6 +498,27 @@ TEST_F(BenchTools, TheViewMenuShowsAndHidesTheToolbars) {
     EXPECT_FALSE(StandardBar().isVisible());
     ASSERT_TRUE(ChooseFromMenuBar(ID_VIEW_STANDARD_BAR));
     EXPECT_TRUE(StandardBar().isVisible());
+}
+
+// The Equipment List closed from the View menu is still closed when the program starts again after
+// File > Exit, and shown, it is shown again.
+TEST_F(BenchTools, TheEquipmentListStaysClosedOrShownAcrossARestart) {
+    const auto equipmentList = [this] {
+        for (QDockWidget* bar : App().GetMainWnd()->findChildren<QDockWidget*>())
+            if (bar->windowTitle() == "Equipment List") return bar;
+        return static_cast<QDockWidget*>(nullptr);
+    };
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "closed");
+        ASSERT_NE(equipmentList(), nullptr);
+        if (equipmentList()->isVisible() != shown) ASSERT_TRUE(ChooseFromMenuBar(ID_VIEW_EQUIPMENT_BAR));
+        ASSERT_EQ(equipmentList()->isVisible(), shown);
+        ASSERT_EQ(RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, 5000), 0)
+            << "Exit did not end the program";
+        ASSERT_NO_FATAL_FAILURE(RestartProgram());
+        ASSERT_NE(equipmentList(), nullptr);
+        EXPECT_EQ(equipmentList()->isVisible(), shown);
+    }
 }
 
 TEST_F(BenchTools, TheSaveQuestionKeepsOrClosesAChangedBench) {

@@ -35,6 +35,10 @@ constexpr int kCompensatedOutlet = 2;
 constexpr int kCheckOutlet = 1;
 constexpr int kCheckInlet = 2;
 constexpr UINT kValveKnob = 3;
+// The hydraulic motor's ports and flywheel.
+constexpr int kMotorA = 1;
+constexpr int kMotorB = 2;
+constexpr int kFlywheel = 4;
 // The pressure reducing and sequence valves' commands, ports and knobs.
 constexpr UINT kReducingValveCommand = 40009;
 constexpr UINT kSequenceValveCommand = 40037;
@@ -55,6 +59,10 @@ constexpr double kReliefDrop = 95.0;
 constexpr double kHoseResistance = 2.778;
 constexpr double kPumpFlow = 3.4;
 constexpr double kReliefReading = 114.0;
+// The open check valve drops 3.4596 psi per L/min.
+constexpr double kCheckResistance = 3.4596;
+// The hose's context menu command.
+constexpr UINT kHoseDelete = 42001;
 // The rod end's flow while the pump's whole flow extends the 3.81-cm cylinder.
 constexpr double kRodEndFlow = kPumpFlow / 1.2141166433870576;
 
@@ -69,7 +77,7 @@ protected:
     BenchValves()
         : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH453.so", "KxH417.so", "KxH423.so",
                         "KxH447.so", "KxH420.so", "KxH438.so", "KxH441.so", "KxH426.so", "KxH435.so",
-                        "KxH444.so"}) {}
+                        "KxH444.so", "KxH450.so"}) {}
 
     // The unit on the floor, the work bench, the gauge at the front of its top and the valve beside
     // the gauge, seen from the front.
@@ -370,49 +378,79 @@ TEST_F(BenchLeverCircuit,
     EXPECT_NEAR(MeteredFlow(kFlowOutlet), kRodEndFlow, 0.05);
 }
 
-// Power unit P -> gauge -> compensated valve -> relief valve P, relief valve T -> unit T. At 20 % the
-// valve passes 11.37 x 0.2 L/min, the unit's relief valve the rest, whether the relief valve
-// downstream holds its line at about 85 psi or, its screw turned to 50 %, at about 490.
-TEST_F(BenchValves, TheCompensatedValveHoldsItsFlowAsTheLoadChangesAlsoAfterReopening) {
+// Power unit P -> gauge -> compensated valve -> motor B, motor A -> relief valve P, relief valve T ->
+// unit T: the relief valve behind the motor is its load. A new valve stands closed, and the motor
+// with it. At 20 % the valve passes 11.37 x 0.2 L/min, the unit's relief valve the rest, and the
+// motor turns at 430.76 q + 40.531 q^2 r/min for it, whether the relief valve holds the motor's
+// outlet at about 85 psi or, its screw turned to 50 %, at about 490.
+TEST_F(BenchValves, TheCompensatedValveHoldsTheMotorsSpeedAsTheLoadChangesAlsoAfterReopening) {
     SetUpBench(kCompensatedValveCommand);
+    KxCOMObject motor = PlaceOnTable(kMotorCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
     KxCOMObject load = PlaceOnTable(kReliefValveCommand, m_table, kLoadSpot.x, kLoadSpot.y);
-    ASSERT_TRUE(load.GetUnknown());
+    ASSERT_TRUE(motor.GetUnknown() && load.GetUnknown());
     ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugePort1},
                   {m_gauge, kGaugePort2, m_valve, kCompensatedInlet},
-                  {m_valve, kCompensatedOutlet, load, kReliefP},
+                  {m_valve, kCompensatedOutlet, motor, kMotorB},
+                  {motor, kMotorA, load, kReliefP},
                   {load, kReliefT, m_unit, kUnitReturnPort}});
     Shoot("compensated-circuit");
-    TurnKnob(m_valve, kValveKnob, 20);
     ToggleSwitch(m_unit);
+    const auto speed = [&] { return Value(motor, kxShaftSpeedValue, kFlywheel); };
+    EXPECT_TRUE(WaitFor([&] { return std::fabs(Reading() - kDefaultSetting) < 1.0; })) << Reading();
+    EXPECT_TRUE(Keeps([&] { return speed() == 0.0; })) << "the closed valve holds the motor: " << speed();
+    TurnKnob(m_valve, kValveKnob, 20);
     const double limit = 11.37 * 0.2;
-    KxCOMObject toLoad = LinkAt(m_valve, kCompensatedOutlet);
+    const double turning = 430.76 * limit + 40.531 * limit * limit;
+    KxCOMObject toLoad = LinkAt(load, kReliefP);
     const auto loadPressure = [&] { return ReadHose(toLoad).pressures[1]; };
-    ASSERT_TRUE(WaitFor([&] { return std::fabs(Flow(toLoad) - limit) < 1e-6 && loadPressure() > 50.0; }))
-        << "flow " << Flow(toLoad) << " against " << loadPressure();
+    const auto holds = [&](double above) {
+        return std::fabs(Flow(toLoad) - limit) < 1e-6 && std::fabs(speed() - turning) < 0.01 &&
+               loadPressure() > above;
+    };
+    ASSERT_TRUE(WaitFor([&] { return holds(50.0); }))
+        << "flow " << Flow(toLoad) << ", " << speed() << " r/min against " << loadPressure();
     const double light = loadPressure();
     TurnKnob(load, kReliefScrew, 50);
-    EXPECT_TRUE(WaitFor([&] {
-        return std::fabs(Flow(toLoad) - limit) < 1e-6 && loadPressure() > light + 300.0;
-    })) << "flow "
-        << Flow(toLoad) << " against " << loadPressure();
+    EXPECT_TRUE(WaitFor([&] { return holds(light + 300.0); }))
+        << "flow " << Flow(toLoad) << ", " << speed() << " r/min against " << loadPressure();
 
     Save("compensated.qrf");
-    FindReopened(Reopen(), {&m_gauge, &m_valve, &load});
-    toLoad = LinkAt(m_valve, kCompensatedOutlet);
-    EXPECT_TRUE(WaitFor([&] {
-        return std::fabs(Flow(toLoad) - limit) < 1e-6 && loadPressure() > light + 300.0;
-    })) << "flow "
-        << Flow(toLoad) << " against " << loadPressure();
+    FindReopened(Reopen(), {&m_gauge, &m_valve, &motor, &load});
+    toLoad = LinkAt(load, kReliefP);
+    EXPECT_TRUE(WaitFor([&] { return holds(light + 300.0); }))
+        << "flow " << Flow(toLoad) << ", " << speed() << " r/min against " << loadPressure();
 }
 
-// Power unit P -> gauge -> check valve outlet, check valve inlet -> unit T: the valve blocks the
-// line, the gauge reads the unit's setting and no oil passes.
-TEST_F(BenchValves, TheCheckValveBlocksTheLineFromItsOutletAlsoAfterReopening) {
+// Power unit P -> gauge -> check valve inlet, check valve outlet -> unit T: the oil passes, and the
+// gauge reads the valve's linear drop and the two hoses behind the gauge. The valve turned round as
+// its help page says, its two hoses deleted from their context menus and led the other way: it
+// blocks the line, the gauge reads the unit's setting and no oil passes.
+TEST_F(BenchValves, TheCheckValvePassesFromItsInletAndTurnedRoundBlocksTheLineAlsoAfterReopening) {
     SetUpBench(kCheckValveCommand);
     ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugePort1},
-                  {m_gauge, kGaugePort2, m_valve, kCheckOutlet},
-                  {m_valve, kCheckInlet, m_unit, kUnitReturnPort}});
+                  {m_gauge, kGaugePort2, m_valve, kCheckInlet},
+                  {m_valve, kCheckOutlet, m_unit, kUnitReturnPort}});
     ToggleSwitch(m_unit);
+    const auto passing = [&] {
+        const double flow = Flow(LinkAt(m_valve, kCheckOutlet));
+        return flow > kPumpFlow - 0.05 &&
+               std::fabs(Reading() - (kCheckResistance + 2.0 * kHoseResistance) * flow) < 0.5;
+    };
+    EXPECT_TRUE(WaitFor(passing)) << Reading() << ", flow " << Flow(LinkAt(m_valve, kCheckOutlet));
+    EXPECT_LT(Reading(), 35.0) << "the small drop of the open valve";
+
+    for (const int port : {kCheckInlet, kCheckOutlet}) {
+        const int partnerPort = port == kCheckInlet ? kGaugePort2 : kUnitReturnPort;
+        const KxCOMObject& partner = port == kCheckInlet ? m_gauge : m_unit;
+        const KxCOMObject hose = LinkAt(m_valve, port);
+        const auto middle =
+            HoseMiddle(hose, TerminalPoint(partner, partnerPort), TerminalPoint(m_valve, port));
+        ASSERT_TRUE(middle) << "the hose at port " << port << " does not show";
+        ASSERT_TRUE(ChooseFromContextMenu(*middle, kHoseDelete));
+        EXPECT_FALSE(LinkAt(m_valve, port).GetUnknown()) << "deleted";
+    }
+    ConnectHoses(
+        {{m_gauge, kGaugePort2, m_valve, kCheckOutlet}, {m_valve, kCheckInlet, m_unit, kUnitReturnPort}});
     const auto blocked = [&] {
         const double flow = Flow(LinkAt(m_valve, kCheckOutlet));
         return std::fabs(Reading() - kDefaultSetting) < 1.0 && std::fabs(flow) < 1e-6;

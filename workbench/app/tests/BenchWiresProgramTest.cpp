@@ -4,6 +4,7 @@
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "platform/registry.h"
+#include "testsupport/EquipmentParts.h"
 #include "workbench/document/QuorDoc.h"
 
 #include <QComboBox>
@@ -47,10 +48,16 @@ constexpr char kDefaultsKey[] = "Software\\Quandrel\\Pexal\\Components\\KxWireMi
 
 const KxPoint3D kNearSpot(-150.0, 5900.0, 0.0, 1.0);
 const KxPoint3D kFarSpot(-150.0, 6100.0, 0.0, 1.0);
+// The relay at the front of a bench's top, looked at from this far off.
+const KxPoint3D kRelaySpot(430.0, 5900.0, 0.0, 1.0);
+constexpr double kRelayDistance = 1700.0;
+// The tip of the NO jack of the relay's first contact set.
+const QString kNo1Tip = "Terminal (NO) 1";
 
 class BenchWires : public BenchProgram {
 protected:
-    BenchWires() : BenchProgram({"KxWireMini.so", "KxTestJackPanel.so"}) {}
+    explicit BenchWires(std::vector<std::string> modules = {"KxWireMini.so", "KxTestJackPanel.so"})
+        : BenchProgram(std::move(modules)) {}
 
     void LookAtDevices() { Look(KxPoint3D(0.0, 5500.0, 500.0, 1.0), KxPoint3D(0.0, 6000.0, 0.0, 1.0), 1.0); }
 
@@ -104,6 +111,11 @@ protected:
             QTest::mouseClick(push, Qt::LeftButton);
         });
     }
+};
+
+class BenchRelayWires : public BenchWires {
+protected:
+    BenchRelayWires() : BenchWires({"KxH411.so", "KxH468.so", "KxWireMini.so"}) {}
 };
 
 TEST_F(BenchWires, WiresAreLedStackedMountedColouredSavedAndReopened) {
@@ -281,6 +293,38 @@ TEST_F(BenchWires, AWireClickedOnTheFaceOfAJackThatHoldsAPlugStacksOnThatPlug) {
     EXPECT_EQ(state, kPanelState) << "the far end of the new wire sees the near panel";
     EXPECT_EQ(Document().GetComponents().size(), 2u);
     Shoot("wires-on-a-taken-jack");
+}
+
+// A wire from the relay's first common to the NC jack of its third contact set rises from the common
+// in front of the first set's NO jack. Looked at from the front, the pointer rests where the wire
+// stands in front of the NO jack and the tip names the NO jack, and the hand shakes a pixel or two
+// onto the wire as it clicks: the new wire starts in the NO jack. The press goes where the tip
+// pointed, not onto the plug in front, on whose back the new wire would join the common to the NO
+// jack.
+TEST_F(BenchRelayWires, AClickWhereTheTipNamesTheNoJackBehindAPluggedCommonStartsTheWireThere) {
+    using electrical::kCommon1;
+    using electrical::kNo1;
+    constexpr int kNc3 = 10;
+    LookAtFront(kRelaySpot, kRelayDistance);
+    const KxCOMObject table = PlaceTable(kTableSpot);
+    ASSERT_TRUE(table.GetUnknown());
+    const KxCOMObject relay = PlaceOnTable(kRelayCommand, table, kRelaySpot.x, kRelaySpot.y);
+    ASSERT_TRUE(relay.GetUnknown());
+    LookPast(relay, kCommon1, kNo1, 2.0);
+    ASSERT_NO_FATAL_FAILURE(Wire(relay, kCommon1, relay, kNc3));
+    const KxCOMObject first = LinkAt(relay, kCommon1);
+    ASSERT_TRUE(first.GetUnknown());
+    ASSERT_TRUE(ClickShakenBehind(first, relay, kNo1, kNo1Tip, "relay-no-jack-named"));
+    ASSERT_EQ(Document().GetOperationFlags(), kOpLinkEndFollowing) << "no wire came out";
+    KxCOMObject led;
+    KxCOMObject(Document().GetSelection()).GetActiveComponent(led);
+    ASSERT_TRUE(led.GetUnknown());
+    EXPECT_NE(led, first) << "the press took the common's wire";
+    int terminal = 0;
+    EXPECT_EQ(EndOf(led, kPlug1, &terminal), relay);
+    EXPECT_EQ(terminal, kNo1) << "the new wire starts in jack " << terminal << ", not the NO jack the tip named";
+    EXPECT_EQ(StackIn(relay, kCommon1).size(), 1u) << "the new wire stacks on the common's plug";
+    Key(Qt::Key_Escape);
 }
 
 } // namespace

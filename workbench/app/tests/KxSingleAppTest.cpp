@@ -1,6 +1,9 @@
 // The single-instance guard across processes: a second start brings the first forward, hands it the
-// document it was given, and stops; the running instance takes only well-formed requests.
+// document it was given, and stops, saying why when the first did not take it; the running instance
+// takes only well-formed requests, from few connections at a time and each for a short while, and
+// keeps its socket; the guard lives only in a folder of the user's alone.
 #include "workbench/app/KxSingleApp.h"
+#include "framework/app/KxApp.h"
 #include "framework/core/KxException.h"
 #include "platform/messages.h"
 #include "testsupport/AppTestSupport.h"
@@ -8,13 +11,53 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLocalSocket>
+#include <QTimer>
 #include <climits>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr char kGuardName[] = "MutexQuorTest";
+
+// Keeps what the running instance is handed, and takes it.
+KxSingleApp::Receiver Recording(std::vector<std::string>& handed) {
+    return [&handed](const std::string& path) {
+        handed.push_back(path);
+        return true;
+    };
+}
+
+// Runs the event loop a while.
+void Pump(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until done holds, at most about five seconds; whether it came to hold.
+bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i)
+        Pump(10);
+    return done();
+}
+
+// The current folder, made a folder that is then removed, until the scope ends.
+class GoneFolder {
+public:
+    explicit GoneFolder(const std::filesystem::path& folder) : m_before(std::filesystem::current_path()) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
+        std::filesystem::remove(folder);
+    }
+    ~GoneFolder() { std::filesystem::current_path(m_before); }
+    GoneFolder(const GoneFolder&) = delete;
+    GoneFolder& operator=(const GoneFolder&) = delete;
+
+private:
+    std::filesystem::path m_before;
+};
 
 class KxSingleAppTest : public apptest::PrivateFolders {
 protected:
@@ -26,19 +69,21 @@ protected:
         if (!QCoreApplication::instance()) m_application = std::make_unique<QCoreApplication>(argc, argv);
     }
 
-    // Runs the probe to its end while this process answers it; its exit code.
+    // Runs the probe to its end while this process answers it; its exit code. What it said on its
+    // error output is kept in m_probeSaid.
     int RunProbe(const std::vector<std::string>& document = {}) {
         std::vector<std::string> arguments = {kGuardName};
         arguments.insert(arguments.end(), document.begin(), document.end());
-        const pid_t probe = apptest::StartProgram(ProbePath(), arguments);
+        const pid_t probe = apptest::StartProgram(ProbePath(), arguments, m_folder / "probe.err");
         EXPECT_GT(probe, 0);
-        for (int i = 0; i < 1000; ++i) {
+        int code = -1;
+        for (int i = 0; i < 1000 && code < 0; ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            const int code = apptest::WaitForExit(probe, 0);
-            if (code >= 0) return code;
+            code = apptest::WaitForExit(probe, 0);
         }
-        apptest::EndProgram(probe);
-        return -1;
+        if (code < 0) apptest::EndProgram(probe);
+        m_probeSaid = apptest::FileText(m_folder / "probe.err");
+        return code;
     }
 
     // Sends request on the guard's socket as another program could; the answer, empty when the running
@@ -66,13 +111,41 @@ protected:
     }
 
     UINT Message() const { return RegisterWindowMessageA("KX_QUOR_APP"); }
+    QByteArray Id() const { return QByteArray::number(Message()); }
+    QByteArray Request(const std::string& path) const {
+        return Id() + ' ' + QByteArray::number(static_cast<qsizetype>(path.size())) + '\n' +
+               QByteArray::fromStdString(path);
+    }
+    QByteArray Taken() const { return Id() + '\n'; }
+    QByteArray Refused() const { return Id() + " refused\n"; }
+    static std::unique_ptr<QLocalSocket> Connect() {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(
+            QString::fromStdString(KxSingleApp::RuntimeFolder() + "/" + kGuardName + ".socket"));
+        EXPECT_TRUE(socket->waitForConnected(1000));
+        return socket;
+    }
 
     std::unique_ptr<QCoreApplication> m_application;
+    std::string m_probeSaid;
+};
+
+// A program that opens documents once it is let, as the main program does when nothing holds it; it
+// records what it opens.
+class HeldApp : public KxApp {
+public:
+    BOOL CanOpenDocumentNow() const override { return !held; }
+    KxDocument* OpenDocumentFile(const char* path) override {
+        opened.push_back(path);
+        return nullptr;
+    }
+    bool held = true;
+    std::vector<std::string> opened;
 };
 
 TEST_F(KxSingleAppTest, SecondStartBringsTheFirstForwardAndStops) {
     std::vector<std::string> handed;
-    KxSingleApp first(kGuardName, Message(), "", [&](const std::string& path) { handed.push_back(path); });
+    KxSingleApp first(kGuardName, Message(), "", Recording(handed));
     EXPECT_EQ(RunProbe(), KxException::alreadyRunning);
     EXPECT_EQ(handed, std::vector<std::string>{""});
     EXPECT_EQ(RunProbe(), KxException::alreadyRunning);
@@ -83,7 +156,7 @@ TEST_F(KxSingleAppTest, SecondStartBringsTheFirstForwardAndStops) {
 // second start's current folder, which the first does not share.
 TEST_F(KxSingleAppTest, SecondStartHandsItsDocumentByItsAbsolutePath) {
     std::vector<std::string> handed;
-    KxSingleApp first(kGuardName, Message(), "", [&](const std::string& path) { handed.push_back(path); });
+    KxSingleApp first(kGuardName, Message(), "", Recording(handed));
     const std::string odd = (m_folder / "two words\nnext line \xC3\xBC.qrf").string();
     EXPECT_EQ(RunProbe({odd}), KxException::alreadyRunning);
     const std::filesystem::path before = std::filesystem::current_path();
@@ -98,7 +171,7 @@ TEST_F(KxSingleAppTest, SecondStartHandsItsDocumentByItsAbsolutePath) {
 // A request that is not one a second start makes is hung up on: nothing is brought forward or opened.
 TEST_F(KxSingleAppTest, OnlyWellFormedRequestsAreTaken) {
     std::vector<std::string> handed;
-    KxSingleApp first(kGuardName, Message(), "", [&](const std::string& path) { handed.push_back(path); });
+    KxSingleApp first(kGuardName, Message(), "", Recording(handed));
     const QByteArray id = QByteArray::number(Message());
     const QByteArray answer = id + '\n';
     ASSERT_EQ(SendRaw(id + " 7\n/b.qrf\n"), answer) << "the well-formed request the cases below spoil";
@@ -127,13 +200,14 @@ TEST_F(KxSingleAppTest, OnlyWellFormedRequestsAreTaken) {
     }
 }
 
-TEST_F(KxSingleAppTest, SecondGuardInOneProcessThrows17) {
+// The first guard cannot answer while its own process waits for the answer: the second throws 19.
+TEST_F(KxSingleAppTest, SecondGuardInOneProcessIsNotAnsweredAndThrows19) {
     KxSingleApp first(kGuardName, Message(), "", nullptr);
     try {
         KxSingleApp second(kGuardName, Message(), "", nullptr);
         FAIL() << "two guards of one name";
     } catch (KxException* exception) {
-        EXPECT_EQ(exception->GetCode(), KxException::alreadyRunning);
+        EXPECT_EQ(exception->GetCode(), KxSingleApp::notHandedOver);
         exception->Delete();
     }
 }
@@ -149,9 +223,149 @@ TEST_F(KxSingleAppTest, SocketLeftByADeadInstanceDoesNotBlockTheStart) {
     std::ofstream(folder + "/" + kGuardName + ".lock") << "";
     EXPECT_EQ(RunProbe(), 0);
     int broughtForward = 0;
-    KxSingleApp first(kGuardName, Message(), "", [&](const std::string&) { ++broughtForward; });
+    KxSingleApp first(kGuardName, Message(), "", [&](const std::string&) {
+        ++broughtForward;
+        return true;
+    });
     EXPECT_EQ(RunProbe(), KxException::alreadyRunning);
     EXPECT_EQ(broughtForward, 1);
+}
+
+// A runtime folder that is not the user's alone could be another user's, who would hold the lock and
+// receive every path: it is not used, the start says so and goes on without the guard.
+TEST_F(KxSingleAppTest, AnUnsafeRuntimeFolderIsNotUsedAndTheStartGoesOnUnguarded) {
+    const std::filesystem::path quor = m_folder / "runtime" / "quor";
+    const std::filesystem::path elsewhere = m_folder / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"open to other users",
+         [&] {
+             std::filesystem::create_directories(quor);
+             std::filesystem::permissions(quor, std::filesystem::perms::all);
+         }},
+        {"a link to a folder", [&] { std::filesystem::create_directory_symlink(elsewhere, quor); }},
+        {"a file", [&] { std::ofstream(quor) << ""; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(quor);
+        c.make();
+        std::vector<std::string> handed;
+        KxSingleApp first(kGuardName, Message(), "", Recording(handed));
+        EXPECT_FALSE(first.IsListening());
+        EXPECT_EQ(RunProbe({"/b.qrf"}), 0);
+        EXPECT_NE(m_probeSaid.find(quor.string() + " "), std::string::npos) << m_probeSaid;
+        EXPECT_NE(m_probeSaid.find(": running without the single-instance guard\n"), std::string::npos)
+            << m_probeSaid;
+        EXPECT_TRUE(handed.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "the guard's files went through the link";
+    }
+}
+
+// A second start whose current folder was removed cannot tell where a relative path points: it says
+// so and ends; an absolute path is handed over, and a first start goes on.
+TEST_F(KxSingleAppTest, ASecondStartInARemovedFolderSaysWhyItHandsNoRelativePath) {
+    const std::string absolute = (m_folder / "work" / "b.qrf").string();
+    std::vector<std::string> handed;
+    int alone = -1;
+    int relative = -1;
+    std::string relativeSaid;
+    int whole = -1;
+    {
+        const GoneFolder gone(m_folder / "gone");
+        alone = RunProbe({"bench.qrf"});
+        KxSingleApp first(kGuardName, Message(), "", Recording(handed));
+        relative = RunProbe({"bench.qrf"});
+        relativeSaid = m_probeSaid;
+        whole = RunProbe({absolute});
+    }
+    EXPECT_EQ(alone, 0);
+    EXPECT_EQ(relative, KxSingleApp::notHandedOver);
+    EXPECT_NE(
+        relativeSaid.find("bench.qrf was not handed to the running instance: the current folder is gone"),
+        std::string::npos)
+        << relativeSaid;
+    EXPECT_EQ(whole, KxException::alreadyRunning);
+    EXPECT_EQ(handed, std::vector<std::string>{absolute});
+}
+
+// The socket is the user's alone, and when its file goes the running instance listens again.
+TEST_F(KxSingleAppTest, TheSocketIsTheUsersAloneAndComesBackWhenRemoved) {
+    std::vector<std::string> handed;
+    KxSingleApp first(kGuardName, Message(), "", Recording(handed));
+    const std::string socket = KxSingleApp::RuntimeFolder() + "/" + kGuardName + ".socket";
+    struct stat status {};
+    ASSERT_EQ(lstat(socket.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+    EXPECT_EQ(status.st_mode & (S_IRWXG | S_IRWXO), 0u) << std::oct << status.st_mode;
+    std::filesystem::remove(socket);
+    EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(socket); })) << "the socket did not come back";
+    EXPECT_EQ(RunProbe({"/b.qrf"}), KxException::alreadyRunning);
+    EXPECT_EQ(handed, std::vector<std::string>{"/b.qrf"});
+}
+
+// A connection lasts for one request: it is closed once answered, whatever follows the request, and
+// one that says nothing is closed after a while.
+TEST_F(KxSingleAppTest, AConnectionEndsOnceAnsweredOrWhenItSaysNothing) {
+    std::vector<std::string> handed;
+    KxSingleApp first(kGuardName, Message(), "", Recording(handed));
+    first.SetConnectionTime(200);
+    const std::unique_ptr<QLocalSocket> silent = Connect();
+    const std::unique_ptr<QLocalSocket> talkative = Connect();
+    talkative->write(Request("/b.qrf") + QByteArray(1 << 20, 'x'));
+    const auto ended = [&] {
+        return silent->state() == QLocalSocket::UnconnectedState &&
+               talkative->state() == QLocalSocket::UnconnectedState;
+    };
+    EXPECT_TRUE(PumpUntil(ended)) << "silent " << silent->state() << ", talkative " << talkative->state();
+    EXPECT_EQ(handed, std::vector<std::string>{"/b.qrf"});
+}
+
+// Connections beyond the bound are closed as they come; the ones served stay, and once one ends a
+// new one is served.
+TEST_F(KxSingleAppTest, ConnectionsBeyondTheBoundAreClosedAtOnce) {
+    std::vector<std::string> handed;
+    KxSingleApp first(kGuardName, Message(), "", Recording(handed));
+    std::vector<std::unique_ptr<QLocalSocket>> served;
+    for (int i = 0; i < KxSingleApp::kMostConnections; ++i)
+        served.push_back(Connect());
+    const std::unique_ptr<QLocalSocket> extra = Connect();
+    EXPECT_TRUE(PumpUntil([&] { return extra->state() == QLocalSocket::UnconnectedState; }))
+        << "a connection beyond the bound was kept";
+    for (const auto& socket : served)
+        EXPECT_EQ(socket->state(), QLocalSocket::ConnectedState);
+    served.front()->write(Request("/b.qrf"));
+    EXPECT_TRUE(PumpUntil([&] { return served.front()->state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(RunProbe({"/c.qrf"}), KxException::alreadyRunning);
+    EXPECT_EQ(handed, (std::vector<std::string>{"/b.qrf", "/c.qrf"}));
+}
+
+// While the program cannot open them, handed paths wait: a path waiting already is taken again without
+// waiting twice, and beyond the bound a new one is refused, the second start saying so. Once free, each
+// opens once, in order.
+TEST_F(KxSingleAppTest, WaitingPathsAreBoundedAndARepeatedOneOpensOnce) {
+    HeldApp app;
+    KxSingleApp first(kGuardName, Message(), "",
+                      [&](const std::string& path) { return app.TakeHandedDocument(path) != FALSE; });
+    std::vector<std::string> waiting;
+    for (size_t i = 0; i < KxApp::kMostHandedPaths; ++i) {
+        waiting.push_back("/b" + std::to_string(i) + ".qrf");
+        ASSERT_EQ(SendRaw(Request(waiting.back())), Taken());
+        ASSERT_EQ(SendRaw(Request(waiting.front())), Taken()) << "a waiting path handed again";
+    }
+    EXPECT_EQ(SendRaw(Request("/more.qrf")), Refused());
+    const std::string more = (m_folder / "more.qrf").string();
+    EXPECT_EQ(RunProbe({more}), KxSingleApp::notHandedOver);
+    EXPECT_NE(m_probeSaid.find("the running instance refused " + more), std::string::npos) << m_probeSaid;
+    app.held = false;
+    EXPECT_TRUE(PumpUntil([&] { return app.opened.size() >= waiting.size(); }));
+    // Time for a path opened twice to come.
+    Pump(500);
+    EXPECT_EQ(app.opened, waiting);
 }
 
 TEST_F(KxSingleAppTest, RuntimeFolderIsTheUsersOwn) {

@@ -1,6 +1,7 @@
 #include "workbench/app/tests/ProgramTestSupport.h"
 
 #include "workbench/app/QuorApp.h"
+#include "workbench/document/QuorDoc.h"
 #include "workbench/program/QuorDocumentAdapter.h"
 
 namespace apptest {
@@ -25,6 +26,11 @@ void AnsweringFrame::ShowError(const std::string& text) {
 void AnsweringFrame::SetComponents(const std::vector<KxCOMObject>& components) {
     m_answers.calculatorCounts.push_back(components.size());
     QuorFrameAdapter::SetComponents(components);
+}
+
+void AnsweringFrame::DocumentClosed(QuorDoc& document) {
+    m_answers.closed.push_back(document.GetPathName());
+    QuorFrameAdapter::DocumentClosed(document);
 }
 
 std::unique_ptr<QuorMainFrameSeam> AnsweringParts::CreateMainFrame(QuorApp& app) {

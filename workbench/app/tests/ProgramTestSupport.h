@@ -23,6 +23,8 @@ struct UserAnswers {
     bool showErrors = false;
     std::vector<std::string> questions;
     std::vector<std::string> errors;
+    // The path of each document closed, in turn ("" for one never saved).
+    std::vector<std::string> closed;
     std::vector<size_t> calculatorCounts;
 };
 
@@ -37,6 +39,7 @@ public:
                         std::string& path) override;
     void ShowError(const std::string& text) override;
     void SetComponents(const std::vector<KxCOMObject>& components) override;
+    void DocumentClosed(QuorDoc& document) override;
 
 private:
     UserAnswers& m_answers;

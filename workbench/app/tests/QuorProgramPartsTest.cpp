@@ -294,11 +294,29 @@ TEST_F(QuorProgramPartsTest, ClosingTheWindowOfAChangedBenchAsksAndCancelKeepsIt
     EXPECT_EQ(m_user.calculatorCounts.back(), 0u);
 }
 
+// A file that is no bench at all is refused before anything is closed for it: the bench stays in its
+// window. One whose header reads but whose contents do not takes the bench's place for its load, which
+// then opens no window.
 TEST_F(QuorProgramPartsTest, AFileThatCannotBeReadOpensNoWindow) {
-    const std::string path = (m_folder / "work" / "broken.qrf").string();
-    std::ofstream(path) << "not a workbench";
-    EXPECT_EQ(m_app->OpenDocumentFile(path.c_str()), nullptr);
-    EXPECT_EQ(m_user.errors, std::vector<std::string>{path + ": Invalid file header"});
+    const std::string text = (m_folder / "work" / "broken.qrf").string();
+    std::ofstream(text) << "not a workbench";
+    KxDocument* bench = m_app->GetActiveDocument();
+    ASSERT_NE(bench, nullptr);
+    EXPECT_EQ(m_app->OpenDocumentFile(text.c_str()), bench);
+    EXPECT_EQ(m_user.errors,
+              std::vector<std::string>{text + ": Invalid file header\nThe file is not a Quor bench."});
+    EXPECT_EQ(m_app->GetActiveDocument(), bench);
+    EXPECT_EQ(Frame().GetChildFrames().size(), 1u);
+
+    // A current header whose image runs past the file's end.
+    std::string header("Quandrel Quor ");
+    header.resize(QuorDocFile::kHeaderSize, '\0');
+    const std::string damaged =
+        WriteDamaged(header + BytesOf({int32_t{1000}}), 40, {QuorDocFile::kCurrentVersion},
+                     (m_folder / "work" / "cut.qrf").string());
+    m_user.errors.clear();
+    EXPECT_EQ(m_app->OpenDocumentFile(damaged.c_str()), nullptr);
+    EXPECT_EQ(m_user.errors, std::vector<std::string>{damaged + ": the file is damaged"});
     EXPECT_TRUE(Frame().GetChildFrames().empty());
     EXPECT_EQ(Document(), nullptr);
 }

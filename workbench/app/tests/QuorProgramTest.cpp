@@ -38,19 +38,12 @@ std::string WaitForMainWindow(pid_t process) {
     return std::string();
 }
 
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The program registers its file type with the desktop after its window shows, and the desktop's
 // database tool runs then: the text once it holds what is looked for, or what it holds after 30 s.
 std::string FileTextOnceItHolds(const std::filesystem::path& path, const std::string& wanted) {
     std::string text;
     for (int i = 0; i < 300; ++i) {
-        text = FileText(path);
+        text = apptest::FileText(path);
         if (text.find(wanted) != std::string::npos) break;
         usleep(100000);
     }
@@ -109,9 +102,10 @@ TEST_F(QuorProgramTest, SecondStartHandsOverAndQuittingEndsNormally) {
     const std::string window = WaitForMainWindow(m_first);
     ASSERT_FALSE(window.empty());
 
+    // The running program took the request: the second start has done what it was asked.
     m_second = apptest::StartProgram(Program(), {});
     ASSERT_GT(m_second, 0);
-    EXPECT_EQ(apptest::WaitForExit(m_second, 30000), 1);
+    EXPECT_EQ(apptest::WaitForExit(m_second, 30000), 0);
     m_second = 0;
     EXPECT_EQ(apptest::WaitForExit(m_first, 0), -1);
 
@@ -134,7 +128,7 @@ TEST_F(QuorProgramTest, TheBenchFileTypeIsRegisteredWithTheDesktopAndNotBesideTh
     const std::string entry = FileTextOnceItHolds(data / "applications" / "quor.desktop", "MimeType=");
     EXPECT_NE(entry.find("Exec=\"" + Program().string() + "\" %f\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("MimeType=application/x-quor-document;\n"), std::string::npos) << entry;
-    const std::string type = FileText(data / "mime" / "packages" / "quor.xml");
+    const std::string type = apptest::FileText(data / "mime" / "packages" / "quor.xml");
     EXPECT_NE(type.find("<mime-type type=\"application/x-quor-document\">"), std::string::npos) << type;
     EXPECT_NE(type.find("<glob pattern=\"*.qrf\"/>"), std::string::npos) << type;
     // Where the desktop's database tool is installed, the desktop knows the type from now on.
@@ -143,7 +137,7 @@ TEST_F(QuorProgramTest, TheBenchFileTypeIsRegisteredWithTheDesktopAndNotBesideTh
         EXPECT_NE(FileTextOnceItHolds(data / "mime" / "globs2", glob).find(glob), std::string::npos);
     }
 
-    const std::string machine = FileText(m_folder / "machine.reg");
+    const std::string machine = apptest::FileText(m_folder / "machine.reg");
     ASSERT_NE(machine.find("KxComSCalc"), std::string::npos) << "the machine's hive is not where it is read";
     EXPECT_EQ(machine.find("Quor.Document"), std::string::npos);
     EXPECT_EQ(machine.find(".qrf"), std::string::npos);

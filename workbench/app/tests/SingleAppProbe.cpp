@@ -1,6 +1,6 @@
 // A second start in miniature: takes the single-instance guard named by its first argument, handing
 // the running instance the document named by its second, and exits 17 when another instance holds the
-// guard, 0 when it got it.
+// guard and took the request, 19 when it did not, 0 when the start goes on.
 #include "framework/core/KxException.h"
 #include "platform/messages.h"
 #include "workbench/app/KxSingleApp.h"

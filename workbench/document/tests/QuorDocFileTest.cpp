@@ -697,18 +697,22 @@ TEST_F(QuorDocFileTest, ADamagedUserConfigurationThatCannotBeKeptAsideIsNotWritt
     EXPECT_EQ(ReadBytes((m_folder / "taken away").string()), damaged);
 }
 
-// A file that takes the name ".damaged" while the configuration is being read keeps it, byte for
-// byte: the damaged configuration goes to the next free name.
+// A file that takes the name ".damaged" after that name was found free, just before the damaged
+// configuration moves there, keeps it, byte for byte: the damaged configuration goes to the next free
+// name.
 TEST_F(QuorDocFileTest, AFileThatTakesTheDamagedNameMeanwhileKeepsIt) {
     const std::string path = (m_folder / "data/Quandrel/Quor/usercnf.dat").string();
     QuorDocFile::SaveUserConfig(*this);
     const Bytes config = ReadBytes(path);
     const Bytes newcomer = {'n', 'e', 'w', '\0', '\n'};
-    m_sectionHandler = [&](FileSection, pf::File&, int loading, const std::string&) {
-        if (loading) WriteBytes(path + ".damaged", newcomer);
+    m_sectionHandler = [](FileSection, pf::File&, int loading, const std::string&) {
         return loading ? FALSE : TRUE;
     };
+    QuorDocFile::SetBeforeMoveAside([&](const std::string& aside) {
+        if (aside == path + ".damaged") WriteBytes(aside, newcomer);
+    });
     QuorDocFile::LoadUserConfig(*this);
+    QuorDocFile::SetBeforeMoveAside({});
     EXPECT_THAT(m_messages, ElementsAre(path + ": Invalid File Format\nIt is kept as " + path +
                                         ".damaged-2; a new one is written when the program closes."));
     EXPECT_EQ(ReadBytes(path + ".damaged"), newcomer);

@@ -527,120 +527,89 @@ TEST(KxViewNavigation, ScrollStepsMoveThePictureByTheSameShareAtEveryZoom) {
     ExpectPoint(camera.GetTarget(), -50.0, 5000.0, 600.0);
 }
 
-// What stands on the floor as the scrolling keeps it in view, and a picture of it sampled point by
-// point: whether any of a grid of points through the box shows in the window shrunk by inset pixels
-// along each edge, in front of the eye.
-bool SampledShows(const Lens& lens, const KxExtent& box, double inset) {
-    constexpr int kSamples = 32;
-    const KxPoint3D size = box.high.Minus(box.low);
-    const auto count = [](double extent) { return extent > 0.0 ? kSamples : 0; };
-    const KxPoint3D forward = lens.camera->GetTarget().Minus(lens.camera->GetEye()).Normalized();
-    const int nx = count(size.x), ny = count(size.y), nz = count(size.z);
-    // The box's faces: inside, only the ends of each line along z.
-    for (int i = 0; i <= nx; ++i)
-        for (int j = 0; j <= ny; ++j)
-            for (int k = 0; k <= nz; k += (i == 0 || i == nx || j == 0 || j == ny || nz == 0) ? 1 : nz) {
-                const KxPoint3D p(box.low.x + size.x * i / kSamples, box.low.y + size.y * j / kSamples,
-                                  box.low.z + size.z * k / kSamples, 1.0);
-                if (Lens::Dot(p.Minus(lens.camera->GetEye()), forward) < 1.0) continue;
-                const auto [x, y] = lens.Exact(p);
-                if (x >= inset * lens.width / lens.height &&
-                    x <= lens.width - inset * lens.width / lens.height && y >= inset &&
-                    y <= lens.height - inset)
-                    return true;
-            }
-    return false;
-}
-
-// A box of the given size (x, y, z) centred on a world point.
-KxExtent BoxAround(const KxPoint3D& centre, double x, double y, double z) {
-    return KxExtent{centre.Minus(KxPoint3D(x / 2, y / 2, z / 2, 0.0)),
-                    centre.Plus(KxPoint3D(x / 2, y / 2, z / 2, 0.0))};
-}
-
-// The view shows part of a box when the box's picture reaches into the window beyond a tenth of its
-// width and height along each edge: checked against the box sampled point by point, for boxes swept
-// across the window and beyond its edges and corners (a long thin box seen turned crosses the view's
-// corners askew), through a lens looking straight and one turned and looking down; a box behind the
-// eye shows nothing, one around it shows.
-TEST(KxViewNavigation, TheViewShowsPartOfABoxWhereItsPictureReachesPastTheMargin) {
+// The view's centre at a height is the point of that level that shows in the middle of the window,
+// through a lens looking straight, one turned and zoomed, and one from low down; where the view's
+// centre ray does not come down to the level in front of the eye, the target stands for it.
+TEST(KxViewNavigation, TheViewCentreShowsInTheMiddleOfTheWindow) {
     KxCamera straight = OpeningView();
     KxCamera turned = OpeningView();
-    turned.SetAzimuth(45.0);
+    turned.SetAzimuth(40.0);
     turned.SetElevation(60.0);
-    turned.SetZoom(2.0);
-    const struct {
-        double x, y, z;
-    } sizes[] = {{600.0, 30.0, 0.0}, {30.0, 600.0, 0.0}, {100.0, 100.0, 100.0}, {880.0, 780.0, 800.0}};
-    for (KxCamera* camera : {&straight, &turned}) {
-        camera->SetAspect(4.0 / 3.0);
-        const Lens lens{camera};
-        int shown = 0, hidden = 0;
-        for (const auto& size : sizes)
-            for (double x = -250.0; x <= 650.0; x += 30.0)
-                for (double y = -200.0; y <= 500.0; y += 30.0) {
-                    const KxExtent box =
-                        BoxAround(lens.At(x, y, camera->GetDistance()), size.x, size.y, size.z);
-                    // The margin is 30 pixels of the 300 high; a picture within a few pixels of it is
-                    // left to the sampling's grain.
-                    const bool surely = SampledShows(lens, box, 34.0);
-                    const bool maybe = SampledShows(lens, box, 26.0);
-                    if (surely != maybe) continue;
-                    SCOPED_TRACE(testing::Message() << "box " << size.x << "x" << size.y << "x" << size.z
-                                                    << " at window point " << x << "," << y);
-                    EXPECT_EQ(KxViewNavigation::ShowsPartOf(*camera, box), surely);
-                    ++(surely ? shown : hidden);
-                }
-        EXPECT_GT(shown, 100);
-        EXPECT_GT(hidden, 100);
-        const KxPoint3D eye = camera->GetEye();
-        const KxPoint3D back = eye.Minus(camera->GetTarget().Minus(eye).Normalized().Scaled(500.0));
-        EXPECT_FALSE(KxViewNavigation::ShowsPartOf(*camera, BoxAround(back, 100.0, 100.0, 100.0)));
-        EXPECT_TRUE(KxViewNavigation::ShowsPartOf(*camera, BoxAround(eye, 100.0, 100.0, 100.0)));
+    turned.SetZoom(3.0);
+    KxCamera low = OpeningView();
+    low.SetElevation(5.0);
+    for (const KxCamera* camera : {&straight, &turned, &low})
+        for (const double height : {0.0, 450.0, 800.0}) {
+            SCOPED_TRACE(testing::Message() << "elevation " << camera->GetElevation() << ", height " << height);
+            const KxPoint3D centre = KxViewNavigation::ViewCentre(*camera, height);
+            EXPECT_NEAR(centre.z, height, 1e-6);
+            const Lens lens{camera};
+            const auto [x, y] = lens.Exact(centre);
+            EXPECT_NEAR(x, lens.width / 2.0, 1e-6);
+            EXPECT_NEAR(y, lens.height / 2.0, 1e-6);
+        }
+    KxCamera up = OpeningView();
+    up.SetEyeAndTarget(0.0, 2000.0, 600.0, 0.0, 5000.0, 1300.0);
+    KxCamera under = OpeningView();
+    under.Translate(0.0, 0.0, -1000.0);
+    for (const KxCamera* camera : {&up, &under}) {
+        const KxPoint3D target = camera->GetTarget();
+        const KxPoint3D centre = KxViewNavigation::ViewCentre(*camera, 800.0);
+        ExpectPoint(centre, target.x, target.y, target.z);
     }
 }
 
-// Held at an edge or a corner for as long as it takes, the scrolling stops while part of a bench
-// still shows, at the zoom of the bench view as it opens, zoomed in on the bench, and from farther
-// away: the camera has moved, the bench's picture still reaches into the window, and one step more
-// would have left it out. A room with nothing in it keeps the walls as the bound.
-TEST(KxViewNavigation, ScrollingStopsWhilePartOfWhatStandsShows) {
+// Where the view's centre at the bench's top lies beyond the bench in x, y or both, by at most the
+// tolerance.
+bool Beyond(const KxPoint3D& centre, const KxExtent& box, double tolerance) {
+    return centre.x < box.low.x - tolerance || centre.x > box.high.x + tolerance ||
+           centre.y < box.low.y - tolerance || centre.y > box.high.y + tolerance;
+}
+
+// Held at an edge or a corner for as long as it takes, from the middle of the bench's top, the
+// scrolling keeps the view's centre over the bench at every step and stops where it meets the bench's
+// edge, at the zoom of the bench view as it opens, zoomed in, from farther away and looking turned:
+// one step more, bounded by the walls alone, would take the centre beyond the bench. A room with
+// nothing in it keeps the walls as the bound.
+TEST(KxViewNavigation, ScrollingKeepsTheViewCentreOverWhatStands) {
     const KxPoint3D corner(2500.0, 0.0, 2400.0, 1.0), opposite(-2500.0, 8000.0, 0.0, 1.0);
     const KxExtent bench{KxPoint3D(0.0, 5600.0, 800.0, 1.0), KxPoint3D(880.0, 6380.0, 800.0, 1.0)};
     const KxPoint3D middle(440.0, 5990.0, 800.0, 1.0);
     struct Look {
         const char* name;
-        double zoom, distance;
+        double azimuth, zoom, distance;
     };
-    const Look looks[] = {{"as it opens", 1.0, 3080.0}, {"zoomed in", 4.0, 3080.0}, {"far off", 1.0, 6000.0}};
+    const Look looks[] = {{"as it opens", 0.0, 1.0, 3080.0},
+                          {"zoomed in", 0.0, 4.0, 3080.0},
+                          {"far off", 0.0, 1.0, 6000.0},
+                          {"turned", 35.0, 2.0, 3080.0}};
     const POINT steps[] = {{10, 0}, {-10, 0}, {0, 10}, {0, -10}, {10, 10}, {-10, -10}};
     constexpr int kEnough = 20000;
     for (const Look& look : looks)
         for (const POINT& step : steps) {
             SCOPED_TRACE(testing::Message() << look.name << ", step " << step.x << "," << step.y);
             KxCamera camera = OpeningView();
-            camera.SetAspect(4.0 / 3.0);
-            camera.Translate(middle.x, middle.y - 5000.0, middle.z - 600.0);
+            camera.SetAzimuth(look.azimuth);
             camera.SetDistance(look.distance);
             camera.SetZoom(look.zoom);
-            const KxPoint3D start = camera.GetTarget();
+            const KxPoint3D centred = KxViewNavigation::ViewCentre(camera, middle.z);
+            camera.Translate(middle.x - centred.x, middle.y - centred.y, 0.0);
             int taken = 0;
-            while (taken < kEnough && KxViewNavigation::ScrollCamera(camera, step, corner, opposite, &bench))
+            bool over = true;
+            while (taken < kEnough && KxViewNavigation::ScrollCamera(camera, step, corner, opposite, &bench)) {
                 ++taken;
+                over = over && !Beyond(KxViewNavigation::ViewCentre(camera, middle.z), bench, 1e-6);
+            }
             ASSERT_LT(taken, kEnough) << "the scrolling did not stop";
             EXPECT_GT(taken, 3) << "the scrolling stopped at once";
-            EXPECT_TRUE(KxViewNavigation::ShowsPartOf(camera, bench));
-            EXPECT_TRUE(SampledShows(Lens{&camera}, bench, 26.0)) << "the bench is out of view";
+            EXPECT_TRUE(over) << "the view's centre left the bench";
             const KxPoint3D stopped = camera.GetTarget();
             EXPECT_FALSE(KxViewNavigation::ScrollCamera(camera, step, corner, opposite, &bench));
             ExpectPoint(camera.GetTarget(), stopped.x, stopped.y, stopped.z);
-            // Bounded by the walls alone, the next step would leave the bench out of the view, or
-            // stop at a wall too.
             KxCamera further = camera;
-            const bool atWall = !KxViewNavigation::ScrollCamera(further, step, corner, opposite);
-            EXPECT_TRUE(atWall || !KxViewNavigation::ShowsPartOf(further, bench))
-                << "stopped short of the bound";
-            EXPECT_GT(std::hypot(stopped.x - start.x, stopped.y - start.y), 0.0);
+            ASSERT_TRUE(KxViewNavigation::ScrollCamera(further, step, corner, opposite));
+            EXPECT_TRUE(Beyond(KxViewNavigation::ViewCentre(further, middle.z), bench, 1.0))
+                << "stopped short of the bench's edge";
         }
     // With nothing standing the target goes on to the wall.
     KxCamera camera = OpeningView();
@@ -649,8 +618,8 @@ TEST(KxViewNavigation, ScrollingStopsWhilePartOfWhatStandsShows) {
     EXPECT_NEAR(camera.GetTarget().x, -2500.0, 1e-6);
 }
 
-// Where the camera looks away from what stands (a user's pan took it there), the scrolling takes it
-// back towards it but no further away, nor along it.
+// Where the view's centre lies beyond what stands on two sides (a user's pan took it there), the
+// scrolling takes it back towards it but no further away.
 TEST(KxViewNavigation, ScrollingAwayFromWhatStandsTakesTheViewOnlyBackTowardsIt) {
     const KxPoint3D corner(2500.0, 0.0, 2400.0, 1.0), opposite(-2500.0, 8000.0, 0.0, 1.0);
     const KxExtent bench{KxPoint3D(0.0, 5600.0, 800.0, 1.0), KxPoint3D(880.0, 6380.0, 800.0, 1.0)};
@@ -658,18 +627,21 @@ TEST(KxViewNavigation, ScrollingAwayFromWhatStandsTakesTheViewOnlyBackTowardsIt)
         POINT step;
         bool moves;
     };
-    // The bench lies to the right, out of the view: a step right takes the camera towards it.
-    const Case cases[] = {{{-10, 0}, true}, {{10, 0}, false}, {{0, 10}, false}, {{0, -10}, false}};
+    // The bench lies to the right of the centre and nearer: a step right or down takes the camera
+    // towards it.
+    const Case cases[] = {{{-10, 0}, true}, {{10, 0}, false}, {{0, 10}, false}, {{0, -10}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "step " << c.step.x << "," << c.step.y);
         KxCamera camera = OpeningView();
-        camera.SetAspect(4.0 / 3.0);
-        camera.Translate(-2000.0, 1000.0, 200.0);
         camera.SetZoom(4.0);
-        ASSERT_FALSE(KxViewNavigation::ShowsPartOf(camera, bench));
-        const KxPoint3D before = camera.GetTarget();
+        const KxPoint3D centre = KxViewNavigation::ViewCentre(camera, 800.0);
+        camera.Translate(-2000.0 - centre.x, 7000.0 - centre.y, 0.0);
+        const KxPoint3D before = KxViewNavigation::ViewCentre(camera, 800.0);
         EXPECT_EQ(KxViewNavigation::ScrollCamera(camera, c.step, corner, opposite, &bench), c.moves);
-        EXPECT_EQ(camera.GetTarget().x != before.x || camera.GetTarget().y != before.y, c.moves);
+        const KxPoint3D after = KxViewNavigation::ViewCentre(camera, 800.0);
+        EXPECT_EQ(after.x != before.x || after.y != before.y, c.moves);
+        EXPECT_LE(std::hypot(std::max(bench.low.x - after.x, 0.0), std::max(after.y - bench.high.y, 0.0)),
+                  std::hypot(bench.low.x - before.x, before.y - bench.high.y) + 1e-9);
     }
 }
 

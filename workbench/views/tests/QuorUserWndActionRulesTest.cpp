@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,26 @@ TEST(QuorUserWndActionRules, ClickStaysAClickUpToFourPixels) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsDragDistance(POINT{100, 100}, c.point), c.drag) << c.point.x << "," << c.point.y;
+}
+
+// A press within a click's shake of where the mouse rested picks where it rested, which the tip and
+// the cursor showed; a press farther off, or with no rest, picks where it is.
+TEST(QuorUserWndActionRules, APressWithinTheShakeOfTheRestPicksWhereTheMouseRested) {
+    const POINT rest{100, 100};
+    const struct {
+        POINT press;
+        std::optional<POINT> rest;
+        POINT picked;
+    } cases[] = {
+        {{100, 100}, rest, {100, 100}}, {{101, 99}, rest, {100, 100}},  {{98, 102}, rest, {100, 100}},
+        {{100, 96}, rest, {100, 100}},  {{103, 102}, rest, {103, 102}}, {{100, 95}, rest, {100, 95}},
+        {{101, 99}, std::nullopt, {101, 99}},
+    };
+    for (const auto& c : cases) {
+        const POINT picked = PressPickPoint(c.press, c.rest);
+        EXPECT_EQ(picked.x, c.picked.x) << c.press.x << "," << c.press.y << " rest " << c.rest.has_value();
+        EXPECT_EQ(picked.y, c.picked.y) << c.press.x << "," << c.press.y << " rest " << c.rest.has_value();
+    }
 }
 
 TEST(QuorUserWndActionRules, PicksSkipTheSelectedComponentOnlyWhileSomethingFollowsTheMouse) {

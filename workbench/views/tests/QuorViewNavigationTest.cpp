@@ -245,14 +245,18 @@ TEST_F(QuorViewNavigation, RotateTurnsTheSelectedComponent) {
 }
 
 // Something placed follows the mouse; beyond the window's edge the camera scrolls on from a timer,
-// and the window keeps answering the event loop meanwhile. Below the bottom edge the view backs
-// away along the room, and the placed box, still under the mouse, comes along.
+// and the window keeps answering the event loop meanwhile. Looking beyond and beside the box that
+// stands in the room, below the bottom edge the view backs away along the room towards it, and the
+// placed box, still under the mouse, comes along.
 TEST_F(QuorViewNavigation, DraggingNearTheEdgeScrollsFromATimer) {
+    constexpr double kBeside = 600.0;
     BoxConfig small;
     small.name = "KxTestSmall";
     small.halfWidth = small.halfDepth = small.height = 50.0;
     TestBox placed = MakeBox(small);
     m_document->BeginPlacing(placed.proxy);
+    // Beside the box too, so that the placed one stands on the floor.
+    Camera().Translate(kBeside, 1500.0, 0.0);
     const QPoint edge(200, kViewHeight - 5);
     const double startY = Camera().GetTarget().y;
 
@@ -264,7 +268,7 @@ TEST_F(QuorViewNavigation, DraggingNearTheEdgeScrollsFromATimer) {
     const KxPoint3D followedAt = placed->GetPosition();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return Camera().GetTarget().y < startY - 100.0; }));
-    EXPECT_DOUBLE_EQ(Camera().GetTarget().x, 0.0);
+    EXPECT_DOUBLE_EQ(Camera().GetTarget().x, kBeside);
     EXPECT_LT(placed->GetPosition().y, followedAt.y - 100.0);
 
     QCursor::setPos(m_view->mapToGlobal(QPoint(200, 150)));

@@ -1,5 +1,5 @@
 #include "workbench/views/tests/ViewsTestSupport.h"
-#include "testsupport/TestEnvironment.h"
+#include "workbench/views/tests/OwnDisplayEnvironment.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -10,11 +10,9 @@
 
 namespace {
 
-// The program's own preparation, then the application on the X server.
-const testing::Environment* const environment = quortest::AddEnvironment(
-    quortest::EnvironmentOptions("views_gl_test").On(quortest::Platform::Display).Before([] {
-        KxOpenGLRC::PrepareProgram(FALSE);
-    }));
+// These tests read their windows' pixels off the screen and wait for their window to be active: on
+// a server shared with other tests, another test's window can cover the pixels or take the focus.
+const testing::Environment* const environment = AddOwnDisplayEnvironment("views_gl_test");
 
 } // namespace
 

@@ -34,15 +34,17 @@ Plugs Coil(KxH468& relay, int plus, int minus) {
     return plugs;
 }
 
+// A contact's jack names its contact set after its own name: the three sets' jacks tell apart.
 TEST(KxH468, DeclaresItselfAsTheRelay) {
     KxH468 relay(nullptr, 1);
     electest::ExpectIdentity(relay, {"KxH468",
                                      40023,
                                      "Relay - H468",
                                      {-60, 55, 60, -65},
-                                     {"Terminal (Common)", "Terminal (Common)", "Coil Terminal (+)",
-                                      "Terminal (NC)", "Terminal (NC)", "Coil Terminal (-)", "Terminal (NO)",
-                                      "Terminal (NO)", "Terminal (Common)", "Terminal (NC)", "Terminal (NO)"},
+                                     {"Terminal (Common) 1", "Terminal (Common) 2", "Coil Terminal (+)",
+                                      "Terminal (NC) 2", "Terminal (NC) 1", "Coil Terminal (-)", "Terminal (NO) 1",
+                                      "Terminal (NO) 2", "Terminal (Common) 3", "Terminal (NC) 3",
+                                      "Terminal (NO) 3"},
                                      {{40023, "&Relay - H468"}, {40023, "&Relay - H468"}}});
 }
 

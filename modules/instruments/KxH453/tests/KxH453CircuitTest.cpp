@@ -1,8 +1,9 @@
 // The gauge on the power unit's pressure line, end to end: the built modules and KxSCalc registered
 // by the real quor-regsvr into a private registry and created by ProgID, as the main program does.
 // A hose from the unit's P port ends at a gauge port: with the unit switched on the gauge reads the
-// unit's relief setting. Between two hoses on the line of an extending cylinder, it reads the
-// pressure the calculator solves for the point between them.
+// unit's relief setting; between the unit's P and R ports, the drop of the hose back. Between two
+// hoses on the line of an extending cylinder, it reads the pressure the calculator solves for the
+// point between them.
 #include "contracts/KxSCalcInterfaces.h"
 #include "framework/com/KxCOMObject.h"
 #include "framework/core/KxMemoryArchive.h"
@@ -132,6 +133,18 @@ TEST_F(GaugeCircuit, TheGaugeOnTheUnitsPressureLineReadsTheUnitsPressure) {
     int state = -1;
     m_gauge->GetTerminalState(kxFluidDomain, state, 2);
     EXPECT_EQ(state, 3) << "the hose at the gauge's dead end sees it closed";
+    m_calc->Resume();
+}
+
+// The unit's P and R ports joined through the gauge: the oil circulates freely, and the gauge reads
+// only the drop along the hose back to the unit, 2.778 psi for each of the pump's 3.4 L/min.
+TEST_F(GaugeCircuit, BetweenTheUnitsPortsItReadsOnlyTheDropOfTheHoseBack) {
+    Hose(*m_unit, kPressurePort, *m_gauge, 1);
+    Hose(*m_gauge, 2, *m_unit, kReturnPort);
+    SwitchUnitOn();
+    Start({m_unit->GetUnknown(), m_gauge->GetUnknown()});
+    EXPECT_TRUE(PauseWhen([&] { return std::fabs(Value(*m_gauge, 1) - 2.778 * 3.4) < 0.1; }))
+        << Value(*m_gauge, 1);
     m_calc->Resume();
 }
 

@@ -1,6 +1,8 @@
 // The flowmeter end to end: power unit P -> pressure-compensated flow control valve -> flowmeter ->
 // power unit T, through the real calculator and the built modules. The valve holds the flow at its
-// setting, so the meter sees exactly the flow it is set to, whichever way it is hosed.
+// setting, so the meter sees exactly the flow it is set to, whichever way it is hosed. And the plain
+// flow control valve's needle closing in front of the meter, the pump pushing its flow through it
+// up to the unit's relief setting.
 #include "ValveCircuit.h"
 
 #include <cmath>
@@ -69,5 +71,62 @@ INSTANTIATE_TEST_SUITE_P(Ways, FlowmeterHosing,
                          testing::Values(Hosing{"Forward", kMeterInlet, 1.0, 2.41949},
                                          Hosing{"Backwards", kMeterOutlet, -1.0, -101.34}),
                          [](const testing::TestParamInfo<Hosing>& info) { return info.param.name; });
+
+constexpr UINT kNeedleKnob = 3;
+constexpr int kNeedleOutlet = 1;
+constexpr int kNeedleInlet = 2;
+// The unit's relief knob as made (700 psi), and at its lowest 200 psi.
+constexpr double kUnitKnob = static_cast<double>(71.428574f);
+constexpr double kLowestUnitKnob = 0.0;
+
+struct Needle {
+    double unitKnob;
+    int percent;
+    // The flow the meter reads, to a tenth of a litre.
+    double flow;
+};
+
+std::ostream& operator<<(std::ostream& out, const Needle& c) {
+    return out << "unit knob " << c.unitKnob << ", needle " << c.percent << " %";
+}
+
+// Power unit P -> flow control valve inlet, its outlet -> meter inlet, meter outlet -> power unit T.
+// Only where the pump's whole flow would cost more than the unit's relief setting across the needle,
+// the meter and the three hoses does the needle hold it back (the unit's relief valve leaking a
+// little below its setting): turned down to 200 psi, the unit lets the needle slow the flow below
+// 10 %; at its 700 psi only its last percent does.
+class FlowmeterAfterNeedle : public FlowmeterCircuit, public testing::WithParamInterface<Needle> {
+protected:
+    void SetUp() override {
+        FlowmeterCircuit::SetUp();
+        ASSERT_EQ(Register("KxH420.so"), 0);
+    }
+};
+
+TEST_P(FlowmeterAfterNeedle, TheMeterReadsWhatTheNeedlePassesAgainstTheUnitsSetting) {
+    KxCOMObject& unit = Add("KxH414");
+    KxCOMObject& needle = Add("KxH420");
+    m_meter = &Add("KxH456");
+    Hose(unit, kUnitPressure, needle, kNeedleInlet);
+    Hose(needle, kNeedleOutlet, *m_meter, kMeterInlet);
+    Hose(*m_meter, kMeterOutlet, unit, kUnitReturn);
+    SetStateValue(unit, kUnitKnob, GetParam().unitKnob);
+    TypeKnobPercent(needle, kNeedleKnob, GetParam().percent);
+    SwitchUnitOn();
+    Start();
+    const auto reads = [&] { return std::fabs(Flow() - GetParam().flow) < 0.05; };
+    EXPECT_TRUE(PauseWhen(reads)) << "flow " << Flow();
+    const uint64_t readAt = SimulatedTime();
+    Resume();
+    ASSERT_TRUE(PauseWhen([&] { return SimulatedTime() > readAt + 20 * kTick; }));
+    EXPECT_TRUE(reads()) << "and keeps it: flow " << Flow();
+    Resume();
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, FlowmeterAfterNeedle,
+                         testing::Values(Needle{kLowestUnitKnob, 20, 3.4}, Needle{kLowestUnitKnob, 10, 3.4},
+                                         Needle{kLowestUnitKnob, 5, 2.8}, Needle{kLowestUnitKnob, 3, 2.2},
+                                         Needle{kLowestUnitKnob, 2, 1.9}, Needle{kLowestUnitKnob, 1, 1.3},
+                                         Needle{kUnitKnob, 2, 3.4}, Needle{kUnitKnob, 1, 2.8}));
 
 } // namespace

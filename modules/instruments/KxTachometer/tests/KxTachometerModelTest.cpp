@@ -113,7 +113,7 @@ TEST(KxTachometer, DeclaresItselfAndCannotBeTurned) {
     tachometer.GetCloseUpViewByKind(kxMeterViewKind, eye, target, factor, width, height);
     EXPECT_NEAR(target.y, -66.0, 1e-9);
     EXPECT_NEAR(factor, 4.72, 1e-12);
-    EXPECT_EQ(width, 250);
+    EXPECT_EQ(width, 330);
     EXPECT_EQ(height, 150);
 }
 

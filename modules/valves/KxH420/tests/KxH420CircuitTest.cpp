@@ -1,7 +1,8 @@
 // The flow control valve metering a cylinder, end to end: power unit P -> lever valve P, lever valve
 // T -> power unit T, lever valve A -> the cylinder's cap end, the rod end -> flow control valve ->
-// lever valve B, through the real calculator and the built modules. The unit's relief is turned
-// down to its lowest 200 psi, so that the needle, closing, soon asks for more than the unit gives.
+// lever valve B, through the real calculator and the built modules; or the valve in the cap end's
+// line, metering the oil in. The unit's relief is turned down to its lowest 200 psi, so that the
+// needle, closing, soon asks for more than the unit gives.
 // And the needle's drop for the flow through it, on one unit's line and, for a flow beyond one pump,
 // fed by two units and sharing their flow with a second valve.
 #include "ValveCircuit.h"
@@ -31,8 +32,10 @@ constexpr double kInitialOpening = 20.0;
 // The unit's relief knob as made, and where it gives 200 psi.
 constexpr double kUnitKnob = static_cast<double>(71.428574f);
 constexpr double kLowestUnitKnob = 0.0;
-// The whole pump flow into the 3.81-cm cylinder's cap end (11.40 cm²) moves the rod at this speed.
+// The whole pump flow into the 3.81-cm cylinder's cap end (11.40 cm²) moves the rod at this speed;
+// into its rod end, this much faster.
 constexpr double kFullSpeed = 3.4 * 1000.0 / 60.0 / 11.400918279693698 * 10.0;
+constexpr double kAreaRatio = 1.2141166433870576;
 
 class MeterOut : public valvetest::ValveCircuit {
 protected:
@@ -42,18 +45,28 @@ protected:
             ASSERT_EQ(Register(module), 0) << module;
     }
 
-    // The circuit; forward: the rod end's flow enters the valve's inlet and leaves at its outlet
-    // towards the lever valve, else the valve is hosed the other way round.
-    void Build(bool forward) {
+    // Where the valve stands: in the rod end's line, the rod end's flow entering its inlet and
+    // leaving at its outlet towards the lever valve, or hosed the other way round; or in the cap
+    // end's line, the lever valve's oil entering its inlet.
+    enum class Metering { out, outReversed, in };
+
+    void Build(Metering metering) {
         KxCOMObject& unit = Add("KxH414");
         m_lever = &Add("KxH417");
         m_cylinder = &Add("KxH447");
         m_valve = &Add("KxH420");
         Hose(unit, kUnitPressure, *m_lever, kLeverP);
         Hose(*m_lever, kLeverT, unit, kUnitReturn);
-        Hose(*m_lever, kLeverA, *m_cylinder, kCapEndPort);
-        Hose(*m_cylinder, kRodEndPort, *m_valve, forward ? kInlet : kOutlet);
-        Hose(*m_valve, forward ? kOutlet : kInlet, *m_lever, kLeverB);
+        if (metering == Metering::in) {
+            Hose(*m_lever, kLeverA, *m_valve, kInlet);
+            Hose(*m_valve, kOutlet, *m_cylinder, kCapEndPort);
+            Hose(*m_cylinder, kRodEndPort, *m_lever, kLeverB);
+        } else {
+            const bool forward = metering == Metering::out;
+            Hose(*m_lever, kLeverA, *m_cylinder, kCapEndPort);
+            Hose(*m_cylinder, kRodEndPort, *m_valve, forward ? kInlet : kOutlet);
+            Hose(*m_valve, forward ? kOutlet : kInlet, *m_lever, kLeverB);
+        }
         SetStateValue(unit, kUnitKnob, kLowestUnitKnob);
         SwitchUnitOn();
         Start();
@@ -70,22 +83,30 @@ protected:
         m_opening = percent;
     }
 
-    // Retracts the rod fully, then extends it and answers its speed in mm/s over the middle of the
-    // stroke, in simulated time; the calculator is left held at the end.
-    double ExtensionSpeed() {
-        MoveLever(kRetract);
+    // Runs the rod fully the other way, then with the lever at the position, and answers its speed
+    // in mm/s over the middle of the stroke, in simulated time; the calculator is left held at the
+    // end.
+    double StrokeSpeed(double lever) {
+        const bool extending = lever == kExtend;
+        MoveLever(extending ? kRetract : kExtend);
         Resume();
-        EXPECT_TRUE(PauseWhen([&] { return Rod() == 0.0; })) << "retracted: " << Rod();
-        MoveLever(kExtend);
+        EXPECT_TRUE(PauseWhen([&] { return Rod() == (extending ? 0.0 : kStroke); }, kLongPolls))
+            << "at its start: " << Rod();
+        MoveLever(lever);
         Resume();
-        EXPECT_TRUE(PauseWhen([&] { return Rod() > 0.2 * kStroke; }));
-        const double from = Rod();
+        // The part of the stroke run so far.
+        const auto run = [&] { return extending ? Rod() / kStroke : 1.0 - Rod() / kStroke; };
+        // A nearly shut needle makes the stroke long in simulated time, and a loaded machine runs fewer
+        // cycles a poll: the bound is the long one.
+        EXPECT_TRUE(PauseWhen([&] { return run() > 0.2; }, kLongPolls));
+        const double from = run();
         const uint64_t start = SimulatedTime();
         m_needleFlow = FlowOut(*m_valve, kOutlet);
         Resume();
-        EXPECT_TRUE(PauseWhen([&] { return Rod() > 0.5 * kStroke; }));
-        return (Rod() - from) * 1000.0 / static_cast<double>(SimulatedTime() - start);
+        EXPECT_TRUE(PauseWhen([&] { return run() > 0.5; }, kLongPolls));
+        return (run() - from) * kStroke * 1000.0 / static_cast<double>(SimulatedTime() - start);
     }
+    double ExtensionSpeed() { return StrokeSpeed(kExtend); }
 
     KxCOMObject* m_lever = nullptr;
     KxCOMObject* m_cylinder = nullptr;
@@ -98,7 +119,7 @@ protected:
 // Extending, the rod end's oil leaves through the needle alone: at 20 % the needle passes the pump's
 // whole flow, at 3 % and 1 % it holds the rod end back against the unit's 200 psi.
 TEST_F(MeterOut, TheCylinderSlowsAsTheNeedleCloses) {
-    Build(true);
+    Build(Metering::out);
     ASSERT_TRUE(PauseWhen([] { return true; }));
     std::map<double, double> speeds;
     std::map<double, double> flows;
@@ -120,11 +141,27 @@ TEST_F(MeterOut, TheCylinderSlowsAsTheNeedleCloses) {
 // Hosed the other way, the rod end's oil enters at the outlet and returns through the check path: the
 // needle, nearly closed, no longer holds the cylinder back.
 TEST_F(MeterOut, HosedTheOtherWayTheFlowPassesTheCheckPath) {
-    Build(false);
+    Build(Metering::outReversed);
     ASSERT_TRUE(PauseWhen([] { return true; }));
     SetOpening(1.0);
     EXPECT_NEAR(ExtensionSpeed(), kFullSpeed, 0.02 * kFullSpeed);
     EXPECT_LT(m_needleFlow, -2.0) << "the rod end's flow enters at the outlet";
+    Resume();
+}
+
+using MeterIn = MeterOut;
+
+// In the cap end's line the needle at 1 % holds the pump's oil back against the unit's 200 psi: the
+// rod extends slowly; the cap end's oil comes back through the check path, and the rod retracts at
+// the speed the pump's whole flow into the rod end gives.
+TEST_F(MeterIn, TheRodExtendsSlowlyAndRetractsAtFullSpeed) {
+    Build(Metering::in);
+    ASSERT_TRUE(PauseWhen([] { return true; }));
+    SetOpening(1.0);
+    EXPECT_LT(ExtensionSpeed(), 0.6 * kFullSpeed);
+    EXPECT_GT(m_needleFlow, 0.5) << "the needle feeds the cap end";
+    EXPECT_NEAR(StrokeSpeed(kRetract), kAreaRatio * kFullSpeed, 0.02 * kAreaRatio * kFullSpeed);
+    EXPECT_LT(m_needleFlow, -2.0) << "the cap end's oil leaves through the valve's inlet";
     Resume();
 }
 

@@ -47,7 +47,8 @@ protected:
 };
 
 // The unit's line stands at its 700 psi; the valve holds the line at R at 150 psi, with the knob at
-// its 5 %, and at 400 psi with it at 30 %.
+// its 5 %, at 400 psi with it at 30 %, and at the low end of its range, just above 100 psi, with the
+// knob at 0 %.
 TEST_F(ReducingCircuit, TheValveHoldsItsOutletAtTheSetting) {
     Build();
     ASSERT_TRUE(PauseWhen([&] { return std::fabs(Reduced() - 150.0) < 1e-6 && Supply() > 690.0; }))
@@ -55,6 +56,10 @@ TEST_F(ReducingCircuit, TheValveHoldsItsOutletAtTheSetting) {
     SetStateValue(*m_valve, kInitialPercent, 30.0);
     Resume();
     ASSERT_TRUE(PauseWhen([&] { return std::fabs(Reduced() - 400.0) < 1e-6; })) << "reduced " << Reduced();
+    EXPECT_GT(Supply(), 690.0);
+    Resume();
+    TypeKnobPercent(*m_valve, kKnob, 0);
+    ASSERT_TRUE(PauseWhen([&] { return std::fabs(Reduced() - 100.01) < 1e-6; })) << "reduced " << Reduced();
     EXPECT_GT(Supply(), 690.0);
     Resume();
 }

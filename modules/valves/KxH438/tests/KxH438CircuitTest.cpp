@@ -1,7 +1,7 @@
 // The pressure-compensated flow control valve against a changing load, end to end: power unit P ->
 // gauge -> valve inlet, valve outlet -> relief valve P, relief valve T -> power unit T, through the
 // real calculator and the built modules. The relief valve's screw sets the load the valve works
-// against.
+// against; it also loads the hydraulic motor that the valve drives, standing behind the motor.
 #include "ValveCircuit.h"
 
 #include <cmath>
@@ -75,6 +75,60 @@ TEST_F(CompensatedCircuit, TheValveHoldsItsFlowAsTheLoadChanges) {
     Resume();
     Settle(400.0);
     EXPECT_NEAR(Flow(), limit, 1e-9) << "against the heavy load";
+    EXPECT_GT(Load() - light, 300.0);
+    Resume();
+}
+
+constexpr int kMotorA = 1;
+constexpr int kMotorB = 2;
+constexpr UINT kFlywheel = 4;
+
+// Power unit P -> valve inlet, valve outlet -> motor B, motor A -> relief valve P, relief valve T ->
+// power unit T: the relief valve holds the motor's outlet back, the load the motor turns against.
+class CompensatedMotor : public CompensatedCircuit {
+protected:
+    void SetUp() override {
+        CompensatedCircuit::SetUp();
+        ASSERT_EQ(Register("KxH450.so"), 0);
+    }
+
+    void Build() {
+        KxCOMObject& unit = Add("KxH414");
+        m_valve = &Add("KxH438");
+        m_motor = &Add("KxH450");
+        m_load = &Add("KxH423");
+        Hose(unit, kUnitPressure, *m_valve, kInlet);
+        Hose(*m_valve, kOutlet, *m_motor, kMotorB);
+        Hose(*m_motor, kMotorA, *m_load, kReliefP);
+        Hose(*m_load, kReliefT, unit, kUnitReturn);
+        SwitchUnitOn();
+        Start();
+    }
+
+    double Speed() { return Quantity(*m_motor, kxShaftSpeedValue, kFlywheel); }
+
+    KxCOMObject* m_motor = nullptr;
+};
+
+// A new valve stands closed, and the motor with it, the unit's line at its setting. Opened to 20 %,
+// the valve passes 2.274 L/min, which turns the motor at 430.76 q + 40.531 q^2 = 1189 r/min, whether
+// the relief valve behind the motor holds it back at 85 psi or at 490.
+TEST_F(CompensatedMotor, ClosedItHoldsTheMotorStillOpenedTheMotorKeepsItsSpeedAsTheLoadRises) {
+    Build();
+    EXPECT_TRUE(PauseWhen([&] { return Solved(*m_valve, kInlet, 0) > 690.0; }))
+        << "the unit's line: " << Solved(*m_valve, kInlet, 0);
+    EXPECT_EQ(Speed(), 0.0) << "the closed valve passes nothing";
+    Resume();
+    TypeKnobPercent(*m_valve, kKnob, 20);
+    const double limit = 11.37 * 0.2;
+    const double speed = 430.76 * limit + 40.531 * limit * limit;
+    Settle(50.0);
+    EXPECT_NEAR(Speed(), speed, 0.01) << "against the light load";
+    const double light = Load();
+    SetStateValue(*m_load, kReliefScrew, 50.0);
+    Resume();
+    Settle(400.0);
+    EXPECT_NEAR(Speed(), speed, 0.01) << "against the heavy load";
     EXPECT_GT(Load() - light, 300.0);
     Resume();
 }

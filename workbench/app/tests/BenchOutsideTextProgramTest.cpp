@@ -1,0 +1,108 @@
+// Files and names that come from outside, in the running program: a name is shown as it stands, never
+// read as markup, and a file that is no bench closes nothing. A second start hands its file to the
+// running program as the user starts it; File > Open is chosen from the menu bar.
+#include "workbench/app/tests/BenchProgramFixture.h"
+
+#include "framework/app/KxApp.h"
+#include "testsupport/PipeWatch.h"
+#include "workbench/QuorIds.h"
+#include "workbench/document/QuorDoc.h"
+#include "workbench/frames/KxMainFrame.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace benchtest {
+namespace {
+
+class BenchOutsideText : public BenchProgram {
+protected:
+    BenchOutsideText() : BenchProgram({"KxH414.so"}) {}
+
+    // Quor started a second time in the folder with the name: it hands the name over and ends.
+    // False when it did not end in time.
+    bool StartAgain(const std::filesystem::path& folder, const std::string& name) {
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        const pid_t second = apptest::StartProgram(apptest::BinFolder() / "Quor", {name});
+        std::filesystem::current_path(here);
+        if (second <= 0) return false;
+        int ended = -1;
+        WaitFor([&] { return (ended = apptest::WaitForExit(second, 0)) != -1; }, 30000);
+        if (ended == -1) apptest::EndProgram(second);
+        return ended != -1;
+    }
+};
+
+// A second start given a missing file whose name holds markup, and a picture of a named pipe in it,
+// names it in the running program's box as it stands: nothing is bold, and the pipe is never opened,
+// whose opening would hold the program for good.
+TEST_F(BenchOutsideText, ASecondStartGivenAMissingFileNamedLikeMarkupShowsTheNameAsItStands) {
+    const PipeWatch pipe(m_folder / "pipe");
+    ASSERT_TRUE(pipe.Made());
+    std::string pipePath = pipe.Path().string();
+    for (size_t at = pipePath.find('/'); at != std::string::npos; at = pipePath.find('/', at))
+        pipePath.replace(at, 1, "&#47;");
+    const std::string name = "<b>x</b> <img src=\"" + pipePath + "\">.qrf";
+    const std::string folder = std::filesystem::canonical(m_folder).string();
+
+    std::string told;
+    Qt::TextFormat format = Qt::AutoText;
+    WhenModal([&](QWidget& modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
+            told = box->text().toStdString();
+            format = box->textFormat();
+        }
+        modal.close();
+    });
+    ASSERT_TRUE(StartAgain(m_folder, name)) << "the second start did not end";
+    EXPECT_TRUE(WaitFor([&] { return !told.empty(); }, 20000)) << "the missing file was not reported";
+    EXPECT_EQ(told, folder + "/" + name + "\nFile not found.");
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_FALSE(pipe.Opened()) << "the program opened the pipe the name shows as a picture";
+}
+
+// A text file named like a bench, opened over a changed bench with File > Open or handed over by a
+// second start, is said to be no bench, named; the changed bench is not offered for saving and stays,
+// its equipment and its changes with it.
+TEST_F(BenchOutsideText, AFileThatIsNoBenchClosesNothing) {
+    const KxCOMObject unit = PlaceOnFloor(kPowerUnitCommand, Project(KxPoint3D(0.0, 6000.0, 0.0, 1.0)));
+    ASSERT_TRUE(unit.GetUnknown());
+    ASSERT_TRUE(Document().IsModified());
+    const std::filesystem::path file = m_folder / "x.qrf";
+    std::ofstream(file) << "Some notes, saved under a bench's name.\n";
+    const std::string path = std::filesystem::canonical(file).string();
+
+    struct Way {
+        const char* name;
+        std::function<bool()> open;
+    };
+    const std::vector<Way> ways = {
+        {"File > Open", [&] { return ChooseFile(ID_FILE_OPEN, path); }},
+        {"a second start", [&] { return StartAgain(m_folder, "x.qrf"); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        m_user.errors.clear();
+        ASSERT_TRUE(way.open());
+        EXPECT_TRUE(WaitFor([&] { return !m_user.errors.empty(); }, 20000)) << "the file was not reported";
+        QTest::qWait(200);
+        EXPECT_EQ(m_user.errors,
+                  std::vector<std::string>{path + ": Invalid file header\nThe file is not a Quor bench."});
+        EXPECT_TRUE(m_user.questions.empty()) << "the bench was offered for saving";
+        ASSERT_EQ(Frame().GetChildFrames().size(), 1u);
+        EXPECT_EQ(Document().GetComponents().size(), 1u);
+        EXPECT_TRUE(Document().IsModified());
+        EXPECT_NE(Document().GetPathName(), path);
+    }
+}
+
+} // namespace
+} // namespace benchtest
