@@ -37,6 +37,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace benchtest {
@@ -68,6 +69,15 @@ SharedGLObjects CountSharedGLObjects() {
     }
     context.doneCurrent();
     return counted;
+}
+
+// The program's resident memory, in bytes; 0 when it cannot be read.
+long ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    return resident * sysconf(_SC_PAGESIZE);
 }
 
 // The widgets that are there once the deletions the event loop owes have run.
@@ -311,10 +321,14 @@ TEST_F(BenchExamples, TheFileCommandsKeepWorkingAsBenchesCloseAndOpenInTurn) {
 // A bench opened again and again with File > Open over the one before (a help page's link and a second
 // start given the file open it the same way) takes no more of the program each time: once the first
 // opens have made what stays for the program's life, every further open leaves as many shared display
-// lists, textures and widgets as there were, the bench before having taken its own with it.
+// lists, textures and widgets as there were, the bench before having taken its own with it, and the
+// program's resident memory stays within a small bound (each open used to keep some 2 MB).
 TEST_F(BenchExamples, ABenchOpenedAgainAndAgainLeavesNothingOfTheBenchesBeforeIt) {
     constexpr int kSettlingOpens = 2;
-    constexpr int kFurtherOpens = 6;
+    constexpr int kFurtherOpens = 12;
+    // Resident memory is measured from this further open on, once the allocator has what it keeps.
+    constexpr int kMeasuredFrom = 3;
+    constexpr long kMostGrowth = 5L << 20;
     const std::string bench = "motor-tachometer.qrf";
     for (int open = 0; open < kSettlingOpens; ++open)
         ASSERT_TRUE(OpenExample(bench));
@@ -326,6 +340,8 @@ TEST_F(BenchExamples, ABenchOpenedAgainAndAgainLeavesNothingOfTheBenchesBeforeIt
     const SharedGLObjects settled = counted();
     ASSERT_GT(settled.lists, 0) << "no display list counted with the bench open";
     const int widgets = LiveWidgets();
+    long measured = 0;
+    std::string resident;
     for (int open = 0; open < kFurtherOpens; ++open) {
         SCOPED_TRACE("further open " + std::to_string(open + 1));
         ASSERT_TRUE(OpenExample(bench));
@@ -334,7 +350,11 @@ TEST_F(BenchExamples, ABenchOpenedAgainAndAgainLeavesNothingOfTheBenchesBeforeIt
         EXPECT_EQ(now.lists, settled.lists) << "display lists";
         EXPECT_EQ(now.textures, settled.textures) << "textures";
         EXPECT_EQ(LiveWidgets(), widgets);
+        resident += " " + std::to_string(ResidentBytes() >> 10);
+        if (open + 1 == kMeasuredFrom) measured = ResidentBytes();
     }
+    ASSERT_GT(measured, 0) << "the resident memory cannot be read";
+    EXPECT_LE(ResidentBytes() - measured, kMostGrowth) << "resident KB after each further open:" << resident;
     EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
 }
 
