@@ -12,8 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,6 +40,20 @@ std::string WaitForMainWindow(pid_t process) {
         usleep(100000);
     }
     return std::string();
+}
+
+// A listening socket at path, whose connections wait to be accepted; -1 when it cannot be made.
+int ListenAt(const std::filesystem::path& path) {
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (listener < 0 || bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, 8) != 0) {
+        if (listener >= 0) close(listener);
+        return -1;
+    }
+    return listener;
 }
 
 // The program registers its file type with the desktop after its window shows, and the desktop's
@@ -110,6 +128,43 @@ TEST_F(QuorProgramTest, SecondStartHandsOverAndQuittingEndsNormally) {
     EXPECT_EQ(apptest::WaitForExit(m_first, 0), -1);
 
     // File > Exit closes the main window; the program then shuts down in order.
+    EXPECT_EQ(Exit(window), 0);
+    m_first = 0;
+}
+
+// Without a runtime folder of the session, the hand-over folder is quor-<uid> in the temporary folder,
+// where another user may have made it first, open to all, and hold its lock and socket. A start then
+// uses no part of it: it says so, runs with its window, and hands the squatter nothing.
+TEST_F(QuorProgramTest, AHandOverFolderAnotherUserMadeFirstIsNotUsed) {
+    ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+    const std::filesystem::path temporary = m_folder / "tmp";
+    const std::filesystem::path squatted = temporary / ("quor-" + std::to_string(geteuid()));
+    std::filesystem::create_directories(squatted);
+    std::filesystem::permissions(squatted, std::filesystem::perms::all);
+    // Where this test may, the folder is another user's, as it would be.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(squatted.c_str(), 65534, 65534), 0);
+    }
+    const int lock = open((squatted / "MutexQuor.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    const int squatter = ListenAt(squatted / "MutexQuor.socket");
+    ASSERT_GE(squatter, 0);
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", temporary.c_str(), 1);
+
+    const std::filesystem::path said = m_folder / "said.txt";
+    m_first = apptest::StartProgram(Program(), {}, said);
+    ASSERT_GT(m_first, 0);
+    const std::string window = WaitForMainWindow(m_first);
+    const int connection = accept(squatter, nullptr, nullptr);
+    EXPECT_LT(connection, 0) << "the program connected to the squatter's socket";
+    if (connection >= 0) close(connection);
+    close(squatter);
+    close(lock);
+    EXPECT_NE(apptest::FileText(said).find(squatted.string() + " "), std::string::npos) << apptest::FileText(said);
+    EXPECT_NE(apptest::FileText(said).find(": running without the single-instance guard"), std::string::npos);
+    ASSERT_FALSE(window.empty()) << "the start ended without a window";
     EXPECT_EQ(Exit(window), 0);
     m_first = 0;
 }
