@@ -1,5 +1,7 @@
 #include "framework/electrical/KxModelElec.h"
 
+#include <string>
+
 #include "framework/electrical/KxCoil.h"
 #include "framework/electrical/KxFrontPanel.h"
 #include "framework/parts/KxJackMiniF.h"
@@ -78,6 +80,23 @@ bool KxModelElec::IsLit(int first, int second) const {
     const int a = LinkState(first);
     const int b = LinkState(second);
     return (a == kxSupplyPlus && b == kxSupplyMinus) || (a == kxSupplyMinus && b == kxSupplyPlus);
+}
+
+void KxModelElec::GetTerminalName(int terminal, std::string& name) {
+    KxModel::GetTerminalName(terminal, name);
+    AppendJackNumber(terminal, name);
+}
+
+void KxModelElec::GetToolTipText(KxUIntArray path, std::string& text) {
+    // The part is the path's second name, whatever the pick found inside it.
+    const int part = path.size() >= 2 ? static_cast<int>(path[1]) : 0;
+    KxModel::GetToolTipText(path, text);
+    AppendJackNumber(part, text);
+}
+
+void KxModelElec::AppendJackNumber(int terminal, std::string& text) const {
+    if (terminal < 1 || terminal > GetTerminalCount()) return;
+    if (const int number = JackNumber(terminal)) text += " " + std::to_string(number);
 }
 
 void KxModelElec::ChangedOnScreen(bool& changed, bool refresh) {

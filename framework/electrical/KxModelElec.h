@@ -55,6 +55,10 @@ public:
     void GetTerminalState(int domain, int& state, int terminal) override;
     // The children first; then, in a settling pass, the device's own switching.
     void UpdateStates(int code, int& flags, bool& changed) override;
+    // A jack whose name other jacks of the device share ends its name, and so its tip and the tip of
+    // a plug in it, with the number that tells it from them (JackNumber).
+    void GetTerminalName(int terminal, std::string& name) override;
+    void GetToolTipText(KxUIntArray path, std::string& text) override;
 
 protected:
     // What the device answers for a terminal (numbered from 1; one it does not know answers
@@ -64,6 +68,9 @@ protected:
     // A change another device can see sets kxStatePass in flags (ChangedForOthers); a change that is
     // drawn rebuilds the display lists and, where the device says so, sets changed (ChangedOnScreen).
     virtual void UpdateDevice(int& flags, bool& changed) {}
+    // The number that tells the jack of a terminal from the others of its name on the device (its
+    // contact set, its switch, its end of a contact); 0 where its name is its own.
+    virtual int JackNumber(int terminal) const { return 0; }
 
     // What the jack of the terminal sees through its link: kxNoSupply when nothing is plugged in, or
     // when the question came round to a wire that is already answering it.
@@ -92,6 +99,8 @@ private:
     // KxFrontPanel::kPictureBitmap and KxJackMiniF::kFaceBitmap.
     static constexpr int kPanelBitmap = 129;
     static constexpr int kJackFaceBitmap = 7000;
+
+    void AppendJackNumber(int terminal, std::string& text) const;
 
     KxFrontPanel* m_frontPanel = nullptr;
 };

@@ -62,6 +62,10 @@ int KxH462::TerminalState(int terminal) {
     return ContactState(contacts, terminal);
 }
 
+int KxH462::JackNumber(int terminal) const {
+    return terminal <= 2 ? 1 : 2;
+}
+
 // The buttons stay out of the record on purpose: a button latched with the control key comes back
 // released, and a snapshot put back into a station leaves its buttons as they are.
 void KxH462::SerializeState(KxMemoryArchive& archive, bool storing) {

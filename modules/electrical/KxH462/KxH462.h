@@ -38,6 +38,8 @@ public:
 protected:
     // The contact rule over the two contacts as the buttons stand now.
     int TerminalState(int terminal) override;
+    // Each contact's two jacks: 1 for the one on the left of the face, 2 for the one on the right.
+    int JackNumber(int terminal) const override;
 
 private:
     void LayOut();

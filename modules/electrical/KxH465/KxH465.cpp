@@ -109,6 +109,12 @@ int KxH465::TerminalState(int terminal) {
     return ContactState(contacts, terminal);
 }
 
+int KxH465::JackNumber(int terminal) const {
+    // The right switch's contact is on jacks 1 to 3, the left switch's on 4 to 6.
+    if (terminal < 1 || terminal > jackCount) return 0;
+    return terminal > 3 ? 1 : 2;
+}
+
 void KxH465::SetContact(Unit unit, bool made) {
     std::atomic<bool>& contact = unit == left ? m_contactA : m_contactB;
     if (contact.exchange(made) == made) return;

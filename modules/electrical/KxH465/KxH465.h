@@ -76,6 +76,8 @@ public:
 protected:
     // The contact table of the two units as the contacts stand.
     int TerminalState(int terminal) override;
+    // A contact's jack: 1 for the left switch's, 2 for the right switch's.
+    int JackNumber(int terminal) const override;
 
 private:
     // Where the cam stands along the assembly's x axis, when the assembly is mounted.

@@ -88,11 +88,8 @@ void KxH468::UpdateDevice(int& flags, bool&) {
     if (m_energised.exchange(energised) != energised) ChangedForOthers(flags);
 }
 
-void KxH468::GetToolTipText(KxUIntArray path, std::string& text) {
-    // Only the relay's own parts: a longer path leads into a wire hanging on it.
-    const int part = path.size() == 2 ? static_cast<int>(path[1]) : 0;
-    KxModelElec::GetToolTipText(path, text);
-    if (const int set = ContactSetOf(part)) text += " " + std::to_string(set);
+int KxH468::JackNumber(int terminal) const {
+    return ContactSetOf(terminal);
 }
 
 void KxH468::SerializeState(KxMemoryArchive& archive, bool storing) {

@@ -33,9 +33,6 @@ public:
     // Version 1, then the energised flag (1 or -1).
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void DrawStaticParts(int mode) override;
-    // A contact's jack tells its contact set apart: its name, then the set's number (1 to 3), so the
-    // three commons, NC and NO jacks do not share one tip.
-    void GetToolTipText(KxUIntArray path, std::string& text) override;
 
     bool IsEnergised() const { return m_energised.load(); }
     KxJackMiniF& GetJack(int terminal) const { return *m_jacks.at(static_cast<size_t>(terminal - 1)); }
@@ -43,6 +40,8 @@ public:
 protected:
     // The contacts as the coil stands, then the coil's jacks as a load.
     int TerminalState(int terminal) override;
+    // A contact's jack: its contact set (1 to 3), so the three commons, NC and NO jacks tell apart.
+    int JackNumber(int terminal) const override;
     // The coil rule; a change asks for another pass, since other devices see the contacts.
     void UpdateDevice(int& flags, bool& changed) override;
 

@@ -82,6 +82,14 @@ int KxH471::TerminalState(int terminal) {
     return ContactState(contacts, terminal);
 }
 
+int KxH471::JackNumber(int terminal) const {
+    for (size_t i = 0; i < std::size(kChangeovers); ++i) {
+        const Changeover& set = kChangeovers[i];
+        if (terminal == set.common || terminal == set.nc || terminal == set.no) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
 void KxH471::Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) {
     if (m_display->TakeChanged()) changed = true;
     m_lastStep.store(dt);

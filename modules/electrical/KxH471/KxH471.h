@@ -57,6 +57,8 @@ public:
 protected:
     // The contacts as the output stands; the supply's jacks answer as a load, the inputs nothing.
     int TerminalState(int terminal) override;
+    // A contact's jack: its contact set (1 or 2), so the commons, NC and NO jacks tell apart.
+    int JackNumber(int terminal) const override;
     // The power check and, while powered, one step of the function.
     void UpdateDevice(int& flags, bool& changed) override;
 

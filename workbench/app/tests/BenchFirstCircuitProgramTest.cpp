@@ -62,8 +62,11 @@ const QString kCapTip = "Cap End Port";
 const QString kRodTip = "Rod End Port";
 const QString kPlusTip = "Terminal (+)";
 const QString kMinusTip = "Terminal (-)";
-const QString kNoTip = "Terminal (NO)";
-const QString kNcTip = "Terminal (NC)";
+// The station's two jacks of a contact: 1 on the left of its face, 2 on the right.
+const QString kNoATip = "Terminal (NO) 1";
+const QString kNoBTip = "Terminal (NO) 2";
+const QString kNcATip = "Terminal (NC) 1";
+const QString kNcBTip = "Terminal (NC) 2";
 // The relay's contact jacks name their contact set.
 const QString kRelayCommon1Tip = "Terminal (Common) 1";
 const QString kRelayNo1Tip = "Terminal (NO) 1";
@@ -285,8 +288,8 @@ protected:
             const KxCOMObject* supply = &m_supply;
             const KxCOMObject* valve = &m_valve;
             for (const auto& [from, fromJack, fromTip, to, toJack, toTip] :
-                 {std::tuple{supply, electrical::kPlus, kPlusTip, station, electrical::kNoA, kNoTip},
-                  std::tuple{station, electrical::kNoB, kNoTip, valve, 2 * solenoid + 1, kPlusTip},
+                 {std::tuple{supply, electrical::kPlus, kPlusTip, station, electrical::kNoA, kNoATip},
+                  std::tuple{station, electrical::kNoB, kNoBTip, valve, 2 * solenoid + 1, kPlusTip},
                   std::tuple{valve, 2 * solenoid + 2, kMinusTip, supply, electrical::kMinus, kMinusTip}}) {
                 m_wires.push_back(Lead(*from, fromJack, fromTip, *to, toJack, toTip));
                 ASSERT_TRUE(m_wires.back().GetUnknown());
@@ -388,7 +391,7 @@ protected:
     void RecolourAWire() {
         LookAtRow();
         const KxCOMObject& wire = m_wires[1];
-        const auto onLine = OnLine(wire, {&m_stations[0], electrical::kNoB, kNoTip, &m_valve, 1, kPlusTip});
+        const auto onLine = OnLine(wire, {&m_stations[0], electrical::kNoB, kNoBTip, &m_valve, 1, kPlusTip});
         ASSERT_TRUE(onLine) << "the wire's line does not show";
         QuorToolBar& bar = dynamic_cast<QuorToolBar&>(*Frame().GetStandardToolBar());
         ASSERT_NO_FATAL_FAILURE(PickColor(*bar.GetColorTool(), kToolCell));
@@ -444,11 +447,11 @@ protected:
         const KxCOMObject* station = &m_stations[0];
         const KxCOMObject* relay = &m_relay;
         const KxCOMObject* lamps = &m_lamps;
-        return {{station, kNcA, kNcTip, supply, kPlus, kPlusTip},
-                {station, kNcB, kNcTip, station, kNoA, kNoTip},
-                {station, kNoB, kNoTip, relay, kCoilPlus, kCoilPlusTip},
+        return {{station, kNcA, kNcATip, supply, kPlus, kPlusTip},
+                {station, kNcB, kNcBTip, station, kNoA, kNoATip},
+                {station, kNoB, kNoBTip, relay, kCoilPlus, kCoilPlusTip},
                 {relay, kCoilMinus, kCoilMinusTip, supply, kMinus, kMinusTip},
-                {relay, kCommon1, kRelayCommon1Tip, station, kNoA, kNoTip},
+                {relay, kCommon1, kRelayCommon1Tip, station, kNoA, kNoATip},
                 {relay, kNo1, kRelayNo1Tip, relay, kCoilPlus, kCoilPlusTip},
                 {relay, kCommon2, kRelayCommon2Tip, supply, kPlus, kPlusTip},
                 {relay, kNo2, kRelayNo2Tip, lamps, kUpperA, kLampTip},
@@ -675,8 +678,8 @@ TEST_F(BenchFirstCircuit, AWireLedToAJackOfTheStationEndsInTheJackUnderThePointe
     m_supply = OnBench(kSupplyCommand, kSupplySpot.x, kSupplySpot.y);
     m_stations.push_back(OnBench(kStationCommand, kStationX[0], kSupplySpot.y));
     ASSERT_TRUE(m_supply.GetUnknown() && m_stations[0].GetUnknown());
-    for (const auto& [jack, tip] : {std::pair{electrical::kNoB, kNoTip}, std::pair{electrical::kNoA, kNoTip},
-                                    std::pair{electrical::kNcA, kNcTip}, std::pair{electrical::kNcB, kNcTip}})
+    for (const auto& [jack, tip] : {std::pair{electrical::kNoB, kNoBTip}, std::pair{electrical::kNoA, kNoATip},
+                                    std::pair{electrical::kNcA, kNcATip}, std::pair{electrical::kNcB, kNcBTip}})
         EXPECT_TRUE(Lead(m_supply, electrical::kPlus, kPlusTip, m_stations[0], jack, tip).GetUnknown());
     Shoot("station-jacks-wired");
 }
@@ -692,7 +695,7 @@ TEST_F(BenchFirstCircuit, AWireClickedWhereTheTipNamesTheMinusJackUnderTheHangin
     m_supply = OnBench(kSupplyCommand, kSupplySpot.x, kSupplySpot.y);
     m_stations.push_back(OnBench(kStationCommand, kValveSpot.x - 80.0, kFrontStationY));
     ASSERT_TRUE(m_valve.GetUnknown() && m_supply.GetUnknown() && m_stations[0].GetUnknown());
-    const KxCOMObject plus = Lead(m_stations[0], electrical::kNoA, kNoTip, m_valve, 1, kPlusTip);
+    const KxCOMObject plus = Lead(m_stations[0], electrical::kNoA, kNoATip, m_valve, 1, kPlusTip);
     ASSERT_TRUE(plus.GetUnknown());
 
     // From the starting view's distance, turned onto the "-" jack: the points round it where the "+"
@@ -762,7 +765,7 @@ TEST_F(BenchFirstCircuit, ASecondWireLedToTheFaceOfAJackThatHoldsAPlugStacksOnTh
     m_stations.push_back(OnBench(kStationCommand, kStationX[0], kSupplySpot.y));
     ASSERT_TRUE(m_supply.GetUnknown() && m_stations[0].GetUnknown());
     const KxCOMObject& station = m_stations[0];
-    const KxCOMObject first = Lead(m_supply, kPlus, kPlusTip, station, kNcA, kNcTip);
+    const KxCOMObject first = Lead(m_supply, kPlus, kPlusTip, station, kNcA, kNcATip);
     ASSERT_TRUE(first.GetUnknown());
     const std::vector<KxCOMObject> devices = {m_supply, station};
 
@@ -775,7 +778,7 @@ TEST_F(BenchFirstCircuit, ASecondWireLedToTheFaceOfAJackThatHoldsAPlugStacksOnTh
                 for (int dx = -ring; dx <= ring; ++dx) {
                     const QPoint at = centre + QPoint(dx, dy);
                     if (std::max(std::abs(dx), std::abs(dy)) == ring && Shows(at, station, Names({kNcA})) &&
-                        TipTextAt(at) == kNcTip.toStdString())
+                        TipTextAt(at) == kNcATip.toStdString())
                         return std::optional<QPoint>(at);
                 }
         return std::optional<QPoint>();
@@ -793,7 +796,7 @@ TEST_F(BenchFirstCircuit, ASecondWireLedToTheFaceOfAJackThatHoldsAPlugStacksOnTh
     ASSERT_TRUE(second.GetUnknown() && second != first);
     LookAtTerminal(station, kNcA);
     Glide(*plus, *face, 10);
-    EXPECT_EQ(TipAt(*face), kNcTip) << "while the wire is led, the face still names the jack";
+    EXPECT_EQ(TipAt(*face), kNcATip) << "while the wire is led, the face still names the jack";
     Shoot("second-wire-led");
     ServerDrag(*face, *face);
     EXPECT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
@@ -818,7 +821,7 @@ TEST_F(BenchFirstCircuit, ASecondWireLedToTheFaceOfAJackThatHoldsAPlugStacksOnTh
 
     // A wire from "-" to the other NC jack, its end then dragged from there onto the face: it stacks
     // on the plugs there instead of going back.
-    const KxCOMObject third = Lead(m_supply, kMinus, kMinusTip, station, kNcB, kNcTip);
+    const KxCOMObject third = Lead(m_supply, kMinus, kMinusTip, station, kNcB, kNcBTip);
     ASSERT_TRUE(third.GetUnknown());
     const auto faceAgain = faceOfJack();
     ASSERT_TRUE(faceAgain);

@@ -50,7 +50,7 @@ TEST(KxH462, DeclaresItselfAsThePushbuttonStation) {
                   40021,
                   "Pushbutton Station - H462",
                   {-35, 85, 35, -85},
-                  {"Terminal (NC)", "Terminal (NO)", "Terminal (NC)", "Terminal (NO)", "Pushbutton (NO)",
+                  {"Terminal (NC) 1", "Terminal (NO) 1", "Terminal (NC) 2", "Terminal (NO) 2", "Pushbutton (NO)",
                    "Pushbutton (NC)"},
                   {{40021, "&Pushbutton Station - H462"}, {40021, "&Pushbutton Station - H462"}}});
 }

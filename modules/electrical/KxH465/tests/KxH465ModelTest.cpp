@@ -92,8 +92,8 @@ TEST(KxH465, DeclaresItselfAsTheLimitSwitchAssembly) {
          40022,
          "Limit Switch Assembly - H465",
          {-60, 60, 60, -60},
-         {"Terminal (NC)", "Terminal (Common)", "Terminal (NO)", "Terminal (Common)", "Terminal (NO)",
-          "Terminal (NC)", title, "Roller Actuator", "Roller Actuator", title, title},
+         {"Terminal (NC) 2", "Terminal (Common) 2", "Terminal (NO) 2", "Terminal (Common) 1", "Terminal (NO) 1",
+          "Terminal (NC) 1", title, "Roller Actuator", "Roller Actuator", title, title},
          {{40022, "&Limit Switch Assembly - H465"}, {40022, "&Limit Switch Assembly - H465"}}});
     EXPECT_FALSE(assembly.IsContactA());
     EXPECT_TRUE(assembly.IsContactB());

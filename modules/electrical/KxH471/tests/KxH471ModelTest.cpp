@@ -104,8 +104,8 @@ TEST(KxH471, DeclaresItselfAsTheTimeDelayRelayCounter) {
          40024,
          "Time-Delay Relay/Counter - H471",
          {-60, 60, 60, -60},
-         {"Terminal (-)", "Terminal (+)", "Terminal (Reset)", "Terminal (Common)", "Terminal (NC)",
-          "Terminal (NC)", "Terminal (NO)", "Terminal (NO)", "Terminal (Control)", "Terminal (Common)"},
+         {"Terminal (-)", "Terminal (+)", "Terminal (Reset)", "Terminal (Common) 1", "Terminal (NC) 1",
+          "Terminal (NC) 2", "Terminal (NO) 1", "Terminal (NO) 2", "Terminal (Control)", "Terminal (Common) 2"},
          {{40024, entry}, {40024, entry}},
          {{42001, "Delete"}, {42002, "Rotate"}, {42003, "Close-up View"}, {42102, "Meter View"}}});
 }
