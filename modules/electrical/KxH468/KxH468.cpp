@@ -7,7 +7,6 @@
 #include "framework/parts/KxJackMiniF.h"
 
 #include <iterator>
-#include <string>
 
 static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE, IDR_EQUIPMENT_MENU,
                                          IDR_CONTEXT_MENU));
