@@ -1,24 +1,42 @@
 # Build helpers shared by every area.
 
-# quor_add_test(<name> SOURCES ... [LIBS ...] [DISPLAY] [SERIAL])
+# What the test programs' precompiled headers hold (testsupport/CMakeLists.txt builds them): the
+# standard library and GoogleTest, which nearly every test source reads, and for the program-level
+# tests Qt's widgets and test headers too.
+set(QUOR_TEST_PCH_HEADERS
+  <gtest/gtest.h> <gmock/gmock.h>
+  <algorithm> <array> <atomic> <cmath> <cstdlib> <cstring> <filesystem> <fstream> <functional> <map>
+  <memory> <optional> <string> <thread> <vector>)
+set(QUOR_PROGRAM_TEST_PCH_HEADERS ${QUOR_TEST_PCH_HEADERS}
+  <QAction> <QApplication> <QComboBox> <QImage> <QLineEdit> <QMenu> <QMenuBar> <QMessageBox> <QPushButton>
+  <QScreen> <QTest> <QTimer> <QToolBar> <QWidget>)
+
+# quor_add_test(<name> SOURCES ... [LIBS ...] [DISPLAY] [OWN_DISPLAY])
 # One GoogleTest binary; every test runs as its own CTest process. DISPLAY marks binaries that open
 # windows or GL contexts on the X server (run under xvfb-run), so discovery waits until test time.
-# SERIAL runs each test alone: for tests that drive another program's windows with synthetic keys
-# on the shared X server, where other tests' windows would take the focus. Every test program takes
-# its environment from testsupport/TestEnvironment.h.
+# OWN_DISPLAY (with DISPLAY) runs each test on a virtual X server of its own: for tests that move the
+# pointer, press keys and need the focus, which other tests' windows on a shared server would take.
+# They still run side by side. Every test program takes its environment from
+# testsupport/TestEnvironment.h.
 function(quor_add_test name)
   if(NOT QUOR_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "DISPLAY;SERIAL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY;OWN_DISPLAY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_link_libraries(${name} PRIVATE quor_test_environment)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # The property, not target_precompile_headers(): the programs that compile the headers are defined
+  # after the first tests.
+  set_property(TARGET ${name} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM quor_test_pch)
+  add_dependencies(${name} quor_test_pch)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(props ENVIRONMENT "QUOR_BIN_DIR=${QUOR_BIN_DIR}")
-  if(T_SERIAL)
-    list(APPEND props RUN_SERIAL TRUE)
+  if(T_OWN_DISPLAY)
+    # Test discovery runs the program through the same launcher, which starts no server to list.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/tests/quor-own-display)
+    add_dependencies(${name} quor-own-display)
   endif()
   # Listing a binary's tests can take far longer than CMake's 5 s on a loaded machine or under the
   # sanitizers, and a listing cut off fails the build or the run.

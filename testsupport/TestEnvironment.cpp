@@ -2,14 +2,12 @@
 
 #include "platform/messages.h"
 #include "platform/tests/user_settings_keeper.h"
+#include "testsupport/VirtualDisplay.h"
 
 #include <QApplication>
 #include <QMetaObject>
 
-#include <csignal>
 #include <cstdlib>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace quortest {
 
@@ -18,44 +16,6 @@ fs::path MakeTempFolder(const char* prefix) {
     if (!mkdtemp(pattern.data())) return {};
     return pattern;
 }
-
-// A virtual X server of the program's own: tests that press keys, move the pointer and need their
-// window active, which other tests' windows on a shared server would take away. Without Xvfb the
-// display given stays.
-class TestEnvironment::OwnDisplay {
-public:
-    OwnDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        m_server = fork();
-        if (m_server == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                   "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string display;
-        char c = 0;
-        while (m_server > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            display += c;
-        close(fds[0]);
-        if (display.empty()) Stop();
-        setenv("DISPLAY", (":" + display).c_str(), 1);
-    }
-    ~OwnDisplay() { Stop(); }
-
-private:
-    void Stop() {
-        if (m_server <= 0) return;
-        kill(m_server, SIGTERM);
-        waitpid(m_server, nullptr, 0);
-        m_server = -1;
-    }
-
-    pid_t m_server = -1;
-};
 
 TestEnvironment::TestEnvironment(EnvironmentOptions options) : m_options(std::move(options)) {
     if (m_options.registry) regtest::UserSettingsKeeper::Install();
@@ -90,7 +50,9 @@ void TestEnvironment::SetUp() {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         break;
     case Platform::OwnDisplay:
-        m_display = std::make_unique<OwnDisplay>();
+        // Without Xvfb the display given stays.
+        m_display = std::make_unique<VirtualDisplay>();
+        if (!m_display->Name().empty()) setenv("DISPLAY", m_display->Name().c_str(), 1);
         break;
     }
     if (m_options.qtDialogs) QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);

@@ -15,6 +15,8 @@ class QApplication;
 
 namespace quortest {
 
+class VirtualDisplay;
+
 namespace fs = std::filesystem;
 
 // A new folder under the temporary folder, named prefix-XXXXXX; empty when it cannot be made.
@@ -78,11 +80,9 @@ public:
     const fs::path& Folder() const { return m_root; }
 
 private:
-    class OwnDisplay;
-
     EnvironmentOptions m_options;
     fs::path m_root;
-    std::unique_ptr<OwnDisplay> m_display;
+    std::unique_ptr<VirtualDisplay> m_display;
     std::unique_ptr<QApplication> m_app;
     int m_argc = 1;
     char* m_argv[2] = {nullptr, nullptr};
