@@ -20,6 +20,10 @@ constexpr UINT IDS_KX_HELP_REFUSED = 61906;
 constexpr UINT IDS_KX_HELP_TOO_LARGE = 61907;
 // A help page that is there but is no regular file or may not be read (followed by its path).
 constexpr UINT IDS_KX_HELP_UNREADABLE = 61908;
+// The help window's status for a page that left out a picture or style sheet: %1 names the first
+// left out, %2 how many more.
+constexpr UINT IDS_KX_HELP_LEFT_OUT = 61909;
+constexpr UINT IDS_KX_HELP_LEFT_OUT_MORE = 61910;
 
 // The string through the running module's resource chain (so a language pack can replace it), else
 // the framework's own; false and text untouched when neither holds the id.

@@ -11,19 +11,26 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
+#include <QLabel>
 #include <QMainWindow>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 
 namespace {
@@ -49,8 +56,22 @@ bool InProgramCopy() {
 // square of its sections (1,000 load in about 0.1 s, 8,000 in seconds).
 constexpr qint64 kMostPageBytes = 256 << 10;
 constexpr qsizetype kMostPageSections = 1000;
-// The largest picture or style sheet a page loads; the shipped pictures are under 30 KB.
+// The largest picture a page loads; the shipped pictures are under 30 KB.
 constexpr qint64 kMostResourceBytes = 2 << 20;
+// The largest style sheet, and all of a page's sheets together: the text browser matches every rule
+// of every sheet against every element of the page, and keeps the rules parsed at some 30 times the
+// sheet's size, so that 2 MB of rules freeze the program for a second or more. The shipped sheet is
+// about 1 KB.
+constexpr qint64 kMostSheetBytes = 256 << 10;
+constexpr qint64 kMostPageSheetBytes = 512 << 10;
+// All that one page pulls in, each copy counted: the text browser keeps a resource by its link, so
+// one small file named under many query strings is read, decoded and kept once for each. The bytes
+// read, the pixels of its pictures decoded (a small file may decode to a huge picture), and its style
+// sheets, linked or imported: a sheet may import itself under new names without end, and the count
+// ends any chain of imports. The shipped pages pull in under 600 KB, 2 million pixels and one sheet.
+constexpr qint64 kMostPageResourceBytes = 8 << 20;
+constexpr qint64 kMostPagePixels = 16'000'000;
+constexpr int kMostPageSheets = 16;
 // A link shown in a report is cut to this length (a data link may hold a whole file).
 constexpr qsizetype kMostLinkShown = 300;
 
@@ -122,9 +143,25 @@ void Report(UINT message, const QString& subject, QWidget* parent) {
                  QString::fromStdString(KxLoadText(message)) + subject, QMessageBox::Warning);
 }
 
-QString ShownLink(const QUrl& link) {
-    const QString text = link.toString();
+QString ShownLink(const QUrl& link, QUrl::FormattingOptions options = QUrl::PrettyDecoded) {
+    const QString text = link.toString(options);
     return text.size() > kMostLinkShown ? text.left(kMostLinkShown) + QChar(0x2026) : text;
+}
+
+// A picture of at most the given pixels, told by its header before it is decoded; a null one for a
+// larger picture or for bytes that hold none.
+QImage DecodedPicture(const QByteArray& bytes, qint64 mostPixels) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const auto pixels = [](const QSize& size) { return qint64{size.width()} * size.height(); };
+    if (reader.size().isValid() && pixels(reader.size()) > mostPixels) return {};
+    // For a format whose header does not tell, the decoder stops at the room left (8 bytes a pixel
+    // for the deepest format).
+    reader.setAllocationLimit(static_cast<int>(std::min<qint64>(mostPixels * 8 / (1 << 20) + 1, 1 << 20)));
+    QImage picture = reader.read();
+    return pixels(picture.size()) > mostPixels ? QImage() : picture;
 }
 
 // The window manager's frame around the window.
@@ -311,33 +348,83 @@ void KxHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType ty
 }
 
 QVariant KxHelpBrowser::loadResource(int type, const QUrl& name) {
-    // Only regular files of the help folders are read, and only up to a bound: a page naming a pipe,
-    // a device or a file elsewhere shows without it. A refused page, style sheet (linked or imported)
-    // or other resource is answered with empty data, never with none: for a resource it is given none
-    // of, the text browser reads the file itself. A picture is handed over decoded, a refused one as a
-    // blank picture of one pixel: for an empty one the browser loads the picture by its name.
+    // Only regular files of the help folders are read, and only up to the bounds of a file and of the
+    // page: a page naming a pipe, a device, a file elsewhere or more than it may pull in shows
+    // without it. A refused page, style sheet (linked or imported) or other resource is answered with
+    // empty data, never with none: for a resource it is given none of, the text browser reads the file
+    // itself. A picture is handed over decoded, a refused one as a blank picture of one pixel: for an
+    // empty one the browser loads the picture by its name.
     const QUrl url = name.isRelative() ? source().resolved(name) : name;
-    const QString path = url.isLocalFile() ? ResolvedPath(url.toLocalFile()) : QString();
+    if (type == QTextDocument::ImageResource) return Picture(url);
     const bool page = type == QTextDocument::HtmlResource || type == QTextDocument::MarkdownResource;
-    const qint64 bound = page ? kMostPageBytes : kMostResourceBytes;
-    const std::optional<QByteArray> read =
-        !path.isEmpty() && InHelpFolder(path) ? ReadRegularFile(path, bound) : std::nullopt;
-    const bool readable = read.has_value() && read->size() <= bound;
-    const QByteArray bytes = readable ? *read : QByteArray();
-    if (type == QTextDocument::ImageResource) {
-        QImage picture = QImage::fromData(bytes);
-        if (picture.isNull()) {
-            picture = QImage(1, 1, QImage::Format_ARGB32);
-            picture.fill(Qt::transparent);
-        }
-        return picture;
-    }
+    if (!page) return ReadResource(type, url).value_or(QByteArray());
+    StartPage();
+    const std::optional<QByteArray> read = ReadHelpFile(url, kMostPageBytes);
+    const QByteArray bytes = read && read->size() <= kMostPageBytes ? *read : QByteArray();
     if (type != QTextDocument::HtmlResource) return bytes;
     // The pages mark their sections with id attributes; the browser scrolls only to named anchors.
     static const QRegularExpression marked(R"re((<[A-Za-z][A-Za-z0-9]*\b[^>]*\sid="([^"]+)"[^>]*>))re");
     QString html = QString::fromUtf8(bytes);
     html.replace(marked, R"re(\1<a name="\2"></a>)re");
     return html;
+}
+
+// A new page starts with all its bounds before it, and with nothing left out.
+void KxHelpBrowser::StartPage() {
+    m_load = {};
+    if (m_showStatus) m_showStatus({});
+}
+
+std::optional<QByteArray> KxHelpBrowser::ReadHelpFile(const QUrl& url, qint64 bound) const {
+    const QString path = url.isLocalFile() ? ResolvedPath(url.toLocalFile()) : QString();
+    if (path.isEmpty() || !InHelpFolder(path)) return std::nullopt;
+    return ReadRegularFile(path, bound);
+}
+
+std::optional<QByteArray> KxHelpBrowser::ReadResource(int type, const QUrl& url) {
+    const bool sheet = type == QTextDocument::StyleSheetResource;
+    // The file's own bound, within what the page has left; what is read to learn that a file is over
+    // it counts too.
+    qint64 room = kMostPageResourceBytes - m_load.bytes;
+    if (sheet) room = std::min({room, kMostSheetBytes, kMostPageSheetBytes - m_load.sheetBytes});
+    room = std::clamp<qint64>(room, 0, kMostResourceBytes);
+    std::optional<QByteArray> read;
+    if (!sheet || m_load.sheets < kMostPageSheets) read = ReadHelpFile(url, room);
+    if (read) {
+        m_load.bytes += read->size();
+        if (sheet) m_load.sheetBytes += read->size();
+    }
+    if (!read || read->size() > room) {
+        LeaveOut(url);
+        return std::nullopt;
+    }
+    if (sheet) ++m_load.sheets;
+    return read;
+}
+
+QPixmap KxHelpBrowser::Picture(const QUrl& url) {
+    const std::optional<QByteArray> read = ReadResource(QTextDocument::ImageResource, url);
+    QImage picture = read ? DecodedPicture(*read, kMostPagePixels - m_load.pixels) : QImage();
+    if (read && picture.isNull()) LeaveOut(url);
+    if (picture.isNull()) {
+        QPixmap blank(1, 1);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
+    m_load.pixels += qint64{picture.width()} * picture.height();
+    // Handed over as the screen draws it, so that it is not converted again at each paint.
+    return QPixmap::fromImage(std::move(picture));
+}
+
+// The status names the first resource left out, and how many more: a page may name thousands.
+void KxHelpBrowser::LeaveOut(const QUrl& url) {
+    if (m_load.leftOut++ == 0) m_load.firstLeftOut = url;
+    if (!m_showStatus) return;
+    const QString first = ShownLink(m_load.firstLeftOut, QUrl::PreferLocalFile);
+    // Both filled in one pass, so that a "%2" in the link is left as it stands.
+    m_showStatus(m_load.leftOut == 1 ? QString::fromStdString(KxLoadText(IDS_KX_HELP_LEFT_OUT)).arg(first)
+                                     : QString::fromStdString(KxLoadText(IDS_KX_HELP_LEFT_OUT_MORE))
+                                           .arg(first, QString::number(m_load.leftOut - 1)));
 }
 
 // The window.
@@ -368,11 +455,36 @@ KxHelpWindow::KxHelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
     connect(m_openInBrowser, &QAction::triggered, this, [this] { OpenInBrowser(); });
 
+    // The status names what the page left out as plain text (a link may look like markup), and is
+    // cut to the window's width rather than widening it.
+    m_status = new QLabel(this);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(m_status, 1);
+    m_browser->OnStatus([this](const QString& text) {
+        m_status->setText(text);
+        m_status->setToolTip(KxPlainToolTip(text));
+    });
+
     // Escape and Ctrl+W close it, as they close the program's other tool windows.
     auto* closing = new QAction(this);
     closing->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
     addAction(closing);
     connect(closing, &QAction::triggered, this, &QWidget::close);
+}
+
+// What a page pulled in is many small blocks (a style sheet parsed into its rules) that the heap
+// keeps after they are freed; given back here, a large page leaves nothing behind once the window
+// is closed.
+KxHelpWindow::~KxHelpWindow() {
+    delete takeCentralWidget();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+QString KxHelpWindow::Status() const {
+    return m_status->text();
 }
 
 void KxHelpWindow::ShowPage(const QUrl& page) {

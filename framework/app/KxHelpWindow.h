@@ -4,11 +4,16 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+
 class QAction;
+class QLabel;
 
 // Shows a page, at the anchor its fragment names, in the process's one help window, made and raised
 // as needed. Each program and module has its own copy of the framework, and a module can be unloaded
@@ -25,10 +30,15 @@ void KxReportMissingHelpPage(const QString& path, QWidget* parent);
 // ".." resolved) is followed; a web address (http, https) goes to the desktop's browser, and a shipped
 // example bench (beside the help folder) opens in the program, or, in a program without documents, goes
 // to the desktop, which opens it in Quor; a link to a missing page, a page too large to show and any
-// other link are reported and not followed.
+// other link are reported and not followed. All that a page pulls in (pictures and style sheets,
+// each copy counted) is bounded together, and what is left out is handed to the status.
 class KxHelpBrowser : public QTextBrowser {
 public:
     explicit KxHelpBrowser(QWidget* parent = nullptr);
+
+    // Called with the text that names what the page shown left out; empty for a page that left
+    // nothing out.
+    void OnStatus(std::function<void(const QString&)> show) { m_showStatus = std::move(show); }
 
     // Shows a page the program asks for: its folder becomes one of the help folders.
     void ShowPage(const QUrl& page);
@@ -42,17 +52,37 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
+    // What the page shown has pulled in so far, against the page's bounds.
+    struct PageLoad {
+        qint64 bytes = 0;
+        qint64 sheetBytes = 0;
+        qint64 pixels = 0;
+        int sheets = 0;
+        int leftOut = 0;
+        QUrl firstLeftOut;
+    };
+
+    void StartPage();
+    // The first bound + 1 bytes of a regular file of the help folders; none for any other.
+    std::optional<QByteArray> ReadHelpFile(const QUrl& url, qint64 bound) const;
+    // The bytes of a picture or style sheet of the page, within its bounds; none for one refused.
+    std::optional<QByteArray> ReadResource(int type, const QUrl& url);
+    QPixmap Picture(const QUrl& url);
+    void LeaveOut(const QUrl& url);
     void LetGoOfLinkOutOfView();
     bool InHelpFolder(const QString& path) const;
     // A bench file's name in the examples folder beside a help folder, which the pages link to.
     bool IsExampleBench(const QString& path) const;
 
     QStringList m_folders; // resolved
+    PageLoad m_load;
+    std::function<void(const QString&)> m_showStatus;
 };
 
 class KxHelpWindow : public QMainWindow {
 public:
     explicit KxHelpWindow(QWidget* parent = nullptr);
+    ~KxHelpWindow() override;
 
     void ShowPage(const QUrl& page);
     // The page shown, with its anchor, in the desktop's browser; a desktop without one is reported.
@@ -62,10 +92,13 @@ public:
     QAction* BackAction() const { return m_back; }
     QAction* ForwardAction() const { return m_forward; }
     QAction* BrowserAction() const { return m_openInBrowser; }
+    // What the status bar says of the page shown.
+    QString Status() const;
 
 private:
     KxHelpBrowser* m_browser;
     QAction* m_back;
     QAction* m_forward;
     QAction* m_openInBrowser;
+    QLabel* m_status;
 };

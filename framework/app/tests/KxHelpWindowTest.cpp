@@ -559,7 +559,8 @@ TEST_F(KxHelpWindowTest, APageOfAnchorsSpeltAnyWayTheBrowserTakesThemIsBounded) 
 // A page's pictures and style sheet are read only from regular files of the help folder, up to a
 // bound: a named pipe (which would hold the program until written), the endless zero device, a file
 // outside the folder however it is reached, and a file over the bound load nothing, and the page
-// shows without them.
+// shows without them. The pipes are fed, so that one read shows as a failed case, not as a test
+// that waits for good.
 TEST_F(KxHelpWindowTest, APageLoadsPicturesOnlyFromRegularFilesOfTheHelpFolderUpToABound) {
     constexpr size_t kBound = 2 << 20;
     QImage picture(47, 31, QImage::Format_RGB32);
@@ -576,9 +577,14 @@ TEST_F(KxHelpWindowTest, APageLoadsPicturesOnlyFromRegularFilesOfTheHelpFolderUp
     WriteFile(images / "bound.png", padded(kBound));
     WriteFile(images / "over.png", padded(kBound + 1));
     WriteFile(outside / "real.png", bytes);
-    ASSERT_EQ(mkfifo((images / "pipe.png").c_str(), 0600), 0);
-    ASSERT_EQ(mkfifo((outside / "pipe.png").c_str(), 0600), 0);
-    ASSERT_EQ(mkfifo((m_helps / "pipe.css").c_str(), 0600), 0);
+    const QColor ruled(0x10, 0x20, 0x30);
+    const FeedingPipe pipes[] = {
+        {images / "pipe.png", bytes},
+        {outside / "pipe.png", bytes},
+        {m_helps / "pipe.css", "h1 { color: #102030; }"},
+    };
+    for (const FeedingPipe& pipe : pipes)
+        ASSERT_TRUE(pipe.Made());
     fs::create_symlink(outside / "real.png", images / "link.png");
     fs::create_symlink(images / "good.png", images / "inside-link.png");
     struct Case {
@@ -612,6 +618,9 @@ TEST_F(KxHelpWindowTest, APageLoadsPicturesOnlyFromRegularFilesOfTheHelpFolderUp
     KxHelpBrowser& browser = *window->Browser();
     EXPECT_EQ(browser.source(), Page("Pictures0.html"));
     EXPECT_EQ(browser.document()->firstBlock().text(), "Pictures");
+    const QTextCharFormat heading = browser.document()->find("Pictures").charFormat();
+    EXPECT_FALSE(heading.hasProperty(QTextFormat::ForegroundBrush) && heading.foreground().color() == ruled)
+        << "the piped style sheet applies";
     // The page laid out, as the reader sees it: its pictures were asked for.
     browser.document()->documentLayout()->documentSize();
     for (const Case& c : cases) {
@@ -630,11 +639,11 @@ TEST_F(KxHelpWindowTest, APageLoadsPicturesOnlyFromRegularFilesOfTheHelpFolderUp
 }
 
 // A page's style sheets, linked or imported, are read only from regular files of the help folder,
-// up to a bound, as its pictures are: a named pipe in the folder or out of it, the endless zero
-// device and a sheet over the bound load nothing, and the page shows without them; a sheet of the
-// folder, up to the bound, applies. Each rule colours the paragraph of its case.
+// up to a bound (256 KB, as a page), as its pictures are: a named pipe in the folder or out of it,
+// the endless zero device and a sheet over the bound load nothing, and the page shows without them;
+// a sheet of the folder, up to the bound, applies. Each rule colours the paragraph of its case.
 TEST_F(KxHelpWindowTest, APageAppliesStyleSheetsOnlyFromRegularFilesOfTheHelpFolderUpToABound) {
-    constexpr size_t kBound = 2 << 20;
+    constexpr size_t kBound = 256 << 10;
     const QColor ruled(0x10, 0x20, 0x30);
     const auto rule = [](const char* name) { return "p." + std::string(name) + " { color: #102030; }\n"; };
     const auto padded = [](std::string text, size_t size) {
@@ -690,6 +699,168 @@ TEST_F(KxHelpWindowTest, APageAppliesStyleSheetsOnlyFromRegularFilesOfTheHelpFol
         EXPECT_EQ(format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().color() == ruled,
                   c.applied);
     }
+}
+
+// All that one page pulls in is bounded together, each copy counted (the text browser keeps a file
+// once under each query string it is named by): 16 million pixels of pictures, 8 MB read, 512 KB
+// of style sheets and 16 of them, linked or imported, which also ends a chain of imports and a
+// sheet that imports itself under a thousand names. What is left out is named once on the status,
+// the first with how many more; the next page starts with its bounds whole and nothing left out.
+TEST_F(KxHelpWindowTest, AllThatAPagePullsInIsBoundedTogetherAndWhatIsLeftOutIsNamedOnTheStatus) {
+    const auto png = [](int width, int height) {
+        QImage picture(width, height, QImage::Format_Mono);
+        picture.fill(1);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return bytes.toStdString();
+    };
+    WriteFile(m_helps / "four.png", png(2000, 2000)); // 4 million pixels
+    WriteFile(m_helps / "huge.png", png(5000, 5000)); // 25 million, in a few kilobytes
+    const auto rule = [](const std::string& name) { return "p." + name + " { color: #102030; }\n"; };
+    // At the bounds of a picture (2 MB) and of a style sheet (256 KB), padded as their readers allow.
+    const auto padded = [](std::string text, size_t size, char filler) {
+        return text + std::string(size - text.size(), filler);
+    };
+    WriteFile(m_helps / "two.png", padded(png(47, 31), 2 << 20, '\0'));
+    WriteFile(m_helps / "quarter.css", padded(rule("quarter"), 256 << 10, ' '));
+    std::string self;
+    for (int i = 1; i <= 1000; ++i)
+        self += "@import url(\"self.css?" + std::to_string(i) + "\");\n";
+    WriteFile(m_helps / "self.css", self + rule("self"));
+    constexpr int kChain = 20;
+    for (int i = 0; i < kChain; ++i) {
+        const std::string next = "chain" + std::to_string(i + 1) + ".css";
+        WriteFile(m_helps / ("chain" + std::to_string(i) + ".css"),
+                  (i + 1 < kChain ? "@import url(\"" + next + "\");\n" : "") + rule("c" + std::to_string(i)));
+    }
+    const auto copies = [](const std::string& format, int count) {
+        std::string text;
+        for (int i = 1; i <= count; ++i) {
+            std::string one = format;
+            one.replace(one.find('$'), 1, std::to_string(i));
+            text += one;
+        }
+        return text;
+    };
+    const auto paragraph = [](const std::string& name) {
+        return "<p class=\"" + name + "\">" + name + "</p>\n";
+    };
+    const auto link = [](const std::string& sheet) {
+        return "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + sheet + "\">\n";
+    };
+    const std::string pictures =
+        "<p><img src=\"huge.png\"></p>\n" + copies("<p><img src=\"four.png?$\"></p>\n", 6);
+    const std::string bytes = copies("<p><img src=\"two.png?$\"></p>\n", 6);
+    const std::string sheets = copies(link("quarter.css?$"), 4);
+    const std::string markup = "<p><img src=\"%252<i>.png\"></p>\n<p><img src=\"gone.png\"></p>\n";
+    std::string chain;
+    for (int i = 0; i < kChain; ++i)
+        chain += paragraph("c" + std::to_string(i));
+    struct Case {
+        const char* page;
+        std::string head;
+        std::string body;
+        std::vector<std::string> ruled;   // classes coloured
+        std::vector<std::string> unruled; // classes left plain
+        const char* leftOut;              // the first named on the status
+        const char* query;                // and its query
+        int more;                         // how many more
+    };
+    const std::vector<Case> cases = {
+        {"Pictures0.html", "", pictures, {}, {}, "huge.png", nullptr, 2},
+        {"Bytes0.html", "", bytes, {}, {}, "two.png", "5", 1},
+        {"Sheets0.html", sheets, paragraph("quarter"), {"quarter"}, {}, "quarter.css", "3", 1},
+        {"Chain0.html", link("chain0.css"), chain, {"c0", "c15"}, {"c16", "c19"}, "chain16.css", nullptr, 0},
+        {"Self0.html", link("self.css"), paragraph("self"), {"self"}, {}, "self.css", "16", 984},
+        // Missing pictures, the first named as it stands.
+        {"Markup0.html", "", markup, {}, {}, "%2<i>.png", nullptr, 1},
+    };
+    m_app->WinHelp(0, HELP_FINDER);
+    KxHelpWindow* window = KxFindHelpWindow();
+    ASSERT_NE(window, nullptr);
+    KxHelpBrowser& browser = *window->Browser();
+    const auto coloured = [&](const std::string& name) {
+        const QTextCursor found =
+            browser.document()->find(QString::fromStdString(name), 0, QTextDocument::FindWholeWords);
+        const QTextCharFormat format = found.charFormat();
+        return !found.isNull() && format.hasProperty(QTextFormat::ForegroundBrush) &&
+               format.foreground().color() == QColor(0x10, 0x20, 0x30);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        WriteFile(m_helps / c.page,
+                  "<html><head>" + c.head + "</head><body><h1>Bounded</h1>\n" + c.body + "</body></html>");
+        window->ShowPage(Page(c.page));
+        ASSERT_EQ(browser.source(), Page(c.page));
+        browser.document()->documentLayout()->documentSize();
+        for (const std::string& name : c.ruled)
+            EXPECT_TRUE(coloured(name)) << name;
+        for (const std::string& name : c.unruled)
+            EXPECT_FALSE(coloured(name)) << name;
+        QUrl first = Page(c.leftOut);
+        if (c.query) first.setQuery(c.query);
+        QString expected = "Left out of this page: " + first.toString(QUrl::PreferLocalFile);
+        if (c.more) expected += QString(", and %1 more").arg(c.more);
+        EXPECT_EQ(window->Status().toStdString(), expected.toStdString());
+    }
+    // The pictures: four copies fill the page's pixels, and the huge one is left out whole.
+    window->ShowPage(Page("Pictures0.html"));
+    browser.document()->documentLayout()->documentSize();
+    const std::pair<const char*, int> widths[] = {
+        {"huge.png", 1}, {"four.png?1", 2000}, {"four.png?4", 2000}, {"four.png?5", 1}};
+    for (const auto& [name, width] : widths) {
+        SCOPED_TRACE(name);
+        const QVariant shown = browser.document()->resource(QTextDocument::ImageResource, QUrl(name));
+        EXPECT_EQ(shown.value<QPixmap>().width(), width);
+    }
+    window->ShowPage(Page("First0.html"));
+    EXPECT_EQ(window->Status().toStdString(), "");
+}
+
+// The process's resident memory, in KB.
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    long kb = 0;
+    for (std::string word; status >> word;)
+        if (word == "VmRSS:" && status >> kb) break;
+    return kb;
+}
+
+// What a page pulled in goes when the help window closes, its many small blocks too (style sheets
+// parsed into rules), which the heap would otherwise keep. The sanitizer's allocator holds freed
+// memory back on purpose, so the check means something only in the plain build.
+TEST_F(KxHelpWindowTest, ClosingTheWindowGivesBackWhatItsPagePulledIn) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer keeps freed memory";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer keeps freed memory";
+#endif
+#endif
+    std::string rules;
+    for (int i = 0; rules.size() < (256u << 10) - 64; ++i)
+        rules += "p.r" + std::to_string(i) + " { color: #102030; }\n";
+    WriteFile(m_helps / "dense.css", rules);
+    std::string page = "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"dense.css?1\">"
+                       "<link rel=\"stylesheet\" type=\"text/css\" href=\"dense.css?2\"></head><body>\n";
+    for (int i = 0; i < 200; ++i)
+        page += "<p class=\"r" + std::to_string(i) + "\">Paragraph " + std::to_string(i) + "</p>\n";
+    WriteFile(m_helps / "Dense0.html", page + "</body></html>");
+    m_app->WinHelp(0, HELP_FINDER);
+    KxHelpWindow* window = KxFindHelpWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const long before = ResidentKb();
+    window->ShowPage(Page("Dense0.html"));
+    window->Browser()->document()->documentLayout()->documentSize();
+    const long shown = ResidentKb();
+    ASSERT_GT(shown - before, 12 << 10) << "the page pulled in too little for the check to mean anything";
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(KxFindHelpWindow(), nullptr);
+    EXPECT_LT(ResidentKb() - before, 4 << 10) << "shown: " << shown - before << " KB more";
 }
 
 // A help page that is there but no regular file (a named pipe, a folder) is named as one that cannot

@@ -326,7 +326,8 @@ TEST_F(BenchHelp, EscapeAndCtrlWCloseTheHelpWindow) {
 }
 
 // Every picture of the shipped pages shows in "Quor Help" where its page puts it: after the heading
-// of its section, on a line below the heading's, not beside the heading's text and above it.
+// of its section, on a line below the heading's, not beside the heading's text and above it; none
+// is left out.
 TEST_F(BenchHelp, EveryPictureOfTheShippedPagesShowsBelowItsSectionsHeading) {
     int pictures = 0;
     ForEveryShippedPage([&](KxHelpBrowser& browser) {
@@ -357,6 +358,8 @@ TEST_F(BenchHelp, EveryPictureOfTheShippedPagesShowsBelowItsSectionsHeading) {
                     << headingText.toStdString() << "\"";
             }
         }
+        // Laid out whole, the page left nothing out: its pictures and sheet are within its bounds.
+        EXPECT_EQ(KxFindHelpWindow()->Status().toStdString(), "");
     });
     EXPECT_GT(pictures, 20);
 }
