@@ -18,6 +18,7 @@
 #include <climits>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -279,6 +280,12 @@ TEST_F(KxSingleAppTest, AnUnsafeRuntimeFolderIsNotUsedAndTheStartGoesOnUnguarded
     const std::filesystem::path elsewhere = m_folder / "elsewhere";
     std::filesystem::create_directories(elsewhere);
     std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
+    // Where each start makes the folder of its own instead.
+    const char* temporary = std::getenv("TMPDIR");
+    const std::optional<std::string> before =
+        temporary ? std::optional<std::string>(temporary) : std::nullopt;
+    std::filesystem::create_directories(m_folder / "tmp");
+    setenv("TMPDIR", (m_folder / "tmp").c_str(), 1);
     const struct {
         const char* name;
         std::function<void()> make;
@@ -308,6 +315,10 @@ TEST_F(KxSingleAppTest, AnUnsafeRuntimeFolderIsNotUsedAndTheStartGoesOnUnguarded
         EXPECT_TRUE(handed.empty());
         EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "the guard's files went through the link";
     }
+    if (before)
+        setenv("TMPDIR", before->c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 // A second start whose current folder was removed cannot tell where a relative path points: it says
