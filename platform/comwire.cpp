@@ -194,7 +194,7 @@ std::optional<pid_t> PeerProcessOfSameUser(int fd) {
     ucred credentials{};
     socklen_t size = sizeof credentials;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials ||
-        credentials.uid != getuid())
+        credentials.uid != geteuid())
         return std::nullopt;
     return credentials.pid;
 }

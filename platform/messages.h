@@ -8,8 +8,8 @@
 // delivers them on the thread that calls it.
 //
 // A broadcast of a registered message also reaches the receivers of every other process of the same
-// user that has receivers, over local datagram sockets in a private per-user folder
-// ($XDG_RUNTIME_DIR/quor/msg, else /tmp/quor-<uid>/msg). Messages cross processes by name, so each
+// user that has receivers, over local datagram sockets in the subfolder "msg" of the user's runtime
+// folder (pf::UserRuntimeFolder). Messages cross processes by name, so each
 // process delivers them under its own id.
 //
 // No call here throws.

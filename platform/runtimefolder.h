@@ -1,13 +1,43 @@
-// The per-user folder of the local sockets by which Quor's processes meet: $XDG_RUNTIME_DIR/quor, else
-// /tmp/quor-<uid>, with one private subfolder (mode 0700) per use.
+// The per-user folder where Quor's processes meet: the main program's single-instance guard keeps its
+// lock and socket there, the component servers and the registered messages their sockets, each use in
+// a private subfolder. It is $XDG_RUNTIME_DIR/quor when XDG_RUNTIME_DIR names a folder by an absolute
+// path, else quor-<uid> in the temporary folder ($TMPDIR when absolute, else /tmp).
+//
+// That folder must be this user's alone: another user who made it first would hold the guard's lock,
+// receive the documents handed to it and stand in for the component servers. When it is not, the
+// process makes a fresh folder of its own (mode 0700) and hands it on in QUOR_RUNTIME_DIR to the
+// programs it starts, so that its servers and messages still meet; other starts do not find it.
 #pragma once
+
+#include "platform/types.h"
 
 #include <string>
 #include <sys/un.h>
 
+namespace pf {
+
+// Names the folder that a process hands on to the programs it starts.
+inline constexpr char kRuntimeFolderVariable[] = "QUOR_RUNTIME_DIR";
+
+struct RuntimeFolder {
+    // The folder to use; empty when none can be had at all.
+    std::string path;
+    // The usual folder, and what makes it unfit for sharing: empty when path is the usual folder or the
+    // one handed on by the program that started this one. Otherwise path is this process's own.
+    std::string usual;
+    std::string fault;
+};
+
+// The folder, made when missing; a fresh one is made at most once per process and kept while it
+// stays fit. Sets QUOR_RUNTIME_DIR when it makes one, so call it before other threads read the
+// environment.
+PF_API RuntimeFolder UserRuntimeFolder();
+
+} // namespace pf
+
 namespace pf::detail {
-// The subfolder `name`, created on first use; empty when no safe folder can be had: one that is not
-// a directory of this user, or that others may enter.
+// The subfolder `name` of the user's runtime folder, created on first use, private to the user;
+// empty when no safe folder can be had.
 std::string PrivateRuntimeFolder(const std::string& name);
 
 // The address of the local socket at path; false when the path is empty or too long for one.

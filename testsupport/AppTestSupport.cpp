@@ -1,6 +1,7 @@
 #include "testsupport/AppTestSupport.h"
 
 #include "platform/registry.h"
+#include "platform/runtimefolder.h"
 
 #include <chrono>
 #include <csignal>
@@ -32,6 +33,8 @@ void PrivateFolders::SetUp() {
     std::filesystem::create_directories(m_folder / "work");
     setenv("QUOR_REGISTRY_DIR", m_folder.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (m_folder / "runtime").c_str(), 1);
+    // Nothing of a folder handed on from outside the test.
+    unsetenv(pf::kRuntimeFolderVariable);
     setenv("XDG_CACHE_HOME", (m_folder / "cache").c_str(), 1);
     // The user's documents folder becomes the working folder at start-up.
     WriteString(false, "Software\\Quandrel\\Quor\\Options", "Default Folder", (m_folder / "work").string());

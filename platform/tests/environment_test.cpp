@@ -2,11 +2,15 @@
 
 #include "platform/comremote_detail.h"
 #include "platform/environment.h"
+#include "platform/runtimefolder.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -51,29 +55,35 @@ void SetAll() {
     }
 }
 
-// The program a launch starts gets the user's values, or none, and the rest of the environment as
-// it is; the program keeps its own. The probe is started as the instrument programs are.
-TEST_F(EnvironmentTest, AStartedProgramGetsTheUsersValuesAndTheProgramKeepsItsOwn) {
-    SetAll();
-    const std::string out = PathOf("environment");
+// The environment of a probe program started in folder as the instrument programs are; empty when it
+// wrote none within 30 s.
+Variables StartedProgramsEnvironment(const std::filesystem::path& folder) {
+    const std::string out = (folder / "environment").string();
     setenv("QUOR_PROBE_OUT", out.c_str(), 1);
-    const std::string probe = PathOf("probe");
+    const std::string probe = (folder / "probe").string();
     std::ofstream(probe) << "#!/bin/sh\nenv -0 > \"$QUOR_PROBE_OUT.part\" && mv \"$QUOR_PROBE_OUT.part\" "
                             "\"$QUOR_PROBE_OUT\"\n";
     std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
-
-    const pid_t started = pf::detail::StartServerProgram(probe);
-    ASSERT_GT(started, 0);
+    Variables child;
+    if (pf::detail::StartServerProgram(probe) <= 0) return child;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(std::filesystem::exists(out)) << "the probe wrote its environment";
     std::ifstream file(out, std::ios::binary);
-    Variables child;
     for (std::string entry; std::getline(file, entry, '\0');) {
         const size_t equals = entry.find('=');
         if (equals != std::string::npos) child[entry.substr(0, equals)] = entry.substr(equals + 1);
     }
+    return child;
+}
+
+// The program a launch starts gets the user's values, or none, and the rest of the environment as
+// it is; the program keeps its own. The probe is started as the instrument programs are.
+TEST_F(EnvironmentTest, AStartedProgramGetsTheUsersValuesAndTheProgramKeepsItsOwn) {
+    SetAll();
+    const Variables child = StartedProgramsEnvironment(PathOf(""));
+    ASSERT_FALSE(child.empty()) << "the probe wrote its environment";
+    const std::string out = PathOf("environment");
     for (const Case& each : kCases) {
         SCOPED_TRACE(each.name);
         EXPECT_EQ(Get(each.name), each.inProgram);
@@ -97,6 +107,132 @@ TEST_F(EnvironmentTest, TheUsersEnvironmentHoldsOnlyForItsScope) {
         SCOPED_TRACE(each.name);
         EXPECT_EQ(Get(each.name), each.inProgram);
     }
+}
+
+// The runtime folder's choice and checks, with the session's and the temporary folder in the test's
+// own folder.
+class RuntimeFolderTest : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        m_runtime = PathOf("runtime");
+        m_temp = PathOf("tmp");
+        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR", pf::kRuntimeFolderVariable})
+            m_saved.emplace_back(name, Get(name));
+        std::filesystem::create_directory(m_runtime);
+        std::filesystem::permissions(m_runtime, std::filesystem::perms::owner_all);
+        std::filesystem::create_directory(m_temp);
+        setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+        setenv("TMPDIR", m_temp.c_str(), 1);
+        unsetenv(pf::kRuntimeFolderVariable);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : m_saved)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        TempFolderTest::TearDown();
+    }
+
+    std::string InTemp() const { return m_temp + "/quor-" + std::to_string(geteuid()); }
+    // Whether path is a folder of this user that nobody else may enter.
+    static bool IsPrivate(const std::string& path) {
+        struct stat status {};
+        return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
+               (status.st_mode & 0777) == 0700;
+    }
+
+    std::string m_runtime;
+    std::string m_temp;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// The usual folder, made private: in the session's runtime folder when that is a folder named from the
+// root, else in the temporary folder. Nothing is handed on.
+TEST_F(RuntimeFolderTest, TheUsualFolderIsTheSessionsElseTheTemporaryFolders) {
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        std::string expected;
+    } cases[] = {
+        {"the session's", [] {}, m_runtime + "/quor"},
+        {"a relative session folder", [] { setenv("XDG_RUNTIME_DIR", "runtime", 1); }, InTemp()},
+        {"a missing session folder", [&] { setenv("XDG_RUNTIME_DIR", (m_runtime + "/gone").c_str(), 1); },
+         InTemp()},
+        {"no session folder", [] { unsetenv("XDG_RUNTIME_DIR"); }, InTemp()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+        c.set();
+        const pf::RuntimeFolder folder = pf::UserRuntimeFolder();
+        EXPECT_EQ(folder.path, c.expected);
+        EXPECT_EQ(folder.usual, c.expected);
+        EXPECT_EQ(folder.fault, "");
+        EXPECT_TRUE(IsPrivate(c.expected));
+        EXPECT_EQ(Get(pf::kRuntimeFolderVariable), std::nullopt);
+    }
+}
+
+// A usual folder that is not the user's alone is not used: the process makes a fresh private one,
+// once, which its subfolders and the programs it starts share, and still says why.
+TEST_F(RuntimeFolderTest, AnUnfitUsualFolderGivesAFolderOfTheProcesssOwn) {
+    const std::string usual = m_runtime + "/quor";
+    const std::filesystem::path elsewhere = PathOf("elsewhere");
+    std::filesystem::create_directory(elsewhere);
+    std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string fault;
+    } cases[] = {
+        {"open to others",
+         [&] {
+             std::filesystem::create_directory(usual);
+             std::filesystem::permissions(usual, std::filesystem::perms::all);
+         },
+         "is open to other users"},
+        {"a link", [&] { std::filesystem::create_directory_symlink(elsewhere, usual); }, "is a link"},
+        {"a file", [&] { std::ofstream(usual) << ""; }, "is not a folder"},
+    };
+    std::string last;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(usual);
+        unsetenv(pf::kRuntimeFolderVariable);
+        c.make();
+        const pf::RuntimeFolder folder = pf::UserRuntimeFolder();
+        EXPECT_EQ(folder.usual, usual);
+        EXPECT_EQ(folder.fault, c.fault);
+        EXPECT_EQ(folder.path.rfind(InTemp() + "-", 0), 0u) << folder.path;
+        EXPECT_NE(folder.path, last) << "a fresh folder";
+        EXPECT_TRUE(IsPrivate(folder.path));
+        EXPECT_EQ(Get(pf::kRuntimeFolderVariable), folder.path);
+        const pf::RuntimeFolder again = pf::UserRuntimeFolder();
+        EXPECT_EQ(again.path, folder.path);
+        EXPECT_EQ(again.fault, c.fault);
+        EXPECT_EQ(pf::detail::PrivateRuntimeFolder("com"), folder.path + "/com");
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "something went through the link";
+        last = folder.path;
+    }
+    EXPECT_EQ(Get(StartedProgramsEnvironment(PathOf("")), pf::kRuntimeFolderVariable), last);
+}
+
+// A program started by one that made its own folder meets it there; a handed folder that is not the
+// user's alone is not trusted.
+TEST_F(RuntimeFolderTest, AHandedOnFolderIsUsedOnlyWhenItIsTheUsersAlone) {
+    const std::string handed = PathOf("handed");
+    std::filesystem::create_directory(handed);
+    std::filesystem::permissions(handed, std::filesystem::perms::owner_all);
+    setenv(pf::kRuntimeFolderVariable, handed.c_str(), 1);
+    pf::RuntimeFolder folder = pf::UserRuntimeFolder();
+    EXPECT_EQ(folder.path, handed);
+    EXPECT_EQ(folder.fault, "");
+    std::filesystem::permissions(handed, std::filesystem::perms::all);
+    folder = pf::UserRuntimeFolder();
+    EXPECT_EQ(folder.path, m_runtime + "/quor");
+    EXPECT_EQ(folder.fault, "");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // program's own text pack into the machine's registry and an unregistering run ("-UnregServer")
 // removes it; both end at once and need no display.
 #include "framework/app/KxCmdLineInfo.h"
+#include "platform/runtimefolder.h"
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/app/VoltageFrequencyBlock.h"
@@ -40,6 +41,9 @@ int main(int argc, char* argv[]) {
     KxParseCommandLine(command, std::vector<std::string>(argv + 1, argv + argc));
     if (command.m_nShellCommand == CCommandLineInfo::AppRegister) return RegisterOwnTextPack() ? 0 : 1;
     if (command.m_nShellCommand == CCommandLineInfo::AppUnregister) return UnregisterOwnTextPack() ? 0 : 1;
+    // Chosen before any thread runs: where the usual folder is not the user's alone, the choice sets
+    // the environment that the programs started later inherit.
+    pf::UserRuntimeFolder();
     // The rendering contexts' format depends on this setting and must be fixed before Qt starts.
     const KxProfile profile("Quandrel", "Quor");
     KxOpenGLRC::PrepareProgram(profile.GetProfileInt("Settings", "UseHWAcceleration", 0));

@@ -8,6 +8,7 @@
 #include "framework/app/KxMenu.h"
 #include "framework/com/KxCoObject.h"
 #include "framework/com/KxInterface.h"
+#include "platform/runtimefolder.h"
 #include "testsupport/XWindowSupport.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/QuorApp.h"
@@ -124,6 +125,24 @@ protected:
 
     // The one instrument program of the test, once it shows a window of that title.
     static pid_t InstrumentShown(const std::string& title) { return ShownBy(kInstruments, title); }
+
+    // Every command of the menu bar's pop-ups, at any depth, with the path of its item.
+    std::vector<std::pair<QString, UINT>> MenuBarCommands() const {
+        std::vector<std::pair<QString, UINT>> commands;
+        const std::function<void(const QList<QAction*>&, const QString&)> collect =
+            [&](const QList<QAction*>& actions, const QString& path) {
+                for (const QAction* action : actions) {
+                    const QString text = path + " > " + action->text();
+                    if (action->menu()) {
+                        collect(action->menu()->actions(), text);
+                    } else if (const UINT id = KxMenu::GetCommandId(action)) {
+                        commands.emplace_back(text, id);
+                    }
+                }
+            };
+        collect(Frame().menuBar()->actions(), QString());
+        return commands;
+    }
 };
 
 // Every command of the menus these add, the Instruments and Settings menus among them, has its place in
@@ -133,19 +152,7 @@ TEST_F(BenchToolsManager, EveryCommandOfTheMenuBarHasItsPlaceInTheHelp) {
         (apptest::BinFolder() / ".." / "share" / "quor" / "help" / "Quor0.html").string()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(file.readAll());
-    std::vector<std::pair<QString, UINT>> commands;
-    const std::function<void(const QList<QAction*>&, const QString&)> collect =
-        [&](const QList<QAction*>& actions, const QString& path) {
-            for (const QAction* action : actions) {
-                const QString text = path + " > " + action->text();
-                if (action->menu()) {
-                    collect(action->menu()->actions(), text);
-                } else if (const UINT id = KxMenu::GetCommandId(action)) {
-                    commands.emplace_back(text, id);
-                }
-            }
-        };
-    collect(Frame().menuBar()->actions(), QString());
+    const std::vector<std::pair<QString, UINT>> commands = MenuBarCommands();
     std::set<QString> popups;
     for (const auto& [text, id] : commands)
         popups.insert(text.section(" > ", 1, 1));
@@ -422,6 +429,49 @@ TEST_F(BenchToolsManagerOwnTemp, TheBenchIsOnDiskBeforeTheUnkeptStateIsTold) {
     EXPECT_EQ(*whileTold, file.readAll()) << "the file was whole already";
     EXPECT_TRUE(whileTold->startsWith("Quandrel Quor "));
     EXPECT_FALSE(Document().IsModified());
+}
+
+// Without a session runtime folder, the program meets its servers in quor-<uid> in the temporary
+// folder. Another user who made that first, open to all, costs the bench nothing: the program meets
+// its servers in a folder of its own, leaves the other user's alone, and has the menus of a start
+// where the folder is the user's, the Instruments and Settings menus among them.
+class BenchToolsManagerSquatted : public BenchToolsManagerOwnTemp {
+protected:
+    void BeforeStart() override {
+        BenchToolsManagerOwnTemp::BeforeStart();
+        std::filesystem::create_directory(Squatted());
+        std::filesystem::permissions(Squatted(), std::filesystem::perms::all);
+        // Where this test may, the folder is another user's, as it would be.
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(Squatted().c_str(), 65534, 65534), 0);
+        }
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    std::filesystem::path Squatted() const {
+        return m_folder / "tmp" / ("quor-" + std::to_string(geteuid()));
+    }
+    // The menu bar's commands, "path (id)" each.
+    std::vector<std::string> Menus() const {
+        std::vector<std::string> menus;
+        for (const auto& [path, id] : MenuBarCommands())
+            menus.push_back(path.toStdString() + " (" + std::to_string(id) + ")");
+        return menus;
+    }
+};
+
+TEST_F(BenchToolsManagerSquatted, TheStartHasTheMenusOfAnUnsquattedOne) {
+    const std::vector<std::string> squatted = Menus();
+    EXPECT_TRUE(std::filesystem::is_empty(Squatted())) << "the program used the other user's folder";
+    const char* own = std::getenv(pf::kRuntimeFolderVariable);
+    ASSERT_TRUE(own) << "no folder of its own was handed to the servers";
+    EXPECT_NE(std::filesystem::path(own), Squatted());
+
+    std::filesystem::remove(Squatted());
+    unsetenv(pf::kRuntimeFolderVariable);
+    RestartProgram();
+    ASSERT_TRUE(MenuItem(kEmsScope)) << "the instruments are offered where the folder is the user's";
+    ASSERT_TRUE(MenuItem(kAnalogInputSettings));
+    EXPECT_EQ(squatted, Menus());
 }
 
 // Without the analog-output library there are no analog-output entries, menus or buttons.

@@ -1,12 +1,15 @@
 // The single-instance guard across processes: a second start brings the first forward, hands it the
 // document it was given, and stops, saying why when the first did not take it; the running instance
-// takes only well-formed requests, from few connections at a time and each for a short while, and
-// keeps its socket; the guard lives only in a folder of the user's alone.
+// answers while it is busy, queues only confirmed, well-formed requests, from few connections at a
+// time and each for a short while, and keeps its socket; the guard lives only in a folder of the
+// user's alone.
 #include "workbench/app/KxSingleApp.h"
 #include "framework/app/KxApp.h"
 #include "framework/core/KxException.h"
 #include "platform/messages.h"
+#include "platform/runtimefolder.h"
 #include "testsupport/AppTestSupport.h"
+#include "workbench/app/KxHandOverServer.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -15,6 +18,7 @@
 #include <climits>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -86,9 +90,10 @@ protected:
         return code;
     }
 
-    // Sends request on the guard's socket as another program could; the answer, empty when the running
-    // instance hung up without one.
-    static QByteArray SendRaw(const QByteArray& request) {
+    // Sends request on the guard's socket as another program could, and confirms a taken answer as a
+    // second start does unless told not to; the answer, empty when the running instance hung up
+    // without one. Returns once the running instance hung up.
+    QByteArray SendRaw(const QByteArray& request, bool confirm = true) const {
         QLocalSocket socket;
         socket.connectToServer(
             QString::fromStdString(KxSingleApp::RuntimeFolder() + "/" + kGuardName + ".socket"));
@@ -102,6 +107,11 @@ protected:
             socket.waitForReadyRead(5);
             answer += socket.readAll();
         }
+        if (!confirm) return answer;
+        if (answer == Taken()) socket.write(Taken());
+        socket.flush();
+        for (int i = 0; i < 200 && socket.state() == QLocalSocket::ConnectedState; ++i)
+            socket.waitForDisconnected(5);
         return answer;
     }
 
@@ -147,8 +157,9 @@ TEST_F(KxSingleAppTest, SecondStartBringsTheFirstForwardAndStops) {
     std::vector<std::string> handed;
     KxSingleApp first(kGuardName, Message(), "", Recording(handed));
     EXPECT_EQ(RunProbe(), KxException::alreadyRunning);
-    EXPECT_EQ(handed, std::vector<std::string>{""});
+    EXPECT_TRUE(PumpUntil([&] { return !handed.empty(); }));
     EXPECT_EQ(RunProbe(), KxException::alreadyRunning);
+    EXPECT_TRUE(PumpUntil([&] { return handed.size() == 2; }));
     EXPECT_EQ(handed, (std::vector<std::string>{"", ""}));
 }
 
@@ -165,6 +176,7 @@ TEST_F(KxSingleAppTest, SecondStartHandsItsDocumentByItsAbsolutePath) {
     const int code = RunProbe({"bench.qrf"});
     std::filesystem::current_path(before);
     EXPECT_EQ(code, KxException::alreadyRunning);
+    EXPECT_TRUE(PumpUntil([&] { return handed.size() == 2; }));
     EXPECT_EQ(handed, (std::vector<std::string>{odd, (m_folder / "here" / "bench.qrf").string()}));
 }
 
@@ -175,10 +187,12 @@ TEST_F(KxSingleAppTest, OnlyWellFormedRequestsAreTaken) {
     const QByteArray id = QByteArray::number(Message());
     const QByteArray answer = id + '\n';
     ASSERT_EQ(SendRaw(id + " 7\n/b.qrf\n"), answer) << "the well-formed request the cases below spoil";
+    ASSERT_TRUE(PumpUntil([&] { return !handed.empty(); }));
     ASSERT_EQ(handed, std::vector<std::string>{"/b.qrf\n"});
     handed.clear();
     const QByteArray longest(4 * PATH_MAX, '/');
     ASSERT_EQ(SendRaw(id + ' ' + QByteArray::number(longest.size()) + '\n' + longest), answer);
+    ASSERT_TRUE(PumpUntil([&] { return !handed.empty(); }));
     ASSERT_EQ(handed, std::vector<std::string>{longest.toStdString()});
     handed.clear();
     const struct {
@@ -196,20 +210,47 @@ TEST_F(KxSingleAppTest, OnlyWellFormedRequestsAreTaken) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SendRaw(c.request), QByteArray());
-        EXPECT_TRUE(handed.empty());
     }
+    // Nothing of the cases above was queued before this.
+    ASSERT_EQ(SendRaw(Request("/c.qrf")), answer);
+    EXPECT_TRUE(PumpUntil([&] { return !handed.empty(); }));
+    EXPECT_EQ(handed, std::vector<std::string>{"/c.qrf"});
 }
 
-// The first guard cannot answer while its own process waits for the answer: the second throws 19.
-TEST_F(KxSingleAppTest, SecondGuardInOneProcessIsNotAnsweredAndThrows19) {
-    KxSingleApp first(kGuardName, Message(), "", nullptr);
+// The running instance answers as soon as it has queued a request, whatever its own thread is busy
+// with: here that thread waits, first on a second guard of its own, then for a second start to end,
+// as a long open would hold it. The documents are handed on once it is free, on that thread.
+TEST_F(KxSingleAppTest, ASecondStartIsAnsweredWhileTheRunningInstanceIsBusy) {
+    std::vector<std::string> handed;
+    KxSingleApp first(kGuardName, Message(), "", Recording(handed));
     try {
-        KxSingleApp second(kGuardName, Message(), "", nullptr);
-        FAIL() << "two guards of one name";
+        KxSingleApp second(kGuardName, Message(), "/b.qrf", nullptr);
+        ADD_FAILURE() << "two guards of one name";
     } catch (KxException* exception) {
-        EXPECT_EQ(exception->GetCode(), KxSingleApp::notHandedOver);
+        EXPECT_EQ(exception->GetCode(), KxException::alreadyRunning);
         exception->Delete();
     }
+    const pid_t probe = apptest::StartProgram(ProbePath(), {kGuardName, "/c.qrf"});
+    ASSERT_GT(probe, 0);
+    const int code = apptest::WaitForExit(probe, 30000);
+    if (code < 0) apptest::EndProgram(probe);
+    EXPECT_EQ(code, KxException::alreadyRunning);
+    EXPECT_TRUE(handed.empty()) << "handed on while the thread was busy";
+    EXPECT_TRUE(PumpUntil([&] { return handed.size() == 2; }));
+    EXPECT_EQ(handed, (std::vector<std::string>{"/b.qrf", "/c.qrf"}));
+}
+
+// A second start that gave up before it confirmed the answer has said that it failed: its document is
+// never opened, and neither it nor one that confirmed with something else keeps a place in the queue.
+TEST_F(KxSingleAppTest, ARequestWhoseAnswerIsNotConfirmedIsNeverOpened) {
+    std::vector<std::string> handed;
+    KxSingleApp first(kGuardName, Message(), "", Recording(handed));
+    EXPECT_EQ(SendRaw(Request("/gave-up.qrf"), false), Taken());
+    for (size_t i = 0; i < KxHandOverServer::kMostWaiting; ++i)
+        ASSERT_EQ(SendRaw(Request("/spoilt.qrf") + Id() + " 1\n", false), Taken());
+    EXPECT_EQ(SendRaw(Request("/next.qrf")), Taken());
+    EXPECT_TRUE(PumpUntil([&] { return !handed.empty(); }));
+    EXPECT_EQ(handed, std::vector<std::string>{"/next.qrf"});
 }
 
 TEST_F(KxSingleAppTest, GuardIsFreeAgainOnceTheFirstEnds) {
@@ -228,6 +269,7 @@ TEST_F(KxSingleAppTest, SocketLeftByADeadInstanceDoesNotBlockTheStart) {
         return true;
     });
     EXPECT_EQ(RunProbe(), KxException::alreadyRunning);
+    EXPECT_TRUE(PumpUntil([&] { return broughtForward > 0; }));
     EXPECT_EQ(broughtForward, 1);
 }
 
@@ -238,6 +280,12 @@ TEST_F(KxSingleAppTest, AnUnsafeRuntimeFolderIsNotUsedAndTheStartGoesOnUnguarded
     const std::filesystem::path elsewhere = m_folder / "elsewhere";
     std::filesystem::create_directories(elsewhere);
     std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
+    // Where each start makes the folder of its own instead.
+    const char* temporary = std::getenv("TMPDIR");
+    const std::optional<std::string> before =
+        temporary ? std::optional<std::string>(temporary) : std::nullopt;
+    std::filesystem::create_directories(m_folder / "tmp");
+    setenv("TMPDIR", (m_folder / "tmp").c_str(), 1);
     const struct {
         const char* name;
         std::function<void()> make;
@@ -254,8 +302,11 @@ TEST_F(KxSingleAppTest, AnUnsafeRuntimeFolderIsNotUsedAndTheStartGoesOnUnguarded
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(quor);
         c.make();
+        // Each start here is one from outside, not one that the first started.
+        unsetenv(pf::kRuntimeFolderVariable);
         std::vector<std::string> handed;
         KxSingleApp first(kGuardName, Message(), "", Recording(handed));
+        unsetenv(pf::kRuntimeFolderVariable);
         EXPECT_FALSE(first.IsListening());
         EXPECT_EQ(RunProbe({"/b.qrf"}), 0);
         EXPECT_NE(m_probeSaid.find(quor.string() + " "), std::string::npos) << m_probeSaid;
@@ -264,6 +315,10 @@ TEST_F(KxSingleAppTest, AnUnsafeRuntimeFolderIsNotUsedAndTheStartGoesOnUnguarded
         EXPECT_TRUE(handed.empty());
         EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "the guard's files went through the link";
     }
+    if (before)
+        setenv("TMPDIR", before->c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 // A second start whose current folder was removed cannot tell where a relative path points: it says
@@ -282,6 +337,7 @@ TEST_F(KxSingleAppTest, ASecondStartInARemovedFolderSaysWhyItHandsNoRelativePath
         relative = RunProbe({"bench.qrf"});
         relativeSaid = m_probeSaid;
         whole = RunProbe({absolute});
+        EXPECT_TRUE(PumpUntil([&] { return !handed.empty(); }));
     }
     EXPECT_EQ(alone, 0);
     EXPECT_EQ(relative, KxSingleApp::notHandedOver);
@@ -305,10 +361,11 @@ TEST_F(KxSingleAppTest, TheSocketIsTheUsersAloneAndComesBackWhenRemoved) {
     std::filesystem::remove(socket);
     EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(socket); })) << "the socket did not come back";
     EXPECT_EQ(RunProbe({"/b.qrf"}), KxException::alreadyRunning);
+    EXPECT_TRUE(PumpUntil([&] { return !handed.empty(); }));
     EXPECT_EQ(handed, std::vector<std::string>{"/b.qrf"});
 }
 
-// A connection lasts for one request: it is closed once answered, whatever follows the request, and
+// A connection lasts for one request: it is closed once answered and confirmed, whatever follows, and
 // one that says nothing is closed after a while.
 TEST_F(KxSingleAppTest, AConnectionEndsOnceAnsweredOrWhenItSaysNothing) {
     std::vector<std::string> handed;
@@ -316,12 +373,13 @@ TEST_F(KxSingleAppTest, AConnectionEndsOnceAnsweredOrWhenItSaysNothing) {
     first.SetConnectionTime(200);
     const std::unique_ptr<QLocalSocket> silent = Connect();
     const std::unique_ptr<QLocalSocket> talkative = Connect();
-    talkative->write(Request("/b.qrf") + QByteArray(1 << 20, 'x'));
+    talkative->write(Request("/b.qrf") + Taken() + QByteArray(1 << 20, 'x'));
     const auto ended = [&] {
         return silent->state() == QLocalSocket::UnconnectedState &&
                talkative->state() == QLocalSocket::UnconnectedState;
     };
     EXPECT_TRUE(PumpUntil(ended)) << "silent " << silent->state() << ", talkative " << talkative->state();
+    EXPECT_TRUE(PumpUntil([&] { return !handed.empty(); }));
     EXPECT_EQ(handed, std::vector<std::string>{"/b.qrf"});
 }
 
@@ -331,31 +389,43 @@ TEST_F(KxSingleAppTest, ConnectionsBeyondTheBoundAreClosedAtOnce) {
     std::vector<std::string> handed;
     KxSingleApp first(kGuardName, Message(), "", Recording(handed));
     std::vector<std::unique_ptr<QLocalSocket>> served;
-    for (int i = 0; i < KxSingleApp::kMostConnections; ++i)
+    for (int i = 0; i < KxHandOverServer::kMostConnections; ++i)
         served.push_back(Connect());
     const std::unique_ptr<QLocalSocket> extra = Connect();
     EXPECT_TRUE(PumpUntil([&] { return extra->state() == QLocalSocket::UnconnectedState; }))
         << "a connection beyond the bound was kept";
     for (const auto& socket : served)
         EXPECT_EQ(socket->state(), QLocalSocket::ConnectedState);
-    served.front()->write(Request("/b.qrf"));
+    served.front()->write(Request("/b.qrf") + Taken());
     EXPECT_TRUE(PumpUntil([&] { return served.front()->state() == QLocalSocket::UnconnectedState; }));
     EXPECT_EQ(RunProbe({"/c.qrf"}), KxException::alreadyRunning);
+    EXPECT_TRUE(PumpUntil([&] { return handed.size() == 2; }));
     EXPECT_EQ(handed, (std::vector<std::string>{"/b.qrf", "/c.qrf"}));
 }
 
-// While the program cannot open them, handed paths wait: a path waiting already is taken again without
-// waiting twice, and beyond the bound a new one is refused, the second start saying so. Once free, each
-// opens once, in order.
+// While the program cannot open them, handed paths wait: in its own queue, and once that is full in
+// the guard's. A path waiting already is taken again without waiting twice, and beyond both bounds a
+// new one is refused, the second start saying so. Once free, each opens once, in order.
 TEST_F(KxSingleAppTest, WaitingPathsAreBoundedAndARepeatedOneOpensOnce) {
     HeldApp app;
-    KxSingleApp first(kGuardName, Message(), "",
-                      [&](const std::string& path) { return app.TakeHandedDocument(path) != FALSE; });
+    size_t taken = 0;
+    KxSingleApp first(kGuardName, Message(), "", [&](const std::string& path) {
+        const bool took = app.TakeHandedDocument(path) != FALSE;
+        taken += took ? 1 : 0;
+        return took;
+    });
     std::vector<std::string> waiting;
     for (size_t i = 0; i < KxApp::kMostHandedPaths; ++i) {
         waiting.push_back("/b" + std::to_string(i) + ".qrf");
         ASSERT_EQ(SendRaw(Request(waiting.back())), Taken());
-        ASSERT_EQ(SendRaw(Request(waiting.front())), Taken()) << "a waiting path handed again";
+        ASSERT_EQ(SendRaw(Request(waiting.front())), Taken()) << "a path waiting in the program handed again";
+    }
+    ASSERT_TRUE(PumpUntil([&] { return taken == 2 * KxApp::kMostHandedPaths; })) << taken;
+    for (size_t i = 0; i < KxHandOverServer::kMostWaiting; ++i) {
+        waiting.push_back("/c" + std::to_string(i) + ".qrf");
+        ASSERT_EQ(SendRaw(Request(waiting.back())), Taken());
+        ASSERT_EQ(SendRaw(Request(waiting[KxApp::kMostHandedPaths])), Taken())
+            << "a path waiting in the guard handed again";
     }
     EXPECT_EQ(SendRaw(Request("/more.qrf")), Refused());
     const std::string more = (m_folder / "more.qrf").string();

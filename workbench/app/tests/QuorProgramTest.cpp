@@ -9,10 +9,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sstream>
 #include <string>
 #include <sys/file.h>
@@ -132,6 +132,36 @@ TEST_F(QuorProgramTest, SecondStartHandsOverAndQuittingEndsNormally) {
     m_first = 0;
 }
 
+// A start from the desktop has no terminal: a second start that cannot hand its file over (the running
+// program is stopped here, and does not answer) says why in a message window as well, and ends with
+// status 1 once it is read. The running program goes on.
+TEST_F(QuorProgramTest, ASecondStartThatCannotHandItsFileOverSaysWhyInAWindow) {
+    ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_GT(m_first, 0);
+    const std::string window = WaitForMainWindow(m_first);
+    ASSERT_FALSE(window.empty());
+
+    const std::string bench = (m_folder / "work" / "bench.qrf").string();
+    const std::filesystem::path said = m_folder / "said.txt";
+    ASSERT_EQ(kill(m_first, SIGSTOP), 0);
+    m_second = apptest::StartProgram(Program(), {bench}, said);
+    ASSERT_GT(m_second, 0);
+    const std::vector<std::string> told = WaitForWindows(m_second, "^Quor$", 1);
+    kill(m_first, SIGCONT);
+    ASSERT_EQ(told.size(), 1u) << apptest::FileText(said);
+    EXPECT_EQ(apptest::WaitForExit(m_second, 0), -1) << "the start ended before its window was read";
+    Type(told.front(), {"Return"});
+    EXPECT_EQ(apptest::WaitForExit(m_second, 30000), 1);
+    m_second = 0;
+    EXPECT_NE(
+        apptest::FileText(said).find("the running instance did not answer, so " + bench + " was not opened"),
+        std::string::npos)
+        << apptest::FileText(said);
+    EXPECT_EQ(Exit(window), 0);
+    m_first = 0;
+}
+
 // Without a runtime folder of the session, the hand-over folder is quor-<uid> in the temporary folder,
 // where another user may have made it first, open to all, and hold its lock and socket. A start then
 // uses no part of it: it says so, runs with its window, and hands the squatter nothing.
@@ -162,7 +192,8 @@ TEST_F(QuorProgramTest, AHandOverFolderAnotherUserMadeFirstIsNotUsed) {
     if (connection >= 0) close(connection);
     close(squatter);
     close(lock);
-    EXPECT_NE(apptest::FileText(said).find(squatted.string() + " "), std::string::npos) << apptest::FileText(said);
+    EXPECT_NE(apptest::FileText(said).find(squatted.string() + " "), std::string::npos)
+        << apptest::FileText(said);
     EXPECT_NE(apptest::FileText(said).find(": running without the single-instance guard"), std::string::npos);
     ASSERT_FALSE(window.empty()) << "the start ended without a window";
     EXPECT_EQ(Exit(window), 0);
