@@ -371,8 +371,11 @@ void KxMainFrame::DragAcceptFiles(BOOL accept) {
 
 // Documents and views.
 
+// The document window last active stays the active one while another window of the program has
+// the keyboard (the floating Equipment List, or none after it closed), as the menus and toolbars
+// act on it.
 KxChildFrame* KxMainFrame::GetActiveChild() const {
-    auto* frame = dynamic_cast<KxChildFrame*>(m_mdiArea->activeSubWindow());
+    auto* frame = dynamic_cast<KxChildFrame*>(m_mdiArea->currentSubWindow());
     return frame && !frame->IsDestroyed() ? frame : nullptr;
 }
 

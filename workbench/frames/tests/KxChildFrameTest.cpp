@@ -1,5 +1,6 @@
 // Child frames: where they appear, keeping their aspect, activation while busy, closing with the
 // document, and F1.
+#include "workbench/QuorIds.h"
 #include "workbench/frames/tests/FramesTestSupport.h"
 
 #include <QMdiArea>
@@ -133,6 +134,21 @@ TEST_F(FrameTest, AWindowOfABusyDocumentDoesNotBecomeActive) {
     busy.flags = 0;
     frame->GetMdiArea()->setActiveSubWindow(ChildOf(*frame, busyView));
     EXPECT_EQ(frame->GetActiveView(), busyView);
+}
+
+// With none of the program's windows active (the Equipment List closed, its focus gone nowhere), the
+// document window last active is still the one the File commands act on.
+TEST_F(FrameTest, TheLastActiveWindowKeepsTheFileCommandsWhileTheProgramIsInactive) {
+    TestDocument document;
+    TestView* view = OpenView(document);
+    for (QEvent::Type change : {QEvent::ApplicationDeactivate, QEvent::ApplicationActivate}) {
+        SCOPED_TRACE(change);
+        QEvent event(change);
+        QCoreApplication::sendEvent(qApp, &event);
+        EXPECT_EQ(frame->GetActiveView(), view);
+        for (UINT id : {ID_FILE_SAVE, ID_FILE_CLOSE})
+            EXPECT_TRUE(StateOf(id).m_enabled) << id;
+    }
 }
 
 TEST_F(FrameTest, TheDocumentClosesWithItsLastWorkbenchOrCloseUpWindow) {
