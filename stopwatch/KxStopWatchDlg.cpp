@@ -258,9 +258,28 @@ void KxStopWatchDlg::OnTopMost() {
     BuildWindowMenu();
 }
 
+bool KxStopWatchDlg::event(QEvent* event) {
+    // Taken here, the key is no shortcut of the menu bar and comes as a key press.
+    if (event->type() == QEvent::ShortcutOverride && MnemonicButton(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return KxDlg::event(event);
+}
+
 void KxStopWatchDlg::keyPressEvent(QKeyEvent* event) {
+    if (QPushButton* button = MnemonicButton(*event)) return button->animateClick();
     if (event->key() != Qt::Key_F1) return KxDlg::keyPressEvent(event);
     ShowHelp(0);
+}
+
+QPushButton* KxStopWatchDlg::MnemonicButton(const QKeyEvent& key) const {
+    if (key.modifiers() != Qt::AltModifier) return nullptr;
+    const QKeySequence pressed(key.keyCombination());
+    for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == pressed)
+            return button;
+    return nullptr;
 }
 
 bool KxStopWatchDlg::eventFilter(QObject* watched, QEvent* event) {

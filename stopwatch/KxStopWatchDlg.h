@@ -15,6 +15,7 @@
 
 class QMenu;
 class QMenuBar;
+class QPushButton;
 
 class KxStopWatchDlg : public KxDlg {
 public:
@@ -49,6 +50,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A button's Alt key comes before the menu bar's of the same letter: "S&top" and "&Tools" share
+    // Alt+T, and the running watch's button takes it.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Escape does not hide the window: only closing it ends the watch.
@@ -64,6 +68,8 @@ private:
     void OnTopMost();
     void ShowHelp(UINT command);
     void FitDisplayFont();
+    // The enabled button whose mnemonic the key is; null for any other key.
+    QPushButton* MnemonicButton(const QKeyEvent& key) const;
 
     KxStopWatchModel m_model;
     TickSource m_tick;

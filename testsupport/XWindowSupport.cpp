@@ -62,6 +62,12 @@ bool Type(const std::string& window, const std::vector<std::string>& keys) {
     return true;
 }
 
+bool Click(const std::string& window, int x, int y) {
+    const std::string move =
+        "xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y);
+    return std::system((move + " click 1").c_str()) == 0;
+}
+
 namespace {
 // The process's environment value of name; empty when it has none or cannot be read.
 std::string EnvironmentOf(const std::filesystem::path& process, const std::string& name) {

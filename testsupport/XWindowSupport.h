@@ -20,6 +20,9 @@ std::string WindowName(const std::string& window);
 // Types each key into the window, one after the other, letting the program answer each.
 bool Type(const std::string& window, const std::vector<std::string>& keys);
 
+// Clicks the left button at a point of the window (in its own coordinates), as the pointer does.
+bool Click(const std::string& window, int x, int y);
+
 // The running processes of this user whose program file is programName and that run with this
 // process's registry (QUOR_REGISTRY_DIR): those this test started, directly or through a client.
 std::vector<pid_t> ProcessesOf(const std::string& programName);

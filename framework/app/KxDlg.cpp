@@ -308,6 +308,12 @@ void KxDlg::BuildControls(const pf::DialogTemplate& dialog) {
             if (!radioGroup) radioGroup = new QButtonGroup(this);
             radioGroup->addButton(radio);
         }
+        // A group box only frames the controls inside it: it never takes their clicks, wherever the
+        // template lists it.
+        if (kind == Widget::groupBox) {
+            widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+            widget->lower();
+        }
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             if (control.id == IDOK) connect(button, &QPushButton::clicked, this, [this] { accept(); });
             if (control.id == IDCANCEL) connect(button, &QPushButton::clicked, this, [this] { reject(); });

@@ -1,8 +1,10 @@
 // The stopwatch program as its clients meet it: registering and unregistering from its command line,
-// started as a local server by the first client, shown and driven with the keyboard in its own window
-// on the X server, following the main program's language, ending when its window closes or, without
-// a window, when the last object goes, and a client left with errors, not hangs, when it is killed.
+// started as a local server by the first client, shown and driven with the pointer and the keyboard in
+// its own window on the X server, following the main program's language, ending when its window closes or,
+// without a window, when the last object goes, and a client left with errors, not hangs, when it is killed.
 #include "KxFactory.h"
+#include "KxStopWatchDlg.h"
+#include "KxStopWatchIds.h"
 #include "contracts/KxInstrumentInterfaces.h"
 #include "contracts/KxInterfaces.h"
 #include "platform/comremote.h"
@@ -10,7 +12,7 @@
 #include "testsupport/AppTestSupport.h"
 #include "testsupport/XWindowSupport.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace {
@@ -106,7 +109,7 @@ protected:
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         ASSERT_EQ(RunProgram({"-RegServer"}), 0);
         ASSERT_TRUE(RegisterModule("KxInstrumentPS.so"));
-        m_application = std::make_unique<QGuiApplication>(m_argc, m_argv.data());
+        m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
     }
     void TearDown() override {
         for (pid_t stopWatch : apptest::ProcessesOf(kProgram))
@@ -142,6 +145,20 @@ protected:
                 if (a.pixel(x, y) != b.pixel(x, y)) changed |= QRect(x, y, 1, 1);
         return changed;
     }
+    // The centre of each button in the program's window: a window built here from the same template
+    // and fonts lays them out as the program does.
+    static std::map<int, QPoint> ButtonCentres(const std::string& window) {
+        KxStopWatchDlg twin;
+        if (!twin.Create(nullptr)) return {};
+        std::map<int, QPoint> centres;
+        const std::string size = std::to_string(twin.width()) + "x" + std::to_string(twin.height());
+        EXPECT_NE(apptest::Output("xdotool getwindowgeometry " + window).find(size), std::string::npos)
+            << "the window is not laid out as its twin " << size;
+        for (int id : {IDC_START_STOP, IDC_LAP, IDC_RESET})
+            centres[id] = twin.GetDlgItem(id)->geometry().center();
+        twin.close();
+        return centres;
+    }
     static LONG Running(IStopWatch* watch) {
         LONG running = -1;
         watch->GetRunning(&running);
@@ -151,7 +168,7 @@ protected:
     std::string m_programName = "stopwatch_program_test";
     std::vector<char*> m_argv{m_programName.data()};
     int m_argc = 1;
-    std::unique_ptr<QGuiApplication> m_application;
+    std::unique_ptr<QApplication> m_application;
 };
 
 TEST_F(StopWatchProgramTest, AClientStartsItAndItsWindowTimesLapsAndResets) {
@@ -176,7 +193,11 @@ TEST_F(StopWatchProgramTest, AClientStartsItAndItsWindowTimesLapsAndResets) {
         },
         10000));
 
-    ASSERT_TRUE(apptest::Type(window, {"alt+s"}));
+    // Every button takes a pointer click; each key named on its button does the same.
+    const std::map<int, QPoint> buttons = ButtonCentres(window);
+    ASSERT_EQ(buttons.size(), 3u);
+    const auto click = [&](int id) { return apptest::Click(window, buttons.at(id).x(), buttons.at(id).y()); };
+    ASSERT_TRUE(click(IDC_START_STOP));
     ASSERT_TRUE(WaitUntil([&] { return Running(watch.get()) == 1; }));
     // The display is what goes on changing while the watch runs, its buttons long settled.
     QImage before = Grab(window), after;
@@ -191,27 +212,39 @@ TEST_F(StopWatchProgramTest, AClientStartsItAndItsWindowTimesLapsAndResets) {
         return shown() == first;
     };
 
-    // "&Lap" holds the display while the watch runs on; again, and it runs on.
-    ASSERT_TRUE(apptest::Type(window, {"alt+l"}));
+    // Lap holds the display while the watch runs on; again, and it runs on.
+    ASSERT_TRUE(click(IDC_LAP));
     EXPECT_TRUE(WaitUntil(still, 5000)) << "the lap holds the display";
-    const QImage held = shown();
+    QImage held = shown();
     ASSERT_TRUE(apptest::Type(window, {"alt+l"}));
     EXPECT_TRUE(WaitUntil([&] { return shown() != held; }, 5000)) << "released, it runs on";
+    ASSERT_TRUE(apptest::Type(window, {"alt+l"}));
+    EXPECT_TRUE(WaitUntil(still, 5000)) << "Alt+L holds it too";
+    held = shown();
+    ASSERT_TRUE(click(IDC_LAP));
+    EXPECT_TRUE(WaitUntil([&] { return shown() != held; }, 5000)) << "a click releases it";
     EXPECT_EQ(Running(watch.get()), 1);
 
+    // The running watch's button reads "S&top": Alt+T stops it, though the Tools menu has that key too.
+    ASSERT_TRUE(apptest::Type(window, {"alt+t"}));
+    EXPECT_TRUE(WaitUntil([&] { return Running(watch.get()) == 0; }, 5000)) << "Alt+T stops it";
+    ASSERT_TRUE(apptest::Type(window, {"alt+s"}));
+    ASSERT_TRUE(WaitUntil([&] { return Running(watch.get()) == 1; }));
     // Where the running watch differs from the one at zero: every digit that has moved by now. The
     // changing display alone may be the last digit, which a stop can leave at 0.
     const QRect moved = Changed(atZero, Grab(window));
-    // The running watch's button reads "S&top", whose Alt+T the Tools menu shares: the client stops it.
-    ASSERT_EQ(watch->StartStop(), S_OK);
-    EXPECT_EQ(Running(watch.get()), 0);
+    ASSERT_TRUE(click(IDC_START_STOP));
+    EXPECT_TRUE(WaitUntil([&] { return Running(watch.get()) == 0; }, 5000)) << "a click stops it";
     LONG stopped = 0;
     EXPECT_EQ(watch->GetStopped(&stopped), S_OK);
     EXPECT_EQ(stopped, 1);
     EXPECT_TRUE(still()) << "a stopped watch shows its time";
     EXPECT_NE(Grab(window).copy(moved), atZero.copy(moved));
-    ASSERT_TRUE(apptest::Type(window, {"alt+r"}));
+    ASSERT_TRUE(click(IDC_RESET));
     EXPECT_TRUE(WaitUntil([&] { return shown() == atZero.copy(display); }, 5000)) << "reset to zero";
+    // The client's Start/Stop crosses to the program too.
+    ASSERT_EQ(watch->StartStop(), S_OK);
+    EXPECT_EQ(Running(watch.get()), 1);
 
     // File > Exit ends the program, though this client still holds its object.
     ASSERT_TRUE(apptest::Type(window, {"alt+f", "e"}));

@@ -84,6 +84,8 @@ constexpr UINT kMainsStrings[] = {IDS_AC_NETWORK_120, IDS_AC_NETWORK_220, IDS_AC
 constexpr int kFixedWindowItems = 5;
 constexpr int kMaxListedWindows = 9;
 constexpr int kStatusPaneWidth = 140;
+// Menus open one inside another at most this deep: the menu bar's pop-up and its sub-menus.
+constexpr int kMaxOpenMenus = 8;
 // How often at most the toolbar buttons follow the command states while something happens.
 constexpr int kIdleUpdateMs = 250;
 
@@ -326,11 +328,13 @@ bool KxMainFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* menu = qobject_cast<QMenu*>(watched);
     if (menu && type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         const UINT id = menu->activeAction() ? KxMenu::GetCommandId(menu->activeAction()) : 0;
-        QMenu* top = menu;
-        while (auto* parent = qobject_cast<QMenu*>(top->parentWidget()))
-            top = parent;
-        top->close();
-        menuBar()->setActiveAction(nullptr);
+        // Every open menu closes, the innermost first, each leaving the menu bar as a plain click
+        // finds it; a menu bar left in its open-menu state would take the next click to close a menu.
+        for (int open = 0; open < kMaxOpenMenus; ++open) {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup) break;
+            popup->close();
+        }
         QTimer::singleShot(0, this, [this, id] {
             m_lastPromptId = id ? id : AFX_IDS_IDLEMESSAGE;
             OnHelp();
@@ -371,8 +375,11 @@ void KxMainFrame::DragAcceptFiles(BOOL accept) {
 
 // Documents and views.
 
+// The document window last active stays the active one while another window of the program has
+// the keyboard (the floating Equipment List, or none after it closed), as the menus and toolbars
+// act on it.
 KxChildFrame* KxMainFrame::GetActiveChild() const {
-    auto* frame = dynamic_cast<KxChildFrame*>(m_mdiArea->activeSubWindow());
+    auto* frame = dynamic_cast<KxChildFrame*>(m_mdiArea->currentSubWindow());
     return frame && !frame->IsDestroyed() ? frame : nullptr;
 }
 

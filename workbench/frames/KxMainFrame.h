@@ -197,6 +197,8 @@ public:
     QToolBar* FindToolBarById(UINT id) const;
     void AddToolBarsToViewMenu(int which);
     void MigrateToolBarIds();
+    // The layout kept per user: each bar shown or closed, the toolbars' rows in each dock area, and
+    // whether the equipment bar floats or is docked.
     void LoadToolBarState(const char* section);
     void SaveToolBarState(const char* section);
     void LayoutColorBar();

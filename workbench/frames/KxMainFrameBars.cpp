@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "workbench/QuorIds.h"
 
+#include <QDockWidget>
 #include <QMenu>
 #include <QToolBar>
 
@@ -300,6 +301,9 @@ void KxMainFrame::RestoreBarState(const char* section) {
         if (dock == std::end(kDockAreas)) {
             QWidget* bar = id == kEquipmentBarId ? m_links.GetEquipmentBar() : FindBar(static_cast<UINT>(id));
             if (bar) shown.emplace_back(bar, ReadInt(key, "Visible", 1));
+            // A layout saved without the value had the bar floating, as it starts.
+            if (auto* docking = qobject_cast<QDockWidget*>(bar))
+                docking->setFloating(ReadInt(key, "Floating", 1));
             continue;
         }
         const int entries = ReadInt(key, "Bars");
@@ -352,6 +356,8 @@ void KxMainFrame::SaveToolBarState(const char* section) {
         if (!key.Create(HKEY_CURRENT_USER, (base + BarName(section, index++)).c_str())) continue;
         WriteInt(key, "BarID", id);
         WriteInt(key, "Visible", bar->isVisibleTo(this) ? 1 : 0);
+        if (auto* docking = qobject_cast<const QDockWidget*>(bar))
+            WriteInt(key, "Floating", docking->isFloating());
     }
     KxRegKey summary;
     if (summary.Create(HKEY_CURRENT_USER, (base + SummaryName(section)).c_str()))

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <cstdio>
 #include <cstring>
@@ -113,6 +114,22 @@ TEST_F(KxDlgTest, RadioButtonsExcludeEachOtherOnlyWithinTheirGroup) {
     radio(IDC_RADIO_A2)->click();
     EXPECT_FALSE(radio(IDC_RADIO_A1)->isChecked());
     EXPECT_TRUE(radio(IDC_RADIO_B2)->isChecked());
+}
+
+// Clicked through the window, as the pointer does, so that whatever lies on top takes the click.
+TEST_F(KxDlgTest, AGroupBoxListedAfterItsControlsLetsTheirClicksThrough) {
+    KxDlg dialog(IDD_FRAMED);
+    ASSERT_TRUE(dialog.Create(nullptr));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    int applied = 0;
+    QObject::connect(qobject_cast<QPushButton*>(dialog.GetDlgItem(IDC_APPLY)), &QPushButton::clicked,
+                     [&] { ++applied; });
+    for (int id : {IDC_APPLY, IDC_VARIABLE})
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {},
+                          dialog.GetDlgItem(id)->geometry().center());
+    EXPECT_EQ(applied, 1);
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(dialog.GetDlgItem(IDC_VARIABLE))->isChecked());
 }
 
 TEST_F(KxDlgTest, DialogUnitsFollowTheTemplatesFont) {

@@ -4,6 +4,7 @@
 #define IDD_SETTINGS 100
 #define IDD_SETTINGS_LARGE 101
 #define IDD_TOOL 102
+#define IDD_FRAMED 103
 #define IDD_MISSING 199
 
 #define IDC_PRESSURE 1001

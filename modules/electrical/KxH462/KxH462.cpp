@@ -62,6 +62,11 @@ int KxH462::TerminalState(int terminal) {
     return ContactState(contacts, terminal);
 }
 
+void KxH462::UpdateDevice(int& flags, bool&) {
+    for (const auto& button : m_buttons)
+        if (button->Settle()) ChangedForOthers(flags);
+}
+
 int KxH462::JackNumber(int terminal) const {
     return terminal <= 2 ? 1 : 2;
 }

@@ -2,7 +2,8 @@
 // two banana jacks. The NO button joins terminals 2 and 4 while it is pressed; the NC button parts
 // terminals 1 and 3 while it is pressed. The buttons are read at the moment of each question, so the
 // station keeps no state of its own, and their states are not stored: a station read from a document
-// starts with both buttons released.
+// starts with both buttons released. A click shorter than a calculation cycle still acts once: the
+// button holds its contacts until a settling pass has seen them (KxSwitch3).
 //
 // The buttons are pressed on the user-interface thread and read under their own locks by the
 // calculator's fluid worker.
@@ -38,6 +39,9 @@ public:
 protected:
     // The contact rule over the two contacts as the buttons stand now.
     int TerminalState(int terminal) override;
+    // A button let go before a settling pass saw it pressed opens or closes its contact now that
+    // one has.
+    void UpdateDevice(int& flags, bool& changed) override;
     // Each contact's two jacks: 1 for the one on the left of the face, 2 for the one on the right.
     int JackNumber(int terminal) const override;
 

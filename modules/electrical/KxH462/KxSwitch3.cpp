@@ -47,5 +47,35 @@ void KxSwitch3::DrawGeometry(int mode) {
 }
 
 void KxSwitch3::UpdateAppearance() {
-    m_cap.SetPositionXYZ(kCapX, kCapY, GetState() == 1 ? kPressedDepth : 0.0);
+    const bool down = GetState() == 1 && !m_releaseDue.load();
+    m_cap.SetPositionXYZ(kCapX, kCapY, down ? kPressedDepth : 0.0);
+}
+
+void KxSwitch3::OnButtonDown(int flags, const POINT& screen, const KxPoint3D& hit,
+                             const KxUIntArray& pickPath, std::string& action, int windowKind) {
+    std::lock_guard lock(m_pressLock);
+    m_seen = false;
+    m_releaseDue.store(false);
+    KxMomentarySwitch::OnButtonDown(flags, screen, hit, pickPath, action, windowKind);
+}
+
+void KxSwitch3::OnButtonUp(int flags, const KxPoint3D& hit, std::string& action) {
+    std::lock_guard lock(m_pressLock);
+    if ((flags & kxControlKeyFlag) || m_seen || GetState() != 1)
+        return KxMomentarySwitch::OnButtonUp(flags, hit, action);
+    m_releaseDue.store(true);
+    UpdateAppearance();
+    action = kxGraphicAndValuesModified;
+}
+
+bool KxSwitch3::Settle() {
+    std::lock_guard lock(m_pressLock);
+    if (GetState() != 1) return false;
+    if (!m_seen) {
+        m_seen = true;
+        return false;
+    }
+    if (!m_releaseDue.exchange(false)) return false;
+    SetState(0);
+    return true;
 }

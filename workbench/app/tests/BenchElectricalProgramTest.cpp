@@ -278,6 +278,8 @@ TEST_F(BenchElectrical, TheCounterSetInItsDialogDelaysTheLampAlsoAfterReopening)
     Shoot("electrical-timer");
     ClickSwitch();
     EXPECT_TRUE(WaitFor([&] { return !UpperLit(); })) << "the supply is cut";
+    EXPECT_TRUE(WaitFor([&] { return ChangedPixels(blank, Grab(), Around(*display, 12)) <= 10; }, 10000))
+        << "cut off, the display is blank";
     ClickSwitch();
     EXPECT_TRUE(Keeps([&] { return !UpperLit(); })) << "back on, the counter starts from its reset";
 

@@ -1,8 +1,13 @@
 // Child frames: where they appear, keeping their aspect, activation while busy, closing with the
-// document, and F1.
+// document, and F1, also on a command of the menus.
+#include "framework/app/KxMenu.h"
+#include "workbench/QuorIds.h"
 #include "workbench/frames/tests/FramesTestSupport.h"
 
+#include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 namespace {
@@ -135,6 +140,21 @@ TEST_F(FrameTest, AWindowOfABusyDocumentDoesNotBecomeActive) {
     EXPECT_EQ(frame->GetActiveView(), busyView);
 }
 
+// With none of the program's windows active (the Equipment List closed, its focus gone nowhere), the
+// document window last active is still the one the File commands act on.
+TEST_F(FrameTest, TheLastActiveWindowKeepsTheFileCommandsWhileTheProgramIsInactive) {
+    TestDocument document;
+    TestView* view = OpenView(document);
+    for (QEvent::Type change : {QEvent::ApplicationDeactivate, QEvent::ApplicationActivate}) {
+        SCOPED_TRACE(change);
+        QEvent event(change);
+        QCoreApplication::sendEvent(qApp, &event);
+        EXPECT_EQ(frame->GetActiveView(), view);
+        for (UINT id : {ID_FILE_SAVE, ID_FILE_CLOSE})
+            EXPECT_TRUE(StateOf(id).m_enabled) << id;
+    }
+}
+
 TEST_F(FrameTest, TheDocumentClosesWithItsLastWorkbenchOrCloseUpWindow) {
     TestDocument document;
     TestView* first = OpenView(document, KX_KIND_WORKBENCH);
@@ -164,6 +184,55 @@ TEST_F(FrameTest, AWindowThatTheDocumentKeepsStays) {
     ChildOf(*frame, view)->close();
     EXPECT_TRUE(frame->GetDocumentViews(&document).empty());
     EXPECT_EQ(document.closed, 0);
+}
+
+// F1 on a command of a sub-menu: the command's help, every menu closed, and the pointer's next move
+// and click on the menu bar open its menu (a menu bar left in its open-menu state opens a menu on the
+// move and takes the click to close it).
+TEST_F(FrameTest, F1OnASubMenusCommandClosesTheMenusAndTheNextClickOpensAMenu) {
+    // A bench open, so that the Mode commands are enabled and the keys reach them.
+    TestDocument document;
+    OpenView(document);
+    QMenuBar* bar = frame->menuBar();
+    const auto title = [&](const QString& text) -> QAction* {
+        for (QAction* action : bar->actions())
+            if (action->text() == text) return action;
+        return nullptr;
+    };
+    const auto shows = [](const QMenu* menu) {
+        return QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; });
+    };
+    const auto click = [&](QAction* action) {
+        const QPoint at = bar->actionGeometry(action).center();
+        QTest::mouseMove(bar, at);
+        // A menu bar in its open-menu state opens the menu under the pointer now.
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 500);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+    };
+    QAction* view = title("&View");
+    QAction* edit = title("&Edit");
+    ASSERT_TRUE(view && edit);
+    click(view);
+    ASSERT_TRUE(shows(view->menu()));
+    QAction* mode = nullptr;
+    for (QAction* action : view->menu()->actions())
+        if (action->menu() && action->text() == "&Mode") mode = action;
+    ASSERT_TRUE(mode);
+    // M opens the Mode sub-menu on its first command; Down highlights the next.
+    QTest::keyClick(view->menu(), Qt::Key_M);
+    ASSERT_TRUE(shows(mode->menu()));
+    QTest::keyClick(mode->menu(), Qt::Key_Down);
+    ASSERT_TRUE(mode->menu()->activeAction());
+    const UINT highlighted = KxMenu::GetCommandId(mode->menu()->activeAction());
+    ASSERT_NE(highlighted, 0u);
+
+    QTest::keyClick(mode->menu(), Qt::Key_F1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->helps.empty(); }));
+    EXPECT_EQ(app->helps.front(), std::make_pair(DWORD_PTR{0x10000 + highlighted}, UINT{HELP_CONTEXT}));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    click(edit);
+    EXPECT_TRUE(shows(edit->menu())) << "the first click on the menu bar after F1 opens its menu";
+    if (QWidget* open = QApplication::activePopupWidget()) open->close();
 }
 
 TEST_F(FrameTest, HelpOfAChildFrameFollowsTheLastPrompt) {

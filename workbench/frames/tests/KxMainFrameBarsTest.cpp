@@ -7,6 +7,7 @@
 #include "platform/registry.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -217,6 +218,30 @@ TEST_F(FrameTest, TheBarLayoutRoundTrips) {
     EXPECT_FALSE(pneumatics->isVisible());
     EXPECT_TRUE(hydraulics->isVisible());
     EXPECT_EQ(frame->toolBarArea(frame->GetStandardToolBar()), Qt::TopToolBarArea);
+}
+
+// The equipment bar starts floating; docked at exit, it comes back docked.
+TEST_F(FrameTest, TheEquipmentBarComesBackFloatingOrDockedAsItWasSaved) {
+    QDockWidget bar;
+    equipmentBar = &bar;
+    frame->addDockWidget(Qt::LeftDockWidgetArea, &bar);
+    for (bool floating : {false, true}) {
+        bar.setFloating(floating);
+        frame->SaveToolBarState(KX_TOOLBAR_SECTION);
+        bar.setFloating(!floating);
+        frame->LoadToolBarState(KX_TOOLBAR_SECTION);
+        EXPECT_EQ(bar.isFloating(), floating);
+        EXPECT_EQ(frame->dockWidgetArea(&bar), Qt::LeftDockWidgetArea);
+    }
+    // A layout saved before the bar's place was kept leaves it floating.
+    const std::string section = "QB-Bar" + std::to_string(ReadValue("QB-Summary", "Bars") - 1);
+    ASSERT_EQ(ReadValue(section, "BarID"), 229);
+    ASSERT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, (std::string(kToolbars) + "\\" + section).c_str()));
+    WriteSection(section, {{"BarID", 229}, {"Visible", 1}});
+    bar.setFloating(false);
+    frame->LoadToolBarState(KX_TOOLBAR_SECTION);
+    EXPECT_TRUE(bar.isFloating());
+    frame->removeDockWidget(&bar);
 }
 
 TEST_F(FrameTest, DiscardingTheColourBarStateRemovesOnlyItsSections) {

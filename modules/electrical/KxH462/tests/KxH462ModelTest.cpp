@@ -36,6 +36,14 @@ std::string Release(KxH462& station, int flags = 0) {
     return action;
 }
 
+// One settling pass of the calculator over the station; the flags it raised.
+int SettlingPass(KxH462& station) {
+    int flags = 0;
+    bool changed = false;
+    station.UpdateStates(kxStateUpdateCode, flags, changed);
+    return flags;
+}
+
 int TakeFlags(KxH462& station) {
     int flags = 0;
     bool changed = false;
@@ -50,8 +58,8 @@ TEST(KxH462, DeclaresItselfAsThePushbuttonStation) {
                   40021,
                   "Pushbutton Station - H462",
                   {-35, 85, 35, -85},
-                  {"Terminal (NC) 1", "Terminal (NO) 1", "Terminal (NC) 2", "Terminal (NO) 2", "Pushbutton (NO)",
-                   "Pushbutton (NC)"},
+                  {"Terminal (NC) 1", "Terminal (NO) 1", "Terminal (NC) 2", "Terminal (NO) 2",
+                   "Pushbutton (NO)", "Pushbutton (NC)"},
                   {{40021, "&Pushbutton Station - H462"}, {40021, "&Pushbutton Station - H462"}}});
 }
 
@@ -91,6 +99,7 @@ TEST(KxH462, AButtonIsPressedWhileHeldOrUntilTheNextClickWhenLetGoWithTheControl
     EXPECT_EQ(button.GetState(), 1);
     EXPECT_EQ(button.GetCap().GetPosition().z, -3.0);
     EXPECT_TRUE(TakeFlags(station) & kxSolve);
+    SettlingPass(station);
     EXPECT_EQ(Release(station), "") << "the equipment takes the word";
     EXPECT_EQ(button.GetState(), 0);
     EXPECT_EQ(button.GetCap().GetPosition().z, 0.0);
@@ -101,12 +110,43 @@ TEST(KxH462, AButtonIsPressedWhileHeldOrUntilTheNextClickWhenLetGoWithTheControl
     EXPECT_EQ(button.GetState(), 1) << "latched";
     EXPECT_EQ(TakeFlags(station) & kxSolve, kxSolve) << "from the press";
     Press(station, kNoButtonPart);
+    SettlingPass(station);
     Release(station);
     EXPECT_EQ(button.GetState(), 0) << "released by the next plain click";
 
     EXPECT_EQ(Press(station, kNcButtonPart), kxPushingPart);
     EXPECT_EQ(station.GetButton(KxH462::ncButton).GetState(), 1);
     EXPECT_EQ(button.GetState(), 0) << "the other button stays";
+}
+
+// A click shorter than a calculation cycle still acts once: the cap springs back at once, the
+// contact holds until a settling pass has seen it and opens at the next, which the others hear of.
+TEST(KxH462, AClickLetGoBeforeASettlingPassSawItStillActsOnce) {
+    KxH462 station(nullptr, 1);
+    std::vector<electest::InProcess<electest::TestPlug>> plugs;
+    for (int jack = 1; jack <= KxH462::jackCount; ++jack)
+        plugs.push_back(Plug(station, jack, 10 * jack));
+    KxSwitch3& button = station.GetButton(KxH462::noButton);
+    Press(station, kNoButtonPart);
+    EXPECT_EQ(Release(station), "");
+    EXPECT_EQ(button.GetCap().GetPosition().z, 0.0) << "the cap springs back";
+    EXPECT_EQ(State(station, 2), 40) << "the contact holds";
+    EXPECT_EQ(SettlingPass(station) & kxStatePass, 0) << "the pass that sees it changes nothing";
+    EXPECT_EQ(State(station, 2), 40);
+    EXPECT_EQ(SettlingPass(station) & kxStatePass, kxStatePass) << "the next lets go and says so";
+    EXPECT_EQ(State(station, 2), 0);
+    EXPECT_EQ(button.GetState(), 0);
+    EXPECT_EQ(SettlingPass(station) & kxStatePass, 0);
+
+    // A new press before the held one was let go starts afresh.
+    Press(station, kNoButtonPart);
+    Release(station);
+    Press(station, kNoButtonPart);
+    SettlingPass(station);
+    SettlingPass(station);
+    EXPECT_EQ(button.GetState(), 1) << "still held by the mouse";
+    Release(station);
+    EXPECT_EQ(button.GetState(), 0) << "seen, let go at once";
 }
 
 // The record is the version alone: a station read back starts with its buttons released, and a
