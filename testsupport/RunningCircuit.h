@@ -53,16 +53,22 @@ protected:
         m_run.Resume();
         return reached;
     }
-    // Runs the calculator for some cycles and answers whether the state held in every one seen.
-    template <class Holds> bool Keeps(Holds holds) {
-        const uint64_t until = m_run.SimulatedTime() + 20 * CalculatorRun::kTick;
+    // Runs the calculator for span simulated ms (some cycles by default) and answers whether the state
+    // held in every one seen; false too when the span did not pass within the rounds of polls that a
+    // busy machine may need.
+    template <class Holds>
+    bool Keeps(Holds holds, uint64_t span = 20 * CalculatorRun::kTick, int rounds = 6) {
+        const uint64_t until = m_run.SimulatedTime() + span;
         bool kept = true;
-        m_run.PauseWhen([&] {
-            kept = kept && holds();
-            return m_run.SimulatedTime() > until;
-        });
-        m_run.Resume();
-        return kept;
+        bool watched = false;
+        for (int round = 0; round < rounds && !watched; ++round) {
+            watched = m_run.PauseWhen([&] {
+                kept = kept && holds();
+                return m_run.SimulatedTime() > until;
+            });
+            m_run.Resume();
+        }
+        return kept && watched;
     }
 
     std::deque<KxCOMObject> m_components;

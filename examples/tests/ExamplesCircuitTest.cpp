@@ -12,17 +12,20 @@
 #include "platform/com.h"
 #include "platform/taskmem.h"
 #include "testsupport/RunningCircuit.h"
+#include "testsupport/SolutionProbe.h"
 #include "testsupport/valves/SpoolRecord.h"
 #include "workbench/document/QuorDocFile.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,12 +40,14 @@ testing::Environment* const g_environment =
 
 class ExampleBench : public circuittest::RunningCircuit, public ExampleSite {
 protected:
-    // The document hands its whole list to the calculator after every change, as in the program.
+    // The document hands its whole list to the calculator after every change, as in the program; the
+    // probe that keeps the solution comes last.
     void SetComponents(const std::vector<KxCOMObject>& components) override {
         if (m_stopped) return;
         std::vector<IUnknown*> list;
         for (const KxCOMObject& component : components)
             list.push_back(component.GetUnknown());
+        list.push_back(&m_probe);
         m_run.Start(list);
     }
 
@@ -129,6 +134,16 @@ protected:
         return Value(component, kxPressureValue, port);
     }
 
+    // The pressure the last solution gives a port; not a number when it has none.
+    double Solved(KxCOMObject& component, int port) {
+        const std::optional<KxVector> x = m_probe.Last();
+        int node = -1;
+        component.GetTerminalNode(kxPressureNode, port, node);
+        if (!x || node < 0 || static_cast<size_t>(node) >= x->size()) return std::nan("");
+        return (*x)[static_cast<size_t>(node)];
+    }
+
+    circuittest::SolutionProbe m_probe;
     std::unique_ptr<QuorDoc> m_document;
     std::vector<KxCOMObject> m_objects;
     bool m_stopped = false;
@@ -138,6 +153,13 @@ protected:
 constexpr double kUnitSetting = 700.0;
 // The motor's speed on the pump's whole flow, r/min.
 constexpr double kFullSpeed = 1933.0;
+// How long a bench is watched for a move that should not come, simulated ms: a rod that moves at all
+// moves within the first steps.
+constexpr uint64_t kWatchedSpan = 800;
+// A rise of a trapped line's pressure beyond the solver's own tolerance, psi.
+constexpr double kRise = 0.5;
+// The sequence valve's setting with its knob as the bench ships it, psi.
+constexpr double kSequenceOpening = 515.0;
 
 // The lever shifted one way extends the rod to its stop, where the gauge reads the unit's setting;
 // centred, the rod stays; shifted the other way, it retracts.
@@ -329,6 +351,40 @@ TEST_F(ExampleBench, TheSequenceValveLetsTheSecondCylinderMoveOnlyOnceTheFirstHa
     SetLever(valve, kLeverPB);
     EXPECT_TRUE(Reaches([&] { return Rod(first) == 0.0 && Rod(second) == 0.0; }))
         << "both come back: " << Rod(first) << ", " << Rod(second);
+}
+
+// The valve turned up out of the unit's reach, the first rod driven out and the lever let go: the oil
+// at P is trapped above 515 psi. Turning the valve down to 515 then moves nothing: no oil comes from
+// the trapped first cylinder to drive the second, no trapped line gains pressure, and P is not drawn
+// below the valve's setting.
+TEST_F(ExampleBench, TurningTheSequenceValveDownBehindACentredLeverMovesNothing) {
+    ASSERT_NO_FATAL_FAILURE(Open("sequence-valve.qrf"));
+    KxCOMObject& unit = Find("KxH414");
+    KxCOMObject& valve = Find("KxH417");
+    KxCOMObject& sequence = Find("KxH435");
+    KxCOMObject& first = Find("KxH447");
+    KxCOMObject& second = Find("KxH444");
+    ASSERT_NO_THROW(BenchBuilder::SetKnob(sequence, kSequenceKnob, 0));
+    Toggle(unit, kUnitSwitch);
+    SetLever(valve, kLeverPA);
+    ASSERT_TRUE(Reaches([&] { return Rod(first) == kStroke && Solved(sequence, kSequenceP) > 690.0; }))
+        << "the first out to its stop: " << Rod(first) << ", P at " << Solved(sequence, kSequenceP);
+    SetLever(valve, kLeverCentre);
+    EXPECT_TRUE(Keeps([&] { return Rod(second) == 0.0; })) << "above the unit's pressure";
+
+    const std::array<double, 2> trapped{Solved(sequence, kSequenceP), Solved(sequence, kSequenceS)};
+    ASSERT_NO_THROW(BenchBuilder::SetKnob(sequence, kSequenceKnob, kSequenceSetting));
+    EXPECT_TRUE(Keeps(
+        [&] {
+            return Rod(first) == kStroke && Rod(second) == 0.0 &&
+                   !(Solved(sequence, kSequenceP) > trapped[0] + kRise) &&
+                   !(Solved(sequence, kSequenceP) < kSequenceOpening - kRise) &&
+                   !(Solved(sequence, kSequenceS) > trapped[1] + kRise);
+        },
+        kWatchedSpan))
+        << "first at " << Rod(first) << ", second at " << Rod(second) << "; P "
+        << Solved(sequence, kSequenceP) << " from " << trapped[0] << ", S " << Solved(sequence, kSequenceS)
+        << " from " << trapped[1];
 }
 
 // Every example as it ships leaves each equipment on a work bench its own place, by the rule the bench

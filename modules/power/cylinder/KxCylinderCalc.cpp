@@ -234,6 +234,13 @@ void KxCylinderModel::AppendRows(const Solved& solved, double netForce, KxRowWri
         continuityRow();
         return;
     }
+    // Oil is taken as incompressible: a piston that no power unit reaches on either side has nowhere
+    // to send its oil, and held pressures are no power to drive it, so it holds where it stands.
+    if (IsTrapped()) {
+        AppendStopRows(solved, rows);
+        m_stopState = direction >= 0.0 ? heldExtended : heldRetracted;
+        return;
+    }
     if (direction >= 0.0) {
         if (m_rodPosition == m_extendLimit) {
             AppendStopRows(solved, rows);
@@ -257,6 +264,11 @@ void KxCylinderModel::AppendRows(const Solved& solved, double netForce, KxRowWri
     const double value = -netForce + (slow ? friction * q0 : friction * q0 - m_data.retractFastOffset);
     rows.Add(value, {{n0.pressure, a2}, {n1.pressure, -a1}, {n0.flow, n0.sign * friction}});
     continuityRow();
+}
+
+bool KxCylinderModel::IsTrapped() {
+    return m_lineStates[rodEndPort].Get(*m_ports[rodEndPort]) != kxFedState &&
+           m_lineStates[capEndPort].Get(*m_ports[capEndPort]) != kxFedState;
 }
 
 // An unlinked quick-connect port is sealed while the other side is live, and keeps its last
@@ -305,7 +317,7 @@ void KxCylinderModel::AdjustTimeStep(int domain, KxValues x, double& dt) {
     const PortNodes cap = NodesOf(*m_ports[capEndPort]);
     if (cap.flow == -1) return;
     const double q1 = cap.sign * At(x, cap.flow);
-    if (std::fabs(q1) < kTimeStepStandstill) return;
+    if (std::fabs(q1) < kTimeStepStandstill || m_stopState != moving) return;
     const bool extending = q1 < 0.0;
     double target = extending ? m_extendLimit : m_retractLimit;
     for (const Terminal sensor : {camZone, firstMagnetSlot, secondMagnetSlot}) {
@@ -344,7 +356,10 @@ void KxCylinderModel::Integrate(int domain, KxValues x, double dt, int& flags, b
     m_rodEndFlow = q0;
     m_capEndFlow = q1;
     double speed = 0.0;
-    if (capEnd.flow != -1 && std::fabs(q1) < kIntegrateStandstill) {
+    // A piston its rows held passes no oil of its own: a flow at a port that holds a dead end's
+    // pressure does not move it.
+    const bool held = m_stopState != moving;
+    if (capEnd.flow != -1 && (held || std::fabs(q1) < kIntegrateStandstill)) {
         if (IsNearlyEqual(position, m_extendLimit, kStopSnap))
             position = m_extendLimit;
         else if (IsNearlyEqual(position, m_retractLimit, kStopSnap))

@@ -113,6 +113,8 @@ private:
     void AppendRows(const Solved& solved, double netForce, KxRowWriter& rows);
     void AppendOpenPortRow(int unlinked, const Solved& solved, KxRowWriter& rows);
     void AppendStopRows(const Solved& solved, KxRowWriter& rows);
+    // Whether neither port's line leads to a power unit.
+    bool IsTrapped();
     // The rod speed in cm/min the solved flows give, positive while extending.
     double SpeedOf(double capEndFlow, double rodEndFlow) const;
     void StoreState(KxMemoryArchive& archive) const;

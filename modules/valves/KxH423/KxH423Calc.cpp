@@ -64,7 +64,6 @@ void KxH423::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual res
     for (int k = 0; k < portCount; ++k)
         p[k] = At(x, n[k]);
     const double d = p[pressure] - p[tank];
-    m_reverse = d < 0;
     m_lowPressure = p[pressure] < kPilotMargin;
     m_evaluationSetting = GetScrewSetting();
 
@@ -98,12 +97,17 @@ void KxH423::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual res
     };
     const bool vented = m_ventState == 1;
     const bool lineFed = st[vent] == kxFedState && st[pressure] == kxFedState;
+    // Oil is taken as incompressible: between two lines of which neither leads to a power unit the
+    // pressure trapped at P has no power behind it, and the valve passes nothing, as it passes
+    // nothing against a higher T.
+    const bool reverse = d < 0 || (st[pressure] != kxFedState && st[tank] != kxFedState);
+    m_reverse = reverse;
 
     if (!(link.p && link.t))
         AppendRow(jacobian, residual, size, p[vent] - p[tank], {{n[vent], 1.0}, {n[tank], -1.0}});
     if (!vented)
         AppendRow(jacobian, residual, size, p[pressure] - p[vent], {{n[pressure], 1.0}, {n[vent], -1.0}});
-    if (link.p && link.t && d >= 0 && (!link.v || vented)) {
+    if (link.p && link.t && !reverse && (!link.v || vented)) {
         const double h = vented ? m_ventSetting : GetScrewSetting();
         const double crack = h - kPilotMargin;
         if (d < crack) {
@@ -121,17 +125,18 @@ void KxH423::Evaluate(int domain, KxValues x, KxMatrix* jacobian, KxResidual res
         m_ports[vent]->SetClosed(0);
     }
     if (link.A() || (vented && (p[pressure] < kPilotMargin || !lineFed))) portRow(vent);
-    if (link.B() || (link.D() && d < 0) || (vented && p[pressure] < kPilotMargin && d < 0)) portRow(pressure);
-    if (link.C() || (link.D() && d < 0) || (link.G() && !vented) || (vented && d < 0)) portRow(tank);
-    if (link.E() || (link.G() && !vented) || (vented && d < 0 && p[pressure] >= kPilotMargin))
+    if (link.B() || (link.D() && reverse) || (vented && p[pressure] < kPilotMargin && reverse))
+        portRow(pressure);
+    if (link.C() || (link.D() && reverse) || (link.G() && !vented) || (vented && reverse)) portRow(tank);
+    if (link.E() || (link.G() && !vented) || (vented && reverse && p[pressure] >= kPilotMargin))
         AppendRow(jacobian, residual, size, q[vent] + q[pressure],
                   {{f[vent], s[vent]}, {f[pressure], s[pressure]}});
     if (link.F())
         AppendRow(jacobian, residual, size, q[vent] + q[tank], {{f[vent], s[vent]}, {f[tank], s[tank]}});
-    if (link.D() && d >= 0)
+    if (link.D() && !reverse)
         AppendRow(jacobian, residual, size, q[pressure] + q[tank],
                   {{f[pressure], s[pressure]}, {f[tank], s[tank]}});
-    if (vented && d >= 0)
+    if (vented && !reverse)
         AppendRow(jacobian, residual, size, q[vent] + q[pressure] + q[tank],
                   {{f[vent], s[vent]}, {f[pressure], s[pressure]}, {f[tank], s[tank]}});
 }

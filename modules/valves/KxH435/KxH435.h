@@ -1,8 +1,9 @@
 // The sequence valve: inlet P, sequence port S and an external drain D. It keeps P shut off from S
 // until the pressure at P rises above the knob's setting, then passes oil from P to S, holding P at
 // the setting where S leads back to a power unit, or else fully open with P 30 psi above S. It opens
-// only while D drains to a power unit. The opening is chosen in CheckSolution and serves the solve
-// that follows; the next step starts closed again.
+// only while D drains to a power unit, and while P or S leads to one: between two trapped lines it
+// stays shut. The opening is chosen in CheckSolution and serves the solve that follows; the next
+// step starts closed again.
 //
 // No network variables of its own: the ports take their lines' pressures and flows. Pressures in
 // psi, flows in L/min.
@@ -46,6 +47,8 @@ public:
 private:
     void StoreState(KxMemoryArchive& archive) override;
     void LoadState(KxMemoryArchive& archive) override;
+    // The state a valve whose P has risen above the setting opens to, from the lines' states.
+    ValveState OpeningFor();
     // The solution's values into a shown cut-away window.
     void ShowInCutAway(KxValues x);
 

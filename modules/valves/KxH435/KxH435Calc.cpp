@@ -82,7 +82,9 @@ void KxH435::CheckSolution(int domain, KxValues x, int reserved, int& restart) {
         switch (m_valveState) {
         case closed:
             if (pP > setting && !(std::fabs(pP - (pS + openDrop)) < kOpenMargin)) {
-                m_valveState = LinkState(*m_ports[sequence]) == kxFedState ? regulating : open;
+                const ValveState opening = OpeningFor();
+                if (opening == closed) break;
+                m_valveState = opening;
                 restart = 1;
                 return;
             }
@@ -101,6 +103,16 @@ void KxH435::CheckSolution(int domain, KxValues x, int reserved, int& restart) {
         }
     }
     if (restart == 0) KxEquipment::CheckSolution(domain, x, reserved, restart);
+}
+
+// Where S leads back to a power unit the valve holds P at the setting; where only P does, S is a dead
+// end that the open valve fills to 30 psi below P. Where neither does, both lines are trapped: oil is
+// taken as incompressible, and the pressure trapped at P has no power behind it to drive what
+// stands at S, so the valve stays shut.
+KxH435::ValveState KxH435::OpeningFor() {
+    if (LinkState(*m_ports[sequence]) == kxFedState) return regulating;
+    if (LinkState(*m_ports[inlet]) == kxFedState) return open;
+    return closed;
 }
 
 // A query that comes back round a loop leaves the caller's answer as it was. S and P see through

@@ -97,6 +97,14 @@ protected:
         state.heldCapEnd = heldCapEnd;
         ASSERT_EQ(LoadState(model(), StateRecord(state)), "");
     }
+    // The same for a piston whose last rows let it move.
+    void PlaceMovingRod(double position) {
+        CylinderState state;
+        state.position = position;
+        state.previous = position;
+        state.stopState = KxCylinderModel::moving;
+        ASSERT_EQ(LoadState(model(), StateRecord(state)), "");
+    }
     void Integrate(const KxVector& x, double dt, int& flags, bool& changed) {
         flags = 0;
         changed = false;
@@ -500,7 +508,7 @@ TEST_P(CylinderCalc, MovesTheRodByTheSolvedFlowAndStopsExactlyAtTheLimits) {
     for (const StepCase& c : kStepCases) {
         SetUp();
         SCOPED_TRACE(c.name);
-        PlaceRod(c.from);
+        PlaceMovingRod(c.from);
         Connect(Links::both);
         int flags = 0;
         bool changed = false;
@@ -544,7 +552,7 @@ TEST_P(CylinderCalc, TakesOverADraggedRodAndHoldsTheSolvedPressures) {
 TEST_P(CylinderCalc, ACoupledRodReportsAChangeOnlyPerMillimetre) {
     InProcess<FakeCarrier> powerUnit = Make<FakeCarrier>("KxH414", 5);
     MountOn(powerUnit);
-    PlaceRod(10.0);
+    PlaceMovingRod(10.0);
     Connect(Links::both);
     int flags = 0;
     bool changed = false;
@@ -586,7 +594,7 @@ TEST_P(CylinderCalc, ShortensTheStepToLandOnTheNextStopOrSwitchingPoint) {
             (extending ? sensor.model->extendingAt : sensor.model->retractingAt) = c.sensorAhead;
             Link(model(), cylinder.component, extending ? 4 : 6, *sensor.model, sensor.component, 1);
         }
-        PlaceRod(c.from);
+        PlaceMovingRod(c.from);
         Connect(Links::both);
         constexpr double kStep = 500.0;
         const double dt = AdjustedStep(VectorOf(LayoutOf(Links::both), {0.0, 0.0, c.q0, c.q1}), kStep);
@@ -606,7 +614,7 @@ TEST_P(CylinderCalc, ShortensTheStepToLandOnTheNextStopOrSwitchingPoint) {
 }
 
 TEST_P(CylinderCalc, AStepEndingOnTheStopLandsTheRodExactlyThere) {
-    PlaceRod(100.0);
+    PlaceMovingRod(100.0);
     Connect(Links::both);
     const KxVector x = VectorOf(LayoutOf(Links::both), {0.0, 30.0, 0.0, -3.4});
     const double dt = AdjustedStep(x, 1000.0);
@@ -622,7 +630,7 @@ TEST_P(CylinderCalc, AStepEndingOnTheStopLandsTheRodExactlyThere) {
 TEST_P(CylinderCalc, AMovingPistonPassesOnTheStateBeyondAndAHeldOneItsClosedFlags) {
     Connect(Links::both);
     rodLine.model->beyond = 3;
-    capLine.model->beyond = 1;
+    capLine.model->beyond = 0;
     const auto stateAt = [&](int terminal) {
         int state = -5;
         cylinder.component.GetTerminalState(kxHydraulicDomain, state, terminal);
@@ -631,13 +639,49 @@ TEST_P(CylinderCalc, AMovingPistonPassesOnTheStateBeyondAndAHeldOneItsClosedFlag
     PlaceRod(50.0);
     Evaluate(cylinder.component, VectorOf(LayoutOf(Links::both), kPushing));
     EXPECT_EQ(stateAt(kCapEndPort), 3) << "what lies beyond the rod end";
-    EXPECT_EQ(stateAt(kRodEndPort), 1) << "what lies beyond the cap end";
+    EXPECT_EQ(stateAt(kRodEndPort), 0) << "what lies beyond the cap end";
 
     PlaceRod(kStroke);
     Evaluate(cylinder.component, VectorOf(LayoutOf(Links::both), kPushing));
     ASSERT_EQ(model().GetStopState(), KxCylinderModel::heldExtended);
     EXPECT_EQ(stateAt(kCapEndPort), 3) << "the rod end's closed flag: the cap end's own side is live";
     EXPECT_EQ(stateAt(kRodEndPort), 1) << "the cap end's closed flag: the rod end's side is a dead end";
+}
+
+// A piston moves only while a power unit stands behind one of its lines and its rows let it: one
+// that no unit reaches, or one held at its stop, stays where it is whatever flow the solution gives
+// its ports, and asks for no shorter step.
+TEST_P(CylinderCalc, OnlyAPistonItsRowsLetMoveIsMovedByTheSolvedFlows) {
+    struct HoldCase {
+        const char* name;
+        double position;
+        int rodBeyond, capBeyond;
+        bool moves;
+    };
+    const HoldCase cases[] = {
+        {"fed on the cap end's side", 50.0, 3, 0, true},
+        {"fed on the rod end's side", 50.0, 0, 3, true},
+        {"trapped", 50.0, 3, 1, false},
+        {"trapped, both sides dead ends", 50.0, 3, 3, false},
+        {"at its stop", kStroke, 0, 0, false},
+    };
+    for (const HoldCase& c : cases) {
+        SetUp();
+        SCOPED_TRACE(c.name);
+        PlaceRod(c.position);
+        Connect(Links::both);
+        rodLine.model->beyond = c.rodBeyond;
+        capLine.model->beyond = c.capBeyond;
+        Evaluate(cylinder.component, VectorOf(LayoutOf(Links::both), kPushing));
+        EXPECT_EQ(model().GetStopState() == KxCylinderModel::moving, c.moves);
+        const KxVector retracting = VectorOf(LayoutOf(Links::both), {0.0, 0.0, -3.4, 2.8});
+        EXPECT_EQ(AdjustedStep(retracting, 1e6) < 1e6, c.moves);
+        int flags = 0;
+        bool changed = false;
+        Integrate(retracting, 100.0, flags, changed);
+        EXPECT_EQ(model().GetRodPosition() != c.position, c.moves) << model().GetRodPosition();
+        TearDown();
+    }
 }
 
 TEST_P(CylinderCalc, PublishesTheRodPositionTheMagnetReferenceAndTheCamReference) {

@@ -83,20 +83,32 @@ const RowCase kRowCases[] = {
      {no, yes, yes},
      {},
      {10, 30, 0, 0, 0, 0.02},
-     {1, 1, 1},
+     {1, 0, 1},
      {{20, {{1, 1}, {0, -1}}}, {30 - 900 * 0.02, {{1, 1}, {2, -1}, {5, -900}}}, {0.02, {{4, 1}, {5, 1}}}}},
     {"D: at cracking the flow is 0.05",
      {no, yes, yes},
      {},
      {45, 45, 0, 0, -0.05, 0.05},
-     {1, 1, 1},
+     {1, 0, 1},
      {{0, {{1, 1}, {0, -1}}}, {0, {{1, -1}, {2, 1}, {5, kOpen}}}, {0, {{4, 1}, {5, 1}}}}},
     {"D: at the setting the flow is 3.4",
      {no, yes, yes},
      {},
      {95, 95, 0, 0, -3.4, 3.4},
-     {1, 1, 1},
+     {1, 0, 1},
      {{0, {{1, 1}, {0, -1}}}, {0, {{1, -1}, {2, 1}, {5, kOpen}}}, {0, {{4, 1}, {5, 1}}}}},
+    {"D: forward, but neither line led to a unit: both blocked",
+     {no, yes, yes},
+     {},
+     {10, 30, 0, 0, 0.1, 0.2},
+     {1, 1, 1},
+     {{20, {{1, 1}, {0, -1}}}, {0.1, {{4, 1}}}, {0.2, {{5, 1}}}}},
+    {"D: forward, both lines trapped: P's closed line holds its pressure",
+     {no, yes, yes},
+     {},
+     {10, 30, 0, 0, 0.1, 0.2},
+     {1, 3, 1},
+     {{20, {{1, 1}, {0, -1}}}, {30, {{1, 1}}}, {0.2, {{5, 1}}}}},
     {"D: reversed, both lines blocked",
      {no, yes, yes},
      {},
@@ -186,6 +198,7 @@ TEST_F(ReliefValve, WithoutANodeAtPItAddsNoRows) {
 
 TEST_F(ReliefValve, AtZeroPercentEveryForwardDifferenceRelieves) {
     Connect({no, yes, yes});
+    Line(P).state = kxFedState;
     Valve().GetScrew().SetValue(0.0, 0);
     const auto rows = Evaluate(Vec({0, 1, 0, 0, 0, 0}));
     ASSERT_EQ(rows.size(), 3u);
@@ -262,6 +275,7 @@ TEST_F(ReliefValve, LineStatesPassThroughAJoinedPath) {
 
 TEST_F(ReliefValve, AQueryThatComesBackRoundALoopAnswersClosed) {
     Connect({no, yes, yes});
+    Line(P).state = kxFedState;
     Evaluate(Vec({30, 30, 0, 0, 0, 0}));
     int nested = -1;
     Line(T).onState = [&](int& answer) {

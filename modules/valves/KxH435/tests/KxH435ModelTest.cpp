@@ -36,9 +36,10 @@ protected:
             Line(k).state = states[k];
     }
     // Opens the valve as a check of a solution with P above the setting does: regulating when S
-    // leads to a power unit, fully open otherwise.
+    // leads to a power unit, fully open when only P does.
     void OpenAs(int state) {
         Line(kS).state = state == KxH435::regulating ? kxFedState : kxOpenState;
+        Line(kP).state = kxFedState;
         ASSERT_EQ(Restart(Vec({100, 0, 950, 0, 0, 0})), 1);
         ASSERT_EQ(Valve().GetValveState(), state);
     }
@@ -133,6 +134,28 @@ TEST_F(SequenceValve, WithoutADrainToAUnitItNeverOpens) {
     Line(kD).state = kxOpenState;
     EXPECT_EQ(Restart(Vec({100, 0, 950, 0, 0, 0})), 0);
     EXPECT_EQ(Valve().GetValveState(), KxH435::closed);
+}
+
+// P above the setting opens the valve only where a power unit stands behind one of its lines: S's
+// chooses regulating, P's alone fully open; between two trapped lines it stays shut.
+TEST_F(SequenceValve, OpensOnlyWhileSOrPLeadsToAPowerUnit) {
+    struct Case {
+        int s, p;
+        int opened;
+    };
+    const Case cases[] = {
+        {kxFedState, kxOpenState, KxH435::regulating}, {kxFedState, kxClosedState, KxH435::regulating},
+        {kxOpenState, kxFedState, KxH435::open},       {kxClosedState, kxFedState, KxH435::open},
+        {kxOpenState, kxClosedState, KxH435::closed},  {kxClosedState, kxClosedState, KxH435::closed},
+    };
+    for (const Case& c : cases) {
+        Renew();
+        Number({yes, yes, yes});
+        States({c.s, kxFedState, c.p});
+        EXPECT_EQ(Restart(Vec({100, 0, 950, 0, 0, 0})), c.opened == KxH435::closed ? 0 : 1)
+            << "S " << c.s << ", P " << c.p;
+        EXPECT_EQ(Valve().GetValveState(), c.opened) << "S " << c.s << ", P " << c.p;
+    }
 }
 
 // Opened by one check, the next closes the valve without a restart; a regulating P below S + 30
