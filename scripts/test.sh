@@ -17,8 +17,11 @@ mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
 
 cd "$build"
+# Most tests wait on the clock, a window or another process far more than they compute: three at a time
+# per core keeps the cores busy (the program-level tests each have an X server of their own).
+jobs=${QUOR_TEST_JOBS:-$(( $(nproc) * 3 ))}
 # A random first display number keeps two runs on one machine from racing for the same server.
 # -noreset: the server would otherwise reset whenever its last client leaves, and drop a test that
 # connects during the reset ("could not connect to display").
 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-  ctest --output-on-failure -j "${QUOR_TEST_JOBS:-$(nproc)}" --timeout 300 "$@"
+  ctest --output-on-failure -j "$jobs" --timeout 300 "$@"
