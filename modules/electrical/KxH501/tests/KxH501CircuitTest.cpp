@@ -31,7 +31,8 @@ protected:
             ASSERT_EQ(Register(module), 0) << module;
     }
 
-    void Build() {
+    void Build(double actuationPercent = kActuationPercent,
+               double differentialPercent = kDifferentialPercent) {
         KxCOMObject& unit = Add("KxH414");
         m_switch = &Add("KxH477");
         m_supply = &Add("KxH459");
@@ -40,8 +41,8 @@ protected:
         ASSERT_TRUE(circuittest::Wire(*m_supply, kPlus, *m_switch, kCommon).GetUnknown());
         ASSERT_TRUE(circuittest::Wire(*m_switch, kNo, *m_lamps, kUpperA).GetUnknown());
         ASSERT_TRUE(circuittest::Wire(*m_lamps, kUpperB, *m_supply, kMinus).GetUnknown());
-        SetStateValue(*m_switch, kInitialPercent, kActuationPercent);
-        SetStateValue(*m_switch, kInitialPercent, kDifferentialPercent);
+        SetStateValue(*m_switch, kInitialPercent, actuationPercent);
+        SetStateValue(*m_switch, kInitialPercent, differentialPercent);
         std::string action;
         m_supply->OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), circuittest::Path({0, electrical::kPowerSwitch}),
                                 action, 0);
@@ -64,6 +65,18 @@ protected:
     bool LampBecomes(bool lit) {
         Resume();
         return PauseWhen([&] { return Lit() == lit; });
+    }
+
+    // Runs on for 20 steps; whether the lamp showed the state in every one seen.
+    bool Stays(bool lit) {
+        const uint64_t from = SimulatedTime();
+        Resume();
+        bool kept = true;
+        PauseWhen([&] {
+            kept = kept && Lit() == lit;
+            return SimulatedTime() > from + 20 * kTick;
+        });
+        return kept;
     }
 
     KxCOMObject* m_switch = nullptr;
@@ -91,6 +104,32 @@ TEST_F(PressureSwitchCircuit, TheLampOnTheNoContactFollowsThePressureWithTheSwit
     for (const Step& step : steps) {
         SetUnitTo(step.percent);
         EXPECT_TRUE(LampBecomes(step.lit)) << step.why;
+    }
+    Resume();
+}
+
+// The help page's circuit: the actuation typed as 2760 kPa (400.3 psi), which the knob takes to the
+// whole percent below, 78 % of its travel, 390.6 psi; the differential left as a new switch has it
+// (10 %, 40.5 psi). From the unit at 340 psi the lamp lights only past about 430 psi and goes out
+// again only below about 390.
+TEST_F(PressureSwitchCircuit, AsThePageSaysTheLampLightsPast430PsiAndGoesOutBelow390) {
+    constexpr double kTypedActuationPercent = 78.0;
+    Build(kTypedActuationPercent, kInitialPercent);
+    const struct Step {
+        int percent;
+        bool lit;
+        const char* why;
+    } steps[] = {
+        {20, false, "340 psi"},
+        {32, false, "424 psi is short of 431"},
+        {34, true, "438 psi is past 431"},
+        {29, true, "403 psi is still above 391"},
+        {26, false, "382 psi is below 391"},
+    };
+    for (const Step& step : steps) {
+        SetUnitTo(step.percent);
+        EXPECT_TRUE(LampBecomes(step.lit)) << step.why;
+        EXPECT_TRUE(Stays(step.lit)) << step.why << ", and stays so";
     }
     Resume();
 }
