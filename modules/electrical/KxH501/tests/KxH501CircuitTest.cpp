@@ -7,6 +7,7 @@
 #include "testsupport/EquipmentParts.h"
 
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -79,6 +80,21 @@ protected:
         return kept;
     }
 
+    // The unit's relief knob turned step by step: the lamp shows what each step says, and keeps it.
+    struct Step {
+        int percent;
+        bool lit;
+        const char* why;
+    };
+    void Follow(std::span<const Step> steps) {
+        for (const Step& step : steps) {
+            SetUnitTo(step.percent);
+            EXPECT_TRUE(LampBecomes(step.lit)) << step.why;
+            EXPECT_TRUE(Stays(step.lit)) << step.why << ", and stays so";
+        }
+        Resume();
+    }
+
     KxCOMObject* m_switch = nullptr;
     KxCOMObject* m_supply = nullptr;
     KxCOMObject* m_lamps = nullptr;
@@ -90,22 +106,14 @@ TEST_F(PressureSwitchCircuit, TheLampOnTheNoContactFollowsThePressureWithTheSwit
     Build();
     SetUnitTo(0);
     EXPECT_TRUE(LampBecomes(false)) << "200 psi is under the setting";
-    const struct Step {
-        int percent;
-        bool lit;
-        const char* why;
-    } steps[] = {
+    const Step steps[] = {
         {30, true, "410 psi reaches the setting plus the differential"},
         {20, true, "340 psi is inside the differential: it stays actuated"},
         {10, false, "270 psi is under the setting"},
         {20, false, "340 psi is inside the differential: it stays released"},
         {30, true, "410 psi again"},
     };
-    for (const Step& step : steps) {
-        SetUnitTo(step.percent);
-        EXPECT_TRUE(LampBecomes(step.lit)) << step.why;
-    }
-    Resume();
+    Follow(steps);
 }
 
 // The help page's circuit: the actuation typed as 2760 kPa (400.3 psi), which the knob takes to the
@@ -115,23 +123,14 @@ TEST_F(PressureSwitchCircuit, TheLampOnTheNoContactFollowsThePressureWithTheSwit
 TEST_F(PressureSwitchCircuit, AsThePageSaysTheLampLightsPast430PsiAndGoesOutBelow390) {
     constexpr double kTypedActuationPercent = 78.0;
     Build(kTypedActuationPercent, kInitialPercent);
-    const struct Step {
-        int percent;
-        bool lit;
-        const char* why;
-    } steps[] = {
+    const Step steps[] = {
         {20, false, "340 psi"},
         {32, false, "424 psi is short of 431"},
         {34, true, "438 psi is past 431"},
         {29, true, "403 psi is still above 391"},
         {26, false, "382 psi is below 391"},
     };
-    for (const Step& step : steps) {
-        SetUnitTo(step.percent);
-        EXPECT_TRUE(LampBecomes(step.lit)) << step.why;
-        EXPECT_TRUE(Stays(step.lit)) << step.why << ", and stays so";
-    }
-    Resume();
+    Follow(steps);
 }
 
 } // namespace

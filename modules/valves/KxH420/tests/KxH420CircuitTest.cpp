@@ -290,13 +290,8 @@ protected:
 };
 
 TEST_P(NeedleMotor, AsTheTachometerPageSaysTheMotorSlowsWithTheNeedleOnceTheUnitIsTurnedDown) {
-    KxCOMObject& unit = Add("KxH414");
-    KxCOMObject& needle = Add("KxH420");
     m_motor = &Add("KxH450");
-    Hose(unit, kUnitPressure, needle, kInlet);
-    Hose(needle, kOutlet, *m_motor, kMotorB);
-    Hose(*m_motor, kMotorA, unit, kUnitReturn);
-    SetStateValue(unit, kUnitKnob, GetParam().unitKnob);
+    KxCOMObject& needle = NeedleLoop(*m_motor, kMotorB, kMotorA, GetParam().unitKnob);
     SetStateValue(needle, kInitialOpening, 10.0);
     SwitchUnitOn();
     Start();
