@@ -163,11 +163,14 @@ void KxBtnCtrl::ConfigureButtons() {
     m_fineRight->SetImages(m_images[1 - leftSide], m_images[3 - leftSide]);
 }
 
+// The ends' own texts, traded sides while inverted: a host's texts stay its own.
 void KxBtnCtrl::RetitleLabels() {
     if (!m_labelLeft) return;
-    const bool invert = m_model.Properties().m_invert;
-    m_labelLeft->setText(invert ? "Max" : "Min");
-    m_labelRight->setText(invert ? "Min" : "Max");
+    const KxBtnProperties& props = m_model.Properties();
+    const std::string& left = props.m_invert ? props.m_txtFineRight : props.m_txtFineLeft;
+    const std::string& right = props.m_invert ? props.m_txtFineLeft : props.m_txtFineRight;
+    m_labelLeft->setText(QString::fromStdString(left));
+    m_labelRight->setText(QString::fromStdString(right));
 }
 
 void KxBtnCtrl::ApplyToolTip() {

@@ -2,6 +2,7 @@
 
 #include "contracts/IKxBtn.h"
 #include "framework/app/KxWindow.h"
+#include "platform/bstr.h"
 #include "platform/modulestate.h"
 #include "platform/refcounted.h"
 
@@ -116,4 +117,18 @@ void KxBtn::SetToolTipText(const std::string& text) {
 
 void KxBtn::SetInvert(BOOL invert) {
     if (m_control) m_control->SetBool(DISPID_KXBTN_INVERT, invert);
+}
+
+void KxBtn::SwapFineTexts() {
+    if (!m_control) return;
+    BSTR left = nullptr;
+    BSTR right = nullptr;
+    if (SUCCEEDED(m_control->GetString(DISPID_KXBTN_TXTFINELEFT, &left)) &&
+        SUCCEEDED(m_control->GetString(DISPID_KXBTN_TXTFINERIGHT, &right))) {
+        const std::string leftText(left ? left : "", SysStringLen(left));
+        m_control->SetString(DISPID_KXBTN_TXTFINELEFT, right ? right : "");
+        m_control->SetString(DISPID_KXBTN_TXTFINERIGHT, leftText.c_str());
+    }
+    SysFreeString(left);
+    SysFreeString(right);
 }

@@ -52,6 +52,9 @@ public:
     void SetValue(float percent);
     void SetToolTipText(const std::string& text);
     void SetInvert(BOOL invert);
+    // Trades the texts under the two ends of the dial ("Min" and "Max"), for a host whose setting
+    // runs against the control's value. Before the control is first shown: its labels are made then.
+    void SwapFineTexts();
 
 private:
     class Sink;

@@ -115,11 +115,14 @@ void KxGenericAdjustKnobDlg::BindRow(int index, int editId, int knobId) {
     const auto control = std::find_if(dialog.controls.begin(), dialog.controls.end(),
                                       [knobId](const pf::DialogControl& c) { return c.id == knobId; });
     if (control == dialog.controls.end()) return;
-    if (row->m_knob.CreateFromTemplate(GetDlgItem(knobId), control->data))
-        row->m_knob.SetOnMove([this, index] {
-            RefreshValue(m_rows[index]);
-            OnKnobChanged(index);
-        });
+    if (!row->m_knob.CreateFromTemplate(GetDlgItem(knobId), control->data)) return;
+    // The dialog shows the row's setting: its Max mark goes where the setting grows. Before the
+    // dialog first shows, when the control makes its marks.
+    if (row->m_inverted) row->m_knob.SwapFineTexts();
+    row->m_knob.SetOnMove([this, index] {
+        RefreshValue(m_rows[index]);
+        OnKnobChanged(index);
+    });
 }
 
 BOOL KxGenericAdjustKnobDlg::ShowDialog() {

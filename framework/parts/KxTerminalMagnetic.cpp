@@ -4,6 +4,9 @@
 
 namespace {
 
+// How near an end of its travel a switch goes right up to that end, mm.
+constexpr double kEndSnap = 5.0;
+
 KxPoint3D Rotate(const KxGraphicObject::Matrix& m, const KxPoint3D& p) {
     return KxPoint3D(m[0] * p.x + m[4] * p.y + m[8] * p.z, m[1] * p.x + m[5] * p.y + m[9] * p.z,
                      m[2] * p.x + m[6] * p.y + m[10] * p.z, 0.0);
@@ -30,7 +33,14 @@ KxPoint3D KxTerminalMagnetic::GetWorldLinkPosition() const {
     const KxPoint3D toReference = m_reference.Minus(home);
     KxPoint3D link = home;
     if (Dot(toReference, axis) < 0.0) {
-        const double shift = std::min(toReference.Multiplied(axis).Length(), GetTravel());
+        double shift = std::min(toReference.Multiplied(axis).Length(), GetTravel());
+        // A switch dropped where its outline settles on the body can stop a millimetre or two short
+        // of an end block, and then never see the piston at that end of the stroke: near an end, it
+        // goes right up to it.
+        if (shift < kEndSnap)
+            shift = 0.0;
+        else if (shift > GetTravel() - kEndSnap)
+            shift = GetTravel();
         link = home.Minus(axis.Scaled(shift));
     }
     // The slot follows its switch; only the user interface thread places switches.

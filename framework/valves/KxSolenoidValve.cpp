@@ -75,7 +75,7 @@ KxCloseParam CloseUpView(const std::array<double, 3>& target) {
 } // namespace
 
 KxSolenoidValve::KxSolenoidValve(KxEquipment* owner, int drawFlags, const KxSolenoidValveDesign& design)
-    : KxModelHyd(owner), m_design(design), m_position(design.positionFor[0]),
+    : KxTerminalsNamedApart(owner), m_design(design), m_position(design.positionFor[0]),
       m_previous(design.positionFor[0]), m_cutAway(design.makeCutView) {
     m_drawFlags = drawFlags;
     Declare(design.declaration);
@@ -190,4 +190,9 @@ void KxSolenoidValve::LoadState(KxMemoryArchive& archive) {
     m_kept = kept;
     if (m_position.exchange(position) != position) pf::CountSharedChange();
     m_previous = previous;
+}
+
+std::string KxSolenoidValve::TerminalSuffix(int terminal) const {
+    if (m_design.solenoids < 2 || terminal < 1 || terminal > GetJackCount()) return {};
+    return "SOL " + std::to_string((terminal + 1) / 2);
 }

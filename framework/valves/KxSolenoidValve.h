@@ -16,6 +16,7 @@
 #pragma once
 
 #include "framework/cutview/KxCutAway.h"
+#include "framework/equipment/KxTerminalsNamedApart.h"
 #include "framework/graphics/KxMakePart.h"
 #include "framework/hydraulics/KxModelHyd.h"
 #include "framework/valves/KxSpoolPaths.h"
@@ -65,7 +66,7 @@ struct KxSolenoidValveDesign {
     MakeBody makeBody;
 };
 
-class KxSolenoidValve : public KxModelHyd {
+class KxSolenoidValve : public KxTerminalsNamedApart<KxModelHyd> {
 public:
     static constexpr int portCount = kxvalve::kSpoolPorts;
     // The string ids every solenoid valve module carries: the jacks', the ports' and the title.
@@ -122,6 +123,10 @@ public:
     KxFrontPanel& GetLabel() const { return *m_label; }
     const KxSolenoidValveDesign& GetDesign() const { return m_design; }
     const KxCutAway& GetCutAway() const { return m_cutAway; }
+
+protected:
+    // With two solenoids, each jack's solenoid as the label marks it: "SOL 1" or "SOL 2".
+    std::string TerminalSuffix(int terminal) const override;
 
 private:
     void LayOut();

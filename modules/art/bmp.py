@@ -116,6 +116,7 @@ GLYPHS = {
     "+": [".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."],
     "-": [".....", ".....", ".....", "#####", ".....", ".....", "....."],
     ".": ["..", "..", "..", "..", "..", "##", "##"],
+    "/": ["....#", "....#", "...#.", "..#..", ".#...", "#....", "#...."],
     " ": ["...", "...", "...", "...", "...", "...", "..."],
 }
 
@@ -135,22 +136,27 @@ class Picture(Canvas):
             t = i / steps
             self.disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, width / 2.0, colour)
 
-    def text(self, word, cx, cy, scale, colour):
-        """Prints word centred on (cx, cy)."""
+    def text(self, word, cx, cy, scale, colour, turned=False):
+        """Prints word centred on (cx, cy). Turned, it reads up the picture with its tops towards the
+        left: upright where the picture is wrapped with its height running to the right."""
         gap = scale
         width = sum(len(GLYPHS[c][0]) * scale for c in word) + gap * (len(word) - 1)
-        x = int(round(cx - width / 2.0))
-        bottom = int(round(cy - 7 * scale / 2.0))
+        # a runs along the line of text and b up the letters, from the word's lower-left corner.
+        a = int(round(cx - width / 2.0)) if not turned else int(round(cy - width / 2.0))
+        b0 = int(round(cy - 7 * scale / 2.0)) if not turned else int(round(cx - 7 * scale / 2.0))
         for c in word:
             rows = GLYPHS[c]
             for i, row in enumerate(rows):
-                y = bottom + (len(rows) - 1 - i) * scale
+                b = b0 + (len(rows) - 1 - i) * scale
                 for j, cell in enumerate(row):
                     if cell == "#":
-                        for dy in range(scale):
-                            for dx in range(scale):
-                                self.put(x + j * scale + dx, y + dy, colour)
-            x += len(rows[0]) * scale + gap
+                        for db in range(scale):
+                            for da in range(scale):
+                                if turned:
+                                    self.put(2 * int(round(cx)) - b - db, a + j * scale + da, colour)
+                                else:
+                                    self.put(a + j * scale + da, b + db, colour)
+            a += len(rows[0]) * scale + gap
 
 
 def section(width, height, origin, block, openings):

@@ -48,6 +48,20 @@ void ValveCircuit::Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int to
     circuittest::Hose(from, fromPort, to, toPort);
 }
 
+KxCOMObject& ValveCircuit::NeedleLoop(KxCOMObject& component, int in, int out, double unitKnobPercent) {
+    constexpr int kNeedleOutlet = 1;
+    constexpr int kNeedleInlet = 2;
+    // The percent a new unit's relief knob stands at, 700 psi, as its record holds it.
+    constexpr double kNewUnitKnob = static_cast<double>(71.428574f);
+    KxCOMObject& unit = Add("KxH414");
+    KxCOMObject& needle = Add("KxH420");
+    Hose(unit, kUnitPressure, needle, kNeedleInlet);
+    Hose(needle, kNeedleOutlet, component, in);
+    Hose(component, out, unit, kUnitReturn);
+    SetStateValue(unit, kNewUnitKnob, unitKnobPercent);
+    return needle;
+}
+
 void ValveCircuit::SwitchUnitOn() {
     std::string action;
     m_unit->OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, kPowerSwitch}), action, 0);

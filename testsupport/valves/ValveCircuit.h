@@ -42,6 +42,10 @@ protected:
     // A press on a free port makes a hose, whose free end is dropped on the other port.
     static void Hose(KxCOMObject& from, int fromPort, KxCOMObject& to, int toPort);
     void SwitchUnitOn();
+    // A power unit and a flow control valve (KxH420) in a loop through a component: the unit's P port
+    // to the valve's inlet, its outlet to the component's port in, the component's port out back to
+    // the unit's R port; the unit's relief knob at a percent of its travel. Answers the valve.
+    KxCOMObject& NeedleLoop(KxCOMObject& component, int in, int out, double unitKnobPercent);
     // Hands every component and the probe to the calculator, the circuit marked changed.
     void Start();
     // Polls, a bounded number of times (a few seconds' worth by default), until done() holds; the

@@ -123,6 +123,7 @@ TEST_F(KxBtnCtrlTest, PartsAreMadeWithTheWindowFromThePropertiesOfThatMoment) {
     ASSERT_NE(ctrl.FineButton(true), nullptr);
     EXPECT_EQ(ctrl.FineButton(true)->GetDirection(), KxSeekButton::increasing);
     EXPECT_EQ(ctrl.Label(true)->text(), "Max");
+    EXPECT_EQ(ctrl.Label(false)->text(), "Low") << "the host's own text, on the other side";
 
     // Layout for 90 × 99: u = 15.
     EXPECT_EQ(ctrl.FineButton(true)->geometry(), QRect(15, 80, 16, 15));

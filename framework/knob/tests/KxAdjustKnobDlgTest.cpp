@@ -10,8 +10,10 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -132,6 +134,32 @@ TEST_F(AdjustKnobDlgTest, AnInvertedRowReportsTheComplementOfTheKnob) {
     EXPECT_NEAR(dialog.GetRow(0)->m_knob.GetValue(), 30.0, 1e-4);
     EXPECT_NEAR(dialog.GetPercent(0), 70.0, 1e-4);
     EXPECT_NEAR(dialog.GetValue(0), 0.7, 1e-6);
+}
+
+// The dial's marks name the ends of the setting the dialog shows: on an inverted row the knob's
+// low end is the setting's high one, so Max stands on the left, and the fine button under Max
+// raises the setting whichever way the row runs.
+TEST_F(AdjustKnobDlgTest, TheButtonUnderTheMaxMarkRaisesTheSettingOnPlainAndInvertedRows) {
+    for (int inverted : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "inverted " << inverted);
+        KxSingleAdjustKnobDlg dialog(0);
+        dialog.GetRow(0)->m_inverted = inverted;
+        dialog.SetValue(50.0, 0);
+        ASSERT_TRUE(dialog.ShowDialog());
+        QWidget* knob = dialog.GetDlgItem(IDC_KX_KNOB);
+        std::vector<QLabel*> marks;
+        for (QLabel* label : knob->findChildren<QLabel*>())
+            if (label->text() == "Min" || label->text() == "Max") marks.push_back(label);
+        ASSERT_EQ(marks.size(), 2u);
+        std::sort(marks.begin(), marks.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+        const bool maxOnRight = marks[1]->text() == "Max";
+        EXPECT_EQ(maxOnRight, inverted == 0);
+        ClickFineButton(knob, maxOnRight);
+        EXPECT_NEAR(dialog.GetPercent(0), 51.0, 0.01) << "the button under Max";
+        ClickFineButton(knob, !maxOnRight);
+        ClickFineButton(knob, !maxOnRight);
+        EXPECT_NEAR(dialog.GetPercent(0), 49.0, 0.01) << "the button under Min";
+    }
 }
 
 TEST_F(AdjustKnobDlgTest, TypedValuesBecomeTheSettingInPercentPsiOrKpa) {

@@ -136,6 +136,9 @@ const SlideCase kSlides[] = {
     {"reference at home", 0.0, 0.0},
     {"reference within the travel", -50.0, 50.0},
     {"reference beyond the travel", -200.0, 97.0},
+    {"reference just behind home goes home", -4.0, 0.0},
+    {"reference just past the snap", -6.0, 6.0},
+    {"reference just short of the travel's end goes to it", -93.0, 97.0},
 };
 
 TEST(KxTerminalMagneticTest, TheSwitchSlidesBackFromHomeTowardItsReferenceWithinTheTravel) {

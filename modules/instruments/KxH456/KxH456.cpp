@@ -43,10 +43,10 @@ KxCloseParam CloseUpView() {
                             1.0, 350, 250);
 }
 
-// Looks at the tube from the front.
+// Looks at the tube from the front, the whole scale from 0 to 3.4 l/min in view.
 KxCloseParam MeterView() {
-    return KxMakeCloseParam(KxPoint3D(0.0, -0.92615, 0.3805, 0.0), KxPoint3D(-9.98, 7.63, 34.5, 1.0), 130,
-                            3.75, 350, 125);
+    return KxMakeCloseParam(KxPoint3D(0.0, -0.92615, 0.3805, 0.0), KxPoint3D(-11.5, 7.63, 34.5, 1.0), 130,
+                            2.0, 350, 125);
 }
 
 } // namespace

@@ -33,10 +33,11 @@ KxCloseParam CloseUpView() {
                             500, 1.0, 250, 250);
 }
 
-// Looks at the graduated wall from the front.
+// Looks at the graduated wall from the side clear of the stand, a little from above, so that what
+// stands behind the flask is the bench's top and nothing there reads as a level.
 KxCloseParam MeterView() {
-    return KxMakeCloseParam(KxPoint3D(-0.04156, -0.689, -0.00621, 0.0),
-                            KxPoint3D(-1.322, -14.112, 70.0197, 1.0), 500, 1.6, 250, 250);
+    return KxMakeCloseParam(KxPoint3D(-0.689, 0.0, 0.12, 0.0), KxPoint3D(-1.26, -44.38, 71.0, 1.0), 500, 1.6,
+                            250, 250);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "framework/graphics/KxLed.h"
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxJackMiniF.h"
+#include "platform/resources.h"
 
 static_assert(IDB_JACK_FACE == KxJackMiniF::kFaceBitmap &&
               IDR_EQUIPMENT_MENU == KxModelElec::kElecEquipmentMenu &&
@@ -27,6 +28,8 @@ constexpr int kPositions = 2;
 constexpr int kRange = 90;
 constexpr int kBodyTexture = 0;
 constexpr int kBodyTextureVariant = 0;
+// The selector's part number in pick paths: after the two jacks.
+constexpr UINT kSelectorPart = 3;
 
 KxCloseParam CloseUpView() {
     return KxMakeCloseParam(KxPoint3D(0.0, -0.40167, 0.398, 0.0), KxPoint3D(1.594, 5.4, 24.181, 1.0), 300,
@@ -44,9 +47,13 @@ KxVoltProbe::KxVoltProbe(KxEquipment* owner, int drawFlags)
     : KxModelElec(owner), m_jacks{AddJack(1, IDS_TERMINAL_1, drawFlags),
                                   AddJack(2, IDS_TERMINAL_2, drawFlags)},
       m_selector(std::make_unique<KxSelector>(this, drawFlags)),
-      m_body(std::make_unique<KxP8108>(this, drawFlags)), m_led(std::make_unique<KxLed>(this, drawFlags)) {
+      m_body(std::make_unique<KxP8108>(this, drawFlags)),
+      m_led(std::make_unique<KxProbeLed>(this, drawFlags)) {
     m_drawFlags = drawFlags;
     SetSubPart(0, m_selector.get());
+    SetSubPart(1, m_led.get());
+    m_selector->SetNameId(IDS_SELECTOR_V);
+    m_led->SetNameId(IDS_LED);
     LayOut();
     Declare(kDeclaration);
     SetCloseUpView(kxCloseUpViewKind, CloseUpView());
@@ -60,6 +67,18 @@ KxVoltProbe::KxVoltProbe(KxEquipment* owner, int drawFlags)
 }
 
 KxVoltProbe::~KxVoltProbe() = default;
+
+KxLed& KxVoltProbe::GetLed() const {
+    return m_led->GetLed();
+}
+
+void KxVoltProbe::GetToolTipText(KxUIntArray path, std::string& text) {
+    // The part is the path's second name, whatever the pick found inside it.
+    const bool selector = path.size() >= 2 && path[1] == kSelectorPart;
+    KxModelElec::GetToolTipText(path, text);
+    if (selector)
+        pf::LoadString(m_selector->GetPosition() == continuityTest ? IDS_SELECTOR_C : IDS_SELECTOR_V, text);
+}
 
 void KxVoltProbe::GetBitmap(KxBitmap& bitmap) {
     bitmap.LoadBitmap(IDB_CATALOGUE);

@@ -17,6 +17,7 @@
 class KxJackMiniF;
 class KxLed;
 class KxP8108;
+class KxProbeLed;
 class KxSelector;
 
 class KxVoltProbe : public KxModelElec {
@@ -28,6 +29,8 @@ public:
     ~KxVoltProbe() override;
 
     void GetBitmap(KxBitmap& bitmap) override;
+    // The selector's tip names the position it stands at.
+    void GetToolTipText(KxUIntArray path, std::string& text) override;
     // Version 1, then the selector's record.
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
 
@@ -39,7 +42,7 @@ public:
     void DrawDynamicParts(int mode) override;
 
     KxSelector& GetSelector() const { return *m_selector; }
-    KxLed& GetLed() const { return *m_led; }
+    KxLed& GetLed() const;
     bool IsLedOn() const { return m_lit.load(); }
 
 protected:
@@ -55,7 +58,7 @@ private:
     std::unique_ptr<KxJackMiniF> m_jacks[2];
     std::unique_ptr<KxSelector> m_selector;
     std::unique_ptr<KxP8108> m_body;
-    std::unique_ptr<KxLed> m_led;
+    std::unique_ptr<KxProbeLed> m_led;
     std::atomic<bool> m_lit{false};
     bool m_texturesPrepared = false;
 };

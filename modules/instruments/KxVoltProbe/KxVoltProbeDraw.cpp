@@ -21,6 +21,7 @@ constexpr KxPose kSelector{{0.0, -20.0, 41.0}, {0.0, -kSlope, kSlope}};
 constexpr KxPose kBody{{-25.0, -50.0, 11.0}, {0.0, kSlope, kSlope}};
 constexpr KxPose kLed{{0.0, 10.0, 71.0}, {0.0, -kSlope, kSlope}};
 constexpr unsigned kSelectorName = 3;
+constexpr unsigned kLedName = 4;
 // The pass in which the modules load their textures again; every picture is loaded afresh.
 constexpr int kTextureMode = 3;
 constexpr int kReloadTextures = 1;
@@ -37,7 +38,7 @@ void KxVoltProbe::LayOut() {
     KxPutPose(*m_selector, kSelector);
     KxPutPose(*m_body, kBody);
     KxPutPose(*m_led, kLed);
-    m_led->SetColor(kLedOff);
+    GetLed().SetColor(kLedOff);
 }
 
 void KxVoltProbe::PrepareTextures() {
@@ -58,9 +59,9 @@ void KxVoltProbe::DrawStaticParts(int mode) {
     m_jacks[1]->DrawNamed(2, mode);
     m_body->Draw(mode);
     const bool on = IsLedOn();
-    m_led->SetState(on ? 1 : 0);
-    m_led->SetColor(on ? kLedOn : kLedOff);
-    m_led->Draw(mode);
+    GetLed().SetState(on ? 1 : 0);
+    GetLed().SetColor(on ? kLedOn : kLedOff);
+    m_led->DrawNamed(kLedName, mode);
 }
 
 void KxVoltProbe::DrawDynamicParts(int mode) {

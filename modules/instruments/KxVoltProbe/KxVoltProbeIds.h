@@ -4,6 +4,9 @@
 #define IDS_TITLE 3
 #define IDS_TERMINAL_1 4
 #define IDS_TERMINAL_2 5
+#define IDS_SELECTOR_V 6
+#define IDS_SELECTOR_C 7
+#define IDS_LED 8
 
 #define IDR_CONTEXT_MENU 101
 #define IDR_EQUIPMENT_MENU 1003

@@ -31,3 +31,7 @@ void KxP8108::DrawGeometry(int mode) {
     m_face.Draw(mode);
     m_block.Draw(mode);
 }
+
+KxProbeLed::KxProbeLed(KxGraphicObject* owner, int drawFlags) : KxSubPart(owner), m_led(this, drawFlags) {
+    m_drawFlags = drawFlags;
+}

@@ -54,7 +54,7 @@ KxCloseParam CloseUpView() {
 } // namespace
 
 KxH450::KxH450(KxEquipment* owner, int drawFlags)
-    : KxModelHyd(owner), m_ports(KxMakeEach<KxTerminalHydM, 2>(this, drawFlags)),
+    : KxTerminalsNamedApart(owner), m_ports(KxMakeEach<KxTerminalHydM, 2>(this, drawFlags)),
       m_sensorZone(std::make_unique<KxTerminalVirtualF>(this, drawFlags)),
       m_flywheel(std::make_unique<KxFlyWheel>(this, drawFlags)),
       m_fittings(KxMakeEach<KxP8290, 2>(this, drawFlags)), m_bosses(KxMakeEach<KxP8220, 2>(this, drawFlags)),
@@ -164,4 +164,10 @@ void KxH450::LoadState(KxMemoryArchive& archive) {
     m_stepRevolutions = revolutions;
     m_flywheel->SetValue(kxShaftSpeedValue, speed);
     m_flywheel->SetRotation(angle);
+}
+
+std::string KxH450::TerminalSuffix(int terminal) const {
+    if (terminal == portA + 1) return "A";
+    if (terminal == portB + 1) return "B";
+    return {};
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "framework/cutview/KxCutAway.h"
+#include "framework/equipment/KxTerminalsNamedApart.h"
 #include "framework/hydraulics/KxModelHyd.h"
 
 #include <array>
@@ -28,7 +29,7 @@ class KxP8633;
 class KxTerminalHydM;
 class KxTerminalVirtualF;
 
-class KxH450 : public KxModelHyd {
+class KxH450 : public KxTerminalsNamedApart<KxModelHyd> {
 public:
     // Terminal indexes (numbers across interfaces are one more).
     enum Terminal { portA, portB, sensorZone, flywheel, terminalCount };
@@ -66,6 +67,10 @@ public:
     KxTerminalHydM& GetPort(Terminal port) const { return *m_ports.at(port); }
     KxFlyWheel& GetFlyWheel() const { return *m_flywheel; }
     const KxTerminalVirtualF& GetSensorZone() const { return *m_sensorZone; }
+
+protected:
+    // The two ports share their name: "A" or "B" tells them apart.
+    std::string TerminalSuffix(int terminal) const override;
 
 private:
     void LayOut();

@@ -62,6 +62,10 @@ const QString kCapTip = "Cap End Port";
 const QString kRodTip = "Rod End Port";
 const QString kPlusTip = "Terminal (+)";
 const QString kMinusTip = "Terminal (-)";
+// The 3-position valve's jacks name their solenoid, numbered from 0 here.
+QString SolenoidTip(const QString& jack, int solenoid) {
+    return jack + " SOL " + QString::number(solenoid + 1);
+}
 // The station's two jacks of a contact: 1 on the left of its face, 2 on the right.
 const QString kNoATip = "Terminal (NO) 1";
 const QString kNoBTip = "Terminal (NO) 2";
@@ -289,8 +293,10 @@ protected:
             const KxCOMObject* valve = &m_valve;
             for (const auto& [from, fromJack, fromTip, to, toJack, toTip] :
                  {std::tuple{supply, electrical::kPlus, kPlusTip, station, electrical::kNoA, kNoATip},
-                  std::tuple{station, electrical::kNoB, kNoBTip, valve, 2 * solenoid + 1, kPlusTip},
-                  std::tuple{valve, 2 * solenoid + 2, kMinusTip, supply, electrical::kMinus, kMinusTip}}) {
+                  std::tuple{station, electrical::kNoB, kNoBTip, valve, 2 * solenoid + 1,
+                             SolenoidTip(kPlusTip, solenoid)},
+                  std::tuple{valve, 2 * solenoid + 2, SolenoidTip(kMinusTip, solenoid), supply,
+                             electrical::kMinus, kMinusTip}}) {
                 m_wires.push_back(Lead(*from, fromJack, fromTip, *to, toJack, toTip));
                 ASSERT_TRUE(m_wires.back().GetUnknown());
             }
@@ -391,7 +397,8 @@ protected:
     void RecolourAWire() {
         LookAtRow();
         const KxCOMObject& wire = m_wires[1];
-        const auto onLine = OnLine(wire, {&m_stations[0], electrical::kNoB, kNoBTip, &m_valve, 1, kPlusTip});
+        const auto onLine =
+            OnLine(wire, {&m_stations[0], electrical::kNoB, kNoBTip, &m_valve, 1, SolenoidTip(kPlusTip, 0)});
         ASSERT_TRUE(onLine) << "the wire's line does not show";
         QuorToolBar& bar = dynamic_cast<QuorToolBar&>(*Frame().GetStandardToolBar());
         ASSERT_NO_FATAL_FAILURE(PickColor(*bar.GetColorTool(), kToolCell));
@@ -678,8 +685,9 @@ TEST_F(BenchFirstCircuit, AWireLedToAJackOfTheStationEndsInTheJackUnderThePointe
     m_supply = OnBench(kSupplyCommand, kSupplySpot.x, kSupplySpot.y);
     m_stations.push_back(OnBench(kStationCommand, kStationX[0], kSupplySpot.y));
     ASSERT_TRUE(m_supply.GetUnknown() && m_stations[0].GetUnknown());
-    for (const auto& [jack, tip] : {std::pair{electrical::kNoB, kNoBTip}, std::pair{electrical::kNoA, kNoATip},
-                                    std::pair{electrical::kNcA, kNcATip}, std::pair{electrical::kNcB, kNcBTip}})
+    for (const auto& [jack, tip] :
+         {std::pair{electrical::kNoB, kNoBTip}, std::pair{electrical::kNoA, kNoATip},
+          std::pair{electrical::kNcA, kNcATip}, std::pair{electrical::kNcB, kNcBTip}})
         EXPECT_TRUE(Lead(m_supply, electrical::kPlus, kPlusTip, m_stations[0], jack, tip).GetUnknown());
     Shoot("station-jacks-wired");
 }
@@ -695,7 +703,8 @@ TEST_F(BenchFirstCircuit, AWireClickedWhereTheTipNamesTheMinusJackUnderTheHangin
     m_supply = OnBench(kSupplyCommand, kSupplySpot.x, kSupplySpot.y);
     m_stations.push_back(OnBench(kStationCommand, kValveSpot.x - 80.0, kFrontStationY));
     ASSERT_TRUE(m_valve.GetUnknown() && m_supply.GetUnknown() && m_stations[0].GetUnknown());
-    const KxCOMObject plus = Lead(m_stations[0], electrical::kNoA, kNoATip, m_valve, 1, kPlusTip);
+    const KxCOMObject plus =
+        Lead(m_stations[0], electrical::kNoA, kNoATip, m_valve, 1, SolenoidTip(kPlusTip, 0));
     ASSERT_TRUE(plus.GetUnknown());
 
     // From the starting view's distance, turned onto the "-" jack: the points round it where the "+"
@@ -731,8 +740,9 @@ TEST_F(BenchFirstCircuit, AWireClickedWhereTheTipNamesTheMinusJackUnderTheHangin
     KxCOMObject(Document().GetSelection()).GetActiveComponent(minus);
     lookAtJack();
     Glide(*start, jack, 10);
+    const QString minusJackTip = SolenoidTip(kMinusTip, 0);
     const auto named = std::find_if(across.begin(), across.end(), [&](QPoint at) {
-        return TipTextAt(at) == kMinusTip.toStdString() && TipAt(at) == kMinusTip;
+        return TipTextAt(at) == minusJackTip.toStdString() && TipAt(at) == minusJackTip;
     });
     ASSERT_NE(named, across.end()) << "over the \"+\" wire no tip names the \"-\" jack";
     Shoot("minus-jack-named");

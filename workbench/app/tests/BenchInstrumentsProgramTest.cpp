@@ -157,6 +157,7 @@ TEST_F(BenchInstruments, TheFlowmeterDropsItsLawsPressureAtTheFlowTheValveSetsAl
     // does, and the tube between the two places stays as it was.
     AimAt(m_meter, kxMeterViewKind);
     const QImage slow = Grab();
+    Shoot("flowmeter-meter-view");
     LookAtFront(kOverview, kOverviewDistance);
     ASSERT_TRUE(SetKnob(*knob, 20));
     FocusView();
@@ -235,6 +236,8 @@ TEST_F(BenchInstruments, TheFlaskFillsAtTheLinesFlowEmptiesByCommandAndKeepsItsL
     ASSERT_TRUE(ChooseFromContextMenu(*wall, kEmptyFlaskCommand));
     FocusView();
     EXPECT_LT(FlaskLevel(flask), 0.5 * full) << "emptied";
+    AimAt(flask, kxMeterViewKind);
+    Shoot("flask-meter-view");
     EXPECT_TRUE(WaitFor([&] { return FlaskLevel(flask) > 5.0; })) << "and filling again";
 
     // Read before saving: the file holds at least this much.
@@ -246,6 +249,8 @@ TEST_F(BenchInstruments, TheFlaskFillsAtTheLinesFlowEmptiesByCommandAndKeepsItsL
     ASSERT_TRUE(flask.GetUnknown());
     EXPECT_GE(FlaskLevel(flask), saved);
     EXPECT_TRUE(WaitFor([&] { return FlaskLevel(flask) > saved + 5.0; })) << "it goes on filling";
+    AimAt(flask, kxMeterViewKind);
+    Shoot("flask-meter-view-filled");
 }
 
 // The top-level window of a cut-away view, by its title; null when none shows.

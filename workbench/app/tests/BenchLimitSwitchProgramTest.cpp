@@ -288,7 +288,8 @@ TEST_F(BenchLimitSwitch, TheSwitchesMakeTheCylinderReciprocateWhereTheArmsAreSet
 // that its switch holds the rod's end at full stroke. A start button pulls in a self-holding relay through
 // the time-delay relay's NC contact; the relay feeds the valve's solenoid; the right switch's NO contact
 // makes the time-delay relay's Control input active, and at the end of its on-delay its NC contact drops the
-// relay and the rod comes back.
+// relay and the rod comes back. The left switch's NO contact resets the time-delay relay with the rod back
+// in, so that the start button runs the cycle again.
 class BenchLimitSwitchPage : public BenchLimitSwitch {
 protected:
     // What the steps take from the page: how far in front of the cylinder's end blocks the assembly's
@@ -299,6 +300,7 @@ protected:
         char function = 0;
         std::string range;
         int preset = -1;
+        bool resetByLeftSwitch = false;
     };
 
     // The assembly's section of the installed help page, its line breaks read as spaces.
@@ -328,9 +330,14 @@ protected:
             steps.range = found[2];
             steps.preset = std::stoi(found[3]);
         }
+        steps.resetByLeftSwitch = std::regex_search(
+            section,
+            std::regex("wire the left switch's Common to the supply's - and its NO to the time-delay "
+                       "relay's Reset"));
         ASSERT_FALSE(std::isnan(steps.gap)) << "the page says where the assembly's back goes";
         ASSERT_FALSE(std::isnan(steps.drag)) << "the page says how far the right knob is dragged";
         ASSERT_GT(steps.preset, 0) << "the page says how the time-delay relay is set";
+        ASSERT_TRUE(steps.resetByLeftSwitch) << "the page says how the time-delay relay is reset";
     }
 
     void PlaceAsThePageSays() {
@@ -366,7 +373,9 @@ protected:
               std::tuple{&m_relay, kNo2, &m_valve, kSolenoidPlus},
               std::tuple{&m_valve, kSolenoidMinus, &m_relay, kCoilMinus},
               std::tuple{&m_assembly, kBCommon, &m_timer, kTimerMinus},
-              std::tuple{&m_assembly, kBNo, &m_timer, kTimerControl}})
+              std::tuple{&m_assembly, kBNo, &m_timer, kTimerControl},
+              std::tuple{&m_assembly, kACommon, &m_supply, kMinus},
+              std::tuple{&m_assembly, kANo, &m_timer, kTimerReset}})
             ASSERT_NO_FATAL_FAILURE(Wire(*from, fromJack, *to, toJack)) << fromJack << " -> " << toJack;
     }
 
@@ -463,6 +472,11 @@ TEST_F(BenchLimitSwitchPage, MountedAndSetAsThePageSaysTheRightSwitchHoldsTheRod
     EXPECT_TRUE(back) << "the rod came back at the end of the delay, at " << Rod();
     EXPECT_FALSE(Energised()) << "the delay's NC contact dropped the relay";
     Shoot("limit-switch-timed");
+
+    // The rod back in has reset the delay through the left switch: the start button runs the cycle again.
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(WaitFor([&] { return Rod() > kStroke - 0.5; })) << "out again, the rod at " << Rod();
+    EXPECT_TRUE(WaitFor([&] { return Rod() < 1.0; })) << "and back again, the rod at " << Rod();
 }
 
 } // namespace

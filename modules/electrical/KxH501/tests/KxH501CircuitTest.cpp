@@ -7,6 +7,7 @@
 #include "testsupport/EquipmentParts.h"
 
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -31,7 +32,8 @@ protected:
             ASSERT_EQ(Register(module), 0) << module;
     }
 
-    void Build() {
+    void Build(double actuationPercent = kActuationPercent,
+               double differentialPercent = kDifferentialPercent) {
         KxCOMObject& unit = Add("KxH414");
         m_switch = &Add("KxH477");
         m_supply = &Add("KxH459");
@@ -40,8 +42,8 @@ protected:
         ASSERT_TRUE(circuittest::Wire(*m_supply, kPlus, *m_switch, kCommon).GetUnknown());
         ASSERT_TRUE(circuittest::Wire(*m_switch, kNo, *m_lamps, kUpperA).GetUnknown());
         ASSERT_TRUE(circuittest::Wire(*m_lamps, kUpperB, *m_supply, kMinus).GetUnknown());
-        SetStateValue(*m_switch, kInitialPercent, kActuationPercent);
-        SetStateValue(*m_switch, kInitialPercent, kDifferentialPercent);
+        SetStateValue(*m_switch, kInitialPercent, actuationPercent);
+        SetStateValue(*m_switch, kInitialPercent, differentialPercent);
         std::string action;
         m_supply->OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), circuittest::Path({0, electrical::kPowerSwitch}),
                                 action, 0);
@@ -66,6 +68,33 @@ protected:
         return PauseWhen([&] { return Lit() == lit; });
     }
 
+    // Runs on for 20 steps; whether the lamp showed the state in every one seen.
+    bool Stays(bool lit) {
+        const uint64_t from = SimulatedTime();
+        Resume();
+        bool kept = true;
+        PauseWhen([&] {
+            kept = kept && Lit() == lit;
+            return SimulatedTime() > from + 20 * kTick;
+        });
+        return kept;
+    }
+
+    // The unit's relief knob turned step by step: the lamp shows what each step says, and keeps it.
+    struct Step {
+        int percent;
+        bool lit;
+        const char* why;
+    };
+    void Follow(std::span<const Step> steps) {
+        for (const Step& step : steps) {
+            SetUnitTo(step.percent);
+            EXPECT_TRUE(LampBecomes(step.lit)) << step.why;
+            EXPECT_TRUE(Stays(step.lit)) << step.why << ", and stays so";
+        }
+        Resume();
+    }
+
     KxCOMObject* m_switch = nullptr;
     KxCOMObject* m_supply = nullptr;
     KxCOMObject* m_lamps = nullptr;
@@ -77,22 +106,31 @@ TEST_F(PressureSwitchCircuit, TheLampOnTheNoContactFollowsThePressureWithTheSwit
     Build();
     SetUnitTo(0);
     EXPECT_TRUE(LampBecomes(false)) << "200 psi is under the setting";
-    const struct Step {
-        int percent;
-        bool lit;
-        const char* why;
-    } steps[] = {
+    const Step steps[] = {
         {30, true, "410 psi reaches the setting plus the differential"},
         {20, true, "340 psi is inside the differential: it stays actuated"},
         {10, false, "270 psi is under the setting"},
         {20, false, "340 psi is inside the differential: it stays released"},
         {30, true, "410 psi again"},
     };
-    for (const Step& step : steps) {
-        SetUnitTo(step.percent);
-        EXPECT_TRUE(LampBecomes(step.lit)) << step.why;
-    }
-    Resume();
+    Follow(steps);
+}
+
+// The help page's circuit: the actuation typed as 2760 kPa (400.3 psi), which the knob takes to the
+// whole percent below, 78 % of its travel, 390.6 psi; the differential left as a new switch has it
+// (10 %, 40.5 psi). From the unit at 340 psi the lamp lights only past about 430 psi and goes out
+// again only below about 390.
+TEST_F(PressureSwitchCircuit, AsThePageSaysTheLampLightsPast430PsiAndGoesOutBelow390) {
+    constexpr double kTypedActuationPercent = 78.0;
+    Build(kTypedActuationPercent, kInitialPercent);
+    const Step steps[] = {
+        {20, false, "340 psi"},
+        {32, false, "424 psi is short of 431"},
+        {34, true, "438 psi is past 431"},
+        {29, true, "403 psi is still above 391"},
+        {26, false, "382 psi is below 391"},
+    };
+    Follow(steps);
 }
 
 } // namespace

@@ -5,8 +5,9 @@ KxH456_scale.bmp (256 x 256, 24 bits), the tube's scale. The picture wraps once 
 width runs round the circumference, its height along the tube from the inlet end (bottom row) to the
 cap (top row). The tube is 105 long and the marker stands 14.95 from the inlet end at 0 l/min and
 71.6 further at 3.4 l/min, so a flow f lies at the height (14.95 + 71.6 f / 3.4) / 105 of the picture.
-A yellow band carries a ring every 0.5 l/min, longer ones at 1.0, 2.0 and 3.0 with their numbers, a
-flow arrow and the maximum pressure.
+A yellow band carries a ring every 0.5 l/min, longer ones at 0, 1.0, 2.0 and 3.0 with their numbers
+and the unit L/MIN under them, a flow arrow and the maximum pressure. The numbers and the unit stand in
+the column the meter view faces, turned so that they read upright along the tube lying left to right.
 
 KxH456_catalogue.bmp (24 x 24, 16 colours), the catalogue picture: the tube between two ports.
 
@@ -27,6 +28,10 @@ FULL_FLOW = 3.4
 CLEAR = (215, 230, 240)
 YELLOW = (235, 200, 40)
 INK = (20, 20, 20)
+# Round the tube: the column that faces the meter view, and where the rings start above it.
+FRONT = 96
+MAJOR_FROM = 24
+MINOR_FROM = 52
 
 
 def height_of(flow):
@@ -36,20 +41,27 @@ def height_of(flow):
 def scale():
     image = bmp.Picture(SIZE, SIZE, CLEAR)
     image.box(0, height_of(0.0) - 4, SIZE, height_of(FULL_FLOW) + 5, YELLOW)
+    # A ring every 0.5 l/min, broken at the front, where the numbers and the unit read upright under
+    # the longer rings at whole litres per minute in the meter view, which faces the column FRONT.
     for tenth in range(0, 35, 5):
         y = height_of(tenth / 10.0)
-        major = tenth % 10 == 0 and tenth > 0
-        image.box(0, y - (1 if major else 0), SIZE, y + (2 if major else 1), INK)
-        if major:
-            for x in (32, 96, 160, 224):
-                image.text(str(tenth // 10) + "0", x, y + 10, 2, INK)
-    # The flow arrow, inlet to outlet, and the maximum pressure near the cap.
+        major = tenth % 10 == 0
+        top, bottom = (y - 1, y + 2) if major else (y, y + 1)
+        image.box(MAJOR_FROM if major else MINOR_FROM, top, FRONT - 8, bottom, INK)
+        image.box(FRONT + 40, top, SIZE, bottom, INK)
+        # The 0 stands just after its ring, clear of the tube's inlet end.
+        if major and tenth:
+            image.text("%d.0" % (tenth // 10), FRONT, y, 2, INK, turned=True)
+        elif major:
+            image.text("0", FRONT, y + 8, 2, INK, turned=True)
+    image.text("L/MIN", FRONT + 24, height_of(1.5), 2, INK, turned=True)
+    # The flow arrow, inlet to outlet, and the maximum pressure near the cap, off the meter view's side.
     for x in (64, 192):
         image.line(x, height_of(0.2), x, height_of(0.9), 3, INK)
         image.line(x, height_of(0.9), x - 6, height_of(0.75), 3, INK)
         image.line(x, height_of(0.9), x + 6, height_of(0.75), 3, INK)
-    for x in (64, 192):
-        image.text("3000 PSI", x, height_of(FULL_FLOW) + 20, 1, INK)
+    for x in (0, 192):
+        image.text("3000 PSI", x, height_of(FULL_FLOW) + 30, 1, INK, turned=True)
     return image
 
 

@@ -73,8 +73,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, FlowmeterHosing,
                          [](const testing::TestParamInfo<Hosing>& info) { return info.param.name; });
 
 constexpr UINT kNeedleKnob = 3;
-constexpr int kNeedleOutlet = 1;
-constexpr int kNeedleInlet = 2;
 // The unit's relief knob as made (700 psi), and at its lowest 200 psi.
 constexpr double kUnitKnob = static_cast<double>(71.428574f);
 constexpr double kLowestUnitKnob = 0.0;
@@ -104,13 +102,8 @@ protected:
 };
 
 TEST_P(FlowmeterAfterNeedle, TheMeterReadsWhatTheNeedlePassesAgainstTheUnitsSetting) {
-    KxCOMObject& unit = Add("KxH414");
-    KxCOMObject& needle = Add("KxH420");
     m_meter = &Add("KxH456");
-    Hose(unit, kUnitPressure, needle, kNeedleInlet);
-    Hose(needle, kNeedleOutlet, *m_meter, kMeterInlet);
-    Hose(*m_meter, kMeterOutlet, unit, kUnitReturn);
-    SetStateValue(unit, kUnitKnob, GetParam().unitKnob);
+    KxCOMObject& needle = NeedleLoop(*m_meter, kMeterInlet, kMeterOutlet, GetParam().unitKnob);
     TypeKnobPercent(needle, kNeedleKnob, GetParam().percent);
     SwitchUnitOn();
     Start();

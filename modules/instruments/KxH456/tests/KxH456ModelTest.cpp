@@ -182,11 +182,13 @@ TEST_F(Flowmeter, TheMeterViewLooksAtTheTubeFromTheFront) {
     int width = 0;
     int height = 0;
     m_valve.component.GetCloseUpViewByKind(kxMeterViewKind, eye, target, factor, width, height);
-    EXPECT_NEAR(target.x, 400.0 - 9.98, 1e-9);
+    // About the middle of the scale, whose marker runs from x = -46.8 at 0 to 24.8 at 3.4 l/min, and
+    // far enough out to hold all of it.
+    EXPECT_NEAR(target.x, 400.0 - 11.5, 1e-9);
     EXPECT_NEAR(target.y, 300.0 + 7.63, 1e-9);
     EXPECT_NEAR(target.z, 34.5, 1e-9);
     EXPECT_LT(eye.y, target.y) << "in front of the tube";
-    EXPECT_EQ(factor, 3.75);
+    EXPECT_EQ(factor, 2.0);
     EXPECT_EQ(width, 350);
     EXPECT_EQ(height, 125);
 }

@@ -4,8 +4,8 @@
 KxH495Flask_graduations.bmp (256 x 256, 24 bits), the wall's graduations. The picture wraps once
 round the wall: its width runs round the circumference, its height up the wall from the bottom
 (bottom row) to the 142 mm top (top row). The wall's radius is 35.5 mm, so v ml stand
-v x 1000 / (pi x 35.5 x 35.5) mm high. One half of the circumference carries the millilitres, 100
-to 400, the other the US gallons, .02 to .12.
+v x 1000 / (pi x 35.5 x 35.5) mm high. The side the meter view faces carries both scales: the
+millilitres, a tick every 50 and a number every 100 up to 500, and the US gallons, .02 to .14.
 
 KxH495Flask_catalogue.bmp (24 x 24, 16 colours), the catalogue picture: the flask on its stand.
 
@@ -24,7 +24,9 @@ AREA = math.pi * 35.5 * 35.5
 LITRES_PER_GALLON = 3.785411784
 
 CLEAR = (225, 235, 245)
-INK = (30, 30, 60)
+INK = (0, 0, 20)
+# Round the wall: the column the meter view faces.
+FRONT = 190
 
 
 def height_of(millilitres):
@@ -32,20 +34,23 @@ def height_of(millilitres):
 
 
 def graduations():
+    """Both scales face the meter view, which looks at the column FRONT from the side of the flask
+    clear of its stand: the millilitres on the right of their ticks, the gallons on the left of
+    theirs. The half of the wall behind them is left clear, so nothing shows through mirrored."""
     picture = bmp.Picture(SIZE, SIZE, CLEAR)
     for ml in range(50, 551, 50):
         y = height_of(ml)
-        major = ml % 100 == 0 and ml <= 400
-        picture.box(8, y, 56 if major else 36, y + 2, INK)
+        major = ml % 100 == 0
+        picture.box(FRONT - 12 if major else FRONT - 6, y - 1, FRONT + 8, y + 2, INK)
         if major:
-            picture.text(str(ml), 84, y + 1, 2, INK)
-    picture.text("ML", 84, height_of(480), 2, INK)
-    for hundredths in range(2, 13, 2):
+            picture.text(str(ml), FRONT + 28, y, 2, INK)
+    picture.text("ML", FRONT + 28, 12, 2, INK)
+    for hundredths in range(2, 15, 2):
         litres = hundredths / 100.0 * LITRES_PER_GALLON
         y = height_of(litres * 1000.0)
-        picture.box(136, y, 184, y + 2, INK)
-        picture.text("." + str(hundredths).rjust(2, "0"), 216, y + 1, 2, INK)
-    picture.text("GAL", 210, height_of(520), 2, INK)
+        picture.box(FRONT - 24, y - 1, FRONT - 14, y + 2, INK)
+        picture.text("." + str(hundredths).rjust(2, "0"), FRONT - 40, y, 2, INK)
+    picture.text("GAL", FRONT - 40, 12, 2, INK)
     return picture
 
 

@@ -80,6 +80,17 @@ TEST_F(Flask, NamesItsPortAndHasItsFootprintPictureAndMenus) {
         (std::vector<UINT>{ID_DELETE, ID_ROTATE, 0, ID_CLOSE_UP_VIEW, ID_METER_VIEW, 0, ID_EMPTY_FLASK}));
 }
 
+// The stand rises behind the flask along y; seen along y, it would stand behind the wall up to 0.08 gal
+// and look like oil. The meter view looks across it, from the side, and a little from above.
+TEST_F(Flask, TheMeterViewLooksAtTheWallFromTheSideClearOfTheStand) {
+    KxPoint3D eye, target;
+    double factor = 0.0;
+    int width = 0, height = 0;
+    m_flask.component.GetCloseUpViewByKind(kxMeterViewKind, eye, target, factor, width, height);
+    EXPECT_GT(std::fabs(eye.x - target.x), 10.0 * std::fabs(eye.y - target.y));
+    EXPECT_GT(eye.z, target.z);
+}
+
 struct FillCase {
     const char* name;
     double leaving;

@@ -2,8 +2,8 @@
 """Draws the voltage probe's pictures as 24-bit .bmp files:
 
 KxVoltProbe_face.bmp (256 x 256), the printed front of the body: the letters V and C at the two
-ends of the selector's quarter turn, V (voltage) at the left, C (continuity) at the right, on black,
-which the body's blending leaves in the body's colour.
+ends of the selector's quarter turn, V (voltage) at the upper left, C (continuity) at the upper right,
+on black, which the body's blending leaves in the body's colour.
 
 KxVoltProbe_pointer.bmp (64 x 64), the selector's face: a white pointer line from the middle to the
 top edge on the knob's black.
@@ -30,10 +30,24 @@ DARK = (40, 40, 40)
 BACKGROUND = (192, 192, 192)
 
 
+# The body's face shows only the picture's first tenth across (its texture-coordinate width, 0.1),
+# stretched over the face's width, and the whole height up the face: the letters are drawn narrow and
+# tall there, so that they show in proportion. Across: V's column and C's, either side of the
+# selector; up: just above the selector's quarter turn.
+FACE_COLUMNS = {"V": 2, "C": 18}
+FACE_ROW = 142
+FACE_ROW_HEIGHT = 4
+
+
 def face():
     picture = bmp.Picture(256, 256, BLACK)
-    picture.text("V", 70, 200, 6, WHITE)
-    picture.text("C", 186, 200, 6, WHITE)
+    for letter, left in FACE_COLUMNS.items():
+        rows = bmp.GLYPHS[letter]
+        for i, row in enumerate(rows):
+            bottom = FACE_ROW + (len(rows) - 1 - i) * FACE_ROW_HEIGHT
+            for j, cell in enumerate(row):
+                if cell == "#":
+                    picture.box(left + j, bottom, left + j + 1, bottom + FACE_ROW_HEIGHT, WHITE)
     return picture
 
 

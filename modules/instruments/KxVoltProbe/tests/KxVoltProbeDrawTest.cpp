@@ -17,12 +17,12 @@ constexpr double kLedZ = 75.0;
 
 using KxVoltProbeDrawing = electest::DeviceDrawing<KxVoltProbe, 100>;
 
-TEST_F(KxVoltProbeDrawing, TheJacksAndTheSelectorArePickedByTheirNames) {
+TEST_F(KxVoltProbeDrawing, TheJacksTheSelectorAndTheLedArePickedByTheirNames) {
     EXPECT_EQ(m_view.Pick(m_device, -10.0, -40.0), Names{1});
     EXPECT_EQ(m_view.Pick(m_device, 10.0, -40.0), Names{2});
     EXPECT_EQ(m_view.Pick(m_device, 0.0, -20.0), Names{3});
     EXPECT_EQ(m_view.Pick(m_device, 20.0, 0.0), Names{}) << "the body is the probe itself";
-    EXPECT_EQ(m_view.Pick(m_device, kLedX, kLedY), Names{}) << "so is the LED";
+    EXPECT_EQ(m_view.Pick(m_device, kLedX, kLedY), Names{4}) << "the LED, which has a tip of its own";
 }
 
 TEST_F(KxVoltProbeDrawing, TheLedLightsAtThePassThatSeesTheSupply) {

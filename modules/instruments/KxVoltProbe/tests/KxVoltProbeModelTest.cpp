@@ -16,6 +16,7 @@ using electest::Plug;
 using Plugs = std::vector<electest::InProcess<electest::TestPlug>>;
 
 constexpr UINT kSelectorPart = 3;
+constexpr UINT kLedPart = 4;
 
 int State(KxVoltProbe& probe, int terminal, int domain = kxElectricalDomain) {
     int state = 7;
@@ -124,6 +125,23 @@ TEST(KxVoltProbe, AClickTogglesTheFunctionWhichTheLedFollowsAtTheNextPass) {
     EXPECT_EQ(selector.GetKnob().GetAngle(), 45.0);
     EXPECT_TRUE(Settle(probe));
     EXPECT_FALSE(probe.IsLedOn());
+}
+
+// Pointed at, the selector names the function it stands at (a new probe at V), and the LED is named.
+TEST(KxVoltProbe, TheSelectorsTipNamesItsFunctionAndTheLedHasATip) {
+    KxVoltProbe probe(nullptr, 1);
+    const auto tip = [&](UINT part) {
+        KxUIntArray path;
+        path.assign({0, part});
+        std::string text;
+        probe.GetToolTipText(path, text);
+        return text;
+    };
+    EXPECT_EQ(tip(kSelectorPart), "Selector: V (voltage)");
+    Click(probe);
+    EXPECT_EQ(tip(kSelectorPart), "Selector: C (continuity)");
+    EXPECT_EQ(tip(kLedPart), "LED");
+    EXPECT_EQ(tip(1), "Terminal") << "a jack keeps its own name";
 }
 
 // Four positions over 180 degrees (the selector as it is made) step 60 degrees; clicks walk on to the

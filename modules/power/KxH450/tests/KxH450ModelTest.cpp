@@ -45,10 +45,14 @@ TEST(KxH450Identity, NamesItsPortsAndFlywheelAndOffersItsMenus) {
     motor.component.GetComponentName(name);
     EXPECT_EQ(name, "KxH450");
     for (const auto& [terminal, text] :
-         {std::pair{kPortA, "Motor Port"}, {kPortB, "Motor Port"}, {4, "Fly Wheel"}}) {
+         {std::pair{kPortA, "Motor Port A"}, {kPortB, "Motor Port B"}, {4, "Fly Wheel"}}) {
         std::string terminalName;
         motor.component.GetTerminalName(terminal, terminalName);
         EXPECT_EQ(terminalName, text) << terminal;
+        if (terminal == 4) continue;
+        std::string portTip;
+        motor.component.GetToolTipText(Path({0, static_cast<UINT>(terminal)}), portTip);
+        EXPECT_EQ(portTip, text) << "the port's tip";
     }
     motor.component.SetName("M1");
     std::string tip;

@@ -246,4 +246,68 @@ INSTANTIATE_TEST_SUITE_P(Openings, NeedleLaw,
                              NeedleCase{20.0, false, kPumpFlow, 45.25},
                              NeedleCase{5.0, false, kPumpFlow, 181.0}));
 
+// The tachometer page's circuit: power unit P -> the needle's inlet, its outlet -> the motor's B port,
+// the motor's A port -> the unit's R port. The needle holds the flow back only where passing the
+// pump's whole flow would cost more than the unit's relief setting: at the unit's 700 psi the motor
+// turns as fast at 2 % as at 10 %; with the relief turned down to 200 psi first, it slows to about
+// half.
+struct TachometerPage {
+    double unitKnob;
+    // The speed at 2 % over the speed at 10 %, within 0.05.
+    double ratio;
+};
+
+std::ostream& operator<<(std::ostream& out, const TachometerPage& c) {
+    return out << "unit knob " << c.unitKnob;
+}
+
+class NeedleMotor : public valvetest::ValveCircuit, public testing::WithParamInterface<TachometerPage> {
+protected:
+    static constexpr int kMotorA = 1;
+    static constexpr int kMotorB = 2;
+    static constexpr UINT kFlywheel = 4;
+
+    void SetUp() override {
+        ValveCircuit::SetUp();
+        for (const char* module : {"KxH420.so", "KxH450.so"})
+            ASSERT_EQ(Register(module), 0) << module;
+    }
+
+    // Runs until the speed stays put; held there.
+    double SteadySpeed() {
+        double previous = -1.0;
+        const bool steady = PauseWhen([&] {
+            const double now = Quantity(*m_motor, kxShaftSpeedValue, kFlywheel);
+            const bool same = now > 0.0 && std::fabs(now - previous) < 1e-6;
+            previous = now;
+            return same;
+        });
+        EXPECT_TRUE(steady) << "the speed settles: " << previous;
+        return previous;
+    }
+
+    KxCOMObject* m_motor = nullptr;
+};
+
+TEST_P(NeedleMotor, AsTheTachometerPageSaysTheMotorSlowsWithTheNeedleOnceTheUnitIsTurnedDown) {
+    m_motor = &Add("KxH450");
+    KxCOMObject& needle = NeedleLoop(*m_motor, kMotorB, kMotorA, GetParam().unitKnob);
+    SetStateValue(needle, kInitialOpening, 10.0);
+    SwitchUnitOn();
+    Start();
+    const double open = SteadySpeed();
+    SetStateValue(needle, 10.0, 2.0);
+    const uint64_t turnedAt = SimulatedTime();
+    Resume();
+    ASSERT_TRUE(PauseWhen([&] { return SimulatedTime() > turnedAt + 20 * kTick; }));
+    Resume();
+    const double closed = SteadySpeed();
+    EXPECT_NEAR(closed / open, GetParam().ratio, 0.05) << open << " then " << closed << " r/min";
+    Resume();
+}
+
+INSTANTIATE_TEST_SUITE_P(UnitSettings, NeedleMotor,
+                         testing::Values(TachometerPage{kUnitKnob, 1.0},
+                                         TachometerPage{kLowestUnitKnob, 0.5}));
+
 } // namespace

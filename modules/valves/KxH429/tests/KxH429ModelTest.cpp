@@ -238,11 +238,15 @@ TEST_F(H429, AnUnknownVersionOrPositionIsRefused) {
 
 TEST_F(H429, DeclaresItselfAsTheThreePositionSolenoidValve) {
     ExpectFace(m_valve.component, Model(),
-               {{"Terminal (+)", "Terminal (-)", "Terminal (+)", "Terminal (-)", "Tank (T) Port",
-                 "Pressure (P) Port", "Port A", "Port B"},
+               {{"Terminal (+) SOL 1", "Terminal (-) SOL 1", "Terminal (+) SOL 2", "Terminal (-) SOL 2",
+                 "Tank (T) Port", "Pressure (P) Port", "Port A", "Port B"},
                 "Directional Valve, 4-Way, 3-Pos., Solen.-Oper. - H429",
                 {},
                 {-55, 60, 65, -60}});
+    // A wire's plug in a jack takes the jack's name as its tip.
+    std::string name;
+    m_valve.component.GetTerminalName(KxH429::sol2Minus, name);
+    EXPECT_EQ(name, "Terminal (-) SOL 2");
     int command = 0;
     Model().GetCommandBase(command);
     EXPECT_EQ(command, 40035);
