@@ -1,5 +1,6 @@
 #include "framework/app/KxApp.h"
 
+#include "framework/app/KxFileDialog.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxHelpWindow.h"
 #include "framework/app/KxRegKey.h"
@@ -231,7 +232,7 @@ void KxApp::BuildFileFilter(std::string& out) {
 void KxApp::ShowOpenFileDialog() {
     std::string filter;
     GetOpenFileFilter(filter);
-    QFileDialog dialog(KxGetMainWnd());
+    KxFileDialog dialog(KxGetMainWnd());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     KxSetFileTypes(dialog, filter);

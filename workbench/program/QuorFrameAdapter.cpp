@@ -3,6 +3,7 @@
 #include "workbench/program/KxCatalogue.h"
 
 #include "framework/app/KxApp.h"
+#include "framework/app/KxFileDialog.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxMessageBox.h"
 #include "framework/core/KxException.h"
@@ -22,7 +23,6 @@
 #include "workbench/views/QuorViewDlg.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLayout>
 #include <QMdiArea>
 #include <QResizeEvent>
@@ -443,7 +443,7 @@ QuorDocSite::SaveAnswer QuorFrameAdapter::AskSaveChanges(const std::string& name
 
 bool QuorFrameAdapter::ChooseSavePath(const std::string& filter, const std::string& proposed,
                                       const std::string& folder, std::string& path) {
-    QFileDialog dialog(KxGetMainWnd());
+    KxFileDialog dialog(KxGetMainWnd());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     KxSetFileTypes(dialog, filter);
     dialog.setDirectory(QString::fromStdString(folder));

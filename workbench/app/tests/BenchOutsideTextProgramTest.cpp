@@ -9,9 +9,13 @@
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -102,6 +106,50 @@ TEST_F(BenchOutsideText, AFileThatIsNoBenchClosesNothing) {
         EXPECT_TRUE(Document().IsModified());
         EXPECT_NE(Document().GetPathName(), path);
     }
+}
+
+// Save As over a file of the same name asks whether to replace it with the name as it stands: a name
+// that reads as markup, with a picture of a named pipe in the program's working folder, neither shows
+// bold nor opens the pipe, whose opening would hold the program for good. No keeps the dialog up, Yes
+// saves over the file.
+TEST_F(BenchOutsideText, SaveAsOverAFileNamedLikeMarkupAsksWithTheNameAsItStands) {
+    m_user.fileDialog = true;
+    const PipeWatch pipe(std::filesystem::current_path() / "qfifo");
+    ASSERT_TRUE(pipe.Made());
+    const std::string name = "<b>ro<img src=qfifo>.qrf";
+    const std::string path = (std::filesystem::canonical(m_folder) / name).string();
+    std::ofstream(path) << "an older bench";
+
+    std::vector<std::string> asked;
+    Qt::TextFormat format = Qt::AutoText;
+    WhenModal([&](QWidget& window) {
+        auto* dialog = qobject_cast<QFileDialog*>(&window);
+        auto* field = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!field) return window.close(), void();
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            asked.push_back(box->text().toStdString());
+            format = box->textFormat();
+            box->button(asked.size() == 1 ? QMessageBox::No : QMessageBox::Yes)->click();
+        });
+        answer.start();
+        field->setText(QString::fromStdString(path));
+        static_cast<QDialog*>(dialog)->accept();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 10000));
+    const std::string question = name + " already exists.\nDo you want to replace it?";
+    EXPECT_EQ(asked, (std::vector<std::string>{question, question}));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_FALSE(pipe.Opened()) << "the question opened the pipe the name shows as a picture";
+    EXPECT_EQ(Document().GetPathName(), path);
+    std::string start(14, '\0');
+    std::ifstream(path).read(start.data(), 14);
+    EXPECT_EQ(start, "Quandrel Quor ");
 }
 
 } // namespace
