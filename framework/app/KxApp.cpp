@@ -239,7 +239,10 @@ void KxApp::ShowOpenFileDialog() {
     dialog.setDirectory(m_defaultFolder.empty() ? QString::fromStdString(DocumentsFolder())
                                                 : QDir::currentPath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const std::string path = dialog.selectedFiles().front().toStdString();
+    OpenChosenDocument(dialog.selectedFiles().front().toStdString());
+}
+
+void KxApp::OpenChosenDocument(const std::string& path) {
     WaitCursor wait;
     // A file that cannot be opened costs the user nothing: the bench stays, unsaved changes too.
     if (!CheckDocumentFile(path.c_str())) return;

@@ -165,6 +165,7 @@ KxMainFrame::~KxMainFrame() {
     if (m_receiver) pf::UnregisterReceiver(m_receiver);
     if (KxGetMainWnd() == this) KxSetMainWnd(nullptr, 0);
     if (QMenu* menu = AppMenu()) menu->removeEventFilter(this);
+    ReleaseCloseUpWindows(false);
     for (auto& window : m_closeUps)
         window->DestroyWindow();
     m_closeUps.clear();

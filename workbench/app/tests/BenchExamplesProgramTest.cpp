@@ -346,8 +346,10 @@ TEST_F(BenchExamples, TheFileCommandsKeepWorkingAsBenchesCloseAndOpenInTurn) {
 TEST_F(BenchExamples, ABenchOpenedAgainAndAgainLeavesNothingOfTheBenchesBeforeIt) {
     constexpr int kSettlingOpens = 2;
     constexpr int kFurtherOpens = 12;
-    // Memory is measured from this further open on, once the allocator has what it keeps.
-    constexpr int kMeasuredFrom = 3;
+    // Memory is measured from this further open on, once the allocator has what it keeps: each bench
+    // is read whole beside the one before, and the heap grows to hold two of them once, some opens in.
+    // Seven opens that kept what each used to keep would still go nearly three times past the bound.
+    constexpr int kMeasuredFrom = 6;
     constexpr long kMostGrowth = 5L << 20;
     const std::string bench = "motor-tachometer.qrf";
     for (int open = 0; open < kSettlingOpens; ++open)

@@ -331,7 +331,9 @@ TEST_F(BenchToolsManager, AnInstrumentSavedWithTheDocumentComesBackWithItAndADam
     ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
     for (pid_t process : apptest::ProcessesOf(kInstruments))
         ASSERT_TRUE(apptest::WaitForProcessEnd(process, 60000)) << "the closed instrument's program ends";
-    EXPECT_EQ(App().OpenDocumentFile(damaged.c_str()), nullptr);
+    // Refused, it leaves the bench open as it was.
+    KxDocument* bench = App().GetActiveDocument();
+    EXPECT_EQ(App().OpenDocumentFile(damaged.c_str()), bench);
     EXPECT_EQ(m_user.errors.size(), 1u);
     EXPECT_TRUE(apptest::ProcessesOf(kInstruments).empty()) << "nothing of the refused document started";
 }
