@@ -397,6 +397,36 @@ TEST_F(QuorProgramPartsTest, ABenchOpenedOverAChangedOneGoesOnCancelAndTakesItsP
     EXPECT_EQ(m_user.calculatorCounts.back(), 1u);
 }
 
+// The catalogue entries of equipment placed once per bench, around a bench read beside the open one.
+// Dropped, the entries are as before the read, whatever the document gave back as it went; kept, the
+// entries the read took stay taken although the bench it replaced gave its own back.
+TEST_F(QuorProgramPartsTest, AReadBesideTheBenchLeavesTheCatalogueAsTheBenchThatStaysHasIt) {
+    auto& program = dynamic_cast<QuorFrameAdapter&>(*m_app->GetMainFrame());
+    KxGuiComponent& entry = *m_app->GetCatalogue().front();
+    entry.allowsMultiple = FALSE;
+
+    entry.ClearAvailable(); // the open bench holds one
+    program.HoldFileSections();
+    program.ReadEnded();
+    entry.SetAvailable(); // the document read held one too, and gave it back as it went
+    program.SettleHeld(false);
+    EXPECT_FALSE(entry.available);
+
+    entry.SetAvailable(); // the open bench holds none
+    program.HoldFileSections();
+    entry.ClearAvailable(); // the read took it (an older product's file)
+    program.ReadEnded();
+    entry.SetAvailable(); // the bench it replaced gave its own back
+    program.SettleHeld(true);
+    EXPECT_FALSE(entry.available);
+
+    program.HoldFileSections();
+    program.ReadEnded();
+    entry.SetAvailable(); // the bench it replaced held the only one
+    program.SettleHeld(true);
+    EXPECT_TRUE(entry.available);
+}
+
 TEST_F(QuorProgramPartsTest, ClosingTheMainWindowWritesTheUserConfiguration) {
     const std::string config = QuorDocFile::UserConfigPath();
     ASSERT_EQ(config, (m_folder / "data" / "Quandrel" / "Quor" / "usercnf.dat").string());
