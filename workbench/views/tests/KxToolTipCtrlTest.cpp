@@ -101,7 +101,10 @@ TEST_P(ToolTipHiding, DeactivatedControlHidesItsTipAndShowsNone) {
     EXPECT_TRUE(TipShows());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ToolTipHiding, testing::Values("Bench", "<b>Bench</b>"));
+INSTANTIATE_TEST_SUITE_P(Texts, ToolTipHiding, testing::Values("Bench", "<b>Bench</b>"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? "Plain" : "LikeMarkup";
+                         });
 
 // The window deactivates and activates the control when the mouse has come to rest on a new part:
 // no further move starts the delay, yet the tip of that part comes.
