@@ -1,5 +1,6 @@
 #include "framework/app/KxApp.h"
 
+#include "framework/app/KxFileDialog.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxHelpWindow.h"
 #include "framework/app/KxRegKey.h"
@@ -231,14 +232,17 @@ void KxApp::BuildFileFilter(std::string& out) {
 void KxApp::ShowOpenFileDialog() {
     std::string filter;
     GetOpenFileFilter(filter);
-    QFileDialog dialog(KxGetMainWnd());
+    KxFileDialog dialog(KxGetMainWnd());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     KxSetFileTypes(dialog, filter);
     dialog.setDirectory(m_defaultFolder.empty() ? QString::fromStdString(DocumentsFolder())
                                                 : QDir::currentPath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const std::string path = dialog.selectedFiles().front().toStdString();
+    OpenChosenDocument(dialog.selectedFiles().front().toStdString());
+}
+
+void KxApp::OpenChosenDocument(const std::string& path) {
     WaitCursor wait;
     // A file that cannot be opened costs the user nothing: the bench stays, unsaved changes too.
     if (!CheckDocumentFile(path.c_str())) return;

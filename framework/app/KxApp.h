@@ -82,6 +82,9 @@ public:
     // Appends "name|*extension|" for each document template.
     virtual void BuildFileFilter(std::string& out);
     virtual void ShowOpenFileDialog();
+    // The file the File Open dialog chose, opened in place of the active document: that one offered
+    // for saving and closed first, when the file opens as a document at all.
+    virtual void OpenChosenDocument(const std::string& path);
 
     void GetModuleFolder(std::string& out) const { out = m_moduleFolder; }
     QSize MeasureMenuItem(const QString& text) { return m_appMenu.MeasureItem(text); }

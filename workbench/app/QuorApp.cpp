@@ -414,14 +414,22 @@ void QuorApp::OnFileNew() {
 KxDocument* QuorApp::OpenDocumentFile(const char* path) {
     WaitCursor wait;
     KxDocument* active = GetActiveDocument();
-    // Checked before the bench is offered for saving and closed: a file that cannot be opened
-    // leaves it as it was.
+    // Read whole, into a document of its own, before the bench is offered for saving and closed: a
+    // file that cannot be opened, its header or anything after it, leaves the bench as it was.
     if (!CheckDocumentFile(path)) return active;
-    if (active) {
-        if (!active->SaveModified()) return active;
-        active->OnCloseDocument();
+    KxDocument* opened = m_parts->documents->OpenDocument(path);
+    if (!opened) return active;
+    if (active && !active->SaveModified()) {
+        m_parts->documents->SettleOpened(opened, active);
+        return active;
     }
-    return m_parts->documents->OpenDocument(path);
+    if (active) active->OnCloseDocument();
+    m_parts->documents->SettleOpened(opened, opened);
+    return opened;
+}
+
+void QuorApp::OpenChosenDocument(const std::string& path) {
+    OpenDocumentFile(path.c_str());
 }
 
 BOOL QuorApp::CheckDocumentFile(const char* path) {

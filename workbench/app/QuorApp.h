@@ -33,6 +33,7 @@ public:
     // Offers the command to the Ems, Com and Misc tools managers, then handles its own.
     BOOL OnCmdMsg(UINT id) override;
     KxDocument* OpenDocumentFile(const char* path) override;
+    void OpenChosenDocument(const std::string& path) override;
     // A missing path, or one that is no regular file, is said so; a file is then checked by the
     // documents.
     BOOL CheckDocumentFile(const char* path) override;

@@ -107,7 +107,12 @@ public:
     virtual std::unique_ptr<KxDocTemplate> CreateTemplate(UINT resourceId) = 0;
     // Null when nothing was created or opened.
     virtual KxDocument* NewDocument() = 0;
+    // A document read whole from the file beside the one open, or null; either way the one open stays
+    // until SettleOpened.
     virtual KxDocument* OpenDocument(const char* path) = 0;
+    // The document OpenDocument read becomes the program's bench when bench is that document (the one
+    // it was read beside closed by then); else it goes, and bench (null for none) stays the bench.
+    virtual void SettleOpened(KxDocument* /*opened*/, KxDocument* /*bench*/) {}
     // Whether the file opens as a workbench document, judged before anything is closed for it; one
     // that does not is said so. Documents that read no file take any.
     virtual bool CheckFile(const char*) { return true; }

@@ -1,6 +1,7 @@
 #include "workbench/frames/KxMainFrame.h"
 
 #include "framework/app/KxApp.h"
+#include "framework/app/KxFileDialog.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxMessageBox.h"
 #include "platform/resources.h"
@@ -15,7 +16,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -167,6 +167,7 @@ KxMainFrame::~KxMainFrame() {
     if (m_receiver) pf::UnregisterReceiver(m_receiver);
     if (KxGetMainWnd() == this) KxSetMainWnd(nullptr, 0);
     if (QMenu* menu = AppMenu()) menu->removeEventFilter(this);
+    ReleaseCloseUpWindows(false);
     for (auto& window : m_closeUps)
         window->DestroyWindow();
     m_closeUps.clear();
@@ -925,7 +926,7 @@ void KxMainFrame::ShowGraphicDetails() {
 }
 
 void KxMainFrame::OnImport() {
-    QFileDialog dialog(this, LoadQText(IDS_IMPORT_TITLE));
+    KxFileDialog dialog(this, LoadQText(IDS_IMPORT_TITLE));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     KxSetFileTypes(dialog, pf::LoadText(IDS_IMPORT_FILTER));

@@ -260,6 +260,11 @@ public:
     void SetMouseOperationActive(BOOL active);
     void SerializeCloseUpWindows(pf::Archive& archive);
     const std::vector<std::unique_ptr<KxCloseUpWindow>>& GetCloseUpWindows() const { return m_closeUps; }
+    // While held, the close-up windows a file opens stay out of the frame's list, so that a bench
+    // saved meanwhile writes only its own, until they are let go: kept, they join the list; else they
+    // close.
+    void HoldCloseUpWindows() { m_holdingCloseUps = true; }
+    void ReleaseCloseUpWindows(bool keep);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -313,6 +318,8 @@ private:
     int m_nextChildHeight = 0;
     UINT m_instrumentsBarId = 0;
     std::vector<std::unique_ptr<KxCloseUpWindow>> m_closeUps;
+    bool m_holdingCloseUps = false;
+    std::vector<std::unique_ptr<KxCloseUpWindow>> m_heldCloseUps;
     std::unique_ptr<KxFrameTools> m_tools;
     QMdiArea* m_mdiArea;
     Links& m_links;

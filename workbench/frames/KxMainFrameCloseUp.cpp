@@ -151,6 +151,19 @@ void KxMainFrame::SerializeCloseUpWindows(pf::Archive& archive) {
     }
     for (auto& window : loaded) {
         if (HasComponent(window->GetComponent())) window->TranslateDialog();
-        m_closeUps.push_back(std::move(window));
+        (m_holdingCloseUps ? m_heldCloseUps : m_closeUps).push_back(std::move(window));
+    }
+}
+
+void KxMainFrame::ReleaseCloseUpWindows(bool keep) {
+    m_holdingCloseUps = false;
+    std::vector<std::unique_ptr<KxCloseUpWindow>> held = std::move(m_heldCloseUps);
+    m_heldCloseUps.clear();
+    for (auto& window : held) {
+        if (keep) {
+            m_closeUps.push_back(std::move(window));
+            continue;
+        }
+        window->DestroyWindow();
     }
 }

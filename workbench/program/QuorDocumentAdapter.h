@@ -13,6 +13,7 @@
 class KxMainFrame;
 class QuorDoc;
 class QuorDocSite;
+class QuorFrameAdapter;
 
 // One workbench document as the frames see it. It owns its document, made with the program's site;
 // both go together.
@@ -60,18 +61,18 @@ public:
 
     // The frame the documents' windows open in and the site the documents are made with; null while
     // there is no frame.
-    void SetMainFrame(KxMainFrame* frame, QuorDocSite* site) {
-        m_frame = frame;
-        m_site = site;
-    }
+    void SetMainFrame(KxMainFrame* frame, QuorFrameAdapter* site);
 
     // The template's strings name the file type; its documents, frames and views are made here.
     std::unique_ptr<KxDocTemplate> CreateTemplate(UINT resourceId) override;
     // A new, empty document in a new window.
     KxDocument* NewDocument() override;
-    // A document read from the file, in a window that opens before the file is read; null, and
-    // no window, when the file cannot be read.
+    // A document read whole from the file, in a window of its own that opens before the file is
+    // read, beside the bench that is open; null, and no window, when the file cannot be read, the
+    // bench left as it was. What the file holds for the tools and the close-up windows waits for
+    // SettleOpened.
     KxDocument* OpenDocument(const char* path) override;
+    void SettleOpened(KxDocument* opened, KxDocument* bench) override;
     bool CheckFile(const char* path) override;
     // Through the site, which reads the acquisition state; nothing without a frame.
     void LoadUserConfig() override;
@@ -94,6 +95,6 @@ private:
     QuorFrameDocument& Add();
 
     KxMainFrame* m_frame = nullptr;
-    QuorDocSite* m_site = nullptr;
+    QuorFrameAdapter* m_site = nullptr;
     std::vector<std::unique_ptr<QuorFrameDocument>> m_documents;
 };

@@ -3,6 +3,7 @@
 #include "workbench/program/KxCatalogue.h"
 
 #include "framework/app/KxApp.h"
+#include "framework/app/KxFileDialog.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxMessageBox.h"
 #include "framework/core/KxException.h"
@@ -22,7 +23,6 @@
 #include "workbench/views/QuorViewDlg.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLayout>
 #include <QMdiArea>
 #include <QResizeEvent>
@@ -341,25 +341,83 @@ BOOL QuorFrameAdapter::SerializeSection(FileSection section, pf::File& file, int
             m_pendingTools.emplace_back(tools, tools->ReadTools(file, section == emsToolsSection));
             return TRUE;
         }
-        const auto state = KxToolsMgrEms::ReadAcquisitionState(file);
+        ToolStates states{{}, KxToolsMgrEms::ReadAcquisitionState(file), file.GetPath(), tempFolder};
         // Checked before anything of the file is applied.
         CheckNothingFollows(file);
-        const auto pending = std::move(m_pendingTools);
-        m_pendingTools.clear();
-        // What could not be kept is told once, after everything that could be was.
-        std::string problems;
-        const auto add = [&problems](const std::string& problem) {
-            if (!problem.empty()) problems += (problems.empty() ? "" : "; ") + problem;
-        };
-        for (const auto& [manager, loaded] : pending)
-            add(manager->ApplyTools(loaded, tempFolder));
-        add(ems->ApplyAcquisitionState(state, tempFolder));
-        if (!problems.empty()) ShowError(pf::NamedAfter(file.GetPath(), problems));
+        states.tools = std::exchange(m_pendingTools, {});
+        if (m_holding)
+            m_held = std::move(states);
+        else
+            ApplyToolStates(states);
         return TRUE;
     } catch (...) {
         m_pendingTools.clear();
         throw;
     }
+}
+
+void QuorFrameAdapter::ApplyToolStates(const ToolStates& states) {
+    auto* ems = dynamic_cast<KxToolsMgrEms*>(m_app.GetToolsManager(QuorToolsKind::ems));
+    // What could not be kept is told once, after everything that could be was.
+    std::string problems;
+    const auto add = [&problems](const std::string& problem) {
+        if (!problem.empty()) problems += (problems.empty() ? "" : "; ") + problem;
+    };
+    for (const auto& [manager, loaded] : states.tools)
+        add(manager->ApplyTools(loaded, states.tempFolder));
+    if (ems) add(ems->ApplyAcquisitionState(states.acquisition, states.tempFolder));
+    if (!problems.empty()) ShowError(pf::NamedAfter(states.path, problems));
+}
+
+void QuorFrameAdapter::HoldFileSections() {
+    m_holding = true;
+    m_held.reset();
+    m_frame->HoldCloseUpWindows();
+    m_marksBefore = CatalogueMarks();
+    m_marksRead.clear();
+}
+
+void QuorFrameAdapter::ReadEnded() {
+    m_marksRead = CatalogueMarks();
+}
+
+void QuorFrameAdapter::SettleHeld(bool keep) {
+    m_holding = false;
+    std::optional<ToolStates> held = std::exchange(m_held, std::nullopt);
+    m_frame->ReleaseCloseUpWindows(keep);
+    if (!keep) {
+        SetCatalogueMarks(m_marksBefore);
+    } else if (!m_marksRead.empty()) {
+        // Taken again where the read took them: the bench that went gave back its own.
+        std::vector<BOOL> marks = CatalogueMarks();
+        for (size_t i = 0; i < marks.size() && i < m_marksRead.size() && i < m_marksBefore.size(); ++i)
+            if (m_marksRead[i] != m_marksBefore[i]) marks[i] = m_marksRead[i];
+        SetCatalogueMarks(marks);
+    }
+    if (keep && held) ApplyToolStates(*held);
+}
+
+std::vector<BOOL> QuorFrameAdapter::CatalogueMarks() const {
+    std::vector<BOOL> marks;
+    for (const KxGuiComponent* entry : m_app.GetCatalogue())
+        marks.push_back(entry->available);
+    return marks;
+}
+
+void QuorFrameAdapter::SetCatalogueMarks(const std::vector<BOOL>& marks) {
+    std::vector<KxGuiComponent*>& catalogue = m_app.GetCatalogue();
+    // A catalogue rebuilt meanwhile (a language change) is left as it is.
+    if (marks.size() != catalogue.size()) return;
+    for (size_t i = 0; i < marks.size(); ++i)
+        catalogue[i]->available = marks[i];
+    if (KxCatalogue* entries = Catalogue()) entries->RepaintEquipmentTree();
+}
+
+void QuorFrameAdapter::MakeBench(QuorDoc& document) {
+    m_app.SetCurrentDocument(&document);
+    const std::vector<KxChildFrame*> frames = FramesOf(document);
+    if (!frames.empty()) m_frame->GetMdiArea()->setActiveSubWindow(frames.front());
+    document.UpdateCalculator();
 }
 
 // The bench is on disk, whole, before the box that holds the user comes up; a save that failed says
@@ -443,7 +501,7 @@ QuorDocSite::SaveAnswer QuorFrameAdapter::AskSaveChanges(const std::string& name
 
 bool QuorFrameAdapter::ChooseSavePath(const std::string& filter, const std::string& proposed,
                                       const std::string& folder, std::string& path) {
-    QFileDialog dialog(KxGetMainWnd());
+    KxFileDialog dialog(KxGetMainWnd());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     KxSetFileTypes(dialog, filter);
     dialog.setDirectory(QString::fromStdString(folder));

@@ -1,5 +1,6 @@
 #include "workbench/tools/KxLanguageDlg.h"
 
+#include "framework/app/KxFileDialog.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxMessageBox.h"
 #include "workbench/QuorIds.h"
@@ -11,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -93,9 +93,12 @@ BOOL KxLanguageDlg::OnSetActive() {
 
 void KxLanguageDlg::OnBrowse() {
     QLineEdit* folder = GetFolder();
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, QString::fromStdString(KxLoadText(IDS_SELECT_FOLDER)), folder ? folder->text() : QString());
-    if (folder && !chosen.isEmpty()) folder->setText(chosen);
+    KxFileDialog dialog(this, QString::fromStdString(KxLoadText(IDS_SELECT_FOLDER)));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (folder) dialog.setDirectory(folder->text());
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (folder && chosen) folder->setText(dialog.selectedFiles().front());
     SetModified();
 }
 

@@ -107,8 +107,9 @@ void KxToolTipCtrl::ShowTip() {
     if (!(m_style & TTS_ALWAYSTIP) && !m_tool->isActiveWindow()) return;
     const QString text = ToolText();
     if (text.isEmpty()) return;
-    QToolTip::showText(QCursor::pos(), KxPlainToolTip(text), m_tool, QRect(), m_autoPop);
-    m_shown = text;
+    // Kept as shown, escaped where it looked like markup: that is the text the tip reports back.
+    m_shown = KxPlainToolTip(text);
+    QToolTip::showText(QCursor::pos(), m_shown, m_tool, QRect(), m_autoPop);
     // The tip shows just below the pointer and, like the system's tips, lets the mouse through: a
     // pointer moving on over it still moves over the window, whose dragged part keeps following.
     for (QWidget* window : QApplication::topLevelWidgets())

@@ -71,13 +71,33 @@ SharedGLObjects CountSharedGLObjects() {
     return counted;
 }
 
-// The program's resident memory, in bytes; 0 when it cannot be read.
-long ResidentBytes() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUOR_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUOR_ADDRESS_SANITIZER 1
+#endif
+
+#ifdef QUOR_ADDRESS_SANITIZER
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The memory the program keeps, in bytes; 0 when it cannot be read. In the plain build that is its
+// resident memory. The sanitizer build holds every freed block back (up to its quarantine's 256 MB)
+// and never gives it to the system, so resident memory there grows with all that each open freed,
+// kept or not: what the program still holds is the heap it has allocated and not freed.
+long KeptBytes() {
+#ifdef QUOR_ADDRESS_SANITIZER
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#else
     std::ifstream statm("/proc/self/statm");
     long size = 0;
     long resident = 0;
     if (!(statm >> size >> resident)) return 0;
     return resident * sysconf(_SC_PAGESIZE);
+#endif
 }
 
 // The widgets that are there once the deletions the event loop owes have run.
@@ -322,12 +342,14 @@ TEST_F(BenchExamples, TheFileCommandsKeepWorkingAsBenchesCloseAndOpenInTurn) {
 // start given the file open it the same way) takes no more of the program each time: once the first
 // opens have made what stays for the program's life, every further open leaves as many shared display
 // lists, textures and widgets as there were, the bench before having taken its own with it, and the
-// program's resident memory stays within a small bound (each open used to keep some 2 MB).
+// memory the program keeps stays within a small bound (each open used to keep some 2 MB).
 TEST_F(BenchExamples, ABenchOpenedAgainAndAgainLeavesNothingOfTheBenchesBeforeIt) {
     constexpr int kSettlingOpens = 2;
     constexpr int kFurtherOpens = 12;
-    // Resident memory is measured from this further open on, once the allocator has what it keeps.
-    constexpr int kMeasuredFrom = 3;
+    // Memory is measured from this further open on, once the allocator has what it keeps: each bench
+    // is read whole beside the one before, and the heap grows to hold two of them once, some opens in.
+    // Seven opens that kept what each used to keep would still go nearly three times past the bound.
+    constexpr int kMeasuredFrom = 6;
     constexpr long kMostGrowth = 5L << 20;
     const std::string bench = "motor-tachometer.qrf";
     for (int open = 0; open < kSettlingOpens; ++open)
@@ -341,7 +363,7 @@ TEST_F(BenchExamples, ABenchOpenedAgainAndAgainLeavesNothingOfTheBenchesBeforeIt
     ASSERT_GT(settled.lists, 0) << "no display list counted with the bench open";
     const int widgets = LiveWidgets();
     long measured = 0;
-    std::string resident;
+    std::string kept;
     for (int open = 0; open < kFurtherOpens; ++open) {
         SCOPED_TRACE("further open " + std::to_string(open + 1));
         ASSERT_TRUE(OpenExample(bench));
@@ -350,11 +372,11 @@ TEST_F(BenchExamples, ABenchOpenedAgainAndAgainLeavesNothingOfTheBenchesBeforeIt
         EXPECT_EQ(now.lists, settled.lists) << "display lists";
         EXPECT_EQ(now.textures, settled.textures) << "textures";
         EXPECT_EQ(LiveWidgets(), widgets);
-        resident += " " + std::to_string(ResidentBytes() >> 10);
-        if (open + 1 == kMeasuredFrom) measured = ResidentBytes();
+        kept += " " + std::to_string(KeptBytes() >> 10);
+        if (open + 1 == kMeasuredFrom) measured = KeptBytes();
     }
-    ASSERT_GT(measured, 0) << "the resident memory cannot be read";
-    EXPECT_LE(ResidentBytes() - measured, kMostGrowth) << "resident KB after each further open:" << resident;
+    ASSERT_GT(measured, 0) << "the memory the program keeps cannot be read";
+    EXPECT_LE(KeptBytes() - measured, kMostGrowth) << "KB kept after each further open:" << kept;
     EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
 }
 

@@ -6,12 +6,17 @@
 #include "framework/app/KxApp.h"
 #include "testsupport/PipeWatch.h"
 #include "workbench/QuorIds.h"
+#include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -69,39 +74,114 @@ TEST_F(BenchOutsideText, ASecondStartGivenAMissingFileNamedLikeMarkupShowsTheNam
     EXPECT_FALSE(pipe.Opened()) << "the program opened the pipe the name shows as a picture";
 }
 
-// A text file named like a bench, opened over a changed bench with File > Open or handed over by a
-// second start, is said to be no bench, named; the changed bench is not offered for saving and stays,
-// its equipment and its changes with it.
-TEST_F(BenchOutsideText, AFileThatIsNoBenchClosesNothing) {
+// A file named like a bench that cannot be read, opened over a changed bench by any way a file comes
+// (File > Open, a second start, a help page's link, a drop on the main window), is named in one
+// message and closes nothing: a text file is said to be no bench, and one with a bench's header but a
+// body cut short or damaged is read whole before anything else happens. The changed bench is not
+// offered for saving and stays, its equipment and its changes with it.
+TEST_F(BenchOutsideText, AFileThatCannotBeReadClosesNothing) {
     const KxCOMObject unit = PlaceOnFloor(kPowerUnitCommand, Project(KxPoint3D(0.0, 6000.0, 0.0, 1.0)));
     ASSERT_TRUE(unit.GetUnknown());
     ASSERT_TRUE(Document().IsModified());
-    const std::filesystem::path file = m_folder / "x.qrf";
-    std::ofstream(file) << "Some notes, saved under a bench's name.\n";
-    const std::string path = std::filesystem::canonical(file).string();
-
-    struct Way {
+    std::string header("Quandrel Quor ");
+    header.resize(84, '\0');
+    const float version = 1.5f;
+    header.replace(40, sizeof version, reinterpret_cast<const char*>(&version), sizeof version);
+    const auto length = [](int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); };
+    struct File {
         const char* name;
-        std::function<bool()> open;
+        std::string bytes;
+        const char* error; // how the message starts after the path
     };
-    const std::vector<Way> ways = {
-        {"File > Open", [&] { return ChooseFile(ID_FILE_OPEN, path); }},
-        {"a second start", [&] { return StartAgain(m_folder, "x.qrf"); }},
+    const std::vector<File> files = {
+        {"notes.qrf", "Some notes, saved under a bench's name.\n",
+         ": Invalid file header\nThe file is not a Quor bench."},
+        {"cut.qrf", header + length(1000) + std::string(16, '\1'), ": the file is damaged"},
+        {"damaged.qrf", header + length(64) + std::string(64, '\xFF'), ": the file is damaged"},
     };
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.name);
-        m_user.errors.clear();
-        ASSERT_TRUE(way.open());
-        EXPECT_TRUE(WaitFor([&] { return !m_user.errors.empty(); }, 20000)) << "the file was not reported";
-        QTest::qWait(200);
-        EXPECT_EQ(m_user.errors,
-                  std::vector<std::string>{path + ": Invalid file header\nThe file is not a Quor bench."});
-        EXPECT_TRUE(m_user.questions.empty()) << "the bench was offered for saving";
-        ASSERT_EQ(Frame().GetChildFrames().size(), 1u);
-        EXPECT_EQ(Document().GetComponents().size(), 1u);
-        EXPECT_TRUE(Document().IsModified());
-        EXPECT_NE(Document().GetPathName(), path);
+    for (const File& file : files) {
+        std::ofstream(m_folder / file.name, std::ios::binary) << file.bytes;
+        const std::string path = std::filesystem::canonical(m_folder / file.name).string();
+        struct Way {
+            const char* name;
+            std::function<bool()> open;
+        };
+        const std::vector<Way> ways = {
+            {"File > Open", [&] { return ChooseFile(ID_FILE_OPEN, path); }},
+            {"a second start", [&] { return StartAgain(m_folder, file.name); }},
+            // What a click on a link to the file hands over.
+            {"a help page's link",
+             [&] {
+                 App().OpenDocumentFileWhenFree(path);
+                 return true;
+             }},
+            // What a drop on the main window hands over.
+            {"a drop",
+             [&] {
+                 Frame().OnDropFiles({path});
+                 return true;
+             }},
+        };
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(file.name) + " by " + way.name);
+            m_user.errors.clear();
+            ASSERT_TRUE(way.open());
+            EXPECT_TRUE(WaitFor([&] { return !m_user.errors.empty(); }, 20000))
+                << "the file was not reported";
+            QTest::qWait(200);
+            ASSERT_EQ(m_user.errors.size(), 1u) << m_user.errors.back();
+            EXPECT_EQ(m_user.errors.front().rfind(path + file.error, 0), 0u) << m_user.errors.front();
+            EXPECT_TRUE(m_user.questions.empty()) << "the bench was offered for saving";
+            ASSERT_EQ(Frame().GetChildFrames().size(), 1u);
+            EXPECT_EQ(Document().GetComponents().size(), 1u);
+            EXPECT_TRUE(Document().IsModified());
+            EXPECT_NE(Document().GetPathName(), path);
+        }
     }
+}
+
+// Save As over a file of the same name asks whether to replace it with the name as it stands: a name
+// that reads as markup, with a picture of a named pipe in the program's working folder, neither shows
+// bold nor opens the pipe, whose opening would hold the program for good. No keeps the dialog up, Yes
+// saves over the file.
+TEST_F(BenchOutsideText, SaveAsOverAFileNamedLikeMarkupAsksWithTheNameAsItStands) {
+    m_user.fileDialog = true;
+    const PipeWatch pipe(std::filesystem::current_path() / "qfifo");
+    ASSERT_TRUE(pipe.Made());
+    const std::string name = "<b>ro<img src=qfifo>.qrf";
+    const std::string path = (std::filesystem::canonical(m_folder) / name).string();
+    std::ofstream(path) << "an older bench";
+
+    std::vector<std::string> asked;
+    Qt::TextFormat format = Qt::AutoText;
+    WhenModal([&](QWidget& window) {
+        auto* dialog = qobject_cast<QFileDialog*>(&window);
+        auto* field = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!field) return window.close(), void();
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            asked.push_back(box->text().toStdString());
+            format = box->textFormat();
+            box->button(asked.size() == 1 ? QMessageBox::No : QMessageBox::Yes)->click();
+        });
+        answer.start();
+        field->setText(QString::fromStdString(path));
+        static_cast<QDialog*>(dialog)->accept();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 10000));
+    const std::string question = name + " already exists.\nDo you want to replace it?";
+    EXPECT_EQ(asked, (std::vector<std::string>{question, question}));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_FALSE(pipe.Opened()) << "the question opened the pipe the name shows as a picture";
+    EXPECT_EQ(Document().GetPathName(), path);
+    std::string start(14, '\0');
+    std::ifstream(path).read(start.data(), 14);
+    EXPECT_EQ(start, "Quandrel Quor ");
 }
 
 } // namespace

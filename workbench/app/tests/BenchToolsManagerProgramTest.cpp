@@ -317,6 +317,17 @@ TEST_F(BenchToolsManager, AnInstrumentSavedWithTheDocumentComesBackWithItAndADam
     ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
     ASSERT_TRUE(noneShows(scope)) << "a new document closes the instrument";
 
+    // Read over a changed bench and refused at the question whether to save it, the document starts
+    // nothing: its instruments wait until it takes the bench's place.
+    for (pid_t process : apptest::ProcessesOf(kInstruments))
+        ASSERT_TRUE(apptest::WaitForProcessEnd(process, 60000)) << "the closed instrument's program ends";
+    Document().SetModifiedFlag();
+    KxDocument* changed = App().GetActiveDocument();
+    m_user.answer = QuorDocSite::answerCancel;
+    EXPECT_EQ(App().OpenDocumentFile(m_user.savePath.c_str()), changed);
+    EXPECT_TRUE(apptest::ProcessesOf(kInstruments).empty()) << "the refused document's instrument started";
+    m_user.answer = QuorDocSite::answerNo;
+
     ASSERT_NE(App().OpenDocumentFile(m_user.savePath.c_str()), nullptr);
     EXPECT_TRUE(m_user.errors.empty());
     EXPECT_TRUE(anyShows(scope)) << "the saved instrument starts again on its source";
@@ -338,7 +349,9 @@ TEST_F(BenchToolsManager, AnInstrumentSavedWithTheDocumentComesBackWithItAndADam
     ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
     for (pid_t process : apptest::ProcessesOf(kInstruments))
         ASSERT_TRUE(apptest::WaitForProcessEnd(process, 60000)) << "the closed instrument's program ends";
-    EXPECT_EQ(App().OpenDocumentFile(damaged.c_str()), nullptr);
+    // Refused, it leaves the bench open as it was.
+    KxDocument* bench = App().GetActiveDocument();
+    EXPECT_EQ(App().OpenDocumentFile(damaged.c_str()), bench);
     EXPECT_EQ(m_user.errors.size(), 1u);
     EXPECT_TRUE(apptest::ProcessesOf(kInstruments).empty()) << "nothing of the refused document started";
 }

@@ -223,7 +223,7 @@ TEST_F(QuorProgramPartsTest, AComponentReachesTheCalculatorAndTheBenchSavesAndRe
 // The saved bench's window record damaged, as the document fuzz test damages the rest of the file. A
 // rectangle no screen holds (huge, off every screen, turned inside out, empty) opens the bench in a
 // window placed as a new one is, with the view's camera as saved; an eye that no camera can take
-// refuses the bench with one message naming the file, and no window opens.
+// refuses the bench with one message naming the file, and the bench open before stays.
 TEST_F(QuorProgramPartsTest, ADamagedWindowRecordIsPlacedAnewOrRefused) {
     Place(*Document());
     Frame().GetActiveView()->GetCamera().SetEyeAndTarget(KxPoint3D(1234.5, -987.25, 456.125, 1),
@@ -267,11 +267,12 @@ TEST_F(QuorProgramPartsTest, ADamagedWindowRecordIsPlacedAnewOrRefused) {
             WriteDamaged(saved, eyeAt, {eye}, (m_folder / "work" / "camera.qrf").string());
         SCOPED_TRACE(eye);
         m_user.errors.clear();
-        EXPECT_EQ(m_app->OpenDocumentFile(path.c_str()), nullptr);
+        KxDocument* bench = m_app->GetActiveDocument();
+        EXPECT_EQ(m_app->OpenDocumentFile(path.c_str()), bench);
         ASSERT_EQ(m_user.errors.size(), 1u);
         EXPECT_EQ(m_user.errors.front().rfind(path + ": ", 0), 0u) << m_user.errors.front();
-        EXPECT_TRUE(Frame().GetChildFrames().empty());
-        EXPECT_EQ(Document(), nullptr);
+        EXPECT_EQ(Frame().GetChildFrames().size(), 1u);
+        EXPECT_EQ(m_app->GetActiveDocument(), bench);
     }
 }
 
@@ -294,31 +295,136 @@ TEST_F(QuorProgramPartsTest, ClosingTheWindowOfAChangedBenchAsksAndCancelKeepsIt
     EXPECT_EQ(m_user.calculatorCounts.back(), 0u);
 }
 
-// A file that is no bench at all is refused before anything is closed for it: the bench stays in its
-// window. One whose header reads but whose contents do not takes the bench's place for its load, which
-// then opens no window.
-TEST_F(QuorProgramPartsTest, AFileThatCannotBeReadOpensNoWindow) {
-    const std::string text = (m_folder / "work" / "broken.qrf").string();
-    std::ofstream(text) << "not a workbench";
+// A file that cannot be read closes nothing: one that is no bench at all is refused by its header, one
+// whose header reads but whose contents do not (cut short, damaged after the header) is read whole
+// into a document of its own first and named. Either way the changed bench is not offered for
+// saving and stays in its window, changed, with the calculator running it.
+TEST_F(QuorProgramPartsTest, AFileThatCannotBeReadLeavesTheBenchAsItWas) {
+    Place(*Document());
+    m_user.savePath = (m_folder / "work" / "bench.qrf").string();
+    Frame().OnCommand(ID_FILE_SAVE);
+    ASSERT_TRUE(m_user.errors.empty());
+    const std::string saved = FileBytes(m_user.savePath);
+    Place(*Document());
+    Document()->SetModifiedFlag();
     KxDocument* bench = m_app->GetActiveDocument();
-    ASSERT_NE(bench, nullptr);
-    EXPECT_EQ(m_app->OpenDocumentFile(text.c_str()), bench);
-    EXPECT_EQ(m_user.errors,
-              std::vector<std::string>{text + ": Invalid file header\nThe file is not a Quor bench."});
-    EXPECT_EQ(m_app->GetActiveDocument(), bench);
-    EXPECT_EQ(Frame().GetChildFrames().size(), 1u);
 
-    // A current header whose image runs past the file's end.
     std::string header("Quandrel Quor ");
     header.resize(QuorDocFile::kHeaderSize, '\0');
-    const std::string damaged =
-        WriteDamaged(header + BytesOf({int32_t{1000}}), 40, {QuorDocFile::kCurrentVersion},
-                     (m_folder / "work" / "cut.qrf").string());
-    m_user.errors.clear();
-    EXPECT_EQ(m_app->OpenDocumentFile(damaged.c_str()), nullptr);
-    EXPECT_EQ(m_user.errors, std::vector<std::string>{damaged + ": the file is damaged"});
-    EXPECT_TRUE(Frame().GetChildFrames().empty());
-    EXPECT_EQ(Document(), nullptr);
+    const auto write = [this](const std::string& name, const std::string& bytes) {
+        const std::string path = (m_folder / "work" / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    struct Case {
+        std::string path;
+        std::string error; // after the path
+    };
+    const std::vector<Case> cases = {
+        {write("broken.qrf", "not a workbench"), ": Invalid file header\nThe file is not a Quor bench."},
+        // A current header whose image runs past the file's end.
+        {WriteDamaged(header + BytesOf({int32_t{1000}}), 40, {QuorDocFile::kCurrentVersion},
+                      (m_folder / "work" / "cut.qrf").string()),
+         ": the file is damaged"},
+        // A saved bench cut short in its last component's stream.
+        {write("short.qrf", saved.substr(0, saved.size() - 40)), ": the file is damaged"},
+        // The bench's component under a ProgID the catalogue does not hold.
+        {write("foreign.qrf",
+               [&] {
+                   std::string bytes = saved;
+                   bytes.replace(bytes.find(kFixture), 3, "Zzz");
+                   return bytes;
+               }()),
+         ": Invalid component \"ZzzixtureAlpha\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        m_user.errors.clear();
+        m_user.calculatorCounts.clear();
+        EXPECT_EQ(m_app->OpenDocumentFile(c.path.c_str()), bench);
+        EXPECT_EQ(m_user.errors, std::vector<std::string>{c.path + c.error});
+        EXPECT_TRUE(m_user.questions.empty()) << "the bench was offered for saving";
+        EXPECT_EQ(m_app->GetActiveDocument(), bench);
+        ASSERT_EQ(Frame().GetChildFrames().size(), 1u);
+        EXPECT_EQ(Document()->GetComponents().size(), 2u);
+        EXPECT_TRUE(Document()->IsModified());
+        EXPECT_EQ(Document()->GetPathName(), m_user.savePath);
+        EXPECT_EQ(m_app->GetCurrentDocument(), Document());
+        if (!m_user.calculatorCounts.empty()) {
+            EXPECT_EQ(m_user.calculatorCounts.back(), 2u);
+        }
+    }
+}
+
+// A bench opened over a changed one: Cancel keeps the changed bench as it was, the one the calculator
+// runs, and the one read for it goes; No closes the changed bench, and the one read takes its place.
+TEST_F(QuorProgramPartsTest, ABenchOpenedOverAChangedOneGoesOnCancelAndTakesItsPlaceOnNo) {
+    Place(*Document());
+    m_user.savePath = (m_folder / "work" / "one.qrf").string();
+    Frame().OnCommand(ID_FILE_SAVE);
+    ASSERT_TRUE(m_user.errors.empty());
+    Place(*Document());
+    Place(*Document());
+    Document()->SetModifiedFlag();
+    KxDocument* bench = m_app->GetActiveDocument();
+
+    m_user.answer = QuorDocSite::answerCancel;
+    m_user.calculatorCounts.clear();
+    EXPECT_EQ(m_app->OpenDocumentFile(m_user.savePath.c_str()), bench);
+    EXPECT_EQ(m_user.questions, std::vector<std::string>{"one.qrf"});
+    EXPECT_TRUE(m_user.errors.empty());
+    ASSERT_EQ(Frame().GetChildFrames().size(), 1u);
+    EXPECT_EQ(m_app->GetActiveDocument(), bench);
+    EXPECT_EQ(m_app->GetCurrentDocument(), Document());
+    EXPECT_EQ(Document()->GetComponents().size(), 3u);
+    EXPECT_TRUE(Document()->IsModified());
+    if (!m_user.calculatorCounts.empty()) {
+        EXPECT_EQ(m_user.calculatorCounts.back(), 3u);
+    }
+
+    m_user.answer = QuorDocSite::answerNo;
+    m_user.calculatorCounts.clear();
+    KxDocument* opened = m_app->OpenDocumentFile(m_user.savePath.c_str());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened, bench);
+    EXPECT_EQ(m_user.questions.size(), 2u);
+    ASSERT_EQ(Frame().GetChildFrames().size(), 1u);
+    EXPECT_EQ(m_app->GetActiveDocument(), opened);
+    EXPECT_EQ(m_app->GetCurrentDocument(), Document());
+    EXPECT_EQ(Document()->GetComponents().size(), 1u);
+    EXPECT_FALSE(Document()->IsModified());
+    ASSERT_FALSE(m_user.calculatorCounts.empty());
+    EXPECT_EQ(m_user.calculatorCounts.back(), 1u);
+}
+
+// The catalogue entries of equipment placed once per bench, around a bench read beside the open one.
+// Dropped, the entries are as before the read, whatever the document gave back as it went; kept, the
+// entries the read took stay taken although the bench it replaced gave its own back.
+TEST_F(QuorProgramPartsTest, AReadBesideTheBenchLeavesTheCatalogueAsTheBenchThatStaysHasIt) {
+    auto& program = dynamic_cast<QuorFrameAdapter&>(*m_app->GetMainFrame());
+    KxGuiComponent& entry = *m_app->GetCatalogue().front();
+    entry.allowsMultiple = FALSE;
+
+    entry.ClearAvailable(); // the open bench holds one
+    program.HoldFileSections();
+    program.ReadEnded();
+    entry.SetAvailable(); // the document read held one too, and gave it back as it went
+    program.SettleHeld(false);
+    EXPECT_FALSE(entry.available);
+
+    entry.SetAvailable(); // the open bench holds none
+    program.HoldFileSections();
+    entry.ClearAvailable(); // the read took it (an older product's file)
+    program.ReadEnded();
+    entry.SetAvailable(); // the bench it replaced gave its own back
+    program.SettleHeld(true);
+    EXPECT_FALSE(entry.available);
+
+    program.HoldFileSections();
+    program.ReadEnded();
+    entry.SetAvailable(); // the bench it replaced held the only one
+    program.SettleHeld(true);
+    EXPECT_TRUE(entry.available);
 }
 
 TEST_F(QuorProgramPartsTest, ClosingTheMainWindowWritesTheUserConfiguration) {

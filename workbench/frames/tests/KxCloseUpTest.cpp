@@ -91,18 +91,18 @@ TEST_F(FrameTest, MouseOperationsReachTheDocumentsViewsAndTheCloseUps) {
 
 class CloseUpStoreTest : public FrameTest {
 protected:
-    void Write(const std::function<void(pf::Archive&)>& body) {
-        pf::File file(Path(), pf::File::modeWriteCreate);
+    void Write(const std::function<void(pf::Archive&)>& body, const char* name = "closeups.bin") {
+        pf::File file(Path(name), pf::File::modeWriteCreate);
         pf::Archive archive(file, pf::Archive::store);
         body(archive);
         archive.Close();
     }
-    void Read(const std::function<void(pf::Archive&)>& body) {
-        pf::File file(Path(), pf::File::modeRead);
+    void Read(const std::function<void(pf::Archive&)>& body, const char* name = "closeups.bin") {
+        pf::File file(Path(name), pf::File::modeRead);
         pf::Archive archive(file, pf::Archive::load);
         body(archive);
     }
-    std::string Path() const { return m_folder.filePath("closeups.bin").toStdString(); }
+    std::string Path(const char* name) const { return m_folder.filePath(name).toStdString(); }
 
     QTemporaryDir m_folder;
 };
@@ -130,6 +130,34 @@ TEST_F(CloseUpStoreTest, CloseUpWindowsAreStoredWithTheDocumentAndReadBack) {
     EXPECT_EQ(madeCloseUps.at(0)->width, 300);
     // Windows read without a component are not translated yet.
     EXPECT_EQ(madeCloseUps.at(0)->translations, 0);
+}
+
+// The windows a file opens while they are held stay apart: a document stored meanwhile writes only the
+// frame's own. Let go, they join the frame's windows when kept, and close otherwise.
+TEST_F(CloseUpStoreTest, WindowsReadWhileHeldJoinOnlyWhenKept) {
+    FakeComponent& pump = NewComponent();
+    FakeComponent& valve = NewComponent();
+    frame->ShowCloseUpWindow(Request(pump.Proxy(), KX_KIND_METER));
+    frame->ShowCloseUpWindow(Request(valve.Proxy(), KX_KIND_FRONT_PANEL));
+    Write([&](pf::Archive& archive) { frame->SerializeCloseUpWindows(archive); });
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "dropped");
+        // The frame's own window.
+        frame->CloseComponentWindows(KxCOMObject());
+        frame->ShowCloseUpWindow(Request(pump.Proxy(), KX_KIND_METER));
+        closeUpLog.clear();
+        frame->HoldCloseUpWindows();
+        Read([&](pf::Archive& archive) { frame->SerializeCloseUpWindows(archive); });
+        EXPECT_EQ(frame->GetCloseUpWindows().size(), 1u);
+        Write([&](pf::Archive& archive) { frame->SerializeCloseUpWindows(archive); }, "meanwhile.bin");
+        int32_t version = 0;
+        int32_t count = 0;
+        Read([&](pf::Archive& archive) { archive >> version >> count; }, "meanwhile.bin");
+        EXPECT_EQ(count, 1) << "a store while held wrote the held windows";
+        frame->ReleaseCloseUpWindows(keep);
+        EXPECT_EQ(frame->GetCloseUpWindows().size(), keep ? 3u : 1u);
+        EXPECT_EQ(closeUpLog.size(), keep ? 0u : 2u) << "windows dropped";
+    }
 }
 
 TEST_F(CloseUpStoreTest, AnotherVersionIsNotReadBeyondItsVersionWord) {

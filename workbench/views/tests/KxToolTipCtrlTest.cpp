@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QWidget>
 #include <QWindow>
@@ -84,10 +85,13 @@ TEST_F(ToolTipTest, TheTipLetsTheMouseThroughToTheWindow) {
     EXPECT_TRUE(tip->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
 }
 
-TEST_F(ToolTipTest, DeactivatedControlHidesItsTipAndShowsNone) {
-    ASSERT_TRUE(tooltip.AddWindowTool(&window, "Bench", TRUE));
+// A text that looks like markup is shown as written, and hidden like any other.
+class ToolTipHiding : public ToolTipTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ToolTipHiding, DeactivatedControlHidesItsTipAndShowsNone) {
+    ASSERT_TRUE(tooltip.AddWindowTool(&window, GetParam(), TRUE));
     ASSERT_TRUE(TipShows());
-    EXPECT_EQ(QToolTip::text(), "Bench");
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), GetParam());
     tooltip.Activate(FALSE);
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
     MoveMouse(&window, QPoint(90, 60));
@@ -96,6 +100,11 @@ TEST_F(ToolTipTest, DeactivatedControlHidesItsTipAndShowsNone) {
     tooltip.Activate(TRUE);
     EXPECT_TRUE(TipShows());
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, ToolTipHiding, testing::Values("Bench", "<b>Bench</b>"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? "Plain" : "LikeMarkup";
+                         });
 
 // The window deactivates and activates the control when the mouse has come to rest on a new part:
 // no further move starts the delay, yet the tip of that part comes.

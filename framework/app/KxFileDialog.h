@@ -1,0 +1,20 @@
+// The programs' file dialogs. Qt's own dialog asks its questions (a file that is there already, a
+// name that is not) in a box that reads a name like markup as rich text, which shows tags as
+// formatting and loads any picture the name points to, a named pipe's too, where the interface would
+// wait for good; and its list's context menu deletes and renames files. This dialog asks every
+// question itself, with the name shown as it stands, and changes nothing on disk.
+#pragma once
+
+#include <QFileDialog>
+
+class KxFileDialog : public QFileDialog {
+public:
+    explicit KxFileDialog(QWidget* parent, const QString& caption = QString());
+
+    // The dialog's checks of the chosen name, asked as Qt asks them, in its words.
+    void accept() override;
+
+private:
+    // The chosen files exist, or the user was told which one does not.
+    bool ChosenFilesExist(const QString& missingText);
+};

@@ -1,0 +1,172 @@
+// The file dialogs ask every question with the name shown as it stands: a name that looks like markup
+// is neither formatted nor followed to the picture it names, here a named pipe in the working folder,
+// whose opening would hold the interface for good. And the dialogs delete and rename nothing.
+#include "framework/app/KxFileDialog.h"
+#include "AppTestSupport.h"
+#include "testsupport/PipeWatch.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using apptest::AppTest;
+namespace fs = std::filesystem;
+
+// What a box asked, as it showed it.
+struct Asked {
+    QString text;
+    Qt::TextFormat format;
+};
+
+class KxFileDialogTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        // A picture named without a folder is looked for in the working folder.
+        m_here = fs::current_path();
+        fs::current_path(m_folder);
+        m_pipe = std::make_unique<PipeWatch>(m_folder / "qfifo");
+        ASSERT_TRUE(m_pipe->Made());
+    }
+    void TearDown() override {
+        m_pipe.reset();
+        fs::current_path(m_here);
+        AppTest::TearDown();
+    }
+
+    // Accepts the dialog, shown on the folder, with the name chosen; every box it asks meanwhile is
+    // noted and answered. Whether the dialog took the name.
+    bool Accept(KxFileDialog& dialog, const QString& name, QMessageBox::StandardButton answer) {
+        dialog.setDirectory(QString::fromStdString(m_folder.string()));
+        dialog.show();
+        dialog.selectFile(name);
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            asked.push_back({box->text(), box->textFormat()});
+            if (QAbstractButton* button = box->button(answer)) return button->click();
+            box->close();
+        });
+        watch.start();
+        dialog.accept();
+        watch.stop();
+        return dialog.result() == QDialog::Accepted;
+    }
+
+    fs::path m_here;
+    std::unique_ptr<PipeWatch> m_pipe;
+    std::vector<Asked> asked;
+};
+
+struct QuestionCase {
+    const char* what;
+    QFileDialog::AcceptMode mode;
+    QFileDialog::FileMode files;
+    const char* name;
+    bool exists;
+    QMessageBox::StandardButton answer;
+    const char* question; // %1 the name; empty when nothing is asked
+    bool accepted;
+};
+
+constexpr char kRichName[] = "<b>ro<img src=qfifo>.qrf";
+constexpr char kTallName[] = "<img src=qfifo width=20000 height=20000>.qrf";
+constexpr char kReplace[] = "%1 already exists.\nDo you want to replace it?";
+
+TEST_F(KxFileDialogTest, EveryQuestionShowsTheNameAsItStands) {
+    const std::vector<QuestionCase> cases = {
+        {"a save over a file kept", QFileDialog::AcceptSave, QFileDialog::AnyFile, kRichName, true,
+         QMessageBox::No, kReplace, false},
+        {"a save over a file replaced", QFileDialog::AcceptSave, QFileDialog::AnyFile, kTallName, true,
+         QMessageBox::Yes, kReplace, true},
+        {"a save to a new file", QFileDialog::AcceptSave, QFileDialog::AnyFile, kRichName, false,
+         QMessageBox::No, "", true},
+        {"an open of a missing file", QFileDialog::AcceptOpen, QFileDialog::ExistingFile, kTallName, false,
+         QMessageBox::Ok, "%1\nFile not found.\nPlease verify the correct file name was given.", false},
+        {"an open of a file there", QFileDialog::AcceptOpen, QFileDialog::ExistingFile, kRichName, true,
+         QMessageBox::Ok, "", true},
+        {"a missing folder", QFileDialog::AcceptOpen, QFileDialog::Directory, "<i>d<img src=qfifo>", false,
+         QMessageBox::Ok, "%1\nDirectory not found.\nPlease verify the correct directory name was given.",
+         false},
+    };
+    for (const QuestionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = m_folder / c.name;
+        fs::remove(file);
+        if (c.exists) WriteFile(file, "bench");
+        asked.clear();
+        KxFileDialog dialog(nullptr, "Save As");
+        dialog.setAcceptMode(c.mode);
+        dialog.setFileMode(c.files);
+        EXPECT_EQ(Accept(dialog, c.name, c.answer), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(dialog.selectedFiles(), QStringList(QString::fromStdString(file.string())));
+        }
+        if (!*c.question) {
+            EXPECT_TRUE(asked.empty()) << asked.front().text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked.front().text.toStdString(), QString(c.question).arg(c.name).toStdString());
+        EXPECT_EQ(asked.front().format, Qt::PlainText);
+        EXPECT_EQ(fs::exists(file), c.exists) << "the dialog changed the file";
+    }
+    EXPECT_FALSE(m_pipe->Opened()) << "a question opened the pipe the name shows as a picture";
+}
+
+// The list's context menu offers neither to delete nor to rename the file under it.
+TEST_F(KxFileDialogTest, TheListOffersNoDeleteOrRename) {
+    const fs::path file = m_folder / kRichName;
+    WriteFile(file, "bench");
+    KxFileDialog dialog(nullptr, "Open");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDirectory(QString::fromStdString(m_folder.string()));
+    dialog.show();
+    // The list reads the folder in the background: the file is chosen there once it shows.
+    QAbstractItemView* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            dialog.selectFile(kRichName);
+            // The list or the detailed list, whichever shows the folder.
+            for (const char* name : {"listView", "treeView"}) {
+                auto* shown = dialog.findChild<QAbstractItemView*>(name);
+                if (shown && shown->isVisible() && shown->selectionModel()->hasSelection()) view = shown;
+            }
+            return view != nullptr;
+        },
+        10000));
+    const QPoint at = view->visualRect(view->selectionModel()->selectedIndexes().front()).center();
+    std::map<QString, bool> offered;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (const QAction* action : menu->actions())
+            if (!action->objectName().isEmpty()) offered[action->objectName()] = action->isEnabled();
+        menu->close();
+    });
+    watch.start();
+    emit view->customContextMenuRequested(at);
+    watch.stop();
+    ASSERT_TRUE(offered.count("qt_delete_action")) << "no menu for the file";
+    EXPECT_FALSE(offered["qt_delete_action"]);
+    EXPECT_FALSE(offered["qt_rename_action"]);
+    EXPECT_TRUE(fs::exists(file));
+}
+
+} // namespace
