@@ -1,11 +1,15 @@
 // The banana-plug wires on the running bench: two test jack panels placed from the Equipment menu, wires led
 // from jack to jack with the mouse, their ends dragged, stacked and mounted on another wire's plug, a wire
-// made by a click on a plug, colours set in the properties dialog, saved and reopened.
+// made by a click on a plug, colours set in the properties dialog, saved and reopened. Jacks and controls
+// pressed past the lines in front of them.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "platform/registry.h"
 #include "testsupport/EquipmentParts.h"
 #include "workbench/document/QuorDoc.h"
+#include "workbench/frames/KxMainFrame.h"
+#include "workbench/views/KxSelection.h"
+#include "workbench/views/QuorView.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -322,10 +326,168 @@ TEST_F(BenchRelayWires, AClickWhereTheTipNamesTheNoJackBehindAPluggedCommonStart
     EXPECT_NE(led, first) << "the press took the common's wire";
     int terminal = 0;
     EXPECT_EQ(EndOf(led, kPlug1, &terminal), relay);
-    EXPECT_EQ(terminal, kNo1) << "the new wire starts in jack " << terminal << ", not the NO jack the tip named";
+    EXPECT_EQ(terminal, kNo1) << "the new wire starts in jack " << terminal
+                              << ", not the NO jack the tip named";
     EXPECT_EQ(StackIn(relay, kCommon1).size(), 1u) << "the new wire stacks on the common's plug";
     Key(Qt::Key_Escape);
 }
+
+// A device's part that a line, made at one of its terminals, stands in front of when the device is
+// seen past that terminal.
+struct PartBehindLine {
+    const char* name;
+    UINT command;
+    // The terminal the line ends in, in front, and the part behind it.
+    int front;
+    UINT behind;
+    // What a press on the part does: a wire comes out of the jack, or the control's setting dialog
+    // comes up.
+    enum class Press { startsWire, opensDialog } press;
+    // The tip of the line's body: what it is and the terminals it joins.
+    const char* lineTip;
+};
+
+void PrintTo(const PartBehindLine& part, std::ostream* out) {
+    *out << part.name;
+}
+
+// The photoelectric switch's jacks, the relief valve's ports and screw, the relay's NC jack of its
+// third contact set.
+constexpr UINT kPhotoelectricCommand = 40027;
+constexpr int kPhotoPlus = 2;
+constexpr int kPhotoMinus = 5;
+constexpr int kPhotoNo = 1;
+constexpr int kReliefP = 2;
+constexpr int kReliefT = 3;
+constexpr UINT kReliefScrew = 4;
+constexpr int kRelayNc3 = 10;
+// How far round the part behind the pointer looks, and the step.
+constexpr int kBehindRadius = 30;
+constexpr int kBehindStep = 2;
+
+class BenchLinesInFront : public BenchWires, public testing::WithParamInterface<PartBehindLine> {
+protected:
+    BenchLinesInFront()
+        : BenchWires({"KxH411.so", "KxH468.so", "KxH483.so", "KxH423.so", "KxH495Hose.so", "KxWireMini.so"}) {
+    }
+
+    // The line at the front terminal: a wire to another of the device's jacks, a hose from the
+    // valve's T port.
+    KxCOMObject MakeLine(const KxCOMObject& device) {
+        const PartBehindLine& part = GetParam();
+        if (part.press == PartBehindLine::Press::opensDialog)
+            return ConnectHose(device, kReliefT, device, kReliefP);
+        Wire(device, part.front, device, part.command == kRelayCommand ? kRelayNc3 : kPhotoMinus);
+        return LinkAt(device, part.front);
+    }
+
+    // Where the line's body shows above its front end, from which it rises.
+    std::optional<QPoint> LineBody(const KxCOMObject& device, const KxCOMObject& line) const {
+        const QPoint front = TerminalPoint(device, GetParam().front);
+        return FindAlong(line, {}, front, QPoint(front.x(), 0));
+    }
+
+    // Where the part behind stands in the world: a jack's link point, or where the pick meets the
+    // control as the view shows it now.
+    std::optional<KxPoint3D> BehindPoint(const KxCOMObject& device) const {
+        const PartBehindLine& part = GetParam();
+        KxPoint3D at;
+        if (part.press == PartBehindLine::Press::startsWire) {
+            KxCOMObject(device).GetTerminalWorldPosition(static_cast<int>(part.behind), at);
+            return at;
+        }
+        const auto shown = PartsShown(device, ScreenBox(device, 90.0, 160.0), 3);
+        const auto found = shown.find(Names({part.behind}));
+        return found == shown.end() ? std::nullopt : WorldAt(found->second);
+    }
+
+    // The points round the part where the view shows it.
+    std::vector<QPoint> ShownAround(const KxCOMObject& device, QPoint centre) const {
+        std::vector<QPoint> shown;
+        for (int dy = -kBehindRadius; dy <= kBehindRadius; dy += kBehindStep)
+            for (int dx = -kBehindRadius; dx <= kBehindRadius; dx += kBehindStep)
+                if (Shows(centre + QPoint(dx, dy), device, Names({GetParam().behind})))
+                    shown.push_back(centre + QPoint(dx, dy));
+        return shown;
+    }
+
+    // Among the points, those where the nearest thing under the pointer is no longer the part: the
+    // line stands in front of it there.
+    std::vector<QPoint> Covered(const KxCOMObject& device, const std::vector<QPoint>& points) {
+        Frame().SetInteractionMode(KX_MODE_CAMERA);
+        std::vector<QPoint> covered;
+        for (const QPoint& at : points)
+            if (!Shows(at, device, Names({GetParam().behind}))) covered.push_back(at);
+        Frame().SetInteractionMode(KX_MODE_SELECT);
+        return covered;
+    }
+};
+
+// A trainee points at a jack or a control past a line just made in front of it: wherever any of the
+// part shows under the pointer, the tip names it and a press goes to it, not to the line. The line's
+// own body, where nothing of the kind lies behind it, names the line and what it joins.
+TEST_P(BenchLinesInFront, APartBehindALineIsNamedAndPressedWhereverItShows) {
+    const PartBehindLine& part = GetParam();
+    LookAtFront(kRelaySpot, kRelayDistance);
+    const KxCOMObject table = PlaceTable(kTableSpot);
+    ASSERT_TRUE(table.GetUnknown());
+    const KxCOMObject device = PlaceOnTable(part.command, table, kRelaySpot.x, kRelaySpot.y);
+    ASSERT_TRUE(device.GetUnknown());
+    const std::optional<KxPoint3D> behind = BehindPoint(device);
+    ASSERT_TRUE(behind) << "the part does not show";
+    KxPoint3D front;
+    KxCOMObject(device).GetTerminalWorldPosition(part.front, front);
+    const KxPoint3D away = KxPoint3D(front.x - behind->x, front.y - behind->y, 0.0, 0.0).Normalized();
+    Look(front.Plus(away.Scaled(400.0)).Plus(KxPoint3D(0.0, 0.0, 220.0, 0.0)), *behind, 2.0);
+    const std::vector<QPoint> shown = ShownAround(device, Project(*behind));
+    ASSERT_FALSE(shown.empty()) << "the part does not show";
+    const std::string tip = TipTextAt(shown.front());
+    ASSERT_FALSE(tip.empty());
+
+    const KxCOMObject line = MakeLine(device);
+    ASSERT_TRUE(line.GetUnknown());
+    Shoot(std::string("behind-") + part.name);
+    const std::vector<QPoint> covered = Covered(device, shown);
+    ASSERT_FALSE(covered.empty()) << "the line stands in front of none of the part";
+    std::vector<std::string> misnamed;
+    for (const QPoint& at : covered)
+        if (const std::string named = TipTextAt(at); named != tip)
+            misnamed.push_back(std::to_string(at.x()) + "," + std::to_string(at.y()) + ": '" + named + "'");
+    EXPECT_TRUE(misnamed.empty()) << misnamed.size() << " of " << covered.size() << " points in front of "
+                                  << tip << " name another, the first " << misnamed.front();
+    const std::optional<QPoint> body = LineBody(device, line);
+    ASSERT_TRUE(body) << "the line's body does not show";
+    EXPECT_EQ(TipTextAt(*body), part.lineTip);
+
+    const QPoint press = covered[covered.size() / 2];
+    if (part.press == PartBehindLine::Press::opensDialog) {
+        EXPECT_TRUE(KnobText(press)) << "no setting dialog came";
+        return;
+    }
+    Click(press);
+    ASSERT_EQ(Document().GetOperationFlags(), kOpLinkEndFollowing) << "no wire came out";
+    KxCOMObject led;
+    KxCOMObject(Document().GetSelection()).GetActiveComponent(led);
+    ASSERT_TRUE(led.GetUnknown());
+    EXPECT_NE(led, line) << "the press took the line in front";
+    int terminal = 0;
+    EXPECT_EQ(EndOf(led, kPlug1, &terminal), device);
+    EXPECT_EQ(terminal, static_cast<int>(part.behind)) << "the new wire starts in another jack";
+    Key(Qt::Key_Escape);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, BenchLinesInFront,
+    testing::Values(PartBehindLine{"relay", kRelayCommand, electrical::kCommon1, electrical::kNo1,
+                                   PartBehindLine::Press::startsWire,
+                                   "Mini banana plug wire:Terminal (Common) 1 - Terminal (NC) 3"},
+                    PartBehindLine{"photoelectric", kPhotoelectricCommand, kPhotoPlus, kPhotoNo,
+                                   PartBehindLine::Press::startsWire,
+                                   "Mini banana plug wire:Terminal (+) - Terminal (-)"},
+                    PartBehindLine{"relief", kReliefValveCommand, kReliefP, kReliefScrew,
+                                   PartBehindLine::Press::opensDialog,
+                                   "Hydraulic Hoses:Tank (T) Port - Pressure (P) Port"}),
+    [](const testing::TestParamInfo<PartBehindLine>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace benchtest
