@@ -1,7 +1,8 @@
 // The banana-plug wires on the running bench: two test jack panels placed from the Equipment menu, wires led
 // from jack to jack with the mouse, their ends dragged, stacked and mounted on another wire's plug, a wire
 // made by a click on a plug, colours set in the properties dialog, saved and reopened. Jacks and controls
-// pressed past the lines in front of them.
+// pressed past the lines in front of them; wires started on stacks and following a device dragged off the
+// bench, as they are drawn.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "platform/registry.h"
@@ -488,6 +489,128 @@ INSTANTIATE_TEST_SUITE_P(
                                    PartBehindLine::Press::opensDialog,
                                    "Hydraulic Hoses:Tank (T) Port - Pressure (P) Port"}),
     [](const testing::TestParamInfo<PartBehindLine>& info) { return std::string(info.param.name); });
+
+class BenchWiredDevices : public BenchWires {
+protected:
+    BenchWiredDevices() : BenchWires({"KxH411.so", "KxH471.so", "KxH468.so", "KxWireMini.so"}) {}
+
+    // The relay and beside it the time-delay relay at the front of a bench's top.
+    void PlaceDevices() {
+        LookAtFront(kRelaySpot, kRelayDistance);
+        const KxCOMObject table = PlaceTable(kTableSpot);
+        ASSERT_TRUE(table.GetUnknown());
+        m_timer = PlaceOnTable(kTimerCommand, table, kRelaySpot.x + kTimerAside, kRelaySpot.y);
+        m_relay = PlaceOnTable(kRelayCommand, table, kRelaySpot.x, kRelaySpot.y);
+        ASSERT_TRUE(m_timer.GetUnknown() && m_relay.GetUnknown());
+    }
+
+    void TearDown() override {
+        m_timer = m_relay = KxCOMObject();
+        BenchWires::TearDown();
+    }
+
+    static KxPoint3D TerminalAt(const KxCOMObject& component, int terminal) {
+        KxPoint3D at;
+        KxCOMObject(component).GetTerminalWorldPosition(terminal, at);
+        return at;
+    }
+
+    static double Apart(const KxPoint3D& a, const KxPoint3D& b) { return a.Minus(b).Length(); }
+
+    static constexpr UINT kTimerCommand = 40024;
+    static constexpr double kTimerAside = 200.0;
+    KxCOMObject m_timer;
+    KxCOMObject m_relay;
+};
+
+// Wires started with a click on the top plug of the stack in the time-delay relay's + jack, at whose
+// bottom sits the second plug of a wire from the relay beside it: each new wire comes out of the
+// stack, its free plug waits there until it is led away (not at the room's origin, behind the eye,
+// which drew the wire up out of the room), and it ends in the jack it is led to, its first plug shown
+// on top of the stack.
+TEST_F(BenchWiredDevices, AWireStartedOnAStackedPlugComesOutOfTheStackAndEndsWhereItIsLed) {
+    using electrical::kCommon1, electrical::kTimerPlus, electrical::kTimerReset, electrical::kTimerControl;
+    ASSERT_NO_FATAL_FAILURE(PlaceDevices());
+    ASSERT_NO_FATAL_FAILURE(Wire(m_relay, kCommon1, m_timer, kTimerPlus));
+    AimAt(m_timer);
+    const KxPoint3D jack = TerminalAt(m_timer, kTimerPlus);
+    for (const int to : {kTimerReset, kTimerControl}) {
+        SCOPED_TRACE(to);
+        const auto below = StackIn(m_timer, kTimerPlus);
+        ASSERT_FALSE(below.empty());
+        const auto& [top, plug] = below.back();
+        const auto start =
+            FindNear(top, Names({static_cast<UINT>(plug)}), TerminalPoint(m_timer, kTimerPlus), 25);
+        const auto end = FindTerminal(m_timer, to);
+        ASSERT_TRUE(start) << "the top plug does not show";
+        ASSERT_TRUE(end) << "the jack does not show";
+        Click(*start);
+        ASSERT_EQ(Document().GetOperationFlags(), kOpLinkEndFollowing) << "no wire came off the plug";
+        KxCOMObject led;
+        KxCOMObject(Document().GetSelection()).GetActiveComponent(led);
+        ASSERT_TRUE(led.GetUnknown());
+        const double waits = Apart(TerminalAt(led, kPlug2), jack);
+        EXPECT_LT(waits, kMaxStack * kPlugHeight) << "the free plug waits " << waits << " from the stack";
+        Glide(*start, *end, 12);
+        Click(*end);
+        ASSERT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
+        const auto stack = StackIn(m_timer, kTimerPlus);
+        ASSERT_EQ(stack.size(), below.size() + 1);
+        EXPECT_EQ(stack.back(), std::pair(led, static_cast<int>(kPlug1))) << "the new plug sits on the stack";
+        EXPECT_EQ(LinkAt(m_timer, to), led);
+        EXPECT_TRUE(FindNear(led, Names({kPlug1}), Project(TerminalAt(led, kPlug1)), 12))
+            << "its plug shows on the stack";
+    }
+    Shoot("wires-from-a-stack");
+}
+
+// The relay, wired to the time-delay relay beside it, dragged off the bench over the floor (shown
+// red, as it may not be put down there): its wires follow it, their plugs in its jacks, and hang
+// between the two devices in loops that stay in the view instead of rising out of it. Led back, it is
+// put down where it stood.
+TEST_F(BenchWiredDevices, TheWiresOfARelayDraggedOffTheBenchFollowItInTheView) {
+    using electrical::kCommon1, electrical::kNo1, electrical::kTimerMinus, electrical::kTimerPlus;
+    ASSERT_NO_FATAL_FAILURE(PlaceDevices());
+    ASSERT_NO_FATAL_FAILURE(Wire(m_relay, kCommon1, m_timer, kTimerPlus));
+    ASSERT_NO_FATAL_FAILURE(Wire(m_timer, kTimerMinus, m_relay, kNo1));
+    const KxCOMObject ownWire = LinkAt(m_relay, kCommon1);
+    const KxCOMObject timersWire = LinkAt(m_relay, kNo1);
+    KxPoint3D place;
+    KxCOMObject(m_relay).GetWorldPosition(place);
+    const auto body = FindNear(m_relay, {}, Project(place.Plus(KxPoint3D(0.0, -30.0, 60.0, 0.0))), 40);
+    ASSERT_TRUE(body) << "the relay's body does not show";
+    // Above the bench, a wire's loop between the devices reaches half a metre above their jacks at most.
+    const QPoint ceiling = Project(TerminalAt(m_timer, kTimerPlus).Plus(KxPoint3D(0.0, 0.0, 500.0, 0.0)));
+    const QRect above(0, 0, ViewWidget().width(), ceiling.y());
+    const auto wirePixels = [&] {
+        const QImage shown = Grab();
+        int count = 0;
+        for (int y = above.top(); y <= above.bottom(); ++y)
+            for (int x = above.left(); x <= above.right(); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                count += qRed(pixel) > 150 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+            }
+        return count;
+    };
+    ASSERT_EQ(wirePixels(), 0) << "the wires rise out of the view on the bench";
+
+    const QPoint floor = Project(KxPoint3D(place.x - 600.0, place.y - 500.0, 0.0, 1.0));
+    Move(*body);
+    Press(*body);
+    Glide(*body, floor, 12);
+    Shoot("wires-dragged-off");
+    for (const auto& [wire, plug, jack] :
+         {std::tuple(ownWire, kPlug1, kCommon1), std::tuple(timersWire, kPlug2, kNo1)})
+        EXPECT_LT(Apart(TerminalAt(wire, static_cast<int>(plug)), TerminalAt(m_relay, jack)), kPlugHeight)
+            << "the plug in jack " << jack << " stays in it";
+    EXPECT_EQ(wirePixels(), 0) << "the wires rise out of the view";
+    Glide(floor, *body, 12);
+    Release(*body);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    KxPoint3D back;
+    KxCOMObject(m_relay).GetWorldPosition(back);
+    EXPECT_LT(Apart(back, place), 1.0) << "put down where it stood";
+}
 
 } // namespace
 } // namespace benchtest
