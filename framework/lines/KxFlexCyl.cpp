@@ -20,7 +20,10 @@ constexpr double kShortSlack = 300.0;
 constexpr double kMediumSlack = 700.0;
 constexpr double kLongSlackFactor = 1.5;
 
-// The stepped rule of one half: a short half, a medium half, and a longer one keeps the slack it has.
+// The stepped rule of one half: a short half, a medium half, and a longer one takes the whole
+// tube's long rule on its own length. Keeping the slack the step before left gave a half of a long
+// wire three times its length, a loop that rose out of the view, and one after a short half less
+// than its length.
 constexpr double kShortHalf = 100.0;
 constexpr double kMediumHalf = 250.0;
 constexpr double kShortHalfSlack = 150.0;
@@ -178,6 +181,8 @@ void KxFlexCyl::SetHalfSlack(double length) {
         m_slackLength = kShortHalfSlack;
     } else if (length < kMediumHalf) {
         m_slackLength = kMediumHalfSlack;
+    } else {
+        m_slackLength = kLongSlackFactor * length;
     }
 }
 

@@ -44,7 +44,8 @@ public:
     // The ring points lie at twice the value from the curve; no rebuild.
     void SetSize(double value) { m_size = value; }
     double GetSize() const { return m_size; }
-    // Set: the halves keep to stepped slack lengths; clear: each half gets twice its length.
+    // Set: the halves keep to stepped slack lengths, a long half one and a half times its length;
+    // clear: each half gets twice its length.
     void SetSteppedSlack(bool stepped) { m_steppedSlack = stepped; }
     bool IsSteppedSlack() const { return m_steppedSlack; }
     void SetDragOffset(const KxPoint3D& offset) { m_dragOffset = offset; }

@@ -84,6 +84,23 @@ void KxLink::Draw(int mode) {
     glPopMatrix();
 }
 
+void KxLink::GetToolTipText(KxUIntArray path, std::string& text) {
+    if (path.size() >= 2 && path[1] != 0) return KxEquipment::GetToolTipText(path, text);
+    std::string joined;
+    for (int end = 0; end < 2; ++end) {
+        KxCOMObject partner;
+        int terminal = 0;
+        End(end)->GetPartner(partner, &terminal);
+        std::string name;
+        if (partner.GetUnknown()) partner.GetTerminalName(terminal, name);
+        if (name.empty()) continue;
+        joined += (joined.empty() ? "" : " - ") + name;
+    }
+    GetDescription(text);
+    if (text.empty()) return KxEquipment::GetToolTipText(path, text);
+    text += "\n" + joined;
+}
+
 void KxLink::HighlightNode(int node) {
     m_lit = false;
     KxEquipment::HighlightNode(node);

@@ -68,6 +68,9 @@ public:
     void ClearHighlight() override;
     void HighlightNodeAt(KxUIntArray& path, int mode, int reserved) override;
     bool IsLit() const { return m_lit; }
+    // The body names what the line is and the terminals its ends are in; an end, the terminal it
+    // is in.
+    void GetToolTipText(KxUIntArray path, std::string& text) override;
     // While an end is dragged, a black line from end to end in place of the body.
     void DrawStaticParts(int mode) override;
 

@@ -311,24 +311,28 @@ template <class TBase> int QuorUserWndAction<TBase>::Pick(const POINT& point, Kx
             KxCOMObject target = components[record.names[0]];
             // A plug's socket is no free terminal of an equipment: a wire stacks on a plug only
             // where no free jack is within reach.
-            if (OwnerOfPart(target, path).IsWire()) return false;
+            if (PartOfPath(target, path).owner.IsWire()) return false;
             int accepted = 0;
             target.CanConnect(led, path, accepted);
             return accepted != 0;
         };
     }
-    // With nothing led, a press on a free port starts a line. From the starting view the valves'
-    // ports stand in pairs, one behind the other: where a neighbour's plug (or its hosed port) is the
-    // nearest thing hit and a free port also lies under the pointer, the free port takes the tip and
-    // the press. The plug stays within reach where no free port lies behind it, and a hose's end
-    // along its line too (a press on the line drags its nearer end).
+    // With nothing led, a press on a free port starts a line and one on a control works it. Lines
+    // run in front of both: from the starting view the valves' ports stand in pairs, one behind the
+    // other, and a wire just drawn arcs over the jacks beside it. Where a line, a plug or a taken
+    // port is the nearest thing hit and such a part also lies under the pointer, that part takes
+    // the tip and the press (PressTakenFrom). The line stays within reach where nothing of the kind
+    // lies behind it (a press on its body drags its nearer end).
     std::function<bool(const HitRecord&)> yields;
+    PartUse front = PartUse::none;
     if (!led.GetUnknown() && document->GetOperationFlags() == 0 && GetMode() == kModeSelect) {
-        takes = [&](const HitRecord& record) {
-            return UseOfTerminal(components[record.names[0]], record) == TerminalUse::free;
-        };
+        // The nearest record is asked whether it yields before any other is asked to take.
         yields = [&](const HitRecord& record) {
-            return UseOfTerminal(components[record.names[0]], record) == TerminalUse::taken;
+            front = UseOfPart(components[record.names[0]], record);
+            return YieldsPress(front);
+        };
+        takes = [&](const HitRecord& record) {
+            return PressTakenFrom(front, UseOfPart(components[record.names[0]], record));
         };
     }
     HitRecord nearest;
@@ -348,43 +352,57 @@ template <class TBase> int QuorUserWndAction<TBase>::Pick(const POINT& point, Kx
 }
 
 template <class TBase>
-KxCOMObject QuorUserWndAction<TBase>::OwnerOfPart(const KxCOMObject& top, const KxUIntArray& path) {
-    KxCOMObject owner = top;
-    // Names beyond a component's own parts are its children's; the last name is the part itself.
-    for (size_t k = 1; k + 1 < path.size() && owner.GetUnknown(); ++k) {
-        const int index = static_cast<int>(path[k]) - owner.GetPartCount() - 1;
-        if (index < 0) break;
+typename QuorUserWndAction<TBase>::PickedPart QuorUserWndAction<TBase>::PartOfPath(const KxCOMObject& top,
+                                                                                   const KxUIntArray& path) {
+    PickedPart picked{top, 0};
+    // Names beyond a component's own parts are its children's; the first name within them is the
+    // part, whatever names the part pushed for its own pieces after it.
+    for (size_t k = 1; k < path.size(); ++k) {
+        const int name = static_cast<int>(path[k]);
+        const int index = name - picked.owner.GetPartCount() - 1;
         KxCOMObject child;
         try {
-            owner.GetChild(index, child);
+            if (index >= 0) picked.owner.GetChild(index, child);
         } catch (KxException* exception) {
             exception->Delete();
         } catch (const pf::InvalidArgException&) {
         }
-        if (!child.GetUnknown()) break;
-        owner = child;
+        if (!child.GetUnknown()) {
+            picked.part = name;
+            break;
+        }
+        picked.owner = child;
     }
-    return owner;
+    return picked;
 }
 
 template <class TBase>
-typename QuorUserWndAction<TBase>::TerminalUse
-QuorUserWndAction<TBase>::UseOfTerminal(const KxCOMObject& top, const HitRecord& record) {
+PartUse QuorUserWndAction<TBase>::UseOfPart(const KxCOMObject& top, const HitRecord& record) {
     KxUIntArray path;
     path.assign(record.names, record.names + record.nameCount);
-    if (path.size() < 2 || path.back() == 0) return TerminalUse::none;
-    KxCOMObject owner = OwnerOfPart(top, path);
-    if (!owner.GetUnknown()) return TerminalUse::none;
-    if (owner.IsWire()) return TerminalUse::taken;
-    const PartTerminal terminal = TerminalOfPart(owner, static_cast<int>(path.back()));
-    if (terminal.type == kxHydraulicPortType || terminal.type == kxBananaType)
-        return terminal.partner.GetUnknown() ? TerminalUse::taken : TerminalUse::free;
+    PickedPart picked = PartOfPath(top, path);
+    KxCOMObject& owner = picked.owner;
+    if (!owner.GetUnknown()) return PartUse::none;
+    if (owner.IsWire()) return picked.part == 0 ? PartUse::line : PartUse::plug;
+    int type = kxNoTerminalType;
+    if (picked.part >= 1 && picked.part <= owner.GetPartCount()) {
+        const PartTerminal terminal = TerminalOfPart(owner, picked.part);
+        const bool port = terminal.type == kxHydraulicPortType;
+        if (port || terminal.type == kxBananaType) {
+            if (!terminal.partner.GetUnknown()) return PartUse::freeTerminal;
+            // A jack stands for the plug in it.
+            return port ? PartUse::takenTerminal : PartUse::plug;
+        }
+        type = terminal.type;
+    }
     // What plugs into a port or jack (a hose, a manifold): its plug and its body stand in front of
     // ports as a plugged port does.
-    int accepted = 0;
-    owner.AcceptsTerminalType(kxHydraulicPortType, accepted);
-    if (!accepted) owner.AcceptsTerminalType(kxBananaType, accepted);
-    return accepted ? TerminalUse::taken : TerminalUse::none;
+    int plugs = 0;
+    owner.AcceptsTerminalType(kxHydraulicPortType, plugs);
+    if (!plugs) owner.AcceptsTerminalType(kxBananaType, plugs);
+    if (plugs) return PartUse::line;
+    // A part that is no terminal is one the user works: a switch, a knob, a lever, a button.
+    return picked.part >= 1 && type == kxNoTerminalType ? PartUse::control : PartUse::none;
 }
 
 template <class TBase>
@@ -398,20 +416,19 @@ HitRecord QuorUserWndAction<TBase>::PlugInTerminal(const std::vector<HitRecord>&
     };
     const KxUIntArray path = pathOf(chosen);
     if (path.size() < 2) return chosen;
-    const KxCOMObject owner = OwnerOfPart(components[path.front()], path);
-    if (owner.IsWire()) return chosen;
+    const PickedPart jack = PartOfPath(components[path.front()], path);
+    if (jack.owner.IsWire() || jack.part == 0) return chosen;
     // A jack and the plug in it show at the same depth; the plug, in front, is what the press
     // means and what the tip names.
     const HitRecord* plug = nullptr;
     for (const HitRecord& record : records) {
         const KxUIntArray names = pathOf(record);
-        KxCOMObject wire = OwnerOfPart(components[names.front()], names);
-        if (!wire.IsWire() || names.size() < 2 || names.back() < 1 || names.back() > 4) continue;
+        PickedPart end = PartOfPath(components[names.front()], names);
+        if (!end.owner.IsWire() || end.part < 1 || end.part > 4) continue;
         KxCOMObject bottom;
         int terminal = -1;
-        wire.GetEndConnection(static_cast<int>(names.back()), bottom, terminal);
-        if (bottom == owner && terminal == static_cast<int>(path.back()) &&
-            (!plug || record.depth < plug->depth))
+        end.owner.GetEndConnection(end.part, bottom, terminal);
+        if (bottom == jack.owner && terminal == jack.part && (!plug || record.depth < plug->depth))
             plug = &record;
     }
     return plug ? *plug : chosen;
@@ -420,10 +437,9 @@ HitRecord QuorUserWndAction<TBase>::PlugInTerminal(const std::vector<HitRecord>&
 template <class TBase>
 void QuorUserWndAction<TBase>::PlugInTakenJack(const KxCOMObject& led, KxSelection& selection) {
     const KxUIntArray& path = selection.path;
-    if (path.size() < 2 || path.back() == 0) return;
-    const KxCOMObject owner = OwnerOfPart(selection.component, path);
-    if (!owner.GetUnknown() || owner.IsWire()) return;
-    const PartTerminal jack = TerminalOfPart(owner, static_cast<int>(path.back()));
+    const PickedPart picked = PartOfPath(selection.component, path);
+    if (picked.part == 0 || !picked.owner.GetUnknown() || picked.owner.IsWire()) return;
+    const PartTerminal jack = TerminalOfPart(picked.owner, picked.part);
     if (jack.type != kxBananaType) return;
     const KxCOMObject& plug = jack.partner;
     const int plugTerminal = jack.partnerTerminal;

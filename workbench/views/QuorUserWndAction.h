@@ -63,12 +63,15 @@ public:
     void PickComponent(KxCOMObject& out, const POINT& point, KxUIntArray& path);
     // The line whose end follows the mouse (a new one led, or an end dragged); empty when none.
     static KxCOMObject LedLineEnd(QuorDoc& document);
-    // The component that drew the part a pick path names: the top-level one or a child down the path.
-    static KxCOMObject OwnerOfPart(const KxCOMObject& top, const KxUIntArray& path);
-    // What the part a record names is: a free port or jack of an equipment; taken: one with
-    // something in it, or a part of what plugs into one (a hose or wire, a manifold); else none.
-    enum class TerminalUse { none, free, taken };
-    static TerminalUse UseOfTerminal(const KxCOMObject& top, const quorui::HitRecord& record);
+    // The component that drew the part a pick path names (the top-level one or a child down the
+    // path) and the part's number in it, 0 for the component's body.
+    struct PickedPart {
+        KxCOMObject owner;
+        int part = 0;
+    };
+    static PickedPart PartOfPath(const KxCOMObject& top, const KxUIntArray& path);
+    // What the part a record names is to a press.
+    static quorui::PartUse UseOfPart(const KxCOMObject& top, const quorui::HitRecord& record);
     // A jack with a wire's plug in it stands for that plug: the nearest record of a plug (or its
     // socket) whose stack sits in the terminal the chosen record names; else the chosen record.
     quorui::HitRecord PlugInTerminal(const std::vector<quorui::HitRecord>& records,

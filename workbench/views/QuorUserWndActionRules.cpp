@@ -150,6 +150,15 @@ void CopyToolTipText(const std::string& text, char* buffer, size_t size) {
     buffer[length] = '\0';
 }
 
+bool YieldsPress(PartUse front) {
+    return front == PartUse::line || front == PartUse::plug || front == PartUse::takenTerminal;
+}
+
+bool PressTakenFrom(PartUse front, PartUse behind) {
+    if (!YieldsPress(front)) return false;
+    return behind == PartUse::freeTerminal || (behind == PartUse::control && front != PartUse::plug);
+}
+
 bool NearestHit(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount, HitRecord& nearest) {
     return PreferredHit(buffer, words, hits, componentCount, {}, nearest);
 }

@@ -161,6 +161,18 @@ bool ToolTipText(const std::string& answer, std::string& text);
 // Copies at most size - 1 characters and the terminating zero.
 void CopyToolTipText(const std::string& text, char* buffer, size_t size);
 
+// What a part under the pointer is to a press with nothing led: a free port or jack; a port with
+// a hose in it; a control (a part that is no terminal: a switch, knob, lever, button or display); the
+// body of a line or of what plugs into a port (a wire's tube, a hose, a manifold); a wire's plug or
+// a jack that holds one, which stands for it; else none (a body).
+enum class PartUse { none, freeTerminal, takenTerminal, control, line, plug };
+// Whether the nearest part hit gives the press to a part behind it that takes it.
+bool YieldsPress(PartUse front);
+// Whether a part behind the nearest one takes the press from it: a free port or jack from any line,
+// plug or taken port in front; a control from any of them but a plug, which stands on its device's
+// face among the device's controls (the time-delay relay's display lies round its jacks).
+bool PressTakenFrom(PartUse front, PartUse behind);
+
 // The nearest record of a selection buffer.
 struct HitRecord {
     const GLuint* names = nullptr;

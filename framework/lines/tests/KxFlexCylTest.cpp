@@ -135,24 +135,28 @@ TEST(KxFlexCylTest, TheWholeTubeTakesItsSlackFromTheDistanceBetweenItsEnds) {
     }
 }
 
-TEST(KxFlexCylTest, SteppedHalvesTakeStepsAndALongHalfKeepsTheSlackItFound) {
+TEST(KxFlexCylTest, SteppedHalvesTakeStepsAndALongHalfOneAndAHalfTimesItsLength) {
     struct Case {
         double distance;
-        double bend;
         double slack;
     };
-    // The slack left is the second half's: a half below 100 takes 150, below 250 takes 350, and a
-    // longer one keeps what the step before it left.
+    // The slack left is the second half's: a half below 100 takes 150, below 250 takes 350.
     const Case cases[] = {
-        {150.0, 0.0, 150.0},     // halves of 75
-        {400.0, 0.0, 350.0},     // halves of 200
-        {1200.0, 0.0, 1800.0},   // halves of 600 keep the whole tube's 1.5 x 1200
-        {1200.0, -450.0, 350.0}, // 150, then 1050 keeps the first half's 350
+        {150.0, 150.0}, // halves of 75
+        {400.0, 350.0}, // halves of 200
     };
     for (const Case& c : cases) {
-        const auto tube =
-            Tube(KxPoint3D(), kX, KxPoint3D(c.distance, 0, 0, 0), kX, true, KxPoint3D(c.bend, 0, 0, 0));
-        EXPECT_DOUBLE_EQ(tube->GetSlackLength(), c.slack) << c.distance << " " << c.bend;
+        const auto tube = Tube(KxPoint3D(), kX, KxPoint3D(c.distance, 0, 0, 0), kX, true);
+        EXPECT_DOUBLE_EQ(tube->GetSlackLength(), c.slack) << c.distance;
+    }
+    // A longer half takes 1.5 times its own length, whatever the step before it left: not the whole
+    // tube's 1.5 x 1200 for a half of about 600, a loop three times its length, nor a short first
+    // half's 350 for a second half of about 1050, less than its length.
+    for (const double bend : {0.0, -450.0}) {
+        const auto tube = Tube(KxPoint3D(), kX, KxPoint3D(1200, 0, 0, 0), kX, true, KxPoint3D(bend, 0, 0, 0));
+        const double half = Distance(tube->GetMiddlePoint(), KxPoint3D(1200, 0, 0, 0));
+        EXPECT_GT(half, 250.0) << bend;
+        EXPECT_NEAR(tube->GetSlackLength(), 1.5 * half, 1e-9) << bend;
     }
     const auto unstepped = Tube(KxPoint3D(), kX, KxPoint3D(1200, 0, 0, 0), kX, false);
     EXPECT_NEAR(unstepped->GetSlackLength(),

@@ -178,6 +178,9 @@ int KxWire::SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3
     moved.GetActivePart(movedTerminal);
     KxCOMObject top;
     GetEndComponent(end, top);
+    // The climb makes the top wire's socket its active part, and the top may be the wire led over
+    // its own stack, whose active part is the end the mouse leads: it keeps leading that end.
+    moved.SetActivePart(movedTerminal);
     int linked = 0;
     if (top.GetUnknown()) top.IsEndLinkedTo(end, moved, linked);
     if (linked) {
@@ -201,6 +204,7 @@ int KxWire::SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3
     moved.AcceptsTerminalType(socket->GetTerminalType(), accepted);
     if (!accepted) return 0;
     socket->SetReference(hit);
-    PlaceSnapped(moved, movedTerminal, socket->GetWorldLinkPosition(), socket->GetWorldLinkDirection().Negated());
+    PlaceSnapped(moved, movedTerminal, socket->GetWorldLinkPosition(),
+                 socket->GetWorldLinkDirection().Negated());
     return 1;
 }

@@ -118,6 +118,10 @@ void KxWire::Notify(int code, KxCOMObject& other) {
     KxPoint3D direction = m_endDirections[end];
     other.GetTerminalWorldPosition(part, position);
     other.GetTerminalWorldDirection(part, direction);
+    // A new wire's free plug waits where its first plug went in until it is led away, rather than
+    // where nothing placed it yet (the room's origin, behind the default view's eye).
+    const int free = 1 - end;
+    if (!Plug(free)->IsLinked()) m_placedPoints[free] = position;
     if (m_linkFlags & currentEnd0) {
         UpdateGeometry(0, position, direction);
         SetActivePart(kPlug2);

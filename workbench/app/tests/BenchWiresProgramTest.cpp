@@ -1,11 +1,16 @@
 // The banana-plug wires on the running bench: two test jack panels placed from the Equipment menu, wires led
 // from jack to jack with the mouse, their ends dragged, stacked and mounted on another wire's plug, a wire
-// made by a click on a plug, colours set in the properties dialog, saved and reopened.
+// made by a click on a plug, colours set in the properties dialog, saved and reopened. Jacks and controls
+// pressed past the lines in front of them; wires started on stacks and following a device dragged off the
+// bench, as they are drawn.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "platform/registry.h"
 #include "testsupport/EquipmentParts.h"
 #include "workbench/document/QuorDoc.h"
+#include "workbench/frames/KxMainFrame.h"
+#include "workbench/views/KxSelection.h"
+#include "workbench/views/QuorView.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -322,9 +327,289 @@ TEST_F(BenchRelayWires, AClickWhereTheTipNamesTheNoJackBehindAPluggedCommonStart
     EXPECT_NE(led, first) << "the press took the common's wire";
     int terminal = 0;
     EXPECT_EQ(EndOf(led, kPlug1, &terminal), relay);
-    EXPECT_EQ(terminal, kNo1) << "the new wire starts in jack " << terminal << ", not the NO jack the tip named";
+    EXPECT_EQ(terminal, kNo1) << "the new wire starts in jack " << terminal
+                              << ", not the NO jack the tip named";
     EXPECT_EQ(StackIn(relay, kCommon1).size(), 1u) << "the new wire stacks on the common's plug";
     Key(Qt::Key_Escape);
+}
+
+// A device's part that a line, made at one of its terminals, stands in front of when the device is
+// seen past that terminal.
+struct PartBehindLine {
+    const char* name;
+    UINT command;
+    // The terminal the line ends in, in front, and the part behind it.
+    int front;
+    UINT behind;
+    // What a press on the part does: a wire comes out of the jack, or the control's setting dialog
+    // comes up.
+    enum class Press { startsWire, opensDialog } press;
+    // The tip of the line's body: what it is and the terminals it joins.
+    const char* lineTip;
+};
+
+void PrintTo(const PartBehindLine& part, std::ostream* out) {
+    *out << part.name;
+}
+
+// The photoelectric switch's jacks, the relief valve's ports and screw, the relay's NC jack of its
+// third contact set.
+constexpr UINT kPhotoelectricCommand = 40027;
+constexpr int kPhotoPlus = 2;
+constexpr int kPhotoMinus = 5;
+constexpr int kPhotoNo = 1;
+constexpr int kReliefP = 2;
+constexpr int kReliefT = 3;
+constexpr UINT kReliefScrew = 4;
+constexpr int kRelayNc3 = 10;
+// How far round the part behind the pointer looks, and the step.
+constexpr int kBehindRadius = 30;
+constexpr int kBehindStep = 2;
+
+class BenchLinesInFront : public BenchWires, public testing::WithParamInterface<PartBehindLine> {
+protected:
+    BenchLinesInFront()
+        : BenchWires({"KxH411.so", "KxH468.so", "KxH483.so", "KxH423.so", "KxH495Hose.so", "KxWireMini.so"}) {
+    }
+
+    // The line at the front terminal: a wire to another of the device's jacks, a hose from the
+    // valve's T port.
+    KxCOMObject MakeLine(const KxCOMObject& device) {
+        const PartBehindLine& part = GetParam();
+        if (part.press == PartBehindLine::Press::opensDialog)
+            return ConnectHose(device, kReliefT, device, kReliefP);
+        Wire(device, part.front, device, part.command == kRelayCommand ? kRelayNc3 : kPhotoMinus);
+        return LinkAt(device, part.front);
+    }
+
+    // Where the line's body shows above its front end, from which it rises.
+    std::optional<QPoint> LineBody(const KxCOMObject& device, const KxCOMObject& line) const {
+        const QPoint front = TerminalPoint(device, GetParam().front);
+        return FindAlong(line, {}, front, QPoint(front.x(), 0));
+    }
+
+    // Where the part behind stands in the world: a jack's link point, or where the pick meets the
+    // control as the view shows it now.
+    std::optional<KxPoint3D> BehindPoint(const KxCOMObject& device) const {
+        const PartBehindLine& part = GetParam();
+        KxPoint3D at;
+        if (part.press == PartBehindLine::Press::startsWire) {
+            KxCOMObject(device).GetTerminalWorldPosition(static_cast<int>(part.behind), at);
+            return at;
+        }
+        const auto shown = PartsShown(device, ScreenBox(device, 90.0, 160.0), 3);
+        const auto found = shown.find(Names({part.behind}));
+        return found == shown.end() ? std::nullopt : WorldAt(found->second);
+    }
+
+    // The points round the part where the view shows it.
+    std::vector<QPoint> ShownAround(const KxCOMObject& device, QPoint centre) const {
+        std::vector<QPoint> shown;
+        for (int dy = -kBehindRadius; dy <= kBehindRadius; dy += kBehindStep)
+            for (int dx = -kBehindRadius; dx <= kBehindRadius; dx += kBehindStep)
+                if (Shows(centre + QPoint(dx, dy), device, Names({GetParam().behind})))
+                    shown.push_back(centre + QPoint(dx, dy));
+        return shown;
+    }
+
+    // Among the points, those where the nearest thing under the pointer is no longer the part: the
+    // line stands in front of it there.
+    std::vector<QPoint> Covered(const KxCOMObject& device, const std::vector<QPoint>& points) {
+        Frame().SetInteractionMode(KX_MODE_CAMERA);
+        std::vector<QPoint> covered;
+        for (const QPoint& at : points)
+            if (!Shows(at, device, Names({GetParam().behind}))) covered.push_back(at);
+        Frame().SetInteractionMode(KX_MODE_SELECT);
+        return covered;
+    }
+};
+
+// A trainee points at a jack or a control past a line just made in front of it: wherever any of the
+// part shows under the pointer, the tip names it and a press goes to it, not to the line. The line's
+// own body, where nothing of the kind lies behind it, names the line and what it joins.
+TEST_P(BenchLinesInFront, APartBehindALineIsNamedAndPressedWhereverItShows) {
+    const PartBehindLine& part = GetParam();
+    LookAtFront(kRelaySpot, kRelayDistance);
+    const KxCOMObject table = PlaceTable(kTableSpot);
+    ASSERT_TRUE(table.GetUnknown());
+    const KxCOMObject device = PlaceOnTable(part.command, table, kRelaySpot.x, kRelaySpot.y);
+    ASSERT_TRUE(device.GetUnknown());
+    const std::optional<KxPoint3D> behind = BehindPoint(device);
+    ASSERT_TRUE(behind) << "the part does not show";
+    KxPoint3D front;
+    KxCOMObject(device).GetTerminalWorldPosition(part.front, front);
+    const KxPoint3D away = KxPoint3D(front.x - behind->x, front.y - behind->y, 0.0, 0.0).Normalized();
+    Look(front.Plus(away.Scaled(400.0)).Plus(KxPoint3D(0.0, 0.0, 220.0, 0.0)), *behind, 2.0);
+    const std::vector<QPoint> shown = ShownAround(device, Project(*behind));
+    ASSERT_FALSE(shown.empty()) << "the part does not show";
+    const std::string tip = TipTextAt(shown.front());
+    ASSERT_FALSE(tip.empty());
+
+    const KxCOMObject line = MakeLine(device);
+    ASSERT_TRUE(line.GetUnknown());
+    Shoot(std::string("behind-") + part.name);
+    const std::vector<QPoint> covered = Covered(device, shown);
+    ASSERT_FALSE(covered.empty()) << "the line stands in front of none of the part";
+    std::vector<std::string> misnamed;
+    for (const QPoint& at : covered)
+        if (const std::string named = TipTextAt(at); named != tip)
+            misnamed.push_back(std::to_string(at.x()) + "," + std::to_string(at.y()) + ": '" + named + "'");
+    EXPECT_TRUE(misnamed.empty()) << misnamed.size() << " of " << covered.size() << " points in front of "
+                                  << tip << " name another, the first " << misnamed.front();
+    const std::optional<QPoint> body = LineBody(device, line);
+    ASSERT_TRUE(body) << "the line's body does not show";
+    EXPECT_EQ(TipTextAt(*body), part.lineTip);
+
+    const QPoint press = covered[covered.size() / 2];
+    if (part.press == PartBehindLine::Press::opensDialog) {
+        EXPECT_TRUE(KnobText(press)) << "no setting dialog came";
+        return;
+    }
+    Click(press);
+    ASSERT_EQ(Document().GetOperationFlags(), kOpLinkEndFollowing) << "no wire came out";
+    KxCOMObject led;
+    KxCOMObject(Document().GetSelection()).GetActiveComponent(led);
+    ASSERT_TRUE(led.GetUnknown());
+    EXPECT_NE(led, line) << "the press took the line in front";
+    int terminal = 0;
+    EXPECT_EQ(EndOf(led, kPlug1, &terminal), device);
+    EXPECT_EQ(terminal, static_cast<int>(part.behind)) << "the new wire starts in another jack";
+    Key(Qt::Key_Escape);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, BenchLinesInFront,
+    testing::Values(PartBehindLine{"relay", kRelayCommand, electrical::kCommon1, electrical::kNo1,
+                                   PartBehindLine::Press::startsWire,
+                                   "Mini banana plug wire:Terminal (Common) 1 - Terminal (NC) 3"},
+                    PartBehindLine{"photoelectric", kPhotoelectricCommand, kPhotoPlus, kPhotoNo,
+                                   PartBehindLine::Press::startsWire,
+                                   "Mini banana plug wire:Terminal (+) - Terminal (-)"},
+                    PartBehindLine{"relief", kReliefValveCommand, kReliefP, kReliefScrew,
+                                   PartBehindLine::Press::opensDialog,
+                                   "Hydraulic Hoses:Tank (T) Port - Pressure (P) Port"}),
+    [](const testing::TestParamInfo<PartBehindLine>& info) { return std::string(info.param.name); });
+
+class BenchWiredDevices : public BenchWires {
+protected:
+    BenchWiredDevices() : BenchWires({"KxH411.so", "KxH471.so", "KxH468.so", "KxWireMini.so"}) {}
+
+    // The relay and beside it the time-delay relay at the front of a bench's top.
+    void PlaceDevices() {
+        LookAtFront(kRelaySpot, kRelayDistance);
+        const KxCOMObject table = PlaceTable(kTableSpot);
+        ASSERT_TRUE(table.GetUnknown());
+        m_timer = PlaceOnTable(kTimerCommand, table, kRelaySpot.x + kTimerAside, kRelaySpot.y);
+        m_relay = PlaceOnTable(kRelayCommand, table, kRelaySpot.x, kRelaySpot.y);
+        ASSERT_TRUE(m_timer.GetUnknown() && m_relay.GetUnknown());
+    }
+
+    void TearDown() override {
+        m_timer = m_relay = KxCOMObject();
+        BenchWires::TearDown();
+    }
+
+    static KxPoint3D TerminalAt(const KxCOMObject& component, int terminal) {
+        KxPoint3D at;
+        KxCOMObject(component).GetTerminalWorldPosition(terminal, at);
+        return at;
+    }
+
+    static double Apart(const KxPoint3D& a, const KxPoint3D& b) { return a.Minus(b).Length(); }
+
+    static constexpr UINT kTimerCommand = 40024;
+    static constexpr double kTimerAside = 200.0;
+    KxCOMObject m_timer;
+    KxCOMObject m_relay;
+};
+
+// Wires started with a click on the top plug of the stack in the time-delay relay's + jack, at whose
+// bottom sits the second plug of a wire from the relay beside it: each new wire comes out of the
+// stack, its free plug waits there until it is led away (not at the room's origin, behind the eye,
+// which drew the wire up out of the room), and it ends in the jack it is led to, its first plug shown
+// on top of the stack.
+TEST_F(BenchWiredDevices, AWireStartedOnAStackedPlugComesOutOfTheStackAndEndsWhereItIsLed) {
+    using electrical::kCommon1, electrical::kTimerPlus, electrical::kTimerReset, electrical::kTimerControl;
+    ASSERT_NO_FATAL_FAILURE(PlaceDevices());
+    ASSERT_NO_FATAL_FAILURE(Wire(m_relay, kCommon1, m_timer, kTimerPlus));
+    AimAt(m_timer);
+    const KxPoint3D jack = TerminalAt(m_timer, kTimerPlus);
+    for (const int to : {kTimerReset, kTimerControl}) {
+        SCOPED_TRACE(to);
+        const auto below = StackIn(m_timer, kTimerPlus);
+        ASSERT_FALSE(below.empty());
+        const auto& [top, plug] = below.back();
+        const auto start =
+            FindNear(top, Names({static_cast<UINT>(plug)}), TerminalPoint(m_timer, kTimerPlus), 25);
+        const auto end = FindTerminal(m_timer, to);
+        ASSERT_TRUE(start) << "the top plug does not show";
+        ASSERT_TRUE(end) << "the jack does not show";
+        Click(*start);
+        ASSERT_EQ(Document().GetOperationFlags(), kOpLinkEndFollowing) << "no wire came off the plug";
+        KxCOMObject led;
+        KxCOMObject(Document().GetSelection()).GetActiveComponent(led);
+        ASSERT_TRUE(led.GetUnknown());
+        const double waits = Apart(TerminalAt(led, kPlug2), jack);
+        EXPECT_LT(waits, kMaxStack * kPlugHeight) << "the free plug waits " << waits << " from the stack";
+        Glide(*start, *end, 12);
+        Click(*end);
+        ASSERT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
+        const auto stack = StackIn(m_timer, kTimerPlus);
+        ASSERT_EQ(stack.size(), below.size() + 1);
+        EXPECT_EQ(stack.back(), std::pair(led, static_cast<int>(kPlug1))) << "the new plug sits on the stack";
+        EXPECT_EQ(LinkAt(m_timer, to), led);
+        EXPECT_TRUE(FindNear(led, Names({kPlug1}), Project(TerminalAt(led, kPlug1)), 12))
+            << "its plug shows on the stack";
+    }
+    Shoot("wires-from-a-stack");
+}
+
+// The relay, wired to the time-delay relay beside it, dragged off the bench over the floor (shown
+// red, as it may not be put down there): its wires follow it, their plugs in its jacks, and hang
+// between the two devices in loops that stay in the view instead of rising out of it. Led back, it is
+// put down where it stood.
+TEST_F(BenchWiredDevices, TheWiresOfARelayDraggedOffTheBenchFollowItInTheView) {
+    using electrical::kCommon1, electrical::kNo1, electrical::kTimerMinus, electrical::kTimerPlus;
+    ASSERT_NO_FATAL_FAILURE(PlaceDevices());
+    ASSERT_NO_FATAL_FAILURE(Wire(m_relay, kCommon1, m_timer, kTimerPlus));
+    ASSERT_NO_FATAL_FAILURE(Wire(m_timer, kTimerMinus, m_relay, kNo1));
+    const KxCOMObject ownWire = LinkAt(m_relay, kCommon1);
+    const KxCOMObject timersWire = LinkAt(m_relay, kNo1);
+    KxPoint3D place;
+    KxCOMObject(m_relay).GetWorldPosition(place);
+    const auto body = FindNear(m_relay, {}, Project(place.Plus(KxPoint3D(0.0, -30.0, 60.0, 0.0))), 40);
+    ASSERT_TRUE(body) << "the relay's body does not show";
+    // Above the bench, a wire's loop between the devices reaches half a metre above their jacks at most.
+    const QPoint ceiling = Project(TerminalAt(m_timer, kTimerPlus).Plus(KxPoint3D(0.0, 0.0, 500.0, 0.0)));
+    const QRect above(0, 0, ViewWidget().width(), ceiling.y());
+    const auto wirePixels = [&] {
+        const QImage shown = Grab();
+        int count = 0;
+        for (int y = above.top(); y <= above.bottom(); ++y)
+            for (int x = above.left(); x <= above.right(); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                count += qRed(pixel) > 150 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+            }
+        return count;
+    };
+    ASSERT_EQ(wirePixels(), 0) << "the wires rise out of the view on the bench";
+
+    const QPoint floor = Project(KxPoint3D(place.x - 600.0, place.y - 500.0, 0.0, 1.0));
+    Move(*body);
+    Press(*body);
+    Glide(*body, floor, 12);
+    Shoot("wires-dragged-off");
+    for (const auto& [wire, plug, jack] :
+         {std::tuple(ownWire, kPlug1, kCommon1), std::tuple(timersWire, kPlug2, kNo1)})
+        EXPECT_LT(Apart(TerminalAt(wire, static_cast<int>(plug)), TerminalAt(m_relay, jack)), kPlugHeight)
+            << "the plug in jack " << jack << " stays in it";
+    EXPECT_EQ(wirePixels(), 0) << "the wires rise out of the view";
+    Glide(floor, *body, 12);
+    Release(*body);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    KxPoint3D back;
+    KxCOMObject(m_relay).GetWorldPosition(back);
+    EXPECT_LT(Apart(back, place), 1.0) << "put down where it stood";
 }
 
 } // namespace

@@ -34,8 +34,8 @@ TEST(QuorUserWndActionRules, APressWithinTheShakeOfTheRestPicksWhereTheMouseRest
         std::optional<POINT> rest;
         POINT picked;
     } cases[] = {
-        {{100, 100}, rest, {100, 100}}, {{101, 99}, rest, {100, 100}},  {{98, 102}, rest, {100, 100}},
-        {{100, 96}, rest, {100, 100}},  {{103, 102}, rest, {103, 102}}, {{100, 95}, rest, {100, 95}},
+        {{100, 100}, rest, {100, 100}},       {{101, 99}, rest, {100, 100}},  {{98, 102}, rest, {100, 100}},
+        {{100, 96}, rest, {100, 100}},        {{103, 102}, rest, {103, 102}}, {{100, 95}, rest, {100, 95}},
         {{101, 99}, std::nullopt, {101, 99}},
     };
     for (const auto& c : cases) {
@@ -378,3 +378,27 @@ TEST(QuorUserWndActionRules, AFreePortBehindAPlugTakesTheIdlePressOnlyWhereThePl
 }
 
 } // namespace
+
+// With nothing led, what lies behind the nearest part takes the press from it: a free port or jack
+// from any line, plug or taken port; a control from a hose, a wire's tube or a hosed port, but not
+// from a plug, which stands on its device's face among the device's controls. A body in front keeps
+// the press, and a body or a taken port behind never takes it.
+TEST(QuorUserWndActionRules, APartBehindALineTakesThePressByWhatItIsAndWhatStandsInFront) {
+    using U = PartUse;
+    const struct {
+        U front;
+        U behind;
+        bool taken;
+    } cases[] = {
+        {U::line, U::freeTerminal, true},          {U::plug, U::freeTerminal, true},
+        {U::takenTerminal, U::freeTerminal, true}, {U::line, U::control, true},
+        {U::takenTerminal, U::control, true},      {U::plug, U::control, false},
+        {U::none, U::freeTerminal, false},         {U::control, U::freeTerminal, false},
+        {U::freeTerminal, U::control, false},      {U::line, U::none, false},
+        {U::line, U::takenTerminal, false},        {U::line, U::plug, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.front) * 10 + static_cast<int>(c.behind));
+        EXPECT_EQ(PressTakenFrom(c.front, c.behind), c.taken);
+    }
+}

@@ -200,6 +200,38 @@ TEST_F(KxWireMiniStackTest, AClickOnAPlugStacksANewWireOnTheTopOfTheStack) {
     EXPECT_EQ(LinkAt(top, 3, &terminal), third);
 }
 
+// A wire made by a click on a plug waits with its free plug on the stack, not at the origin; led over
+// the stack it sits on, asked to take itself there, it goes on leading its free end, and dropped on a
+// jack it ends there with its first plug still on the stack.
+TEST_F(KxWireMiniStackTest, AWireStartedOnAStackWaitsThereAndLedOverItLeadsItsFreeEnd) {
+    KxCOMObject bottom = Wire(m_supply, 1, m_lamp, 1);
+    Unselect({&bottom});
+    std::string action;
+    bottom.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Path({0, 2}), action, 0);
+    bottom.OnButtonUp(0, KxPoint3D(), action);
+    int terminal = 0;
+    KxCOMObject top = LinkAt(bottom, 4, &terminal);
+    ASSERT_TRUE(top.GetUnknown());
+    ASSERT_EQ(terminal, 1);
+    KxPoint3D socket, waiting;
+    bottom.GetTerminalWorldPosition(4, socket);
+    top.GetTerminalWorldPosition(2, waiting);
+    EXPECT_LT(waiting.Minus(socket).Length(), 20.0) << "the free plug waits on the stack";
+
+    // As the view leads the free end: its part, then the stack under the pointer asked to take it.
+    top.SetActivePart(2);
+    KxUIntArray over = Path({0, 2});
+    bottom.SnapToTerminal(top, over, KxPoint3D());
+    int part = 0;
+    top.GetActivePart(part);
+    EXPECT_EQ(part, 2) << "the led end is still the free one";
+    top.OnMouseMove(0, POINT{0, 0}, KxPoint3D(0, 40, 0, 1));
+    Drop(top, m_supply, 4);
+    EXPECT_EQ(LinkAt(bottom, 4, &terminal), top) << "the first plug stays on the stack";
+    EXPECT_EQ(LinkAt(m_supply, 4, &terminal), top);
+    EXPECT_EQ(terminal, 2);
+}
+
 TEST_F(KxWireMiniStackTest, RestoringConnectionsBringsTheEndsBackExchanged) {
     KxCOMObject wire = Wire(m_supply, 1, m_lamp, 2);
     wire.RestoreConnections();
@@ -274,7 +306,8 @@ std::string Describe(std::vector<KxCOMObject>& devices) {
             if (!wire.GetUnknown()) continue;
             std::vector<std::string> stack;
             for (int depth = 0; wire.GetUnknown() && depth < 8; ++depth) {
-                stack.push_back(" [" + where(wire, 1) + "-" + where(wire, 2) + " by " + std::to_string(plug) + "]");
+                stack.push_back(" [" + where(wire, 1) + "-" + where(wire, 2) + " by " + std::to_string(plug) +
+                                "]");
                 KxCOMObject above = wiretest::WireTest::LinkAt(wire, plug + 2, &plug);
                 wire = above;
             }
