@@ -88,7 +88,32 @@ bool ChangeDistance(KxCamera& camera, double delta) {
 void KxViewNavigation::Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine) {
     const double k = kOrbitDivisor.Of(fine);
     camera.RotateAzimuth(static_cast<double>(press.x - point.x) / k);
-    camera.RotateElevation(static_cast<double>(point.y - press.y) / k);
+    const double elevation = camera.GetElevation();
+    camera.SetElevation(Keep(elevation + static_cast<double>(point.y - press.y) / k, elevation,
+                             -kMaxElevation, kMaxElevation));
+}
+
+void KxViewNavigation::Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine,
+                             const KxPoint3D& pivot) {
+    const KxPoint3D eye = camera.GetEye();
+    const KxPoint3D target = camera.GetTarget();
+    const KxPoint3D toPivot = pivot.Minus(eye);
+    if (!(toPivot.Length() > kStill)) return Orbit(camera, press, point, fine);
+    // The pivot lies on the ray through the target: a camera aimed at it has the same angles.
+    KxCamera about = camera;
+    about.SetEyeAndTarget(eye, pivot);
+    Orbit(about, press, point, fine);
+    const KxPoint3D view = about.GetTarget().Minus(about.GetEye()).Normalized();
+    camera.SetEyeAndTarget(about.GetEye(), about.GetEye().Plus(view.Scaled(target.Minus(eye).Length())));
+}
+
+KxPoint3D KxViewNavigation::OrbitPivot(const KxCamera& camera, const KxPoint3D& corner,
+                                       const KxPoint3D& opposite) {
+    const KxPoint3D centre = ViewCentre(camera, kWorkingHeight);
+    const bool overFloor =
+        centre.x >= std::min(corner.x, opposite.x) && centre.x <= std::max(corner.x, opposite.x) &&
+        centre.y >= std::min(corner.y, opposite.y) && centre.y <= std::max(corner.y, opposite.y);
+    return overFloor ? centre : camera.GetTarget();
 }
 
 int KxViewNavigation::NextOrbitCursor(bool& toggle) {

@@ -44,9 +44,22 @@ public:
     static constexpr int kCursorDollyIn = 195;
     static constexpr int kCursorDollyOut = 196;
 
+    // The steepest a turn tilts the camera, above or below the level: short of the vertical, where
+    // the view would turn over and show the room upside down.
+    static constexpr double kMaxElevation = 88.0;
+
     // Camera mode: the azimuth follows the horizontal move, the elevation the vertical one; Shift
-    // (fine) turns five times more slowly.
+    // (fine) turns five times more slowly. The eye circles the target; the tilt stops at
+    // kMaxElevation either way (a camera already steeper is taken no further).
     static void Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine);
+    // The same, the eye circling pivot, a point of the view's centre ray: the pivot stays in the
+    // middle of the view and the target keeps its distance from the eye.
+    static void Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine,
+                      const KxPoint3D& pivot);
+    // What a turn of the bench view circles: the point of a bench's top level in the middle of the
+    // view (ViewCentre), where the user works, as long as it lies over the floor between the room's
+    // two corners; else the target.
+    static KxPoint3D OrbitPivot(const KxCamera& camera, const KxPoint3D& corner, const KxPoint3D& opposite);
     // The cursor of the next orbit step: 157 and 159 in turn, 157 first. toggle is the alternation
     // state, shared by every window that orbits.
     static int NextOrbitCursor(bool& toggle);

@@ -68,7 +68,15 @@ template <class TBase> void QuorViewBase<TBase>::Orbit(const POINT& point, bool 
     this->SetCursorId(KxViewNavigation::NextOrbitCursor(s_orbitToggle));
     this->m_currentX = point.x;
     this->m_currentY = point.y;
-    KxViewNavigation::Orbit(Camera(), POINT{this->m_pressX, this->m_pressY}, point, fine);
+    const POINT press{this->m_pressX, this->m_pressY};
+    // The bench view turns about the spot of the bench's top the user looks at, so the work stays in
+    // the middle; a close-up turns about the piece it was aimed at.
+    if (this->m_kind == kKindWorkbench)
+        KxViewNavigation::Orbit(Camera(), press, point, fine,
+                                KxViewNavigation::OrbitPivot(Camera(), this->m_room->GetFirstCorner(),
+                                                             this->m_room->GetSecondCorner()));
+    else
+        KxViewNavigation::Orbit(Camera(), press, point, fine);
     this->m_pressX = point.x;
     this->m_pressY = point.y;
     Repaint();

@@ -540,7 +540,8 @@ TEST(KxViewNavigation, TheViewCentreShowsInTheMiddleOfTheWindow) {
     low.SetElevation(5.0);
     for (const KxCamera* camera : {&straight, &turned, &low})
         for (const double height : {0.0, 450.0, 800.0}) {
-            SCOPED_TRACE(testing::Message() << "elevation " << camera->GetElevation() << ", height " << height);
+            SCOPED_TRACE(testing::Message()
+                         << "elevation " << camera->GetElevation() << ", height " << height);
             const KxPoint3D centre = KxViewNavigation::ViewCentre(*camera, height);
             EXPECT_NEAR(centre.z, height, 1e-6);
             const Lens lens{camera};
@@ -556,6 +557,84 @@ TEST(KxViewNavigation, TheViewCentreShowsInTheMiddleOfTheWindow) {
         const KxPoint3D target = camera->GetTarget();
         const KxPoint3D centre = KxViewNavigation::ViewCentre(*camera, 800.0);
         ExpectPoint(centre, target.x, target.y, target.z);
+    }
+}
+
+// A long drag up or down tilts the camera until just short of the vertical and no further, whether
+// it turns about its target or about a pivot: the room never turns upside down. A camera already
+// steeper (as a stored one may be) is taken no steeper, but turns back.
+TEST(KxViewNavigation, ATiltStopsShortOfTheVerticalEitherWay) {
+    struct Case {
+        const char* name;
+        double elevation;
+        LONG drag;
+        double expected;
+    };
+    const double bound = KxViewNavigation::kMaxElevation;
+    const Case cases[] = {
+        {"700 pixels down", 13.0, 700, bound}, {"1000 pixels up", 13.0, -1000, -bound},
+        {"within the bound", 13.0, 100, 33.0}, {"steeper, further down", 89.5, 50, 89.5},
+        {"steeper, back up", 89.5, -50, 79.5},
+    };
+    for (const bool aboutPivot : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (aboutPivot ? ", about a pivot" : ""));
+            KxCamera camera = OpeningView();
+            camera.SetElevation(c.elevation);
+            const KxPoint3D pivot =
+                camera.GetEye().Plus(camera.GetTarget().Minus(camera.GetEye()).Scaled(0.5));
+            // Step by step, as the mouse moves report it.
+            for (LONG y = 0; y != c.drag; y += c.drag > 0 ? 10 : -10) {
+                const POINT press{200, 300 + y}, point{200, 300 + y + (c.drag > 0 ? 10 : -10)};
+                if (aboutPivot)
+                    KxViewNavigation::Orbit(camera, press, point, false, pivot);
+                else
+                    KxViewNavigation::Orbit(camera, press, point, false);
+            }
+            EXPECT_NEAR(camera.GetElevation(), c.expected, 1e-6);
+        }
+}
+
+// Turned about a pivot on its centre ray, the camera keeps the pivot in the middle of the window and
+// its target at the same distance from the eye, for turns across, up, down and both.
+TEST(KxViewNavigation, ATurnAboutAPivotKeepsItInTheMiddle) {
+    const POINT press{200, 150};
+    const POINT points[] = {{260, 150}, {200, 110}, {200, 260}, {120, 90}};
+    for (const POINT& point : points) {
+        SCOPED_TRACE(testing::Message() << "to " << point.x << "," << point.y);
+        KxCamera camera = OpeningView();
+        const KxPoint3D pivot = KxViewNavigation::ViewCentre(camera, 800.0);
+        const double reach = camera.GetTarget().Minus(camera.GetEye()).Length();
+        const double azimuth = camera.GetAzimuth(), elevation = camera.GetElevation();
+        KxViewNavigation::Orbit(camera, press, point, false, pivot);
+        const Lens lens{&camera};
+        const auto [x, y] = lens.Exact(pivot);
+        EXPECT_NEAR(x, lens.width / 2.0, 1e-6);
+        EXPECT_NEAR(y, lens.height / 2.0, 1e-6);
+        EXPECT_NEAR(camera.GetTarget().Minus(camera.GetEye()).Length(), reach, 1e-6);
+        EXPECT_NEAR(camera.GetAzimuth(), azimuth + (press.x - point.x) / 5.0, 1e-6);
+        EXPECT_NEAR(camera.GetElevation(), elevation + (point.y - press.y) / 5.0, 1e-6);
+    }
+}
+
+// The bench view turns about the point of a bench's top level in the middle of the view; where that
+// point is beyond the room's walls or the view does not look down to that level, about its target.
+TEST(KxViewNavigation, TheBenchViewTurnsAboutTheBenchTopInTheMiddle) {
+    const KxPoint3D corner(2500.0, 0.0, 2400.0, 1.0), opposite(-2500.0, 8000.0, 0.0, 1.0);
+    const KxCamera opening = OpeningView();
+    const KxPoint3D centre = KxViewNavigation::ViewCentre(opening, 800.0);
+    EXPECT_NEAR(centre.z, 800.0, 1e-6);
+    const KxPoint3D pivot = KxViewNavigation::OrbitPivot(opening, corner, opposite);
+    ExpectPoint(pivot, centre.x, centre.y, centre.z);
+    // Nearly level, it meets that level far beyond the far wall.
+    KxCamera flat = OpeningView();
+    flat.SetEyeAndTarget(0.0, 1000.0, 1300.0, 0.0, 5000.0, 1290.0);
+    KxCamera up = OpeningView();
+    up.SetElevation(-20.0);
+    for (const KxCamera* camera : {&flat, &up}) {
+        SCOPED_TRACE(testing::Message() << "elevation " << camera->GetElevation());
+        const KxPoint3D target = camera->GetTarget();
+        ExpectPoint(KxViewNavigation::OrbitPivot(*camera, corner, opposite), target.x, target.y, target.z);
     }
 }
 
@@ -596,7 +675,8 @@ TEST(KxViewNavigation, ScrollingKeepsTheViewCentreOverWhatStands) {
             camera.Translate(middle.x - centred.x, middle.y - centred.y, 0.0);
             int taken = 0;
             bool over = true;
-            while (taken < kEnough && KxViewNavigation::ScrollCamera(camera, step, corner, opposite, &bench)) {
+            while (taken < kEnough &&
+                   KxViewNavigation::ScrollCamera(camera, step, corner, opposite, &bench)) {
                 ++taken;
                 over = over && !Beyond(KxViewNavigation::ViewCentre(camera, middle.z), bench, 1e-6);
             }
