@@ -69,12 +69,8 @@ template <class TBase> void QuorViewBase<TBase>::Orbit(const POINT& point, bool 
     this->m_currentX = point.x;
     this->m_currentY = point.y;
     const POINT press{this->m_pressX, this->m_pressY};
-    // The bench view turns about the spot of the bench's top the user looks at, so the work stays in
-    // the middle; a close-up turns about the piece it was aimed at.
-    if (this->m_kind == kKindWorkbench)
-        KxViewNavigation::Orbit(Camera(), press, point, fine,
-                                KxViewNavigation::OrbitPivot(Camera(), this->m_room->GetFirstCorner(),
-                                                             this->m_room->GetSecondCorner()));
+    if (m_orbitPivot)
+        KxViewNavigation::Orbit(Camera(), press, point, fine, *m_orbitPivot);
     else
         KxViewNavigation::Orbit(Camera(), press, point, fine);
     this->m_pressX = point.x;
@@ -157,9 +153,21 @@ template <class TBase> KxPoint3D QuorViewBase<TBase>::PointUnder(const POINT& po
 
 // The modes
 
+// The work in the middle of the bench view stays there. A turn keeps the pivot in the middle: the
+// one taken at the press holds for the drag.
+template <class TBase> std::optional<KxPoint3D> QuorViewBase<TBase>::OrbitPivot() {
+    if (this->m_kind != kKindWorkbench) return std::nullopt;
+    const QSize client = ClientSize();
+    KxSelection hit;
+    if (this->Pick(POINT{client.width() / 2, client.height() / 2}, hit)) return hit.hitPoint;
+    return KxViewNavigation::OrbitPivot(Camera(), this->m_room->GetFirstCorner(),
+                                        this->m_room->GetSecondCorner());
+}
+
 template <class TBase> void QuorViewBase<TBase>::OnModeButtonDown(int mode, UINT, const POINT& point) {
     this->m_pressX = point.x;
     this->m_pressY = point.y;
+    if (mode == kModeCamera) m_orbitPivot = OrbitPivot();
     if (mode == kModeZoomRegion) this->m_zoomRegionActive = 1;
     if (mode == kModePan)
         m_panScale = KxViewNavigation::UnitsPerPixel(Camera(), PointUnder(point), ClientSize().height());

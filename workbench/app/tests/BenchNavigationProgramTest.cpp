@@ -15,6 +15,7 @@
 #include "workbench/program/KxEquipmentBar.h"
 #include "workbench/views/KxCamera.h"
 #include "workbench/views/KxSelection.h"
+#include "workbench/views/KxViewNavigation.h"
 #include "workbench/views/QuorView.h"
 #include "workbench/views/QuorViewDlg.h"
 
@@ -476,6 +477,38 @@ TEST_F(BenchNavigation, ACtrlDragGivesBackTheModeTheToolbarShowed) {
             << undo->isEnabled() << ", list " << list.isEnabled();
     }
     Shoot("navigation-ctrl-drag");
+}
+
+// A Ctrl+drag across and up turns the view about the spot of the bench's top in its middle, which
+// stays there though the camera's target lies far behind the bench; a Ctrl+drag of 700 pixels down
+// tilts it until just short of looking straight down, and one back up as far just short of looking
+// straight up: the room never turns over.
+TEST_F(BenchNavigation, ACtrlDragTurnsAboutTheBenchTopInTheMiddleAndStopsShortOfTheVertical) {
+    SetUpBench();
+    const KxPoint3D onTop(kTableSpot.x, kTableSpot.y, TableTop(m_table), 1.0);
+    const KxPoint3D eye(onTop.x + 300.0, onTop.y - 2200.0, onTop.z + 900.0, 1.0);
+    Look(eye, onTop.Plus(onTop.Minus(eye).Scaled(0.8)), 1.0);
+    const QSize client = ViewWidget().size();
+    const QPoint middle(client.width() / 2, client.height() / 2);
+    const KxPoint3D spot = Under(middle);
+    ASSERT_NEAR(spot.z, onTop.z, 1.0) << "the middle of the view does not show the bench's top";
+    // Low in the window's corner the view shows only the floor.
+    const QPoint floor(40, client.height() - 40);
+    ASSERT_FALSE(WorldAt(floor)) << "the corner shows equipment";
+    for (const QPoint drag : {QPoint(120, 0), QPoint(0, -60)}) {
+        ServerDrag(floor, floor + drag, 8, Qt::ControlModifier);
+        const QPoint shown = Project(spot);
+        EXPECT_LE((shown - middle).manhattanLength(), 4)
+            << "after a turn by (" << drag.x() << ", " << drag.y() << ") the spot shows at (" << shown.x()
+            << ", " << shown.y() << ")";
+    }
+    const QPoint high(client.width() / 2, 20);
+    ServerDrag(high, high + QPoint(0, 700), 14, Qt::ControlModifier);
+    EXPECT_NEAR(Camera().GetElevation(), KxViewNavigation::kMaxElevation, 1e-6);
+    Shoot("navigation-tilted-down");
+    ServerDrag(high + QPoint(0, 700), high, 14, Qt::ControlModifier);
+    ServerDrag(high + QPoint(0, 700), high, 14, Qt::ControlModifier);
+    EXPECT_NEAR(Camera().GetElevation(), -KxViewNavigation::kMaxElevation, 1e-6);
 }
 
 // With the bench's window active, one click on the supply's switch in its close-up window turns the

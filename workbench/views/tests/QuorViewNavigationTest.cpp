@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 
 using namespace quorui;
 
@@ -57,9 +58,14 @@ TEST_F(QuorViewNavigation, ModeDragsMoveTheCameraStepByStep) {
         // A pan slides the camera at the scale of the point pressed, so that it follows the mouse.
         const double scale =
             KxViewNavigation::UnitsPerPixel(Camera(), m_view->PointUnder(path[0]), kViewHeight);
+        // The bench view turns about what shows in its middle.
+        const std::optional<KxPoint3D> pivot = m_view->OrbitPivot();
+        ASSERT_TRUE(pivot);
         for (size_t i = 1; i < std::size(path); ++i) {
             if (c.mode == kModePan)
                 KxViewNavigation::Pan(expected, path[i - 1], path[i], fine, scale);
+            else if (c.mode == kModeCamera)
+                KxViewNavigation::Orbit(expected, path[i - 1], path[i], fine, *pivot);
             else
                 c.step(expected, path[i - 1], path[i], fine);
         }
@@ -138,7 +144,9 @@ TEST_F(QuorViewNavigation, CtrlPressesSwitchToCameraOrPanUntilTheRelease) {
         m_chosenMode = kModeHighlightNodes;
         m_mode = mode;
         KxCamera expected = Camera();
-        KxViewNavigation::Orbit(expected, POINT{200, 150}, POINT{220, 140}, false);
+        const std::optional<KxPoint3D> pivot = m_view->OrbitPivot();
+        ASSERT_TRUE(pivot);
+        KxViewNavigation::Orbit(expected, POINT{200, 150}, POINT{220, 140}, false, *pivot);
         Press(*m_view, QPoint(200, 150), Qt::LeftButton, Qt::ControlModifier);
         EXPECT_EQ(m_mode, kModeCamera);
         Move(*m_view, QPoint(220, 140), Qt::LeftButton);
