@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -265,37 +266,53 @@ KxPoint3D KxViewNavigation::ViewCentre(const KxCamera& camera, double height) {
     return eye.Plus(target.Minus(eye).Scaled((eye.z - height) / fall));
 }
 
+namespace {
+
+// Grows the box by a point; the first point makes it.
+void Take(std::optional<KxExtent>& extent, double x, double y, double z) {
+    if (!extent) {
+        extent = KxExtent{KxPoint3D(x, y, z, 1.0), KxPoint3D(x, y, z, 1.0)};
+        return;
+    }
+    extent->low =
+        KxPoint3D(std::min(extent->low.x, x), std::min(extent->low.y, y), std::min(extent->low.z, z), 1.0);
+    extent->high =
+        KxPoint3D(std::max(extent->high.x, x), std::max(extent->high.y, y), std::max(extent->high.z, z), 1.0);
+}
+
+// The component's footprint turned as it stands, or its position when it has none, at the height of
+// a bench's top above its base.
+void TakeFootprint(std::optional<KxExtent>& extent, KxCOMObject component) {
+    KxPoint3D base;
+    component.GetWorldPosition(base);
+    RECT4 footprint{0, 0, 0, 0};
+    component.GetFootprint(footprint);
+    const double z = base.z + kWorkingHeight;
+    if (footprint.left == footprint.right || footprint.top == footprint.bottom)
+        return Take(extent, base.x, base.y, z);
+    const double turn = Radians(component.GetDisplayAngle());
+    const double c = std::cos(turn), s = std::sin(turn);
+    for (const double x : {static_cast<double>(footprint.left), static_cast<double>(footprint.right)})
+        for (const double y : {static_cast<double>(footprint.top), static_cast<double>(footprint.bottom)})
+            Take(extent, base.x + c * x - s * y, base.y + s * x + c * y, z);
+}
+
+bool IsBench(KxCOMObject component) {
+    const std::string name = component.GetName();
+    return name == kWorkBench || name == kTable;
+}
+
+} // namespace
+
 std::optional<KxExtent> KxViewNavigation::WhatStands(const std::vector<KxCOMObject>& components,
                                                      const KxCOMObject& moving) {
-    std::optional<KxExtent> extent;
-    const auto take = [&extent](double x, double y, double z) {
-        if (!extent) {
-            extent = KxExtent{KxPoint3D(x, y, z, 1.0), KxPoint3D(x, y, z, 1.0)};
-            return;
-        }
-        extent->low = KxPoint3D(std::min(extent->low.x, x), std::min(extent->low.y, y),
-                                std::min(extent->low.z, z), 1.0);
-        extent->high = KxPoint3D(std::max(extent->high.x, x), std::max(extent->high.y, y),
-                                 std::max(extent->high.z, z), 1.0);
-    };
+    std::optional<KxExtent> benches, all;
     for (KxCOMObject component : components) {
         if (!component.GetUnknown() || component == moving) continue;
-        KxPoint3D base;
-        component.GetWorldPosition(base);
-        RECT4 footprint{0, 0, 0, 0};
-        component.GetFootprint(footprint);
-        const double z = base.z + kWorkingHeight;
-        if (footprint.left == footprint.right || footprint.top == footprint.bottom) {
-            take(base.x, base.y, z);
-            continue;
-        }
-        const double turn = Radians(component.GetDisplayAngle());
-        const double c = std::cos(turn), s = std::sin(turn);
-        for (const double x : {static_cast<double>(footprint.left), static_cast<double>(footprint.right)})
-            for (const double y : {static_cast<double>(footprint.top), static_cast<double>(footprint.bottom)})
-                take(base.x + c * x - s * y, base.y + s * x + c * y, z);
+        TakeFootprint(all, component);
+        if (IsBench(component)) TakeFootprint(benches, component);
     }
-    return extent;
+    return benches ? benches : all;
 }
 
 double KxViewNavigation::ScrollUnitsPerPixel(const KxCamera& camera) {

@@ -120,10 +120,12 @@ public:
     // the target meets the level plane; the target where the ray does not come down to the plane in
     // front of the eye.
     static KxPoint3D ViewCentre(const KxCamera& camera, double height);
-    // What the automatic scrolling keeps in view: the top-level components but the one that moves
-    // (the benches and the equipment standing on the floor), each its footprint turned as it stands,
-    // or its position when it has none, at the height of a bench's top above its base, where the
-    // user works. Nothing when no component stands.
+    // What the automatic scrolling keeps in view: the benches standing, where the user works, each
+    // its footprint turned as it stands, at the height of a bench's top above its base. Equipment on
+    // the floor does not widen it: zoomed in, the view would slide to a power unit beside the bench
+    // and lose the bench. Without a bench, the top-level components standing (their footprints, or
+    // their positions when they have none). The one that moves is never counted; nothing when no
+    // component stands.
     static std::optional<KxExtent> WhatStands(const std::vector<KxCOMObject>& components,
                                               const KxCOMObject& moving);
     // The scale of those steps: kScrollUnitsPerPixel in the bench view as it opens, else as much more

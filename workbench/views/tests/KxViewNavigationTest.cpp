@@ -725,11 +725,13 @@ TEST(KxViewNavigation, ScrollingAwayFromWhatStandsTakesTheViewOnlyBackTowardsIt)
     }
 }
 
-// What the scrolling keeps in view: the footprints of the components standing, turned as they stand,
-// and the position of one without a footprint, at a bench's height; the moving one is not counted.
-TEST(KxViewNavigation, WhatStandsIsTheFootprintsOfAllButTheMovingComponent) {
+// What the scrolling keeps in view: the footprints of the benches standing, turned as they stand, at
+// a bench's height, whatever stands on the floor beside them; without a bench, what stands, the
+// position of one without a footprint. The moving one is not counted.
+TEST(KxViewNavigation, WhatStandsIsTheBenchesElseAllButTheMovingComponent) {
     BoxConfig config;
     config.footprint = RECT{-420, 377, 464, -407};
+    config.name = "KxH411";
     TestBox bench = MakeBox(config);
     bench->SetPosition(KxPoint3D(400.0, 6000.0, 0.0, 1.0));
     bench->SetAngle(90.0);
@@ -738,12 +740,16 @@ TEST(KxViewNavigation, WhatStandsIsTheFootprintsOfAllButTheMovingComponent) {
     TestBox moving = MakeBox(config);
     moving->SetPosition(KxPoint3D(2000.0, 1000.0, 0.0, 1.0));
 
-    const std::optional<KxExtent> stands =
+    std::optional<KxExtent> stands =
         KxViewNavigation::WhatStands({bench.proxy, unit.proxy, moving.proxy}, moving.proxy);
     ASSERT_TRUE(stands.has_value());
     // The bench turned a quarter: its footprint's y runs along x.
-    ExpectPoint(stands->low, -750.0, 5580.0, 800.0);
+    ExpectPoint(stands->low, 23.0, 5580.0, 800.0);
     ExpectPoint(stands->high, 807.0, 6464.0, 800.0);
+    stands = KxViewNavigation::WhatStands({unit.proxy, moving.proxy}, moving.proxy);
+    ASSERT_TRUE(stands.has_value());
+    ExpectPoint(stands->low, -750.0, 5900.0, 800.0);
+    ExpectPoint(stands->high, -750.0, 5900.0, 800.0);
     EXPECT_FALSE(KxViewNavigation::WhatStands({moving.proxy}, moving.proxy).has_value());
     EXPECT_FALSE(KxViewNavigation::WhatStands({}, KxCOMObject()).has_value());
 }
