@@ -25,8 +25,6 @@ class KxCamera;
 // Where a window point lies on a plane: the pick ray through the point, cut with the plane through
 // origin whose normal points from origin to towards.
 using KxUnprojectToPlane = std::function<KxPoint3D(const KxPoint3D& origin, const KxPoint3D& towards)>;
-// The window point of a world point, y downwards.
-using KxProjectToWindow = std::function<POINT(const KxPoint3D& world)>;
 
 // An upright box of the world between two opposite corners, low holding the smaller coordinates.
 struct KxExtent {
@@ -95,13 +93,14 @@ public:
                        const KxPoint3D& under, int width, int height);
     // The rectangle spanned by two points, left <= right and top <= bottom.
     static RECT NormalizedRect(const POINT& a, const POINT& b);
-    // Zoom Region: pans until the world point under the region's centre (regionPoint) sits in the
-    // middle of a client area of width by height pixels, then zooms as far as the whole region still
-    // fits in the window. Each pan step slides the camera by the pixels still missing times the world units a
-    // pixel spans at the point's depth. An empty region changes nothing: 0. The projection is asked
-    // before every step.
-    static int ZoomToRegion(KxCamera& camera, const RECT& region, const KxPoint3D& regionPoint, int width,
-                            int height, const KxProjectToWindow& project);
+    // Zoom Region: turns the camera about its eye until the middle of the region, a rectangle of a
+    // client area of width by height pixels, shows in the window's middle, then zooms until the region
+    // as it now shows fills the window, its wider side (for the window's shape) from edge to edge. A
+    // turn moves near and far things alike across the window, so the window shows what the region
+    // framed; a slide would shift near things against far ones, and a band over the bench's front
+    // and the floor behind it would not fit. The eye stays and the target keeps its distance. An
+    // empty region changes nothing: 0.
+    static int ZoomToRegion(KxCamera& camera, const RECT& region, int width, int height);
 
     // The automatic scrolling's step for a cursor near the edge of the client rectangle: +10 or −10
     // in x and y towards the side the cursor is beyond (20 pixels inside the edge); (0, 0) inside.

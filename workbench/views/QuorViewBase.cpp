@@ -119,18 +119,8 @@ template <class TBase> void QuorViewBase<TBase>::ZoomLens(const POINT& point, bo
 }
 
 template <class TBase> int QuorViewBase<TBase>::ZoomToRegion(const RECT& region) {
-    if (region.right <= region.left || region.bottom <= region.top) return 0;
-    const POINT centre{(region.left + region.right) / 2, (region.top + region.bottom) / 2};
-    KxPoint3D under;
-    this->GetDragPoint(under, centre, 0.0);
     const QSize client = ClientSize();
-    const auto project = [this](const KxPoint3D& world) {
-        POINT out{0, 0};
-        this->ProjectToWindow(out, world);
-        return out;
-    };
-    const int result =
-        KxViewNavigation::ZoomToRegion(Camera(), region, under, client.width(), client.height(), project);
+    const int result = KxViewNavigation::ZoomToRegion(Camera(), region, client.width(), client.height());
     Repaint();
     return result;
 }

@@ -26,8 +26,8 @@ public:
     void PanVertical(const POINT& point, bool fine);
     void Dolly(const POINT& point, bool fine, bool setCursor);
     void ZoomLens(const POINT& point, bool fine, bool setCursor);
-    // Centres the world point under the region's centre and zooms by the area ratio; 0 and nothing
-    // changed for a region without width or height.
+    // Turns the camera to the region's middle and zooms until the region fills the window; 0 and
+    // nothing changed for a region without width or height.
     int ZoomToRegion(const RECT& region);
     // The world point the user points at: the picked surface, else the floor, else the point at the
     // target's depth.

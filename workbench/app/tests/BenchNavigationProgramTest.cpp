@@ -1,7 +1,7 @@
 // Getting about the bench and setting equipment on it as a first user does, on the running program:
-// a pan that keeps the grabbed point under the pointer, Zoom Region that shows the whole band drawn,
-// the wheel zooming about the pointer, a Ctrl+drag that gives the mouse back in the mode it was in
-// however that mode came, equipment moved by dragging it in Select mode while Move mode
+// a pan that keeps the grabbed point under the pointer, Zoom Region that frames the band drawn, the
+// wheel zooming about the pointer, a Ctrl+drag that turns about the bench's top in the middle, stops
+// short of the vertical and gives the mouse back in the mode it was in however that mode came, equipment moved by dragging it in Select mode while Move mode
 // moves the camera, a drop on another equipment's place refused with a message, and a click on a
 // switch in a close-up window that is not the active one.
 #include "workbench/app/tests/BenchProgramFixture.h"
@@ -126,30 +126,57 @@ TEST_F(BenchNavigation, APanKeepsThePointPressedUnderThePointerNearOrFar) {
     Shoot("navigation-pan");
 }
 
-// A band much wider than high, drawn in Zoom Region mode, ends wholly in the view and as wide as it.
-TEST_F(BenchNavigation, ZoomRegionShowsTheWholeBandDrawn) {
+// A band drawn in Zoom Region mode frames the view: what it held fills the window, the box round its
+// corners as they show then in the window's middle and its wider side (relative to the window's) from
+// edge to edge. Bands much wider than high in the middle over the bench and the floor behind it, small
+// up left, tall at the side, and drawn in a view turned steeply: each held near and far things.
+TEST_F(BenchNavigation, ZoomRegionFramesTheBandDrawn) {
     SetUpBench();
     ASSERT_TRUE(ChooseFromMenuBar(ID_ZOOM_REGION));
     const QSize client = ViewWidget().size();
-    const QRect band(QPoint(client.width() / 6, client.height() / 2 - 40),
-                     QPoint(client.width() * 5 / 6, client.height() / 2 + 40));
-    const KxPoint3D centre = Under(band.center());
-    std::vector<KxPoint3D> corners;
-    for (const QPoint corner : {band.topLeft(), band.topRight(), band.bottomLeft(), band.bottomRight()})
-        corners.push_back(Under(corner));
-    const double zoom = Camera().GetZoom();
-    Drag(band.topLeft(), band.bottomRight());
-    EXPECT_NEAR(Camera().GetZoom() / zoom,
-                std::min(double(client.width()) / band.width(), double(client.height()) / band.height()),
-                0.02);
-    const QRect view(QPoint(-4, -4), client + QSize(8, 8));
-    EXPECT_LE((Project(centre) - QPoint(client.width() / 2, client.height() / 2)).manhattanLength(), 4);
-    for (const KxPoint3D& corner : corners) {
-        const QPoint shown = Project(corner);
-        EXPECT_TRUE(view.contains(shown))
-            << "a corner of the band shows at (" << shown.x() << ", " << shown.y() << "), out of the view";
+    const double w = client.width(), h = client.height();
+    struct Case {
+        const char* name;
+        QRectF band; // shares of the window
+        bool steep;
+    };
+    const Case cases[] = {
+        {"wide, in the middle", QRectF(1.0 / 6, 0.45, 4.0 / 6, 0.1), false},
+        {"small, top left", QRectF(0.3, 0.35, 0.15, 0.12), false},
+        {"tall, right", QRectF(0.6, 0.3, 0.1, 0.5), false},
+        {"turned steeply", QRectF(0.35, 0.45, 0.3, 0.25), true},
+    };
+    // The window's points are whole pixels: a corner lands within this share of the window.
+    constexpr double kSlack = 0.01;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LookAtFront(kOverview, kOverviewDistance);
+        if (c.steep) Camera().SetElevation(60.0);
+        const QRect band(QPoint(int(c.band.left() * w), int(c.band.top() * h)),
+                         QPoint(int(c.band.right() * w), int(c.band.bottom() * h)));
+        std::vector<KxPoint3D> corners;
+        for (const QPoint corner : {band.topLeft(), band.topRight(), band.bottomLeft(), band.bottomRight()})
+            corners.push_back(Under(corner));
+        Drag(band.topLeft(), band.bottomRight());
+        double left = w, top = h, right = 0.0, bottom = 0.0;
+        for (const KxPoint3D& corner : corners) {
+            const QPointF at = Project(corner);
+            left = std::min(left, at.x()), right = std::max(right, at.x());
+            top = std::min(top, at.y()), bottom = std::max(bottom, at.y());
+        }
+        const QString spans = QString("the band spans (%1, %2) to (%3, %4) of %5 x %6")
+                                  .arg(left)
+                                  .arg(top)
+                                  .arg(right)
+                                  .arg(bottom)
+                                  .arg(w)
+                                  .arg(h);
+        EXPECT_NEAR((left + right) / 2.0 / w, 0.5, kSlack) << spans.toStdString();
+        EXPECT_NEAR((top + bottom) / 2.0 / h, 0.5, kSlack) << spans.toStdString();
+        EXPECT_NEAR(std::max((right - left) / w, (bottom - top) / h), 1.0, 2.0 * kSlack)
+            << spans.toStdString();
+        Shoot(std::string("navigation-zoom-region-") + c.name);
     }
-    Shoot("navigation-zoom-region");
 }
 
 // The wheel rolled forward over a point off the view's centre magnifies the view about that point:
