@@ -3,8 +3,9 @@
 // bench at a walking pace and within the room, a step moving the picture by a small share of the view
 // however far it is zoomed in, and stops once the pointer is back inside; a piece or a wire's or
 // hose's end resting at an edge however long stops the scrolling with the middle of the view still
-// over the bench, a power unit beside it or not; after a refused drop whose message the user clicks away, it follows the pointer again and the next click
-// drops it where it shows; it shows in the colour of a taken place exactly where a click is refused.
+// over the bench, a power unit beside it or not; after a refused drop whose message the user clicks away, it
+// follows the pointer again and the next click drops it where it shows; it shows in the colour of a taken
+// place exactly where a click is refused.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/app/KxWindow.h"
@@ -251,6 +252,26 @@ protected:
                 {"from farther", onTop.Plus(eye.Minus(target).Scaled(2.0)), onTop, 1.0}};
     }
 
+    // A line's end led from a device's terminal, clicked with the bench seen from start, rests at each
+    // edge in turn as seen from each of the looks.
+    void RestALineEndAtEachEdge(const KxCOMObject& device, int terminal, const Viewpoint& start,
+                                const std::vector<Viewpoint>& looks) {
+        for (const Viewpoint& look : looks) {
+            SCOPED_TRACE(look.name);
+            Look(start.eye, start.target, start.zoom);
+            const std::optional<QPoint> at = FindTerminal(device, terminal);
+            ASSERT_TRUE(at) << "the terminal does not show";
+            FocusView();
+            ServerClick(ViewWidget(), *at);
+            ASSERT_TRUE(
+                WaitFor([&] { return Document().GetOperationFlags() == quorui::kOpLinkEndFollowing; }, 10000))
+                << "no line came out of the terminal";
+            LeadToEachEdge(
+                quorui::kOpLinkEndFollowing, [&] { Look(look.eye, look.target, look.zoom); },
+                [&](const Edge& edge) { RestAtTheEdge(edge); });
+        }
+    }
+
     KxCOMObject m_table;
     // The height of the table's top.
     double m_top = 0.0;
@@ -337,21 +358,7 @@ TEST_F(BenchFollowing, AWireEndRestingAtAnEdgeStopsTheScrollingWithTheBenchInVie
     const KxCOMObject supply = PlaceOnTable(kSupplyCommand, m_table, kGaugeX, kRowY);
     ASSERT_TRUE(supply.GetUnknown());
     const std::vector<Viewpoint> looks = Viewpoints();
-    for (const Viewpoint& look : {looks[0], looks[1]}) {
-        SCOPED_TRACE(look.name);
-        // The jack is clicked from as far off as the bench was set up.
-        Look(looks[0].eye, looks[0].target, looks[0].zoom);
-        const std::optional<QPoint> jack = FindTerminal(supply, electrical::kPlus);
-        ASSERT_TRUE(jack) << "the supply's jack does not show";
-        FocusView();
-        ServerClick(ViewWidget(), *jack);
-        ASSERT_TRUE(
-            WaitFor([&] { return Document().GetOperationFlags() == quorui::kOpLinkEndFollowing; }, 10000))
-            << "no wire came out of the jack";
-        LeadToEachEdge(
-            quorui::kOpLinkEndFollowing, [&] { Look(look.eye, look.target, look.zoom); },
-            [&](const Edge& edge) { RestAtTheEdge(edge); });
-    }
+    RestALineEndAtEachEdge(supply, electrical::kPlus, looks[0], {looks[0], looks[1]});
 }
 
 // A hose's end led from the gauge's port rests 5 pixels inside each edge, a power unit standing on
@@ -367,20 +374,7 @@ TEST_F(BenchFollowing, AHoseEndRestingAtAnEdgeKeepsTheBenchInViewAtEveryZoomAndT
     const KxPoint3D onTop = looks[0].target;
     const KxPoint3D eye(0.0, 2000.0, 1300.0, 1.0);
     const Viewpoint opened{"as an opened bench", eye, onTop.Plus(onTop.Minus(eye).Scaled(0.3)), 2.0};
-    for (const Viewpoint& look : {looks[1], opened}) {
-        SCOPED_TRACE(look.name);
-        Look(looks[0].eye, looks[0].target, looks[0].zoom);
-        const std::optional<QPoint> port = FindTerminal(gauge, kGaugePort1);
-        ASSERT_TRUE(port) << "the gauge's port does not show";
-        FocusView();
-        ServerClick(ViewWidget(), *port);
-        ASSERT_TRUE(
-            WaitFor([&] { return Document().GetOperationFlags() == quorui::kOpLinkEndFollowing; }, 10000))
-            << "no hose came out of the port";
-        LeadToEachEdge(
-            quorui::kOpLinkEndFollowing, [&] { Look(look.eye, look.target, look.zoom); },
-            [&](const Edge& edge) { RestAtTheEdge(edge); });
-    }
+    RestALineEndAtEachEdge(gauge, kGaugePort1, looks[0], {looks[1], opened});
 }
 
 // The supply dropped over the gauge's place is refused with a message, which the user clicks away.
