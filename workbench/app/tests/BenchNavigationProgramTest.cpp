@@ -1,9 +1,9 @@
 // Getting about the bench and setting equipment on it as a first user does, on the running program:
 // a pan that keeps the grabbed point under the pointer, Zoom Region that frames the band drawn, the
 // wheel zooming about the pointer, a Ctrl+drag that turns about the bench's top in the middle, stops
-// short of the vertical and gives the mouse back in the mode it was in however that mode came, equipment moved by dragging it in Select mode while Move mode
-// moves the camera, a drop on another equipment's place refused with a message, and a click on a
-// switch in a close-up window that is not the active one.
+// short of the vertical and gives the mouse back in the mode it was in however that mode came, equipment
+// moved by dragging it in Select mode while Move mode moves the camera, a drop on another equipment's place
+// refused with a message, and a click on a switch in a close-up window that is not the active one.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "testsupport/CircuitTestSupport.h"
@@ -597,6 +597,10 @@ TEST_F(BenchNavigation, AClickInACloseUpThatIsNotActiveWorksTheSwitch) {
     ASSERT_TRUE(gauge) << "the gauge does not show";
     QuorViewDlg* meter = OpenMeterView(*gauge, m_gauge);
     ASSERT_NE(meter, nullptr) << "no meter window came";
+    // It opens at the work area's right side, over the close-up set there: the user moves it off.
+    meter->move(area->mapToGlobal(QPoint(0, space.height() - meter->frameGeometry().height())));
+    ASSERT_FALSE(meter->frameGeometry().intersects(
+        QRect(closeUpFrame->mapToGlobal(QPoint(0, 0)), closeUpFrame->size())));
     ASSERT_TRUE(Activate(*meter->window()));
     ASSERT_FALSE(closeUp.hasFocus());
     clickSwitch("a meter window active");
