@@ -1,5 +1,6 @@
 #include "KxStopWatchDlg.h"
 
+#include "KxOwnerGeometry.h"
 #include "KxPrefLanguageDlg.h"
 #include "KxStopWatchAboutDlg.h"
 #include "KxStopWatchApp.h"
@@ -24,6 +25,10 @@
 #include <chrono>
 
 namespace {
+
+// How far the window keeps from its owner's bottom right corner: clear of its status bar and of a
+// bench window's scroll bar.
+constexpr int kOwnerInset = 48;
 
 constexpr int kTimerIntervalMs = 100;
 constexpr char kDisplayFace[] = "Arial Rounded MT Bold";
@@ -52,13 +57,25 @@ void KxStopWatchDlg::ShowWindow(uint64_t owner) {
     if (!IsWindow() && !Create(nullptr)) return;
     // The owner belongs to another program: the window stays above it, but lives on without it.
     winId();
+    if (owner && !m_placed) PlaceBeside(owner);
     if (owner && windowHandle() && !windowHandle()->transientParent())
         if (QWindow* foreign = QWindow::fromWinId(static_cast<WId>(owner))) {
             // Only the wrapper is this window's; the owner's own window is never touched.
             static_cast<QObject*>(foreign)->setParent(this);
             windowHandle()->setTransientParent(foreign);
         }
+    m_placed = true;
     show();
+}
+
+// The first time, in the owner's bottom right corner, above its status bar: over the bench view,
+// clear of the program's menus and tool bars and of the small windows it stacks from the top; at the
+// screen's top left, where the template put it, it covered the program's menu bar.
+void KxStopWatchDlg::PlaceBeside(uint64_t owner) {
+    const std::optional<QRect> area = KxOwnerGeometry(owner);
+    const QSize size = frameGeometry().size() + QSize(kOwnerInset, kOwnerInset);
+    if (!area || area->width() < size.width() || area->height() < size.height()) return;
+    move(area->right() + 1 - size.width(), area->bottom() + 1 - size.height());
 }
 
 BOOL KxStopWatchDlg::OnInitDialog() {

@@ -26,7 +26,7 @@ public:
     ~KxStopWatchDlg() override;
 
     // Creates the window when needed and shows it above owner, a native window of another program
-    // (0: none).
+    // (0: none); the first time in the owner's bottom right corner.
     void ShowWindow(uint64_t owner);
     // Runs once, when the window is destroyed.
     void SetDestroyedHandler(std::function<void()> handler) { m_destroyed = std::move(handler); }
@@ -59,6 +59,7 @@ protected:
     void reject() override {}
 
 private:
+    void PlaceBeside(uint64_t owner);
     // Translates the window and gives it a fresh menu bar from the current language's resources.
     void BuildWindowMenu();
     void ShowTime(uint32_t milliseconds);
@@ -75,6 +76,8 @@ private:
     TickSource m_tick;
     int m_timer = 0;
     bool m_topMost = false;
+    // Placed beside its owner the first time it shows; the user's moves stand after that.
+    bool m_placed = false;
     std::string m_displayText;
     QRect m_displayRect;
     int m_charWidth = 0;

@@ -1,5 +1,6 @@
 #include "framework/app/QuorDlg.h"
 
+#include "framework/app/KxSmallWindowPlace.h"
 #include "framework/app/KxWindow.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/exceptions.h"
@@ -9,7 +10,6 @@ namespace {
 constexpr int32_t kPlacementVersion = 1;
 constexpr int32_t kArchiveVersion = 2;
 constexpr int32_t kArchiveVersionWithoutKxDlg = 1;
-constexpr QPoint kFirstPosition(200, 200);
 constexpr char kUnknownFormat[] = "Unknown file format!";
 constexpr int kMemoryArchiveCapacity = 16;
 
@@ -25,10 +25,10 @@ void QuorDlg::TranslateDialog() {
     setWindowTitle(QString::fromStdString(m_title + ":" + m_name));
 }
 
-// Over the main window, which owns the tool windows; on the screen when there is none.
+// Beside the work rather than a fixed offset over the main window, where every tool window came over
+// the menu bar and over the one opened before.
 QPoint QuorDlg::FirstPosition() const {
-    const QWidget* owner = KxGetMainWnd();
-    return owner && owner != this ? owner->frameGeometry().topLeft() + kFirstPosition : kFirstPosition;
+    return KxSmallWindowPlace(*this);
 }
 
 BOOL QuorDlg::ShowDialog() {

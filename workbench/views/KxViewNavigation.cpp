@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -30,11 +32,11 @@ constexpr double kWorkingHeight = 800.0;
 // A scrolling step shorter than this (world units) is no step.
 constexpr double kStill = 1e-6;
 
-// Zoom Region stops once the centre is within a pixel, when a step no longer brings it nearer, and
-// after this many steps in any case.
-constexpr double kRegionFirstError = 1e10;
-constexpr double kRegionTolerance = 1.0;
-constexpr int kRegionMaxSteps = 100;
+// Zoom Region's turns towards the middle of the band as it shows: done when that is within this
+// share of a pixel of the window's middle, and after so many turns in any case (each brings it some
+// hundred times nearer).
+constexpr double kRegionCentred = 0.01;
+constexpr int kRegionTurns = 8;
 
 constexpr char kWorkBench[] = "KxH411";
 constexpr char kTable[] = "KxTable";
@@ -88,7 +90,32 @@ bool ChangeDistance(KxCamera& camera, double delta) {
 void KxViewNavigation::Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine) {
     const double k = kOrbitDivisor.Of(fine);
     camera.RotateAzimuth(static_cast<double>(press.x - point.x) / k);
-    camera.RotateElevation(static_cast<double>(point.y - press.y) / k);
+    const double elevation = camera.GetElevation();
+    camera.SetElevation(Keep(elevation + static_cast<double>(point.y - press.y) / k, elevation,
+                             -kMaxElevation, kMaxElevation));
+}
+
+void KxViewNavigation::Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine,
+                             const KxPoint3D& pivot) {
+    const KxPoint3D eye = camera.GetEye();
+    const KxPoint3D target = camera.GetTarget();
+    const KxPoint3D toPivot = pivot.Minus(eye);
+    if (!(toPivot.Length() > kStill)) return Orbit(camera, press, point, fine);
+    // The pivot lies on the ray through the target: a camera aimed at it has the same angles.
+    KxCamera about = camera;
+    about.SetEyeAndTarget(eye, pivot);
+    Orbit(about, press, point, fine);
+    const KxPoint3D view = about.GetTarget().Minus(about.GetEye()).Normalized();
+    camera.SetEyeAndTarget(about.GetEye(), about.GetEye().Plus(view.Scaled(target.Minus(eye).Length())));
+}
+
+KxPoint3D KxViewNavigation::OrbitPivot(const KxCamera& camera, const KxPoint3D& corner,
+                                       const KxPoint3D& opposite) {
+    const KxPoint3D centre = ViewCentre(camera, kWorkingHeight);
+    const bool overFloor =
+        centre.x >= std::min(corner.x, opposite.x) && centre.x <= std::max(corner.x, opposite.x) &&
+        centre.y >= std::min(corner.y, opposite.y) && centre.y <= std::max(corner.y, opposite.y);
+    return overFloor ? centre : camera.GetTarget();
 }
 
 int KxViewNavigation::NextOrbitCursor(bool& toggle) {
@@ -163,29 +190,66 @@ RECT KxViewNavigation::NormalizedRect(const POINT& a, const POINT& b) {
     return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-int KxViewNavigation::ZoomToRegion(KxCamera& camera, const RECT& region, const KxPoint3D& regionPoint,
-                                   int width, int height, const KxProjectToWindow& project) {
+namespace {
+
+double Dot(const KxPoint3D& a, const KxPoint3D& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// The camera's view through a window of width by height pixels, as the view projects it: the
+// world's z up, the vertical field of view narrowed by the zoom.
+struct ViewAxes {
+    KxPoint3D forward, right, up;
+    // Pixels from the window's middle per unit across, at unit depth.
+    double focal;
+
+    ViewAxes(const KxCamera& camera, int height) {
+        forward = camera.GetTarget().Minus(camera.GetEye()).Normalized();
+        right = KxPoint3D(forward.y, -forward.x, 0.0, 0.0).Normalized();
+        up = KxPoint3D(right.y * forward.z - right.z * forward.y, right.z * forward.x - right.x * forward.z,
+                       right.x * forward.y - right.y * forward.x, 0.0);
+        focal = height / 2.0 / std::tan(Radians(camera.GetFieldOfView()) / 2.0) * camera.GetZoom();
+    }
+    // The direction from the eye through a window point, given from the window's middle, y upwards.
+    KxPoint3D Ray(double x, double y) const {
+        return forward.Scaled(focal).Plus(right.Scaled(x)).Plus(up.Scaled(y));
+    }
+};
+
+} // namespace
+
+int KxViewNavigation::ZoomToRegion(KxCamera& camera, const RECT& region, int width, int height) {
     const double regionWidth = region.right - region.left;
     const double regionHeight = region.bottom - region.top;
-    if (regionWidth <= 0.0 || regionHeight <= 0.0) return 0;
-    const POINT centre{(region.left + region.right) / 2, (region.top + region.bottom) / 2};
-    const POINT first = project(regionPoint);
-    const POINT offset{centre.x - first.x, centre.y - first.y};
-    const double clientX = width / 2, clientY = height / 2;
-    const double scale = UnitsPerPixel(camera, regionPoint, height);
-    double previous = kRegionFirstError;
-    for (int step = 0; step < kRegionMaxSteps; ++step) {
-        const POINT w = project(regionPoint);
-        const double dx = w.x + offset.x - clientX;
-        const double dy = clientY - w.y - offset.y;
-        TranslateInViewPlane(camera, dx * scale, dy * scale);
-        const double error = std::max(std::fabs(dx), std::fabs(dy));
-        if (!(error > kRegionTolerance && error < previous)) break;
-        previous = error;
+    if (regionWidth <= 0.0 || regionHeight <= 0.0 || width <= 0 || height <= 0) return 0;
+    const double middleX = width / 2.0, middleY = height / 2.0;
+    const ViewAxes before(camera, height);
+    std::vector<KxPoint3D> corners;
+    for (const LONG x : {region.left, region.right})
+        for (const LONG y : {region.top, region.bottom})
+            corners.push_back(before.Ray(x - middleX, middleY - y));
+    const KxPoint3D eye = camera.GetEye();
+    const double reach = camera.GetTarget().Minus(eye).Length();
+    // Turned, the rectangle shows as a trapezoid: each turn aims at the middle of the box round its
+    // corners as they show, until that middle is the window's.
+    double left = 0.0, right = 0.0, bottom = 0.0, top = 0.0;
+    for (int turn = 0; turn < kRegionTurns; ++turn) {
+        const ViewAxes now(camera, height);
+        left = bottom = std::numeric_limits<double>::infinity();
+        right = top = -left;
+        for (const KxPoint3D& corner : corners) {
+            const double depth = Dot(corner, now.forward);
+            const double x = Dot(corner, now.right) / depth * now.focal;
+            const double y = Dot(corner, now.up) / depth * now.focal;
+            left = std::min(left, x), right = std::max(right, x);
+            bottom = std::min(bottom, y), top = std::max(top, y);
+        }
+        const double x = (left + right) / 2.0, y = (bottom + top) / 2.0;
+        if (std::hypot(x, y) < kRegionCentred) break;
+        camera.SetEyeAndTarget(eye, eye.Plus(now.Ray(x, y).Normalized().Scaled(reach)));
     }
-    // The lens spreads the centred region about the window's centre: it may grow until its wider
-    // side, relative to the window's, meets the window's edges.
-    camera.SetZoom(camera.GetZoom() * std::min(width / regionWidth, height / regionHeight));
+    // The box round the corners about the window's middle, spread by the lens to fill the window.
+    camera.SetZoom(camera.GetZoom() * std::min(width / (right - left), height / (top - bottom)));
     return 1;
 }
 
@@ -240,37 +304,53 @@ KxPoint3D KxViewNavigation::ViewCentre(const KxCamera& camera, double height) {
     return eye.Plus(target.Minus(eye).Scaled((eye.z - height) / fall));
 }
 
+namespace {
+
+// Grows the box by a point; the first point makes it.
+void Take(std::optional<KxExtent>& extent, double x, double y, double z) {
+    if (!extent) {
+        extent = KxExtent{KxPoint3D(x, y, z, 1.0), KxPoint3D(x, y, z, 1.0)};
+        return;
+    }
+    extent->low =
+        KxPoint3D(std::min(extent->low.x, x), std::min(extent->low.y, y), std::min(extent->low.z, z), 1.0);
+    extent->high =
+        KxPoint3D(std::max(extent->high.x, x), std::max(extent->high.y, y), std::max(extent->high.z, z), 1.0);
+}
+
+// The component's footprint turned as it stands, or its position when it has none, at the height of
+// a bench's top above its base.
+void TakeFootprint(std::optional<KxExtent>& extent, KxCOMObject component) {
+    KxPoint3D base;
+    component.GetWorldPosition(base);
+    RECT4 footprint{0, 0, 0, 0};
+    component.GetFootprint(footprint);
+    const double z = base.z + kWorkingHeight;
+    if (footprint.left == footprint.right || footprint.top == footprint.bottom)
+        return Take(extent, base.x, base.y, z);
+    const double turn = Radians(component.GetDisplayAngle());
+    const double c = std::cos(turn), s = std::sin(turn);
+    for (const double x : {static_cast<double>(footprint.left), static_cast<double>(footprint.right)})
+        for (const double y : {static_cast<double>(footprint.top), static_cast<double>(footprint.bottom)})
+            Take(extent, base.x + c * x - s * y, base.y + s * x + c * y, z);
+}
+
+bool IsBench(KxCOMObject component) {
+    const std::string name = component.GetName();
+    return name == kWorkBench || name == kTable;
+}
+
+} // namespace
+
 std::optional<KxExtent> KxViewNavigation::WhatStands(const std::vector<KxCOMObject>& components,
                                                      const KxCOMObject& moving) {
-    std::optional<KxExtent> extent;
-    const auto take = [&extent](double x, double y, double z) {
-        if (!extent) {
-            extent = KxExtent{KxPoint3D(x, y, z, 1.0), KxPoint3D(x, y, z, 1.0)};
-            return;
-        }
-        extent->low = KxPoint3D(std::min(extent->low.x, x), std::min(extent->low.y, y),
-                                std::min(extent->low.z, z), 1.0);
-        extent->high = KxPoint3D(std::max(extent->high.x, x), std::max(extent->high.y, y),
-                                 std::max(extent->high.z, z), 1.0);
-    };
+    std::optional<KxExtent> benches, all;
     for (KxCOMObject component : components) {
         if (!component.GetUnknown() || component == moving) continue;
-        KxPoint3D base;
-        component.GetWorldPosition(base);
-        RECT4 footprint{0, 0, 0, 0};
-        component.GetFootprint(footprint);
-        const double z = base.z + kWorkingHeight;
-        if (footprint.left == footprint.right || footprint.top == footprint.bottom) {
-            take(base.x, base.y, z);
-            continue;
-        }
-        const double turn = Radians(component.GetDisplayAngle());
-        const double c = std::cos(turn), s = std::sin(turn);
-        for (const double x : {static_cast<double>(footprint.left), static_cast<double>(footprint.right)})
-            for (const double y : {static_cast<double>(footprint.top), static_cast<double>(footprint.bottom)})
-                take(base.x + c * x - s * y, base.y + s * x + c * y, z);
+        TakeFootprint(all, component);
+        if (IsBench(component)) TakeFootprint(benches, component);
     }
-    return extent;
+    return benches ? benches : all;
 }
 
 double KxViewNavigation::ScrollUnitsPerPixel(const KxCamera& camera) {

@@ -25,8 +25,6 @@ class KxCamera;
 // Where a window point lies on a plane: the pick ray through the point, cut with the plane through
 // origin whose normal points from origin to towards.
 using KxUnprojectToPlane = std::function<KxPoint3D(const KxPoint3D& origin, const KxPoint3D& towards)>;
-// The window point of a world point, y downwards.
-using KxProjectToWindow = std::function<POINT(const KxPoint3D& world)>;
 
 // An upright box of the world between two opposite corners, low holding the smaller coordinates.
 struct KxExtent {
@@ -44,9 +42,22 @@ public:
     static constexpr int kCursorDollyIn = 195;
     static constexpr int kCursorDollyOut = 196;
 
+    // The steepest a turn tilts the camera, above or below the level: short of the vertical, where
+    // the view would turn over and show the room upside down.
+    static constexpr double kMaxElevation = 88.0;
+
     // Camera mode: the azimuth follows the horizontal move, the elevation the vertical one; Shift
-    // (fine) turns five times more slowly.
+    // (fine) turns five times more slowly. The eye circles the target; the tilt stops at
+    // kMaxElevation either way (a camera already steeper is taken no further).
     static void Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine);
+    // The same, the eye circling pivot, a point of the view's centre ray: the pivot stays in the
+    // middle of the view and the target keeps its distance from the eye.
+    static void Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine,
+                      const KxPoint3D& pivot);
+    // What a turn of the bench view circles: the point of a bench's top level in the middle of the
+    // view (ViewCentre), where the user works, as long as it lies over the floor between the room's
+    // two corners; else the target.
+    static KxPoint3D OrbitPivot(const KxCamera& camera, const KxPoint3D& corner, const KxPoint3D& opposite);
     // The cursor of the next orbit step: 157 and 159 in turn, 157 first. toggle is the alternation
     // state, shared by every window that orbits.
     static int NextOrbitCursor(bool& toggle);
@@ -82,13 +93,14 @@ public:
                        const KxPoint3D& under, int width, int height);
     // The rectangle spanned by two points, left <= right and top <= bottom.
     static RECT NormalizedRect(const POINT& a, const POINT& b);
-    // Zoom Region: pans until the world point under the region's centre (regionPoint) sits in the
-    // middle of a client area of width by height pixels, then zooms as far as the whole region still
-    // fits in the window. Each pan step slides the camera by the pixels still missing times the world units a
-    // pixel spans at the point's depth. An empty region changes nothing: 0. The projection is asked
-    // before every step.
-    static int ZoomToRegion(KxCamera& camera, const RECT& region, const KxPoint3D& regionPoint, int width,
-                            int height, const KxProjectToWindow& project);
+    // Zoom Region: turns the camera about its eye until the middle of the region, a rectangle of a
+    // client area of width by height pixels, shows in the window's middle, then zooms until the region
+    // as it now shows fills the window, its wider side (for the window's shape) from edge to edge. A
+    // turn moves near and far things alike across the window, so the window shows what the region
+    // framed; a slide would shift near things against far ones, and a band over the bench's front
+    // and the floor behind it would not fit. The eye stays and the target keeps its distance. An
+    // empty region changes nothing: 0.
+    static int ZoomToRegion(KxCamera& camera, const RECT& region, int width, int height);
 
     // The automatic scrolling's step for a cursor near the edge of the client rectangle: +10 or −10
     // in x and y towards the side the cursor is beyond (20 pixels inside the edge); (0, 0) inside.
@@ -107,10 +119,12 @@ public:
     // the target meets the level plane; the target where the ray does not come down to the plane in
     // front of the eye.
     static KxPoint3D ViewCentre(const KxCamera& camera, double height);
-    // What the automatic scrolling keeps in view: the top-level components but the one that moves
-    // (the benches and the equipment standing on the floor), each its footprint turned as it stands,
-    // or its position when it has none, at the height of a bench's top above its base, where the
-    // user works. Nothing when no component stands.
+    // What the automatic scrolling keeps in view: the benches standing, where the user works, each
+    // its footprint turned as it stands, at the height of a bench's top above its base. Equipment on
+    // the floor does not widen it: zoomed in, the view would slide to a power unit beside the bench
+    // and lose the bench. Without a bench, the top-level components standing (their footprints, or
+    // their positions when they have none). The one that moves is never counted; nothing when no
+    // component stands.
     static std::optional<KxExtent> WhatStands(const std::vector<KxCOMObject>& components,
                                               const KxCOMObject& moving);
     // The scale of those steps: kScrollUnitsPerPixel in the bench view as it opens, else as much more

@@ -68,7 +68,11 @@ template <class TBase> void QuorViewBase<TBase>::Orbit(const POINT& point, bool 
     this->SetCursorId(KxViewNavigation::NextOrbitCursor(s_orbitToggle));
     this->m_currentX = point.x;
     this->m_currentY = point.y;
-    KxViewNavigation::Orbit(Camera(), POINT{this->m_pressX, this->m_pressY}, point, fine);
+    const POINT press{this->m_pressX, this->m_pressY};
+    if (m_orbitPivot)
+        KxViewNavigation::Orbit(Camera(), press, point, fine, *m_orbitPivot);
+    else
+        KxViewNavigation::Orbit(Camera(), press, point, fine);
     this->m_pressX = point.x;
     this->m_pressY = point.y;
     Repaint();
@@ -115,18 +119,8 @@ template <class TBase> void QuorViewBase<TBase>::ZoomLens(const POINT& point, bo
 }
 
 template <class TBase> int QuorViewBase<TBase>::ZoomToRegion(const RECT& region) {
-    if (region.right <= region.left || region.bottom <= region.top) return 0;
-    const POINT centre{(region.left + region.right) / 2, (region.top + region.bottom) / 2};
-    KxPoint3D under;
-    this->GetDragPoint(under, centre, 0.0);
     const QSize client = ClientSize();
-    const auto project = [this](const KxPoint3D& world) {
-        POINT out{0, 0};
-        this->ProjectToWindow(out, world);
-        return out;
-    };
-    const int result =
-        KxViewNavigation::ZoomToRegion(Camera(), region, under, client.width(), client.height(), project);
+    const int result = KxViewNavigation::ZoomToRegion(Camera(), region, client.width(), client.height());
     Repaint();
     return result;
 }
@@ -149,9 +143,21 @@ template <class TBase> KxPoint3D QuorViewBase<TBase>::PointUnder(const POINT& po
 
 // The modes
 
+// The work in the middle of the bench view stays there. A turn keeps the pivot in the middle: the
+// one taken at the press holds for the drag.
+template <class TBase> std::optional<KxPoint3D> QuorViewBase<TBase>::OrbitPivot() {
+    if (this->m_kind != kKindWorkbench) return std::nullopt;
+    const QSize client = ClientSize();
+    KxSelection hit;
+    if (this->Pick(POINT{client.width() / 2, client.height() / 2}, hit)) return hit.hitPoint;
+    return KxViewNavigation::OrbitPivot(Camera(), this->m_room->GetFirstCorner(),
+                                        this->m_room->GetSecondCorner());
+}
+
 template <class TBase> void QuorViewBase<TBase>::OnModeButtonDown(int mode, UINT, const POINT& point) {
     this->m_pressX = point.x;
     this->m_pressY = point.y;
+    if (mode == kModeCamera) m_orbitPivot = OrbitPivot();
     if (mode == kModeZoomRegion) this->m_zoomRegionActive = 1;
     if (mode == kModePan)
         m_panScale = KxViewNavigation::UnitsPerPixel(Camera(), PointUnder(point), ClientSize().height());

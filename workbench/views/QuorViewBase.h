@@ -7,6 +7,8 @@
 #include "workbench/views/KxViewNavigation.h"
 #include "workbench/views/QuorUserWndAction.h"
 
+#include <optional>
+
 class KxCamera;
 class QuorDoc;
 
@@ -24,12 +26,16 @@ public:
     void PanVertical(const POINT& point, bool fine);
     void Dolly(const POINT& point, bool fine, bool setCursor);
     void ZoomLens(const POINT& point, bool fine, bool setCursor);
-    // Centres the world point under the region's centre and zooms by the area ratio; 0 and nothing
-    // changed for a region without width or height.
+    // Turns the camera to the region's middle and zooms until the region fills the window; 0 and
+    // nothing changed for a region without width or height.
     int ZoomToRegion(const RECT& region);
     // The world point the user points at: the picked surface, else the floor, else the point at the
     // target's depth.
     KxPoint3D PointUnder(const POINT& point);
+    // What a Camera-mode drag pressed now turns the view about: in the bench view what shows in its
+    // middle, the surface picked there, else the point of a bench's top level there; none (the
+    // target) in a close-up, which turns about the piece it was aimed at.
+    std::optional<KxPoint3D> OrbitPivot();
 
     void OnModeButtonDown(int mode, UINT flags, const POINT& point) override;
     void OnModeMouseMove(int mode, UINT flags, const POINT& point) override;
@@ -61,6 +67,8 @@ private:
     // How far a Pan-mode drag slides the camera for each pixel, taken at the press: the point pressed
     // follows the mouse.
     double m_panScale = KxViewNavigation::kScrollUnitsPerPixel;
+    // What a Camera-mode drag turns the view about, taken at its press; none: the target.
+    std::optional<KxPoint3D> m_orbitPivot;
     KxAutoScroll m_autoScroll;
     UINT m_scrollFlags = 0;
     POINT m_scrollPoint{0, 0};

@@ -12,9 +12,11 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -280,7 +282,11 @@ TEST_F(QuorDlgTest, ShowDialogPlacesTheWindowOnlyTheFirstTime) {
     QuorDlg dialog(IDD_TOOL);
     EXPECT_EQ(dialog.GetShowCommand(), SW_HIDE);
     ASSERT_TRUE(dialog.ShowDialog());
-    EXPECT_EQ(dialog.pos(), QPoint(200, 200));
+    // With no main window, beside the work means at the top right of the screen's free area (give or
+    // take the frame, which the window has only once shown).
+    const QRect area = dialog.screen()->availableGeometry();
+    EXPECT_LE(std::abs(dialog.frameGeometry().right() - area.right()), 8);
+    EXPECT_LE(std::abs(dialog.frameGeometry().top() - area.top()), 8);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.GetShowCommand(), SW_SHOW);
     dialog.move(320, 240);

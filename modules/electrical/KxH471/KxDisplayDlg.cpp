@@ -109,7 +109,11 @@ BOOL KxDisplayDlg::OnInitDialog() {
         QWidget* placeholder = GetDlgItem(spin.id);
         if (!placeholder) continue;
         auto* arrows = new KxUpDown(this, spin.minimum, spin.maximum);
-        arrows->setGeometry(placeholder->geometry());
+        // The arrows begin at their box's right side: dialog units rounded to pixels may put the
+        // two a pixel over each other.
+        QRect place = placeholder->geometry();
+        if (QWidget* box = GetDlgItem(spin.buddy)) place.setLeft(box->geometry().right() + 1);
+        arrows->setGeometry(place);
         KxSetDlgCtrlID(arrows, spin.id);
         arrows->SetOnMove([this, id = spin.id](int position) { OnSpin(id, position); });
         delete placeholder;

@@ -46,7 +46,7 @@ KxCloseParam CloseUpView() {
 }
 
 KxCloseParam MeterView() {
-    return KxMakeCloseParam(KxPoint3D(0.0, -0.0001, 0.35, 0.0), KxPoint3D(0.0, 9.0, 0.0, 1.0), 600, 6.0, 200,
+    return KxMakeCloseParam(KxPoint3D(0.0, -0.0001, 0.35, 0.0), KxPoint3D(0.0, 9.0, 0.0, 1.0), 600, 4.6, 200,
                             95);
 }
 

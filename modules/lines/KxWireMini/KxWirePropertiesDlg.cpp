@@ -16,9 +16,8 @@ namespace {
 constexpr int kEditMode = 1;
 constexpr char kDefaultsKey[] = "Software\\Quandrel\\Pexal\\Components\\KxWireMini";
 constexpr char kColorValue[] = "Color";
-// The client area and place of the tool window that edits one wire.
-constexpr int kEditWidth = 207;
-constexpr int kEditHeight = 68;
+// The place of the tool window that edits one wire. It keeps the template's size: a fixed size in
+// pixels cut the buttons and the group's title in fonts wider than the one it was made for.
 constexpr int kEditX = 250;
 constexpr int kEditY = 250;
 
@@ -41,7 +40,6 @@ BOOL KxWirePropertiesDlg::OnInitDialog() {
         connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
     if (m_mode == kEditMode) {
         setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        setFixedSize(kEditWidth, kEditHeight);
         move(kEditX, kEditY);
     }
     SetTitle();

@@ -50,7 +50,7 @@ KxCloseParam CloseUpView() {
 
 // From above, onto the spring and its scale.
 KxCloseParam MeterView() {
-    return KxMakeCloseParam(KxPoint3D(0.0, -0.17, 0.98, 0.0), KxPoint3D(33.0, 4.93, 25.85, 0.0), 200, 1.4,
+    return KxMakeCloseParam(KxPoint3D(0.0, -0.17, 0.98, 0.0), KxPoint3D(33.5, 4.93, 25.85, 0.0), 200, 1.15,
                             350, 250);
 }
 

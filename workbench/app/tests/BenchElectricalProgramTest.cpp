@@ -10,9 +10,16 @@
 #include "modules/electrical/tests/TimerTestSupport.h"
 #include "platform/taskmem.h"
 #include "testsupport/EquipmentParts.h"
+#include "testsupport/WindowLayout.h"
 #include "workbench/document/QuorDoc.h"
+#include "workbench/frames/KxMainFrame.h"
+#include "workbench/views/KxGLWidget.h"
+#include "workbench/views/QuorViewDlg.h"
 
+#include <QMdiArea>
 #include <QTest>
+
+#include <gmock/gmock.h>
 
 #include <initializer_list>
 #include <ostream>
@@ -25,6 +32,7 @@ using namespace electrical;
 
 constexpr UINT kTimerCommand = 40024;
 constexpr UINT kProbeCommand = 40078;
+constexpr UINT kWireProperties = 42103;
 // Where the timer's display stands in its frame, at its top.
 const KxPoint3D kDisplayTop(0.0, 0.0, 107.9, 0.0);
 // The probe's jacks and selector, and where its selector's knob and its LED stand, each at its top.
@@ -289,6 +297,76 @@ TEST_F(BenchElectrical, TheCounterSetInItsDialogDelaysTheLampAlsoAfterReopening)
     EXPECT_EQ(reopened.function + " " + reopened.range + " " + std::to_string(reopened.preset), "A S-1 10");
     EXPECT_TRUE(Keeps([&] { return !UpperLit(); }));
     delays();
+}
+
+// The small windows a trainee opens from the bench come up beside the work and show what they hold:
+// the counter's settings, opened with a click on its display, and its meter view, opened from its
+// context menu, lie in the main window's work area below its menus and tool bars, the one not over
+// the other; every caption and box of the settings shows whole, and the meter view shows the whole
+// readout, the first digit and the contact symbol too, at its first size and made larger. The wire's
+// properties, from its context menu, show every text whole and name the wire without a build tag.
+TEST_F(BenchElectrical, SmallWindowsOpenBesideTheWorkAndShowWhatTheyHold) {
+    SetUpBench(kTimerCommand);
+    Wire(m_timer, kTimerPlus, m_supply, kPlus);
+    Wire(m_timer, kTimerMinus, m_supply, kMinus);
+    ClickSwitch();
+    QMdiArea& area = *Frame().GetMdiArea();
+    const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
+    const auto beside = [&](const QWidget& window) {
+        EXPECT_TRUE(work.contains(window.frameGeometry()))
+            << window.windowTitle().toStdString() << " lies at (" << window.frameGeometry().x() << ", "
+            << window.frameGeometry().y() << "), outside the work area";
+    };
+
+    const auto display = PartNear(m_timer, kTimerDisplay, kDisplayTop);
+    ASSERT_TRUE(display) << "the counter's display does not show";
+    Click(*display);
+    ASSERT_TRUE(WaitFor([] { return TimerDialog() != nullptr; }, 5000)) << "no settings dialog came up";
+    QWidget& settings = *TimerDialog();
+    EXPECT_THAT(circuittest::LayoutFaults(settings), testing::IsEmpty());
+    beside(settings);
+
+    QuorViewDlg* meter = OpenMeterView(*display, m_timer);
+    ASSERT_NE(meter, nullptr) << "no meter view";
+    beside(*meter);
+    EXPECT_FALSE(meter->frameGeometry().intersects(settings.frameGeometry()))
+        << "the meter view covers the settings";
+    // The readout's dark strokes on the light face: a stroke cut by the window's edge reaches it.
+    const auto readoutWhole = [&](const char* size) {
+        QImage picture;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                picture = meter->GetSurface()->grabFramebuffer();
+                return HasPixel(picture, [](QRgb pixel) { return qGreen(pixel) < 60; });
+            },
+            10000))
+            << size << ": the readout does not show";
+        const int edge = std::max(2, picture.width() / 50);
+        const QRect sides[] = {QRect(0, 0, edge, picture.height()),
+                               QRect(picture.width() - edge, 0, edge, picture.height())};
+        for (const QRect& side : sides)
+            EXPECT_FALSE(HasPixel(picture.copy(side), [](QRgb pixel) { return qGreen(pixel) < 60; }))
+                << size << ": a stroke of the readout reaches the window's side at x " << side.x();
+        KeepShot(*meter, std::string("timer-meter-") + size);
+    };
+    readoutWhole("first");
+    meter->resize(meter->size() * 2);
+    readoutWhole("larger");
+    settings.close();
+    meter->close();
+
+    const auto tube = HoseMiddle(LinkAt(m_timer, kTimerPlus), TerminalPoint(m_timer, kTimerPlus),
+                                 TerminalPoint(m_supply, kPlus));
+    ASSERT_TRUE(tube) << "the wire's tube does not show";
+    bool seen = false;
+    WhenModal([&](QWidget& dialog) {
+        seen = true;
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Properties - Mini banana plug wire");
+        EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
+        dialog.close();
+    });
+    ASSERT_TRUE(ChooseFromContextMenu(*tube, kWireProperties));
+    EXPECT_TRUE(seen) << "no properties dialog came up";
 }
 
 // A help page's "Try" as the trainee builds it on the bench above: the wires led jack to jack, the

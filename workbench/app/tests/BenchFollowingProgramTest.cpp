@@ -1,11 +1,11 @@
 // A piece that follows the mouse, on the running program with the pointer and its button driven
 // through the X server as a user's mouse drives them: held near an edge of the view it scrolls the
 // bench at a walking pace and within the room, a step moving the picture by a small share of the view
-// however far it is zoomed in, and stops once the pointer is back inside; a piece or a wire's end
-// resting at an edge however long stops the scrolling with the middle of the view still over the
-// bench; after a
-// refused drop whose message the user clicks away, it follows the pointer again and the next click
-// drops it where it shows; it shows in the colour of a taken place exactly where a click is refused.
+// however far it is zoomed in, and stops once the pointer is back inside; a piece or a wire's or
+// hose's end resting at an edge however long stops the scrolling with the middle of the view still
+// over the bench, a power unit beside it or not; after a refused drop whose message the user clicks away, it
+// follows the pointer again and the next click drops it where it shows; it shows in the colour of a taken
+// place exactly where a click is refused.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/app/KxWindow.h"
@@ -58,7 +58,8 @@ constexpr double kCentreSlack = 2.0;
 class BenchFollowing : public BenchProgram {
 protected:
     BenchFollowing()
-        : BenchProgram({"KxH411.so", "KxH453.so", "KxH459.so", "KxH462.so", "KxWireMini.so"}) {}
+        : BenchProgram({"KxH411.so", "KxH453.so", "KxH459.so", "KxH462.so", "KxWireMini.so", "KxH495Hose.so",
+                        "KxH414.so"}) {}
 
     void SetUpBench() {
         // The main window as wide as the screen, as the user's maximised one: the pointer reaches
@@ -160,8 +161,8 @@ protected:
             << edge.name << ": the camera moved on after the scrolling ended";
         EXPECT_TRUE(BenchShows()) << edge.name << ": the bench is out of view after " << seen.size() - 1
                                   << " steps";
-        EXPECT_TRUE(CentreOverTheBench()) << edge.name << ": the middle of the view left the bench after "
-                                          << seen.size() - 1 << " steps";
+        EXPECT_TRUE(CentreOverTheBench())
+            << edge.name << ": the middle of the view left the bench after " << seen.size() - 1 << " steps";
     }
     // Whether the middle of the window shows a point of the working level over the bench's
     // footprint: the footprint's outline at that level, as the view projects it, encloses the
@@ -174,8 +175,9 @@ protected:
         const LONG ys[] = {footprint.top, footprint.top, footprint.bottom, footprint.bottom};
         std::vector<QPointF> outline;
         for (int i = 0; i < 4; ++i)
-            outline.emplace_back(Project(World(
-                m_table, KxPoint3D(static_cast<double>(xs[i]), static_cast<double>(ys[i]), kWorkingLevel, 0.0))));
+            outline.emplace_back(
+                Project(World(m_table, KxPoint3D(static_cast<double>(xs[i]), static_cast<double>(ys[i]),
+                                                 kWorkingLevel, 0.0))));
         const QPointF middle(ViewWidget().width() / 2.0, ViewWidget().height() / 2.0);
         // Inside on the same side of every edge, whichever way round the outline runs.
         double least = std::numeric_limits<double>::infinity(), most = -least;
@@ -248,6 +250,26 @@ protected:
         return {{"over the bench", onTop.Plus(eye.Minus(target)), onTop, 1.0},
                 {"zoomed in", onTop.Plus(eye.Minus(target)), onTop, kZoomedIn},
                 {"from farther", onTop.Plus(eye.Minus(target).Scaled(2.0)), onTop, 1.0}};
+    }
+
+    // A line's end led from a device's terminal, clicked with the bench seen from start, rests at each
+    // edge in turn as seen from each of the looks.
+    void RestALineEndAtEachEdge(const KxCOMObject& device, int terminal, const Viewpoint& start,
+                                const std::vector<Viewpoint>& looks) {
+        for (const Viewpoint& look : looks) {
+            SCOPED_TRACE(look.name);
+            Look(start.eye, start.target, start.zoom);
+            const std::optional<QPoint> at = FindTerminal(device, terminal);
+            ASSERT_TRUE(at) << "the terminal does not show";
+            FocusView();
+            ServerClick(ViewWidget(), *at);
+            ASSERT_TRUE(
+                WaitFor([&] { return Document().GetOperationFlags() == quorui::kOpLinkEndFollowing; }, 10000))
+                << "no line came out of the terminal";
+            LeadToEachEdge(
+                quorui::kOpLinkEndFollowing, [&] { Look(look.eye, look.target, look.zoom); },
+                [&](const Edge& edge) { RestAtTheEdge(edge); });
+        }
     }
 
     KxCOMObject m_table;
@@ -336,21 +358,23 @@ TEST_F(BenchFollowing, AWireEndRestingAtAnEdgeStopsTheScrollingWithTheBenchInVie
     const KxCOMObject supply = PlaceOnTable(kSupplyCommand, m_table, kGaugeX, kRowY);
     ASSERT_TRUE(supply.GetUnknown());
     const std::vector<Viewpoint> looks = Viewpoints();
-    for (const Viewpoint& look : {looks[0], looks[1]}) {
-        SCOPED_TRACE(look.name);
-        // The jack is clicked from as far off as the bench was set up.
-        Look(looks[0].eye, looks[0].target, looks[0].zoom);
-        const std::optional<QPoint> jack = FindTerminal(supply, electrical::kPlus);
-        ASSERT_TRUE(jack) << "the supply's jack does not show";
-        FocusView();
-        ServerClick(ViewWidget(), *jack);
-        ASSERT_TRUE(
-            WaitFor([&] { return Document().GetOperationFlags() == quorui::kOpLinkEndFollowing; }, 10000))
-            << "no wire came out of the jack";
-        LeadToEachEdge(
-            quorui::kOpLinkEndFollowing, [&] { Look(look.eye, look.target, look.zoom); },
-            [&](const Edge& edge) { RestAtTheEdge(edge); });
-    }
+    RestALineEndAtEachEdge(supply, electrical::kPlus, looks[0], {looks[0], looks[1]});
+}
+
+// A hose's end led from the gauge's port rests 5 pixels inside each edge, a power unit standing on
+// the floor beside the bench: zoomed in on the bench, and as an opened bench shows it, from low and
+// far off, its camera's target behind the bench, zoomed in twice. The scrolling ends by itself with
+// the middle of the view over the bench, not over the unit with the bench out of view.
+TEST_F(BenchFollowing, AHoseEndRestingAtAnEdgeKeepsTheBenchInViewAtEveryZoomAndTilt) {
+    SetUpBench();
+    const KxCOMObject gauge = PlaceOnTable(kGaugeCommand, m_table, kGaugeX, kRowY);
+    ASSERT_TRUE(gauge.GetUnknown());
+    ASSERT_TRUE(PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot)).GetUnknown());
+    const std::vector<Viewpoint> looks = Viewpoints();
+    const KxPoint3D onTop = looks[0].target;
+    const KxPoint3D eye(0.0, 2000.0, 1300.0, 1.0);
+    const Viewpoint opened{"as an opened bench", eye, onTop.Plus(onTop.Minus(eye).Scaled(0.3)), 2.0};
+    RestALineEndAtEachEdge(gauge, kGaugePort1, looks[0], {looks[1], opened});
 }
 
 // The supply dropped over the gauge's place is refused with a message, which the user clicks away.

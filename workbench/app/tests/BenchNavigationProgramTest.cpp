@@ -1,9 +1,9 @@
 // Getting about the bench and setting equipment on it as a first user does, on the running program:
-// a pan that keeps the grabbed point under the pointer, Zoom Region that shows the whole band drawn,
-// the wheel zooming about the pointer, a Ctrl+drag that gives the mouse back in the mode it was in
-// however that mode came, equipment moved by dragging it in Select mode while Move mode
-// moves the camera, a drop on another equipment's place refused with a message, and a click on a
-// switch in a close-up window that is not the active one.
+// a pan that keeps the grabbed point under the pointer, Zoom Region that frames the band drawn, the
+// wheel zooming about the pointer, a Ctrl+drag that turns about the bench's top in the middle, stops
+// short of the vertical and gives the mouse back in the mode it was in however that mode came, equipment
+// moved by dragging it in Select mode while Move mode moves the camera, a drop on another equipment's place
+// refused with a message, and a click on a switch in a close-up window that is not the active one.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "testsupport/CircuitTestSupport.h"
@@ -15,6 +15,7 @@
 #include "workbench/program/KxEquipmentBar.h"
 #include "workbench/views/KxCamera.h"
 #include "workbench/views/KxSelection.h"
+#include "workbench/views/KxViewNavigation.h"
 #include "workbench/views/QuorView.h"
 #include "workbench/views/QuorViewDlg.h"
 
@@ -125,30 +126,57 @@ TEST_F(BenchNavigation, APanKeepsThePointPressedUnderThePointerNearOrFar) {
     Shoot("navigation-pan");
 }
 
-// A band much wider than high, drawn in Zoom Region mode, ends wholly in the view and as wide as it.
-TEST_F(BenchNavigation, ZoomRegionShowsTheWholeBandDrawn) {
+// A band drawn in Zoom Region mode frames the view: what it held fills the window, the box round its
+// corners as they show then in the window's middle and its wider side (relative to the window's) from
+// edge to edge. Bands much wider than high in the middle over the bench and the floor behind it, small
+// up left, tall at the side, and drawn in a view turned steeply: each held near and far things.
+TEST_F(BenchNavigation, ZoomRegionFramesTheBandDrawn) {
     SetUpBench();
     ASSERT_TRUE(ChooseFromMenuBar(ID_ZOOM_REGION));
     const QSize client = ViewWidget().size();
-    const QRect band(QPoint(client.width() / 6, client.height() / 2 - 40),
-                     QPoint(client.width() * 5 / 6, client.height() / 2 + 40));
-    const KxPoint3D centre = Under(band.center());
-    std::vector<KxPoint3D> corners;
-    for (const QPoint corner : {band.topLeft(), band.topRight(), band.bottomLeft(), band.bottomRight()})
-        corners.push_back(Under(corner));
-    const double zoom = Camera().GetZoom();
-    Drag(band.topLeft(), band.bottomRight());
-    EXPECT_NEAR(Camera().GetZoom() / zoom,
-                std::min(double(client.width()) / band.width(), double(client.height()) / band.height()),
-                0.02);
-    const QRect view(QPoint(-4, -4), client + QSize(8, 8));
-    EXPECT_LE((Project(centre) - QPoint(client.width() / 2, client.height() / 2)).manhattanLength(), 4);
-    for (const KxPoint3D& corner : corners) {
-        const QPoint shown = Project(corner);
-        EXPECT_TRUE(view.contains(shown))
-            << "a corner of the band shows at (" << shown.x() << ", " << shown.y() << "), out of the view";
+    const double w = client.width(), h = client.height();
+    struct Case {
+        const char* name;
+        QRectF band; // shares of the window
+        bool steep;
+    };
+    const Case cases[] = {
+        {"wide, in the middle", QRectF(1.0 / 6, 0.45, 4.0 / 6, 0.1), false},
+        {"small, top left", QRectF(0.3, 0.35, 0.15, 0.12), false},
+        {"tall, right", QRectF(0.6, 0.3, 0.1, 0.5), false},
+        {"turned steeply", QRectF(0.35, 0.45, 0.3, 0.25), true},
+    };
+    // The window's points are whole pixels: a corner lands within this share of the window.
+    constexpr double kSlack = 0.01;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LookAtFront(kOverview, kOverviewDistance);
+        if (c.steep) Camera().SetElevation(60.0);
+        const QRect band(QPoint(int(c.band.left() * w), int(c.band.top() * h)),
+                         QPoint(int(c.band.right() * w), int(c.band.bottom() * h)));
+        std::vector<KxPoint3D> corners;
+        for (const QPoint corner : {band.topLeft(), band.topRight(), band.bottomLeft(), band.bottomRight()})
+            corners.push_back(Under(corner));
+        Drag(band.topLeft(), band.bottomRight());
+        double left = w, top = h, right = 0.0, bottom = 0.0;
+        for (const KxPoint3D& corner : corners) {
+            const QPointF at = Project(corner);
+            left = std::min(left, at.x()), right = std::max(right, at.x());
+            top = std::min(top, at.y()), bottom = std::max(bottom, at.y());
+        }
+        const QString spans = QString("the band spans (%1, %2) to (%3, %4) of %5 x %6")
+                                  .arg(left)
+                                  .arg(top)
+                                  .arg(right)
+                                  .arg(bottom)
+                                  .arg(w)
+                                  .arg(h);
+        EXPECT_NEAR((left + right) / 2.0 / w, 0.5, kSlack) << spans.toStdString();
+        EXPECT_NEAR((top + bottom) / 2.0 / h, 0.5, kSlack) << spans.toStdString();
+        EXPECT_NEAR(std::max((right - left) / w, (bottom - top) / h), 1.0, 2.0 * kSlack)
+            << spans.toStdString();
+        Shoot(std::string("navigation-zoom-region-") + c.name);
     }
-    Shoot("navigation-zoom-region");
 }
 
 // The wheel rolled forward over a point off the view's centre magnifies the view about that point:
@@ -478,6 +506,38 @@ TEST_F(BenchNavigation, ACtrlDragGivesBackTheModeTheToolbarShowed) {
     Shoot("navigation-ctrl-drag");
 }
 
+// A Ctrl+drag across and up turns the view about the spot of the bench's top in its middle, which
+// stays there though the camera's target lies far behind the bench; a Ctrl+drag of 700 pixels down
+// tilts it until just short of looking straight down, and one back up as far just short of looking
+// straight up: the room never turns over.
+TEST_F(BenchNavigation, ACtrlDragTurnsAboutTheBenchTopInTheMiddleAndStopsShortOfTheVertical) {
+    SetUpBench();
+    const KxPoint3D onTop(kTableSpot.x, kTableSpot.y, TableTop(m_table), 1.0);
+    const KxPoint3D eye(onTop.x + 300.0, onTop.y - 2200.0, onTop.z + 900.0, 1.0);
+    Look(eye, onTop.Plus(onTop.Minus(eye).Scaled(0.8)), 1.0);
+    const QSize client = ViewWidget().size();
+    const QPoint middle(client.width() / 2, client.height() / 2);
+    const KxPoint3D spot = Under(middle);
+    ASSERT_NEAR(spot.z, onTop.z, 1.0) << "the middle of the view does not show the bench's top";
+    // Low in the window's corner the view shows only the floor.
+    const QPoint floor(40, client.height() - 40);
+    ASSERT_FALSE(WorldAt(floor)) << "the corner shows equipment";
+    for (const QPoint drag : {QPoint(120, 0), QPoint(0, -60)}) {
+        ServerDrag(floor, floor + drag, 8, Qt::ControlModifier);
+        const QPoint shown = Project(spot);
+        EXPECT_LE((shown - middle).manhattanLength(), 4)
+            << "after a turn by (" << drag.x() << ", " << drag.y() << ") the spot shows at (" << shown.x()
+            << ", " << shown.y() << ")";
+    }
+    const QPoint high(client.width() / 2, 20);
+    ServerDrag(high, high + QPoint(0, 700), 14, Qt::ControlModifier);
+    EXPECT_NEAR(Camera().GetElevation(), KxViewNavigation::kMaxElevation, 1e-6);
+    Shoot("navigation-tilted-down");
+    ServerDrag(high + QPoint(0, 700), high, 14, Qt::ControlModifier);
+    ServerDrag(high + QPoint(0, 700), high, 14, Qt::ControlModifier);
+    EXPECT_NEAR(Camera().GetElevation(), -KxViewNavigation::kMaxElevation, 1e-6);
+}
+
 // With the bench's window active, one click on the supply's switch in its close-up window turns the
 // supply on: the click that activates the close-up works the switch too.
 TEST_F(BenchNavigation, AClickInACloseUpThatIsNotActiveWorksTheSwitch) {
@@ -537,6 +597,10 @@ TEST_F(BenchNavigation, AClickInACloseUpThatIsNotActiveWorksTheSwitch) {
     ASSERT_TRUE(gauge) << "the gauge does not show";
     QuorViewDlg* meter = OpenMeterView(*gauge, m_gauge);
     ASSERT_NE(meter, nullptr) << "no meter window came";
+    // It opens at the work area's right side, over the close-up set there: the user moves it off.
+    meter->move(area->mapToGlobal(QPoint(0, space.height() - meter->frameGeometry().height())));
+    ASSERT_FALSE(meter->frameGeometry().intersects(
+        QRect(closeUpFrame->mapToGlobal(QPoint(0, 0)), closeUpFrame->size())));
     ASSERT_TRUE(Activate(*meter->window()));
     ASSERT_FALSE(closeUp.hasFocus());
     clickSwitch("a meter window active");

@@ -12,12 +12,18 @@
 #include "workbench/frames/KxMainFrame.h"
 
 #include <QAction>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +94,17 @@ protected:
         return process;
     }
 
+    // Where the X server shows a window, on the screen.
+    static QRect ServerGeometry(const std::string& window) {
+        const std::string shell = apptest::Output("xdotool getwindowgeometry --shell " + window);
+        std::map<std::string, int> values;
+        std::istringstream lines(shell);
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t equals = line.find('='); equals != std::string::npos)
+                values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+        return QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+    }
+
     static bool NoStopWatchRuns() {
         return QTest::qWaitFor([] { return apptest::ProcessesOf(kStopWatchProgram).empty(); }, 30000);
     }
@@ -105,6 +122,15 @@ TEST_F(BenchStopWatchTest, TheInstrumentsMenuStartsItShiftSTogglesItAndTheBenchC
     const pid_t stopWatch = StopWatchShown();
     ASSERT_GT(stopWatch, 0);
     EXPECT_EQ(RunningStopWatch().Running(), 0);
+    // It opens over the bench's work area, clear of the menu bar and tool bars.
+    const std::vector<std::string> windows = apptest::VisibleWindows(stopWatch, "^Stopwatch$");
+    ASSERT_FALSE(windows.empty());
+    const QRect shown = ServerGeometry(windows.front());
+    QMdiArea& area = *Frame().GetMdiArea();
+    const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
+    EXPECT_TRUE(work.contains(shown))
+        << "the stopwatch lies at (" << shown.x() << ", " << shown.y() << ") " << shown.width() << " x "
+        << shown.height() << ", outside the work area";
 
     Key(Qt::Key_S, Qt::ShiftModifier);
     EXPECT_EQ(RunningStopWatch().Running(), 1) << "Shift+S on the view starts it";

@@ -192,23 +192,6 @@ TEST(KxViewNavigation, NormalizedRectOrdersTheCorners) {
     EXPECT_EQ(rect.bottom, 40);
 }
 
-// A window of 400 x 300 pixels through a camera at azimuth and elevation 0 (looking along +y), as
-// the view projects; gain 1 is the true projection, another gain a wrong one.
-struct Pinhole {
-    KxCamera* camera;
-    double gain = 1.0;
-    int calls = 0;
-
-    POINT operator()(const KxPoint3D& world) {
-        ++calls;
-        const KxPoint3D eye = camera->GetEye();
-        const double f = 150.0 / std::tan(camera->GetFieldOfView() * M_PI / 360.0) * camera->GetZoom() * gain;
-        const double depth = world.y - eye.y;
-        return POINT{static_cast<LONG>(200 + (world.x - eye.x) / depth * f),
-                     static_cast<LONG>(150 - (world.z - eye.z) / depth * f)};
-    }
-};
-
 // A window of width by height pixels through any camera, as the view projects (the vertical field of
 // view narrowed by the zoom, the world's z up): the exact window point, y downwards, and the world
 // point that shows at a window point at some depth along the view.
@@ -334,85 +317,72 @@ TEST(KxViewNavigation, WheelZoomsAboutThePointUnderThePointer) {
     ExpectPoint(camera.GetTarget(), target.x, target.y, target.z);
 }
 
-// A band of any shape ends wholly in the window, its longer side (for the window's shape) reaching
-// across it.
-TEST(KxViewNavigation, ZoomToRegionShowsTheWholeBand) {
-    const RECT bands[] = {{20, 130, 380, 170}, {190, 10, 215, 290}, {0, 0, 400, 300}, {300, 200, 340, 230}};
-    for (const RECT& band : bands) {
+// A band of any shape, over near and far things (its upper corners twice or ten times as far off as
+// its lower ones), fills the window after Zoom Region: the box round its corners as they show then
+// lies in the window's middle, within the window, its wider side (for the window's shape) from edge
+// to edge. The eye stays and the target keeps its distance.
+TEST(KxViewNavigation, ZoomToRegionFramesTheBandOverNearAndFarThings) {
+    struct Case {
+        RECT band;
+        double far;
+    };
+    const Case cases[] = {{{20, 130, 380, 170}, 2.0},
+                          {{190, 10, 215, 290}, 10.0},
+                          {{0, 0, 400, 300}, 2.0},
+                          {{300, 200, 340, 230}, 10.0},
+                          {{10, 20, 90, 70}, 2.0}};
+    constexpr double kPixel = 0.05;
+    for (const Case& c : cases) {
+        const RECT& band = c.band;
+        SCOPED_TRACE(testing::Message() << "band " << band.left << "," << band.top << " to " << band.right
+                                        << "," << band.bottom << ", far " << c.far);
         KxCamera camera = CameraAt(30.0, 45.0);
+        camera.SetFieldOfView(45.0);
         const Lens lens{&camera};
-        const double depth = 1000.0;
-        const KxPoint3D centre = lens.At((band.left + band.right) / 2, (band.top + band.bottom) / 2, depth);
+        const KxPoint3D eye = camera.GetEye();
+        const double near = 1000.0;
         std::vector<KxPoint3D> corners;
         for (const LONG x : {band.left, band.right})
             for (const LONG y : {band.top, band.bottom})
-                corners.push_back(lens.At(x, y, depth));
-        ASSERT_EQ(KxViewNavigation::ZoomToRegion(camera, band, centre, 400, 300, lens), 1);
+                corners.push_back(lens.At(x, y, y == band.top ? near * c.far : near));
+        ASSERT_EQ(KxViewNavigation::ZoomToRegion(camera, band, 400, 300), 1);
         double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
         for (const KxPoint3D& corner : corners) {
             const auto [x, y] = lens.Exact(corner);
             left = std::min(left, x), right = std::max(right, x);
             top = std::min(top, y), bottom = std::max(bottom, y);
         }
-        SCOPED_TRACE(testing::Message() << "band " << band.left << "," << band.top << " to " << band.right
-                                        << "," << band.bottom);
-        // The centring ends within a pixel, which the zoom then spreads.
-        const double slack =
-            1.0 + std::min(400.0 / (band.right - band.left), 300.0 / (band.bottom - band.top));
-        EXPECT_GE(left, -slack);
-        EXPECT_LE(right, 400.0 + slack);
-        EXPECT_GE(top, -slack);
-        EXPECT_LE(bottom, 300.0 + slack);
-        EXPECT_TRUE(right - left > 400.0 - 2.0 || bottom - top > 300.0 - 2.0)
-            << "the band was not zoomed to the window";
+        EXPECT_NEAR((left + right) / 2.0, 200.0, kPixel);
+        EXPECT_NEAR((top + bottom) / 2.0, 150.0, kPixel);
+        EXPECT_GE(left, -kPixel);
+        EXPECT_LE(right, 400.0 + kPixel);
+        EXPECT_GE(top, -kPixel);
+        EXPECT_LE(bottom, 300.0 + kPixel);
+        EXPECT_NEAR(std::max((right - left) / 400.0, (bottom - top) / 300.0), 1.0, kPixel / 300.0)
+            << "the band spans " << left << ", " << top << " to " << right << ", " << bottom;
+        ExpectPoint(camera.GetEye(), eye.x, eye.y, eye.z);
+        EXPECT_NEAR(camera.GetDistance(), 1000.0, 1e-6);
     }
 }
 
-TEST(KxViewNavigation, ZoomToRegionCentresTheRegionAndZoomsByTheAreaRatio) {
+// A band in the window's middle is zoomed by the ratio of the window's side to the band's, the
+// camera not turned.
+TEST(KxViewNavigation, ZoomToRegionOfACentredBandZoomsByTheSidesRatio) {
     KxCamera camera = CameraAt(0.0, 0.0);
-    Pinhole projection{&camera};
-    const KxPoint3D under(300.0, 5000.0, 600.0, 1.0);
-    const RECT region{300, 150, 400, 225};
-    const POINT before = projection(under);
-    const POINT offset{350 - before.x, 187 - before.y};
-
-    ASSERT_EQ(KxViewNavigation::ZoomToRegion(camera, region, under, 400, 300,
-                                             [&projection](const KxPoint3D& p) { return projection(p); }),
-              1);
-    EXPECT_NEAR(camera.GetZoom(), 4.0, kTolerance);
-    EXPECT_LE(projection.calls, 4);
-    // The centring ran at the zoom the camera had before.
-    camera.SetZoom(1.0);
-    const POINT after = projection(under);
-    EXPECT_LE(std::abs(after.x + offset.x - 200), 1);
-    EXPECT_LE(std::abs(after.y + offset.y - 150), 1);
+    const KxPoint3D target = camera.GetTarget();
+    ASSERT_EQ(KxViewNavigation::ZoomToRegion(camera, RECT{150, 120, 250, 180}, 400, 300), 1);
+    EXPECT_NEAR(camera.GetZoom(), 4.0, 1e-9);
+    ExpectPoint(camera.GetTarget(), target.x, target.y, target.z);
 }
 
 TEST(KxViewNavigation, ZoomToRegionOfALineChangesNothing) {
     const RECT lines[] = {{10, 10, 10, 50}, {10, 10, 50, 10}, {10, 10, 10, 10}};
     for (const RECT& region : lines) {
         KxCamera camera = CameraAt(0.0, 0.0);
-        Pinhole projection{&camera};
-        EXPECT_EQ(KxViewNavigation::ZoomToRegion(camera, region, KxPoint3D(0, 5000, 500, 1), 400, 300,
-                                                 [&projection](const KxPoint3D& p) { return projection(p); }),
-                  0);
-        EXPECT_EQ(projection.calls, 0);
+        EXPECT_EQ(KxViewNavigation::ZoomToRegion(camera, region, 400, 300), 0);
         EXPECT_NEAR(camera.GetZoom(), 1.0, kTolerance);
         ExpectPoint(camera.GetTarget(), 0.0, 5000.0, 500.0);
     }
-}
-
-// A projection that overshoots every step brings the centre nearer only very slowly: the centring
-// still ends after a bounded number of steps.
-TEST(KxViewNavigation, ZoomToRegionCentringIsBounded) {
-    KxCamera camera = CameraAt(0.0, 0.0);
-    Pinhole projection{&camera, 1.999};
-    const RECT region{0, 0, 40, 30};
-    ASSERT_EQ(KxViewNavigation::ZoomToRegion(camera, region, KxPoint3D(-2000.0, 5000.0, 500.0, 1.0), 400, 300,
-                                             [&projection](const KxPoint3D& p) { return projection(p); }),
-              1);
-    EXPECT_LE(projection.calls, 102);
-    EXPECT_NEAR(camera.GetZoom(), 10.0, kTolerance);
 }
 
 TEST(KxViewNavigation, AutoScrollStepsTowardsTheEdgeTheCursorIsBeyond) {
@@ -540,7 +510,8 @@ TEST(KxViewNavigation, TheViewCentreShowsInTheMiddleOfTheWindow) {
     low.SetElevation(5.0);
     for (const KxCamera* camera : {&straight, &turned, &low})
         for (const double height : {0.0, 450.0, 800.0}) {
-            SCOPED_TRACE(testing::Message() << "elevation " << camera->GetElevation() << ", height " << height);
+            SCOPED_TRACE(testing::Message()
+                         << "elevation " << camera->GetElevation() << ", height " << height);
             const KxPoint3D centre = KxViewNavigation::ViewCentre(*camera, height);
             EXPECT_NEAR(centre.z, height, 1e-6);
             const Lens lens{camera};
@@ -556,6 +527,84 @@ TEST(KxViewNavigation, TheViewCentreShowsInTheMiddleOfTheWindow) {
         const KxPoint3D target = camera->GetTarget();
         const KxPoint3D centre = KxViewNavigation::ViewCentre(*camera, 800.0);
         ExpectPoint(centre, target.x, target.y, target.z);
+    }
+}
+
+// A long drag up or down tilts the camera until just short of the vertical and no further, whether
+// it turns about its target or about a pivot: the room never turns upside down. A camera already
+// steeper (as a stored one may be) is taken no steeper, but turns back.
+TEST(KxViewNavigation, ATiltStopsShortOfTheVerticalEitherWay) {
+    struct Case {
+        const char* name;
+        double elevation;
+        LONG drag;
+        double expected;
+    };
+    const double bound = KxViewNavigation::kMaxElevation;
+    const Case cases[] = {
+        {"700 pixels down", 13.0, 700, bound}, {"1000 pixels up", 13.0, -1000, -bound},
+        {"within the bound", 13.0, 100, 33.0}, {"steeper, further down", 89.5, 50, 89.5},
+        {"steeper, back up", 89.5, -50, 79.5},
+    };
+    for (const bool aboutPivot : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (aboutPivot ? ", about a pivot" : ""));
+            KxCamera camera = OpeningView();
+            camera.SetElevation(c.elevation);
+            const KxPoint3D pivot =
+                camera.GetEye().Plus(camera.GetTarget().Minus(camera.GetEye()).Scaled(0.5));
+            // Step by step, as the mouse moves report it.
+            for (LONG y = 0; y != c.drag; y += c.drag > 0 ? 10 : -10) {
+                const POINT press{200, 300 + y}, point{200, 300 + y + (c.drag > 0 ? 10 : -10)};
+                if (aboutPivot)
+                    KxViewNavigation::Orbit(camera, press, point, false, pivot);
+                else
+                    KxViewNavigation::Orbit(camera, press, point, false);
+            }
+            EXPECT_NEAR(camera.GetElevation(), c.expected, 1e-6);
+        }
+}
+
+// Turned about a pivot on its centre ray, the camera keeps the pivot in the middle of the window and
+// its target at the same distance from the eye, for turns across, up, down and both.
+TEST(KxViewNavigation, ATurnAboutAPivotKeepsItInTheMiddle) {
+    const POINT press{200, 150};
+    const POINT points[] = {{260, 150}, {200, 110}, {200, 260}, {120, 90}};
+    for (const POINT& point : points) {
+        SCOPED_TRACE(testing::Message() << "to " << point.x << "," << point.y);
+        KxCamera camera = OpeningView();
+        const KxPoint3D pivot = KxViewNavigation::ViewCentre(camera, 800.0);
+        const double reach = camera.GetTarget().Minus(camera.GetEye()).Length();
+        const double azimuth = camera.GetAzimuth(), elevation = camera.GetElevation();
+        KxViewNavigation::Orbit(camera, press, point, false, pivot);
+        const Lens lens{&camera};
+        const auto [x, y] = lens.Exact(pivot);
+        EXPECT_NEAR(x, lens.width / 2.0, 1e-6);
+        EXPECT_NEAR(y, lens.height / 2.0, 1e-6);
+        EXPECT_NEAR(camera.GetTarget().Minus(camera.GetEye()).Length(), reach, 1e-6);
+        EXPECT_NEAR(camera.GetAzimuth(), azimuth + (press.x - point.x) / 5.0, 1e-6);
+        EXPECT_NEAR(camera.GetElevation(), elevation + (point.y - press.y) / 5.0, 1e-6);
+    }
+}
+
+// The bench view turns about the point of a bench's top level in the middle of the view; where that
+// point is beyond the room's walls or the view does not look down to that level, about its target.
+TEST(KxViewNavigation, TheBenchViewTurnsAboutTheBenchTopInTheMiddle) {
+    const KxPoint3D corner(2500.0, 0.0, 2400.0, 1.0), opposite(-2500.0, 8000.0, 0.0, 1.0);
+    const KxCamera opening = OpeningView();
+    const KxPoint3D centre = KxViewNavigation::ViewCentre(opening, 800.0);
+    EXPECT_NEAR(centre.z, 800.0, 1e-6);
+    const KxPoint3D pivot = KxViewNavigation::OrbitPivot(opening, corner, opposite);
+    ExpectPoint(pivot, centre.x, centre.y, centre.z);
+    // Nearly level, it meets that level far beyond the far wall.
+    KxCamera flat = OpeningView();
+    flat.SetEyeAndTarget(0.0, 1000.0, 1300.0, 0.0, 5000.0, 1290.0);
+    KxCamera up = OpeningView();
+    up.SetElevation(-20.0);
+    for (const KxCamera* camera : {&flat, &up}) {
+        SCOPED_TRACE(testing::Message() << "elevation " << camera->GetElevation());
+        const KxPoint3D target = camera->GetTarget();
+        ExpectPoint(KxViewNavigation::OrbitPivot(*camera, corner, opposite), target.x, target.y, target.z);
     }
 }
 
@@ -596,7 +645,8 @@ TEST(KxViewNavigation, ScrollingKeepsTheViewCentreOverWhatStands) {
             camera.Translate(middle.x - centred.x, middle.y - centred.y, 0.0);
             int taken = 0;
             bool over = true;
-            while (taken < kEnough && KxViewNavigation::ScrollCamera(camera, step, corner, opposite, &bench)) {
+            while (taken < kEnough &&
+                   KxViewNavigation::ScrollCamera(camera, step, corner, opposite, &bench)) {
                 ++taken;
                 over = over && !Beyond(KxViewNavigation::ViewCentre(camera, middle.z), bench, 1e-6);
             }
@@ -645,11 +695,13 @@ TEST(KxViewNavigation, ScrollingAwayFromWhatStandsTakesTheViewOnlyBackTowardsIt)
     }
 }
 
-// What the scrolling keeps in view: the footprints of the components standing, turned as they stand,
-// and the position of one without a footprint, at a bench's height; the moving one is not counted.
-TEST(KxViewNavigation, WhatStandsIsTheFootprintsOfAllButTheMovingComponent) {
+// What the scrolling keeps in view: the footprints of the benches standing, turned as they stand, at
+// a bench's height, whatever stands on the floor beside them; without a bench, what stands, the
+// position of one without a footprint. The moving one is not counted.
+TEST(KxViewNavigation, WhatStandsIsTheBenchesElseAllButTheMovingComponent) {
     BoxConfig config;
     config.footprint = RECT{-420, 377, 464, -407};
+    config.name = "KxH411";
     TestBox bench = MakeBox(config);
     bench->SetPosition(KxPoint3D(400.0, 6000.0, 0.0, 1.0));
     bench->SetAngle(90.0);
@@ -658,12 +710,16 @@ TEST(KxViewNavigation, WhatStandsIsTheFootprintsOfAllButTheMovingComponent) {
     TestBox moving = MakeBox(config);
     moving->SetPosition(KxPoint3D(2000.0, 1000.0, 0.0, 1.0));
 
-    const std::optional<KxExtent> stands =
+    std::optional<KxExtent> stands =
         KxViewNavigation::WhatStands({bench.proxy, unit.proxy, moving.proxy}, moving.proxy);
     ASSERT_TRUE(stands.has_value());
     // The bench turned a quarter: its footprint's y runs along x.
-    ExpectPoint(stands->low, -750.0, 5580.0, 800.0);
+    ExpectPoint(stands->low, 23.0, 5580.0, 800.0);
     ExpectPoint(stands->high, 807.0, 6464.0, 800.0);
+    stands = KxViewNavigation::WhatStands({unit.proxy, moving.proxy}, moving.proxy);
+    ASSERT_TRUE(stands.has_value());
+    ExpectPoint(stands->low, -750.0, 5900.0, 800.0);
+    ExpectPoint(stands->high, -750.0, 5900.0, 800.0);
     EXPECT_FALSE(KxViewNavigation::WhatStands({moving.proxy}, moving.proxy).has_value());
     EXPECT_FALSE(KxViewNavigation::WhatStands({}, KxCOMObject()).has_value());
 }

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 
 using namespace quorui;
 
@@ -57,9 +58,14 @@ TEST_F(QuorViewNavigation, ModeDragsMoveTheCameraStepByStep) {
         // A pan slides the camera at the scale of the point pressed, so that it follows the mouse.
         const double scale =
             KxViewNavigation::UnitsPerPixel(Camera(), m_view->PointUnder(path[0]), kViewHeight);
+        // The bench view turns about what shows in its middle.
+        const std::optional<KxPoint3D> pivot = m_view->OrbitPivot();
+        ASSERT_TRUE(pivot);
         for (size_t i = 1; i < std::size(path); ++i) {
             if (c.mode == kModePan)
                 KxViewNavigation::Pan(expected, path[i - 1], path[i], fine, scale);
+            else if (c.mode == kModeCamera)
+                KxViewNavigation::Orbit(expected, path[i - 1], path[i], fine, *pivot);
             else
                 c.step(expected, path[i - 1], path[i], fine);
         }
@@ -138,7 +144,9 @@ TEST_F(QuorViewNavigation, CtrlPressesSwitchToCameraOrPanUntilTheRelease) {
         m_chosenMode = kModeHighlightNodes;
         m_mode = mode;
         KxCamera expected = Camera();
-        KxViewNavigation::Orbit(expected, POINT{200, 150}, POINT{220, 140}, false);
+        const std::optional<KxPoint3D> pivot = m_view->OrbitPivot();
+        ASSERT_TRUE(pivot);
+        KxViewNavigation::Orbit(expected, POINT{200, 150}, POINT{220, 140}, false, *pivot);
         Press(*m_view, QPoint(200, 150), Qt::LeftButton, Qt::ControlModifier);
         EXPECT_EQ(m_mode, kModeCamera);
         Move(*m_view, QPoint(220, 140), Qt::LeftButton);
@@ -184,15 +192,12 @@ int GreyPixelsOnRow(const QImage& image, int y, int from, int to) {
     return count;
 }
 
-// The band is drawn while the button is down; the release centres the world point under the band's
-// centre and zooms by the ratio of the areas.
-TEST_F(QuorViewNavigation, ZoomRegionCentresAndZoomsToTheBand) {
+// The band is drawn while the button is down; the release turns the camera to the band and zooms
+// until it fills the window, as the navigation's Zoom Region does through the window's size.
+TEST_F(QuorViewNavigation, ZoomRegionTurnsAndZoomsToTheBand) {
     m_mode = kModeZoomRegion;
-    const POINT centre{150, 117};
-    KxPoint3D under;
-    m_view->GetDragPoint(under, centre, 0.0);
-    POINT first{0, 0};
-    m_view->ProjectToWindow(first, under);
+    KxCamera expected = Camera();
+    ASSERT_EQ(KxViewNavigation::ZoomToRegion(expected, RECT{100, 80, 200, 155}, kViewWidth, kViewHeight), 1);
 
     Press(*m_view, QPoint(100, 80));
     Move(*m_view, QPoint(200, 155));
@@ -202,12 +207,8 @@ TEST_F(QuorViewNavigation, ZoomRegionCentresAndZoomsToTheBand) {
     EXPECT_EQ(GreyPixelsOnRow(band, 60, 100, 200), 0);
     Release(*m_view, QPoint(200, 155));
 
-    EXPECT_NEAR(Camera().GetZoom(), std::sqrt(400.0 * 300.0 / (100.0 * 75.0)), 1e-9);
-    Camera().SetZoom(1.0);
-    POINT now{0, 0};
-    m_view->ProjectToWindow(now, under);
-    EXPECT_LE(std::abs(now.x + centre.x - first.x - kViewWidth / 2), 1);
-    EXPECT_LE(std::abs(now.y + centre.y - first.y - kViewHeight / 2), 1);
+    ExpectSameCamera(Camera(), expected);
+    EXPECT_GT(Camera().GetZoom(), 3.5);
     EXPECT_EQ(GreyPixelsOnRow(Grab(*m_view), 80, 100, 200), 0);
 }
 

@@ -7,7 +7,9 @@
 #include "KxH471Ids.h"
 
 #include "testsupport/CircuitTestSupport.h"
+#include "testsupport/WindowLayout.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -230,6 +232,19 @@ TEST_F(SettingsDialog, ASecondClickBringsTheSameWindowBackShowingTheDisplaysSett
     Key(second.GetSpin(IDC_RANGE_SPIN), Qt::Key_Up);
     EXPECT_EQ(m_display.GetRange(), "H-1");
     EXPECT_EQ(m_display.GetPreset(), 7u);
+}
+
+// Every caption and box shows whole beside the others, whichever range the box holds: the range
+// stands beside the preset's digits, neither over one of them nor over its own arrows.
+TEST_F(SettingsDialog, EveryTextShowsWholeAndNoControlCoversAnother) {
+    for (const char* range : {"CO", "S-1", "10H"}) {
+        SCOPED_TRACE(range);
+        m_display.SetSettings("J", 8, 8, 8, range);
+        KxDisplayDlg& dialog = Open();
+        EXPECT_EQ(Text(dialog, IDC_RANGE), range);
+        EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
+        dialog.hide();
+    }
 }
 
 } // namespace

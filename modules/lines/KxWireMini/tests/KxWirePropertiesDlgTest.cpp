@@ -6,7 +6,9 @@
 #include "platform/registry.h"
 #include "testsupport/CircuitTestSupport.h"
 #include "testsupport/DialogDriver.h"
+#include "testsupport/WindowLayout.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -22,7 +24,7 @@ using Driver = circuittest::DialogDriver<KxWirePropertiesDlg>;
     quortest::AddEnvironment(quortest::EnvironmentOptions("KxWireMini_test").WithRegistry());
 
 constexpr char kDefaultsKey[] = "Software\\Quandrel\\Pexal\\Components\\KxWireMini";
-constexpr char kTitle[] = "Properties - Mini banana plug wire (hydpneu)";
+constexpr char kTitle[] = "Properties - Mini banana plug wire";
 constexpr int kPropertiesCommand = 42103;
 
 std::string StoredDefault() {
@@ -49,14 +51,14 @@ protected:
 };
 
 // The context menu's "Properties" edits this wire: a tool window at 250, 250 with the wire's entry
-// selected; OK colours the plugs and the tube and leaves the default alone.
+// selected and every text whole; OK colours the plugs and the tube and leaves the default alone.
 TEST_F(KxWirePropertiesDlgTest, TheContextMenuEditsTheWiresColour) {
     m_wire.SetColor(35);
     Driver driver([](KxWirePropertiesDlg& dialog) {
         EXPECT_EQ(dialog.windowTitle(), kTitle);
         EXPECT_EQ(dialog.windowType(), Qt::Tool);
         EXPECT_EQ(dialog.pos(), QPoint(250, 250));
-        EXPECT_EQ(dialog.size(), QSize(207, 68));
+        EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
         EXPECT_EQ(dialog.GetColorList().GetSelectedIndex(), 5);
         Choose(dialog, 0);
         dialog.accept();
@@ -76,6 +78,7 @@ TEST_F(KxWirePropertiesDlgTest, TheOtherModesEditTheDefaultOfNewWires) {
         SCOPED_TRACE(mode);
         Driver driver([entry = entry](KxWirePropertiesDlg& dialog) {
             EXPECT_EQ(dialog.windowType(), Qt::Dialog) << "an ordinary dialog";
+            EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
             EXPECT_EQ(dialog.GetColorList().GetSelectedIndex(), 7) << "the wire's own colour, 37";
             Choose(dialog, entry);
             dialog.accept();

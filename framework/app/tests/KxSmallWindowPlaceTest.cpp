@@ -1,0 +1,37 @@
+// Where small windows open: down the right side of the work area, then a column further left, on no
+// window already shown; a cascade where no place is free.
+#include "framework/app/KxSmallWindowPlace.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(KxSmallWindowPlace, WindowsStackDownTheRightSideThenLeftAndCascadeWhenFull) {
+    const QRect area(0, 100, 1000, 600); // below a menu bar and tool bars 100 pixels high
+    const QSize size(200, 250);
+    struct Case {
+        const char* name;
+        std::vector<QRect> taken;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"nothing shown", {}, {800, 100}},
+        {"one at the top right", {QRect(800, 100, 200, 250)}, {800, 350}},
+        {"a smaller one there", {QRect(850, 100, 150, 80)}, {800, 180}},
+        {"the right column full", {QRect(800, 100, 200, 250), QRect(800, 350, 200, 250)}, {600, 100}},
+        {"another window over the area's top",
+         {QRect(700, 0, 400, 120), QRect(800, 350, 200, 300)},
+         {600, 120}},
+        {"every place taken", {QRect(0, 100, 1000, 600), QRect(0, 0, 10, 10)}, {752, 148}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = KxSmallWindowPlace(area, size, c.taken);
+        EXPECT_EQ(at, c.expected);
+        EXPECT_TRUE(area.contains(QRect(at, size))) << "out of the work area";
+    }
+}
+
+} // namespace
