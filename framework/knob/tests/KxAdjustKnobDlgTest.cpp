@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -21,6 +22,13 @@
 namespace {
 
 using namespace knobtest;
+
+// With no main window, a setting dialog opens at the top of the screen's right edge, as every small
+// window first opens beside the work.
+void ExpectBesideTheWork(const QWidget& dialog) {
+    const QRect screen = dialog.screen()->availableGeometry();
+    EXPECT_EQ(dialog.frameGeometry().topRight(), screen.topRight());
+}
 
 class AdjustKnobDlgTest : public ::testing::Test {
 protected:
@@ -68,7 +76,7 @@ TEST_F(AdjustKnobDlgTest, TheDialogShowsTheKnobControlInPlaceOfTheTemplatesContr
     EXPECT_EQ(knob->toolTip().toStdString(), "Relief");
 
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Relief Valve H401:RV1");
-    EXPECT_EQ(dialog.pos(), QPoint(200, 200));
+    ExpectBesideTheWork(dialog);
     EXPECT_EQ(KxGetWindowText(dialog.GetDlgItem(IDC_KX_KNOB_GROUP)), "Relief");
     EXPECT_EQ(EditText(dialog), "10%");
     EXPECT_NEAR(dialog.GetRow(0)->m_knob.GetValue(), 10.0, 1e-4) << "the row's value reaches the knob";
@@ -376,7 +384,7 @@ TEST_F(AdjustKnobDlgTest, WithoutVariableModeTheWindowEndsAboveTheDisabledBox) {
     EXPECT_LE(dialog.height(), box->y());
     EXPECT_GT(dialog.height(), Edit(dialog)->geometry().bottom());
     EXPECT_TRUE(Edit(dialog)->isEnabled());
-    EXPECT_EQ(dialog.pos(), QPoint(200, 200));
+    ExpectBesideTheWork(dialog);
 }
 
 TEST_F(AdjustKnobDlgTest, CaptionsSetByTheModuleStayWhileDefaultsFollowTheLanguage) {
