@@ -34,8 +34,10 @@ function(quor_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(props ENVIRONMENT "QUOR_BIN_DIR=${QUOR_BIN_DIR}")
   if(T_OWN_DISPLAY)
-    # Test discovery runs the program through the same launcher, which starts no server to list.
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/tests/quor-own-display)
+    # Test discovery runs the program through the same launcher, which starts no server to list. A
+    # launcher the build already has (the sanitizer build's) starts the program inside it.
+    set(launcher ${CMAKE_BINARY_DIR}/tests/quor-own-display ${CMAKE_CROSSCOMPILING_EMULATOR})
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     add_dependencies(${name} quor-own-display)
   endif()
   # Listing a binary's tests can take far longer than CMake's 5 s on a loaded machine or under the
