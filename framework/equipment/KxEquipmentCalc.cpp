@@ -112,9 +112,15 @@ void KxEquipment::AdjustTimeStep(int domain, KxValues x, double& dt) {
     WalkChildren(m_children, [&](KxCOMObject& child) { child.AdjustTimeStep(domain, x, dt); });
 }
 
+// A child answers only its own change: each is asked with a flag of its own, so that one that did not
+// change does not wipe out the change of one before it.
 void KxEquipment::UpdateStates(int code, int& flags, bool& changed) {
     WalkLock lock(*this);
-    WalkChildren(m_children, [&](KxCOMObject& child) { child.UpdateStates(code, flags, changed); });
+    WalkChildren(m_children, [&](KxCOMObject& child) {
+        bool childChanged = false;
+        child.UpdateStates(code, flags, childChanged);
+        changed = changed || childChanged;
+    });
 }
 
 void KxEquipment::CheckSolution(int domain, KxValues x, int reserved, int& restart) {

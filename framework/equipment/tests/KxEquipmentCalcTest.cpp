@@ -22,9 +22,14 @@ public:
         receivedStates.push_back(state);
         state = 5;
     }
+    // Reports a change when told to; otherwise leaves the flag as it found it, as devices do.
+    void UpdateStates(int, int&, bool& changed) override {
+        if (changes) changed = true;
+    }
 
     int checks = 0;
     int restartAnswer = 0;
+    bool changes = false;
     std::vector<int> receivedStates;
 };
 
@@ -116,6 +121,27 @@ TEST(KxEquipmentCalcTest, ChildrenAreWalkedAndTheirFlagsReachTheCaller) {
     EXPECT_EQ(Collect(*carrier.model, 8).flags, 11);
     EXPECT_EQ(Collect(*carrier.model, 16).flags, 11);
     EXPECT_EQ(Integrate(*carrier.model).flags, 8);
+}
+
+// Each child is asked through its component, which answers its own change only: a change of any
+// child, not only of the last, reaches the caller.
+TEST(KxEquipmentCalcTest, AStateChangeOfAnyChildReachesTheCaller) {
+    const std::vector<std::vector<bool>> cases = {
+        {true, false, false}, {false, true, false}, {false, false, true}, {false, false, false}};
+    for (const std::vector<bool>& changes : cases) {
+        InProcess<RecordingEquipment> carrier = Make<RecordingEquipment>("KxBench");
+        std::vector<InProcess<RecordingEquipment>> children;
+        for (const bool change : changes) {
+            children.push_back(Make<RecordingEquipment>("KxDevice"));
+            children.back().model->changes = change;
+            carrier.model->AddChild(children.back().component);
+        }
+        int flags = 0;
+        bool changed = false;
+        carrier.model->KxEquipment::UpdateStates(kxStateUpdateCode, flags, changed);
+        EXPECT_EQ(changed, changes[0] || changes[1] || changes[2])
+            << "children changing: " << changes[0] << changes[1] << changes[2];
+    }
 }
 
 TEST(KxEquipmentCalcTest, CheckSolutionAsksTheFirstChildAlwaysAndStopsAtTheFirstRestart) {

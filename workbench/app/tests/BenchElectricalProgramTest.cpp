@@ -16,7 +16,9 @@
 #include "workbench/views/KxGLWidget.h"
 #include "workbench/views/QuorViewDlg.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QScreen>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -367,6 +369,56 @@ TEST_F(BenchElectrical, SmallWindowsOpenBesideTheWorkAndShowWhatTheyHold) {
     });
     ASSERT_TRUE(ChooseFromContextMenu(*tube, kWireProperties));
     EXPECT_TRUE(seen) << "no properties dialog came up";
+}
+
+// What the X server shows: the views' own pictures, not drawn again for the asking as Grab() does.
+QImage OnScreen() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The counter counts the NO button's presses ("A", "CO", preset 2) and shows them with its output on,
+// in the bench view and in its meter view. Cut off, both go blank on the screen, also where nothing
+// else on the bench changes with the supply (the lamps are left unwired).
+TEST_F(BenchElectrical, TheCounterCutOffGoesBlankOnScreenAlsoInItsMeterView) {
+    SetUpBench(kTimerCommand);
+    Wire(m_timer, kTimerPlus, m_supply, kPlus);
+    Wire(m_timer, kTimerMinus, m_supply, kMinus);
+    Wire(m_station, kNoA, m_supply, kMinus);
+    Wire(m_station, kNoB, m_timer, kTimerControl);
+    const auto display = PartNear(m_timer, kTimerDisplay, kDisplayTop);
+    ASSERT_TRUE(display) << "the counter's display does not show";
+    Click(*display);
+    ASSERT_TRUE(WaitFor([] { return TimerDialog() != nullptr; }, 5000)) << "no settings dialog came up";
+    ASSERT_TRUE(SetTimer('A', "CO", 2));
+    TimerDialog()->close();
+    QuorViewDlg* meter = OpenMeterView(*display, m_timer);
+    ASSERT_NE(meter, nullptr) << "no meter view";
+    QWidget& dial = *meter->GetSurface();
+    const QRect onBench = Around(ViewWidget().mapToGlobal(*display), 12);
+    const QRect inMeter(dial.mapToGlobal(QPoint(0, 0)), dial.size());
+    ASSERT_FALSE(onBench.intersects(inMeter)) << "the meter view covers the counter";
+    ASSERT_TRUE(OnScreen().rect().contains(inMeter)) << "the meter view is off screen";
+    // The blank display as the meter view has painted it.
+    const PaintWatch painted(&dial);
+    dial.update();
+    ASSERT_TRUE(WaitFor([&] { return painted.Count() > 0; })) << "the meter view was not painted";
+    const QImage blank = OnScreen();
+
+    ClickSwitch();
+    for (int count = 1; count <= 2; ++count) {
+        const QPoint held = PressButton();
+        ASSERT_TRUE(WaitFor([&] { return ReadTimer(m_timer).running; })) << "press " << count;
+        Release(held);
+        ASSERT_TRUE(WaitFor([&] { return ReadTimer(m_timer).value == count; })) << ReadTimer(m_timer).value;
+    }
+    const auto shows = [&](QRect region) { return ChangedPixels(blank, OnScreen(), region) > 10; };
+    EXPECT_TRUE(WaitFor([&] { return shows(onBench) && shows(inMeter); }, 10000)) << "the count shows";
+    Shoot("electrical-counter-counted");
+
+    ClickSwitch();
+    EXPECT_TRUE(WaitFor([&] { return !shows(onBench) && !shows(inMeter); }, 10000))
+        << "cut off, the bench view " << ChangedPixels(blank, OnScreen(), onBench) << " and the meter view "
+        << ChangedPixels(blank, OnScreen(), inMeter) << " pixels still differ from the blank display";
 }
 
 // A help page's "Try" as the trainee builds it on the bench above: the wires led jack to jack, the
