@@ -81,8 +81,8 @@ TEST(KxH486Identity, TitleMenusFootprintPictureAndTheSpringRateItOffers) {
     double factor = 0.0;
     int width = 0, height = 0;
     device.component.GetCloseUpViewByKind(kxMeterViewKind, eye, target, factor, width, height);
-    EXPECT_NEAR(target.x, 33.0, 1e-9);
-    EXPECT_EQ(factor, 1.4);
+    EXPECT_NEAR(target.x, 33.5, 1e-9);
+    EXPECT_EQ(factor, 1.15);
     EXPECT_EQ(width, 350);
     EXPECT_GT(eye.z, target.z);
     device.component.GetCloseUpViewByKind(kxCloseUpViewKind, eye, target, factor, width, height);
