@@ -68,7 +68,6 @@ TEST_F(AdjustKnobDlgTest, TheDialogShowsTheKnobControlInPlaceOfTheTemplatesContr
     EXPECT_EQ(knob->toolTip().toStdString(), "Relief");
 
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Relief Valve H401:RV1");
-    EXPECT_EQ(dialog.pos(), QPoint(200, 200));
     EXPECT_EQ(KxGetWindowText(dialog.GetDlgItem(IDC_KX_KNOB_GROUP)), "Relief");
     EXPECT_EQ(EditText(dialog), "10%");
     EXPECT_NEAR(dialog.GetRow(0)->m_knob.GetValue(), 10.0, 1e-4) << "the row's value reaches the knob";
@@ -368,15 +367,15 @@ TEST_F(AdjustKnobDlgTest, InVariableModeTheEditBoxFollowsTheKnobOnlyWhileTheBoxI
     EXPECT_EQ(edit->text().toStdString(), "Calibrated");
 }
 
-TEST_F(AdjustKnobDlgTest, WithoutVariableModeTheWindowEndsAboveTheDisabledBox) {
+TEST_F(AdjustKnobDlgTest, WithoutVariableModeTheWindowEndsAboveTheDisabledHiddenBox) {
     KxSingleAdjustKnobDlg dialog(0);
     ASSERT_TRUE(dialog.ShowDialog());
     QWidget* box = dialog.GetDlgItem(IDC_KX_KNOB_VARIABLE);
     EXPECT_FALSE(box->isEnabled());
+    EXPECT_FALSE(box->isVisibleTo(&dialog));
     EXPECT_LE(dialog.height(), box->y());
     EXPECT_GT(dialog.height(), Edit(dialog)->geometry().bottom());
     EXPECT_TRUE(Edit(dialog)->isEnabled());
-    EXPECT_EQ(dialog.pos(), QPoint(200, 200));
 }
 
 TEST_F(AdjustKnobDlgTest, CaptionsSetByTheModuleStayWhileDefaultsFollowTheLanguage) {

@@ -3,7 +3,8 @@
 // Equipment menu onto a work bench, wired jack to jack with the mouse, the counter set in its dialog,
 // the switch clicked and the button held down, the calculator settling the circuit on the real clock;
 // saved, reopened and run again. The circuits the help pages have the trainee try are built the same
-// way and do what the pages say.
+// way and do what the pages say. Every setting dialog and meter view of the Equipment menu's pieces
+// opens beside the work and shows whole.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/core/KxMemoryArchive.h"
@@ -11,18 +12,25 @@
 #include "platform/taskmem.h"
 #include "testsupport/EquipmentParts.h"
 #include "testsupport/WindowLayout.h"
+#include "workbench/QuorIds.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/views/KxGLWidget.h"
+#include "workbench/views/QuorView.h"
 #include "workbench/views/QuorViewDlg.h"
 
+#include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTest>
 
 #include <gmock/gmock.h>
 
 #include <initializer_list>
+#include <map>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <vector>
 
 namespace benchtest {
@@ -367,6 +375,138 @@ TEST_F(BenchElectrical, SmallWindowsOpenBesideTheWorkAndShowWhatTheyHold) {
     });
     ASSERT_TRUE(ChooseFromContextMenu(*tube, kWireProperties));
     EXPECT_TRUE(seen) << "no properties dialog came up";
+}
+
+// Every setting dialog and meter view the Equipment menu's pieces offer, each reached as the program
+// offers it: a knob's or the counter's display's click, or "Meter View" from the piece's context menu.
+// A row names the piece's command and its part a click opens, or none for its meter view.
+struct SmallWindow {
+    const char* name;
+    UINT command;
+    std::optional<UINT> clicked;
+};
+
+// Named by its case in the test's messages.
+std::ostream& operator<<(std::ostream& out, const SmallWindow& row) {
+    return out << row.name;
+}
+
+constexpr UINT kPowerUnit = 40001;
+constexpr UINT kFlowValve = 40000;
+constexpr UINT kReliefValve = 40008;
+constexpr UINT kReducingValve = 40009;
+constexpr UINT kSequenceValve = 40037;
+constexpr UINT kCompensatedValve = 40038;
+constexpr UINT kPressureSwitch = 40061;
+constexpr UINT kGauge = 40005;
+constexpr UINT kFlowmeter = 40006;
+constexpr UINT kFlask = 40015;
+constexpr UINT kLoadDevice = 40014;
+
+const SmallWindow kSmallWindows[] = {
+    {"power unit's relief knob", kPowerUnit, hydraulic::kUnitKnob},
+    {"flow control valve's knob", kFlowValve, hydraulic::kFlowKnob},
+    {"relief valve's screw", kReliefValve, 4},
+    {"reducing valve's knob", kReducingValve, 4},
+    {"sequence valve's knob", kSequenceValve, hydraulic::kSequenceKnob},
+    {"compensated valve's knob", kCompensatedValve, 3},
+    {"pressure switch's knobs", kPressureSwitch, 5},
+    {"counter's settings", kTimerCommand, kTimerDisplay},
+    {"counter's meter view", kTimerCommand, std::nullopt},
+    {"gauge's meter view", kGauge, std::nullopt},
+    {"flowmeter's meter view", kFlowmeter, std::nullopt},
+    {"flask's meter view", kFlask, std::nullopt},
+    {"load device's meter view", kLoadDevice, std::nullopt},
+};
+
+class BenchSmallWindows : public BenchProgram {
+protected:
+    BenchSmallWindows()
+        : BenchProgram({"KxH411.so", "KxH414.so", "KxH420.so", "KxH423.so", "KxH426.so", "KxH435.so",
+                        "KxH438.so", "KxH501.so", "KxH471.so", "KxH453.so", "KxH456.so", "KxH495Flask.so",
+                        "KxH486.so"}) {}
+
+    // The components are let go while the program still runs: their windows go with them.
+    void TearDown() override {
+        m_placed.clear();
+        BenchProgram::TearDown();
+    }
+
+    // The power unit on the floor, every other piece on the table, four to a row.
+    void PlaceEveryPiece() {
+        LookAtFront(kOverview, kOverviewDistance);
+        m_placed[kPowerUnit] = PlaceOnFloor(kPowerUnit, Project(kUnitSpot));
+        const KxCOMObject table = PlaceTable(kTableSpot);
+        int spot = 0;
+        for (const SmallWindow& row : kSmallWindows) {
+            if (m_placed.count(row.command)) continue;
+            m_placed[row.command] =
+                PlaceOnTable(row.command, table, 100.0 + 180.0 * (spot % 4), 5750.0 + 180.0 * (spot / 4));
+            ++spot;
+        }
+        for (const auto& [command, piece] : m_placed)
+            ASSERT_TRUE(piece.GetUnknown()) << "piece " << command << " was not placed";
+    }
+
+    // The window the row opens: the click on its part, or the meter view from its context menu.
+    QWidget* Open(const SmallWindow& row) {
+        std::set<QWidget*> before;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) before.insert(window);
+        KxCOMObject& piece = m_placed[row.command];
+        if (row.clicked) {
+            // The pick's path as the view hands it on: the piece's own name, then its part.
+            std::string action;
+            piece.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Names({0, *row.clicked}), action, 0);
+        } else {
+            View().SetContextComponent(piece);
+            View().OnComponentCommand(ID_COMPONENT_METER);
+        }
+        QWidget* opened = nullptr;
+        WaitFor(
+            [&] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (window->isVisible() && !before.count(window) && !qobject_cast<QMenu*>(window) &&
+                        window->windowType() != Qt::ToolTip)
+                        opened = window;
+                return opened != nullptr;
+            },
+            10000);
+        return opened;
+    }
+
+    std::map<UINT, KxCOMObject> m_placed;
+};
+
+// Each piece's small windows open in the main window's work area, below its menus and tool bars, and
+// not over one another; no text in them is cut and no control covers another.
+TEST_F(BenchSmallWindows, EverySettingAndMeterWindowShowsWholeBesideTheWork) {
+    PlaceEveryPiece();
+    QMdiArea& area = *Frame().GetMdiArea();
+    const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
+    std::vector<QWidget*> pieceWindows;
+    UINT piece = 0;
+    for (const SmallWindow& row : kSmallWindows) {
+        if (row.command != piece) {
+            for (QWidget* window : pieceWindows)
+                window->close();
+            pieceWindows.clear();
+            piece = row.command;
+        }
+        QWidget* window = Open(row);
+        if (!window) {
+            ADD_FAILURE() << row << ": no window came up";
+            continue;
+        }
+        EXPECT_THAT(circuittest::LayoutFaults(*window), testing::IsEmpty()) << row;
+        EXPECT_TRUE(work.contains(window->frameGeometry()))
+            << row << " lies at (" << window->frameGeometry().x() << ", " << window->frameGeometry().y()
+            << "), outside the work area";
+        for (QWidget* other : pieceWindows)
+            EXPECT_FALSE(window->frameGeometry().intersects(other->frameGeometry()))
+                << row << " covers " << other->windowTitle().toStdString();
+        pieceWindows.push_back(window);
+    }
 }
 
 // A help page's "Try" as the trainee builds it on the bench above: the wires led jack to jack, the
