@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr QPoint kFixedPosition(200, 200);
 // Room the group box's frame takes from its title.
 constexpr int kGroupTitleMargin = 7;
 
@@ -53,8 +52,8 @@ void KxSingleAdjustKnobDlg::GetKnobState(int& state) {
 }
 
 // Once per dialog. Without the variable mode the window ends above the check box, which it does
-// not need; its height comes from the template's layout rather than from pixels, since the fonts
-// differ from one desktop to another.
+// not need and hides, so that no half of it shows at the window's edge; its height comes from the
+// template's layout rather than from pixels, since the fonts differ from one desktop to another.
 void KxSingleAdjustKnobDlg::LayOutOnce() {
     if (m_variableMode) {
         if (m_variableLayoutDone) return;
@@ -68,8 +67,8 @@ void KxSingleAdjustKnobDlg::LayOutOnce() {
     if (box) {
         setFixedSize(width(), box->geometry().top());
         box->setEnabled(false);
+        box->hide();
     }
-    move(kFixedPosition);
     show();
     raise();
 }

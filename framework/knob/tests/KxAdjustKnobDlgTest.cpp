@@ -376,11 +376,12 @@ TEST_F(AdjustKnobDlgTest, InVariableModeTheEditBoxFollowsTheKnobOnlyWhileTheBoxI
     EXPECT_EQ(edit->text().toStdString(), "Calibrated");
 }
 
-TEST_F(AdjustKnobDlgTest, WithoutVariableModeTheWindowEndsAboveTheDisabledBox) {
+TEST_F(AdjustKnobDlgTest, WithoutVariableModeTheWindowEndsAboveTheDisabledHiddenBox) {
     KxSingleAdjustKnobDlg dialog(0);
     ASSERT_TRUE(dialog.ShowDialog());
     QWidget* box = dialog.GetDlgItem(IDC_KX_KNOB_VARIABLE);
     EXPECT_FALSE(box->isEnabled());
+    EXPECT_FALSE(box->isVisibleTo(&dialog));
     EXPECT_LE(dialog.height(), box->y());
     EXPECT_GT(dialog.height(), Edit(dialog)->geometry().bottom());
     EXPECT_TRUE(Edit(dialog)->isEnabled());

@@ -14,9 +14,8 @@
 namespace {
 
 constexpr int kEditMode = 1;
-// The client area and place of the tool window that edits one hose.
-constexpr int kEditWidth = 242;
-constexpr int kEditHeight = 86;
+// The place of the tool window that edits one hose. It keeps the template's size: a fixed size in
+// pixels cut the buttons in fonts wider than the one it was made for.
 constexpr int kEditX = 250;
 constexpr int kEditY = 250;
 
@@ -35,7 +34,6 @@ BOOL KxH495HoseDlg::OnInitDialog() {
     m_colorList.SubclassControl(qobject_cast<QComboBox*>(GetDlgItem(IDC_HOSE_COLOR)));
     if (m_mode == kEditMode) {
         setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        setFixedSize(kEditWidth, kEditHeight);
         move(kEditX, kEditY);
     }
     FillTexts();

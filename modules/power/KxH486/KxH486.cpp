@@ -39,9 +39,23 @@ constexpr KxPlace kTieRods[KxH486::tieRodCount] = {{-32, -21.75, 23.95, 90, 1, 0
                                                    {-32, 27.75, 73.45, 90, 1, 0, 0}};
 constexpr KxPlace kEndBlock{134.4, 3, 48.9, 90, -1, 0, 0};
 constexpr KxPlace kPlate{-58, -47, 0, 0, 0, 0, 1};
-// The scale's two faces: one for each unit system.
-constexpr KxPlace kScaleForOtherUnits{33.5, 33.65, 79.15, 180, 0, 0.99, -0.03};
-constexpr KxPlace kScaleForUnitsZero{33.5, -27, 79.15, 0, 0, -0.99, -0.03};
+// The scale's two faces, one for each unit system: where the slab lies and the picture it shows there,
+// drawn to read upright on that side; the variant names a front-panel file for each picture.
+struct ScaleFace {
+    KxPlace place;
+    int picture;
+    int variant;
+};
+constexpr ScaleFace kScaleAtLayout{kScale, IDB_SCALE_IN, 1};
+constexpr ScaleFace kScaleForOtherUnits{{33.5, 33.65, 79.15, 180, 0, 0.99, -0.03}, IDB_SCALE_IN, 1};
+constexpr ScaleFace kScaleForUnitsZero{{33.5, -27, 79.15, 0, 0, -0.99, -0.03}, IDB_SCALE_MM, 0};
+
+// The picture is uploaded at the next draw, where a GL context is current.
+void TurnScale(KxRuler0& scale, const ScaleFace& face) {
+    KxPut(scale, face.place);
+    scale.SetTextureVariant(face.variant);
+    scale.SetTextureResource(face.picture, kScaleTexture);
+}
 
 KxCloseParam CloseUpView() {
     return KxMakeCloseParam(KxPoint3D(-0.275, 0.618, 0.729, 0.0), KxPoint3D(30.26, 3.71, 25.85, 0.0), 200,
@@ -77,8 +91,8 @@ KxH486::KxH486(KxEquipment* owner, int drawFlags)
 
 KxH486::~KxH486() = default;
 
-// The scale's picture is named after the device, so that only a front-panel file of the device's
-// own can stand in for it.
+// The scale's pictures are named after the device, so that only a front-panel file of the device's
+// own can stand in for them.
 void KxH486::LayOut() {
     SetDirectionXYZ(0.0, 0.0, 1.0);
     SetAngle(0.0);
@@ -87,14 +101,13 @@ void KxH486::LayOut() {
     KxPut(*m_coupling, kCoupling);
     KxPut(*m_spring, kSpring);
     m_spring->SetColor(kSpringColor);
-    KxPut(*m_scale, kScale);
     for (size_t i = 0; i < m_tieRods.size(); ++i)
         KxPut(*m_tieRods[i], kTieRods[i]);
     KxPut(*m_endBlock, kEndBlock);
     KxPut(*m_plate, kPlate);
     m_scale->SetTextureName(m_typeName);
-    m_scale->SetTextureVariant(0);
-    m_scale->SetTextureResource(IDB_SCALE, kScaleTexture);
+    TurnScale(*m_scale, kScaleAtLayout);
+    m_scalePrepared = false;
 }
 
 void KxH486::PrepareScale() {
@@ -127,7 +140,8 @@ void KxH486::Draw(int mode) {
 
 void KxH486::SetUnits(int units) {
     KxModelHyd::SetUnits(units);
-    KxPut(*m_scale, units != 0 ? kScaleForOtherUnits : kScaleForUnitsZero);
+    TurnScale(*m_scale, units != 0 ? kScaleForOtherUnits : kScaleForUnitsZero);
+    m_scalePrepared = false;
     SetGraphicModified();
 }
 

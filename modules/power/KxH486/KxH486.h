@@ -35,7 +35,7 @@ public:
 
     // Follows the coupled rod, then draws.
     void Draw(int mode) override;
-    // The scale turns its other face out for the other unit system.
+    // The scale turns its other face out for the other unit system, with that system's picture.
     void SetUnits(int units) override;
     // A cylinder dropped on the device's body couples its rod.
     void AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) override;

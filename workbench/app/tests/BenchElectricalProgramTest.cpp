@@ -3,7 +3,8 @@
 // Equipment menu onto a work bench, wired jack to jack with the mouse, the counter set in its dialog,
 // the switch clicked and the button held down, the calculator settling the circuit on the real clock;
 // saved, reopened and run again. The circuits the help pages have the trainee try are built the same
-// way and do what the pages say.
+// way and do what the pages say. Every setting dialog and meter view of the Equipment menu's pieces
+// opens beside the work and shows whole.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/core/KxMemoryArchive.h"
@@ -11,20 +12,26 @@
 #include "platform/taskmem.h"
 #include "testsupport/EquipmentParts.h"
 #include "testsupport/WindowLayout.h"
+#include "workbench/QuorIds.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/views/KxGLWidget.h"
+#include "workbench/views/QuorView.h"
 #include "workbench/views/QuorViewDlg.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 
 #include <gmock/gmock.h>
 
 #include <initializer_list>
+#include <map>
 #include <ostream>
+#include <set>
 #include <vector>
 
 namespace benchtest {
@@ -419,6 +426,184 @@ TEST_F(BenchElectrical, TheCounterCutOffGoesBlankOnScreenAlsoInItsMeterView) {
     EXPECT_TRUE(WaitFor([&] { return !shows(onBench) && !shows(inMeter); }, 10000))
         << "cut off, the bench view " << ChangedPixels(blank, OnScreen(), onBench) << " and the meter view "
         << ChangedPixels(blank, OnScreen(), inMeter) << " pixels still differ from the blank display";
+}
+
+// Every setting dialog and meter view the Equipment menu's pieces offer, and a hose's properties, each
+// reached as the program offers it: a knob's or the counter's display's click, or "Meter View" or
+// "Properties" from the piece's context menu. A row names the piece by its Equipment menu command (0
+// for the hose, which is led between ports) and how the window opens.
+enum class Opens { click, meterView, properties };
+struct SmallWindow {
+    const char* name;
+    UINT command;
+    Opens opens;
+    UINT part = 0;
+};
+
+// Named by its case in the test's messages.
+std::ostream& operator<<(std::ostream& out, const SmallWindow& row) {
+    return out << row.name;
+}
+
+constexpr UINT kPowerUnit = 40001;
+constexpr UINT kFlowValve = 40000;
+constexpr UINT kReliefValve = 40008;
+constexpr UINT kReducingValve = 40009;
+constexpr UINT kSequenceValve = 40037;
+constexpr UINT kCompensatedValve = 40038;
+constexpr UINT kPressureSwitch = 40061;
+constexpr UINT kGauge = 40005;
+constexpr UINT kFlowmeter = 40006;
+constexpr UINT kFlask = 40015;
+constexpr UINT kLoadDevice = 40014;
+constexpr UINT kMotor = 40012;
+constexpr UINT kTachometer = 40059;
+constexpr UINT kHose = 0;
+constexpr UINT kHoseProperties = 42103;
+// Where the motor's flywheel shows its face, in the motor's frame.
+const KxPoint3D kFlywheelFace(8.0, -89.6, 95.5, 0.0);
+
+const SmallWindow kSmallWindows[] = {
+    {"power unit's relief knob", kPowerUnit, Opens::click, hydraulic::kUnitKnob},
+    {"flow control valve's knob", kFlowValve, Opens::click, hydraulic::kFlowKnob},
+    {"relief valve's screw", kReliefValve, Opens::click, 4},
+    {"reducing valve's knob", kReducingValve, Opens::click, 4},
+    {"sequence valve's knob", kSequenceValve, Opens::click, hydraulic::kSequenceKnob},
+    {"compensated valve's knob", kCompensatedValve, Opens::click, 3},
+    {"pressure switch's knobs", kPressureSwitch, Opens::click, 5},
+    {"counter's settings", kTimerCommand, Opens::click, kTimerDisplay},
+    {"counter's meter view", kTimerCommand, Opens::meterView},
+    {"gauge's meter view", kGauge, Opens::meterView},
+    {"flowmeter's meter view", kFlowmeter, Opens::meterView},
+    {"flask's meter view", kFlask, Opens::meterView},
+    {"load device's meter view", kLoadDevice, Opens::meterView},
+    {"tachometer's meter view", kTachometer, Opens::meterView},
+    {"hose's properties", kHose, Opens::properties},
+};
+
+class BenchSmallWindows : public BenchProgram {
+protected:
+    BenchSmallWindows()
+        : BenchProgram({"KxH411.so", "KxH414.so", "KxH420.so", "KxH423.so", "KxH426.so", "KxH435.so",
+                        "KxH438.so", "KxH501.so", "KxH471.so", "KxH453.so", "KxH456.so", "KxH495Flask.so",
+                        "KxH486.so", "KxH450.so", "KxTachometer.so", "KxH495Hose.so"}) {}
+
+    // The components are let go while the program still runs: their windows go with them.
+    void TearDown() override {
+        m_placed.clear();
+        BenchProgram::TearDown();
+    }
+
+    // The power unit on the floor, every other piece on the table, four to a row, the motor last; a
+    // hose from the unit to the motor and the tachometer on the motor's flywheel.
+    void PlaceEveryPiece() {
+        LookAtFront(kOverview, kOverviewDistance);
+        m_placed[kPowerUnit] = PlaceOnFloor(kPowerUnit, Project(kUnitSpot));
+        const KxCOMObject table = PlaceTable(kTableSpot);
+        int spot = 0;
+        const auto onTable = [&](UINT command) {
+            m_placed[command] =
+                PlaceOnTable(command, table, 100.0 + 180.0 * (spot % 4), 5750.0 + 180.0 * (spot / 4));
+            ++spot;
+        };
+        for (const SmallWindow& row : kSmallWindows)
+            if (!m_placed.count(row.command) && row.command != kTachometer && row.command != kHose)
+                onTable(row.command);
+        onTable(kMotor);
+        const KxCOMObject& motor = m_placed[kMotor];
+        ASSERT_TRUE(motor.GetUnknown());
+        m_placed[kHose] =
+            ConnectHose(m_placed[kPowerUnit], hydraulic::kUnitPressurePort, motor, hydraulic::kMotorB);
+        const auto face =
+            FindNear(motor, Names({hydraulic::kFlywheel}), Project(World(motor, kFlywheelFace)), 30);
+        ASSERT_TRUE(face) << "the flywheel does not show";
+        m_placed[kTachometer] = PlaceOn(kTachometer, motor, Names({hydraulic::kFlywheel}), *face);
+        for (const auto& [command, piece] : m_placed)
+            ASSERT_TRUE(piece.GetUnknown()) << "piece " << command << " was not placed";
+    }
+
+    // The checks of every window: inside the work area, below the main window's menus and tool bars,
+    // every text whole and no control over another.
+    void CheckShowsWhole(const SmallWindow& row, const QWidget& window) {
+        QMdiArea& area = *Frame().GetMdiArea();
+        const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
+        EXPECT_THAT(circuittest::LayoutFaults(window), testing::IsEmpty()) << row;
+        EXPECT_TRUE(work.contains(window.frameGeometry()))
+            << row << " lies at (" << window.frameGeometry().x() << ", " << window.frameGeometry().y()
+            << "), outside the work area";
+    }
+
+    // The modal properties dialog, checked while it is up and closed.
+    void CheckProperties(const SmallWindow& row) {
+        bool seen = false;
+        WhenModal([&](QWidget& dialog) {
+            seen = true;
+            CheckShowsWhole(row, dialog);
+            dialog.close();
+        });
+        View().SetContextComponent(m_placed[row.command]);
+        View().OnComponentCommand(kHoseProperties);
+        EXPECT_TRUE(seen) << row << ": no window came up";
+    }
+
+    // The window the row opens: the click on its part, or the meter view from its context menu.
+    QWidget* Open(const SmallWindow& row) {
+        std::set<QWidget*> before;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) before.insert(window);
+        KxCOMObject& piece = m_placed[row.command];
+        if (row.opens == Opens::click) {
+            // The pick's path as the view hands it on: the piece's own name, then its part.
+            std::string action;
+            piece.OnButtonDown2(0, POINT{0, 0}, KxPoint3D(), Names({0, row.part}), action, 0);
+        } else {
+            View().SetContextComponent(piece);
+            View().OnComponentCommand(ID_COMPONENT_METER);
+        }
+        QWidget* opened = nullptr;
+        WaitFor(
+            [&] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (window->isVisible() && !before.count(window) && !qobject_cast<QMenu*>(window) &&
+                        window->windowType() != Qt::ToolTip)
+                        opened = window;
+                return opened != nullptr;
+            },
+            10000);
+        return opened;
+    }
+
+    std::map<UINT, KxCOMObject> m_placed;
+};
+
+// Each piece's small windows open in the main window's work area, below its menus and tool bars, and
+// not over one another; no text in them is cut and no control covers another.
+TEST_F(BenchSmallWindows, EverySettingAndMeterWindowShowsWholeBesideTheWork) {
+    PlaceEveryPiece();
+    std::vector<QWidget*> pieceWindows;
+    UINT piece = 0;
+    for (const SmallWindow& row : kSmallWindows) {
+        if (row.command != piece) {
+            for (QWidget* window : pieceWindows)
+                window->close();
+            pieceWindows.clear();
+            piece = row.command;
+        }
+        if (row.opens == Opens::properties) {
+            CheckProperties(row);
+            continue;
+        }
+        QWidget* window = Open(row);
+        if (!window) {
+            ADD_FAILURE() << row << ": no window came up";
+            continue;
+        }
+        CheckShowsWhole(row, *window);
+        for (QWidget* other : pieceWindows)
+            EXPECT_FALSE(window->frameGeometry().intersects(other->frameGeometry()))
+                << row << " covers " << other->windowTitle().toStdString();
+        pieceWindows.push_back(window);
+    }
 }
 
 // A help page's "Try" as the trainee builds it on the bench above: the wires led jack to jack, the

@@ -4,6 +4,9 @@
 
 #include "../KxH495HoseDlg.h"
 #include "platform/messages.h"
+#include "testsupport/WindowLayout.h"
+
+#include <gmock/gmock.h>
 
 #include <QComboBox>
 
@@ -43,7 +46,7 @@ TEST_F(KxH495HoseDlgTest, EditingAHoseShowsItsSettingsAndAppliesTheChoice) {
         EXPECT_EQ(dialog.GetSizeList()->currentIndex(), 0);
         EXPECT_EQ(dialog.GetColorList().GetSelectedIndex(), 3);
         EXPECT_EQ(dialog.windowType(), Qt::Tool);
-        EXPECT_EQ(dialog.size(), QSize(242, 86));
+        EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
         Choose(dialog, 1, 7);
         dialog.accept();
     });

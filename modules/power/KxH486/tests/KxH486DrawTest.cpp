@@ -56,6 +56,7 @@ protected:
         return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90 && qBlue(p) < qRed(p) + 30;
     }
     static bool Light(QRgb p) { return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150; }
+    static bool Red(QRgb p) { return qRed(p) > 120 && qGreen(p) < 90 && qBlue(p) < 90; }
 
     std::unique_ptr<pf::HeadlessGL> m_gl;
     InProcess<Device> m_device = MakeDevice();
@@ -80,16 +81,30 @@ TEST_F(LoadDeviceDrawing, TheSpringMakesWayForTheRod) {
     EXPECT_GT(Count(vacatedLow, vacatedHigh, Blue), 200) << "and free again";
 }
 
-// From above the scale beside the spring shows its graduations: ink and paper, not one plain colour.
-TEST_F(LoadDeviceDrawing, TheScaleShowsItsPicture) {
-    for (int units : {0, 1}) {
-        m_device.component.SetUnits(units);
+// From above the scale beside the spring shows its graduations, ink and paper, and reads upright in
+// either unit system: its red unit name stands by the zero at the coupling's end, away from the spring.
+// A picture turned half a turn puts the name at the far end.
+TEST_F(LoadDeviceDrawing, TheScaleReadsUprightInEitherUnitSystem) {
+    // The slab's edge away from the spring, and which way the slab runs from it to the spring.
+    static constexpr struct {
+        int units;
+        double y;
+        double towardsSpring;
+    } kFaces[] = {{0, -27.0, 1.0}, {1, 33.65, -1.0}};
+    for (const auto& face : kFaces) {
+        m_device.component.SetUnits(face.units);
         Render(kTopView, 0.0);
-        const double y = units ? 33.65 : -27.0;
-        const KxPoint3D low(-20.0, y - 8.0, 80.0, 1.0);
-        const KxPoint3D high(85.0, y + 8.0, 80.0, 1.0);
-        EXPECT_GT(Count(low, high, Ink), 80) << "graduations, units " << units;
-        EXPECT_GT(Count(low, high, Light), 2000) << "paper, units " << units;
+        const KxPoint3D low(-20.0, face.y - 8.0, 80.0, 1.0);
+        const KxPoint3D high(85.0, face.y + 8.0, 80.0, 1.0);
+        EXPECT_GT(Count(low, high, Ink), 80) << "graduations, units " << face.units;
+        EXPECT_GT(Count(low, high, Light), 2000) << "paper, units " << face.units;
+        // The slab's half away from the spring; the slab hides the coupling's red disc below it.
+        const double edge = face.y + face.towardsSpring;
+        const double middle = face.y + face.towardsSpring * 13.0;
+        EXPECT_GT(Count({-30.0, edge, 80.0, 1.0}, {0.0, middle, 80.0, 1.0}, Red), 10)
+            << "the unit's name by the zero, units " << face.units;
+        EXPECT_EQ(Count({30.0, edge, 80.0, 1.0}, {97.0, middle, 80.0, 1.0}, Red), 0)
+            << "red at the scale's far end: upside down, units " << face.units;
     }
 }
 
