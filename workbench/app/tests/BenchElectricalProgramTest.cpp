@@ -30,6 +30,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -117,6 +118,24 @@ protected:
         Wire(m_relay, kCommon1, m_supply, kPlus);
         Wire(m_relay, kNo1, m_lamps, kUpperA);
         Wire(m_lamps, kUpperB, m_supply, kMinus);
+    }
+
+    // The counter fed by the supply, with the NO button on its control input.
+    void WireCounterAndButton() {
+        Wire(m_timer, kTimerPlus, m_supply, kPlus);
+        Wire(m_timer, kTimerMinus, m_supply, kMinus);
+        Wire(m_station, kNoA, m_supply, kMinus);
+        Wire(m_station, kNoB, m_timer, kTimerControl);
+    }
+    // The counter's settings opened with a click on its display; the display's place, none when the
+    // display does not show or no settings window comes up.
+    std::optional<QPoint> OpenCounterSettings() {
+        const auto display = PartNear(m_timer, kTimerDisplay, kDisplayTop);
+        EXPECT_TRUE(display) << "the counter's display does not show";
+        if (!display) return std::nullopt;
+        Click(*display);
+        EXPECT_TRUE(WaitFor([] { return TimerDialog() != nullptr; }, 5000)) << "no settings dialog came up";
+        return TimerDialog() ? display : std::nullopt;
     }
 
     void ClickSwitch() {
@@ -257,18 +276,13 @@ TEST_F(BenchElectrical, ARelayFedThroughItsOwnNcContactFlipsEveryCycleAndTheBenc
 // same.
 TEST_F(BenchElectrical, TheCounterSetInItsDialogDelaysTheLampAlsoAfterReopening) {
     SetUpBench(kTimerCommand);
-    Wire(m_timer, kTimerPlus, m_supply, kPlus);
-    Wire(m_timer, kTimerMinus, m_supply, kMinus);
-    Wire(m_station, kNoA, m_supply, kMinus);
-    Wire(m_station, kNoB, m_timer, kTimerControl);
+    WireCounterAndButton();
     Wire(m_timer, kTimerCommon, m_supply, kPlus);
     Wire(m_timer, kTimerNo, m_lamps, kUpperA);
     Wire(m_lamps, kUpperB, m_supply, kMinus);
 
-    const auto display = PartNear(m_timer, kTimerDisplay, kDisplayTop);
-    ASSERT_TRUE(display) << "the counter's display does not show";
-    Click(*display);
-    ASSERT_TRUE(WaitFor([] { return TimerDialog() != nullptr; }, 5000)) << "no settings dialog came up";
+    const auto display = OpenCounterSettings();
+    ASSERT_TRUE(display);
     ASSERT_TRUE(SetTimer('A', "S-1", 10));
     TimerDialog()->close();
     const QImage blank = Grab();
@@ -327,10 +341,8 @@ TEST_F(BenchElectrical, SmallWindowsOpenBesideTheWorkAndShowWhatTheyHold) {
             << window.frameGeometry().y() << "), outside the work area";
     };
 
-    const auto display = PartNear(m_timer, kTimerDisplay, kDisplayTop);
-    ASSERT_TRUE(display) << "the counter's display does not show";
-    Click(*display);
-    ASSERT_TRUE(WaitFor([] { return TimerDialog() != nullptr; }, 5000)) << "no settings dialog came up";
+    const auto display = OpenCounterSettings();
+    ASSERT_TRUE(display);
     QWidget& settings = *TimerDialog();
     EXPECT_THAT(circuittest::LayoutFaults(settings), testing::IsEmpty());
     beside(settings);
@@ -388,14 +400,9 @@ QImage OnScreen() {
 // else on the bench changes with the supply (the lamps are left unwired).
 TEST_F(BenchElectrical, TheCounterCutOffGoesBlankOnScreenAlsoInItsMeterView) {
     SetUpBench(kTimerCommand);
-    Wire(m_timer, kTimerPlus, m_supply, kPlus);
-    Wire(m_timer, kTimerMinus, m_supply, kMinus);
-    Wire(m_station, kNoA, m_supply, kMinus);
-    Wire(m_station, kNoB, m_timer, kTimerControl);
-    const auto display = PartNear(m_timer, kTimerDisplay, kDisplayTop);
-    ASSERT_TRUE(display) << "the counter's display does not show";
-    Click(*display);
-    ASSERT_TRUE(WaitFor([] { return TimerDialog() != nullptr; }, 5000)) << "no settings dialog came up";
+    WireCounterAndButton();
+    const auto display = OpenCounterSettings();
+    ASSERT_TRUE(display);
     ASSERT_TRUE(SetTimer('A', "CO", 2));
     TimerDialog()->close();
     QuorViewDlg* meter = OpenMeterView(*display, m_timer);
