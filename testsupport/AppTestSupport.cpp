@@ -119,10 +119,18 @@ pid_t StartProgramElsewhere(const std::filesystem::path& program, const std::fil
 }
 
 bool WaitUntilRunning(pid_t child, const std::filesystem::path& program) {
-    const std::filesystem::path image = "/proc/" + std::to_string(child) + "/exe";
+    const std::string folder = "/proc/" + std::to_string(child);
+    // The kernel points the image link at the new program before it lays out the new program's
+    // environment: until then the environment reads empty, and a look-up by registry misses it.
+    const auto environmentSet = [&] {
+        std::ifstream environment(folder + "/environ", std::ios::binary);
+        return environment.get() != std::ifstream::traits_type::eof();
+    };
     for (int i = 0; i < 1000; ++i) {
         std::error_code unreadable;
-        if (std::filesystem::read_symlink(image, unreadable).filename() == program.filename()) return true;
+        if (std::filesystem::read_symlink(folder + "/exe", unreadable).filename() == program.filename() &&
+            environmentSet())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;

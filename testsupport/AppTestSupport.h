@@ -46,7 +46,8 @@ std::string FileText(const std::filesystem::path& file);
 // The same with a registry and runtime folder of its own in folder (made when missing), as another
 // installation's or another test's program of the same name runs beside this test's.
 pid_t StartProgramElsewhere(const std::filesystem::path& program, const std::filesystem::path& folder);
-// Waits until the child runs the program (its spawned image replaced), at most 10 s; false when not.
+// Waits until the child runs the program (its spawned image replaced, its environment laid out), at
+// most 10 s; false when not.
 bool WaitUntilRunning(pid_t child, const std::filesystem::path& program);
 // Waits at most timeoutMs for the child to end; its exit code, or -1 when it did not end in time.
 int WaitForExit(pid_t child, int timeoutMs);
