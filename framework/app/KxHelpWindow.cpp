@@ -463,7 +463,7 @@ KxHelpWindow::KxHelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     statusBar()->addWidget(m_status, 1);
     m_browser->OnStatus([this](const QString& text) {
         m_status->setText(text);
-        m_status->setToolTip(KxPlainToolTip(text));
+        m_status->setToolTip(text);
     });
 
     // Escape and Ctrl+W close it, as they close the program's other tool windows.
