@@ -3,14 +3,20 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 std::mutex folderLock;
+
+// The subfolders the processes meet in: the component servers' sockets and the registered messages'.
+constexpr const char* kMeetingFolders[] = {"com", "msg"};
 
 // The fresh folder this process made, with the usual folder and its fault; empty before.
 pf::RuntimeFolder& MadeFolder() {
@@ -51,6 +57,23 @@ std::string FolderFault(const std::string& path) {
     if (!S_ISDIR(status.st_mode)) return "is not a folder";
     if (status.st_uid != geteuid()) return "belongs to another user";
     if (status.st_mode & (S_IRWXG | S_IRWXO)) return "is open to other users";
+    // Its owner's rights are asked of the mode too: root may write where the mode says none may.
+    if ((status.st_mode & S_IRWXU) != S_IRWXU ||
+        faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) != 0)
+        return "cannot be written";
+    return {};
+}
+
+// What makes a fit folder unfit for meeting: a subfolder the processes meet in that is there already
+// and unfit. A missing one is made on first use.
+std::string MeetingFault(const std::string& path) {
+    for (const char* name : kMeetingFolders) {
+        const std::string subfolder = path + "/" + name;
+        struct stat status {};
+        if (lstat(subfolder.c_str(), &status) != 0 && errno == ENOENT) continue;
+        const std::string fault = FolderFault(subfolder);
+        if (!fault.empty()) return std::string("has a subfolder ") + name + " that " + fault;
+    }
     return {};
 }
 
@@ -60,10 +83,38 @@ std::string MakeFolder(const std::string& path) {
     return FolderFault(path);
 }
 
+// The folders this process made for itself, and the process: a child forked from it that ends
+// before it runs another program must leave them to it.
+struct OwnFolders {
+    std::vector<std::string> paths;
+    pid_t maker = 0;
+};
+
+OwnFolders& MadeFolders() {
+    static OwnFolders made;
+    return made;
+}
+
+// Nobody else meets in a folder of the process's own: it goes with the process, sockets and all.
+// A thread caught choosing a folder at the end keeps them: the end never waits on it.
+void RemoveOwnFolders() {
+    const std::unique_lock guard(folderLock, std::try_to_lock);
+    if (!guard || MadeFolders().maker != getpid()) return;
+    for (const std::string& path : MadeFolders().paths) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+}
+
 // A folder of this process's own where the usual one is unfit, handed on to the programs it starts.
 pf::RuntimeFolder MakeOwnFolder(const std::string& usual, const std::string& fault) {
     std::string pattern = TemporaryFolder() + "/" + UserName() + "-XXXXXX";
     if (!mkdtemp(pattern.data())) return {{}, usual, fault};
+    if (MadeFolders().paths.empty()) {
+        MadeFolders().maker = getpid();
+        std::atexit(RemoveOwnFolders);
+    }
+    MadeFolders().paths.push_back(pattern);
     setenv(pf::kRuntimeFolderVariable, pattern.c_str(), 1);
     MadeFolder() = {pattern, usual, fault};
     return MadeFolder();
@@ -74,10 +125,11 @@ pf::RuntimeFolder MakeOwnFolder(const std::string& usual, const std::string& fau
 pf::RuntimeFolder pf::UserRuntimeFolder() {
     const std::lock_guard guard(folderLock);
     const std::string handed = AbsoluteVariable(kRuntimeFolderVariable);
-    if (!handed.empty() && FolderFault(handed).empty())
+    if (!handed.empty() && FolderFault(handed).empty() && MeetingFault(handed).empty())
         return handed == MadeFolder().path ? MadeFolder() : RuntimeFolder{handed, handed, {}};
     const std::string usual = UsualFolder();
-    const std::string fault = MakeFolder(usual);
+    std::string fault = MakeFolder(usual);
+    if (fault.empty()) fault = MeetingFault(usual);
     if (fault.empty()) return {usual, usual, {}};
     return MakeOwnFolder(usual, fault);
 }

@@ -3,10 +3,13 @@
 // a private subfolder. It is $XDG_RUNTIME_DIR/quor when XDG_RUNTIME_DIR names a folder by an absolute
 // path, else quor-<uid> in the temporary folder ($TMPDIR when absolute, else /tmp).
 //
-// That folder must be this user's alone: another user who made it first would hold the guard's lock,
-// receive the documents handed to it and stand in for the component servers. When it is not, the
-// process makes a fresh folder of its own (mode 0700) and hands it on in QUOR_RUNTIME_DIR to the
-// programs it starts, so that its servers and messages still meet; other starts do not find it.
+// That folder must be this user's alone, and writable: another user who made it first would hold the
+// guard's lock, receive the documents handed to it and stand in for the component servers, and a
+// folder the user may not write, or whose subfolder "com" or "msg" is a link or unfit in any other
+// way, would leave the servers and messages nowhere to meet. When it is not fit, the process makes a
+// fresh folder of its own (mode 0700) and hands it on in QUOR_RUNTIME_DIR to the programs it
+// starts, so that its servers and messages still meet; other starts do not find it, and it is
+// removed, with all in it, when the process that made it ends.
 #pragma once
 
 #include "platform/types.h"

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -176,8 +175,8 @@ void KxBtnCtrl::RetitleLabels() {
 void KxBtnCtrl::ApplyToolTip() {
     const KxBtnProperties& props = m_model.Properties();
     const QString text = props.m_showToolTip ? QString::fromStdString(props.m_toolTipText) : QString();
-    // The text comes with the bench: one that Qt would take for markup is shown as it stands.
-    setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text);
+    // The text comes with the bench: the program's rule for outside text shows it as it stands.
+    setToolTip(text);
 }
 
 void KxBtnCtrl::OnFineStep(float degrees) {

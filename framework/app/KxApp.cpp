@@ -3,6 +3,7 @@
 #include "framework/app/KxFileDialog.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxHelpWindow.h"
+#include "framework/app/KxMessageBox.h"
 #include "framework/app/KxRegKey.h"
 #include "platform/com.h"
 #include "platform/modulestate.h"
@@ -103,6 +104,7 @@ BOOL KxApp::InitInstance() {
         m_pLanguage = std::make_unique<KxLanguage>(folder + m_moduleName);
     m_moduleFolder = folder;
     KxRegisterHelpWindow();
+    KxKeepOutsideTextPlain();
     return TRUE;
 }
 

@@ -24,6 +24,10 @@ constexpr UINT IDS_KX_HELP_UNREADABLE = 61908;
 // left out, %2 how many more.
 constexpr UINT IDS_KX_HELP_LEFT_OUT = 61909;
 constexpr UINT IDS_KX_HELP_LEFT_OUT_MORE = 61910;
+// What the help window left out of a page too costly to lay out, as the status names it: %1 the
+// most elements, or the deepest nesting, a page may have.
+constexpr UINT IDS_KX_HELP_CUT_ELEMENTS = 61911;
+constexpr UINT IDS_KX_HELP_CUT_DEPTH = 61912;
 
 // The string through the running module's resource chain (so a language pack can replace it), else
 // the framework's own; false and text untouched when neither holds the id.

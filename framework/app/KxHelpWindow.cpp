@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -32,6 +33,8 @@
 #include <malloc.h>
 #endif
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,6 +77,14 @@ constexpr qint64 kMostPagePixels = 16'000'000;
 constexpr int kMostPageSheets = 16;
 // A link shown in a report is cut to this length (a data link may hold a whole file).
 constexpr qsizetype kMostLinkShown = 300;
+// The most a page may cost the text browser to lay out, which it does at once, whole, on the interface
+// thread. It matches every element against the style rules by walking up its ancestors, and a deep
+// page costs far more than its size: 5,000 spans nested in one another with a single descendant rule
+// held the program for minutes, 17,000 nested tables for over a minute. A page is shown up to the
+// element that passes a bound, and the rest is named as left out; 4,000 elements nested 32 deep lay
+// out in about a tenth of a second. The shipped pages have under 400 elements, nested at most 6 deep.
+constexpr int kMostPageDepth = 32;
+constexpr qsizetype kMostPageElements = 4000;
 
 bool IsHelpPage(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -132,6 +143,132 @@ qsizetype AnchorWords(const QString& html) {
         ++count;
     return count;
 }
+
+// Reads a page's tags as the text browser's parser reads them, to learn how many elements the page
+// has and how deep they nest, without building anything. Its rules are the parser's: every "<" starts
+// a tag (after white space: "!" a comment or declaration, "/" an end tag), a name or attribute that
+// starts with a quote runs to the matching quote, and a tag ends at the first ">" after its
+// attributes. Where the parser would nest less (elements that do not nest in themselves, a paragraph
+// that ends the inline elements before it, an element that holds none named like markup), the count
+// nests more: it errs towards a page costing more, never less.
+class PageTags {
+public:
+    explicit PageTags(const QString& html) : m_text(html) {}
+
+    // Where the page is cut: the "<" of the first element past a bound, with the text that says
+    // which; no cut (-1) for a page within both.
+    std::pair<qsizetype, UINT> Cut() {
+        while ((m_at = m_text.indexOf(u'<', m_at)) >= 0) {
+            const qsizetype start = m_at++;
+            SkipSpace();
+            if (Next(u'!')) {
+                SkipDeclaration();
+            } else if (Next(u'/')) {
+                ++m_at;
+                Close(Word().toLower().trimmed());
+                SkipPast(u'>');
+            } else if (const UINT cut = Open(); cut != 0) {
+                return {start, cut};
+            }
+        }
+        return {-1, 0};
+    }
+
+private:
+    bool Next(QChar c, qsizetype ahead = 0) const {
+        return m_at + ahead < m_text.size() && m_text[m_at + ahead] == c;
+    }
+    void SkipSpace() {
+        while (m_at < m_text.size() && m_text[m_at].isSpace() && m_text[m_at] != QChar::ParagraphSeparator)
+            ++m_at;
+    }
+    void SkipPast(QChar c) {
+        const qsizetype found = m_text.indexOf(c, m_at);
+        m_at = found < 0 ? m_text.size() : found + 1;
+    }
+    void SkipDeclaration() {
+        ++m_at;
+        if (!Next(u'-') || !Next(u'-', 1)) return SkipPast(u'>');
+        const qsizetype end = m_text.indexOf(QStringLiteral("-->"), m_at + 2);
+        m_at = end < 0 ? m_text.size() : end + 3;
+    }
+    // A word as the parser takes it; character references are left as written, which can only make
+    // a name match less (an end tag then closes nothing).
+    QString Word() {
+        const qsizetype from = m_at;
+        if (Next(u'"')) {
+            SkipPast(u'"', from + 1);
+            return m_text.sliced(from + 1, std::max<qsizetype>(m_at - from - 2, 0));
+        }
+        if (Next(u'\'')) {
+            // A quote after a backslash does not end the word.
+            qsizetype end = from + 1;
+            while (end < m_text.size() && !(m_text[end] == u'\'' && m_text[end - 1] != u'\\'))
+                ++end;
+            m_at = std::min(end + 1, m_text.size());
+            return m_text.sliced(from + 1, end - from - 1);
+        }
+        while (m_at < m_text.size()) {
+            const QChar c = m_text[m_at];
+            if (c == u'>' || (c == u'/' && Next(u'>', 1)) || c == u'<' || c == u'=' || c.isSpace()) break;
+            ++m_at;
+        }
+        return m_text.sliced(from, m_at - from);
+    }
+    void SkipPast(QChar c, qsizetype from) {
+        m_at = from;
+        SkipPast(c);
+    }
+    void SkipAttributes() {
+        for (;;) {
+            SkipSpace();
+            if (m_at >= m_text.size() || Next(u'>') || Next(u'/') || Word().isEmpty()) return;
+            SkipSpace();
+            if (!Next(u'=')) continue;
+            ++m_at;
+            SkipSpace();
+            Word();
+        }
+    }
+    // A start tag; the text naming the bound it passes, 0 for none.
+    UINT Open() {
+        const QString name = Word().toLower();
+        if (m_at < m_text.size() && m_text[m_at].isSpace()) SkipAttributes();
+        bool closed = false;
+        for (; m_at < m_text.size() && m_text[m_at] != u'>'; ++m_at)
+            closed = closed || m_text[m_at] == u'/';
+        ++m_at;
+        if (++m_elements > kMostPageElements) return IDS_KX_HELP_CUT_ELEMENTS;
+        // An element without a name holds none, nor does one written closed or that the parser lets
+        // hold none.
+        static const QSet<QString> holdNone = {"br", "hr", "img", "meta"};
+        if (name.isEmpty() || closed || holdNone.contains(name)) return 0;
+        // A cell or row outside a table gets the table and row it lacks.
+        const int levels = name == "td" || name == "th" ? 3 : name == "tr" ? 2 : 1;
+        if (m_depth + levels > kMostPageDepth) return IDS_KX_HELP_CUT_DEPTH;
+        m_open.push_back({name, levels});
+        m_depth += levels;
+        return 0;
+    }
+    // An end tag closes the nearest open element of its name, and all opened inside it.
+    void Close(const QString& name) {
+        if (name.isEmpty()) return;
+        for (auto open = m_open.rbegin(); open != m_open.rend(); ++open) {
+            if (open->first != name) continue;
+            for (auto inside = m_open.rbegin(); inside != std::next(open); ++inside)
+                m_depth -= inside->second;
+            m_depth -= open->second;
+            m_open.erase(std::next(open).base(), m_open.end());
+            return;
+        }
+    }
+
+    const QString& m_text;
+    qsizetype m_at = 0;
+    qsizetype m_elements = 0;
+    int m_depth = 0;
+    std::vector<std::pair<QString, int>> m_open;
+};
 
 // A page's first bytes, as ReadRegularFile reads them.
 bool TooLargeToShow(const QByteArray& page) {
@@ -366,6 +503,11 @@ QVariant KxHelpBrowser::loadResource(int type, const QUrl& name) {
     static const QRegularExpression marked(R"re((<[A-Za-z][A-Za-z0-9]*\b[^>]*\sid="([^"]+)"[^>]*>))re");
     QString html = QString::fromUtf8(bytes);
     html.replace(marked, R"re(\1<a name="\2"></a>)re");
+    const auto [cut, said] = PageTags(html).Cut();
+    if (cut < 0) return html;
+    LeaveOut(QString::fromStdString(KxLoadText(said))
+                 .arg(said == IDS_KX_HELP_CUT_DEPTH ? kMostPageDepth : kMostPageElements));
+    html.truncate(cut);
     return html;
 }
 
@@ -416,11 +558,15 @@ QPixmap KxHelpBrowser::Picture(const QUrl& url) {
     return QPixmap::fromImage(std::move(picture));
 }
 
-// The status names the first resource left out, and how many more: a page may name thousands.
 void KxHelpBrowser::LeaveOut(const QUrl& url) {
-    if (m_load.leftOut++ == 0) m_load.firstLeftOut = url;
+    LeaveOut(ShownLink(url, QUrl::PreferLocalFile));
+}
+
+// The status names the first thing left out, and how many more: a page may name thousands.
+void KxHelpBrowser::LeaveOut(const QString& what) {
+    if (m_load.leftOut++ == 0) m_load.firstLeftOut = what;
     if (!m_showStatus) return;
-    const QString first = ShownLink(m_load.firstLeftOut, QUrl::PreferLocalFile);
+    const QString& first = m_load.firstLeftOut;
     // Both filled in one pass, so that a "%2" in the link is left as it stands.
     m_showStatus(m_load.leftOut == 1 ? QString::fromStdString(KxLoadText(IDS_KX_HELP_LEFT_OUT)).arg(first)
                                      : QString::fromStdString(KxLoadText(IDS_KX_HELP_LEFT_OUT_MORE))
@@ -463,7 +609,7 @@ KxHelpWindow::KxHelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     statusBar()->addWidget(m_status, 1);
     m_browser->OnStatus([this](const QString& text) {
         m_status->setText(text);
-        m_status->setToolTip(KxPlainToolTip(text));
+        m_status->setToolTip(text);
     });
 
     // Escape and Ctrl+W close it, as they close the program's other tool windows.

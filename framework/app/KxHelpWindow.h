@@ -31,7 +31,8 @@ void KxReportMissingHelpPage(const QString& path, QWidget* parent);
 // example bench (beside the help folder) opens in the program, or, in a program without documents, goes
 // to the desktop, which opens it in Quor; a link to a missing page, a page too large to show and any
 // other link are reported and not followed. All that a page pulls in (pictures and style sheets,
-// each copy counted) is bounded together, and what is left out is handed to the status.
+// each copy counted) is bounded together, and so is what the page costs to lay out (its elements and
+// how deep they nest): what is left out is handed to the status.
 class KxHelpBrowser : public QTextBrowser {
 public:
     explicit KxHelpBrowser(QWidget* parent = nullptr);
@@ -59,7 +60,8 @@ private:
         qint64 pixels = 0;
         int sheets = 0;
         int leftOut = 0;
-        QUrl firstLeftOut;
+        // The first thing left out, as the status names it.
+        QString firstLeftOut;
     };
 
     void StartPage();
@@ -69,6 +71,7 @@ private:
     std::optional<QByteArray> ReadResource(int type, const QUrl& url);
     QPixmap Picture(const QUrl& url);
     void LeaveOut(const QUrl& url);
+    void LeaveOut(const QString& what);
     void LetGoOfLinkOutOfView();
     bool InHelpFolder(const QString& path) const;
     // A bench file's name in the examples folder beside a help folder, which the pages link to.

@@ -195,6 +195,27 @@ TEST_F(RuntimeFolderTest, AnUnfitUsualFolderGivesAFolderOfTheProcesssOwn) {
          "is open to other users"},
         {"a link", [&] { std::filesystem::create_directory_symlink(elsewhere, usual); }, "is a link"},
         {"a file", [&] { std::ofstream(usual) << ""; }, "is not a folder"},
+        {"not writable",
+         [&] {
+             std::filesystem::create_directory(usual);
+             std::filesystem::permissions(usual, std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec);
+         },
+         "cannot be written"},
+        {"its com a link",
+         [&] {
+             std::filesystem::create_directory(usual);
+             std::filesystem::permissions(usual, std::filesystem::perms::owner_all);
+             std::filesystem::create_directory_symlink(elsewhere, usual + "/com");
+         },
+         "has a subfolder com that is a link"},
+        {"its msg open to others",
+         [&] {
+             std::filesystem::create_directories(usual + "/msg");
+             std::filesystem::permissions(usual, std::filesystem::perms::owner_all);
+             std::filesystem::permissions(usual + "/msg", std::filesystem::perms::all);
+         },
+         "has a subfolder msg that is open to other users"},
     };
     std::string last;
     for (const auto& c : cases) {
@@ -213,10 +234,38 @@ TEST_F(RuntimeFolderTest, AnUnfitUsualFolderGivesAFolderOfTheProcesssOwn) {
         EXPECT_EQ(again.path, folder.path);
         EXPECT_EQ(again.fault, c.fault);
         EXPECT_EQ(pf::detail::PrivateRuntimeFolder("com"), folder.path + "/com");
+        EXPECT_EQ(pf::detail::PrivateRuntimeFolder("msg"), folder.path + "/msg");
         EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "something went through the link";
         last = folder.path;
     }
     EXPECT_EQ(Get(StartedProgramsEnvironment(PathOf("")), pf::kRuntimeFolderVariable), last);
+}
+
+// A folder of the process's own serves it alone: it goes, with what the servers and messages left in
+// it, when the process ends. A child forked from the process that ends first leaves it to the process.
+TEST_F(RuntimeFolderTest, AFolderOfTheProcesssOwnGoesWhenTheProcessEnds) {
+    const std::string usual = m_runtime + "/quor";
+    std::filesystem::create_directory(usual);
+    std::filesystem::permissions(usual, std::filesystem::perms::all);
+    const auto ownFolders = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(m_temp))
+            if (entry.path().string().rfind(InTemp() + "-", 0) == 0) found.push_back(entry.path().string());
+        return found;
+    };
+    EXPECT_EXIT(
+        {
+            const std::string com = pf::detail::PrivateRuntimeFolder("com");
+            const std::string msg = pf::detail::PrivateRuntimeFolder("msg");
+            std::ofstream(com + "/server") << "";
+            std::exit(com.empty() || msg.empty() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ownFolders(), std::vector<std::string>{});
+
+    const std::string own = pf::UserRuntimeFolder().path;
+    EXPECT_EXIT(std::exit(0), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ownFolders(), std::vector<std::string>{own}) << "a forked child took the folder with it";
 }
 
 // A program started by one that made its own folder meets it there; a handed folder that is not the

@@ -1,7 +1,6 @@
 #include "workbench/frames/KxToolBarEx.h"
 
 #include "framework/app/KxMenu.h"
-#include "framework/app/KxMessageBox.h"
 #include "framework/graphics/KxBitmap.h"
 #include "platform/resources.h"
 #include "platform/text.h"
@@ -49,7 +48,7 @@ void KxToolBarEx::AddButton(UINT commandId, const std::string& tooltip, const QI
                             const QImage& disabled, const QImage& mask) {
     QAction* action = addAction(QString::fromStdString(ToolTipText(tooltip)));
     KxMenu::SetCommandId(action, commandId);
-    action->setToolTip(KxPlainToolTip(QString::fromStdString(ToolTipText(tooltip))));
+    action->setToolTip(QString::fromStdString(ToolTipText(tooltip)));
     action->setIcon(KxButtonIcon(image, mask.isNull() ? MagentaMask(image) : mask, disabled));
     m_tooltips.push_back(tooltip);
 }
@@ -100,7 +99,7 @@ void KxToolBarEx::ResetToolTips(const std::string& title, const std::vector<std:
         const std::string& tooltip = tooltips[static_cast<size_t>(i)];
         const QString shown = QString::fromStdString(ToolTipText(tooltip));
         buttons[i]->setText(shown);
-        buttons[i]->setToolTip(KxPlainToolTip(shown));
+        buttons[i]->setToolTip(shown);
         if (static_cast<size_t>(i) < m_tooltips.size()) m_tooltips[static_cast<size_t>(i)] = tooltip;
     }
 }

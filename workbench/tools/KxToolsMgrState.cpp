@@ -141,7 +141,8 @@ std::string Joined(const std::vector<std::string>& problems, const char* between
 
 // The user's private folder for the state files below folder: made for this user alone, and refused
 // when it is a link, another user's or open to others. Every refusal says what was wrong, so that
-// the state the user asked for is never dropped in silence.
+// the state the user asked for is never dropped in silence. It is made only when a file is to go in
+// it, and a folder made here that is left empty goes again: a run that keeps no state leaves nothing.
 class StateFolder {
 public:
     explicit StateFolder(const std::string& folder) {
@@ -149,41 +150,39 @@ public:
         while (!base.empty() && (base.back() == '/' || base.back() == '\\'))
             base.pop_back();
         m_path = (base.empty() ? std::string("/tmp") : base) + "/QuorTools-" + std::to_string(getuid());
-        ::mkdir(m_path.c_str(), 0700);
-        m_handle = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (m_handle < 0) {
-            m_problem = errno == ELOOP || errno == ENOTDIR
-                            ? "the folder " + m_path + " is a link or no folder"
-                            : pf::NamedAfter(m_path, std::strerror(errno));
-            return;
-        }
-        struct stat status {};
-        if (::fstat(m_handle, &status) != 0)
+        Open();
+    }
+    // Makes the folder where it is missing; whether it is open.
+    bool Make() {
+        if (IsOpen() || !m_problem.empty()) return IsOpen();
+        const bool made = ::mkdir(m_path.c_str(), 0700) == 0;
+        if (!made && errno != EEXIST) {
             m_problem = pf::NamedAfter(m_path, std::strerror(errno));
-        else if (status.st_uid != getuid())
-            m_problem = "the folder " + m_path + " belongs to another user";
-        else if ((status.st_mode & 077) != 0)
-            m_problem = "the folder " + m_path + " is open to other users";
-        if (m_problem.empty()) return;
-        ::close(m_handle);
-        m_handle = -1;
+            return false;
+        }
+        m_made = made;
+        Open();
+        if (!IsOpen() && m_problem.empty()) m_problem = pf::NamedAfter(m_path, std::strerror(ENOENT));
+        return IsOpen();
     }
     ~StateFolder() {
         if (m_handle >= 0) ::close(m_handle);
+        // Only an empty folder is removed.
+        if (m_made) ::rmdir(m_path.c_str());
     }
     StateFolder(const StateFolder&) = delete;
     StateFolder& operator=(const StateFolder&) = delete;
 
     bool IsOpen() const { return m_handle >= 0; }
-    // Why the folder is refused; empty when it is open.
+    // Why the folder is refused; empty when it is open or not made yet.
     const std::string& Problem() const { return m_problem; }
     std::string PathOf(const std::string& name) const { return m_path + "/" + name; }
 
     // The file given the bytes; what went wrong, empty when nothing did. Only a plain file of this
     // user is written, opened without blocking and emptied only once it is known to be one: a
     // named pipe or a device put there would otherwise hold the program, or take the bytes.
-    std::string Write(const std::string& name, const std::vector<char>& bytes) const {
-        if (!IsOpen()) return m_problem;
+    std::string Write(const std::string& name, const std::vector<char>& bytes) {
+        if (!Make()) return m_problem;
         if (!IsPlainName(name)) return "the state file name \"" + name + "\" is not a plain file name";
         const std::string path = PathOf(name);
         const int file = ::openat(m_handle, name.c_str(),
@@ -244,6 +243,28 @@ public:
     }
 
 private:
+    // Opens the folder that is there; a missing one is no problem until a file is to go in it.
+    void Open() {
+        m_handle = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_handle < 0) {
+            if (errno == ENOENT) return;
+            m_problem = errno == ELOOP || errno == ENOTDIR
+                            ? "the folder " + m_path + " is a link or no folder"
+                            : pf::NamedAfter(m_path, std::strerror(errno));
+            return;
+        }
+        struct stat status {};
+        if (::fstat(m_handle, &status) != 0)
+            m_problem = pf::NamedAfter(m_path, std::strerror(errno));
+        else if (status.st_uid != getuid())
+            m_problem = "the folder " + m_path + " belongs to another user";
+        else if ((status.st_mode & 077) != 0)
+            m_problem = "the folder " + m_path + " is open to other users";
+        if (m_problem.empty()) return;
+        ::close(m_handle);
+        m_handle = -1;
+    }
+
     static std::string RefusalOf(const std::string& path, const struct stat& status) {
         if (S_ISLNK(status.st_mode)) return "the state file " + path + " is a link";
         if (!S_ISREG(status.st_mode)) return "the state file " + path + " is not a regular file";
@@ -255,6 +276,7 @@ private:
     std::string m_path;
     int m_handle = -1;
     std::string m_problem;
+    bool m_made = false;
 };
 
 } // namespace
@@ -453,7 +475,7 @@ std::vector<KxLoadedTool> KxToolsMgr::ReadTools(pf::File& file, bool olderLayout
 // A section may list a tool many times: each state file is written once, with the last state listed
 // for it, as writing every entry in turn would leave it; the tools' names are looked up once.
 std::string KxToolsMgr::ApplyTools(const std::vector<KxLoadedTool>& loaded, const std::string& folder) {
-    const StateFolder states(folder);
+    StateFolder states(folder);
     std::map<std::string, std::string> stateFiles;
     for (const KxDamData& entry : m_tools)
         if (IsInstrumentEntry(entry))
@@ -513,7 +535,7 @@ BOOL KxToolsMgr::SerializeToolsSection(pf::File& file, int loading, const std::s
 }
 
 std::string KxToolsMgr::WriteTools(pf::File& file, const std::string& folder) {
-    const StateFolder states(folder);
+    StateFolder states(folder);
     struct Selected {
         const KxDamData* entry;
         std::string stateFile;
@@ -537,7 +559,7 @@ std::string KxToolsMgr::WriteTools(pf::File& file, const std::string& folder) {
         if (tool.running) {
             // A running instrument is never sent to what is no plain file, and a state it could not
             // write is said and left out: an older file there is not its state now.
-            std::string refused = states.IsOpen() ? states.Refusal(tool.stateFile) : states.Problem();
+            std::string refused = states.Make() ? states.Refusal(tool.stateFile) : states.Problem();
             if (refused.empty()) {
                 KxCoObject running(tool.entry->progId.c_str(), 1);
                 KxInterface<ISerialize2, IID_ISerialize2> state(running);
@@ -597,7 +619,7 @@ std::optional<std::vector<char>> KxToolsMgrEms::ReadAcquisitionState(pf::File& f
 std::string KxToolsMgrEms::ApplyAcquisitionState(const std::optional<std::vector<char>>& state,
                                                  const std::string& folder) {
     if (!state) return {};
-    const StateFolder states(folder);
+    StateFolder states(folder);
     const std::string name = kAcquisitionServer + GetTempFileExtension();
     std::string problem;
     if (!state->empty()) problem = states.Write(name, *state);
@@ -608,9 +630,11 @@ std::string KxToolsMgrEms::ApplyAcquisitionState(const std::optional<std::vector
 }
 
 void KxToolsMgrEms::WriteAcquisitionState(pf::File& file, const std::string& folder) {
-    const StateFolder states(folder);
+    StateFolder states(folder);
     const std::string name = kAcquisitionServer + GetTempFileExtension();
     WriteInt(file, kSectionVersion);
+    // The running server writes its state into the folder, which must be there for it.
+    if (IsObjectActive(kAcquisitionServer)) states.Make();
     HandToServer(states.PathOf(name), 0);
     WriteInt(file, kAcquisitionRecordVersion);
     WriteName(file, kAcquisitionServer);

@@ -1,7 +1,5 @@
 #include "workbench/views/KxToolTipCtrl.h"
 
-#include "framework/app/KxMessageBox.h"
-
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -107,8 +105,8 @@ void KxToolTipCtrl::ShowTip() {
     if (!(m_style & TTS_ALWAYSTIP) && !m_tool->isActiveWindow()) return;
     const QString text = ToolText();
     if (text.isEmpty()) return;
-    // Kept as shown, escaped where it looked like markup: that is the text the tip reports back.
-    m_shown = KxPlainToolTip(text);
+    // Kept as shown: that is the text the tip reports back.
+    m_shown = text;
     QToolTip::showText(QCursor::pos(), m_shown, m_tool, QRect(), m_autoPop);
     // The tip shows just below the pointer and, like the system's tips, lets the mouse through: a
     // pointer moving on over it still moves over the window, whose dragged part keeps following.

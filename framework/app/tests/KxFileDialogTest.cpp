@@ -1,18 +1,26 @@
 // The file dialogs ask every question with the name shown as it stands: a name that looks like markup
 // is neither formatted nor followed to the picture it names, here a named pipe in the working folder,
-// whose opening would hold the interface for good. And the dialogs delete and rename nothing.
+// whose opening would hold the interface for good; so do the texts of Qt's own that the dialog shows
+// (its boxes, its side bar's tooltips), under the program's rule. And the dialogs delete and rename
+// nothing.
 #include "framework/app/KxFileDialog.h"
 #include "AppTestSupport.h"
+#include "framework/app/KxMessageBox.h"
 #include "testsupport/PipeWatch.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <map>
 #include <memory>
@@ -34,6 +42,8 @@ class KxFileDialogTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // As the program's application sets it at its start.
+        KxKeepOutsideTextPlain();
         // A picture named without a folder is looked for in the working folder.
         m_here = fs::current_path();
         fs::current_path(m_folder);
@@ -52,6 +62,14 @@ protected:
         dialog.setDirectory(QString::fromStdString(m_folder.string()));
         dialog.show();
         dialog.selectFile(name);
+        NoteBoxes([&] { dialog.accept(); }, answer);
+        return dialog.result() == QDialog::Accepted;
+    }
+
+    // Notes every box shown while the action runs, and answers it (closes it when it has no such
+    // button).
+    void NoteBoxes(const std::function<void()>& action,
+                   QMessageBox::StandardButton answer = QMessageBox::NoButton) {
         QTimer watch;
         watch.setInterval(5);
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -62,15 +80,21 @@ protected:
             box->close();
         });
         watch.start();
-        dialog.accept();
+        action();
         watch.stop();
-        return dialog.result() == QDialog::Accepted;
     }
 
     fs::path m_here;
     std::unique_ptr<PipeWatch> m_pipe;
     std::vector<Asked> asked;
 };
+
+// The shown tooltip's label; null when none shows.
+QLabel* ShownTip() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("QTipLabel") && window->isVisible()) return qobject_cast<QLabel*>(window);
+    return nullptr;
+}
 
 struct QuestionCase {
     const char* what;
@@ -126,6 +150,55 @@ TEST_F(KxFileDialogTest, EveryQuestionShowsTheNameAsItStands) {
         EXPECT_EQ(fs::exists(file), c.exists) << "the dialog changed the file";
     }
     EXPECT_FALSE(m_pipe->Opened()) << "a question opened the pipe the name shows as a picture";
+}
+
+// A recent place whose folder was removed since, chosen in the "Look in" list: Qt's own box says the
+// folder is not found, with its name as it stands. Before, the box took the name for markup and read
+// the pipe it names as a picture, over and over.
+TEST_F(KxFileDialogTest, ARecentPlaceRemovedSinceIsNamedAsItStands) {
+    const fs::path gone = m_folder / "<img src=qfifo>";
+    const QString path = QString::fromStdString(gone.string());
+    KxFileDialog dialog(nullptr, "Open");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDirectory(QString::fromStdString(m_folder.string()));
+    dialog.setHistory({path});
+    dialog.show();
+    auto* lookIn = dialog.findChild<QComboBox*>("lookInCombo");
+    ASSERT_TRUE(lookIn);
+    lookIn->showPopup();
+    const int recent = lookIn->findText("<img src=qfifo>");
+    ASSERT_GE(recent, 0) << "the recent place is not offered";
+    lookIn->view()->setCurrentIndex(lookIn->model()->index(recent, lookIn->modelColumn()));
+    NoteBoxes([&] { QTest::keyClick(lookIn->view(), Qt::Key_Return); });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked.front().text.startsWith(path + "\nDirectory not found."))
+        << asked.front().text.toStdString();
+    EXPECT_EQ(asked.front().format, Qt::PlainText);
+    EXPECT_FALSE(m_pipe->Opened()) << "the box opened the pipe the name shows as a picture";
+}
+
+// A folder put on the side bar (as a drop there puts it, and as Qt keeps it for every later dialog)
+// shows its path as it stands in its tooltip. Before, the tooltip read the pipe it names as a picture.
+TEST_F(KxFileDialogTest, ASideBarFolderShowsItsPathAsItStandsInItsTooltip) {
+    const fs::path folder = m_folder / "<img src=qfifo>";
+    fs::create_directory(folder);
+    KxFileDialog dialog(nullptr, "Open");
+    dialog.setDirectory(QString::fromStdString(m_folder.string()));
+    dialog.setSidebarUrls({QUrl::fromLocalFile(QString::fromStdString(folder.string()))});
+    dialog.show();
+    auto* sideBar = dialog.findChild<QListView*>("sidebar");
+    ASSERT_TRUE(sideBar);
+    const QModelIndex entry = sideBar->model()->index(0, 0);
+    ASSERT_TRUE(entry.isValid());
+    const QPoint at = sideBar->visualRect(entry).center();
+    QHelpEvent hover(QEvent::ToolTip, at, sideBar->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(sideBar->viewport(), &hover);
+    const QLabel* tip = ShownTip();
+    ASSERT_TRUE(tip) << "no tooltip";
+    EXPECT_EQ(tip->text().toStdString(), folder.string());
+    EXPECT_EQ(tip->textFormat(), Qt::PlainText);
+    QToolTip::hideText();
+    EXPECT_FALSE(m_pipe->Opened()) << "the tooltip opened the pipe the path shows as a picture";
 }
 
 // The list's context menu offers neither to delete nor to rename the file under it.

@@ -819,6 +819,53 @@ TEST_F(KxHelpWindowTest, AllThatAPagePullsInIsBoundedTogetherAndWhatIsLeftOutIsN
     EXPECT_EQ(window->Status().toStdString(), "");
 }
 
+// What a page costs to lay out is bounded before the text browser sees it: 32 levels of nesting and
+// 4,000 elements, counted as the browser's parser reads the tags (a quoted attribute may hold an end
+// tag, a comment and a tag spelt with white space hide nothing). A page past a bound is shown up to
+// the element that passes it, and the status names what was left out; a page within both is shown
+// whole. Before, 5,000 nested spans with one descendant rule held the program for minutes.
+TEST_F(KxHelpWindowTest, APageTooCostlyToLayOutIsShownUpToItsBoundAndTheRestIsNamedOnTheStatus) {
+    const auto repeated = [](const std::string& text, int count) {
+        std::string all;
+        for (int i = 0; i < count; ++i)
+            all += text;
+        return all;
+    };
+    const std::string deep = "Left out of this page: all from where its elements nest over 32 deep";
+    const std::string many = "Left out of this page: all after its first 4000 elements";
+    // The page's html and body take two levels and four elements with its heading.
+    const struct {
+        const char* page;
+        std::string body;
+        std::string status; // empty: shown whole
+    } cases[] = {
+        {"Spans0.html", repeated("<span>", 40) + "deep" + repeated("</span>", 40), deep},
+        {"Tables0.html", repeated("<table><tr><td>", 12), deep},
+        {"Quoted0.html", repeated("<span title=\"</span>\">", 40), deep},
+        {"Hidden0.html", repeated("<!-- </span> --><span><! </span> >< span   class='a'>", 20), deep},
+        {"Elements0.html", repeated("<b>x</b>", 4100), many},
+        {"Bounded0.html", repeated("<span>", 30) + repeated("</span>", 30) + repeated("<b>x</b>", 3900), ""},
+        {"Closed0.html", repeated("<span>s</span>", 40) + repeated("<br>", 40), ""},
+    };
+    m_app->WinHelp(0, HELP_FINDER);
+    KxHelpWindow* window = KxFindHelpWindow();
+    ASSERT_NE(window, nullptr);
+    KxHelpBrowser& browser = *window->Browser();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        WriteFile(m_helps / c.page, "<html><head><style>body span { color: #102030; }</style></head><body>"
+                                    "<h1>Before</h1>\n" +
+                                        c.body + "<p>After</p></body></html>");
+        window->ShowPage(Page(c.page));
+        ASSERT_EQ(browser.source(), Page(c.page));
+        const QString shown = browser.toPlainText();
+        EXPECT_TRUE(shown.contains("Before"));
+        EXPECT_EQ(shown.contains("After"), c.status.empty())
+            << "the page was not cut where it passes a bound";
+        EXPECT_EQ(window->Status().toStdString(), c.status);
+    }
+}
+
 // The process's resident memory, in KB.
 long ResidentKb() {
     std::ifstream status("/proc/self/status");

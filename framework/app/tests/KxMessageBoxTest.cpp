@@ -1,5 +1,5 @@
-// Message boxes and tooltips show outside text as it stands: a name that looks like markup is neither
-// formatted nor followed to the picture it names, which, for a named pipe, would block for good.
+// Message boxes, tooltips and labels show outside text as it stands: a name that looks like markup is
+// neither formatted nor followed to the picture it names, which, for a named pipe, would block for good.
 #include "framework/app/KxMessageBox.h"
 #include "AppTestSupport.h"
 #include "testsupport/PipeWatch.h"
@@ -7,8 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 
 #include <string>
 #include <vector>
@@ -75,25 +75,48 @@ TEST_F(KxMessageBoxTest, TheModalBoxAnswersTheButtonChosen) {
     EXPECT_FALSE(m_pipe->Opened());
 }
 
-// A tooltip is rich text whenever Qt takes it for markup: such a text is handed over escaped, so that
-// it reads as it stands; any other is left as it is.
+// Under the program's rule every tooltip shows its text as it stands: Qt would take one that looks
+// like markup for rich text.
 TEST_F(KxMessageBoxTest, ATooltipReadsAsItStands) {
+    KxKeepOutsideTextPlain();
+    QWidget owner;
+    owner.show();
     for (const QString& text : Texts()) {
         SCOPED_TRACE(text.toStdString());
-        const QString tip = KxPlainToolTip(text);
-        if (!Qt::mightBeRichText(text)) {
-            EXPECT_EQ(tip, text);
-            continue;
-        }
-        ASSERT_TRUE(Qt::mightBeRichText(tip));
-        QTextDocument document;
-        document.setHtml(tip);
-        // Rich text turns the line break into a paragraph separator.
-        EXPECT_EQ(document.toPlainText()
-                      .replace(QChar::ParagraphSeparator, '\n')
-                      .replace(QChar::LineSeparator, '\n'),
-                  text);
+        QToolTip::showText(owner.mapToGlobal(QPoint(5, 5)), text, &owner);
+        const QLabel* tip = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("QTipLabel") && window->isVisible()) tip = qobject_cast<QLabel*>(window);
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->text(), text);
+        EXPECT_EQ(tip->textFormat(), Qt::PlainText);
+        QToolTip::hideText();
     }
+    EXPECT_FALSE(m_pipe->Opened()) << "a tooltip opened the pipe its text names";
+}
+
+// A label left to guess the format (Qt's own boxes and dialogs make them so) shows the text as it
+// stands, given before the label shows or after, and reads no picture the text names; one set to rich
+// text on purpose, as the program's own rich texts are, keeps its markup.
+TEST_F(KxMessageBoxTest, NoLabelTakesOutsideTextForMarkupUnlessSetToRichTextOnPurpose) {
+    KxKeepOutsideTextPlain();
+    QLabel before(PictureOfPipe());
+    before.show();
+    QLabel after;
+    after.show();
+    after.setText(PictureOfPipe());
+    QLabel rich;
+    rich.setTextFormat(Qt::RichText);
+    rich.setText("<b>Quor</b>");
+    rich.show();
+    QApplication::processEvents();
+    for (const QLabel* label : {&before, &after}) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(label->text(), PictureOfPipe());
+        EXPECT_GT(label->sizeHint().width(), 0);
+    }
+    EXPECT_EQ(rich.textFormat(), Qt::RichText);
+    EXPECT_FALSE(m_pipe->Opened()) << "a label opened the pipe its text names";
 }
 
 } // namespace

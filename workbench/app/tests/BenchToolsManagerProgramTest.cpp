@@ -487,6 +487,37 @@ TEST_F(BenchToolsManagerSquatted, TheStartHasTheMenusOfAnUnsquattedOne) {
     EXPECT_EQ(squatted, Menus());
 }
 
+// The usual folder is the user's own, but its servers' or messages' subfolder is a link: the program
+// meets its servers in a folder of its own all the same, and has every menu, the Instruments and
+// Settings menus among them. Nothing goes through the link. (A folder the user may not write is
+// refused as well, which the runtime folder's own tests show: this process may write it as root.)
+class BenchToolsManagerLinkedSubfolder : public BenchToolsManagerOwnTemp,
+                                         public testing::WithParamInterface<const char*> {
+protected:
+    void BeforeStart() override {
+        BenchToolsManagerOwnTemp::BeforeStart();
+        unsetenv("XDG_RUNTIME_DIR");
+        const std::filesystem::path usual = m_folder / "tmp" / ("quor-" + std::to_string(geteuid()));
+        std::filesystem::create_directory(usual);
+        std::filesystem::permissions(usual, std::filesystem::perms::owner_all);
+        std::filesystem::create_directory(Elsewhere());
+        std::filesystem::create_directory_symlink(Elsewhere(), usual / GetParam());
+    }
+    std::filesystem::path Elsewhere() const { return m_folder / "elsewhere"; }
+};
+
+TEST_P(BenchToolsManagerLinkedSubfolder, TheStartHasEveryMenu) {
+    EXPECT_TRUE(MenuItem(kEmsScope)) << "the Instruments menu is missing";
+    EXPECT_TRUE(MenuItem(kAnalogInputSettings)) << "the Settings menu is missing";
+    EXPECT_TRUE(std::getenv(pf::kRuntimeFolderVariable)) << "no folder of its own was handed to the servers";
+    EXPECT_TRUE(std::filesystem::is_empty(Elsewhere())) << "something went through the link";
+}
+
+INSTANTIATE_TEST_SUITE_P(Subfolders, BenchToolsManagerLinkedSubfolder, testing::Values("com", "msg"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
 // Without the analog-output library there are no analog-output entries, menus or buttons.
 class BenchToolsManagerWithoutAnalogOutputs : public BenchToolsManager {
 protected:

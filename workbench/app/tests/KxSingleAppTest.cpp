@@ -274,7 +274,9 @@ TEST_F(KxSingleAppTest, SocketLeftByADeadInstanceDoesNotBlockTheStart) {
 }
 
 // A runtime folder that is not the user's alone could be another user's, who would hold the lock and
-// receive every path: it is not used, the start says so and goes on without the guard.
+// receive every path; one the user may not write, or whose servers' or messages' subfolder is a link,
+// leaves the program's parts nowhere to meet. Neither is used: the start says so once and goes on
+// without the guard.
 TEST_F(KxSingleAppTest, AnUnsafeRuntimeFolderIsNotUsedAndTheStartGoesOnUnguarded) {
     const std::filesystem::path quor = m_folder / "runtime" / "quor";
     const std::filesystem::path elsewhere = m_folder / "elsewhere";
@@ -297,6 +299,24 @@ TEST_F(KxSingleAppTest, AnUnsafeRuntimeFolderIsNotUsedAndTheStartGoesOnUnguarded
          }},
         {"a link to a folder", [&] { std::filesystem::create_directory_symlink(elsewhere, quor); }},
         {"a file", [&] { std::ofstream(quor) << ""; }},
+        {"not writable",
+         [&] {
+             std::filesystem::create_directories(quor);
+             std::filesystem::permissions(quor, std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_exec);
+         }},
+        {"its com a link",
+         [&] {
+             std::filesystem::create_directories(quor);
+             std::filesystem::permissions(quor, std::filesystem::perms::owner_all);
+             std::filesystem::create_directory_symlink(elsewhere, quor / "com");
+         }},
+        {"its msg a link",
+         [&] {
+             std::filesystem::create_directories(quor);
+             std::filesystem::permissions(quor, std::filesystem::perms::owner_all);
+             std::filesystem::create_directory_symlink(elsewhere, quor / "msg");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,6 +332,8 @@ TEST_F(KxSingleAppTest, AnUnsafeRuntimeFolderIsNotUsedAndTheStartGoesOnUnguarded
         EXPECT_NE(m_probeSaid.find(quor.string() + " "), std::string::npos) << m_probeSaid;
         EXPECT_NE(m_probeSaid.find(": running without the single-instance guard\n"), std::string::npos)
             << m_probeSaid;
+        EXPECT_EQ(m_probeSaid.find("running without"), m_probeSaid.rfind("running without"))
+            << "said more than once: " << m_probeSaid;
         EXPECT_TRUE(handed.empty());
         EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "the guard's files went through the link";
     }

@@ -5,6 +5,7 @@
 #include "testsupport/AppTestSupport.h"
 #include "testsupport/XWindowSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -68,6 +69,18 @@ std::string FileTextOnceItHolds(const std::filesystem::path& path, const std::st
     return text;
 }
 
+// The names of the program's own kinds in a folder (quor-<uid>..., QuorTools-<uid>), in order; Qt
+// may leave a folder of its own there.
+std::vector<std::string> QuorEntries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("quor-") || name.starts_with("QuorTools-")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class QuorProgramTest : public apptest::PrivateFolders {
 protected:
     void SetUp() override {
@@ -113,8 +126,12 @@ TEST_F(QuorProgramTest, MissingCalculatorShowsItsMessageAndEnds) {
     m_first = 0;
 }
 
+// A run leaves nothing of its own in the temporary folder.
 TEST_F(QuorProgramTest, SecondStartHandsOverAndQuittingEndsNormally) {
     ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+    const std::filesystem::path temporary = m_folder / "tmp";
+    std::filesystem::create_directories(temporary);
+    setenv("TMPDIR", temporary.c_str(), 1);
     m_first = apptest::StartProgram(Program(), {});
     ASSERT_GT(m_first, 0);
     const std::string window = WaitForMainWindow(m_first);
@@ -130,6 +147,7 @@ TEST_F(QuorProgramTest, SecondStartHandsOverAndQuittingEndsNormally) {
     // File > Exit closes the main window; the program then shuts down in order.
     EXPECT_EQ(Exit(window), 0);
     m_first = 0;
+    EXPECT_EQ(QuorEntries(temporary), std::vector<std::string>{});
 }
 
 // A start from the desktop has no terminal: a second start that cannot hand its file over (the running
@@ -164,7 +182,8 @@ TEST_F(QuorProgramTest, ASecondStartThatCannotHandItsFileOverSaysWhyInAWindow) {
 
 // Without a runtime folder of the session, the hand-over folder is quor-<uid> in the temporary folder,
 // where another user may have made it first, open to all, and hold its lock and socket. A start then
-// uses no part of it: it says so, runs with its window, and hands the squatter nothing.
+// uses no part of it: it says so, runs with its window, hands the squatter nothing, and takes the
+// folder it made for itself away when it ends.
 TEST_F(QuorProgramTest, AHandOverFolderAnotherUserMadeFirstIsNotUsed) {
     ASSERT_TRUE(RegisterModule("KxSCalc.so"));
     const std::filesystem::path temporary = m_folder / "tmp";
@@ -198,6 +217,8 @@ TEST_F(QuorProgramTest, AHandOverFolderAnotherUserMadeFirstIsNotUsed) {
     ASSERT_FALSE(window.empty()) << "the start ended without a window";
     EXPECT_EQ(Exit(window), 0);
     m_first = 0;
+    EXPECT_EQ(QuorEntries(temporary), std::vector<std::string>{squatted.filename().string()})
+        << "the folder of its own was left behind";
 }
 
 // A start registers the bench files with the desktop in the user's data folder, where a double click

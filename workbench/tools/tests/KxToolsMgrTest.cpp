@@ -222,6 +222,22 @@ TEST_F(KxToolsMgrSectionTest, AStoredNameNeverBecomesAPath) {
     EXPECT_EQ(std::string(tools[0].state.begin(), tools[0].state.end()), "scope");
 }
 
+// Saving and loading sections that keep no state leave no folder behind: the state folder is made
+// only for a file to go in it.
+TEST_F(KxToolsMgrSectionTest, SectionsThatKeepNoStateLeaveNoFolder) {
+    const std::string saved = (m_folder / "saved.bin").string();
+    {
+        pf::File saving(saved, pf::File::modeWriteCreate);
+        m_tools->SerializeTools(saving, 0, m_work.string());
+        m_tools->SerializeAcquisitionState(saving, 0, m_work.string());
+    }
+    pf::File loading(saved, pf::File::modeRead);
+    m_tools->SerializeTools(loading, 1, m_work.string());
+    m_tools->SerializeAcquisitionState(loading, 1, m_work.string());
+    EXPECT_EQ(loading.GetPosition(), loading.GetLength());
+    EXPECT_TRUE(std::filesystem::is_empty(m_work));
+}
+
 TEST_F(KxToolsMgrSectionTest, AStateFolderOrFileThatIsALinkIsNotWrittenThrough) {
     const Bytes section =
         Bytes().Int(2).Int(1).Int(2).Name("KxD723AcqSim").Name("KxScopeEmsSim.1").Int(0).Int(5).Raw("scope");

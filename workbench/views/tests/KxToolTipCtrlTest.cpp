@@ -1,13 +1,14 @@
 #include "workbench/views/KxToolTipCtrl.h"
+#include "framework/app/KxMessageBox.h"
 #include "workbench/views/tests/ViewsTestSupport.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
-#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QWidget>
 #include <QWindow>
@@ -40,6 +41,8 @@ void HideAnyTip() {
 class ToolTipTest : public testing::Test {
 protected:
     void SetUp() override {
+        // As the program's application sets it at its start.
+        KxKeepOutsideTextPlain();
         ParkPointer();
         window.resize(200, 150);
         window.show();
@@ -91,7 +94,10 @@ class ToolTipHiding : public ToolTipTest, public testing::WithParamInterface<con
 TEST_P(ToolTipHiding, DeactivatedControlHidesItsTipAndShowsNone) {
     ASSERT_TRUE(tooltip.AddWindowTool(&window, GetParam(), TRUE));
     ASSERT_TRUE(TipShows());
-    EXPECT_EQ(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), GetParam());
+    EXPECT_EQ(QToolTip::text(), GetParam());
+    for (QWidget* tip : QApplication::topLevelWidgets())
+        if (tip->inherits("QTipLabel") && tip->isVisible())
+            EXPECT_EQ(qobject_cast<QLabel*>(tip)->textFormat(), Qt::PlainText);
     tooltip.Activate(FALSE);
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
     MoveMouse(&window, QPoint(90, 60));
