@@ -327,6 +327,40 @@ TEST_F(ExampleBench, TheMeterOutNeedleSlowsTheExtensionButNotTheRetraction) {
     EXPECT_GT(out, 1.5 * in) << "out in " << out << " ms, in in " << in << " ms";
 }
 
+// What the flow control valve's and the pressure switch's pages say of meter-out: the needle holds the
+// rod end's oil back, so the unit's relief valve passes what the rod does not take and the cap end
+// stands near the relief setting from early in the stroke, rising only the last few tens of psi when
+// the rod stops; the rod end's pressure, held up while the rod moves, falls to nothing then.
+TEST_F(ExampleBench, InMeterOutTheCapEndStandsNearTheReliefSettingAndTheRodEndFallsAtTheStop) {
+    ASSERT_NO_FATAL_FAILURE(Open("meter-out-flow-control.qrf"));
+    KxCOMObject& unit = Find("KxH414");
+    KxCOMObject& valve = Find("KxH417");
+    KxCOMObject& cylinder = Find("KxH447");
+    // The unit's relief setting as the bench ships, psi; the page's "near" it and "about 165".
+    constexpr double kRelief = 200.0;
+    constexpr double kNearRelief = 160.0;
+    constexpr double kBelowRelief = 170.0;
+    constexpr double kNothing = 5.0;
+    Toggle(unit, kUnitSwitch);
+    SetLever(valve, kLeverPA);
+    // Early in the stroke, the rod a tenth of the way out.
+    constexpr double kEarly = 10.0;
+    double capEarly = 0.0;
+    double rodEndEarly = 0.0;
+    ASSERT_TRUE(Reaches([&] {
+        capEarly = Solved(cylinder, kCapEndPort);
+        rodEndEarly = Solved(cylinder, kRodEndPort);
+        return Rod(cylinder) > kEarly;
+    })) << "the rod goes out";
+    EXPECT_GT(capEarly, kNearRelief) << "the cap end near the relief setting early in the stroke";
+    EXPECT_LT(capEarly, kBelowRelief) << "and short of it while the rod moves";
+    EXPECT_GT(rodEndEarly, kRelief / 2.0) << "the rod end held up by the needle";
+    ASSERT_TRUE(Reaches([&] { return Rod(cylinder) == kStroke; })) << Rod(cylinder);
+    EXPECT_TRUE(Reaches([&] { return Solved(cylinder, kRodEndPort) < kNothing; }))
+        << "the rod end's pressure falls at the stop: " << Solved(cylinder, kRodEndPort);
+    EXPECT_NEAR(Solved(cylinder, kCapEndPort), kRelief, kNothing) << "the cap end rises to the setting";
+}
+
 // The lever shifted: the first rod reaches its stop before the second starts, then the second goes
 // out too; shifted back, both come in, the second's oil passing the check valve round the sequence
 // valve.

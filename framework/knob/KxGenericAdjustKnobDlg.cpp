@@ -20,7 +20,8 @@ constexpr int32_t kArchiveVersionPlacementOnly = 1;
 constexpr int32_t kPlacementVersion = 1;
 constexpr char kUnknownFormat[] = "Unknown file format!";
 constexpr RECT kFallbackNormal{200, 200, 300, 370};
-// What the user may type: a percentage fits in 4 characters, a pressure in 9.
+// What the user may type, digits and a decimal point: a percentage fits in 4 characters, a pressure in
+// 9.
 constexpr int kPercentTextLimit = 4;
 constexpr int kPressureTextLimit = 9;
 
@@ -37,19 +38,20 @@ std::string Whole(double value) {
     return std::to_string(static_cast<long long>(std::trunc(value)));
 }
 
-// The decimal digits of a text, in order: signs, points, letters and units are dropped.
-std::string Digits(const std::string& text) {
-    std::string digits;
-    for (char c : text)
-        if (c >= '0' && c <= '9') digits += c;
-    return digits;
-}
-
-// As a double, so that no run of digits overflows.
-double DigitsValue(const std::string& digits) {
+// The number a text holds: its digits in order, the first point among them the decimal point; signs,
+// letters, units and further points are dropped. A double, so that no run of digits overflows.
+double TypedNumber(const std::string& text) {
     double value = 0.0;
-    for (char c : digits)
-        value = value * 10.0 + (c - '0');
+    double scale = 1.0;
+    bool decimals = false;
+    for (char c : text) {
+        if (c == '.') {
+            decimals = true;
+        } else if (c >= '0' && c <= '9') {
+            if (decimals) scale /= 10.0;
+            value = decimals ? value + (c - '0') * scale : value * 10.0 + (c - '0');
+        }
+    }
     return value;
 }
 
@@ -195,20 +197,18 @@ void KxGenericAdjustKnobDlg::SetRowInvert(int index, int invert) {
     if (KxKnobRow* row = GetRow(index)) row->m_invertProperty = invert;
 }
 
+std::string KxGenericAdjustKnobDlg::ShownText(const KxKnobRow& row, double fraction) const {
+    const double v = row.m_min + fraction * (row.m_max - row.m_min);
+    if (row.m_kind == kKnobPercentRow) return Whole(v + 0.5) + "%";
+    const PressureUnit unit = UnitOf(m_units);
+    return Whole(v * unit.factor) + unit.suffix;
+}
+
 void KxGenericAdjustKnobDlg::UpdateEditText(int index) {
     KxKnobRow* row = GetRow(index);
     if (!row || !row->m_edit) return;
-    const double v = row->m_min + GetValue(index) * (row->m_max - row->m_min);
-    std::string text;
-    if (row->m_kind == kKnobPercentRow) {
-        text = Whole(v + 0.5) + "%";
-    } else if (row->m_kind == kKnobPressureRow) {
-        const PressureUnit unit = UnitOf(m_units);
-        text = Whole(v * unit.factor) + unit.suffix;
-    } else {
-        return;
-    }
-    row->m_edit->setText(QString::fromStdString(text));
+    if (row->m_kind != kKnobPercentRow && row->m_kind != kKnobPressureRow) return;
+    row->m_edit->setText(QString::fromStdString(ShownText(*row, GetValue(index))));
 }
 
 void KxGenericAdjustKnobDlg::UpdateAllEditTexts() {
@@ -226,17 +226,24 @@ void KxGenericAdjustKnobDlg::OnKnobChanged(int index) {
     row->m_busy = 0;
 }
 
+// The box then shows the setting the typed value became, at the whole percent the knob took, as the
+// knob shows it: what the equipment acts on, not the figure typed.
 void KxGenericAdjustKnobDlg::OnEditChanged(int index) {
     KxKnobRow* row = GetRow(index);
     if (!row || row->m_busy || !row->m_edit) return;
     if (row->m_kind != kKnobPercentRow && row->m_kind != kKnobPressureRow) return;
     QLineEdit* edit = row->m_edit;
+    const std::string typed = edit->text().toStdString();
+    // A box that shows the setting already is left alone: its figure, cut to a whole unit, would read
+    // back a percent lower.
+    const double before = std::trunc(GetPercent(index));
+    if (typed == ShownText(*row, before / 100.0)) return;
     const int selectionStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const int selectionLength = static_cast<int>(edit->selectedText().size());
-    const std::string digits = Digits(edit->text().toStdString());
-    const std::string text = row->m_kind == kKnobPercentRow ? TypedPercent(index, DigitsValue(digits))
-                                                            : TypedPressure(index, digits);
-    edit->setText(QString::fromStdString(text));
+    const double number = TypedNumber(typed);
+    const double percent =
+        row->m_kind == kKnobPercentRow ? TypedPercent(index, number) : TypedPressure(index, number);
+    edit->setText(QString::fromStdString(ShownText(*row, percent / 100.0)));
     const int length = static_cast<int>(edit->text().size());
     if (selectionLength > 0)
         edit->setSelection(std::min(selectionStart, length), selectionLength);
@@ -244,46 +251,44 @@ void KxGenericAdjustKnobDlg::OnEditChanged(int index) {
         edit->setCursorPosition(std::min(selectionStart, length));
 }
 
-// The typed number maps over the range from minimum to maximum, as the edit text shows it.
-std::string KxGenericAdjustKnobDlg::TypedPercent(int index, double typed) {
+// The typed number, limited to the range from minimum to maximum, maps over it as the edit text
+// shows the setting, then is cut to a whole percent; the same whole percent leaves the knob where it
+// stands.
+double KxGenericAdjustKnobDlg::TypedPercent(int index, double typed) {
     const KxKnobRow& row = m_rows[index];
     double n = typed;
     if (n > row.m_max)
         n = row.m_max;
     else if (n < row.m_min)
         n = row.m_min;
-    n = std::trunc(n);
     const double range = row.m_max - row.m_min;
-    if (range != 0.0) {
-        const double percent = std::trunc((n - row.m_min) * 100.0 / range);
-        if (percent != std::trunc(GetPercent(index))) SetValue(percent, index);
-    }
-    return Whole(n) + "%";
+    const double current = std::trunc(GetPercent(index));
+    if (range == 0.0) return current;
+    const double percent = std::trunc((n - row.m_min) * 100.0 / range);
+    if (percent != current) SetValue(percent, index);
+    return percent;
 }
 
-std::string KxGenericAdjustKnobDlg::TypedPressure(int index, const std::string& digits) {
+double KxGenericAdjustKnobDlg::TypedPressure(int index, double typed) {
     const KxKnobRow& row = m_rows[index];
     const PressureUnit unit = UnitOf(m_units);
-    const double psi = DigitsValue(digits) / unit.factor;
-    std::string text = digits.empty() ? "0" : digits;
-    double pressure = unit.factor * psi;
-    if (psi > row.m_max) {
-        text = Whole(unit.factor * row.m_max);
+    double pressure = typed;
+    if (typed / unit.factor > row.m_max)
         pressure = row.m_max * unit.factor;
-    } else if (psi < row.m_min) {
-        text = Whole(unit.factor * row.m_min);
+    else if (typed / unit.factor < row.m_min)
         pressure = row.m_min * unit.factor;
-    }
     const double range = (row.m_max - row.m_min) * unit.factor;
-    if (range != 0.0) SetValue(std::trunc((pressure - row.m_min * unit.factor) * 100.0 / range), index);
-    return text + unit.suffix;
+    if (range == 0.0) return std::trunc(GetPercent(index));
+    const double percent = std::trunc((pressure - row.m_min * unit.factor) * 100.0 / range);
+    SetValue(percent, index);
+    return percent;
 }
 
 bool KxGenericAdjustKnobDlg::RefusesKey(const KxKnobRow& row, const QKeyEvent& key) const {
     const QString typed = key.text();
     if (typed.isEmpty() || !typed.front().isPrint()) return false;
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-    if (typed.front() < u'0' || typed.front() > u'9') return true;
+    if ((typed.front() < u'0' || typed.front() > u'9') && typed.front() != u'.') return true;
     const int limit = row.m_kind == kKnobPercentRow ? kPercentTextLimit : kPressureTextLimit;
     return row.m_edit->text().size() - row.m_edit->selectedText().size() >= limit;
 }

@@ -63,7 +63,8 @@ public:
     // The row's knob turned (the setting has followed it): the edit box follows when the dialog's
     // knob state says so.
     void OnKnobChanged(int row);
-    // The row's edit box lost the focus, or took Return: the typed value becomes the setting.
+    // The row's edit box lost the focus, or took Return: the typed value (a decimal point taken)
+    // becomes the setting, and the box shows the setting it became.
     void OnEditChanged(int row);
 
 protected:
@@ -89,9 +90,12 @@ private:
     // Copies the knob's position into the row's setting: after each value set here and each turn
     // of the user's, never while the window is being built and the knob is not yet set.
     void RefreshValue(KxKnobRow& row);
-    // Each sets the row from the digits typed and answers the edit box's new text.
-    std::string TypedPercent(int row, double typed);
-    std::string TypedPressure(int row, const std::string& digits);
+    // Each sets the row from the number typed and answers the whole percent the setting took.
+    double TypedPercent(int row, double typed);
+    double TypedPressure(int row, double typed);
+    // What the row's edit box shows for a setting (a fraction 0..1): a percentage of the row's range,
+    // rounded, or a pressure in the dialog's units, cut to a whole unit.
+    std::string ShownText(const KxKnobRow& row, double fraction) const;
     bool RefusesKey(const KxKnobRow& row, const QKeyEvent& key) const;
     int RowOfEdit(const QObject* edit) const;
 };

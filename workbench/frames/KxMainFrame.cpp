@@ -86,6 +86,9 @@ constexpr int kMaxListedWindows = 9;
 constexpr int kStatusPaneWidth = 140;
 // Menus open one inside another at most this deep: the menu bar's pop-up and its sub-menus.
 constexpr int kMaxOpenMenus = 8;
+// The help of the Instruments toolbar's View item sits at its title's id + 65536: the item carries
+// the bar's id, which follows the order the bars were made in and falls among the equipment bars'.
+constexpr UINT kInstrumentsBarHelp = IDS_INSTRUMENTS_TITLE;
 // How often at most the toolbar buttons follow the command states while something happens.
 constexpr int kIdleUpdateMs = 250;
 
@@ -328,7 +331,8 @@ bool KxMainFrame::eventFilter(QObject* watched, QEvent* event) {
         return ShowToolTip(bar, event);
     auto* menu = qobject_cast<QMenu*>(watched);
     if (menu && type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-        const UINT id = menu->activeAction() ? KxMenu::GetCommandId(menu->activeAction()) : 0;
+        UINT id = menu->activeAction() ? KxMenu::GetCommandId(menu->activeAction()) : 0;
+        if (id != 0 && id == m_instrumentsBarId) id = kInstrumentsBarHelp;
         // Every open menu closes, the innermost first, each leaving the menu bar as a plain click
         // finds it; a menu bar left in its open-menu state would take the next click to close a menu.
         for (int open = 0; open < kMaxOpenMenus; ++open) {

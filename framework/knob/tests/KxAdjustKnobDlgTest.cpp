@@ -185,11 +185,30 @@ TEST_F(AdjustKnobDlgTest, TypedValuesBecomeTheSettingInPercentPsiOrKpa) {
         {"the display's range", {kKnobPercentRow, 20, 120, 10, kKpa}, "70", "70%", 50},
         {"below the minimum", {kKnobPercentRow, 20, 120, 60, kKpa}, "5", "20%", 0},
         {"same whole percent: knob stays", {kKnobPercentRow, 0, 100, 50.6, kKpa}, "50", "50%", 50.6},
-        {"kPa", {kKnobPressureRow, 0, 2000, 50, kKpa}, "1500", "1500 kPa", 10},
+        {"kPa, shown at the whole percent taken",
+         {kKnobPressureRow, 0, 2000, 50, kKpa},
+         "1500",
+         "1378 kPa",
+         10},
         {"psi above the maximum", {kKnobPressureRow, 0, 2000, 50, kPsi}, "2500", "2000 psi", 100},
         {"kPa below the minimum", {kKnobPressureRow, 500, 3000, 50, kKpa}, "100", "3445 kPa", 0},
         {"psi over the display's range", {kKnobPressureRow, 500, 3000, 10, kPsi}, "1750", "1750 psi", 50},
-        {"signs and points dropped", {kKnobPressureRow, 0, 2000, 50, kPsi}, "-1.5x", "15 psi", 0},
+        {"signs dropped, the point a decimal point",
+         {kKnobPressureRow, 0, 2000, 50, kPsi},
+         "-21.5x",
+         "20 psi",
+         1},
+        {"a decimal percent, cut to the whole percent", {kKnobPercentRow, 0, 100, 10, kKpa}, "0.5", "0%", 0},
+        {"a decimal percent over the display's range",
+         {kKnobPercentRow, 20, 120, 10, kKpa},
+         "45.7",
+         "45%",
+         25},
+        {"psi shown at the whole percent taken",
+         {kKnobPressureRow, 25, 500.73, 10, kPsi},
+         "400",
+         "396 psi",
+         78},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,7 +328,7 @@ TEST_F(AdjustKnobDlgTest, ChangingTheUnitsChangesTheShownPressure) {
     EXPECT_EQ(EditText(dialog), "1000 psi");
 }
 
-TEST_F(AdjustKnobDlgTest, TheEditBoxTakesDigitsOnlyUpToTheRowsLength) {
+TEST_F(AdjustKnobDlgTest, TheEditBoxTakesDigitsAndPointsOnlyUpToTheRowsLength) {
     struct Case {
         int kind;
         const char* keys;
@@ -317,6 +336,7 @@ TEST_F(AdjustKnobDlgTest, TheEditBoxTakesDigitsOnlyUpToTheRowsLength) {
     };
     const Case cases[] = {
         {kKnobPercentRow, "9x87654", "9876"},
+        {kKnobPercentRow, "0,.5", "0.5"},
         {kKnobPressureRow, "1a2b3c4d5e6f7g8h9i0j", "123456789"},
     };
     for (const Case& c : cases) {

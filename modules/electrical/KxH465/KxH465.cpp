@@ -7,6 +7,7 @@
 #include "framework/meter/KxMeterView.h"
 #include "framework/parts/KxJackMiniF.h"
 #include "framework/parts/KxTerminalVirtual.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,6 +220,14 @@ void KxH465::OnButtonUp(int flags, const KxPoint3D& hit, std::string& action) {
         return;
     }
     KxModelElec::OnButtonUp(flags, hit, action);
+}
+
+void KxH465::GetToolTipText(KxUIntArray path, std::string& text) {
+    KxModelElec::GetToolTipText(path, text);
+    if (m_mounting->IsLinked() || !CopyParent().GetUnknown()) return;
+    const std::string title = pf::LoadText(IDS_TITLE);
+    if (text.compare(0, text.find('\n'), title) == 0)
+        text.insert(title.size(), pf::LoadText(IDS_NOT_MOUNTED));
 }
 
 // The drag's displacement along the assembly's x axis, signed by the sum of its components.

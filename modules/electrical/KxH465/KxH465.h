@@ -55,6 +55,9 @@ public:
                       std::string& action, int extra) override;
     void OnButtonUp(int flags, const KxPoint3D& hit, std::string& action) override;
     void OnMouseMove(int flags, const POINT& screen, const KxPoint3D& hit) override;
+    // Set down where its mounting terminal meets no cylinder's cam zone, the assembly senses nothing
+    // and no contact of it shows why: its own tip says that it is not mounted.
+    void GetToolTipText(KxUIntArray path, std::string& text) override;
 
     // The contacts follow the cam, then the framework's integration.
     void Integrate(int domain, KxValues x, double dt, int& flags, bool& changed) override;

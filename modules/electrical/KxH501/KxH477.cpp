@@ -40,8 +40,8 @@ KxH477::KxH477(KxEquipment* owner, int drawFlags)
       m_block(std::make_unique<KxP8381>(this, drawFlags)),
       m_plate(std::make_unique<KxP8623>(this, drawFlags)),
       m_housing(std::make_unique<KxP8374>(this, drawFlags)), m_cutView(std::make_unique<KxCutViewH477>()),
-      m_junction({m_port.get()}), m_actuation(m_knob->GetValue(0) * actuationSpan),
-      m_differential(m_knob->GetValue(1) * differentialSpan + differentialBase) {
+      m_junction({m_port.get()}), m_actuation(Actuation(m_knob->GetValue(0))),
+      m_differential(Differential(m_knob->GetValue(1))) {
     m_drawFlags = drawFlags;
     for (int i = 0; i < jackCount; ++i) {
         auto jack = std::make_unique<KxJackMiniF>(this, drawFlags);

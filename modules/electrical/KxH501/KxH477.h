@@ -35,11 +35,15 @@ public:
     // Contact states.
     static constexpr int actuated = 0;
     static constexpr int released = 1;
-    // The settings over the knob's rows: f = fraction × actuationSpan, e = fraction × differentialSpan
-    // + differentialBase.
-    static constexpr double actuationSpan = 500.73;
+    // The settings over the knob's rows, psi: the actuation pressure f = actuationBase + fraction ×
+    // actuationSpan, the one its dialog shows, and the differential e = fraction × differentialSpan +
+    // differentialBase.
+    static constexpr double actuationBase = 25.0;
+    static constexpr double actuationSpan = 475.73;
     static constexpr double differentialSpan = 55.0;
     static constexpr double differentialBase = 35.0;
+    static double Actuation(double fraction) { return actuationBase + fraction * actuationSpan; }
+    static double Differential(double fraction) { return fraction * differentialSpan + differentialBase; }
 
     // owner is null for a top-level component; drawFlags go to every 3-D part.
     KxH477(KxEquipment* owner, int drawFlags);

@@ -41,8 +41,8 @@ void KxH477::Integrate(int domain, KxValues x, double dt, int& flags, bool& chan
         const double pressure = node == kNoNode ? 0.0 : At(x, node);
         m_pressure = pressure;
         m_port->SetValue(kxPressureValue, pressure);
-        const double actuation = m_knob->GetValue(0) * actuationSpan;
-        const double differential = m_knob->GetValue(1) * differentialSpan + differentialBase;
+        const double actuation = Actuation(m_knob->GetValue(0));
+        const double differential = Differential(m_knob->GetValue(1));
         // A turned knob asks for another solve, once.
         const bool actuationTurned = actuation != m_actuation.exchange(actuation);
         const bool differentialTurned = differential != m_differential.exchange(differential);

@@ -1,4 +1,5 @@
 #include "KxPressureSwitch2.h"
+#include "KxH477.h"
 #include "KxH477Ids.h"
 
 namespace {
@@ -38,7 +39,7 @@ KxPressureSwitch2::KxPressureSwitch2(KxGraphicObject* owner, int drawFlags)
     SetCaptionId(IDS_ACTUATION, actuationRow);
     SetCaptionId(IDS_DIFFERENTIAL, differentialRow);
     SetRowKind(kKnobPressureRow, actuationRow);
-    SetRowRange(actuationShownMin, actuationShownMax, actuationRow);
+    SetRowRange(KxH477::Actuation(0.0), KxH477::Actuation(1.0), actuationRow);
     SetRowKind(kKnobPercentRow, differentialRow);
     SetRowRange(0.0, 100.0, differentialRow);
     KxPressureSwitch2::BuildGeometry();

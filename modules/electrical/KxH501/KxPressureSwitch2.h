@@ -8,10 +8,6 @@
 
 class KxPressureSwitch2 : public KxDoubleAdjustKnob {
 public:
-    // The values the actuation row shows at 0 % and 100 %, psi.
-    static constexpr double actuationShownMin = 25.0;
-    static constexpr double actuationShownMax = 500.73;
-
     KxPressureSwitch2(KxGraphicObject* owner, int drawFlags);
 
     // Back to the knob's own upright frame and its primitives' places.

@@ -64,9 +64,8 @@ void MenuCommands(const QList<QAction*>& actions, std::vector<std::pair<QString,
     }
 }
 
-// The shipped equipment modules, as the build lists them.
-std::vector<std::string> EquipmentModules() {
-    std::vector<std::string> modules;
+// The shipped equipment modules, as the build lists them, and the others given.
+std::vector<std::string> EquipmentModules(std::vector<std::string> modules = {}) {
     std::ifstream list(QUOR_EQUIPMENT_LIST);
     for (std::string name; std::getline(list, name);)
         if (!name.empty()) modules.push_back(name + ".so");
@@ -87,6 +86,7 @@ bool HasAnchor(const QUrl& page, const QString& id) {
 class BenchHelp : public BenchProgram {
 protected:
     BenchHelp() : BenchProgram(EquipmentModules()) {}
+    explicit BenchHelp(std::vector<std::string> modules) : BenchProgram(std::move(modules)) {}
 
     void SetUp() override {
         ASSERT_FALSE(EquipmentModules().empty()) << "no module list at " << QUOR_EQUIPMENT_LIST;
@@ -448,6 +448,36 @@ TEST_F(BenchHelp, F1OnAnEquipmentMenuItemOpensItsSection) {
     const QUrl section = Opened();
     ASSERT_FALSE(section.isEmpty()) << "F1 on the menu item opened nothing";
     ExpectSection(section, "Hydraulics0.html", QString::number(kGaugeCommand + kCommandHelp));
+    EXPECT_TRUE(m_reports.empty()) << m_reports.front();
+}
+
+// With the stopwatch installed too, as Quor ships: its Instruments menu and toolbar.
+class BenchHelpWithInstruments : public BenchHelp {
+protected:
+    BenchHelpWithInstruments() : BenchHelp(EquipmentModules({"KxInstrumentPS.so", "KxStopWatch"})) {}
+};
+
+// F1 on View > Instruments opens the place that tells of the Instruments toolbar, whatever id the
+// order in which the bars were made gave its item, and not the equipment bars' place among which
+// that id falls.
+TEST_F(BenchHelpWithInstruments, F1OnViewInstrumentsOpensTheInstrumentsToolbarsPlace) {
+    const UINT bar = Frame().GetInstrumentsBarId();
+    ASSERT_NE(bar, 0u) << "no Instruments toolbar";
+    QMenu* menu = PointAtInMenuBar(bar);
+    ASSERT_TRUE(menu) << "the View menu did not show Instruments";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return menu->activeAction() && KxMenu::GetCommandId(menu->activeAction()) == bar; }, 5000));
+    const QString item = menu->activeAction()->text().remove('&');
+    QTest::keyClick(menu, Qt::Key_F1);
+    const QUrl section = Opened();
+    ASSERT_FALSE(section.isEmpty()) << "F1 on the menu item opened nothing";
+    ASSERT_EQ(section.fileName(), "Quor0.html");
+    QFile file(section.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QRegularExpression term(QString("<dt id=\"%1\">([^<]*)</dt>").arg(section.fragment()));
+    const QRegularExpressionMatch found = term.match(QString::fromUtf8(file.readAll()));
+    ASSERT_TRUE(found.hasMatch()) << "no entry of its own at #" << section.fragment().toStdString();
+    EXPECT_EQ(found.captured(1), item);
     EXPECT_TRUE(m_reports.empty()) << m_reports.front();
 }
 

@@ -69,6 +69,9 @@ constexpr double kEndBlocksFront = -17.45;
 constexpr double kLeftRoller = -45.0;
 constexpr double kBack = 60.0;
 constexpr double kMmPerCm = 10.0;
+// The rows of the work bench's grid, and where the assembly's base shows in its frame.
+constexpr double kRow = 50.0;
+const KxPoint3D kAssemblyBase(0.0, 0.0, 10.0, 0.0);
 // How close the arm comes to where the mouse led it.
 constexpr double kDragTolerance = 5.0;
 // The pushbutton station and the time-delay relay at the right of the table.
@@ -340,7 +343,18 @@ protected:
         ASSERT_TRUE(steps.resetByLeftSwitch) << "the page says how the time-delay relay is reset";
     }
 
-    void PlaceAsThePageSays() {
+    // Its tip over its base, where the pointer rests on it.
+    QString AssemblyTip() {
+        const auto base = FindNear(m_assembly, {}, Project(World(m_assembly, kAssemblyBase)), 40);
+        if (!base) {
+            ADD_FAILURE() << "the assembly's base does not show";
+            return {};
+        }
+        return TipAt(*base);
+    }
+
+    // rowsBack: rows of the bench's grid behind the place the page gives.
+    void PlaceAsThePageSays(int rowsBack = 0) {
         ASSERT_NO_FATAL_FAILURE(PlaceCircuit());
         LookAtFront(kTableSpot, kOverviewDistance);
         // The station behind first, so that the time-delay relay does not hide its place.
@@ -351,7 +365,7 @@ protected:
         KxPoint3D cylinder;
         m_cylinder.GetWorldPosition(cylinder);
         m_assembly = PlaceOnTable(kLimitSwitchCommand, m_table, cylinder.x + kCamReference - kLeftRoller,
-                                  cylinder.y + kEndBlocksFront - m_steps.gap - kBack);
+                                  cylinder.y + kEndBlocksFront - m_steps.gap - kBack + rowsBack * kRow);
         ASSERT_TRUE(m_timer.GetUnknown() && m_station.GetUnknown() && m_assembly.GetUnknown());
     }
 
@@ -429,6 +443,7 @@ TEST_F(BenchLimitSwitchPage, MountedAndSetAsThePageSaysTheRightSwitchHoldsTheRod
     EXPECT_TRUE(WaitFor([&] { return ReadAssembly().contactA; }, 10000))
         << "the left switch does not feel the rod's end: the assembly is not mounted";
     EXPECT_FALSE(ReadAssembly().contactB);
+    EXPECT_FALSE(AssemblyTip().contains("not mounted")) << AssemblyTip().toStdString();
     ASSERT_NO_FATAL_FAILURE(DragRightArm(m_steps.drag));
     const double arm = RightArmX();
     EXPECT_NEAR(arm, 21.5 + m_steps.drag, kDragTolerance) << "the arm moved along with the mouse";
@@ -477,6 +492,21 @@ TEST_F(BenchLimitSwitchPage, MountedAndSetAsThePageSaysTheRightSwitchHoldsTheRod
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_TRUE(WaitFor([&] { return Rod() > kStroke - 0.5; })) << "out again, the rod at " << Rod();
     EXPECT_TRUE(WaitFor([&] { return Rod() < 1.0; })) << "and back again, the rod at " << Rod();
+}
+
+// Dropped a row of the bench's grid behind the place the page gives, its back reaching under the rod,
+// the assembly couples to no cylinder: no lamp and no contact shows it with the rod in, so its tip
+// says that it is not mounted.
+TEST_F(BenchLimitSwitchPage, DroppedARowTooFarBackItsTipSaysItIsNotMounted) {
+    ASSERT_NO_FATAL_FAILURE(ReadSteps(m_steps));
+    ASSERT_NO_FATAL_FAILURE(PlaceAsThePageSays(1));
+    KxCOMObject parent;
+    m_assembly.GetParent(parent);
+    ASSERT_EQ(parent, m_table) << "the drop was taken";
+    EXPECT_TRUE(Keeps([&] { return !ReadAssembly().contactA; })) << "the rod's end does not press it";
+    AimAt(m_assembly);
+    const QString tip = AssemblyTip();
+    EXPECT_TRUE(tip.startsWith("Limit Switch Assembly - H465 (not mounted")) << tip.toStdString();
 }
 
 } // namespace

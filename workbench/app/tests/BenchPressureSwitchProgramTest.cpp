@@ -27,9 +27,12 @@ constexpr int kCommon = 2;
 constexpr int kNo = 3;
 constexpr int kPort = 4;
 constexpr UINT kKnob = 5;
-// The actuation setting typed, psi: the knob takes 78 % of its travel, so f = 0.78 x 500.73 =
-// 390.6 psi, and with the differential's 40.5 psi the switch actuates at 431.1 psi.
+// The actuation setting typed, psi: the knob takes 78 % of its travel, so f = 25 + 0.78 x 475.73 =
+// 396.1 psi, which its box then shows, and with the differential's 40.5 psi the switch actuates at
+// 436.6 psi.
 constexpr int kTypedActuation = 400;
+constexpr char kShownPsi[] = "396 psi";
+constexpr char kShownKpa[] = "2728 kPa";
 // The unit's relief setting is 200 + 7 x percent psi: 340 is under the setting, 410 between the
 // setting and the actuation, 550 over it.
 constexpr int kUnder = 20;
@@ -101,8 +104,8 @@ protected:
     }
 
     // A click on the switch's knob opens its dialog; the actuation pressure is typed into the
-    // actuation row's edit box in the units it shows, applied as the keyboard moves on, and the
-    // dialog is closed.
+    // actuation row's edit box in the units it shows, applied as the keyboard moves on, the box then
+    // showing what the switch acts on, and the dialog is closed.
     void TypeActuation(int psi) {
         const std::map<KxUIntArray, QPoint> parts = PartsShown(m_switch, ScreenBox(m_switch, 90.0, 120.0), 3);
         const auto knob = parts.find(Names({kKnob}));
@@ -129,7 +132,7 @@ protected:
         edit->selectAll();
         QTest::keyClicks(edit, typed);
         QTest::keyClick(edit, Qt::Key_Tab);
-        EXPECT_EQ(edit->text(), typed + (metric ? " kPa" : " psi"));
+        EXPECT_EQ(edit->text(), metric ? kShownKpa : kShownPsi);
         dialog->close();
         FocusView();
     }

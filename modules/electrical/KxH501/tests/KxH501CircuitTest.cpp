@@ -21,7 +21,7 @@ constexpr int kPort = 4;
 constexpr UINT kUnitKnob = 5;
 // The switch's knobs start at 10 %; f = 300 and e = 50 psi.
 constexpr double kInitialPercent = 10.0;
-constexpr double kActuationPercent = 300.0 / 500.73 * 100.0;
+constexpr double kActuationPercent = (300.0 - 25.0) / 475.73 * 100.0;
 constexpr double kDifferentialPercent = 15.0 / 55.0 * 100.0;
 
 class PressureSwitchCircuit : public valvetest::ValveCircuit {
@@ -116,19 +116,19 @@ TEST_F(PressureSwitchCircuit, TheLampOnTheNoContactFollowsThePressureWithTheSwit
     Follow(steps);
 }
 
-// The help page's circuit: the actuation typed as 2760 kPa (400.3 psi), which the knob takes to the
-// whole percent below, 78 % of its travel, 390.6 psi; the differential left as a new switch has it
-// (10 %, 40.5 psi). From the unit at 340 psi the lamp lights only past about 430 psi and goes out
-// again only below about 390.
-TEST_F(PressureSwitchCircuit, AsThePageSaysTheLampLightsPast430PsiAndGoesOutBelow390) {
+// The help page's circuit: the actuation typed as 400 psi, which the knob takes to the whole percent
+// below, 78 % of its travel, 396.1 psi as its dialog then shows; the differential left as a new
+// switch has it (10 %, 40.5 psi). From the unit at 340 psi the lamp lights only past about 437 psi
+// and goes out again only below about 396.
+TEST_F(PressureSwitchCircuit, AsThePageSaysTheLampLightsPast437PsiAndGoesOutBelow396) {
     constexpr double kTypedActuationPercent = 78.0;
     Build(kTypedActuationPercent, kInitialPercent);
     const Step steps[] = {
         {20, false, "340 psi"},
-        {32, false, "424 psi is short of 431"},
-        {34, true, "438 psi is past 431"},
-        {29, true, "403 psi is still above 391"},
-        {26, false, "382 psi is below 391"},
+        {32, false, "424 psi is short of 436.6"},
+        {35, true, "445 psi is past 436.6"},
+        {29, true, "403 psi is still above 396.1"},
+        {26, false, "382 psi is below 396.1"},
     };
     Follow(steps);
 }

@@ -13,6 +13,8 @@
 
 #include <QLineEdit>
 
+#include <string>
+
 namespace {
 
 using electest::Plug;
@@ -21,7 +23,7 @@ testing::Environment* const g_environment =
     quortest::AddEnvironment(quortest::EnvironmentOptions("KxH501_test").WithRegistry());
 
 constexpr int kCutawayView = 42101;
-constexpr double kActuationPercent = 300.0 / KxH477::actuationSpan * 100.0;
+constexpr double kActuationPercent = (300.0 - KxH477::actuationBase) / KxH477::actuationSpan * 100.0;
 constexpr double kDifferentialPercent = 15.0 / KxH477::differentialSpan * 100.0;
 
 // The switch fed by a source, its port's pressure the first variable.
@@ -78,12 +80,13 @@ TEST(KxH477, DeclaresItselfWithItsJacksPortKnobAndCutawayCommand) {
     EXPECT_EQ(items.back().text, "Cutaway View");
 }
 
-// A new switch: both knobs at a tenth, f = 50.073 and e = 40.5 psi, released.
+// A new switch: both knobs at a tenth, f = 72.573 psi (the 500 kPa its dialog shows) and e = 40.5
+// psi, released.
 TEST(KxH477, ANewSwitchIsReleasedWithItsKnobsAtATenth) {
     KxH477 pressureSwitch(nullptr, 1);
     EXPECT_DOUBLE_EQ(pressureSwitch.GetKnob().GetValue(0), 0.1);
     EXPECT_DOUBLE_EQ(pressureSwitch.GetKnob().GetValue(1), 0.1);
-    EXPECT_DOUBLE_EQ(pressureSwitch.GetActuation(), 50.073);
+    EXPECT_DOUBLE_EQ(pressureSwitch.GetActuation(), 72.573);
     EXPECT_DOUBLE_EQ(pressureSwitch.GetDifferential(), 40.5);
     EXPECT_EQ(pressureSwitch.GetContactState(), KxH477::released);
 }
@@ -172,6 +175,7 @@ TEST(KxH477Knob, TheDialogShowsBothRowsAndEachEditBoxSetsItsOwnRow) {
 
     differential->setText("50");
     dialog.OnEditChanged(1);
+    EXPECT_EQ(differential->text().toStdString(), "50%");
     EXPECT_DOUBLE_EQ(pressureSwitch.GetKnob().GetValue(1), 0.5);
     EXPECT_DOUBLE_EQ(pressureSwitch.GetKnob().GetValue(0), 0.1);
     EXPECT_EQ(actuation->text().toStdString(), "72 psi");
@@ -183,8 +187,43 @@ TEST(KxH477Knob, TheDialogShowsBothRowsAndEachEditBoxSetsItsOwnRow) {
     EXPECT_EQ(actuation->text().toStdString(), "3450 kPa");
     Feed(pressureSwitch);
     IntegrateAt(pressureSwitch, 0.0);
-    EXPECT_DOUBLE_EQ(pressureSwitch.GetActuation(), KxH477::actuationSpan);
+    EXPECT_DOUBLE_EQ(pressureSwitch.GetActuation(), 500.73) << "the 500 psi its dialog shows";
     dialog.close();
+}
+
+// A pressure typed into the actuation box becomes the whole percent of the knob's travel below it;
+// the box then shows the pressure the switch acts on, and shows it again when read again.
+TEST(KxH477Knob, TheActuationBoxShowsThePressureTheSwitchActsOn) {
+    struct Case {
+        int units;
+        const char* typed;
+        const char* shown;
+        double factor;
+    };
+    const Case cases[] = {
+        {0, "400", "368 kPa", 6.89},
+        {0, "2760", "2728 kPa", 6.89},
+        {1, "400", "396 psi", 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        KxH477 pressureSwitch(nullptr, 1);
+        KxGenericAdjustKnobDlg& dialog = *pressureSwitch.GetKnob().GetDialog();
+        pressureSwitch.SetUnits(c.units);
+        dialog.ShowDialog();
+        auto* actuation = qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_KX_KNOB_EDIT_0));
+        ASSERT_TRUE(actuation);
+        actuation->setText(c.typed);
+        dialog.OnEditChanged(0);
+        EXPECT_EQ(actuation->text().toStdString(), c.shown);
+        Feed(pressureSwitch);
+        IntegrateAt(pressureSwitch, 0.0);
+        const std::string actsOn = std::to_string(static_cast<int>(pressureSwitch.GetActuation() * c.factor));
+        EXPECT_EQ(actsOn + (c.units == 0 ? " kPa" : " psi"), c.shown) << "what the switch acts on";
+        dialog.OnEditChanged(0);
+        EXPECT_EQ(actuation->text().toStdString(), c.shown) << "read again";
+        dialog.close();
+    }
 }
 
 // "Cutaway View" opens one window, the same one at a second command, titled with the switch's
@@ -303,7 +342,7 @@ TEST(KxH477State, ARecordThatCannotBeReadChangesNothing) {
         else
             EXPECT_ANY_THROW(pressureSwitch.SerializeState(*record, false));
         EXPECT_EQ(pressureSwitch.GetContactState(), KxH477::released);
-        EXPECT_DOUBLE_EQ(pressureSwitch.GetActuation(), 50.073);
+        EXPECT_DOUBLE_EQ(pressureSwitch.GetActuation(), 72.573);
         EXPECT_DOUBLE_EQ(pressureSwitch.GetKnob().GetValue(0), 0.1);
     }
 }
