@@ -538,6 +538,33 @@ TEST_F(QuorDocFileTest, ATemporaryFileLeftByAKilledSaveGoesWithTheNextSave) {
     EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("Quor notes.vtp", "Quor5678.vtp", "bench.qrf"));
 }
 
+// A bench holding a value that is no number (a diverged state, a placement gone wrong) is not saved:
+// the save stops naming the component, and the file saved before stays as it was.
+TEST_F(QuorDocFileTest, AValueThatIsNoNumberIsNeverSaved) {
+    const std::function<void(KxCOMObject&)> damages[] = {
+        [](KxCOMObject& block) {
+            block.SetPosition(KxPoint3D(std::numeric_limits<double>::quiet_NaN(), 0, 0, 1));
+        },
+        [](KxCOMObject& block) { block.Rotate(std::numeric_limits<float>::infinity()); },
+        [](KxCOMObject& block) { block.SetProperty(kBenchNoNumber, 1); },
+    };
+    const std::string path = DocPath("bench.qrf");
+    for (const auto& damage : damages) {
+        auto doc = NewDocument();
+        KxCOMObject block = Place(*doc, kBlock, 1);
+        ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+        const Bytes before = ReadBytes(path);
+        damage(block);
+        m_messages.clear();
+        EXPECT_FALSE(QuorDocFile(*doc).Save(path));
+        EXPECT_THAT(m_messages,
+                    ElementsAre(path + ": Component \"KxBenchBlock\" holds a value that is not a number and "
+                                       "cannot be saved"));
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("bench.qrf"));
+    }
+}
+
 TEST_F(QuorDocFileTest, SavingOverAFileKeepsItsPermissionsAndFollowsALink) {
     auto doc = NewDocument();
     Place(*doc, kBlock, 1);
