@@ -18,12 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -475,6 +478,83 @@ TEST(ExampleLinks, EveryExampleIsLinkedFromTheHelpAndEveryLinkFindsItsFile) {
         const std::string file = pages.substr(start, pages.find('"', start) - start);
         EXPECT_NO_THROW(ExampleNamed(file)) << "the help links to " << file;
     }
+}
+
+// Where each number of an equipment's placement stands in a bench file: the stream begins with its
+// version, the graphic part's version, the direction and the position (each an int32 and four
+// doubles), the angle and the colour; the state block (version, capacity, mode, length, data,
+// trailer) and then the stored rotation follow.
+struct PlacementNumber {
+    const char* name;
+    size_t offset;
+};
+std::vector<PlacementNumber> PlacementNumbers(const std::vector<char>& bytes, size_t stream) {
+    constexpr size_t kDirection = 4 + 4 + 4;
+    constexpr size_t kPosition = kDirection + 32 + 4;
+    constexpr size_t kAngle = kPosition + 32;
+    constexpr size_t kState = kAngle + 8 + 4;
+    int32_t stateLength = 0;
+    std::memcpy(&stateLength, bytes.data() + stream + kState + 12, sizeof stateLength);
+    return {{"direction x", stream + kDirection},
+            {"direction y", stream + kDirection + 8},
+            {"direction z", stream + kDirection + 16},
+            {"position x", stream + kPosition},
+            {"position y", stream + kPosition + 8},
+            {"position z", stream + kPosition + 16},
+            {"angle", stream + kAngle},
+            {"rotation", stream + kState + 16 + static_cast<size_t>(stateLength) + 4}};
+}
+
+// Eight bytes of 0xFF (a NaN), an infinity or an absurd magnitude over any number of an equipment's
+// placement in the self-holding relay bench make it a damaged file: it is refused with one message
+// naming it, as a cut one is, and nothing of it stays open; the bench as shipped opens.
+TEST(DamagedExampleBench, ANumberThatIsNoPlacementIsRefusedAsDamage) {
+    const char* file = "self-holding-relay.qrf";
+    ASSERT_NO_THROW(RegisterModules(ExampleNamed(file).modules));
+    std::ifstream in(std::string(QUOR_EXAMPLES_DIR) + "/" + file, std::ios::binary);
+    const std::vector<char> shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(shipped.empty());
+    const std::filesystem::path folder = quortest::MakeTempFolder("quor-damaged-example");
+    const std::string path = (folder / file).string();
+    // How many components the bytes open with; none when the file is refused, which leaves nothing.
+    const auto open = [&](const std::vector<char>& bytes, ExampleSite& site) -> std::optional<size_t> {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        QuorDoc document(site);
+        const bool opened = QuorDocFile(document).Open(path);
+        const size_t count = document.GetComponents().size();
+        document.DeleteContents();
+        if (opened) return count;
+        EXPECT_EQ(count, 0u);
+        return std::nullopt;
+    };
+    ExampleSite intact;
+    EXPECT_NE(open(shipped, intact), std::nullopt) << ::testing::PrintToString(intact.errors);
+
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const char* progId : {"KxH411", "KxH459", "KxH462", "KxH468", "KxH474"}) {
+        // The type name as the archive writes it, its length byte first; a child's terminal follows.
+        const std::string name = std::string(1, static_cast<char>(std::strlen(progId))) + progId;
+        const auto found = std::search(shipped.begin(), shipped.end(), name.begin(), name.end());
+        ASSERT_NE(found, shipped.end()) << progId;
+        const bool topLevel = std::string(progId) == "KxH411";
+        const size_t stream = static_cast<size_t>(found - shipped.begin()) + name.size() + (topLevel ? 0 : 4);
+        for (const PlacementNumber& number : PlacementNumbers(shipped, stream)) {
+            for (const std::array<char, 8>& bad :
+                 {std::array<char, 8>{-1, -1, -1, -1, -1, -1, -1, -1},
+                  std::bit_cast<std::array<char, 8>>(infinity), std::bit_cast<std::array<char, 8>>(-1e300)}) {
+                SCOPED_TRACE(testing::Message()
+                             << progId << " " << number.name << " " << std::bit_cast<double>(bad));
+                std::vector<char> damaged = shipped;
+                std::copy(bad.begin(), bad.end(),
+                          damaged.begin() + static_cast<std::ptrdiff_t>(number.offset));
+                ExampleSite site;
+                EXPECT_EQ(open(damaged, site), std::nullopt);
+                EXPECT_EQ(site.errors, std::vector<std::string>{path + ": the file is damaged"});
+            }
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <QFileDialog>
 
+class QLabel;
+
 class KxFileDialog : public QFileDialog {
 public:
     explicit KxFileDialog(QWidget* parent, const QString& caption = QString());
@@ -14,7 +16,21 @@ public:
     // The dialog's checks of the chosen name, asked as Qt asks them, in its words.
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // The chosen files exist, or the user was told which one does not.
     bool ChosenFilesExist(const QString& missingText);
+    // Why a name cannot be taken, or what the list leaves out, said below the list in plain text: a
+    // name longer than the folder takes (the toolkit only greys Save), and the files whose names are
+    // not valid UTF-8, which the toolkit's list never shows.
+    void UpdateNote();
+    // The typed name's length in bytes when it is longer than a name in its folder may be, else 0.
+    qsizetype TooLongName() const;
+
+    QLabel* m_note = nullptr;
+    // The folder the unlisted names were gathered for, and what the note says of them.
+    QString m_notedFolder;
+    QString m_unlisted;
 };

@@ -6,6 +6,7 @@
 #include "platform/taskmem.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -117,10 +118,12 @@ KxMemoryArchive& KxMemoryArchive::WriteInt(int32_t value) {
 }
 
 KxMemoryArchive& KxMemoryArchive::WriteDouble(double value) {
+    if (!std::isfinite(value)) m_heldNonFinite = true;
     return WriteBytes(&value, sizeof value);
 }
 
 KxMemoryArchive& KxMemoryArchive::WriteFloat(float value) {
+    if (!std::isfinite(value)) m_heldNonFinite = true;
     return WriteBytes(&value, sizeof value);
 }
 
@@ -143,11 +146,24 @@ KxMemoryArchive& KxMemoryArchive::ReadInt(int32_t& value) {
 }
 
 KxMemoryArchive& KxMemoryArchive::ReadDouble(double& value) {
-    return ReadBytes(&value, sizeof value);
+    return ReadNumber(value);
 }
 
 KxMemoryArchive& KxMemoryArchive::ReadFloat(float& value) {
-    return ReadBytes(&value, sizeof value);
+    return ReadNumber(value);
+}
+
+// No component writes a value that is no number: such a value is refused as any record refuses a
+// value out of range, and the cursor stays.
+template <class Number> KxMemoryArchive& KxMemoryArchive::ReadNumber(Number& value) {
+    Number read{};
+    ReadBytes(&read, sizeof read);
+    if (!std::isfinite(read)) {
+        m_cursor -= static_cast<int32_t>(sizeof read);
+        throw "Unknown file format!";
+    }
+    value = read;
+    return *this;
 }
 
 KxMemoryArchive& KxMemoryArchive::ReadPoint(POINT& point) {

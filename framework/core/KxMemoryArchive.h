@@ -55,6 +55,10 @@ public:
     // Appends the characters up to the NUL.
     KxMemoryArchive& ReadString(std::string& text);
 
+    // Whether a double or float written was no number (a NaN, an infinity), which a stream never
+    // stores; reading one back throws the text "Unknown file format!" and leaves the cursor.
+    bool HoldsNonFinite() const { return m_heldNonFinite; }
+
     // Writes the header and returns the block (null before the first write).
     BYTE* GetBlock();
     // Hands the block out with its header written; the archive no longer frees it.
@@ -70,6 +74,7 @@ private:
     void WriteHeader();
     KxMemoryArchive& WriteBytes(const void* data, size_t count);
     KxMemoryArchive& ReadBytes(void* data, size_t count);
+    template <class Number> KxMemoryArchive& ReadNumber(Number& value);
 
     BYTE* m_block = nullptr;
     int32_t m_capacity;
@@ -77,6 +82,7 @@ private:
     bool m_attached = false;
     int32_t m_cursor = 0;
     int32_t m_end = 0;
+    bool m_heldNonFinite = false;
 };
 
 // Reads the version of a state record; another than expected throws the text "Unknown file format!".

@@ -3,11 +3,13 @@
 // Stream, version 3: int32 version; the graphic part; the module state as a memory-archive stream;
 // the stored rotation (double); the instance name; int32 child count; then per child its type name,
 // its link terminal (int32) and the child's own stream, written by the child on the same file.
-// Versions 1 (no state, no name) and 2 (no state) are read too.
+// Versions 1 (no state, no name) and 2 (no state) are read too. A rotation that is no angle is damage
+// (KxStoredNumber.h); a stream holding a value that is no number, in its state too, is not stored.
 #include "framework/equipment/KxEquipment.h"
 
 #include "contracts/KxInterfaces.h"
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/core/KxStoredNumber.h"
 #include "framework/equipment/KxTerminal.h"
 #include "platform/categories.h"
 #include "platform/com.h"
@@ -127,10 +129,13 @@ void KxEquipment::SerializeState(KxMemoryArchive&, bool) {}
 
 void KxEquipment::Serialize(pf::Archive& archive) {
     if (archive.IsStoring()) {
-        archive << kStreamVersion;
-        KxGraphicObject::Serialize(archive);
+        // Checked before anything is written: a value that is no number is never stored.
         KxMemoryArchive state(kInitialCapacity);
         SerializeState(state, true);
+        if (state.HoldsNonFinite()) throw KxNotANumber();
+        KxCheckedStore(m_rotation);
+        archive << kStreamVersion;
+        KxGraphicObject::Serialize(archive);
         state.Serialize(archive);
         archive << m_rotation;
         archive.WriteString(m_instanceName);
@@ -146,7 +151,9 @@ void KxEquipment::Serialize(pf::Archive& archive) {
         state.Serialize(archive);
         SerializeState(state, false);
     }
-    archive >> m_rotation;
+    double rotation = 0.0;
+    archive >> rotation;
+    m_rotation = KxCheckedRead(rotation, kxstored::kAngle);
     if (version >= 2) {
         std::string name;
         archive.ReadString(name);

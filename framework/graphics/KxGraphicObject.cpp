@@ -1,5 +1,6 @@
 #include "framework/graphics/KxGraphicObject.h"
 
+#include "framework/core/KxStoredNumber.h"
 #include "platform/exceptions.h"
 
 #include <GL/gl.h>
@@ -110,6 +111,9 @@ KxGraphicObject::KxGraphicObject(KxGraphicObject* owner) : m_owner(owner) {}
 
 void KxGraphicObject::Serialize(pf::Archive& archive) {
     if (archive.IsStoring()) {
+        KxCheckedStore(m_direction);
+        KxCheckedStore(m_position);
+        KxCheckedStore(m_angle);
         archive << kStreamVersion;
         m_direction.Serialize(archive);
         m_position.Serialize(archive);
@@ -128,6 +132,9 @@ void KxGraphicObject::Serialize(pf::Archive& archive) {
     position.Serialize(archive);
     archive >> angle;
     if (version == kStreamVersion) archive >> colorIndex;
+    KxCheckedRead(direction, kxstored::kPosition);
+    KxCheckedRead(position, kxstored::kPosition);
+    KxCheckedRead(angle, kxstored::kAngle);
     m_direction = direction;
     m_position = position;
     m_angle = angle;

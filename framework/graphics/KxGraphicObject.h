@@ -20,7 +20,9 @@ public:
     ~KxGraphicObject() override = default;
 
     // Version 2: direction, position, angle, colour index; version 1 lacks the colour. Another
-    // version throws pf::ArchiveException and leaves the object as it was.
+    // version throws pf::ArchiveException, a number that is no placement (KxStoredNumber.h) the text
+    // "Unknown file format!", and either leaves the object as it was; a placement that is no number
+    // throws KxNotANumber unwritten.
     void Serialize(pf::Archive& archive) override;
 
     virtual void SetSize(const KxPoint3D& size);

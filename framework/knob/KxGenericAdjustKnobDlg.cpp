@@ -2,6 +2,7 @@
 
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/core/KxStoredNumber.h"
 #include "platform/changecount.h"
 #include "platform/exceptions.h"
 
@@ -401,6 +402,6 @@ void KxGenericAdjustKnobDlg::SerializePlacement(KxMemoryArchive& archive, bool s
     for (int32_t i = 0; i < count; ++i) {
         double percent = 0.0;
         archive.ReadDouble(percent);
-        if (i < m_rowCount) SetValue(percent, i);
+        if (i < m_rowCount) SetValue(KxCheckedSetting(percent, 0.0, 100.0), i);
     }
 }

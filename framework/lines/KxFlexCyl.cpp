@@ -1,5 +1,7 @@
 #include "framework/lines/KxFlexCyl.h"
 
+#include "framework/core/KxStoredNumber.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
@@ -268,6 +270,10 @@ void KxFlexCyl::Serialize(pf::Archive& archive) {
                                  &m_endDirection, &m_middle,    &m_middleDirection,
                                  &m_bendOffset,   &m_dragOffset};
     if (archive.IsStoring()) {
+        for (KxPoint3D* point : points)
+            KxCheckedStore(*point);
+        KxCheckedStore(m_slackLength);
+        KxCheckedStore(m_size);
         archive << kStreamVersion << static_cast<uint8_t>(m_steppedSlack ? 1 : 0);
         for (KxPoint3D* point : points)
             point->Serialize(archive);
@@ -289,6 +295,10 @@ void KxFlexCyl::Serialize(pf::Archive& archive) {
     archive >> slack >> size >> count;
     if (count != 4 && count != 5) throw kUnknownFormat;
     if (version == kStreamVersion) KxGraphicObject::Serialize(archive);
+    for (const KxPoint3D& point : read)
+        KxCheckedRead(point, kxstored::kPosition);
+    KxCheckedRead(slack, kxstored::kPosition);
+    KxCheckedRead(size, kxstored::kPosition);
     m_steppedSlack = stepped != 0;
     for (size_t i = 0; i < std::size(points); ++i)
         *points[i] = read[i];

@@ -1,6 +1,7 @@
 #include "framework/module/KxCOMReceiver.h"
 
 #include "framework/core/KxException.h"
+#include "framework/core/KxStoredNumber.h"
 #include "framework/equipment/KxEquipment.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
@@ -734,8 +735,15 @@ void KxCOMReceiver::GetSharedEnd(IUnknown** component, LONG* end) {
 
 // ISerialize
 
+// A value that is no number is never stored: the save stops with a message naming the equipment.
 void KxCOMReceiver::Serialize(pf::File* file, LONG loading) {
-    WithArchive(file, loading, [&](pf::Archive& archive) { m_equipment->Serialize(archive); });
+    try {
+        WithArchive(file, loading, [&](pf::Archive& archive) { m_equipment->Serialize(archive); });
+    } catch (const KxNotANumber&) {
+        pf::SetErrorDescription("Component \"" + m_equipment->GetTypeName() +
+                                "\" holds a value that is not a number and cannot be saved");
+        throw;
+    }
 }
 
 void KxCOMReceiver::CollectObjects(pf::File* file, LONG loading, LONG* count, IUnknown*** list) {

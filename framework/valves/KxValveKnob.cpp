@@ -1,5 +1,6 @@
 #include "framework/valves/KxValveKnob.h"
 
+#include "framework/core/KxStoredNumber.h"
 #include "framework/knob/KxSingleAdjustKnobDlg.h"
 
 namespace {
@@ -60,7 +61,7 @@ void KxValveKnob::LoadOlderRecord(pf::Archive& archive) {
         archive >> length >> flags >> showCommand >> minPosition.x >> minPosition.y >> maxPosition.x >>
             maxPosition.y >> normal.left >> normal.top >> normal.right >> normal.bottom;
     }
-    m_dialog->SetValue(percent, kPercentRow);
+    m_dialog->SetValue(KxCheckedSetting(percent, 0.0, 100.0), kPercentRow);
     if (shown == 1)
         static_cast<KxValveKnobDlg&>(*m_dialog).ShowPlaced(flags, showCommand, minPosition, maxPosition,
                                                            normal);

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 namespace valveknobtest {
 
@@ -96,6 +97,17 @@ TYPED_TEST_P(ValveKnobRecord, ShortOrUnknownRecordsChangeNothing) {
     }
 }
 
+// A setting that is no number or lies outside the knob's 0..100 % is damage: the record is refused.
+TYPED_TEST_P(ValveKnobRecord, ASettingOutsideTheKnobsRangeIsRefused) {
+    const double settings[] = {std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(), -0.5, 100.5, 1e300};
+    for (double setting : settings) {
+        this->Store([setting](pf::Archive& a) { a << int32_t{1} << setting << int32_t{0}; });
+        EXPECT_ANY_THROW(this->Load()) << setting;
+        EXPECT_NEAR(this->Percent(), TypeParam::initialPercent, 1e-9) << setting;
+    }
+}
+
 TYPED_TEST_P(ValveKnobRecord, AnUnknownVersionIsRefusedWithTheFormatMessage) {
     this->Store([](pf::Archive& a) { a << int32_t{3} << int32_t{1}; });
     try {
@@ -109,7 +121,7 @@ TYPED_TEST_P(ValveKnobRecord, AnUnknownVersionIsRefusedWithTheFormatMessage) {
 REGISTER_TYPED_TEST_SUITE_P(ValveKnobRecord, TheCurrentRecordWrapsTheFrameworkKnobsRecordAndReadsBack,
                             AnOlderRecordWithoutAWindowRestoresOnlyTheValue,
                             AnOlderRecordWithAWindowOffTheDesktopOpensItAtTheDefaultPlace,
-                            ShortOrUnknownRecordsChangeNothing,
+                            ShortOrUnknownRecordsChangeNothing, ASettingOutsideTheKnobsRangeIsRefused,
                             AnUnknownVersionIsRefusedWithTheFormatMessage);
 
 } // namespace valveknobtest

@@ -25,7 +25,6 @@
 #include <random>
 #include <stdexcept>
 #include <string_view>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,8 +77,11 @@ constexpr uint32_t kMaxProgIdLength = 1024;
 
 constexpr char kConfigFolder[] = "Quandrel/Quor";
 constexpr char kConfigFile[] = "usercnf.dat";
-constexpr char kTempPrefix[] = "Quor";
-constexpr char kTempExtension[] = ".vtp";
+constexpr char kTempExtension[] = ".tmp";
+// As many links as the system follows in one path.
+constexpr int kMaxLinks = 40;
+// The longest name a folder takes.
+constexpr size_t kMaxFileName = NAME_MAX;
 constexpr int kTempAttempts = 100;
 constexpr int32_t kUserConfigMark = 1;
 // A damaged configuration is kept beside it under this suffix, numbered after the first.
@@ -411,51 +413,39 @@ std::string FolderOf(const std::string& path) {
     return folder.empty() ? std::string(".") : folder.string();
 }
 
-// A save holds a lock on its temporary file while it writes it: a temporary file beside the
-// document that nobody holds was left by a save that was killed, and is removed by the next one.
-void RemoveAbandonedTemps(const std::string& folder) {
-    std::error_code failed;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed)) {
-        const std::string name = entry.path().filename().string();
-        const std::string_view digits(name.data() + std::min(name.size(), sizeof kTempPrefix - 1),
-                                      name.size() - std::min(name.size(), sizeof kTempPrefix - 1));
-        if (name.rfind(kTempPrefix, 0) != 0 || !digits.ends_with(kTempExtension) ||
-            digits.size() == sizeof kTempExtension - 1 ||
-            !std::all_of(digits.begin(), digits.end() - (sizeof kTempExtension - 1), ::isdigit) ||
-            !entry.is_regular_file(failed))
-            continue;
-        const int handle = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
-        if (handle < 0) continue;
-        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
-        ::close(handle);
-    }
+// A save's temporary file is hidden and named after its target, so that nobody takes it for a
+// bench of their own, and no save ever removes a file it did not make: one killed midway leaves its
+// own temporary file, which the user may delete.
+std::string TempNameFor(const std::string& target, uint64_t number) {
+    std::string name = fs::path(target).filename().string();
+    const std::string suffix = "." + std::to_string(number) + kTempExtension;
+    // A long target name is shortened, so that the temporary name too is one the folder takes.
+    name.resize(std::min(name.size(), kMaxFileName - 1 - suffix.size()));
+    return FolderOf(target) + "/." + name + suffix;
 }
 
-// A new file of its own beside target, created with the user's usual permissions and locked for the
-// save: handle receives its descriptor.
+// A new file of its own beside target, created with the user's usual permissions: handle receives
+// its descriptor.
 std::string CreateTempBeside(const std::string& target, int& handle) {
-    const std::string folder = FolderOf(target);
-    RemoveAbandonedTemps(folder);
     std::random_device device;
     std::mt19937_64 random(device());
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-        const std::string path = folder + "/" + kTempPrefix + std::to_string(random()) + kTempExtension;
+        const std::string path = TempNameFor(target, random());
         handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (handle >= 0) {
-            struct stat opened {
-            }, named{};
-            // Another save's sweep may have taken the file between its creation and the lock.
-            if (::flock(handle, LOCK_EX) == 0 && ::fstat(handle, &opened) == 0 &&
-                ::stat(path.c_str(), &named) == 0 && opened.st_ino == named.st_ino)
-                return path;
-            ::close(handle);
-            handle = -1;
-            continue;
-        }
+        if (handle >= 0) return path;
         // The user saved the document, not the temporary file: the message names the document.
         if (errno != EEXIST) throw pf::FileException(errno, target);
     }
     throw pf::FileException(EEXIST, target);
+}
+
+// The save's own temporary file goes, and only while the name is still that file's.
+void RemoveOwnTemp(const std::string& temp, int handle) {
+    struct stat own {
+    }, named{};
+    if (temp.empty() || handle < 0 || ::fstat(handle, &own) != 0 || ::lstat(temp.c_str(), &named) != 0)
+        return;
+    if (own.st_dev == named.st_dev && own.st_ino == named.st_ino) ::unlink(temp.c_str());
 }
 
 // As editors do, a document made read-only is not saved over: the rename that replaces it would
@@ -474,18 +464,22 @@ void KeepPermissions(const pf::File& file, const std::string& target) {
     if (::fchmod(file.GetHandle(), status.st_mode & 07777) != 0) throw pf::FileException(errno, target);
 }
 
-// A link is followed, so that the file it names is replaced rather than the link.
+// A link is followed, so that the file it names is replaced rather than the link, or made when the
+// link names no file yet.
 std::string ResolveTarget(const std::string& path) {
-    return fs::is_symlink(path) ? fs::canonical(path).string() : path;
+    fs::path target = path;
+    std::error_code failed;
+    for (int links = 0; fs::is_symlink(target, failed); ++links) {
+        if (links == kMaxLinks) throw pf::FileException(ELOOP, path);
+        const fs::path named = fs::read_symlink(target, failed);
+        if (failed) throw pf::FileException(failed.value(), path);
+        target = named.is_absolute() ? named : target.parent_path() / named;
+    }
+    return target.string();
 }
 
 void Replace(const std::string& temp, const std::string& target) {
     if (::rename(temp.c_str(), target.c_str()) != 0) throw pf::FileException(errno, target);
-}
-
-void RemoveQuietly(const std::string& path) {
-    std::error_code ignored;
-    if (!path.empty()) fs::remove(path, ignored);
 }
 
 std::string UserTempFolder(QuorDocSite& site) {
@@ -622,7 +616,6 @@ bool QuorDocFile::Save(const std::string& path) {
         file.Flush();
         KeepPermissions(file, target);
         file.Close();
-        // Replaced while still locked, so that no sweep takes it on the way.
         Replace(temp, target);
         temp.clear();
         ::close(handle);
@@ -631,7 +624,7 @@ bool QuorDocFile::Save(const std::string& path) {
     } catch (...) {
         ReportCurrentException(m_document.GetSite(), path, temp);
     }
-    RemoveQuietly(temp);
+    RemoveOwnTemp(temp, handle);
     if (handle >= 0) ::close(handle);
     return false;
 }
@@ -921,7 +914,7 @@ void QuorDocFile::SaveUserConfig(QuorDocSite& site) {
         file.Close();
         Replace(temp, path);
     });
-    if (!saved) RemoveQuietly(temp);
+    if (!saved) RemoveOwnTemp(temp, handle);
     if (handle >= 0) ::close(handle);
 }
 

@@ -8,8 +8,9 @@
 // by their headers and handed to their importers.
 //
 // Everything read is checked against what the file still holds; a file that fails gives its message
-// once, the document is emptied again and nothing else changes. Saving writes a temporary file in
-// the document's folder and renames it over the old file only when everything was written.
+// once, the document is emptied again and nothing else changes. Saving writes a hidden temporary
+// file named after the document in its folder and renames it over the old file only when everything
+// was written; a save removes no file but that one.
 #pragma once
 
 #include "framework/com/KxCOMObject.h"

@@ -242,4 +242,35 @@ TEST_F(KxFileDialogTest, TheListOffersNoDeleteOrRename) {
     EXPECT_TRUE(fs::exists(file));
 }
 
+// What the dialog cannot take or show it says below the list, in plain text: a name longer than a
+// folder takes (the toolkit only greys Save), asked again when the dialog is accepted all the same;
+// and the files whose names are not valid UTF-8, which the toolkit's list leaves out, each byte that
+// is no UTF-8 shown as \xNN.
+TEST_F(KxFileDialogTest, ItSaysWhyANameIsNotTakenAndWhichFilesItCannotList) {
+    const std::string odd = "caf\xE9 <b>x.qrf";
+    WriteFile(m_folder / odd, "bench");
+    const QString unlisted =
+        "Not listed, since their names are not valid UTF-8 (rename them to open them): caf\\xE9 <b>x.qrf";
+    KxFileDialog dialog(nullptr, "Save As");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QString longName = QString(300, u'a');
+    EXPECT_FALSE(Accept(dialog, longName, QMessageBox::Ok));
+    auto* note = dialog.findChild<QLabel*>("kxNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->textFormat(), Qt::PlainText);
+    const QString tooLong = "The name is too long: it has 300 bytes, more than a file name may have.";
+    EXPECT_EQ(note->text().toStdString(), (tooLong + "\n" + unlisted).toStdString());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front().text.toStdString(), (longName + "\n" + tooLong).toStdString());
+
+    asked.clear();
+    EXPECT_TRUE(Accept(dialog, "bench.qrf", QMessageBox::Ok));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(note->text().toStdString(), unlisted.toStdString());
+    EXPECT_TRUE(fs::exists(m_folder / odd)) << "the dialog changed the file";
+    EXPECT_FALSE(m_pipe->Opened());
+}
+
 } // namespace

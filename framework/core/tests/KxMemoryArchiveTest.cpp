@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -208,6 +210,46 @@ TEST(KxMemoryArchive, ReadsOfAnEmptyArchiveOrUnterminatedStringFail) {
     EXPECT_EQ(CauseOf([&] { unterminated.ReadDouble(tooLong); }), pf::ArchiveException::endOfFile);
     unterminated.ReadInt(value);
     EXPECT_EQ(value, 0x42424242) << "a refused read leaves the cursor where it was";
+}
+
+// A record never holds a number that is not one: the archive says so of what was written, and a
+// read of one is refused as any value out of range is, leaving the value and the cursor.
+TEST(KxMemoryArchive, NumbersThatAreNoNumbersAreMarkedWrittenAndRefusedRead) {
+    const auto refusal = [](const std::function<void()>& read) -> std::string {
+        try {
+            read();
+        } catch (const char* text) {
+            return text;
+        }
+        return "read";
+    };
+    const double doubles[] = {std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
+    for (double bad : doubles) {
+        SCOPED_TRACE(bad);
+        KxMemoryArchive archive(16);
+        archive.WriteDouble(1.5).WriteInt(7);
+        EXPECT_FALSE(archive.HoldsNonFinite());
+        archive.WriteDouble(bad).WriteFloat(static_cast<float>(bad));
+        EXPECT_TRUE(archive.HoldsNonFinite());
+        archive.SetMode(KxMemoryArchive::loading);
+        double value = 2.5;
+        int32_t count = 0;
+        archive.ReadDouble(value).ReadInt(count);
+        EXPECT_EQ(value, 1.5);
+        EXPECT_EQ(refusal([&] { archive.ReadDouble(value); }), "Unknown file format!");
+        EXPECT_EQ(value, 1.5);
+        EXPECT_EQ(refusal([&] { archive.ReadDouble(value); }), "Unknown file format!")
+            << "the cursor stays on the refused number";
+    }
+    KxMemoryArchive floats(16);
+    floats.WriteFloat(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(floats.HoldsNonFinite());
+    floats.SetMode(KxMemoryArchive::loading);
+    float value = 3.0f;
+    EXPECT_EQ(refusal([&] { floats.ReadFloat(value); }), "Unknown file format!");
+    EXPECT_EQ(value, 3.0f);
 }
 
 Bytes StreamOf(int32_t version, int32_t capacity, int32_t mode, int32_t length, const Bytes& data) {

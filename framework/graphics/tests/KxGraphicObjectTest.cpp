@@ -1,3 +1,4 @@
+#include "framework/core/KxStoredNumber.h"
 #include "framework/graphics/KxBox.h"
 #include "framework/graphics/tests/GraphicsTestSupport.h"
 #include "platform/exceptions.h"
@@ -5,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -232,6 +235,71 @@ TEST_F(GraphicStreamTest, DamagedStreamsChangeNothing) {
         }
         ExpectSameStoredState(loaded, untouched);
         EXPECT_EQ(loaded.GetColor().GetIndex(), 32);
+    }
+}
+
+// Every number of the stream, by where it stands after the version and each point's leading number.
+struct StoredField {
+    const char* name;
+    size_t offset;
+    double bound;
+};
+constexpr StoredField kStoredFields[] = {
+    {"direction x", 8, kxstored::kPosition},  {"direction y", 16, kxstored::kPosition},
+    {"direction z", 24, kxstored::kPosition}, {"direction w", 32, kxstored::kPosition},
+    {"position x", 44, kxstored::kPosition},  {"position y", 52, kxstored::kPosition},
+    {"position z", 60, kxstored::kPosition},  {"position w", 68, kxstored::kPosition},
+    {"angle", 76, kxstored::kAngle},
+};
+
+// A value that is no number or beyond all reason for its field is refused as a value out of range is,
+// and changes nothing.
+TEST_F(GraphicStreamTest, ANumberThatIsNoPlacementIsRefused) {
+    KxBox source(nullptr, 1);
+    Configure(source);
+    const std::vector<uint8_t> stored =
+        m_stream.Stored([&](pf::Archive& archive) { source.Serialize(archive); });
+    for (const StoredField& field : kStoredFields) {
+        double original = 0.0;
+        std::memcpy(&original, stored.data() + field.offset, sizeof original);
+        for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), field.bound * 1.5, -1e300}) {
+            SCOPED_TRACE(testing::Message() << field.name << " " << bad);
+            std::vector<uint8_t> damaged = stored;
+            std::memcpy(damaged.data() + field.offset, &bad, sizeof bad);
+            KxBox loaded(nullptr, 1);
+            const KxBox untouched(nullptr, 1);
+            try {
+                m_stream.Loaded(damaged, [&](pf::Archive& archive) { loaded.Serialize(archive); });
+                ADD_FAILURE() << "the damaged stream was accepted";
+            } catch (const char* text) {
+                EXPECT_STREQ(text, "Unknown file format!");
+            }
+            ExpectSameStoredState(loaded, untouched);
+        }
+        // The bound itself is a value the field may hold.
+        std::vector<uint8_t> atBound = stored;
+        std::memcpy(atBound.data() + field.offset, &field.bound, sizeof field.bound);
+        KxBox loaded(nullptr, 1);
+        EXPECT_NO_THROW(m_stream.Loaded(atBound, [&](pf::Archive& archive) { loaded.Serialize(archive); }))
+            << field.name << " was " << original;
+    }
+}
+
+// A placement that is no number is never written: the store stops before the first byte.
+TEST_F(GraphicStreamTest, APlacementThatIsNoNumberIsNotStored) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::function<void(KxBox&)> damage[] = {
+        [&](KxBox& box) { box.SetPosition(KxPoint3D(nan, 0, 0, 1)); },
+        [&](KxBox& box) { box.SetDirection(KxPoint3D(0, 0, std::numeric_limits<double>::infinity(), 0)); },
+        [&](KxBox& box) { box.SetAngle(nan); },
+    };
+    for (const auto& apply : damage) {
+        KxBox box(nullptr, 1);
+        Configure(box);
+        apply(box);
+        EXPECT_THROW(m_stream.Store([&](pf::Archive& archive) { box.Serialize(archive); }), KxNotANumber);
+        EXPECT_EQ(m_stream.Length(), 0);
     }
 }
 

@@ -241,6 +241,19 @@ TEST_F(AdjustKnobTest, StoredValuesBeyondTheDialogsRowsAreReadAndDropped) {
     EXPECT_EQ(knob.GetDialog()->GetName(), "RV9");
 }
 
+// A setting that is no number or lies outside 0..100 % was not written by a knob: the record is
+// refused and the knob keeps its setting.
+TEST_F(AdjustKnobTest, StoredSettingsOutsideTheKnobsRangeAreRefused) {
+    for (double setting : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
+                           -1.0, 101.0, 1e300}) {
+        SCOPED_TRACE(setting);
+        std::unique_ptr<KxMemoryArchive> archive(StateRecord(1, 1, {setting}));
+        TestKnob knob(1);
+        EXPECT_ANY_THROW(knob.SerializeState(*archive, false));
+        EXPECT_NEAR(knob.GetValue(0), 0.1, 1e-9);
+    }
+}
+
 TEST_F(AdjustKnobTest, UnknownStateVersionsAreRefused) {
     for (const auto& [knobVersion, dialogVersion] : {std::pair{2, 1}, std::pair{1, 2}}) {
         SCOPED_TRACE(testing::Message() << knobVersion << " " << dialogVersion);

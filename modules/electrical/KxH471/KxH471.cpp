@@ -8,7 +8,6 @@
 #include "framework/parts/KxJackMiniF.h"
 
 #include <algorithm>
-#include <cmath>
 
 static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE, IDR_EQUIPMENT_MENU,
                                          IDR_CONTEXT_MENU));
@@ -140,9 +139,10 @@ void KxH471::SerializeState(KxMemoryArchive& archive, bool storing) {
     archive.ReadInt(counter).ReadDouble(lastStep).ReadDouble(reserved).ReadInt(running).ReadString(range);
     archive.ReadInt(hundreds).ReadInt(tens).ReadInt(units).ReadString(function).ReadDouble(value);
     archive.ReadInt(decimal);
-    // A file's value is shown and counted down: one that is negative or not a number starts at 0.
-    if (!std::isfinite(value) || value < 0.0) value = 0.0;
-    if (!std::isfinite(lastStep) || lastStep < 0.0) lastStep = 0.0;
+    // A file's value is shown and counted down: a negative one starts at 0 (one that is no number
+    // is refused as it is read).
+    if (value < 0.0) value = 0.0;
+    if (lastStep < 0.0) lastStep = 0.0;
     hundreds = std::clamp(hundreds, 0, 9);
     tens = std::clamp(tens, 0, 9);
     units = std::clamp(units, 0, 9);

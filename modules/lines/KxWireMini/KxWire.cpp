@@ -2,6 +2,7 @@
 #include "KxWire.h"
 
 #include "framework/app/KxRegKey.h"
+#include "framework/core/KxStoredNumber.h"
 #include "framework/equipment/KxTerminal.h"
 #include "platform/exceptions.h"
 
@@ -151,6 +152,7 @@ std::string KxWire::ColorToolText() {
 // The record
 
 void KxWire::WriteWirePart(pf::Archive& archive) {
+    KxCheckedStore(m_rotation);
     archive << kWireVersion;
     KxGraphicObject::Serialize(archive);
     archive << m_rotation;
@@ -168,7 +170,7 @@ void KxWire::ReadWirePart(pf::Archive& archive) {
     std::string name;
     archive >> rotation;
     archive.ReadString(name);
-    m_rotation = rotation;
+    m_rotation = KxCheckedRead(rotation, kxstored::kAngle);
     SetName(name);
     if (version != kChildrenVersion) return;
     m_dependantsStored = true;

@@ -7,6 +7,7 @@
 #include "KxSwitch0.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/core/KxStoredNumber.h"
 #include "framework/cutview/KxCutView.h"
 #include "framework/parts/KxTerminalHydM.h"
 
@@ -156,8 +157,8 @@ void KxH414::LoadState(KxMemoryArchive& archive) {
     double lift = 0.0;
     double lastSetting = 0.0;
     archive.ReadDouble(lift).ReadDouble(lastSetting);
-    m_lift = lift;
-    m_lastSetting = lastSetting;
+    m_lift = KxCheckedRead(lift, kxstored::kPosition);
+    m_lastSetting = KxCheckedSetting(lastSetting, lowestSetting, highestSetting);
     SetGraphicModified();
     // The pieces' heights belong to no record: they follow the stored lift at once.
     if (lift == m_appliedLift) return;

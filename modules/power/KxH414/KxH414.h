@@ -58,6 +58,9 @@ public:
     // stopped, so that the network stays regular.
     static constexpr double pumpFlow = 3.4;
     static constexpr double stoppedFlow = 1e-5;
+    // The relief setting's range in psi, from the knob turned fully out to fully in.
+    static constexpr double lowestSetting = 200.0;
+    static constexpr double highestSetting = 900.0;
     // The load the unit hangs on a coupled rod (quantity 0 of the lifting attachment).
     static constexpr double hangingLoad = -678.852;
 

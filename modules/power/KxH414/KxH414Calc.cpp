@@ -33,7 +33,7 @@ int TakePartnerFlow(KxTerminal& port) {
 } // namespace
 
 double KxH414::GetReliefSetting() const {
-    return 200.0 + 700.0 * m_reliefKnob->GetValue(0);
+    return lowestSetting + (highestSetting - lowestSetting) * m_reliefKnob->GetValue(0);
 }
 
 void KxH414::ResetNodes(int domain, int& nextNode) {

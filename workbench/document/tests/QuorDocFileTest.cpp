@@ -12,7 +12,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -520,22 +519,87 @@ TEST_F(QuorDocFileTest, ABenchOfManyModulesOnOneBaseCloses) {
     EXPECT_FALSE(left.GetUnknown()) << "every module was taken off the base";
 }
 
-// A save that was killed leaves its temporary file: the next save beside it removes it, and leaves
-// the one a save still writing holds.
-TEST_F(QuorDocFileTest, ATemporaryFileLeftByAKilledSaveGoesWithTheNextSave) {
-    const std::string abandoned = DocPath("Quor1234.vtp");
-    const std::string writing = DocPath("Quor5678.vtp");
-    const std::string other = DocPath("Quor notes.vtp");
-    for (const std::string& path : {abandoned, writing, other})
-        WriteBytes(path, Bytes(16, 'x'));
-    const int held = ::open(writing.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+// A save writes a hidden temporary file named after the document and removes no file but that one:
+// a user's files named as the temporary files once were, and the hidden one a killed save left,
+// stay as they were.
+TEST_F(QuorDocFileTest, ASaveTouchesNoFileButItsOwnHiddenTemporary) {
+    const std::vector<std::string> others = {".bench.qrf.1234.tmp", "Quor notes.vtp", "Quor2024.vtp",
+                                             "Quor7.vtp"};
+    for (const std::string& name : others)
+        WriteBytes(DocPath(name), Bytes(16, 'x'));
+    std::vector<std::string> whileWriting;
+    m_sectionHandler = [&](FileSection section, pf::File& file, int loading, const std::string& folder) {
+        if (section == acquisitionState) whileWriting = FilesIn(m_folder / "docs");
+        return QuorDocSite::SerializeSection(section, file, loading, folder);
+    };
     auto doc = NewDocument();
     Place(*doc, kBlock, 1);
     ASSERT_TRUE(QuorDocFile(*doc).Save(DocPath("bench.qrf")));
-    ::close(held);
-    EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("Quor notes.vtp", "Quor5678.vtp", "bench.qrf"));
+    std::vector<std::string> expected = others;
+    expected.push_back("bench.qrf");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(m_folder / "docs"), expected);
+    for (const std::string& name : others)
+        EXPECT_EQ(ReadBytes(DocPath(name)), Bytes(16, 'x')) << name;
+    ASSERT_EQ(whileWriting.size(), others.size() + 1);
+    const std::vector<std::string> before(whileWriting);
+    whileWriting.erase(std::remove_if(whileWriting.begin(), whileWriting.end(),
+                                      [&](const std::string& name) {
+                                          return std::find(others.begin(), others.end(), name) !=
+                                                 others.end();
+                                      }),
+                       whileWriting.end());
+    ASSERT_EQ(whileWriting.size(), 1u) << ::testing::PrintToString(before);
+    EXPECT_THAT(whileWriting.front(), StartsWith(".bench.qrf."));
+}
+
+// A bench holding a value that is no number (a diverged state, a placement gone wrong) is not saved:
+// the save stops naming the component, and the file saved before stays as it was.
+TEST_F(QuorDocFileTest, AValueThatIsNoNumberIsNeverSaved) {
+    const std::function<void(KxCOMObject&)> damages[] = {
+        [](KxCOMObject& block) {
+            block.SetPosition(KxPoint3D(std::numeric_limits<double>::quiet_NaN(), 0, 0, 1));
+        },
+        [](KxCOMObject& block) { block.Rotate(std::numeric_limits<float>::infinity()); },
+        [](KxCOMObject& block) { block.SetProperty(kBenchNoNumber, 1); },
+    };
+    const std::string path = DocPath("bench.qrf");
+    for (const auto& damage : damages) {
+        auto doc = NewDocument();
+        KxCOMObject block = Place(*doc, kBlock, 1);
+        ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+        const Bytes before = ReadBytes(path);
+        damage(block);
+        m_messages.clear();
+        EXPECT_FALSE(QuorDocFile(*doc).Save(path));
+        EXPECT_THAT(m_messages,
+                    ElementsAre(path + ": Component \"KxBenchBlock\" holds a value that is not a number and "
+                                       "cannot be saved"));
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("bench.qrf"));
+    }
+}
+
+// Save As onto a link that names no file yet makes that file; a link into a folder that is not there
+// fails with the system's words, naming the file.
+TEST_F(QuorDocFileTest, SavingOntoADanglingLinkMakesTheFileItNames) {
+    auto doc = NewDocument();
+    Place(*doc, kBlock, 1);
+    const std::string link = DocPath("link.qrf");
+    fs::create_symlink("real.qrf", link);
+    ASSERT_TRUE(QuorDocFile(*doc).Save(link)) << ::testing::PrintToString(m_messages);
+    EXPECT_TRUE(fs::is_symlink(link));
+    auto loaded = NewDocument();
+    ASSERT_TRUE(QuorDocFile(*loaded).Open(DocPath("real.qrf")));
+    EXPECT_EQ(loaded->GetComponents().size(), 1u);
+
+    const std::string lost = DocPath("lost.qrf");
+    const std::string missing = (m_folder / "gone" / "real.qrf").string();
+    fs::create_symlink(missing, lost);
+    m_messages.clear();
+    EXPECT_FALSE(QuorDocFile(*doc).Save(lost));
+    EXPECT_THAT(m_messages, ElementsAre(missing + ": " + std::strerror(ENOENT)));
+    EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("link.qrf", "lost.qrf", "real.qrf"));
 }
 
 TEST_F(QuorDocFileTest, SavingOverAFileKeepsItsPermissionsAndFollowsALink) {

@@ -357,7 +357,8 @@ TEST_F(Timer, ResetRestartsAndALetterAloneKeepsTheRunningTiming) {
 
 // The record: version 1, the latch and the decimal flag as 1 or -1, the settings and the value. A load
 // recomputes the preset and raises the settings-changed flag; values that cannot be shown or counted
-// down are brought into range; another version, or a short record, changes nothing.
+// down are brought into range, a value that is no number is refused; another version, or a short
+// record, changes nothing.
 TEST_F(Timer, TheRecordKeepsTheSettingsAndTheValueAndRefusesWhatItCannotUse) {
     Set("D", "M-1", 127);
     m_timer.GetDisplay().SetValue(3.5);
@@ -392,6 +393,12 @@ TEST_F(Timer, TheRecordKeepsTheSettingsAndTheValueAndRefusesWhatItCannotUse) {
         record.WriteInt(-1);
         record.SetMode(KxMemoryArchive::loading);
         KxH471 loaded(nullptr, 1);
+        // A value that is no number is no value a timer held: the record is refused.
+        if (!std::isfinite(c.value)) {
+            electest::ExpectRefused([&] { loaded.SerializeState(record, false); });
+            EXPECT_EQ(loaded.GetDisplay().GetValue(), 0.0);
+            continue;
+        }
         loaded.SerializeState(record, false);
         EXPECT_EQ(loaded.GetDisplay().GetValue(), c.readValue);
         EXPECT_EQ(loaded.GetDisplay().GetPreset(), c.preset);

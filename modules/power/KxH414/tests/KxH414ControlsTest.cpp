@@ -15,6 +15,8 @@
 
 #include <QLineEdit>
 
+#include <limits>
+
 namespace powertest {
 namespace {
 
@@ -132,20 +134,32 @@ void Write(KxMemoryArchive& archive, const Record& r, KxReliefValveH414& knobAt4
 TEST_F(PowerUnitControls, AStateRecordThatCannotBeReadChangesNothing) {
     InProcess<KxH414> source = MakeUnit();
     source.model->GetReliefKnob().SetValue(40.0, 0);
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const Record records[] = {
         {.version = 2},
         {.switchVersion = 2},
         {.truncated = true},
+        // Values no unit holds: a lift beyond a kilometre, a setting outside the knob's 200..900 psi.
+        {.lift = kNaN},
+        {.lift = -kInfinity},
+        {.lift = 1e300},
+        {.lastSetting = kNaN},
+        {.lastSetting = kInfinity},
+        {.lastSetting = 199.0},
+        {.lastSetting = 1e12},
     };
     for (const Record& record : records) {
         KxMemoryArchive archive(16);
         Write(archive, record, source.model->GetReliefKnob());
         archive.SetMode(KxMemoryArchive::loading);
-        EXPECT_ANY_THROW(m_unit.model->SerializeState(archive, false)) << record.version;
+        EXPECT_ANY_THROW(m_unit.model->SerializeState(archive, false))
+            << record.version << " lift " << record.lift << " setting " << record.lastSetting;
         EXPECT_EQ(Switch().GetState(), 0);
         EXPECT_EQ(Switch().GetLamp().GetBody().GetColor().GetIndex(), 52);
         EXPECT_NEAR(KnobPercent(), KxReliefValveH414::initialPercent, 1e-9);
         EXPECT_NEAR(m_unit.model->GetLastSetting(), 700.0, 1e-4);
+        EXPECT_EQ(m_unit.model->GetLift(), 0.0);
     }
 }
 
