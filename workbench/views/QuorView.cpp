@@ -578,8 +578,14 @@ void QuorView::ApplyPlacement(const Placement& placement) {
                           height <= kMaxCoordinate;
     if (onScreen && width > 0 && height > 0)
         frame->setGeometry(normal.left, normal.top, static_cast<int>(width), static_cast<int>(height));
-    if (placement.showCmd == kShowMinimized)
+    const Qt::WindowState state = placement.showCmd == kShowMinimized   ? Qt::WindowMinimized
+                                  : placement.showCmd == kShowMaximized ? Qt::WindowMaximized
+                                                                        : Qt::WindowNoState;
+    if (state == Qt::WindowNoState) return;
+    // A window read beside the open bench stays out of sight: it takes the state when it shows.
+    if (frame->isHidden()) return frame->setWindowState(state);
+    if (state == Qt::WindowMinimized)
         frame->showMinimized();
-    else if (placement.showCmd == kShowMaximized)
+    else
         frame->showMaximized();
 }
