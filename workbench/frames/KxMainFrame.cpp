@@ -443,7 +443,17 @@ void KxMainFrame::ShowDocumentFrames(const KxFrameDocument* document) {
     for (KxChildFrame* frame : GetChildFrames()) {
         const KxFrameView* view = frame->GetActiveView();
         if (!view || view->GetFrameDocument() != document || !frame->isHidden()) continue;
-        frame->show();
+        switch (view->GetHeldShowState()) {
+        case KxShowState::normal:
+            frame->show();
+            break;
+        case KxShowState::minimized:
+            frame->showMinimized();
+            break;
+        case KxShowState::maximized:
+            frame->showMaximized();
+            break;
+        }
         if (!first) first = frame;
     }
     if (first) m_mdiArea->setActiveSubWindow(first);

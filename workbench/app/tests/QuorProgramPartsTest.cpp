@@ -411,6 +411,8 @@ TEST_F(QuorProgramPartsTest, ABenchOpenedOverAChangedOneIsAskedAboutFirstAndShow
     Frame().OnCommand(ID_FILE_SAVE);
     Place(*Document());
     Place(*Document());
+    // The other file keeps its window maximised, and shows it so once adopted.
+    Frame().GetChildFrames().front()->showMaximized();
     m_user.savePath = three;
     Frame().OnCommand(ID_FILE_SAVE_AS);
     ASSERT_TRUE(m_user.errors.empty());
@@ -473,6 +475,10 @@ TEST_F(QuorProgramPartsTest, ABenchOpenedOverAChangedOneIsAskedAboutFirstAndShow
         if (c.kept) {
             EXPECT_EQ(Frame().GetChildFrames().front(), window);
             EXPECT_TRUE(window->isMaximized()) << "the bench kept came back unmaximised";
+        } else {
+            // As the file holds it: the bench maximised saved by Yes, the other file saved so.
+            EXPECT_EQ(Frame().GetChildFrames().front()->isMaximized(),
+                      c.path == three || c.answer == QuorDocSite::answerYes);
         }
     }
 }
