@@ -414,18 +414,18 @@ void QuorApp::OnFileNew() {
 KxDocument* QuorApp::OpenDocumentFile(const char* path) {
     WaitCursor wait;
     KxDocument* active = GetActiveDocument();
+    if (!CheckDocumentFile(path)) return active;
+    // The bench open from that file is offered for saving before the file is read again: read first,
+    // the bench shown would be the file as it was before the save.
+    const bool reopening = active && m_parts->documents->IsOpenFrom(*active, path);
+    if (reopening && !active->SaveModified()) return active;
     // Read whole, into a document of its own, before the bench is offered for saving and closed: a
     // file that cannot be opened, its header or anything after it, leaves the bench as it was.
-    if (!CheckDocumentFile(path)) return active;
-    KxDocument* opened = m_parts->documents->OpenDocument(path);
-    if (!opened) return active;
-    if (active && !active->SaveModified()) {
-        m_parts->documents->SettleOpened(opened, active);
-        return active;
-    }
+    std::unique_ptr<QuorReadDocument> read = m_parts->documents->ReadDocument(path);
+    if (!read) return active;
+    if (active && !reopening && !active->SaveModified()) return active;
     if (active) active->OnCloseDocument();
-    m_parts->documents->SettleOpened(opened, opened);
-    return opened;
+    return read->Adopt();
 }
 
 void QuorApp::OpenChosenDocument(const std::string& path) {

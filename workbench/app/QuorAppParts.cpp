@@ -140,7 +140,7 @@ public:
         return std::make_unique<KxDocTemplate>(resourceId, true);
     }
     KxDocument* NewDocument() override { return nullptr; }
-    KxDocument* OpenDocument(const char*) override { return nullptr; }
+    std::unique_ptr<QuorReadDocument> ReadDocument(const char*) override { return nullptr; }
     void LoadUserConfig() override {}
     void SetACNetwork(QuorDoc*, int) override {}
 };

@@ -99,6 +99,17 @@ public:
     virtual void OnInstrumentCommand(QuorApp& app, UINT id) = 0;
 };
 
+// A document read whole from a file beside the open bench and shown nowhere yet, with all its file
+// held beyond it (its windows, the instruments' states, the close-up windows, the catalogue entries
+// it took). It has two outcomes: Adopt makes it the program's bench, once the bench it was read
+// beside has closed; going without Adopt, it goes with all it holds, and that bench stays as it was,
+// the one the calculator runs.
+class QuorReadDocument {
+public:
+    virtual ~QuorReadDocument() = default;
+    virtual KxDocument* Adopt() = 0;
+};
+
 // The workbench documents.
 class QuorDocumentSeam {
 public:
@@ -107,12 +118,11 @@ public:
     virtual std::unique_ptr<KxDocTemplate> CreateTemplate(UINT resourceId) = 0;
     // Null when nothing was created or opened.
     virtual KxDocument* NewDocument() = 0;
-    // A document read whole from the file beside the one open, or null; either way the one open stays
-    // until SettleOpened.
-    virtual KxDocument* OpenDocument(const char* path) = 0;
-    // The document OpenDocument read becomes the program's bench when bench is that document (the one
-    // it was read beside closed by then); else it goes, and bench (null for none) stays the bench.
-    virtual void SettleOpened(KxDocument* /*opened*/, KxDocument* /*bench*/) {}
+    // The file read whole into a document of its own beside the bench that is open, which stays the
+    // bench; null when it cannot be read.
+    virtual std::unique_ptr<QuorReadDocument> ReadDocument(const char* path) = 0;
+    // Whether the document is the bench open from that file (by any name of it).
+    virtual bool IsOpenFrom(const KxDocument& /*document*/, const char* /*path*/) { return false; }
     // Whether the file opens as a workbench document, judged before anything is closed for it; one
     // that does not is said so. Documents that read no file take any.
     virtual bool CheckFile(const char*) { return true; }

@@ -155,6 +155,7 @@ void QuorDoc::RunUndoCommand(void (QuorDoc::*take)(ITask*&), RunTask run) {
     ITask* task = nullptr;
     (this->*take)(task);
     if (task) {
+        SetModifiedFlag(TRUE);
         SetSelectedComponent(KxCOMObject());
         // The inverses built inside one group make one group on the other list.
         UndoGroup group(*this);
@@ -205,9 +206,13 @@ BOOL QuorDoc::OnFileSaveAs() {
     const std::string filter = filterName + "|*" + extension + "||";
     std::string proposed = m_title;
     if (proposed.find('.') == std::string::npos && !extension.empty()) proposed += extension;
-    // The application keeps the current directory on its default folder.
+    // A bench with a file of its own starts beside that file, while its folder is there. Another
+    // starts in the default folder, on which the application keeps the current directory.
+    const std::filesystem::path own = std::filesystem::path(m_pathName).parent_path();
+    std::error_code error;
     const std::string folder =
-        app && !app->GetDefaultFolder().empty()
+        HasOwnFile() && std::filesystem::is_directory(own, error) ? own.string()
+        : app && !app->GetDefaultFolder().empty()
             ? std::filesystem::current_path().string()
             : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
     std::string path;
@@ -341,8 +346,7 @@ BOOL QuorDoc::SetSelectedComponent(const KxCOMObject& component) {
                 entry.SelectEx(2, 0);
         }
     }
-    // Clearing a selection that is empty changes nothing: an untouched bench stays unmodified.
-    if (m_selection != selected) SetModifiedFlag(TRUE);
+    // A selection is no part of the bench, which it leaves unchanged.
     m_selection = selected;
     if (group) m_selection.SelectEx(1, 1);
     UpdateAllViews();
@@ -431,8 +435,10 @@ void QuorDoc::UpdateAllViews() {
 
 // Undo
 
+// What records an undo task changed the bench, also when no manager keeps the record.
 void QuorDoc::PushTask(ITask* task, int newAction) {
     if (!task) return;
+    SetModifiedFlag(TRUE);
     if (!m_undoManager) return task->Destroy(1);
     m_undoManager->PushTask(task, newAction);
 }

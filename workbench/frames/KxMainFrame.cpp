@@ -170,10 +170,7 @@ KxMainFrame::~KxMainFrame() {
     if (m_receiver) pf::UnregisterReceiver(m_receiver);
     if (KxGetMainWnd() == this) KxSetMainWnd(nullptr, 0);
     if (QMenu* menu = AppMenu()) menu->removeEventFilter(this);
-    ReleaseCloseUpWindows(false);
-    for (auto& window : m_closeUps)
-        window->DestroyWindow();
-    m_closeUps.clear();
+    CloseCloseUpWindows(m_closeUps);
     for (KxChildFrame* frame : GetChildFrames())
         frame->DestroyFrame();
 }
@@ -422,27 +419,53 @@ void KxMainFrame::UpdateAllViews(const KxFrameDocument* document) {
         view->OnUpdate();
 }
 
-KxChildFrame* KxMainFrame::AddChildFrame(KxFrameView* view) {
+KxChildFrame* KxMainFrame::AddChildFrame(KxFrameView* view, bool shown) {
     auto* frame = new KxChildFrame(this, view);
     // Placed once it is in the area, so that the area does not place it again.
     m_mdiArea->addSubWindow(frame);
     frame->PreCreateWindow();
+    UpdateFrameTitles(view->GetFrameDocument());
+    if (!shown) {
+        // Added to the area, a subwindow shows with its parent unless hidden itself.
+        frame->hide();
+        return frame;
+    }
     frame->OnCreate();
     frame->show();
     m_mdiArea->setActiveSubWindow(frame);
-    UpdateFrameTitles(view->GetFrameDocument());
     return frame;
 }
 
-KxChildFrame* KxMainFrame::CreateNewFrame(KxFrameDocument* document) {
+KxChildFrame* KxMainFrame::CreateNewFrame(KxFrameDocument* document, bool shown) {
     if (!document) return nullptr;
     KxFrameView* view = m_links.CreateView(document);
-    return view ? AddChildFrame(view) : nullptr;
+    return view ? AddChildFrame(view, shown) : nullptr;
 }
 
-KxFrameView* KxMainFrame::OpenNewView(KxChildFrame*, KxFrameView* view) {
+void KxMainFrame::ShowDocumentFrames(const KxFrameDocument* document) {
+    KxChildFrame* first = nullptr;
+    for (KxChildFrame* frame : GetChildFrames()) {
+        const KxFrameView* view = frame->GetActiveView();
+        if (!view || view->GetFrameDocument() != document || !frame->isHidden()) continue;
+        switch (view->GetHeldShowState()) {
+        case KxShowState::normal:
+            frame->show();
+            break;
+        case KxShowState::minimized:
+            frame->showMinimized();
+            break;
+        case KxShowState::maximized:
+            frame->showMaximized();
+            break;
+        }
+        if (!first) first = frame;
+    }
+    if (first) m_mdiArea->setActiveSubWindow(first);
+}
+
+KxFrameView* KxMainFrame::OpenNewView(KxChildFrame*, KxFrameView* view, bool shown) {
     KxFrameDocument* document = view ? view->GetFrameDocument() : nullptr;
-    KxChildFrame* frame = CreateNewFrame(document);
+    KxChildFrame* frame = CreateNewFrame(document, shown);
     if (!frame) {
         const std::string text = pf::LoadText(AFX_IDP_COMMAND_FAILURE);
         ShowMessage(text.empty() ? "Command failed." : text, true);
@@ -952,15 +975,33 @@ void KxMainFrame::ImportFile(const std::string& path) {
         m_tools->ImportComDataFile(path);
 }
 
+// A dropped file is read, never taken: the drop is a copy whatever the source proposes, since a
+// source told of a move deletes its file. A source that offers no copy is refused.
+namespace {
+bool AcceptAsCopy(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls() || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+} // namespace
+
 void KxMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    AcceptAsCopy(event);
+}
+
+void KxMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+    AcceptAsCopy(event);
 }
 
 void KxMainFrame::dropEvent(QDropEvent* event) {
+    if (!AcceptAsCopy(event)) return;
     std::vector<std::string> files;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
-    event->acceptProposedAction();
     OnDropFiles(files);
 }
 

@@ -140,11 +140,15 @@ public:
     KxFrameView* GetActiveView() const;
     // The document of the active view of the active child, or null.
     KxFrameDocument* GetActiveDoc() const;
-    // A new child frame with a new view on the document, placed and shown; null without a view.
-    KxChildFrame* CreateNewFrame(KxFrameDocument* document);
+    // A new child frame with a new view on the document, placed and shown; null without a view. Not
+    // shown, it stays out of sight and inactive until ShowDocumentFrames.
+    KxChildFrame* CreateNewFrame(KxFrameDocument* document, bool shown = true);
+    // The document's frames not shown yet show, each in the state its view gave it, and the first
+    // becomes the active one.
+    void ShowDocumentFrames(const KxFrameDocument* document);
     // A new frame and view on the view's document; returns the new view. Without a view or document
     // the command-failure message is shown and null returned.
-    KxFrameView* OpenNewView(KxChildFrame* other, KxFrameView* view);
+    KxFrameView* OpenNewView(KxChildFrame* other, KxFrameView* view, bool shown = true);
     // Another window on the active document.
     void OnWindowNew();
     std::vector<KxFrameView*> GetDocumentViews(const KxFrameDocument* document) const;
@@ -258,17 +262,20 @@ public:
     void CloseComponentWindows(const KxCOMObject& component);
     void RedrawCloseUpWindows();
     void SetMouseOperationActive(BOOL active);
+    using CloseUpWindows = std::vector<std::unique_ptr<KxCloseUpWindow>>;
+    // Stores the frame's windows, or reads windows from the archive and adds them to the frame's.
     void SerializeCloseUpWindows(pf::Archive& archive);
-    const std::vector<std::unique_ptr<KxCloseUpWindow>>& GetCloseUpWindows() const { return m_closeUps; }
-    // While held, the close-up windows a file opens stay out of the frame's list, so that a bench
-    // saved meanwhile writes only its own, until they are let go: kept, they join the list; else they
-    // close.
-    void HoldCloseUpWindows() { m_holdingCloseUps = true; }
-    void ReleaseCloseUpWindows(bool keep);
+    const CloseUpWindows& GetCloseUpWindows() const { return m_closeUps; }
+    // The windows of the archive, read whole and kept apart from the frame's: a bench saved meanwhile
+    // writes only the frame's own. Added, they join the frame's; closed, they go.
+    CloseUpWindows LoadCloseUpWindows(pf::Archive& archive);
+    void AddCloseUpWindows(CloseUpWindows windows);
+    static void CloseCloseUpWindows(CloseUpWindows& windows);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -299,7 +306,7 @@ private:
     void UpdateFrameTitles(const KxFrameDocument* document);
     void ShowMessage(const std::string& text, bool warning) const;
     void ShowDisplayChangeWarning();
-    KxChildFrame* AddChildFrame(KxFrameView* view);
+    KxChildFrame* AddChildFrame(KxFrameView* view, bool shown);
     QMenu* AppMenu() const;
     void RestoreBarState(const char* section);
     QToolBar* FindBar(UINT id) const;
@@ -317,9 +324,7 @@ private:
     int m_nextChildWidth = 0;
     int m_nextChildHeight = 0;
     UINT m_instrumentsBarId = 0;
-    std::vector<std::unique_ptr<KxCloseUpWindow>> m_closeUps;
-    bool m_holdingCloseUps = false;
-    std::vector<std::unique_ptr<KxCloseUpWindow>> m_heldCloseUps;
+    CloseUpWindows m_closeUps;
     std::unique_ptr<KxFrameTools> m_tools;
     QMdiArea* m_mdiArea;
     Links& m_links;

@@ -131,39 +131,40 @@ void KxMainFrame::SetMouseOperationActive(BOOL active) {
 // Loading reads every window before any joins the list: a record that ends early leaves the list
 // as it was.
 void KxMainFrame::SerializeCloseUpWindows(pf::Archive& archive) {
-    if (archive.IsStoring()) {
-        archive << kCloseUpVersion << static_cast<int32_t>(m_closeUps.size());
-        for (auto& window : m_closeUps)
-            window->Serialize(archive);
-        return;
-    }
+    if (!archive.IsStoring()) return AddCloseUpWindows(LoadCloseUpWindows(archive));
+    archive << kCloseUpVersion << static_cast<int32_t>(m_closeUps.size());
+    for (auto& window : m_closeUps)
+        window->Serialize(archive);
+}
+
+KxMainFrame::CloseUpWindows KxMainFrame::LoadCloseUpWindows(pf::Archive& archive) {
     int32_t version = 0;
     archive >> version;
-    if (version != kCloseUpVersion) return;
+    if (version != kCloseUpVersion) return {};
     int32_t count = 0;
     archive >> count;
-    std::vector<std::unique_ptr<KxCloseUpWindow>> loaded;
+    CloseUpWindows loaded;
     for (int32_t i = 0; i < count; ++i) {
         std::unique_ptr<KxCloseUpWindow> window = m_links.CreateCloseUpWindow(1);
-        if (!window) return;
+        if (!window) {
+            CloseCloseUpWindows(loaded);
+            return {};
+        }
         window->Serialize(archive);
         loaded.push_back(std::move(window));
     }
-    for (auto& window : loaded) {
+    for (auto& window : loaded)
         if (HasComponent(window->GetComponent())) window->TranslateDialog();
-        (m_holdingCloseUps ? m_heldCloseUps : m_closeUps).push_back(std::move(window));
-    }
+    return loaded;
 }
 
-void KxMainFrame::ReleaseCloseUpWindows(bool keep) {
-    m_holdingCloseUps = false;
-    std::vector<std::unique_ptr<KxCloseUpWindow>> held = std::move(m_heldCloseUps);
-    m_heldCloseUps.clear();
-    for (auto& window : held) {
-        if (keep) {
-            m_closeUps.push_back(std::move(window));
-            continue;
-        }
+void KxMainFrame::AddCloseUpWindows(CloseUpWindows windows) {
+    for (auto& window : windows)
+        m_closeUps.push_back(std::move(window));
+}
+
+void KxMainFrame::CloseCloseUpWindows(CloseUpWindows& windows) {
+    for (auto& window : windows)
         window->DestroyWindow();
-    }
+    windows.clear();
 }

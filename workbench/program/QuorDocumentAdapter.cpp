@@ -5,10 +5,13 @@
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
+#include "workbench/program/QuorBenchRead.h"
 #include "workbench/program/QuorFrameAdapter.h"
 #include "workbench/views/KxOpenGLRC.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 QuorFrameDocument::QuorFrameDocument(KxMainFrame& frame, QuorDocSite& site)
     : m_frame(frame), m_document(std::make_unique<QuorDoc>(site)) {}
@@ -114,33 +117,18 @@ void QuorDocuments::SetMainFrame(KxMainFrame* frame, QuorFrameAdapter* site) {
     m_site = site;
 }
 
-KxDocument* QuorDocuments::OpenDocument(const char* path) {
+std::unique_ptr<QuorReadDocument> QuorDocuments::ReadDocument(const char* path) {
     if (!m_frame || !path) return nullptr;
-    KxDocument* bench = m_frame->GetActiveDoc();
-    m_site->HoldFileSections();
-    QuorFrameDocument& document = Add();
-    QuorDoc& contents = document.GetDocument();
-    // The window is titled with the file's name from the start, and the file's views load into it.
-    contents.SetPathName(path);
-    if (!m_frame->CreateNewFrame(&document) || !QuorDocFile(contents).Open(path)) {
-        m_frame->CloseDocument(&document);
-        SettleOpened(nullptr, bench);
-        return nullptr;
-    }
-    m_site->ReadEnded();
-    m_frame->UpdateAllViews(&document);
-    return &document;
+    auto read = std::make_unique<QuorBenchRead>(*m_site, *this, Add());
+    if (!read->Read(path)) return nullptr;
+    return read;
 }
 
-void QuorDocuments::SettleOpened(KxDocument* opened, KxDocument* bench) {
-    if (!m_frame) return;
-    const bool kept = opened && opened == bench;
-    const auto refused = std::find_if(m_documents.begin(), m_documents.end(),
-                                      [opened](const auto& entry) { return entry.get() == opened; });
-    if (!kept && refused != m_documents.end()) m_frame->CloseDocument(refused->get());
-    m_site->SettleHeld(kept);
-    auto* shown = dynamic_cast<QuorFrameDocument*>(bench);
-    if (shown && Find(shown->GetDocument())) m_site->MakeBench(shown->GetDocument());
+bool QuorDocuments::IsOpenFrom(const KxDocument& document, const char* path) {
+    const auto* open = dynamic_cast<const QuorFrameDocument*>(&document);
+    if (!open || !path || !open->GetDocument().HasOwnFile()) return false;
+    std::error_code error;
+    return std::filesystem::equivalent(open->GetDocument().GetPathName(), path, error);
 }
 
 bool QuorDocuments::CheckFile(const char* path) {

@@ -67,12 +67,10 @@ public:
     std::unique_ptr<KxDocTemplate> CreateTemplate(UINT resourceId) override;
     // A new, empty document in a new window.
     KxDocument* NewDocument() override;
-    // A document read whole from the file, in a window of its own that opens before the file is
-    // read, beside the bench that is open; null, and no window, when the file cannot be read, the
-    // bench left as it was. What the file holds for the tools and the close-up windows waits for
-    // SettleOpened.
-    KxDocument* OpenDocument(const char* path) override;
-    void SettleOpened(KxDocument* opened, KxDocument* bench) override;
+    // A QuorBenchRead of the file, in windows of its own that stay out of sight until it is adopted;
+    // null, and no window, when the file cannot be read, the bench left as it was.
+    std::unique_ptr<QuorReadDocument> ReadDocument(const char* path) override;
+    bool IsOpenFrom(const KxDocument& document, const char* path) override;
     bool CheckFile(const char* path) override;
     // Through the site, which reads the acquisition state; nothing without a frame.
     void LoadUserConfig() override;

@@ -345,8 +345,8 @@ BOOL QuorFrameAdapter::SerializeSection(FileSection section, pf::File& file, int
         // Checked before anything of the file is applied.
         CheckNothingFollows(file);
         states.tools = std::exchange(m_pendingTools, {});
-        if (m_holding)
-            m_held = std::move(states);
+        if (m_readInto)
+            m_readInto->tools = std::move(states);
         else
             ApplyToolStates(states);
         return TRUE;
@@ -369,32 +369,10 @@ void QuorFrameAdapter::ApplyToolStates(const ToolStates& states) {
     if (!problems.empty()) ShowError(pf::NamedAfter(states.path, problems));
 }
 
-void QuorFrameAdapter::HoldFileSections() {
-    m_holding = true;
-    m_held.reset();
-    m_frame->HoldCloseUpWindows();
-    m_marksBefore = CatalogueMarks();
-    m_marksRead.clear();
-}
-
-void QuorFrameAdapter::ReadEnded() {
-    m_marksRead = CatalogueMarks();
-}
-
-void QuorFrameAdapter::SettleHeld(bool keep) {
-    m_holding = false;
-    std::optional<ToolStates> held = std::exchange(m_held, std::nullopt);
-    m_frame->ReleaseCloseUpWindows(keep);
-    if (!keep) {
-        SetCatalogueMarks(m_marksBefore);
-    } else if (!m_marksRead.empty()) {
-        // Taken again where the read took them: the bench that went gave back its own.
-        std::vector<BOOL> marks = CatalogueMarks();
-        for (size_t i = 0; i < marks.size() && i < m_marksRead.size() && i < m_marksBefore.size(); ++i)
-            if (m_marksRead[i] != m_marksBefore[i]) marks[i] = m_marksRead[i];
-        SetCatalogueMarks(marks);
-    }
-    if (keep && held) ApplyToolStates(*held);
+void QuorFrameAdapter::ApplySections(FileSections& sections) {
+    m_frame->AddCloseUpWindows(std::move(sections.closeUps));
+    if (sections.tools) ApplyToolStates(*sections.tools);
+    sections = {};
 }
 
 std::vector<BOOL> QuorFrameAdapter::CatalogueMarks() const {
@@ -451,7 +429,7 @@ bool QuorFrameAdapter::LoadFirstView(QuorDoc& document, pf::Archive& archive) {
 
 bool QuorFrameAdapter::LoadNextView(QuorDoc& document, pf::Archive& archive) {
     const std::vector<KxFrameView*> views = ViewsOf(document);
-    KxFrameView* next = views.empty() ? nullptr : m_frame->OpenNewView(nullptr, views.back());
+    KxFrameView* next = views.empty() ? nullptr : m_frame->OpenNewView(nullptr, views.back(), !m_readInto);
     return next && SerializeView(*next, archive);
 }
 
@@ -465,7 +443,10 @@ void QuorFrameAdapter::RestoreWindowComponents(QuorDoc& document) {
 }
 
 void QuorFrameAdapter::SerializeCloseUpWindows(pf::Archive& archive) {
-    m_frame->SerializeCloseUpWindows(archive);
+    if (m_readInto && !archive.IsStoring())
+        m_readInto->closeUps = m_frame->LoadCloseUpWindows(archive);
+    else
+        m_frame->SerializeCloseUpWindows(archive);
 }
 
 std::string QuorFrameAdapter::GetDefaultFolder() {

@@ -36,15 +36,28 @@ public:
 
     KxMainFrame& GetFrame() const { return *m_frame; }
 
-    // A document read beside the open bench: what its file holds beyond the document (the
-    // instruments' states and the close-up windows) is held from now on, away from the tools and the
-    // frame the open bench may still be saved with, until SettleHeld lets it join the program (keep)
-    // or drops it. The catalogue entries the read took are noted when it ended, and taken again once
-    // the bench it was read beside has gone and given its own back; dropped, the entries are as they
-    // were before the read, whatever the document gave back as it went.
-    void HoldFileSections();
-    void ReadEnded();
-    void SettleHeld(bool keep);
+    // What a bench's file holds beyond its document: the instruments' states, as the tool sections
+    // read them, and the close-up windows.
+    using LoadedTools = std::vector<std::pair<KxToolsMgr*, std::vector<KxLoadedTool>>>;
+    struct ToolStates {
+        LoadedTools tools;
+        std::optional<std::vector<char>> acquisition;
+        std::string path;
+        std::string tempFolder;
+    };
+    struct FileSections {
+        std::optional<ToolStates> tools;
+        KxMainFrame::CloseUpWindows closeUps;
+    };
+    // While a document is read beside the open bench, what its file holds beyond the document goes
+    // into these sections, away from the tools and the frame the bench may still be saved with; null
+    // ends that. Its windows then stay out of sight too.
+    void ReadSectionsInto(FileSections* sections) { m_readInto = sections; }
+    // The sections join the program: the frame takes the windows, the tools the states.
+    void ApplySections(FileSections& sections);
+    // Whether each catalogue entry is available, in the catalogue's order; set to such a list.
+    std::vector<BOOL> CatalogueMarks() const;
+    void SetCatalogueMarks(const std::vector<BOOL>& marks);
     // The document is the program's bench: the application's current one, the one the calculator
     // runs, its window the active one.
     void MakeBench(QuorDoc& document);
@@ -140,18 +153,7 @@ public:
     void RepaintEquipmentTree() override;
 
 private:
-    using LoadedTools = std::vector<std::pair<KxToolsMgr*, std::vector<KxLoadedTool>>>;
-    // What a document's tool sections held, as read.
-    struct ToolStates {
-        LoadedTools tools;
-        std::optional<std::vector<char>> acquisition;
-        std::string path;
-        std::string tempFolder;
-    };
     void ApplyToolStates(const ToolStates& states);
-    // Whether each catalogue entry is available, in the catalogue's order; set to such a list.
-    std::vector<BOOL> CatalogueMarks() const;
-    void SetCatalogueMarks(const std::vector<BOOL>& marks);
 
     void LayOutAtFullSize();
     // The document's child frames and views, in the order they were made.
@@ -165,11 +167,7 @@ private:
 
     QuorApp& m_app;
     LoadedTools m_pendingTools;
-    // While a document is read beside the open bench: whether its states are held, and those held.
-    bool m_holding = false;
-    std::optional<ToolStates> m_held;
-    std::vector<BOOL> m_marksBefore;
-    std::vector<BOOL> m_marksRead;
+    FileSections* m_readInto = nullptr;
     // While a document is written: the instruments' states its tool sections could not keep, told
     // once the file is in place.
     std::string m_unkeptStates;

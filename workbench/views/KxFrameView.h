@@ -21,6 +21,9 @@ constexpr int KX_KIND_METER = kxMeterWindow;
 constexpr int KX_KIND_FRONT_PANEL = kxFrontPanelWindow;
 constexpr int KX_KIND_DYNAMIC_CLOSE_UP = kxDynamicCloseUpWindow;
 
+// How a window shows.
+enum class KxShowState { normal, minimized, maximized };
+
 class KxFrameView {
 public:
     virtual ~KxFrameView() = default;
@@ -38,6 +41,9 @@ public:
     virtual BOOL EnableToolTips(BOOL enable) = 0;
     // The document changed: show it again.
     virtual void OnUpdate() = 0;
+    // The state the view's file gave its window while the window was out of sight, which it takes
+    // once it shows.
+    virtual KxShowState GetHeldShowState() const { return KxShowState::normal; }
 
     // The view's own commands, asked first: FALSE when it has none of that id.
     virtual BOOL OnCommand(UINT id) { return FALSE; }

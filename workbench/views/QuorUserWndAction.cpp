@@ -889,9 +889,16 @@ void QuorUserWndAction<TBase>::ReactToPress(const std::string& word, const KxSel
         document.SetOperationFlags(flags | kOpPushedPart);
         document.SetCurrentComponent(hit.component);
         return RefreshAll();
-    case PressReaction::other:
+    case PressReaction::other: {
+        // A part of a piece took the press (a switch or a selector turned): the bench changed. The
+        // piece itself answers a press with its selection.
+        KxCOMObject pressed = hit.component;
+        int part = 0;
+        pressed.GetActivePart(part);
+        if (part != 0) document.SetModifiedFlag(TRUE);
         document.SetCurrentComponent(hit.component);
         return ClearSelection();
+    }
     }
 }
 
@@ -1069,6 +1076,8 @@ template <class TBase> void QuorUserWndAction<TBase>::ReleaseInSelectMode(UINT f
         // A moved part ends on its active component, a pushed one on the component itself.
         const bool moveable = StepOfRelease(operation) == ReleaseStep::moveablePart;
         document->SetOperationFlags(operation & ~(moveable ? kOpMoveablePart : kOpPushedPart));
+        // A moved part stays where it was led; a pushed one springs back.
+        if (moveable) document->SetModifiedFlag(TRUE);
         if (selected.GetUnknown()) {
             KxCOMObject receiver = selected;
             if (moveable) selected.GetActiveComponent(receiver);

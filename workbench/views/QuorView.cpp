@@ -578,8 +578,17 @@ void QuorView::ApplyPlacement(const Placement& placement) {
                           height <= kMaxCoordinate;
     if (onScreen && width > 0 && height > 0)
         frame->setGeometry(normal.left, normal.top, static_cast<int>(width), static_cast<int>(height));
-    if (placement.showCmd == kShowMinimized)
+    const KxShowState state = placement.showCmd == kShowMinimized   ? KxShowState::minimized
+                              : placement.showCmd == kShowMaximized ? KxShowState::maximized
+                                                                    : KxShowState::normal;
+    // A window read beside the open bench stays out of sight, and takes the state when it shows:
+    // setting a hidden subwindow's state shows it.
+    if (frame->isHidden()) {
+        m_heldShowState = state;
+        return;
+    }
+    if (state == KxShowState::minimized)
         frame->showMinimized();
-    else if (placement.showCmd == kShowMaximized)
+    else if (state == KxShowState::maximized)
         frame->showMaximized();
 }

@@ -72,6 +72,7 @@ public:
     void SetMouseOperationActive(BOOL active) override;
     BOOL EnableToolTips(BOOL enable) override;
     void OnUpdate() override { update(); }
+    KxShowState GetHeldShowState() const override { return m_heldShowState; }
     BOOL OnCommand(UINT id) override;
     BOOL OnUpdateCommand(KxCmdUI& ui) override;
     LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam) override;
@@ -104,4 +105,5 @@ private:
 
     QuorDoc* m_document;
     KxFrameDocument* m_frameDocument;
+    KxShowState m_heldShowState = KxShowState::normal;
 };

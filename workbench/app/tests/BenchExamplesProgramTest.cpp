@@ -457,6 +457,67 @@ TEST_F(BenchExamples, TheSolenoidValveExampleRunsWithItsPushbuttons) {
     }
 }
 
+// A copy of the self-holding relay example opened, its lamp station deleted, and the same file opened
+// again from File > Open, the question answered Yes: the bench shown is the one just saved, without
+// the station and unchanged, and File > Save writes it again as it is, without bringing the station
+// back.
+TEST_F(BenchExamples, TheOpenBenchOpenedAgainAndSavedShowsWhatWasSaved) {
+    const std::filesystem::path copy = m_folder / "relay.qrf";
+    std::filesystem::copy_file(Shipped("self-holding-relay.qrf"), copy);
+    const std::string path = std::filesystem::canonical(copy).string();
+    ASSERT_TRUE(ChooseFile(ID_FILE_OPEN, path));
+    ASSERT_EQ(Document().GetPathName(), path);
+    Frame().GetActiveChild()->showMaximized();
+    FocusView();
+    const std::optional<QPoint> station = BodyOf("KxH474");
+    ASSERT_TRUE(station) << "the lamp station does not show";
+    Click(*station);
+    Key(Qt::Key_Delete);
+    ASSERT_FALSE(Find("KxH474").GetUnknown()) << "the lamp station was not deleted";
+    ASSERT_TRUE(Document().IsModified());
+    const auto before = std::filesystem::file_size(copy);
+
+    m_user.questions.clear();
+    m_user.answer = QuorDocSite::answerYes;
+    m_user.savePath = path;
+    ASSERT_TRUE(ChooseFile(ID_FILE_OPEN, path));
+    EXPECT_EQ(m_user.questions, std::vector<std::string>{"relay.qrf"});
+    const auto saved = std::filesystem::file_size(copy);
+    EXPECT_LT(saved, before);
+    EXPECT_EQ(Document().GetPathName(), path);
+    EXPECT_FALSE(Find("KxH474").GetUnknown()) << "the bench shown is the file as it was before the save";
+    EXPECT_FALSE(Document().IsModified());
+    Frame().OnCommand(ID_FILE_SAVE);
+    EXPECT_EQ(std::filesystem::file_size(copy), saved);
+    EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
+}
+
+// Looking is no change: on a bench just opened, a click where nothing stands, a click on a piece and a
+// wire started from a free jack and taken back with Esc leave the bench unchanged, with nothing to
+// undo, and File > New closes it without a question.
+TEST_F(BenchExamples, AClickOrAWireTakenBackLeavesTheBenchUnchanged) {
+    ASSERT_TRUE(OpenExample("self-holding-relay.qrf"));
+    const KxCOMObject lamps = Find("KxH474");
+    const std::optional<QPoint> body = BodyOf("KxH474");
+    const std::optional<QPoint> jack = FindTerminal(lamps, electrical::kLowerA);
+    ASSERT_TRUE(body && jack) << "the lamp station or its free jack does not show";
+    const QPoint nothing(4, 4);
+    Click(nothing);
+    Click(*body);
+    ASSERT_TRUE(Document().GetSelection().GetUnknown()) << "the click took no piece";
+    Click(nothing);
+    Click(*jack);
+    ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing) << "no wire came out of the jack";
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    EXPECT_FALSE(Document().IsModified());
+    EXPECT_TRUE(Document().IsUndoEmpty());
+    m_user.questions.clear();
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
+    EXPECT_TRUE(m_user.questions.empty()) << "File > New asked to save an unchanged bench";
+    EXPECT_EQ(Document().GetPathName(), "");
+}
+
 // A help page's link to an example, clicked in the running program, opens the example there as File >
 // Open does: the changed bench is offered for saving first, and the example takes its place.
 TEST_F(BenchExamples, AHelpPagesLinkToAnExampleOpensItInTheRunningProgram) {

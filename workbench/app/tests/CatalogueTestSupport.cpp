@@ -67,7 +67,7 @@ public:
         m_frame->Frame().CreateNewFrame(m_documents.back().get());
         return m_documents.back().get();
     }
-    KxDocument* OpenDocument(const char*) override { return nullptr; }
+    std::unique_ptr<QuorReadDocument> ReadDocument(const char*) override { return nullptr; }
     void LoadUserConfig() override {}
     void SetACNetwork(QuorDoc*, int) override {}
 

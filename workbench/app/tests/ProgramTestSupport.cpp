@@ -8,6 +8,7 @@ namespace apptest {
 
 QuorDocSite::SaveAnswer AnsweringFrame::AskSaveChanges(const std::string& name) {
     m_answers.questions.push_back(name);
+    if (m_answers.whileAsked) m_answers.whileAsked();
     return m_answers.askUser ? QuorFrameAdapter::AskSaveChanges(name) : m_answers.answer;
 }
 

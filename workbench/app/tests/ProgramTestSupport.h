@@ -6,6 +6,7 @@
 #include "workbench/program/QuorFrameAdapter.h"
 #include "workbench/program/QuorProgramParts.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct UserAnswers {
     // With showErrors, the errors are also shown in the program's own box, for the test to answer.
     bool showErrors = false;
     std::vector<std::string> questions;
+    // Runs as each question whether to save changes is asked, while it stands.
+    std::function<void()> whileAsked;
     std::vector<std::string> errors;
     // The path of each document closed, in turn ("" for one never saved).
     std::vector<std::string> closed;

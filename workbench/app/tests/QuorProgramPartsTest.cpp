@@ -14,6 +14,7 @@
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
+#include "workbench/program/QuorBenchRead.h"
 #include "workbench/program/QuorDocumentAdapter.h"
 #include "workbench/program/QuorFrameAdapter.h"
 #include "workbench/views/KxOpenGLRC.h"
@@ -277,8 +278,8 @@ TEST_F(QuorProgramPartsTest, ADamagedWindowRecordIsPlacedAnewOrRefused) {
 }
 
 TEST_F(QuorProgramPartsTest, ClosingTheWindowOfAChangedBenchAsksAndCancelKeepsIt) {
-    // Selecting the placed component marks the bench changed.
-    Document()->SetSelectedComponent(Place(*Document()));
+    Place(*Document());
+    Document()->SetModifiedFlag();
     KxChildFrame* frame = Frame().GetChildFrames().front();
     m_user.answer = QuorDocSite::answerCancel;
     frame->close();
@@ -397,34 +398,117 @@ TEST_F(QuorProgramPartsTest, ABenchOpenedOverAChangedOneGoesOnCancelAndTakesItsP
     EXPECT_EQ(m_user.calculatorCounts.back(), 1u);
 }
 
+// A bench opened over a changed one, from another file or from the file the bench is open from, with
+// each answer to whether to save the changes. The question is asked over the changed bench, its
+// window maximised as it was and nothing of the file showing; the file the bench is open from is read
+// after the answer, as the answer left it. Cancel leaves the bench exactly as it was, its window still
+// maximised; No shows the file as it is; Yes saves the bench first and shows the file as it is then.
+TEST_F(QuorProgramPartsTest, ABenchOpenedOverAChangedOneIsAskedAboutFirstAndShowsTheFileAsTheAnswerLeftIt) {
+    const std::string one = (m_folder / "work" / "one.qrf").string();
+    const std::string three = (m_folder / "work" / "three.qrf").string();
+    Place(*Document());
+    m_user.savePath = one;
+    Frame().OnCommand(ID_FILE_SAVE);
+    Place(*Document());
+    Place(*Document());
+    // The other file keeps its window maximised, and shows it so once adopted.
+    Frame().GetChildFrames().front()->showMaximized();
+    m_user.savePath = three;
+    Frame().OnCommand(ID_FILE_SAVE_AS);
+    ASSERT_TRUE(m_user.errors.empty());
+    const std::string saved = FileBytes(one);
+
+    struct Case {
+        const char* what;
+        std::string path;
+        QuorDocSite::SaveAnswer answer;
+        size_t shown; // the components on the bench afterwards
+        bool kept;    // the changed bench stays
+    };
+    const Case cases[] = {
+        {"the same file, Cancel", one, QuorDocSite::answerCancel, 2, true},
+        {"the same file, No", one, QuorDocSite::answerNo, 1, false},
+        {"the same file, Yes", one, QuorDocSite::answerYes, 2, false},
+        {"another file, Cancel", three, QuorDocSite::answerCancel, 2, true},
+        {"another file, No", three, QuorDocSite::answerNo, 3, false},
+        {"another file, Yes", three, QuorDocSite::answerYes, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(one, std::ios::binary) << saved;
+        m_user.answer = QuorDocSite::answerNo;
+        ASSERT_NE(m_app->OpenDocumentFile(one.c_str()), nullptr);
+        ASSERT_EQ(Document()->GetComponents().size(), 1u);
+        Place(*Document());
+        Document()->SetModifiedFlag();
+        KxDocument* bench = m_app->GetActiveDocument();
+        ASSERT_EQ(Frame().GetChildFrames().size(), 1u);
+        KxChildFrame* window = Frame().GetChildFrames().front();
+        window->showMaximized();
+
+        m_user.questions.clear();
+        m_user.errors.clear();
+        m_user.answer = c.answer;
+        m_user.savePath = one;
+        std::vector<KxChildFrame*> shownWhileAsked;
+        bool maximisedWhileAsked = false;
+        m_user.whileAsked = [&] {
+            for (KxChildFrame* frame : Frame().GetChildFrames())
+                if (!frame->isHidden()) shownWhileAsked.push_back(frame);
+            maximisedWhileAsked = window->isMaximized();
+        };
+        KxDocument* result = m_app->OpenDocumentFile(c.path.c_str());
+        m_user.whileAsked = {};
+        EXPECT_EQ(m_user.questions, std::vector<std::string>{"one.qrf"});
+        EXPECT_EQ(shownWhileAsked, std::vector<KxChildFrame*>{window}) << "the file showed before the answer";
+        EXPECT_TRUE(maximisedWhileAsked);
+        EXPECT_TRUE(m_user.errors.empty());
+        EXPECT_EQ(result == bench, c.kept);
+        EXPECT_EQ(m_app->GetActiveDocument(), result);
+        EXPECT_EQ(m_app->GetCurrentDocument(), Document());
+        ASSERT_EQ(Frame().GetChildFrames().size(), 1u);
+        EXPECT_FALSE(Frame().GetChildFrames().front()->isHidden());
+        EXPECT_EQ(Document()->GetComponents().size(), c.shown);
+        EXPECT_EQ(Document()->IsModified(), c.kept);
+        EXPECT_EQ(Document()->GetPathName(), c.kept ? one : c.path);
+        EXPECT_EQ(FileBytes(one) == saved, c.answer != QuorDocSite::answerYes) << "saved or not";
+        if (c.kept) {
+            EXPECT_EQ(Frame().GetChildFrames().front(), window);
+            EXPECT_TRUE(window->isMaximized()) << "the bench kept came back unmaximised";
+        } else {
+            // As the file holds it: the bench maximised saved by Yes, the other file saved so.
+            EXPECT_EQ(Frame().GetChildFrames().front()->isMaximized(),
+                      c.path == three || c.answer == QuorDocSite::answerYes);
+        }
+    }
+}
+
 // The catalogue entries of equipment placed once per bench, around a bench read beside the open one.
-// Dropped, the entries are as before the read, whatever the document gave back as it went; kept, the
+// Dropped, the entries are as before the read, whatever happened to them meanwhile; adopted, the
 // entries the read took stay taken although the bench it replaced gave its own back.
 TEST_F(QuorProgramPartsTest, AReadBesideTheBenchLeavesTheCatalogueAsTheBenchThatStaysHasIt) {
-    auto& program = dynamic_cast<QuorFrameAdapter&>(*m_app->GetMainFrame());
     KxGuiComponent& entry = *m_app->GetCatalogue().front();
     entry.allowsMultiple = FALSE;
-
+    m_user.savePath = (m_folder / "work" / "other.qrf").string();
+    Frame().OnCommand(ID_FILE_SAVE);
+    Frame().OnCommand(ID_FILE_NEW);
+    Place(*Document());
+    Document()->SetModifiedFlag();
     entry.ClearAvailable(); // the open bench holds one
-    program.HoldFileSections();
-    program.ReadEnded();
-    entry.SetAvailable(); // the document read held one too, and gave it back as it went
-    program.SettleHeld(false);
+    m_user.answer = QuorDocSite::answerCancel;
+    m_user.whileAsked = [&] { entry.SetAvailable(); };
+    m_app->OpenDocumentFile(m_user.savePath.c_str());
+    m_user.whileAsked = {};
+    ASSERT_EQ(m_user.questions.size(), 1u);
     EXPECT_FALSE(entry.available);
 
-    entry.SetAvailable(); // the open bench holds none
-    program.HoldFileSections();
-    entry.ClearAvailable(); // the read took it (an older product's file)
-    program.ReadEnded();
-    entry.SetAvailable(); // the bench it replaced gave its own back
-    program.SettleHeld(true);
-    EXPECT_FALSE(entry.available);
-
-    program.HoldFileSections();
-    program.ReadEnded();
-    entry.SetAvailable(); // the bench it replaced held the only one
-    program.SettleHeld(true);
-    EXPECT_TRUE(entry.available);
+    using Marks = std::vector<BOOL>;
+    // before the read, as the read left them, as they are once the bench went
+    EXPECT_EQ(QuorBenchRead::AdoptedMarks({TRUE}, {FALSE}, {TRUE}), Marks{FALSE}) << "the read took it";
+    EXPECT_EQ(QuorBenchRead::AdoptedMarks({FALSE}, {FALSE}, {TRUE}), Marks{TRUE})
+        << "the bench replaced held the only one";
+    EXPECT_EQ(QuorBenchRead::AdoptedMarks({TRUE, FALSE}, {FALSE}, {TRUE, TRUE}), (Marks{FALSE, TRUE}))
+        << "a catalogue grown meanwhile";
 }
 
 TEST_F(QuorProgramPartsTest, ClosingTheMainWindowWritesTheUserConfiguration) {

@@ -118,6 +118,12 @@ public:
 };
 
 class FakeDocuments final : public QuorDocumentSeam {
+    struct Read final : QuorReadDocument {
+        explicit Read(KxDocument& document) : document(document) {}
+        KxDocument* Adopt() override { return &document; }
+        KxDocument& document;
+    };
+
 public:
     explicit FakeDocuments(Log& log) : m_log(log) {}
     std::unique_ptr<KxDocTemplate> CreateTemplate(UINT id) override {
@@ -128,9 +134,9 @@ public:
         m_log.push_back("NewDocument");
         return &m_document;
     }
-    KxDocument* OpenDocument(const char* path) override {
-        m_log.push_back(std::string("OpenDocument ") + path);
-        return &m_document;
+    std::unique_ptr<QuorReadDocument> ReadDocument(const char* path) override {
+        m_log.push_back(std::string("ReadDocument ") + path);
+        return std::make_unique<Read>(m_document);
     }
     void LoadUserConfig() override { m_log.push_back("LoadUserConfig"); }
     void SetACNetwork(QuorDoc*, int) override {}
@@ -307,7 +313,7 @@ TEST_F(QuorStartupTest, DocumentOnTheCommandLineSkipsTheUserConfiguration) {
     StartQt({document});
     QuorApp app(Parts());
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "OpenDocument " + document), 1);
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "ReadDocument " + document), 1);
     EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "LoadUserConfig"), 0);
     app.DestroyMainFrame();
     app.ExitInstance();
@@ -321,7 +327,7 @@ TEST_F(QuorStartupTest, MissingDocumentOnTheCommandLineEndsTheStart) {
     AnswerNextMessage();
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(m_messages, std::vector<std::string>{document + "\nFile not found."});
-    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "OpenDocument " + document), 0);
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "ReadDocument " + document), 0);
     app.DestroyMainFrame();
     app.ExitInstance();
 }
@@ -340,7 +346,7 @@ TEST_F(QuorStartupTest, ADocumentPathTooLongIsSaidToBeSo) {
     EXPECT_EQ(m_messages, std::vector<std::string>{document.substr(0, 60) + "..." +
                                                    document.substr(document.size() - 60) +
                                                    "\nThe path is too long (10000 characters)"});
-    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "OpenDocument " + document), 0);
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "ReadDocument " + document), 0);
     app.DestroyMainFrame();
     app.ExitInstance();
 }
@@ -356,7 +362,7 @@ TEST_F(QuorStartupTest, ADocumentThatIsNoFileIsSaidToBeWhatItIs) {
     AnswerNextMessage();
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(m_messages, std::vector<std::string>{document + "\nIt is a named pipe, not a file"});
-    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "OpenDocument " + document), 0);
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "ReadDocument " + document), 0);
     app.DestroyMainFrame();
     app.ExitInstance();
 }

@@ -30,16 +30,23 @@ protected:
     KxCOMObject m_pump, m_valve, m_lamp;
 };
 
+// Each step changes the bench: the turn recorded, its undo and its redo mark it changed.
 TEST_F(KxTaskTest, RotationUndoAndRedoAlternateTheTwoPlacements) {
     P(m_pump).position = 10;
     auto* task = KxTask::New<KxTaskRotate>(m_pump);
     P(m_pump).position = 20;
+    m_doc->SetModifiedFlag(FALSE);
     m_doc->PushTask(task, 1);
+    EXPECT_TRUE(m_doc->IsModified());
     for (int round = 0; round < 2; ++round) {
+        m_doc->SetModifiedFlag(FALSE);
         m_doc->OnEditUndo();
         EXPECT_EQ(P(m_pump).position, 10);
+        EXPECT_TRUE(m_doc->IsModified());
+        m_doc->SetModifiedFlag(FALSE);
         m_doc->OnEditRedo();
         EXPECT_EQ(P(m_pump).position, 20);
+        EXPECT_TRUE(m_doc->IsModified());
     }
 }
 

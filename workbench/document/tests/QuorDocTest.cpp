@@ -33,7 +33,7 @@ TEST_F(QuorDocTest, IndicesAndCalculatorListFollowInsertsAndRemovals) {
     EXPECT_EQ(m_calculatorLists.size(), lists);
 }
 
-TEST_F(QuorDocTest, SelectionTellsTheComponentsAndMarksTheDocumentModified) {
+TEST_F(QuorDocTest, SelectionTellsTheComponentsAndLeavesTheBenchUnchanged) {
     KxCOMObject pump = Place("KxTestPump");
     KxCOMObject valve = Place("KxTestValve");
     m_doc->SetModifiedFlag(FALSE);
@@ -42,7 +42,7 @@ TEST_F(QuorDocTest, SelectionTellsTheComponentsAndMarksTheDocumentModified) {
     m_doc->SetSelectedComponent(pump);
     EXPECT_EQ(P(pump).selected, 1);
     EXPECT_EQ(P(pump).group, 1);
-    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_FALSE(m_doc->IsModified());
     EXPECT_GT(m_viewUpdates, updates);
 
     m_doc->SetSelectedComponent(valve);
@@ -253,9 +253,10 @@ protected:
         m_asked.push_back(name);
         return m_answer;
     }
-    bool ChooseSavePath(const std::string& filter, const std::string& proposed, const std::string&,
+    bool ChooseSavePath(const std::string& filter, const std::string& proposed, const std::string& folder,
                         std::string& path) override {
         m_dialogs.push_back(filter + " " + proposed);
+        m_dialogFolders.push_back(folder);
         path = m_chosen;
         return !m_chosen.empty();
     }
@@ -270,6 +271,7 @@ protected:
     int m_workbenchViews = 0;
     std::vector<std::string> m_asked;
     std::vector<std::string> m_dialogs;
+    std::vector<std::string> m_dialogFolders;
     std::vector<std::string> m_errors;
 };
 
@@ -324,10 +326,16 @@ TEST_F(QuorDocSaveTest, OnlyChangesAreAskedAboutAndTheQuestionKeepsItsFirstName)
     EXPECT_TRUE(m_doc->SaveModified());
     EXPECT_TRUE(m_asked.empty());
 
-    // Clearing an empty selection changes nothing; a change of selection alone is a change.
+    // A selection changes nothing of the bench, made or cleared; deleting what it holds does.
     m_doc->SetSelectedComponent(KxCOMObject());
-    EXPECT_FALSE(m_doc->IsModified());
     m_doc->SetSelectedComponent(pump);
+    m_doc->SetSelectedComponent(KxCOMObject());
+    m_doc->SetSelectedComponent(pump);
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(m_doc->SaveModified());
+    EXPECT_TRUE(m_asked.empty());
+    EXPECT_EQ(m_doc->DeleteSelection(), 1);
+    EXPECT_TRUE(m_doc->IsModified());
     m_answer = answerNo;
     m_doc->SetTitle("Untitled");
     EXPECT_TRUE(m_doc->SaveModified());
@@ -360,6 +368,22 @@ TEST_F(QuorDocSaveTest, SaveOpensTheDialogOnlyForAnUntitledDocument) {
     EXPECT_TRUE(m_doc->OnCmdMsg(ID_FILE_SAVE_AS));
     ASSERT_EQ(m_dialogs.size(), 2u);
     EXPECT_EQ(m_dialogs.back(), "|*|| circuit.qrf");
+}
+
+// Save As of a bench opened from a folder starts in that folder; a bench whose folder has gone starts
+// where a new bench does.
+TEST_F(QuorDocSaveTest, SaveAsStartsInTheFolderOfTheBenchsFile) {
+    const std::filesystem::path benches = m_folder / "benches";
+    std::filesystem::create_directory(benches);
+    m_doc->OnCmdMsg(ID_FILE_SAVE_AS);
+    m_doc->SetPathName((benches / "press.qrf").string());
+    m_doc->OnCmdMsg(ID_FILE_SAVE_AS);
+    m_doc->SetPathName((m_folder / "gone" / "press.qrf").string());
+    m_doc->OnCmdMsg(ID_FILE_SAVE_AS);
+    ASSERT_EQ(m_dialogFolders.size(), 3u);
+    EXPECT_NE(m_dialogFolders[0], benches.string());
+    EXPECT_EQ(m_dialogFolders[1], benches.string());
+    EXPECT_EQ(m_dialogFolders[2], m_dialogFolders[0]);
 }
 
 TEST_F(QuorDocSaveTest, ClosingAsksOnlyForTheLastWorkbenchWindow) {

@@ -132,9 +132,9 @@ TEST_F(CloseUpStoreTest, CloseUpWindowsAreStoredWithTheDocumentAndReadBack) {
     EXPECT_EQ(madeCloseUps.at(0)->translations, 0);
 }
 
-// The windows a file opens while they are held stay apart: a document stored meanwhile writes only the
-// frame's own. Let go, they join the frame's windows when kept, and close otherwise.
-TEST_F(CloseUpStoreTest, WindowsReadWhileHeldJoinOnlyWhenKept) {
+// The windows a file opens read apart stay apart: a document stored meanwhile writes only the frame's
+// own. They join the frame's windows when added, and close otherwise.
+TEST_F(CloseUpStoreTest, WindowsReadApartJoinOnlyWhenAdded) {
     FakeComponent& pump = NewComponent();
     FakeComponent& valve = NewComponent();
     frame->ShowCloseUpWindow(Request(pump.Proxy(), KX_KIND_METER));
@@ -146,15 +146,19 @@ TEST_F(CloseUpStoreTest, WindowsReadWhileHeldJoinOnlyWhenKept) {
         frame->CloseComponentWindows(KxCOMObject());
         frame->ShowCloseUpWindow(Request(pump.Proxy(), KX_KIND_METER));
         closeUpLog.clear();
-        frame->HoldCloseUpWindows();
-        Read([&](pf::Archive& archive) { frame->SerializeCloseUpWindows(archive); });
+        KxMainFrame::CloseUpWindows held;
+        Read([&](pf::Archive& archive) { held = frame->LoadCloseUpWindows(archive); });
+        EXPECT_EQ(held.size(), 2u);
         EXPECT_EQ(frame->GetCloseUpWindows().size(), 1u);
         Write([&](pf::Archive& archive) { frame->SerializeCloseUpWindows(archive); }, "meanwhile.bin");
         int32_t version = 0;
         int32_t count = 0;
         Read([&](pf::Archive& archive) { archive >> version >> count; }, "meanwhile.bin");
         EXPECT_EQ(count, 1) << "a store while held wrote the held windows";
-        frame->ReleaseCloseUpWindows(keep);
+        if (keep)
+            frame->AddCloseUpWindows(std::move(held));
+        else
+            KxMainFrame::CloseCloseUpWindows(held);
         EXPECT_EQ(frame->GetCloseUpWindows().size(), keep ? 3u : 1u);
         EXPECT_EQ(closeUpLog.size(), keep ? 0u : 2u) << "windows dropped";
     }

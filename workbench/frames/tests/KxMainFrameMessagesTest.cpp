@@ -184,6 +184,39 @@ TEST_F(FrameTest, ADroppedQrfFileReachesTheOpenPath) {
     EXPECT_TRUE(catcher.texts.isEmpty());
 }
 
+// A dropped file is read, never taken: whatever the source proposes (a move, with Shift held), the
+// drag and the drop are accepted as a copy, so that a source that follows the rules keeps its file. A
+// source that offers no copy is refused, and nothing opens.
+TEST_F(FrameTest, ADropIsTakenAsACopyOnly) {
+    frame->DragAcceptFiles();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/benches/press.qrf")});
+    struct Case {
+        Qt::DropActions offered;
+        Qt::KeyboardModifiers held;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier, true},
+        {Qt::CopyAction | Qt::MoveAction, Qt::NoModifier, true},
+        {Qt::MoveAction, Qt::ShiftModifier, false},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(int(entry.offered) * 10 + (entry.held == Qt::ShiftModifier));
+        app->opened.clear();
+        QDragEnterEvent enter(QPoint(10, 10), entry.offered, &data, Qt::LeftButton, entry.held);
+        QDragMoveEvent move(QPoint(12, 12), entry.offered, &data, Qt::LeftButton, entry.held);
+        QDropEvent drop(QPointF(12, 12), entry.offered, &data, Qt::LeftButton, entry.held);
+        if (entry.held == Qt::ShiftModifier) ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+        for (QDropEvent* event : {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
+            QCoreApplication::sendEvent(frame.get(), event);
+            EXPECT_EQ(event->isAccepted(), entry.accepted) << event->type();
+            if (entry.accepted) EXPECT_EQ(event->dropAction(), Qt::CopyAction) << event->type();
+        }
+        EXPECT_EQ(app->opened.size(), entry.accepted ? 1u : 0u);
+    }
+}
+
 TEST_F(FrameTest, OtherDropsAreRefusedWithAWarning) {
     struct Case {
         std::vector<std::string> files;
