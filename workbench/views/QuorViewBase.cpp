@@ -250,6 +250,8 @@ template <class TBase> bool QuorViewBase<TBase>::ScrollStep() {
         return false;
     // The dragged object follows the moved camera; the move draws the window.
     this->OnMouseMove(m_scrollFlags, m_scrollPoint);
+    // The picture moved under a pointer that may rest: a tip must not go on naming what slid away.
+    if (this->AreToolTipsEnabled()) this->TrackToolTip(POINT{cursor.x(), cursor.y()});
     return true;
 }
 
