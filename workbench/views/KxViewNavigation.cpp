@@ -27,8 +27,6 @@ constexpr StepSize kWheelZoomDivisor{175.0, 250.0};
 
 constexpr int kAutoScrollMargin = 20;
 constexpr int kAutoScrollStep = 10;
-// The height of a bench's top above the floor: what the user works on shows there.
-constexpr double kWorkingHeight = 800.0;
 // A scrolling step shorter than this (world units) is no step.
 constexpr double kStill = 1e-6;
 
@@ -85,26 +83,43 @@ bool ChangeDistance(KxCamera& camera, double delta) {
     }
 }
 
-} // namespace
+// The least elevation about the camera's target that keeps the eye kMinElevation above level, seen
+// from over the target: with the rise r of the level over the target and the distance d, the eye's
+// height over the level, d sin e − r, is to be tan(k) times its reach d cos e, that is
+// sin(e − k) ≥ r cos(k) / d. A level out of reach from that distance asks for the steepest tilt.
+double LowestElevation(const KxCamera& camera, double level) {
+    constexpr double k = KxViewNavigation::kMinElevation;
+    const double rise = level - camera.GetTarget().z;
+    if (!(rise > 0.0)) return k;
+    const double sine = rise * std::cos(Radians(k)) / camera.GetDistance();
+    if (!(sine < 1.0)) return KxViewNavigation::kMaxElevation;
+    return std::min(k + std::asin(sine) * 180.0 / kPi, KxViewNavigation::kMaxElevation);
+}
 
-void KxViewNavigation::Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine) {
+void OrbitAbove(KxCamera& camera, const POINT& press, const POINT& point, bool fine, double level) {
     const double k = kOrbitDivisor.Of(fine);
     camera.RotateAzimuth(static_cast<double>(press.x - point.x) / k);
     const double elevation = camera.GetElevation();
     camera.SetElevation(Keep(elevation + static_cast<double>(point.y - press.y) / k, elevation,
-                             -kMaxElevation, kMaxElevation));
+                             LowestElevation(camera, level), KxViewNavigation::kMaxElevation));
+}
+
+} // namespace
+
+void KxViewNavigation::Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine) {
+    OrbitAbove(camera, press, point, fine, -std::numeric_limits<double>::infinity());
 }
 
 void KxViewNavigation::Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine,
-                             const KxPoint3D& pivot) {
+                             const KxPoint3D& pivot, double level) {
     const KxPoint3D eye = camera.GetEye();
     const KxPoint3D target = camera.GetTarget();
     const KxPoint3D toPivot = pivot.Minus(eye);
-    if (!(toPivot.Length() > kStill)) return Orbit(camera, press, point, fine);
+    if (!(toPivot.Length() > kStill)) return OrbitAbove(camera, press, point, fine, level);
     // The pivot lies on the ray through the target: a camera aimed at it has the same angles.
     KxCamera about = camera;
     about.SetEyeAndTarget(eye, pivot);
-    Orbit(about, press, point, fine);
+    OrbitAbove(about, press, point, fine, level);
     const KxPoint3D view = about.GetTarget().Minus(about.GetEye()).Normalized();
     camera.SetEyeAndTarget(about.GetEye(), about.GetEye().Plus(view.Scaled(target.Minus(eye).Length())));
 }
@@ -222,6 +237,7 @@ int KxViewNavigation::ZoomToRegion(KxCamera& camera, const RECT& region, int wid
     const double regionWidth = region.right - region.left;
     const double regionHeight = region.bottom - region.top;
     if (regionWidth <= 0.0 || regionHeight <= 0.0 || width <= 0 || height <= 0) return 0;
+    if (std::max(regionWidth, regionHeight) <= kRegionShake) return 0;
     const double middleX = width / 2.0, middleY = height / 2.0;
     const ViewAxes before(camera, height);
     std::vector<KxPoint3D> corners;
@@ -325,7 +341,7 @@ void TakeFootprint(std::optional<KxExtent>& extent, KxCOMObject component) {
     component.GetWorldPosition(base);
     RECT4 footprint{0, 0, 0, 0};
     component.GetFootprint(footprint);
-    const double z = base.z + kWorkingHeight;
+    const double z = base.z + KxViewNavigation::kWorkingHeight;
     if (footprint.left == footprint.right || footprint.top == footprint.bottom)
         return Take(extent, base.x, base.y, z);
     const double turn = Radians(component.GetDisplayAngle());

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -42,18 +43,26 @@ public:
     static constexpr int kCursorDollyIn = 195;
     static constexpr int kCursorDollyOut = 196;
 
-    // The steepest a turn tilts the camera, above or below the level: short of the vertical, where
-    // the view would turn over and show the room upside down.
+    // The steepest a turn tilts the camera down: short of the vertical, where the view would turn
+    // over and show the room upside down.
     static constexpr double kMaxElevation = 88.0;
+    // The least a turn leaves the eye above the level of what it turns about: the work is always
+    // seen from above. Tilted under it, the eye went below the bench's top and the floor, and looked
+    // up at the bench's legs with nothing of the equipment in sight.
+    static constexpr double kMinElevation = 5.0;
+    // The height of a bench's top above the floor: what the user works on shows there.
+    static constexpr double kWorkingHeight = 800.0;
 
     // Camera mode: the azimuth follows the horizontal move, the elevation the vertical one; Shift
-    // (fine) turns five times more slowly. The eye circles the target; the tilt stops at
-    // kMaxElevation either way (a camera already steeper is taken no further).
+    // (fine) turns five times more slowly. The eye circles the target; the tilt stays between
+    // kMinElevation and kMaxElevation (a camera already beyond is taken no further out).
     static void Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine);
     // The same, the eye circling pivot, a point of the view's centre ray: the pivot stays in the
-    // middle of the view and the target keeps its distance from the eye.
+    // middle of the view and the target keeps its distance from the eye. Where level lies above the
+    // pivot, the eye also stays kMinElevation above that level as seen from over the pivot: the
+    // bench view passes a bench's top, so that the eye never drops below it, whatever it turns about.
     static void Orbit(KxCamera& camera, const POINT& press, const POINT& point, bool fine,
-                      const KxPoint3D& pivot);
+                      const KxPoint3D& pivot, double level = -std::numeric_limits<double>::infinity());
     // What a turn of the bench view circles: the point of a bench's top level in the middle of the
     // view (ViewCentre), where the user works, as long as it lies over the floor between the room's
     // two corners; else the target.
@@ -99,8 +108,11 @@ public:
     // turn moves near and far things alike across the window, so the window shows what the region
     // framed; a slide would shift near things against far ones, and a band over the bench's front
     // and the floor behind it would not fit. The eye stays and the target keeps its distance. An
-    // empty region changes nothing: 0.
+    // empty region, or one within kRegionShake pixels both ways, changes nothing: 0.
     static int ZoomToRegion(KxCamera& camera, const RECT& region, int width, int height);
+    // A band no wider and no higher than this many pixels is a click's shake, not a region: zoomed
+    // to, a band of a few pixels over the bench's top filled the window with the top's colour.
+    static constexpr int kRegionShake = 10;
 
     // The automatic scrolling's step for a cursor near the edge of the client rectangle: +10 or −10
     // in x and y towards the side the cursor is beyond (20 pixels inside the edge); (0, 0) inside.

@@ -155,6 +155,8 @@ protected:
     bool HasFocus() const;
     // The window's top-level window made the active one and the window given the keyboard.
     void TakeFocus();
+    // The tip follows the part under the point: another part's, or nothing's, hides it.
+    void TrackToolTip(const POINT& point);
 
     QuorViewSite& m_site;
     KxLocal* m_room = nullptr;
@@ -185,7 +187,6 @@ private:
     void ReactToPress(const std::string& word, const KxSelection& hit);
     void PressWithOffset(int mode, const POINT& point);
     void MoveInSelectMode(UINT flags, const POINT& point);
-    void TrackToolTip(const POINT& point);
     void ShowColorCursor(const POINT& point);
     void ReleaseInSelectMode(UINT flags, const POINT& point);
     void EndFastDrawing();

@@ -69,8 +69,10 @@ template <class TBase> void QuorViewBase<TBase>::Orbit(const POINT& point, bool 
     this->m_currentX = point.x;
     this->m_currentY = point.y;
     const POINT press{this->m_pressX, this->m_pressY};
+    // The bench view's eye stays above the benches' tops, whatever the turn is about.
     if (m_orbitPivot)
-        KxViewNavigation::Orbit(Camera(), press, point, fine, *m_orbitPivot);
+        KxViewNavigation::Orbit(Camera(), press, point, fine, *m_orbitPivot,
+                                KxViewNavigation::kWorkingHeight);
     else
         KxViewNavigation::Orbit(Camera(), press, point, fine);
     this->m_pressX = point.x;
@@ -248,6 +250,8 @@ template <class TBase> bool QuorViewBase<TBase>::ScrollStep() {
         return false;
     // The dragged object follows the moved camera; the move draws the window.
     this->OnMouseMove(m_scrollFlags, m_scrollPoint);
+    // The picture moved under a pointer that may rest: a tip must not go on naming what slid away.
+    if (this->AreToolTipsEnabled()) this->TrackToolTip(POINT{cursor.x(), cursor.y()});
     return true;
 }
 

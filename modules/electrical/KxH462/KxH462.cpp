@@ -27,8 +27,10 @@ constexpr int kJackNames[KxH462::jackCount] = {IDS_NC_TERMINAL, IDS_NO_TERMINAL,
                                                IDS_NO_TERMINAL};
 constexpr int kButtonNames[KxH462::buttonCount] = {IDS_NO_PUSHBUTTON, IDS_NC_PUSHBUTTON};
 
+// From the front, as the relay's: seen from the front right, the words on the panel stood turned
+// aside in the close-up.
 KxCloseParam CloseUpView() {
-    return KxMakeCloseParam(KxPoint3D(0.4, -0.4, 0.5, 0.0), KxPoint3D(5.0, -15.0, 21.0, 1.0), 210, 1.0, 250,
+    return KxMakeCloseParam(KxPoint3D(0.0, -0.6, 0.55, 0.0), KxPoint3D(5.0, -15.0, 21.0, 1.0), 210, 1.0, 250,
                             250);
 }
 

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -235,6 +236,46 @@ TEST_F(BenchElectrical, TheButtonPullsTheRelayInWhichLightsTheLampAndHoldsItself
     FindReopened(Reopen());
     EXPECT_TRUE(Keeps([&] { return !Energised() && !UpperLit(); }));
     holdsItselfIn();
+}
+
+// The close-ups of the pushbutton station and of the relay show the words on their tops upright, as
+// a reader in front of them reads them: a label's baseline runs level from left to right, and its
+// letters stand up the window. The station's close-up looked from the front right and showed its
+// NO and NC turned aside, where the relay's showed its words upright.
+TEST_F(BenchElectrical, TheCloseUpsShowTheLabelsOnTheirTopsUpright) {
+    SetUpBench();
+    QuorView& bench = View();
+    struct Case {
+        const char* name;
+        KxCOMObject device;
+        // Where a label's baseline starts on the device's top, in the device's own frame.
+        KxPoint3D label;
+    };
+    const Case cases[] = {{"the station", m_station, KxPoint3D(-21.0, 30.0, 51.49, 0.0)},
+                          {"the relay", m_relay, KxPoint3D(-20.0, 16.0, 75.0, 0.0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bench.setFocus();
+        LookClose();
+        const KxPoint3D at = World(c.device, KxPoint3D(0.0, 0.0, 30.0, 0.0));
+        const auto body = FindNear(c.device, {}, Project(at), 40);
+        ASSERT_TRUE(body) << "the body does not show";
+        ASSERT_TRUE(ChooseFromContextMenu(*body, ID_COMPONENT_CLOSE_UP));
+        ASSERT_EQ(View().GetWindowKind(), quorui::kKindCloseUp);
+        ViewWidget().repaint();
+        const QPoint start = Project(World(c.device, c.label));
+        const QPoint along = Project(World(c.device, c.label.Plus(KxPoint3D(10.0, 0.0, 0.0, 0.0))));
+        const QPoint up = Project(World(c.device, c.label.Plus(KxPoint3D(0.0, 10.0, 0.0, 0.0))));
+        const QPoint run = along - start;
+        EXPECT_GT(run.x(), 0) << "the words read from right to left";
+        EXPECT_LE(std::abs(run.y()), std::max(1, run.x() / 10))
+            << "the baseline runs " << run.x() << " across and " << run.y() << " down";
+        EXPECT_LT(up.y(), start.y()) << "the letters stand upside down";
+        EXPECT_LE(std::abs(up.x() - start.x()), std::max(1, (start.y() - up.y()) / 3))
+            << "the letters lean " << up.x() - start.x() << " for " << start.y() - up.y() << " up";
+        Shoot(std::string("close-up-labels-") + c.name);
+        Frame().GetMdiArea()->activeSubWindow()->close();
+    }
 }
 
 // The coil's "+" on the supply's "-" and its "-" through the button on the supply's "+".

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QThread>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -359,6 +360,49 @@ TEST_F(BenchFollowing, AWireEndRestingAtAnEdgeStopsTheScrollingWithTheBenchInVie
     ASSERT_TRUE(supply.GetUnknown());
     const std::vector<Viewpoint> looks = Viewpoints();
     RestALineEndAtEachEdge(supply, electrical::kPlus, looks[0], {looks[0], looks[1]});
+}
+
+// A wire's end led to the right edge, where the bench's top reaches just past the window: the tip
+// comes for the bench under the resting pointer, and once the scrolling has slid the bench's end past
+// the pointer, the tip is gone rather than naming the bench over the floor.
+TEST_F(BenchFollowing, ATipGoesWhenWhatItNamesSlidesFromUnderThePointer) {
+    SetUpBench();
+    const KxCOMObject supply = PlaceOnTable(kSupplyCommand, m_table, kGaugeX, kRowY);
+    ASSERT_TRUE(supply.GetUnknown());
+    const Viewpoint look = Viewpoints().front();
+    Look(look.eye, look.target, look.zoom);
+    const std::optional<QPoint> jack = FindTerminal(supply, electrical::kPlus);
+    ASSERT_TRUE(jack) << "the jack does not show";
+    FocusView();
+    ServerClick(ViewWidget(), *jack);
+    ASSERT_TRUE(WaitFor([&] { return Document().GetOperationFlags() == quorui::kOpLinkEndFollowing; }, 10000))
+        << "no wire came out of the jack";
+    // The bench's right end at the middle of its depth, slid 80 pixels past the window's right edge:
+    // the first steps of the scrolling leave the bench under the pointer while the tip comes.
+    KxCOMObject table = m_table;
+    RECT4 footprint{0, 0, 0, 0};
+    table.GetFootprint(footprint);
+    const KxPoint3D end =
+        World(m_table, KxPoint3D(static_cast<double>(std::max(footprint.left, footprint.right)),
+                                 (footprint.top + footprint.bottom) / 2.0, m_top, 0.0));
+    const QSize client = ViewWidget().size();
+    for (int i = 0; i < 3; ++i) {
+        const double units = KxViewNavigation::UnitsPerPixel(Camera(), end, client.height());
+        Camera().Translate((Project(end).x() - (client.width() + 80)) * units, 0.0, 0.0);
+    }
+    ViewWidget().repaint();
+    const QPoint edge(client.width() - 6, Project(end).y());
+    Glide(*jack, edge);
+    ASSERT_TRUE(WaitFor([] { return QToolTip::isVisible(); }, 5000)) << "no tip came";
+    EXPECT_NE(QToolTip::text().toStdString().find("H411"), std::string::npos)
+        << QToolTip::text().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return TipTextAt(edge).empty(); }, 10000))
+        << "the bench stayed under the pointer";
+    // A step of the scrolling to follow, and the tip's fading out; it would stay for seconds more.
+    EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }, 1000))
+        << "the tip still says " << QToolTip::text().toStdString();
+    Shoot("following-tip-gone");
+    Key(Qt::Key_Escape);
 }
 
 // A hose's end led from the gauge's port rests 5 pixels inside each edge, a power unit standing on

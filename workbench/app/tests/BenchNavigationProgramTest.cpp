@@ -179,6 +179,24 @@ TEST_F(BenchNavigation, ZoomRegionFramesTheBandDrawn) {
     }
 }
 
+// A band of a few pixels drawn over the bench's top in Zoom Region mode, as a click's shake draws
+// one, is a click: the view stays as it was, rather than filling the window with the top's colour.
+TEST_F(BenchNavigation, ZoomRegionOverAFewPixelsIsAClick) {
+    SetUpBench();
+    ASSERT_TRUE(ChooseFromMenuBar(ID_ZOOM_REGION));
+    const QPoint onTop = Project(KxPoint3D(kFreeSpot.x, kFreeSpot.y, TableTop(m_table), 1.0));
+    for (const QPoint shake : {QPoint(4, 3), QPoint(-6, 2), QPoint(9, 9)}) {
+        SCOPED_TRACE(testing::Message() << shake.x() << " x " << shake.y());
+        LookAtFront(kOverview, kOverviewDistance);
+        const KxCamera before = Camera();
+        ServerDrag(onTop, onTop + shake, 3);
+        EXPECT_NEAR(Camera().GetZoom(), before.GetZoom(), 1e-9);
+        EXPECT_NEAR(Camera().GetAzimuth(), before.GetAzimuth(), 1e-9);
+        EXPECT_NEAR(Camera().GetElevation(), before.GetElevation(), 1e-9);
+    }
+    ASSERT_TRUE(ChooseFromMenuBar(ID_SELECT));
+}
+
 // The wheel rolled forward over a point off the view's centre magnifies the view about that point:
 // what was under the pointer stays under it, wherever the pointer is.
 TEST_F(BenchNavigation, TheWheelZoomsAboutThePointUnderThePointer) {
@@ -508,8 +526,9 @@ TEST_F(BenchNavigation, ACtrlDragGivesBackTheModeTheToolbarShowed) {
 
 // A Ctrl+drag across and up turns the view about the spot of the bench's top in its middle, which
 // stays there though the camera's target lies far behind the bench; a Ctrl+drag of 700 pixels down
-// tilts it until just short of looking straight down, and one back up as far just short of looking
-// straight up: the room never turns over.
+// tilts it until just short of looking straight down, and one back up twice as far stops with the eye
+// above the bench's top, the spot in sight: the room never turns over, and the bench is never seen
+// from below.
 TEST_F(BenchNavigation, ACtrlDragTurnsAboutTheBenchTopInTheMiddleAndStopsShortOfTheVertical) {
     SetUpBench();
     const KxPoint3D onTop(kTableSpot.x, kTableSpot.y, TableTop(m_table), 1.0);
@@ -535,7 +554,36 @@ TEST_F(BenchNavigation, ACtrlDragTurnsAboutTheBenchTopInTheMiddleAndStopsShortOf
     Shoot("navigation-tilted-down");
     ServerDrag(high + QPoint(0, 700), high, 14, Qt::ControlModifier);
     ServerDrag(high + QPoint(0, 700), high, 14, Qt::ControlModifier);
-    EXPECT_NEAR(Camera().GetElevation(), -KxViewNavigation::kMaxElevation, 1e-6);
+    EXPECT_GT(Camera().GetEye().z, spot.z) << "the eye went below the bench's top";
+    EXPECT_TRUE(ViewWidget().rect().contains(Project(spot))) << "the bench's top is out of sight";
+}
+
+// From the default view, a turn upwards by Ctrl+drag or in Camera mode, short or long, leaves the eye
+// above the bench's top, with the top and the equipment on it in the window: a drag of 200 pixels up
+// once took the eye below the top, one of 400 below the floor, looking up at the bench's legs.
+TEST_F(BenchNavigation, ATurnUpFromTheDefaultViewKeepsTheEyeAboveTheBenchTop) {
+    SetUpBench();
+    const double top = TableTop(m_table);
+    const QRect window = ViewWidget().rect();
+    const QPoint low(window.width() / 2, window.height() - 40);
+    for (const bool cameraMode : {false, true})
+        for (const int up : {200, 400, 900}) {
+            SCOPED_TRACE(testing::Message() << up << " pixels up" << (cameraMode ? " in Camera mode" : ""));
+            ASSERT_TRUE(ChooseFromMenuBar(cameraMode ? ID_CAMERA : ID_SELECT));
+            ASSERT_TRUE(ClickToolBar(ID_DEFAULT_VIEW));
+            // A drag longer than the window is made of several.
+            for (int left = up; left > 0; left -= low.y())
+                ServerDrag(low, low - QPoint(0, std::min(left, low.y())), 12,
+                           cameraMode ? Qt::KeyboardModifiers{} : Qt::ControlModifier);
+            EXPECT_GT(Camera().GetEye().z, top) << "the eye stands at " << Camera().GetEye().z;
+            for (const KxCOMObject& shown : {m_table, m_gauge}) {
+                const KxPoint3D at = Position(shown);
+                EXPECT_TRUE(window.contains(Project(KxPoint3D(at.x, at.y, top, 1.0))))
+                    << shown.GetName() << " is out of sight";
+            }
+            Shoot("navigation-turned-up-" + std::to_string(up) + (cameraMode ? "-camera" : ""));
+        }
+    ASSERT_TRUE(ChooseFromMenuBar(ID_SELECT));
 }
 
 // With the bench's window active, one click on the supply's switch in its close-up window turns the

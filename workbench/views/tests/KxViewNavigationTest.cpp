@@ -375,14 +375,21 @@ TEST(KxViewNavigation, ZoomToRegionOfACentredBandZoomsByTheSidesRatio) {
     ExpectPoint(camera.GetTarget(), target.x, target.y, target.z);
 }
 
-TEST(KxViewNavigation, ZoomToRegionOfALineChangesNothing) {
-    const RECT lines[] = {{10, 10, 10, 50}, {10, 10, 50, 10}, {10, 10, 10, 10}};
+// A line, and a band of a few pixels either way, is a click's shake: nothing changes. A band as thin
+// but longer than the shake one way is a region.
+TEST(KxViewNavigation, ZoomToRegionOfALineOrAClicksShakeChangesNothing) {
+    const RECT lines[] = {{10, 10, 10, 50},     {10, 10, 50, 10},     {10, 10, 10, 10},
+                          {200, 150, 204, 153}, {200, 150, 210, 160}, {200, 150, 202, 160}};
     for (const RECT& region : lines) {
+        SCOPED_TRACE(testing::Message() << region.right - region.left << " x " << region.bottom - region.top);
         KxCamera camera = CameraAt(0.0, 0.0);
         EXPECT_EQ(KxViewNavigation::ZoomToRegion(camera, region, 400, 300), 0);
         EXPECT_NEAR(camera.GetZoom(), 1.0, kTolerance);
         ExpectPoint(camera.GetTarget(), 0.0, 5000.0, 500.0);
     }
+    KxCamera camera = CameraAt(0.0, 0.0);
+    ASSERT_EQ(KxViewNavigation::ZoomToRegion(camera, RECT{194, 148, 206, 152}, 400, 300), 1);
+    EXPECT_NEAR(camera.GetZoom(), 400.0 / 12.0, 1e-6);
 }
 
 TEST(KxViewNavigation, AutoScrollStepsTowardsTheEdgeTheCursorIsBeyond) {
@@ -530,21 +537,24 @@ TEST(KxViewNavigation, TheViewCentreShowsInTheMiddleOfTheWindow) {
     }
 }
 
-// A long drag up or down tilts the camera until just short of the vertical and no further, whether
-// it turns about its target or about a pivot: the room never turns upside down. A camera already
-// steeper (as a stored one may be) is taken no steeper, but turns back.
-TEST(KxViewNavigation, ATiltStopsShortOfTheVerticalEitherWay) {
+// A long drag down tilts the camera until just short of the vertical, a long drag up until the eye
+// is a little above the level of what it turns about, and no further, whether it turns about its
+// target or about a pivot: the room never turns upside down, and the work is never seen from below.
+// A camera already beyond a bound (as a stored one may be) is taken no further out, but turns back.
+TEST(KxViewNavigation, ATiltStaysAboveTheLevelAndShortOfTheVertical) {
     struct Case {
         const char* name;
         double elevation;
         LONG drag;
         double expected;
     };
-    const double bound = KxViewNavigation::kMaxElevation;
+    const double steepest = KxViewNavigation::kMaxElevation;
+    const double least = KxViewNavigation::kMinElevation;
     const Case cases[] = {
-        {"700 pixels down", 13.0, 700, bound}, {"1000 pixels up", 13.0, -1000, -bound},
-        {"within the bound", 13.0, 100, 33.0}, {"steeper, further down", 89.5, 50, 89.5},
-        {"steeper, back up", 89.5, -50, 79.5},
+        {"700 pixels down", 13.0, 700, steepest},  {"200 pixels up", 13.0, -200, least},
+        {"1000 pixels up", 13.0, -1000, least},    {"within the bounds", 13.0, 100, 33.0},
+        {"steeper, further down", 89.5, 50, 89.5}, {"steeper, back up", 89.5, -50, 79.5},
+        {"below, further up", -20.0, -50, -20.0},  {"below, back down", -20.0, 50, -10.0},
     };
     for (const bool aboutPivot : {false, true})
         for (const Case& c : cases) {
@@ -565,11 +575,46 @@ TEST(KxViewNavigation, ATiltStopsShortOfTheVerticalEitherWay) {
         }
 }
 
+// The bench view turns about what shows in its middle, a bench's top or the floor beside it, with
+// the eye kept above the benches' tops: a long drag up stops with the eye the least elevation above
+// that level, seen from over the pivot, from where it opens or farther, the pivot still in the middle.
+TEST(KxViewNavigation, ATurnUpKeepsTheEyeAboveTheLevel) {
+    const double level = KxViewNavigation::kWorkingHeight;
+    struct Case {
+        const char* name;
+        double pivotHeight, distance;
+    };
+    const Case cases[] = {
+        {"the top in the middle", level, 1.0},
+        {"the floor in the middle", 0.0, 1.0},
+        {"the floor, from farther", 0.0, 1.5},
+        {"a part above the top", level + 60.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KxCamera camera = OpeningView();
+        camera.SetDistance(camera.GetDistance() * c.distance);
+        const KxPoint3D pivot = KxViewNavigation::ViewCentre(camera, c.pivotHeight);
+        for (LONG y = 0; y > -1000; y -= 10)
+            KxViewNavigation::Orbit(camera, POINT{200, 300 + y}, POINT{200, 290 + y}, false, pivot, level);
+        const KxPoint3D eye = camera.GetEye();
+        const double reach = std::hypot(eye.x - pivot.x, eye.y - pivot.y);
+        const double above = std::max(level, pivot.z);
+        EXPECT_NEAR(std::atan2(eye.z - above, reach) * 180.0 / 3.141592653589793,
+                    KxViewNavigation::kMinElevation, 1e-6)
+            << "the eye stands " << eye.z - above << " above the level";
+        const Lens lens{&camera};
+        const auto [x, y] = lens.Exact(pivot);
+        EXPECT_NEAR(x, lens.width / 2.0, 1e-6);
+        EXPECT_NEAR(y, lens.height / 2.0, 1e-6);
+    }
+}
+
 // Turned about a pivot on its centre ray, the camera keeps the pivot in the middle of the window and
 // its target at the same distance from the eye, for turns across, up, down and both.
 TEST(KxViewNavigation, ATurnAboutAPivotKeepsItInTheMiddle) {
     const POINT press{200, 150};
-    const POINT points[] = {{260, 150}, {200, 110}, {200, 260}, {120, 90}};
+    const POINT points[] = {{260, 150}, {200, 110}, {200, 260}, {120, 120}};
     for (const POINT& point : points) {
         SCOPED_TRACE(testing::Message() << "to " << point.x << "," << point.y);
         KxCamera camera = OpeningView();

@@ -65,7 +65,8 @@ TEST_F(QuorViewNavigation, ModeDragsMoveTheCameraStepByStep) {
             if (c.mode == kModePan)
                 KxViewNavigation::Pan(expected, path[i - 1], path[i], fine, scale);
             else if (c.mode == kModeCamera)
-                KxViewNavigation::Orbit(expected, path[i - 1], path[i], fine, *pivot);
+                KxViewNavigation::Orbit(expected, path[i - 1], path[i], fine, *pivot,
+                                        KxViewNavigation::kWorkingHeight);
             else
                 c.step(expected, path[i - 1], path[i], fine);
         }
@@ -146,7 +147,8 @@ TEST_F(QuorViewNavigation, CtrlPressesSwitchToCameraOrPanUntilTheRelease) {
         KxCamera expected = Camera();
         const std::optional<KxPoint3D> pivot = m_view->OrbitPivot();
         ASSERT_TRUE(pivot);
-        KxViewNavigation::Orbit(expected, POINT{200, 150}, POINT{220, 140}, false, *pivot);
+        KxViewNavigation::Orbit(expected, POINT{200, 150}, POINT{220, 140}, false, *pivot,
+                                KxViewNavigation::kWorkingHeight);
         Press(*m_view, QPoint(200, 150), Qt::LeftButton, Qt::ControlModifier);
         EXPECT_EQ(m_mode, kModeCamera);
         Move(*m_view, QPoint(220, 140), Qt::LeftButton);
