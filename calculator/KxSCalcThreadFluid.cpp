@@ -230,8 +230,8 @@ void KxSCalcThreadFluid::UpdateStates() {
     for (int pass = 0; (m_flags & kxStatePass) && pass < kMaxStatePasses; ++pass) {
         m_flags &= ~kxStatePass;
         for (KxCOMObject& component : Components()) {
-            // Each component answers its own changed flag, so that no answer wipes out a change the
-            // integration or a component before it already reported.
+            // Each component answers in a flag of its own: one that breaks the interface's rule and
+            // writes "unchanged" still cannot wipe out a change reported before it.
             bool changed = false;
             component.UpdateStates(kxStateUpdateCode, m_flags, changed);
             m_changed = m_changed || changed;

@@ -263,6 +263,11 @@ struct ISerialize : IUnknown {
 // The simulation protocol of the fluid network, called on the calculator's worker threads. The x
 // vectors are read only (the caller may lend its own values); residual comes back by the in/out
 // rule.
+//
+// flags and changed of Integrate, UpdateStates and CollectChanges (ICalculDCom, ICalculEMS) follow
+// one rule: they accumulate over the components of a cycle, and over the children a component
+// passes the call on to. Each callee ORs its bits into flags and may set changed to 1, never back to
+// 0, so that no answer wipes out a change reported before it.
 struct ICalcul : IUnknown {
     virtual HRESULT GetTerminalNode(LONG kind, LONG terminal, LONG* node) = 0;
     virtual HRESULT GetTerminalValue(LONG quantity, LONG terminal, double* value) = 0;
@@ -271,20 +276,21 @@ struct ICalcul : IUnknown {
     // The Jacobian is the calculator's matrix, passed by address inside the one process.
     virtual HRESULT Evaluate(LONG domain, DOUBLEARRAY* x, KxMatrix* jacobian, DOUBLEARRAY* residual,
                              LONG* iteration) = 0;
-    // flags and changed accumulate over the components of a cycle: bits are ORed in, changed is
-    // only ever set to 1.
+    // flags and changed accumulate (the rule above).
     virtual HRESULT Integrate(LONG domain, DOUBLEARRAY* x, double dt, LONG* flags, boolean* changed) = 0;
     virtual HRESULT SetModified(LONG domain, LONG flags) = 0;
     virtual HRESULT BeginRebuild(LONG domain) = 0;
     virtual HRESULT PropagateState(LONG domain, LONG* state, LONG terminal, LONG first) = 0;
     virtual HRESULT GetTerminalState(LONG domain, LONG* state, LONG terminal) = 0;
     virtual HRESULT AdjustTimeStep(LONG domain, DOUBLEARRAY* x, double* dt) = 0;
+    // flags and changed accumulate (the rule above).
     virtual HRESULT UpdateStates(LONG code, LONG* flags, boolean* changed) = 0;
     virtual HRESULT CheckSolution(LONG domain, DOUBLEARRAY* x, LONG reserved, LONG* restart) = 0;
 };
 
 // The discrete-control solver's protocol.
 struct ICalculDCom : IUnknown {
+    // flags and changed accumulate (the rule above ICalcul).
     virtual HRESULT CollectChanges(LONG code, LONG* flags, boolean* changed) = 0;
     // The component raises the fields it cares about.
     virtual HRESULT GetStepRequest(DCOMSTEP* step) = 0;
@@ -297,6 +303,7 @@ struct ICalculDCom : IUnknown {
 // The electromechanical solver's protocol. The vectors are in/out records except those of
 // SetResultTable, which are read only.
 struct ICalculEMS : IUnknown {
+    // flags and changed accumulate (the rule above ICalcul).
     virtual HRESULT CollectChanges(LONG code, LONG* flags, boolean* changed) = 0;
     virtual HRESULT AppendElements(DOUBLEARRAY* values) = 0;
     virtual HRESULT AppendElementColumn(LONG column, DOUBLEARRAY* values) = 0;

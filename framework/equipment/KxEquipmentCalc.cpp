@@ -1,5 +1,7 @@
 // The calculation side of the equipment: every call of the calculator's workers passes down the tree
-// of mounted components, and the modification flags travel back up to the worker that asks.
+// of mounted components, and the modification flags travel back up to the worker that asks. Integrate,
+// UpdateStates and CollectChanges hand every child the caller's own flags: each child adds to them
+// (the rule of contracts/KxInterfaces.h).
 #include "framework/equipment/KxEquipment.h"
 
 #include "framework/equipment/KxTerminal.h"
@@ -112,15 +114,9 @@ void KxEquipment::AdjustTimeStep(int domain, KxValues x, double& dt) {
     WalkChildren(m_children, [&](KxCOMObject& child) { child.AdjustTimeStep(domain, x, dt); });
 }
 
-// A child answers only its own change: each is asked with a flag of its own, so that one that did not
-// change does not wipe out the change of one before it.
 void KxEquipment::UpdateStates(int code, int& flags, bool& changed) {
     WalkLock lock(*this);
-    WalkChildren(m_children, [&](KxCOMObject& child) {
-        bool childChanged = false;
-        child.UpdateStates(code, flags, childChanged);
-        changed = changed || childChanged;
-    });
+    WalkChildren(m_children, [&](KxCOMObject& child) { child.UpdateStates(code, flags, changed); });
 }
 
 void KxEquipment::CheckSolution(int domain, KxValues x, int reserved, int& restart) {

@@ -835,8 +835,7 @@ void KxCOMReceiver::AdjustTimeStep(LONG domain, DOUBLEARRAY* x, double* dt) {
 
 void KxCOMReceiver::UpdateStates(LONG code, LONG* flags, boolean* changed) {
     Required(flags);
-    Clear(changed);
-    bool stateChanged = false;
+    bool stateChanged = *Required(changed) != 0;
     m_equipment->UpdateStates(code, *flags, stateChanged);
     *changed = ToBoolean(stateChanged);
 }

@@ -1,5 +1,6 @@
 #include "workbench/views/KxGLWidget.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QWindow>
 
 #include <GL/gl.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,18 +23,33 @@
 namespace {
 
 constexpr char kOwnerProperty[] = "kxGLWidget";
+// The frames shown, by every 3-D window.
+long long g_frames = 0;
 
 } // namespace
 
 // The native window: it draws when exposed and when an update comes, and hands its mouse to the
 // widget. It never takes the keyboard: the top-level window keeps it, so keys, shortcuts and the
 // focus stay with the widgets.
-class KxGLWidget::Window : public QWindow {
+//
+// It draws nothing while none of it can be seen. The X server stops nothing of a child window's
+// drawing when the top-level window is unmapped or minimised, or when other windows cover it whole,
+// and Qt goes on calling the child window exposed: so the window asks the top-level window whether it
+// shows, and the server whether the top-level window is covered whole (its visibility events; the
+// child's own are of no use, since a child of another depth than its parent, as a GL window often
+// is, is drawn off screen by the server and never counts as covered). A frame left out is drawn as
+// soon as the window can be seen again.
+class KxGLWidget::Window : public QWindow, public QAbstractNativeEventFilter {
 public:
     explicit Window(KxGLWidget* owner) : m_owner(owner) {
         setSurfaceType(QSurface::OpenGLSurface);
         setFlag(Qt::WindowDoesNotAcceptFocus);
         setProperty(kOwnerProperty, QVariant::fromValue(static_cast<QObject*>(owner)));
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~Window() override {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
     }
 
     QOpenGLContext* Context() const { return m_context.get(); }
@@ -68,24 +85,66 @@ public:
 
     // Every frame shown is a paint event of the window, as a widget's would be.
     void Paint() {
+        if (!CanBeSeen()) {
+            MissFrame();
+            return;
+        }
+        m_missed = false;
         QPaintEvent paint(QRect(QPoint(), size()));
         QCoreApplication::sendEvent(this, &paint);
+    }
+
+    // The server's visibility events of the top-level window.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) return false;
+        const auto* visibility = static_cast<const xcb_visibility_notify_event_t*>(message);
+        if (m_watched == 0 || visibility->window != m_watched) return false;
+        m_covered = visibility->state == XCB_VISIBILITY_FULLY_OBSCURED;
+        if (!m_covered) DrawMissedFrame();
+        return false;
     }
 
 protected:
     void exposeEvent(QExposeEvent*) override {
         if (isExposed()) Paint();
     }
-    void paintEvent(QPaintEvent*) override { Draw(true); }
+    // Qt's own paint events come on exposure too.
+    void paintEvent(QPaintEvent*) override {
+        if (CanBeSeen())
+            Draw(true);
+        else
+            MissFrame();
+    }
+
+    // The top-level window that came back, or showed again. An exposure shows some of it: its
+    // visibility events are not waited for, should they no longer come.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Expose:
+            m_covered = false;
+            DrawMissedFrame();
+            break;
+        case QEvent::Show:
+        case QEvent::WindowStateChange:
+            DrawMissedFrame();
+            break;
+        default:
+            break;
+        }
+        return QWindow::eventFilter(watched, event);
+    }
 
     bool event(QEvent* event) override {
         switch (event->type()) {
         case QEvent::PlatformSurface:
             // The context comes with the window, as a GL widget's comes when it first shows.
             if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
-                QPlatformSurfaceEvent::SurfaceCreated)
+                QPlatformSurfaceEvent::SurfaceCreated) {
                 Initialize();
-            else if (m_context && QOpenGLContext::currentContext() == m_context.get())
+                WatchTopLevel();
+            } else if (m_context && QOpenGLContext::currentContext() == m_context.get())
                 m_context->doneCurrent();
             return QWindow::event(event);
         case QEvent::UpdateRequest:
@@ -117,6 +176,49 @@ protected:
     }
 
 private:
+    // Some of the window can be seen: the widget shown, its top-level window mapped and not minimised,
+    // and the window not covered whole.
+    bool CanBeSeen() const {
+        const QWidget* top = m_owner->window();
+        const QWindow* topWindow = top->windowHandle();
+        return m_owner->isVisible() && !top->isMinimized() && topWindow && topWindow->isExposed() &&
+               !m_covered;
+    }
+
+    // The frame is drawn once the window can be seen: the top-level window tells when it comes back.
+    void MissFrame() {
+        m_missed = true;
+        WatchTopLevel();
+    }
+    // Later, once the event that brought the window back has done its work.
+    void DrawMissedFrame() {
+        if (m_missed) requestUpdate();
+    }
+
+    // Watches the top-level window's events, and asks the server for its visibility events beside
+    // the events Qt asked for (a window made again asks again).
+    void WatchTopLevel() {
+        QWidget* top = m_owner->window();
+        top->installEventFilter(this);
+        QWindow* topWindow = top->windowHandle();
+        if (!topWindow || !topWindow->handle()) return;
+        topWindow->installEventFilter(this);
+        const auto window = static_cast<xcb_window_t>(topWindow->winId());
+        if (window == m_watched) return;
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection) return;
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, window), nullptr);
+        if (!attributes) return;
+        const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
+        std::free(attributes);
+        xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection);
+        m_watched = window;
+        m_covered = false;
+    }
+
     QPointF ToOwner(const QPointF& at) const { return m_owner->m_container->mapTo(m_owner, at); }
     QPointF ToScene(const QPointF& at) const { return m_owner->mapTo(m_owner->window(), at); }
 
@@ -160,6 +262,12 @@ private:
     KxGLWidget* m_owner;
     std::unique_ptr<QOpenGLContext> m_context;
     bool m_failed = false;
+    // The top-level window whose visibility the server reports, and whether other windows cover it
+    // whole, as the server last said.
+    xcb_window_t m_watched = 0;
+    bool m_covered = false;
+    // A frame was left out while the window could not be seen.
+    bool m_missed = false;
 };
 
 KxGLWidget::KxGLWidget(QWidget* parent) : QWidget(parent), m_window(new Window(this)) {
@@ -261,12 +369,16 @@ void KxGLWidget::resizeEvent(QResizeEvent* event) {
     ResizeGL();
 }
 
+long long KxFramesShown() {
+    return g_frames;
+}
+
 void KxCountFrame() {
-    static const bool counting = std::getenv("QUOR_FRAME_COUNT") != nullptr;
-    if (!counting) return;
-    static long long frames = 0;
+    static const bool writing = std::getenv("QUOR_FRAME_COUNT") != nullptr;
+    ++g_frames;
+    if (!writing) return;
+    const long long frames = g_frames;
     static std::chrono::system_clock::time_point written;
-    ++frames;
     const auto now = std::chrono::system_clock::now();
     if (now - written < std::chrono::milliseconds(500)) return;
     written = now;

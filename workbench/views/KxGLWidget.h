@@ -61,7 +61,9 @@ private:
     QSize m_glSize;
 };
 
-// For measuring: with QUOR_FRAME_COUNT in the environment, the frames the 3-D windows show are
-// counted, and the count is written to standard error with the time (seconds since the epoch) at
-// most twice a second, as "quor-frames <count> <time>".
+// Counts a frame a 3-D window showed. For measuring: with QUOR_FRAME_COUNT in the environment, the
+// count is written to standard error with the time (seconds since the epoch) at most twice a second,
+// as "quor-frames <count> <time>".
 void KxCountFrame();
+// The frames the 3-D windows showed so far. User-interface thread only.
+long long KxFramesShown();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // Records the calculation calls that reach it.
@@ -142,6 +145,62 @@ TEST(KxEquipmentCalcTest, AStateChangeOfAnyChildReachesTheCaller) {
         EXPECT_EQ(changed, changes[0] || changes[1] || changes[2])
             << "children changing: " << changes[0] << changes[1] << changes[2];
     }
+}
+
+// A carrier that only walks its children.
+class Carrier : public KxEquipment {
+public:
+    Carrier() : KxEquipment(nullptr) { m_typeName = "KxBench"; }
+};
+
+// Integrate, UpdateStates and CollectChanges each asked of a carrier through its interface, as a worker
+// asks a top-level component, with the caller's changed flag set before or not and one child or none
+// reporting a change its own way for the walk: each child only adds to the flag, so it comes back set
+// exactly when it was set or a child changed.
+void ExpectEveryChildAdds(const std::function<void(RecordingEquipment&)>& change,
+                          const std::function<void(KxCOMObject&, bool&)>& walk) {
+    const std::vector<std::vector<bool>> cases = {
+        {true, false, false}, {false, true, false}, {false, false, true}, {false, false, false}};
+    for (const bool before : {false, true}) {
+        for (const std::vector<bool>& changes : cases) {
+            InProcess<Carrier> carrier = Make<Carrier>();
+            std::vector<InProcess<RecordingEquipment>> children;
+            for (const bool changing : changes) {
+                children.push_back(Make<RecordingEquipment>("KxDevice"));
+                if (changing) change(*children.back().model);
+                carrier.model->AddChild(children.back().component);
+            }
+            bool changed = before;
+            walk(carrier.component, changed);
+            EXPECT_EQ(changed, before || changes[0] || changes[1] || changes[2])
+                << "set before: " << before << ", children changing: " << changes[0] << changes[1]
+                << changes[2];
+        }
+    }
+}
+
+TEST(KxEquipmentWalks, IntegrateAddsEveryChildsChangeToTheCallers) {
+    ExpectEveryChildAdds([](RecordingEquipment& child) { child.SetStateChanged(); },
+                         [](KxCOMObject& carrier, bool& changed) {
+                             int flags = 0;
+                             carrier.Integrate(kxFluidDomain, KxVector(), 0.01, flags, changed);
+                         });
+}
+
+TEST(KxEquipmentWalks, UpdateStatesAddsEveryChildsChangeToTheCallers) {
+    ExpectEveryChildAdds([](RecordingEquipment& child) { child.changes = true; },
+                         [](KxCOMObject& carrier, bool& changed) {
+                             int flags = 0;
+                             carrier.UpdateStates(kxStateUpdateCode, flags, changed);
+                         });
+}
+
+TEST(KxEquipmentWalks, CollectChangesAddsEveryChildsChangeToTheCallers) {
+    ExpectEveryChildAdds([](RecordingEquipment& child) { child.SetStateChanged(); },
+                         [](KxCOMObject& carrier, bool& changed) {
+                             int flags = 0;
+                             carrier.CollectChanges(kxDiscreteControlCode, flags, changed);
+                         });
 }
 
 TEST(KxEquipmentCalcTest, CheckSolutionAsksTheFirstChildAlwaysAndStopsAtTheFirstRestart) {

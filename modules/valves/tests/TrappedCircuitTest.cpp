@@ -3,7 +3,7 @@
 // -> the unit's T; valve A -> the first cylinder's cap end, on through the joining element to the
 // second's cap end, the element's drain to the unit's T; valve B -> both rod ends. The lever drives
 // them out, then centres: from then on no pump reaches them, so nothing may move and no trapped line
-// may gain pressure, whatever the joining element's knob is turned to.
+// may gain pressure, nor lose it to a drain, whatever the joining element's knob is turned to.
 #include "ValveCircuit.h"
 #include "testsupport/EquipmentParts.h"
 
@@ -32,8 +32,8 @@ constexpr UINT kReducingKnob = 4;
 // How long the trapped cylinders are watched, simulated ms: a rod that moves at all moves within the
 // first steps.
 constexpr uint64_t kWatchedSpan = 800;
-// A rise of a trapped line's pressure beyond the solver's own tolerance, psi.
-constexpr double kRise = 0.5;
+// A change of a trapped line's pressure beyond the solver's own tolerance, psi.
+constexpr double kShift = 0.5;
 
 class TrappedCircuit;
 
@@ -137,7 +137,7 @@ const TrappedCase kCases[] = {
     {"ReducingValveTurnedUp", "KxH426", kReducingP, kReducingR, kReducingT, HalfOut, ReducingUp},
 };
 
-TEST_P(TrappedCircuit, CentredNothingMovesAndNoTrappedLineGainsPressure) {
+TEST_P(TrappedCircuit, CentredNothingMovesAndNoTrappedLineGainsOrLosesPressure) {
     const TrappedCase& trapped = GetParam();
     Build(trapped);
     SetLeverPosition(*m_valve, kLeverPA);
@@ -155,21 +155,21 @@ TEST_P(TrappedCircuit, CentredNothingMovesAndNoTrappedLineGainsPressure) {
     ASSERT_NO_FATAL_FAILURE(trapped.turn(*this));
     Resume();
 
-    std::string risen;
+    std::string shifted;
     const uint64_t turnedAt = SimulatedTime();
     const bool watched = PauseWhen(
         [&] {
             const std::vector<double> now = Pressures();
-            for (size_t k = 0; k < now.size() && risen.empty(); ++k)
-                if (now[k] > settled[k] + kRise)
-                    risen = "line " + std::to_string(k) + " from " + std::to_string(settled[k]) + " to " +
-                            std::to_string(now[k]);
-            return !still() || !risen.empty() || SimulatedTime() > turnedAt + kWatchedSpan;
+            for (size_t k = 0; k < now.size() && shifted.empty(); ++k)
+                if (std::fabs(now[k] - settled[k]) > kShift)
+                    shifted = "line " + std::to_string(k) + " from " + std::to_string(settled[k]) + " to " +
+                              std::to_string(now[k]);
+            return !still() || !shifted.empty() || SimulatedTime() > turnedAt + kWatchedSpan;
         },
         kLongPolls);
     EXPECT_TRUE(watched);
     EXPECT_TRUE(still()) << "moved to " << Rod(0) << ", " << Rod(1);
-    EXPECT_EQ(risen, "");
+    EXPECT_EQ(shifted, "");
     Resume();
 }
 

@@ -10,6 +10,7 @@
 #include "framework/app/KxApp.h"
 #include "framework/app/KxHelpWindow.h"
 #include "framework/app/tests/UrlCatcher.h"
+#include "testsupport/OutOfSight.h"
 #include "testsupport/XWindowSupport.h"
 #include "testsupport/valves/SpoolRecord.h"
 #include "workbench/QuorIds.h"
@@ -17,6 +18,7 @@
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
+#include "workbench/views/KxGLWidget.h"
 #include "workbench/views/QuorUserWndActionRules.h"
 
 #include <QApplication>
@@ -129,6 +131,16 @@ protected:
         Frame().GetActiveChild()->showMaximized();
         FocusView();
         return true;
+    }
+
+    // The power unit and the DC supply switched on with the mouse.
+    void SwitchOn(const KxCOMObject& unit, const KxCOMObject& supply) {
+        LocateSwitch(unit);
+        ToggleSwitch(unit);
+        AimAt(supply);
+        const auto rocker = PartNear(supply, examples::kPowerSwitch, kSupplySwitchTop);
+        ASSERT_TRUE(rocker) << "the supply's switch does not show";
+        Click(*rocker);
     }
 
     // Every component on the bench, the lines left out, listed depth first.
@@ -434,12 +446,7 @@ TEST_F(BenchExamples, TheSolenoidValveExampleRunsWithItsPushbuttons) {
                 stations[0].GetUnknown() && stations[1].GetUnknown());
     const auto rod = [&] { return Value(cylinder, kxRodPositionValue, examples::kRod); };
 
-    LocateSwitch(unit);
-    ToggleSwitch(unit);
-    AimAt(supply);
-    const auto rocker = PartNear(supply, examples::kPowerSwitch, kSupplySwitchTop);
-    ASSERT_TRUE(rocker) << "the supply's switch does not show";
-    Click(*rocker);
+    ASSERT_NO_FATAL_FAILURE(SwitchOn(unit, supply));
 
     for (const auto& [station, position, reached] :
          {std::tuple{0, 0, examples::kStroke}, std::tuple{1, 2, 0.0}}) {
@@ -516,6 +523,41 @@ TEST_F(BenchExamples, AClickOrAWireTakenBackLeavesTheBenchUnchanged) {
     ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
     EXPECT_TRUE(m_user.questions.empty()) << "File > New asked to save an unchanged bench";
     EXPECT_EQ(Document().GetPathName(), "");
+}
+
+// The limit switches' bench switched on runs by itself, one frame per move of the rod. While none of
+// its view can be seen (the main window minimised, unmapped by the X server, or covered whole by
+// another window) it draws no frame, though the rod runs on. Once the view can be seen again a frame
+// of the rod where it stands comes at once: the calculator is held, so that no move asks for it.
+TEST_F(BenchExamples, ARunningBenchDrawsNothingWhileItsViewCannotBeSeen) {
+    ASSERT_TRUE(OpenExample("limit-switch-reciprocation.qrf"));
+    const KxCOMObject unit = Find("KxH414");
+    const KxCOMObject supply = Find("KxH459");
+    const KxCOMObject cylinder = Find("KxH447");
+    ASSERT_TRUE(unit.GetUnknown() && supply.GetUnknown() && cylinder.GetUnknown());
+    const auto rod = [&] { return Value(cylinder, kxRodPositionValue, examples::kRod); };
+    ASSERT_NO_FATAL_FAILURE(SwitchOn(unit, supply));
+    LookAtFront(kOverview, kOverviewDistance);
+    const long long running = KxFramesShown();
+    ASSERT_TRUE(WaitFor([&] { return KxFramesShown() > running + 3; }))
+        << "the running bench draws no frames";
+
+    QWidget& main = *App().GetMainWnd();
+    QWidget cover;
+    for (const quortest::OutOfSightWay& way : quortest::WaysOutOfSight(main, cover)) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(way.hide()) << "the view did not go out of sight";
+        const long long hidden = KxFramesShown();
+        const double from = rod();
+        EXPECT_TRUE(WaitFor([&] { return std::fabs(rod() - from) > 20.0; }))
+            << "the rod stopped at " << rod();
+        EXPECT_EQ(KxFramesShown(), hidden) << "frames drawn out of sight";
+        Paused([&] {
+            way.show();
+            EXPECT_TRUE(WaitFor([&] { return KxFramesShown() > hidden; }, 10000)) << "no frame once in sight";
+        });
+        ASSERT_TRUE(quortest::BackInSight(main));
+    }
 }
 
 // A help page's link to an example, clicked in the running program, opens the example there as File >

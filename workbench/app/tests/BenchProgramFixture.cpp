@@ -148,12 +148,13 @@ QWidget* ShownPopup() {
 }
 
 // Runs work on the first window the probe finds, polling from the event loop a bounded number of
-// times.
-void WhenFound(std::function<QWidget*()> probe, std::function<void(QWidget&)> work, int polls = kModalPolls) {
-    QTimer::singleShot(kModalPollMs, qApp,
-                       [probe = std::move(probe), work = std::move(work), polls]() mutable {
+// times while the owner lives.
+void WhenFound(QObject* owner, std::function<QWidget*()> probe, std::function<void(QWidget&)> work,
+               int polls = kModalPolls) {
+    QTimer::singleShot(kModalPollMs, owner,
+                       [owner, probe = std::move(probe), work = std::move(work), polls]() mutable {
                            if (QWidget* found = probe()) return work(*found);
-                           if (polls > 0) WhenFound(std::move(probe), std::move(work), polls - 1);
+                           if (polls > 0) WhenFound(owner, std::move(probe), std::move(work), polls - 1);
                        });
 }
 
@@ -247,6 +248,7 @@ void BenchProgram::SetUp() {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
     });
     m_pointer = std::make_unique<PointerWatch>();
+    m_pending = std::make_unique<QObject>();
     GuardModalWindows();
     StartQuor();
 }
@@ -266,6 +268,9 @@ void BenchProgram::RestartProgram() {
 }
 
 void BenchProgram::TearDown() {
+    // Work still waiting for a window holds the test's own variables, which a test that ended early
+    // (a failed assertion) has let go: none of it runs while the program ends.
+    m_pending.reset();
     QuitProgram();
     m_modalGuard.reset();
     m_pointer.reset();
@@ -800,7 +805,7 @@ bool BenchProgram::ClickToolBar(UINT id) {
 
 bool BenchProgram::ChooseFromContextMenu(QPoint at, UINT command) {
     bool chosen = false;
-    WhenFound(ShownPopup, [&](QWidget& popup) {
+    WhenFound(m_pending.get(), ShownPopup, [&](QWidget& popup) {
         auto* menu = qobject_cast<QMenu*>(&popup);
         QAction* item = menu ? FindCommand(menu->actions(), command) : nullptr;
         if (!item) return popup.close(), void();
@@ -878,12 +883,13 @@ void BenchProgram::WhenModal(std::function<void(QWidget&)> work) {
         if (*counted) --m_modalWorks;
         *counted = false;
     };
-    WhenFound([] { return QApplication::activeModalWidget(); },
-              [release, work = std::move(work)](QWidget& modal) {
-                  work(modal);
-                  release();
-              });
-    QTimer::singleShot(kModalPollMs * (kModalPolls + 2), qApp, release);
+    WhenFound(
+        m_pending.get(), [] { return QApplication::activeModalWidget(); },
+        [release, work = std::move(work)](QWidget& modal) {
+            work(modal);
+            release();
+        });
+    QTimer::singleShot(kModalPollMs * (kModalPolls + 2), m_pending.get(), release);
 }
 
 void BenchProgram::GuardModalWindows() {

@@ -453,6 +453,8 @@ private:
     std::unique_ptr<QApplication> m_application;
     std::unique_ptr<QuorApp> m_app;
     std::unique_ptr<PointerWatch> m_pointer;
+    // Owns the work waiting for a window to come (WhenModal, a context menu's item).
+    std::unique_ptr<QObject> m_pending;
     std::unique_ptr<QTimer> m_modalGuard;
     QPointer<QWidget> m_modalShown;
     int m_modalTicks = 0;

@@ -341,7 +341,6 @@ TEST_F(QuorProgramPartsTest, AFileThatCannotBeReadLeavesTheBenchAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         m_user.errors.clear();
-        m_user.calculatorCounts.clear();
         EXPECT_EQ(m_app->OpenDocumentFile(c.path.c_str()), bench);
         EXPECT_EQ(m_user.errors, std::vector<std::string>{c.path + c.error});
         EXPECT_TRUE(m_user.questions.empty()) << "the bench was offered for saving";
@@ -351,9 +350,10 @@ TEST_F(QuorProgramPartsTest, AFileThatCannotBeReadLeavesTheBenchAsItWas) {
         EXPECT_TRUE(Document()->IsModified());
         EXPECT_EQ(Document()->GetPathName(), m_user.savePath);
         EXPECT_EQ(m_app->GetCurrentDocument(), Document());
-        if (!m_user.calculatorCounts.empty()) {
-            EXPECT_EQ(m_user.calculatorCounts.back(), 2u);
-        }
+        // The calculator runs the bench: the last list it was told, by the open that read a file into
+        // a document of its own and gave the bench back, or before a header was refused, is the bench's.
+        ASSERT_FALSE(m_user.calculatorCounts.empty());
+        EXPECT_EQ(m_user.calculatorCounts.back(), 2u);
     }
 }
 
@@ -379,9 +379,9 @@ TEST_F(QuorProgramPartsTest, ABenchOpenedOverAChangedOneGoesOnCancelAndTakesItsP
     EXPECT_EQ(m_app->GetCurrentDocument(), Document());
     EXPECT_EQ(Document()->GetComponents().size(), 3u);
     EXPECT_TRUE(Document()->IsModified());
-    if (!m_user.calculatorCounts.empty()) {
-        EXPECT_EQ(m_user.calculatorCounts.back(), 3u);
-    }
+    // The bench read was handed to the calculator, and the changed one back.
+    ASSERT_FALSE(m_user.calculatorCounts.empty());
+    EXPECT_EQ(m_user.calculatorCounts.back(), 3u);
 
     m_user.answer = QuorDocSite::answerNo;
     m_user.calculatorCounts.clear();

@@ -1,5 +1,7 @@
 #include "workbench/views/tests/ViewsTestSupport.h"
 
+#include "testsupport/OutOfSight.h"
+
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -81,6 +83,34 @@ TEST(KxGLWidgetTest, OverlappingSubwindowsShowTheFrontViewWhereTheyOverlap) {
     EXPECT_TRUE(ShowsSoon(first, firstOnly, kRed)) << Describe(OnScreen(first, firstOnly));
     area.setActiveSubWindow(windows[0]);
     EXPECT_TRUE(ShowsSoon(first, overlap, kRed)) << Describe(OnScreen(first, overlap));
+}
+
+// While none of the view can be seen (its top-level window minimised, unmapped by the server, or
+// covered whole by another window) the updates it is asked for draw nothing, though Qt still calls
+// the view's own window exposed. Once the view can be seen again, a frame comes at once, with no
+// update asked for.
+TEST(KxGLWidgetTest, AViewThatCannotBeSeenDrawsNothingUntilItCanAgain) {
+    QWidget top;
+    auto* view = new FilledView(kRed);
+    view->setParent(&top);
+    view->setGeometry(20, 10, 160, 120);
+    ShowAndWait(top, 220, 160);
+    QWidget cover;
+    for (const quortest::OutOfSightWay& way : quortest::WaysOutOfSight(top, cover)) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(way.hide()) << "the view did not go out of sight";
+        ASSERT_TRUE(view->GetGLWindow()->isExposed()) << "Qt calls the view's own window exposed";
+        const long long before = KxFramesShown();
+        for (int update = 0; update < 5; ++update) {
+            view->update();
+            QTest::qWait(20);
+        }
+        view->repaint();
+        EXPECT_EQ(KxFramesShown(), before) << "frames drawn out of sight";
+        way.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return KxFramesShown() > before; })) << "no frame back in sight";
+        ASSERT_TRUE(quortest::BackInSight(top));
+    }
 }
 
 // The native window's mouse reaches the view's handlers and event filters at the view's
