@@ -4,6 +4,7 @@
 #include "framework/app/KxFileDialog.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxMessageBox.h"
+#include "framework/app/KxSmallWindowPlace.h"
 #include "platform/resources.h"
 #include "platform/text.h"
 #include "workbench/QuorIds.h"
@@ -1073,6 +1074,22 @@ void KxMainFrame::CloseAllDocuments() {
         if (frame->IsDestroyed() || !frame->GetActiveView()) continue;
         CloseDocument(frame->GetActiveView()->GetFrameDocument());
     }
+}
+
+// A small window asks where the pieces show, so that it covers none when it cannot stand beside the
+// work: those of every bench view on the screen.
+bool KxMainFrame::event(QEvent* event) {
+    if (event->type() != KxPieceRectsEvent::kType) return QMainWindow::event(event);
+    auto& rects = static_cast<KxPieceRectsEvent*>(event)->Rects();
+    for (KxChildFrame* frame : GetChildFrames()) {
+        KxFrameView* view = frame->GetActiveView();
+        if (!view || view->GetWindowKind() != KX_KIND_WORKBENCH || !frame->isVisible() ||
+            frame->isMinimized())
+            continue;
+        const std::vector<QRect> shown = view->GetPieceRects();
+        rects.insert(rects.end(), shown.begin(), shown.end());
+    }
+    return true;
 }
 
 // The configuration is written and the instrument programs told to exit only once the close goes

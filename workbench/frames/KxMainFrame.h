@@ -267,6 +267,7 @@ public:
     void ReleaseCloseUpWindows(bool keep);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
