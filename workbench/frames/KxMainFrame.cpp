@@ -1,5 +1,6 @@
 #include "workbench/frames/KxMainFrame.h"
 
+#include "contracts/KxInstrumentInterfaces.h"
 #include "framework/app/KxApp.h"
 #include "framework/app/KxFileDialog.h"
 #include "framework/app/KxMenu.h"
@@ -207,6 +208,9 @@ int KxMainFrame::OnCreate() {
 
 void KxMainFrame::RegisterMessages() {
     pf::RegisterCoalescingMessage("KX_REFRESH");
+    // Known before the first message comes: a message whose name the process never registered is
+    // dropped on arrival from another process.
+    RegisterWindowMessageA(kStopWatchHelpMessage);
     pf::ReceiverInfo info;
     info.name = kReceiverName;
     info.handler = [this](UINT message, WPARAM wParam, LPARAM lParam) { OnMessage(message, wParam, lParam); };
@@ -218,6 +222,7 @@ void KxMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     static const UINT calculatorError = RegisterWindowMessageA("KX_KXSCALC_ERROR");
     static const UINT auxInputSettings = RegisterWindowMessageA("KX_AUXINPUTSETTINGS");
     static const UINT quorApp = RegisterWindowMessageA("KX_QUOR_APP");
+    static const UINT stopwatchHelp = RegisterWindowMessageA(kStopWatchHelpMessage);
     if (message == refresh)
         OnRefresh();
     else if (message == calculatorError)
@@ -226,6 +231,8 @@ void KxMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         OnAuxInputSettings();
     else if (message == quorApp)
         OnQuorApp();
+    else if (message == stopwatchHelp)
+        m_links.ShowStopwatchHelp(wParam);
 }
 
 void KxMainFrame::LoadCursors() {
