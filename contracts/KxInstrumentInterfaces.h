@@ -19,6 +19,11 @@ inline constexpr IID IID_IKxDataTable = pf::MakeGuid("{F2B58CF7-54CF-11D3-B2F9-0
 inline constexpr IID IID_ISerialize2 = pf::MakeGuid("{F2B58CB4-54CF-11D3-B2F9-0080C8D7F9A2}");
 
 inline constexpr char kStopWatchProgId[] = "KxStopWatch";
+// The stopwatch's help: the main program shows its page (the help-file name below, at the anchor of
+// the message's wParam, 0 for none) in its own help window when the stopwatch posts this registered
+// message to the receiver "KxMainFrame" of the main program's process.
+inline constexpr char kStopWatchHelpMessage[] = "KX_STOPWATCH_HELP";
+inline constexpr char kStopWatchHelpFile[] = "Stopwatch";
 
 struct IInstrument : IUnknown {
     // Restores the instrument window and brings it to the top.

@@ -3,9 +3,11 @@
 #include "KxFactory.h"
 #include "KxStopWatchIds.h"
 #include "KxUnknown.h"
+#include "contracts/KxInstrumentInterfaces.h"
 #include "framework/app/KxRegKey.h"
 #include "framework/app/KxWindow.h"
 #include "framework/core/KxException.h"
+#include "platform/messages.h"
 #include "platform/modulestate.h"
 #include "platform/resources.h"
 
@@ -23,6 +25,10 @@ constexpr char kLanguageNameValue[] = "ID";
 constexpr char kDefaultLanguageName[] = "English";
 constexpr char kNoLanguage = '0';
 constexpr UINT HELP_KEY = 0x0101;
+// The main program's frame, found among the user's processes; a program that does not answer in
+// this time is taken for none.
+constexpr char kMainProgramReceiver[] = "KxMainFrame";
+constexpr int kFindMainProgramMs = 300;
 
 enum ServerAction { serve = 0, registerServer = 1, unregisterServer = 2 };
 
@@ -103,6 +109,13 @@ BOOL KxStopWatchApp::OnCmdMsg(UINT id) {
     default:
         return KxApp::OnCmdMsg(id);
     }
+}
+
+void KxStopWatchApp::WinHelp(DWORD_PTR data, UINT command) {
+    static const UINT message = RegisterWindowMessageA(kStopWatchHelpMessage);
+    const pid_t program = pf::FindRemoteReceiver(kMainProgramReceiver, kFindMainProgramMs);
+    if (program > 0 && pf::PostToRemoteReceiver(program, kMainProgramReceiver, message, data, 0)) return;
+    KxApp::WinHelp(data, command);
 }
 
 void KxStopWatchApp::ApplyMainProgramLanguage() {

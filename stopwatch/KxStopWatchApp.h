@@ -32,6 +32,10 @@ public:
     int ExitInstance() override;
     // Help > Contents and Help > Index....
     BOOL OnCmdMsg(UINT id) override;
+    // With the main program running, its help window shows the page: it opens where the program's
+    // own help does, beside the program or clear of its menus and tool bars (this process knows no
+    // more of the program's window than its outline). Without it, the stopwatch's own help window.
+    void WinHelp(DWORD_PTR data, UINT command) override;
 
     // The main program's language letter (per user), '0' when it has none.
     void ApplyMainProgramLanguage();

@@ -4,6 +4,7 @@
 #include "controls/knob/KxSeekButton.h"
 #include "platform/modulestate.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -260,9 +261,26 @@ void KxBtnCtrl::Draw(QPainter& painter, const QRect& bounds) const {
     // Tick positions repeat after at most 360 ticks (spacings are whole degrees): a wide range
     // draws each position once instead of looping for every turn.
     const int64_t last = std::min<int64_t>(range / props.m_thickMarkDegre, 360);
-    painter.drawLine(OnDial(c, r + 6, first), OnDial(c, r + 10, first));
-    for (int64_t i = 1; i <= last; ++i) {
+    // A mark that would run into the end labels' text is left out: the lowest ones ran into "Min"
+    // and "Max".
+    const std::vector<QRect> texts = LabelTexts();
+    for (int64_t i = 0; i <= last; ++i) {
         const double at = static_cast<double>(i) * spacing + first;
-        painter.drawLine(OnDial(c, r + 6, at), OnDial(c, r + 10, at));
+        const QPoint inner = OnDial(c, r + 6, at), outer = OnDial(c, r + 10, at);
+        const QRect mark = QRect(inner, outer).normalized();
+        if (std::none_of(texts.begin(), texts.end(),
+                         [&](const QRect& text) { return text.intersects(mark); }))
+            painter.drawLine(inner, outer);
     }
+}
+
+std::vector<QRect> KxBtnCtrl::LabelTexts() const {
+    std::vector<QRect> texts;
+    for (const QLabel* label : {m_labelLeft, m_labelRight}) {
+        if (!label || label->text().trimmed().isEmpty()) continue;
+        QRect text = QFontMetrics(label->font()).boundingRect(label->text()).adjusted(-1, -1, 1, 1);
+        text.moveCenter(label->geometry().center());
+        texts.push_back(text);
+    }
+    return texts;
 }

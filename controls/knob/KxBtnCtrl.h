@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <vector>
 
 class QLabel;
 class KxSeekButton;
@@ -63,6 +64,8 @@ private:
     HRESULT Applied(HRESULT hr, LONG dispId);
     void CreateParts();
     void LayoutParts();
+    // Where the end labels' texts stand, each a pixel larger all round; none without labels.
+    std::vector<QRect> LabelTexts() const;
     void ConfigureButtons();
     void RetitleLabels();
     void ApplyToolTip();

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -32,28 +34,55 @@ QRect WorkArea(const QWidget& window) {
     return area.intersected(desk).isEmpty() ? desk : area.intersected(desk);
 }
 
+// The first place from the area's top, at that left edge, that none of the rectangles covers.
+std::optional<QPoint> FreeInColumn(const QRect& area, int x, const QSize& size,
+                                   const std::vector<QRect>& covers) {
+    int y = area.top();
+    while (y + size.height() <= area.bottom() + 1) {
+        const QRect place(QPoint(x, y), size);
+        const QRect* covering = Covering(place, covers);
+        if (!covering) return place.topLeft();
+        y = covering->bottom() + 1;
+    }
+    return std::nullopt;
+}
+
+// The left edges worth trying for a window of that width, rightmost first: the columns from the
+// area's right side and the edges of whatever stands in the way.
+std::vector<int> LeftEdges(const QRect& area, int width, const std::vector<QRect>& covers) {
+    std::vector<int> edges;
+    for (int x = area.right() + 1 - width; x >= area.left(); x -= width)
+        edges.push_back(x);
+    for (const QRect& rect : covers)
+        for (const int x : {rect.left() - width, rect.right() + 1})
+            if (x >= area.left() && x + width <= area.right() + 1) edges.push_back(x);
+    std::sort(edges.begin(), edges.end(), std::greater<>());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    return edges;
+}
+
 } // namespace
 
-QPoint KxSmallWindowPlace(const QRect& area, const QSize& size, const std::vector<QRect>& taken) {
-    const int width = std::max(size.width(), 1), height = std::max(size.height(), 1);
-    for (int x = area.right() + 1 - width; x >= area.left(); x -= width) {
-        int y = area.top();
-        while (y + height <= area.bottom() + 1) {
-            const QRect place(QPoint(x, y), QSize(width, height));
-            const QRect* covering = Covering(place, taken);
-            if (!covering) return place.topLeft();
-            y = covering->bottom() + 1;
-        }
-    }
+QPoint KxSmallWindowPlace(const QRect& area, const QSize& size, const std::vector<QRect>& taken,
+                          const std::vector<QRect>& pieces) {
+    const QSize fixed(std::max(size.width(), 1), std::max(size.height(), 1));
+    const int width = fixed.width();
+    if (const auto place = FreeInColumn(area, area.right() + 1 - width, fixed, taken)) return *place;
+    std::vector<QRect> covers = taken;
+    covers.insert(covers.end(), pieces.begin(), pieces.end());
+    for (const int x : LeftEdges(area, width, covers))
+        if (const auto place = FreeInColumn(area, x, fixed, covers)) return *place;
+    for (int x = area.right() + 1 - width; x >= area.left(); x -= width)
+        if (const auto place = FreeInColumn(area, x, fixed, taken)) return *place;
     const int step = kCascadeStep * static_cast<int>(taken.size());
     const int x = std::max(area.left(), area.right() + 1 - width - step);
-    const int y = std::min(std::max(area.top(), area.bottom() + 1 - height), area.top() + step);
+    const int y = std::min(std::max(area.top(), area.bottom() + 1 - fixed.height()), area.top() + step);
     return QPoint(x, y);
 }
 
 QPoint KxSmallWindowPlace(const QWidget& window) {
     std::vector<QRect> taken;
-    const QWidget* main = KxGetMainWnd();
+    QWidget* main = KxGetMainWnd();
     for (const QWidget* other : QApplication::topLevelWidgets()) {
         if (other == &window || other == main || !other->isVisible()) continue;
         const Qt::WindowType type = other->windowType();
@@ -63,5 +92,7 @@ QPoint KxSmallWindowPlace(const QWidget& window) {
     // A window not yet shown has no frame: it will take one like the main window's.
     QSize size = window.frameGeometry().size();
     if (size == window.size() && main && main != &window) size += main->frameGeometry().size() - main->size();
-    return KxSmallWindowPlace(WorkArea(window), size, taken);
+    KxPieceRectsEvent pieces;
+    if (main && main != &window) QCoreApplication::sendEvent(main, &pieces);
+    return KxSmallWindowPlace(WorkArea(window), size, taken, pieces.Rects());
 }

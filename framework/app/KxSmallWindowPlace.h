@@ -1,8 +1,10 @@
 // Where a small window opens the first time (a meter view, a setting dialog, a cut-away): beside the
 // work, at the right side of the main window's work area, below its menu bar and tool bars, and on
-// no other window. The windows stack from the area's top down, then in a column further left.
+// no other window. The windows stack from the area's top down; when that column is full, the next
+// goes where it covers no piece on the bench, else in a column further left.
 #pragma once
 
+#include <QEvent>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -11,12 +13,30 @@
 
 class QWidget;
 
-// The top-left corner of a window of that frame size in the area (screen coordinates): the first
-// place, from the top of the area's right edge down and then column by column to the left, that
-// none of the taken rectangles covers. Where every place is covered, the windows cascade down and
-// to the left from the area's top-right corner, one step for each taken rectangle, kept in the area.
-QPoint KxSmallWindowPlace(const QRect& area, const QSize& size, const std::vector<QRect>& taken);
+// Sent to the program's main window, which answers with the rectangles (screen coordinates) where
+// the pieces on the bench show; a main window that does not know leaves the list empty.
+class KxPieceRectsEvent : public QEvent {
+public:
+    // Fixed, not registered: every module must agree on it without asking anyone.
+    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 0x4B49);
+
+    KxPieceRectsEvent() : QEvent(kType) {}
+    std::vector<QRect>& Rects() { return m_rects; }
+
+private:
+    std::vector<QRect> m_rects;
+};
+
+// The top-left corner of a window of that frame size in the area (screen coordinates). First the
+// column at the area's right edge, from the top down, on none of the taken rectangles (the windows
+// shown). When that column is full, the place nearest the right side, from the top, that covers
+// neither a taken rectangle nor a piece; then the columns further left, on no taken rectangle.
+// Where every place is covered, the windows cascade down and to the left from the area's top-right
+// corner, one step for each taken rectangle, kept in the area.
+QPoint KxSmallWindowPlace(const QRect& area, const QSize& size, const std::vector<QRect>& taken,
+                          const std::vector<QRect>& pieces = {});
 
 // The same for a window of the program: the area is the main window's work area (its central
-// widget), else the screen's; the taken rectangles are the program's other windows shown.
+// widget), else the screen's; the taken rectangles are the program's other windows shown, the
+// pieces those the main window tells.
 QPoint KxSmallWindowPlace(const QWidget& window);

@@ -3,6 +3,7 @@
 #include "framework/cutview/KxCutView.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -97,6 +98,11 @@ void KxCutViewWindow::showEvent(QShowEvent*) {
 
 void KxCutViewWindow::hideEvent(QHideEvent*) {
     if (m_view) m_view->OnWindowShown(false);
+}
+
+void KxCutViewWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) return QWidget::keyPressEvent(event);
+    close();
 }
 
 void KxCutViewWindow::closeEvent(QCloseEvent* event) {

@@ -29,6 +29,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape closes it, as it closes the program's other small windows.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnMessage(UINT message, WPARAM wParam);

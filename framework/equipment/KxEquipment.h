@@ -33,6 +33,12 @@ class KxMemoryArchive;
 class KxSubPart;
 class KxTerminal;
 
+// The marks a feedback pass finds around the vertices of each mounted component (its start) and of
+// each line, a hose or a wire (its start, inside its parent's mark); each closed by the end mark.
+constexpr float kFeedbackChildStart = 1.0f;
+constexpr float kFeedbackLineStart = 2.0f;
+constexpr float kFeedbackChildEnd = -1.0f;
+
 class KxEquipment : public KxGraphicObject {
 public:
     // Who the equipment is: one table per module, written once and handed to Declare by the
@@ -323,7 +329,8 @@ protected:
     // ownPart (unless 0) made this equipment's active part and parentTerminal the parent's, this
     // equipment told code with the parent, the parent told parentCode with this equipment, and the
     // parent's active part cleared.
-    void MountOnParentTerminal(KxCOMObject& parent, int parentTerminal, int code, int parentCode, int ownPart = 0);
+    void MountOnParentTerminal(KxCOMObject& parent, int parentTerminal, int code, int parentCode,
+                               int ownPart = 0);
     // The terminal number of terminal's partner; unlinked when it has none.
     static int PartnerTerminal(const KxTerminal& terminal, int unlinked);
 

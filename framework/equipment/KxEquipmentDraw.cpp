@@ -126,7 +126,11 @@ void KxEquipment::DrawGeometry(int mode) {
         KxCOMObject child;
         m_children.GetAt(child, i);
         glPushName(static_cast<GLuint>(parts + i + 1));
+        // Marks in a feedback pass where each mounted piece's vertices start and end, so that the
+        // view can tell where each one shows; outside feedback mode GL ignores them.
+        glPassThrough(kFeedbackChildStart);
         child.Draw(mode);
+        glPassThrough(kFeedbackChildEnd);
         glPopName();
     }
 }

@@ -77,10 +77,13 @@ void KxLink::Draw(int mode) {
     glPushMatrix();
     glLoadMatrixd(frame);
     const int drawn = mode == kFilledMode ? kFilledLineMode : mode;
+    // A line is no piece: a feedback pass that looks for where the pieces show leaves it out.
+    glPassThrough(kFeedbackLineStart);
     if (m_lit)
         kxlit::DrawLit([&] { KxEquipment::Draw(drawn); });
     else
         KxEquipment::Draw(drawn);
+    glPassThrough(kFeedbackChildEnd);
     glPopMatrix();
 }
 
@@ -96,7 +99,7 @@ void KxLink::GetToolTipText(KxUIntArray path, std::string& text) {
         if (name.empty()) continue;
         joined += (joined.empty() ? "" : " - ") + name;
     }
-    GetDescription(text);
+    GetLineName(text);
     if (text.empty()) return KxEquipment::GetToolTipText(path, text);
     text += "\n" + joined;
 }

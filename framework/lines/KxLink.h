@@ -71,6 +71,8 @@ public:
     // The body names what the line is and the terminals its ends are in; an end, the terminal it
     // is in.
     void GetToolTipText(KxUIntArray path, std::string& text) override;
+    // What the tip calls one line: its description unless the line names itself apart.
+    virtual void GetLineName(std::string& text) { GetDescription(text); }
     // While an end is dragged, a black line from end to end in place of the body.
     void DrawStaticParts(int mode) override;
 

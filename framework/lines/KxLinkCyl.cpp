@@ -20,8 +20,8 @@ const KxPoint3D kXAxis(1.0, 0.0, 0.0, 0.0);
 
 } // namespace
 
-KxLinkCyl::KxLinkCyl(KxGraphicObject* owner, int descriptionId)
-    : KxLink(owner), m_descriptionId(descriptionId) {}
+KxLinkCyl::KxLinkCyl(KxGraphicObject* owner, int descriptionId, int nameId)
+    : KxLink(owner), m_descriptionId(descriptionId), m_nameId(nameId) {}
 
 KxFlexCyl& KxLinkCyl::Tube() const {
     if (!m_tube) throw pf::InvalidArgException();
@@ -42,6 +42,11 @@ int KxLinkCyl::SetColor(int index) {
 
 void KxLinkCyl::GetDescription(std::string& text) {
     pf::LoadString(static_cast<UINT>(m_descriptionId), text);
+}
+
+void KxLinkCyl::GetLineName(std::string& text) {
+    if (!m_nameId) return GetDescription(text);
+    pf::LoadString(static_cast<UINT>(m_nameId), text);
 }
 
 void KxLinkCyl::SetStartDirection(const KxPoint3D& direction) {

@@ -8,12 +8,14 @@
 
 class KxLinkCyl : public KxLink {
 public:
-    // descriptionId: the module's string that describes the line.
-    KxLinkCyl(KxGraphicObject* owner, int descriptionId);
+    // descriptionId: the module's string that describes the line (the kind, as the lists of
+    // default colours show it); nameId, when not 0: its string that names one such line, for tips.
+    KxLinkCyl(KxGraphicObject* owner, int descriptionId, int nameId = 0);
 
     // The tube takes the colour.
     int SetColor(int index) override;
     void GetDescription(std::string& text) override;
+    void GetLineName(std::string& text) override;
     // Releasing the body makes the dragged bend part of the tube's shape.
     void OnButtonUp(int flags, const KxPoint3D& hit, std::string& action) override;
     // Moving with the body picked pushes the tube's middle sideways.
@@ -50,4 +52,5 @@ private:
 
     KxFlexCyl* m_tube = nullptr;
     int m_descriptionId;
+    int m_nameId;
 };

@@ -460,6 +460,13 @@ void QuorApp::WinHelp(DWORD_PTR data, UINT command) {
     KxApp::WinHelp(data, command);
 }
 
+void QuorApp::ShowStopwatchHelp(DWORD_PTR data) {
+    const std::string own = m_helpFiles;
+    m_helpFiles = kStopWatchHelpFile;
+    KxApp::WinHelp(data, HELP_CONTEXT);
+    m_helpFiles = own;
+}
+
 void QuorApp::BuildFileFilter(std::string& out) {
     KxApp::BuildFileFilter(out);
     for (UINT id : {IDR_ACOMTYPE, IDR_EMSTYPE}) {

@@ -42,6 +42,10 @@ public:
     BOOL CheckDocumentFile(const char* path) override;
     KxDocument* GetActiveDocument() override;
     void WinHelp(DWORD_PTR data, UINT command) override;
+    // The stopwatch's help page (the help-file name "Stopwatch"), at the anchor of data, in the
+    // program's help window: the stopwatch asks for it, so that it opens where the program's own
+    // help does, clear of the menus, rather than where the stopwatch's process could put it.
+    void ShowStopwatchHelp(DWORD_PTR data);
     void OnMenuLoaded() override;
     void AddAcquisitionMenus() override;
     void BuildFileFilter(std::string& out) override;

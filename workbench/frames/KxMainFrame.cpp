@@ -1,9 +1,11 @@
 #include "workbench/frames/KxMainFrame.h"
 
+#include "contracts/KxInstrumentInterfaces.h"
 #include "framework/app/KxApp.h"
 #include "framework/app/KxFileDialog.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxMessageBox.h"
+#include "framework/app/KxSmallWindowPlace.h"
 #include "platform/resources.h"
 #include "platform/text.h"
 #include "workbench/QuorIds.h"
@@ -206,6 +208,9 @@ int KxMainFrame::OnCreate() {
 
 void KxMainFrame::RegisterMessages() {
     pf::RegisterCoalescingMessage("KX_REFRESH");
+    // Known before the first message comes: a message whose name the process never registered is
+    // dropped on arrival from another process.
+    RegisterWindowMessageA(kStopWatchHelpMessage);
     pf::ReceiverInfo info;
     info.name = kReceiverName;
     info.handler = [this](UINT message, WPARAM wParam, LPARAM lParam) { OnMessage(message, wParam, lParam); };
@@ -217,6 +222,7 @@ void KxMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     static const UINT calculatorError = RegisterWindowMessageA("KX_KXSCALC_ERROR");
     static const UINT auxInputSettings = RegisterWindowMessageA("KX_AUXINPUTSETTINGS");
     static const UINT quorApp = RegisterWindowMessageA("KX_QUOR_APP");
+    static const UINT stopwatchHelp = RegisterWindowMessageA(kStopWatchHelpMessage);
     if (message == refresh)
         OnRefresh();
     else if (message == calculatorError)
@@ -225,6 +231,8 @@ void KxMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         OnAuxInputSettings();
     else if (message == quorApp)
         OnQuorApp();
+    else if (message == stopwatchHelp)
+        m_links.ShowStopwatchHelp(wParam);
 }
 
 void KxMainFrame::LoadCursors() {
@@ -1118,6 +1126,22 @@ void KxMainFrame::CloseAllDocuments() {
         if (frame->IsDestroyed() || !frame->GetActiveView()) continue;
         CloseDocument(frame->GetActiveView()->GetFrameDocument());
     }
+}
+
+// A small window asks where the pieces show, so that it covers none when it cannot stand beside the
+// work: those of every bench view on the screen.
+bool KxMainFrame::event(QEvent* event) {
+    if (event->type() != KxPieceRectsEvent::kType) return QMainWindow::event(event);
+    auto& rects = static_cast<KxPieceRectsEvent*>(event)->Rects();
+    for (KxChildFrame* frame : GetChildFrames()) {
+        KxFrameView* view = frame->GetActiveView();
+        if (!view || view->GetWindowKind() != KX_KIND_WORKBENCH || !frame->isVisible() ||
+            frame->isMinimized())
+            continue;
+        const std::vector<QRect> shown = view->GetPieceRects();
+        rects.insert(rects.end(), shown.begin(), shown.end());
+    }
+    return true;
 }
 
 // The configuration is written and the instrument programs told to exit only once the close goes

@@ -86,6 +86,8 @@ public:
         virtual std::unique_ptr<KxCloseUpWindow> CreateCloseUpWindow(int) { return nullptr; }
         // The ProgID of the catalogue entry with that placing command, empty when none.
         virtual std::string GetCatalogueProgId(UINT) { return std::string(); }
+        // The stopwatch asked for its help page, at the anchor of that context id (0 for none).
+        virtual void ShowStopwatchHelp(DWORD_PTR) {}
     };
 
     // The name under which the frame's receiver of registered messages is found from other processes.
@@ -273,6 +275,7 @@ public:
     static void CloseCloseUpWindows(CloseUpWindows& windows);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
@@ -92,6 +93,11 @@ KxComponentsListDlg::KxComponentsListDlg(KxCatalogue& catalogue, const std::vect
     setWidget(m_client);
     m_client->installEventFilter(this);
     m_tree->move(1, 1);
+    // Docked, it takes the width it had: its tree area has no size of its own to ask for, and the
+    // dock gave it a few pixels, which cut every name. Floated, it takes back its whole size.
+    // After the dock has placed it, which it does once the change is told.
+    connect(this, &QDockWidget::topLevelChanged, this,
+            [this] { QTimer::singleShot(0, this, [this] { ApplySize(m_width, m_height); }); });
     m_update.Start();
 }
 
@@ -106,13 +112,27 @@ void KxComponentsListDlg::UpdateTreeState() {
 }
 
 void KxComponentsListDlg::ApplySize(int width, int height) {
-    // The bar's frame around the tree area keeps its own size.
-    resize(size() + QSize(width, height) - m_client->size());
-    OnSize(width, height);
+    m_width = width;
+    m_height = height;
+    m_floated = false;
+    // The bar's frame around the tree area keeps its own size; docked, the frame's layout sets the
+    // height.
+    const QSize frame = size() - m_client->size();
+    if (isFloating())
+        resize(frame + QSize(width, height));
+    else if (auto* main = qobject_cast<QMainWindow*>(parentWidget()))
+        main->resizeDocks({this}, {frame.width() + width}, Qt::Horizontal);
+    OnSize(m_client->width(), m_client->height());
 }
 
+// The size kept is the floating bar's, as the user sized it: docked, the frame's layout sets it (and
+// may squeeze it for a while, in a small main window), and the first size after floating is the
+// docked one, which the bar then leaves for its own.
 void KxComponentsListDlg::OnSize(int width, int height) {
     m_tree->setGeometry(1, 1, std::max(0, width - kTreeMargin), std::max(0, height - kTreeMargin));
+    const bool floated = m_floated;
+    m_floated = isFloating();
+    if (!floated || !m_floated) return;
     m_width = width;
     m_height = height;
 }

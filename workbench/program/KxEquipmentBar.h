@@ -87,4 +87,7 @@ private:
     KxIdleUpdate m_update;
     int m_width = 0;
     int m_height = 0;
+    // Floating at the last resize: a resize that finds the bar floating after it was docked is the
+    // change's, not the user's.
+    bool m_floated = false;
 };

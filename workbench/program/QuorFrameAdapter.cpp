@@ -147,6 +147,10 @@ KxCatalogue* QuorFrameAdapter::Catalogue() const {
     return dynamic_cast<KxCatalogue*>(&m_app.GetCatalogueSeam());
 }
 
+void QuorFrameAdapter::ShowStopwatchHelp(DWORD_PTR context) {
+    m_app.ShowStopwatchHelp(context);
+}
+
 QWidget* QuorFrameAdapter::GetEquipmentBar() {
     KxCatalogue* catalogue = Catalogue();
     return catalogue ? catalogue->GetEquipmentBar() : nullptr;

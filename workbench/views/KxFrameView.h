@@ -6,6 +6,10 @@
 #include "framework/com/KxCOMObject.h"
 #include "platform/types.h"
 
+#include <QRect>
+
+#include <vector>
+
 // A window's answer to a message.
 using LRESULT = intptr_t;
 
@@ -50,4 +54,6 @@ public:
     virtual BOOL OnUpdateCommand(KxCmdUI& ui) { return FALSE; }
     // F1 on a menu without a command; 0 when the view shows no help of its own.
     virtual LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam) { return 0; }
+    // Where the pieces on the bench show, in screen coordinates; none when the view cannot tell.
+    virtual std::vector<QRect> GetPieceRects() { return {}; }
 };

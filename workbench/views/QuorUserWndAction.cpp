@@ -8,6 +8,7 @@
 #include "framework/core/KxException.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/core/KxProtocol.h"
+#include "framework/equipment/KxEquipment.h"
 #include "platform/exceptions.h"
 #include "platform/resources.h"
 #include "platform/text.h"
@@ -22,6 +23,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointF>
+#include <QRectF>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -52,6 +55,81 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kHighlightOffset = 0;
 constexpr int kColorOffsetX = 0;
 constexpr int kColorOffsetY = 0;
+
+// The feedback buffer of the pieces' pass, grown four times over when it overflows, up to the last
+// size (floats).
+constexpr size_t kFeedbackFloats = 1 << 16;
+constexpr size_t kMaxFeedbackFloats = 1 << 24;
+
+// The smallest box around the points it was given (window pixels); empty before the first.
+struct FeedbackBox {
+    bool empty = true;
+    float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;
+
+    void Add(float x, float y) {
+        left = empty ? x : std::min(left, x);
+        right = empty ? x : std::max(right, x);
+        bottom = empty ? y : std::min(bottom, y);
+        top = empty ? y : std::max(top, y);
+        empty = false;
+    }
+};
+
+// Where one top-level component's vertices fell in a feedback pass (window pixels, y upwards): its
+// own, and each mounted piece's apart (a line's are left out, hoses and wires run everywhere).
+struct FeedbackBoxes {
+    FeedbackBox own;
+    std::vector<FeedbackBox> pieces;
+};
+
+FeedbackBoxes ReadFeedback(const GLfloat* buffer, int size) {
+    FeedbackBoxes boxes;
+    std::vector<float> open; // the marks entered, outermost first
+    const auto vertices = [&](int index, int count) {
+        const bool inLine = std::find(open.begin(), open.end(), kFeedbackLineStart) != open.end();
+        for (int i = 0; i < count && index + 2 * i + 1 < size; ++i) {
+            if (inLine) continue;
+            FeedbackBox& box = open.empty() ? boxes.own : boxes.pieces.back();
+            box.Add(buffer[index + 2 * i], buffer[index + 2 * i + 1]);
+        }
+        return index + 2 * count;
+    };
+    int i = 0;
+    while (i < size) {
+        const auto token = static_cast<GLenum>(buffer[i++]);
+        switch (token) {
+        case GL_PASS_THROUGH_TOKEN: {
+            const float mark = i < size ? buffer[i] : 0.0f;
+            ++i;
+            if (mark == kFeedbackChildEnd) {
+                if (!open.empty()) open.pop_back();
+            } else {
+                if (open.empty() && mark == kFeedbackChildStart) boxes.pieces.emplace_back();
+                open.push_back(mark);
+            }
+            break;
+        }
+        case GL_POINT_TOKEN:
+        case GL_BITMAP_TOKEN:
+        case GL_DRAW_PIXEL_TOKEN:
+        case GL_COPY_PIXEL_TOKEN:
+            i = vertices(i, 1);
+            break;
+        case GL_LINE_TOKEN:
+        case GL_LINE_RESET_TOKEN:
+            i = vertices(i, 2);
+            break;
+        case GL_POLYGON_TOKEN: {
+            const int count = i < size ? static_cast<int>(buffer[i]) : 0;
+            i = vertices(i + 1, count);
+            break;
+        }
+        default:
+            return boxes;
+        }
+    }
+    return boxes;
+}
 
 // The matrices of one window as they stand.
 struct Matrices {
@@ -248,6 +326,50 @@ template <class TBase> bool QuorUserWndAction<TBase>::PrepareMatrices() {
     context->ApplyProjection();
     context->ApplyModelView();
     return true;
+}
+
+// Each top-level component drawn alone in a feedback pass: a base (a component with pieces mounted
+// on it, a bench) gives its pieces' boxes, any other its own; lines count for neither.
+template <class TBase> std::vector<QRect> QuorUserWndAction<TBase>::PieceRects() {
+    QuorDoc* document = GetWorkbenchDoc();
+    if (!document || !PrepareMatrices()) return {};
+    const int mode = PickDrawMode(document->GetOperationFlags());
+    const double ratio = GetWindow()->devicePixelRatioF();
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const auto client = [&](const FeedbackBox& box) {
+        return QRectF(QPointF(box.left / ratio, (viewport[3] - box.top) / ratio),
+                      QPointF(box.right / ratio, (viewport[3] - box.bottom) / ratio))
+            .toAlignedRect();
+    };
+    std::vector<QRect> rects;
+    std::vector<GLfloat> buffer(kFeedbackFloats);
+    for (KxCOMObject component : document->GetComponents()) {
+        if (component.IsWire()) continue;
+        GLint size = -1;
+        while (size < 0) {
+            glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+            glRenderMode(GL_FEEDBACK);
+            glPushAttrib(kPickAttributes);
+            glDisable(GL_LIGHTING);
+            glMatrixMode(GL_MODELVIEW);
+            component.Draw(mode);
+            glPopAttrib();
+            size = glRenderMode(GL_RENDER);
+            if (size >= 0 || buffer.size() >= kMaxFeedbackFloats) break;
+            buffer.resize(buffer.size() * 4);
+        }
+        if (size < 0) continue;
+        const FeedbackBoxes boxes = ReadFeedback(buffer.data(), size);
+        bool base = false;
+        for (const FeedbackBox& piece : boxes.pieces)
+            if (!piece.empty) {
+                rects.push_back(client(piece));
+                base = true;
+            }
+        if (!base && !boxes.own.empty) rects.push_back(client(boxes.own));
+    }
+    return rects;
 }
 
 template <class TBase> int QuorUserWndAction<TBase>::Pick(const POINT& point, KxSelection& selection) {

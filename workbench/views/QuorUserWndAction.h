@@ -26,10 +26,12 @@
 #include "workbench/views/QuorUserWndActionRules.h"
 #include "workbench/views/QuorViewSite.h"
 
+#include <QRect>
 #include <QTimer>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class KxLocal;
 class KxMemoryArchive;
@@ -61,6 +63,9 @@ public:
     // 1 and a filled selection when a component lies under the point; else 0, selection untouched.
     int Pick(const POINT& point, KxSelection& selection);
     void PickComponent(KxCOMObject& out, const POINT& point, KxUIntArray& path);
+    // Where the pieces on the bench show, in client pixels: each piece mounted on a base apart, and
+    // each other top-level component whole. Hoses and wires are no pieces.
+    std::vector<QRect> PieceRects();
     // The line whose end follows the mouse (a new one led, or an end dragged); empty when none.
     static KxCOMObject LedLineEnd(QuorDoc& document);
     // The component that drew the part a pick path names (the top-level one or a child down the

@@ -139,7 +139,7 @@ bool ToolTipText(const std::string& answer, std::string& text) {
     text = answer.substr(0, split);
     if (split == std::string::npos) return true;
     const std::string second = answer.substr(split + 1);
-    if (!second.empty()) text += ":" + second;
+    if (!second.empty()) text += ": " + second;
     return true;
 }
 

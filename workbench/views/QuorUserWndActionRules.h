@@ -155,7 +155,7 @@ EscapeStep StepOfEscape(int operationFlags, int mode);
 // Delete deletes nothing in Highlight Nodes.
 bool DeleteAllowed(int operationFlags);
 
-// The text a tooltip shows for a component's answer: the first line, then ":" and the second line
+// The text a tooltip shows for a component's answer: the first line, then ": " and the second line
 // when there is one. False for "No_ToolTip" (the text is left as it was).
 bool ToolTipText(const std::string& answer, std::string& text);
 // Copies at most size - 1 characters and the terminating zero.

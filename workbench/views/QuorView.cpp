@@ -493,6 +493,16 @@ void QuorView::OnHelp(DWORD_PTR contextId) {
         app->WinHelp(0, HELP_FINDER);
 }
 
+std::vector<QRect> QuorView::GetPieceRects() {
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    std::vector<QRect> rects;
+    for (const QRect& piece : PieceRects()) {
+        const QRect shown = piece.intersected(rect());
+        if (!shown.isEmpty()) rects.push_back(shown.translated(origin));
+    }
+    return rects;
+}
+
 LRESULT QuorView::OnCommandHelp(WPARAM, LPARAM lParam) {
     OnHelp(static_cast<DWORD_PTR>(lParam));
     return 1;

@@ -76,6 +76,7 @@ public:
     BOOL OnCommand(UINT id) override;
     BOOL OnUpdateCommand(KxCmdUI& ui) override;
     LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam) override;
+    std::vector<QRect> GetPieceRects() override;
 
 protected:
     // Meter and front-panel views look at their component afresh before every paint.

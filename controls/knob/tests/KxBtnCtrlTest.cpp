@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimerEvent>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 double Degrees(const KxBtnCtrl& ctrl) {
@@ -143,6 +146,35 @@ TEST_F(KxBtnCtrlTest, PartsAreMadeWithTheWindowFromThePropertiesOfThatMoment) {
     EXPECT_EQ(bare.Label(true), nullptr);
     bare.SetBool(DISPID_KXBTN_FINEVISIBLE, TRUE);
     EXPECT_EQ(bare.FineButton(true), nullptr);
+}
+
+// No tick mark of the dial runs into the end labels' texts, at the sizes the setting dialogs give the
+// knob: with the labels hidden, nothing is drawn where "Min" and "Max" stand.
+TEST_F(KxBtnCtrlTest, NoTickMarkRunsIntoTheEndLabels) {
+    for (const QSize size : {QSize(72, 99), QSize(90, 99), QSize(66, 78)}) {
+        SCOPED_TRACE(size.width());
+        Show(size.width(), size.height());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ctrl));
+        std::vector<QRect> texts;
+        for (QLabel* label : {ctrl.Label(true), ctrl.Label(false)}) {
+            ASSERT_NE(label, nullptr);
+            QRect text = label->fontMetrics().boundingRect(label->text());
+            text.moveCenter(label->geometry().center());
+            texts.push_back(text);
+            label->hide();
+        }
+        const QImage picture = ctrl.grab().toImage();
+        // The marks stand outside the dial and its outline.
+        const QPoint centre = ctrl.Model().Centre(ctrl.rect());
+        const int outline = ctrl.Model().Properties().m_rayon + 2;
+        for (const QRect& text : texts)
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                for (int x = text.left(); x <= text.right(); ++x)
+                    if (QLineF(centre, QPoint(x, y)).length() > outline)
+                        ASSERT_GT(qGray(picture.pixel(x, y)), 100) << "a mark at (" << x << ", " << y << ")";
+        for (QLabel* label : {ctrl.Label(true), ctrl.Label(false)})
+            label->show();
+    }
 }
 
 TEST_F(KxBtnCtrlTest, MouseTurnsTheKnobAndReportsEachMove) {

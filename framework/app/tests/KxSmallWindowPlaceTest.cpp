@@ -1,5 +1,6 @@
-// Where small windows open: down the right side of the work area, then a column further left, on no
-// window already shown; a cascade where no place is free.
+// Where small windows open: down the right side of the work area; when that column is full, where no
+// piece on the bench shows nor a window, else a column further left on no window; a cascade where no
+// place is free.
 #include "framework/app/KxSmallWindowPlace.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,32 @@ TEST(KxSmallWindowPlace, WindowsStackDownTheRightSideThenLeftAndCascadeWhenFull)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QPoint at = KxSmallWindowPlace(area, size, c.taken);
+        EXPECT_EQ(at, c.expected);
+        EXPECT_TRUE(area.contains(QRect(at, size))) << "out of the work area";
+    }
+}
+
+// The column at the right side takes windows over pieces; past it, a window goes where it covers
+// none, the place nearest the right side first, then from the top.
+TEST(KxSmallWindowPlace, PastTheRightColumnAWindowCoversNoPiece) {
+    const QRect area(0, 100, 1000, 600);
+    const QSize size(200, 250);
+    const std::vector<QRect> column = {QRect(800, 100, 200, 250), QRect(800, 350, 200, 250)};
+    struct Case {
+        const char* name;
+        std::vector<QRect> taken;
+        std::vector<QRect> pieces;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"a piece in the right column", {}, {QRect(850, 150, 100, 100)}, {800, 100}},
+        {"a piece at the next column's top", column, {QRect(650, 150, 100, 100)}, {600, 250}},
+        {"a piece down the next column", column, {QRect(550, 100, 100, 600)}, {350, 100}},
+        {"pieces everywhere", column, {QRect(0, 100, 800, 600)}, {600, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = KxSmallWindowPlace(area, size, c.taken, c.pieces);
         EXPECT_EQ(at, c.expected);
         EXPECT_TRUE(area.contains(QRect(at, size))) << "out of the work area";
     }

@@ -34,9 +34,10 @@ KxCloseParam CloseUpView() {
 }
 
 // Looks at the graduated wall from the side clear of the stand, a little from above, so that what
-// stands behind the flask is the bench's top and nothing there reads as a level.
+// stands behind the flask is the bench's top and nothing there reads as a level; from far enough
+// for the whole wall to show, the units under the scales too.
 KxCloseParam MeterView() {
-    return KxMakeCloseParam(KxPoint3D(-0.689, 0.0, 0.12, 0.0), KxPoint3D(-1.26, -44.38, 71.0, 1.0), 500, 1.6,
+    return KxMakeCloseParam(KxPoint3D(-0.689, 0.0, 0.12, 0.0), KxPoint3D(-1.26, -44.38, 68.0, 1.0), 500, 1.3,
                             250, 250);
 }
 

@@ -25,7 +25,8 @@ int IntegerOf(const std::string& text) {
 
 } // namespace
 
-KxH495Hose::KxH495Hose(KxGraphicObject* owner, int drawFlags) : KxLinkCyl(owner, IDS_HOSE_DESCRIPTION) {
+KxH495Hose::KxH495Hose(KxGraphicObject* owner, int drawFlags)
+    : KxLinkCyl(owner, IDS_HOSE_DESCRIPTION, IDS_HOSE_NAME) {
     m_drawFlags = drawFlags;
     for (size_t end = 0; end < m_ends.size(); ++end) {
         m_ends[end] = std::make_unique<KxTerminalHydF>(this, drawFlags);

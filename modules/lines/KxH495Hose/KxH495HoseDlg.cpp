@@ -3,6 +3,7 @@
 #include "KxH495Hose.h"
 #include "KxH495HoseIds.h"
 #include "framework/app/KxRegKey.h"
+#include "framework/app/KxSmallWindowPlace.h"
 #include "platform/resources.h"
 #include "platform/text.h"
 
@@ -14,10 +15,6 @@
 namespace {
 
 constexpr int kEditMode = 1;
-// The place of the tool window that edits one hose. It keeps the template's size: a fixed size in
-// pixels cut the buttons in fonts wider than the one it was made for.
-constexpr int kEditX = 250;
-constexpr int kEditY = 250;
 
 } // namespace
 
@@ -34,7 +31,9 @@ BOOL KxH495HoseDlg::OnInitDialog() {
     m_colorList.SubclassControl(qobject_cast<QComboBox*>(GetDlgItem(IDC_HOSE_COLOR)));
     if (m_mode == kEditMode) {
         setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        move(kEditX, kEditY);
+        // Beside the work, as every small window opens: at a fixed place it came over the piece
+        // standing there.
+        move(KxSmallWindowPlace(*this));
     }
     FillTexts();
     return TRUE;

@@ -3,6 +3,7 @@
 #include "KxWireMini.h"
 #include "KxWireMiniIds.h"
 #include "framework/app/KxRegKey.h"
+#include "framework/app/KxSmallWindowPlace.h"
 #include "platform/resources.h"
 #include "platform/text.h"
 
@@ -16,10 +17,6 @@ namespace {
 constexpr int kEditMode = 1;
 constexpr char kDefaultsKey[] = "Software\\Quandrel\\Pexal\\Components\\KxWireMini";
 constexpr char kColorValue[] = "Color";
-// The place of the tool window that edits one wire. It keeps the template's size: a fixed size in
-// pixels cut the buttons and the group's title in fonts wider than the one it was made for.
-constexpr int kEditX = 250;
-constexpr int kEditY = 250;
 
 } // namespace
 
@@ -40,7 +37,9 @@ BOOL KxWirePropertiesDlg::OnInitDialog() {
         connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
     if (m_mode == kEditMode) {
         setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        move(kEditX, kEditY);
+        // Beside the work, as every small window opens: at a fixed place it came over the piece
+        // standing there.
+        move(KxSmallWindowPlace(*this));
     }
     SetTitle();
     return TRUE;

@@ -6,8 +6,14 @@
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "workbench/QuorIds.h"
+#include "workbench/frames/KxMainFrame.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <filesystem>
@@ -116,6 +122,26 @@ INSTANTIATE_TEST_SUITE_P(Valves, BenchCutAwayOfEachValve, ::testing::ValuesIn(kV
                          [](const ::testing::TestParamInfo<Valve>& info) {
                              return std::string(info.param.name);
                          });
+
+// The cut-away opens as every small window does, beside the work: in the main window's work area at
+// its right side, below the menu bar and tool bars; Escape closes it.
+TEST_F(BenchCutAways, TheCutawayOpensBesideTheWorkAndEscapeClosesIt) {
+    const Valve& relief = kValves[0];
+    RunThrough(relief);
+    QWidget* window = OpenCutAway(relief);
+    ASSERT_NE(window, nullptr);
+    QMdiArea& area = *Frame().GetMdiArea();
+    const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
+    const QRect shown = window->frameGeometry();
+    EXPECT_TRUE(work.contains(shown))
+        << "the window lies at (" << shown.x() << ", " << shown.y() << "), outside the work area";
+    const int right = std::min(work.right(), QGuiApplication::primaryScreen()->availableGeometry().right());
+    EXPECT_EQ(shown.right(), right) << "not beside the work";
+    QPointer<QWidget> open(window);
+    window->activateWindow();
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !open || !open->isVisible(); }, 5000)) << "Escape left it open";
+}
 
 TEST_F(BenchCutAways, AnOpenCutawayWindowComesBackWithTheReopenedBench) {
     const Valve& relief = kValves[0];

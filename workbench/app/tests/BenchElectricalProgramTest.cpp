@@ -29,6 +29,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -368,7 +370,8 @@ TEST_F(BenchElectrical, TheCounterSetInItsDialogDelaysTheLampAlsoAfterReopening)
 // context menu, lie in the main window's work area below its menus and tool bars, the one not over
 // the other; every caption and box of the settings shows whole, and the meter view shows the whole
 // readout, the first digit and the contact symbol too, at its first size and made larger. The wire's
-// properties, from its context menu, show every text whole and name the wire without a build tag.
+// properties, from its context menu, open beside the work too, show every text whole and name the
+// wire without a build tag.
 TEST_F(BenchElectrical, SmallWindowsOpenBesideTheWorkAndShowWhatTheyHold) {
     SetUpBench(kTimerCommand);
     Wire(m_timer, kTimerPlus, m_supply, kPlus);
@@ -425,6 +428,12 @@ TEST_F(BenchElectrical, SmallWindowsOpenBesideTheWorkAndShowWhatTheyHold) {
         seen = true;
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Properties - Mini banana plug wire");
         EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
+        // Beside the work, as every small window: at the work area's right side, as far as the
+        // screen shows it, not at a fixed place over the bench.
+        beside(dialog);
+        const int right =
+            std::min(work.right(), QGuiApplication::primaryScreen()->availableGeometry().right());
+        EXPECT_EQ(dialog.frameGeometry().right(), right);
         dialog.close();
     });
     ASSERT_TRUE(ChooseFromContextMenu(*tube, kWireProperties));
@@ -582,16 +591,32 @@ protected:
     }
 
     // The modal properties dialog, checked while it is up and closed.
-    void CheckProperties(const SmallWindow& row) {
+    void CheckProperties(const SmallWindow& row, const std::function<void(QWidget&)>& check) {
         bool seen = false;
         WhenModal([&](QWidget& dialog) {
             seen = true;
-            CheckShowsWhole(row, dialog);
+            check(dialog);
             dialog.close();
         });
         View().SetContextComponent(m_placed[row.command]);
         View().OnComponentCommand(kHoseProperties);
         EXPECT_TRUE(seen) << row << ": no window came up";
+    }
+
+    // The window the row opens, checked; null for the properties dialog, modal, which is checked while
+    // it is up and closed, and when no window came up.
+    QWidget* OpenChecked(const SmallWindow& row, const std::function<void(QWidget&)>& check) {
+        if (row.opens == Opens::properties) {
+            CheckProperties(row, check);
+            return nullptr;
+        }
+        QWidget* window = Open(row);
+        if (!window) {
+            ADD_FAILURE() << row << ": no window came up";
+            return nullptr;
+        }
+        check(*window);
+        return window;
     }
 
     // The window the row opens: the click on its part, or the meter view from its context menu.
@@ -637,21 +662,57 @@ TEST_F(BenchSmallWindows, EverySettingAndMeterWindowShowsWholeBesideTheWork) {
             pieceWindows.clear();
             piece = row.command;
         }
-        if (row.opens == Opens::properties) {
-            CheckProperties(row);
-            continue;
-        }
-        QWidget* window = Open(row);
-        if (!window) {
-            ADD_FAILURE() << row << ": no window came up";
-            continue;
-        }
-        CheckShowsWhole(row, *window);
+        QWidget* window = OpenChecked(row, [&](QWidget& opened) { CheckShowsWhole(row, opened); });
+        if (!window) continue;
         for (QWidget* other : pieceWindows)
             EXPECT_FALSE(window->frameGeometry().intersects(other->frameGeometry()))
                 << row << " covers " << other->windowTitle().toStdString();
         pieceWindows.push_back(window);
     }
+}
+
+// Every small window follows one rule, whichever piece opens it: the first ones stack down the column
+// at the work area's right side; once that column is full, each next one goes where it covers no
+// piece on the bench and no other window. The valves' knobs, every meter view and the hose's
+// properties are opened one after the other and kept open, so that the column fills; a window beside
+// the work ends at the work area's right edge (as far as the screen shows it), any other covers no
+// piece's foot on the screen.
+TEST_F(BenchSmallWindows, EverySmallWindowOpensBesideTheWorkOrOverNoPiece) {
+    PlaceEveryPiece();
+    QMdiArea& area = *Frame().GetMdiArea();
+    const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
+    const int workRight =
+        std::min(work.right(), QGuiApplication::primaryScreen()->availableGeometry().right());
+    std::map<UINT, QPoint> feet;
+    for (const auto& [command, piece] : m_placed) {
+        KxPoint3D foot;
+        KxCOMObject(piece).GetWorldPosition(foot);
+        if (command != kHose) feet[command] = ViewWidget().mapToGlobal(Project(foot));
+    }
+    std::vector<QWidget*> shown;
+    const auto check = [&](const SmallWindow& row, const QWidget& window) {
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(work.contains(frame))
+            << row << " lies at (" << frame.x() << ", " << frame.y() << "), outside the work area";
+        for (const QWidget* other : shown)
+            EXPECT_FALSE(frame.intersects(other->frameGeometry()))
+                << row << " covers " << other->windowTitle().toStdString();
+        if (frame.right() == workRight) return;
+        for (const auto& [command, foot] : feet)
+            EXPECT_FALSE(frame.contains(foot))
+                << row << " at (" << frame.x() << ", " << frame.y() << ") covers piece " << command << " at ("
+                << foot.x() << ", " << foot.y() << ")";
+    };
+    for (const SmallWindow& row : kSmallWindows) {
+        if (row.opens == Opens::click && row.command != kFlowValve && row.command != kSequenceValve &&
+            row.command != kCompensatedValve)
+            continue;
+        if (QWidget* window = OpenChecked(row, [&](QWidget& opened) { check(row, opened); }))
+            shown.push_back(window);
+    }
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QWidget* window) {
+        return window->frameGeometry().right() != workRight;
+    })) << "the column beside the work never filled";
 }
 
 // A help page's "Try" as the trainee builds it on the bench above: the wires led jack to jack, the

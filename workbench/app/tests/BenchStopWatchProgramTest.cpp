@@ -5,6 +5,7 @@
 // COM in its own process.
 #include "contracts/KxInstrumentInterfaces.h"
 #include "contracts/KxInterfaces.h"
+#include "framework/app/KxHelpWindow.h"
 #include "framework/app/KxMenu.h"
 #include "platform/modulestate.h"
 #include "testsupport/XWindowSupport.h"
@@ -145,6 +146,34 @@ TEST_F(BenchStopWatchTest, TheInstrumentsMenuStartsItShiftSTogglesItAndTheBenchC
 
     QuitProgram();
     EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, 30000)) << "the bench closes the stopwatch as it ends";
+}
+
+// F1 on the stopwatch opens its page where the bench's own help opens: in the bench's help window,
+// beside the main window or over its work area, clear of its menu bar and tool bars (the stopwatch's
+// process put its own window at the screen's top left, over them).
+TEST_F(BenchStopWatchTest, ItsHelpOpensWhereTheBenchsOwnHelpDoes) {
+    ASSERT_TRUE(ChooseFromMenuBar(kStopWatchCommand));
+    const pid_t stopWatch = StopWatchShown();
+    ASSERT_GT(stopWatch, 0);
+    const std::vector<std::string> windows = apptest::VisibleWindows(stopWatch, "^Stopwatch$");
+    ASSERT_FALSE(windows.empty());
+    ASSERT_TRUE(apptest::Type(windows.front(), {"F1"}));
+    KxHelpWindow* help = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            help = KxFindHelpWindow();
+            return help && help->isVisible();
+        },
+        30000))
+        << "the bench's help window did not open";
+    EXPECT_TRUE(help->Browser()->source().path().endsWith("Stopwatch0.html"))
+        << help->Browser()->source().toString().toStdString();
+    QMdiArea& area = *Frame().GetMdiArea();
+    const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
+    const QRect shown = help->frameGeometry();
+    EXPECT_TRUE(shown.top() >= work.top() || shown.left() > Frame().frameGeometry().right())
+        << "the help window lies at (" << shown.x() << ", " << shown.y() << "), over the menus";
+    EXPECT_TRUE(apptest::VisibleWindows(stopWatch, "^Quor Help$").empty()) << "a second help window";
 }
 
 TEST_F(BenchStopWatchTest, AKilledStopwatchLeavesTheBenchWorkingAndANewOneStarts) {

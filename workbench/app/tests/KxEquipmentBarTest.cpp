@@ -72,18 +72,27 @@ protected:
     }
 };
 
-TEST_F(EquipmentBarTest, AFirstStartFloatsTheBarAtItsPlaceWithTheDefaultSizeAndStoresIt) {
+// A first start docks the bar beside the bench, as wide as its default size: floating, it stood over
+// the bench's left side. Floated, it takes its whole size; docked again, its width, not the few pixels
+// the dock had for a tree area that asks for no size of its own.
+TEST_F(EquipmentBarTest, AFirstStartDocksTheBarBesideTheBenchWithTheDefaultSizeAndStoresIt) {
     ASSERT_EQ(StoredSize("ELBWidth"), -1);
     ASSERT_NO_FATAL_FAILURE(StartWithEquipment());
     KxComponentsListDlg& bar = *Bar();
-    EXPECT_TRUE(bar.isFloating());
+    EXPECT_FALSE(bar.isFloating());
+    EXPECT_EQ(Frame().dockWidgetArea(&bar), Qt::LeftDockWidgetArea);
     EXPECT_TRUE(bar.isVisible());
-    EXPECT_EQ(bar.pos(), QPoint(50, 50));
     EXPECT_EQ(bar.windowTitle().toStdString(), "Equipment List");
-    EXPECT_EQ(bar.widget()->size(), QSize(195, 250));
-    EXPECT_EQ(Tree().geometry(), QRect(1, 1, 188, 243));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.widget()->width() == 195; }, 5000)) << bar.widget()->width();
+    EXPECT_EQ(Tree().width(), 188);
     EXPECT_EQ(StoredSize("ELBWidth"), 195);
     EXPECT_EQ(StoredSize("ELBHeight"), 250);
+    bar.setFloating(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.widget()->size() == QSize(195, 250); }, 5000))
+        << bar.widget()->width() << " x " << bar.widget()->height();
+    EXPECT_EQ(Tree().geometry(), QRect(1, 1, 188, 243));
+    bar.setFloating(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.widget()->width() == 195; }, 5000)) << bar.widget()->width();
     // The View item shows and hides it.
     Frame().OnCommand(ID_VIEW_EQUIPMENT_BAR);
     EXPECT_FALSE(bar.isVisible());
@@ -94,7 +103,9 @@ TEST_F(EquipmentBarTest, AFirstStartFloatsTheBarAtItsPlaceWithTheDefaultSizeAndS
 TEST_F(EquipmentBarTest, TheStoredSizeComesBackAndANewSizeIsStoredWhenTheProgramEnds) {
     StoreSize(300, 400);
     ASSERT_NO_FATAL_FAILURE(StartWithEquipment());
-    EXPECT_EQ(Bar()->widget()->size(), QSize(300, 400));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bar()->widget()->width() == 300; }, 5000)) << "docked";
+    Bar()->setFloating(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bar()->widget()->size() == QSize(300, 400); }, 5000));
     EXPECT_EQ(Tree().size(), QSize(293, 393));
 
     // The user drags the floating bar larger.

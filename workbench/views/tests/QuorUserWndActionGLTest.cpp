@@ -415,7 +415,7 @@ TEST_F(PickingTest, ToolTipTextsOfThePartUnderTheMouse) {
         QPoint at;
         const char* text;
     } cases[] = {
-        {Body(block), "KxPickBlock:body"},
+        {Body(block), "KxPickBlock: body"},
         {Pad(block), "Pad"},
         {Lever(block), "untouched"},
         {Button(block), "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"},

@@ -231,11 +231,11 @@ TEST(QuorUserWndActionRules, ToolTipTexts) {
         bool shown;
         std::string text;
     } cases[] = {
-        {"Pump\nH414", true, "Pump:H414"},
+        {"Pump\nH414", true, "Pump: H414"},
         {"Pump\n", true, "Pump"},
         {"Pump", true, "Pump"},
         {"", true, ""},
-        {"Pump\nH414\nmore", true, "Pump:H414\nmore"},
+        {"Pump\nH414\nmore", true, "Pump: H414\nmore"},
         {kxNoToolTip, false, "unchanged"},
     };
     for (const auto& c : cases) {

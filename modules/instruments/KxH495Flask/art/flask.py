@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws the measuring flask's pictures as .bmp files:
 
-KxH495Flask_graduations.bmp (256 x 256, 24 bits), the wall's graduations. The picture wraps once
+KxH495Flask_graduations.bmp (512 x 256, 24 bits), the wall's graduations. The picture wraps once
 round the wall: its width runs round the circumference, its height up the wall from the bottom
-(bottom row) to the 142 mm top (top row). The wall's radius is 35.5 mm, so v ml stand
+(bottom row) to the 142 mm top (top row). It is twice as wide as high so that both scales, their
+figures and their units lie within a quarter turn of the column the meter view faces: on a picture
+as wide as high the gallon figures wrapped round the wall's side, where ".14" read "l4". The wall's radius is 35.5 mm, so v ml stand
 v x 1000 / (pi x 35.5 x 35.5) mm high. The side the meter view faces carries both scales: the
 millilitres, a tick every 50 and a number every 100 up to 500, and the US gallons, .02 to .14.
 
@@ -19,6 +21,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "art"))
 import bmp  # noqa: E402
 
 SIZE = 256
+WIDTH = 2 * SIZE
 WALL = 142.0
 AREA = math.pi * 35.5 * 35.5
 LITRES_PER_GALLON = 3.785411784
@@ -26,7 +29,7 @@ LITRES_PER_GALLON = 3.785411784
 CLEAR = (225, 235, 245)
 INK = (0, 0, 20)
 # Round the wall: the column the meter view faces.
-FRONT = 190
+FRONT = 380
 
 
 def height_of(millilitres):
@@ -37,7 +40,7 @@ def graduations():
     """Both scales face the meter view, which looks at the column FRONT from the side of the flask
     clear of its stand: the millilitres on the right of their ticks, the gallons on the left of
     theirs. The half of the wall behind them is left clear, so nothing shows through mirrored."""
-    picture = bmp.Picture(SIZE, SIZE, CLEAR)
+    picture = bmp.Picture(WIDTH, SIZE, CLEAR)
     for ml in range(50, 551, 50):
         y = height_of(ml)
         major = ml % 100 == 0

@@ -6,8 +6,12 @@
 #include "ValveTestSupport.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/graphics/KxBitmap.h"
 #include "framework/parts/KxTerminalHydM.h"
 
+#include <QImage>
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -89,6 +93,25 @@ TEST_F(Flask, TheMeterViewLooksAtTheWallFromTheSideClearOfTheStand) {
     m_flask.component.GetCloseUpViewByKind(kxMeterViewKind, eye, target, factor, width, height);
     EXPECT_GT(std::fabs(eye.x - target.x), 10.0 * std::fabs(eye.y - target.y));
     EXPECT_GT(eye.z, target.z);
+}
+
+// Both scales of the wall, their figures and their units, stand within a quarter turn round it, so
+// that the meter view sees them face on: spread wider, the gallon figures wrapped round the wall's
+// side, where ".14" read "l4".
+TEST_F(Flask, BothScalesStandWithinAQuarterTurnOfTheWall) {
+    KxBitmap bitmap;
+    ASSERT_TRUE(bitmap.LoadBitmap(IDB_GRADUATIONS));
+    const QImage wall(bitmap.GetBits().data(), bitmap.GetWidth(), bitmap.GetHeight(), bitmap.GetWidthBytes(),
+                      QImage::Format_RGB32);
+    int first = wall.width(), last = -1;
+    for (int x = 0; x < wall.width(); ++x)
+        for (int y = 0; y < wall.height(); ++y)
+            if (qGray(wall.pixel(x, y)) < 80) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_GE(last, first) << "no graduations";
+    EXPECT_LE((last - first + 1) * 360.0 / wall.width(), 90.0) << "from column " << first << " to " << last;
 }
 
 struct FillCase {

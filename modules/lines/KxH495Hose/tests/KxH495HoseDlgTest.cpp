@@ -9,6 +9,9 @@
 #include <gmock/gmock.h>
 
 #include <QComboBox>
+#include <QScreen>
+
+#include <cstdlib>
 
 namespace {
 
@@ -39,13 +42,18 @@ protected:
 TEST_F(KxH495HoseDlgTest, EditingAHoseShowsItsSettingsAndAppliesTheChoice) {
     m_hose->SetProperty(kxColorProperty, 33);
     Driver driver([](KxH495HoseDlg& dialog) {
-        EXPECT_EQ(dialog.windowTitle(), "Properties - KxH495Hose");
+        EXPECT_EQ(dialog.windowTitle(), "Properties - Hydraulic hose");
         ASSERT_EQ(dialog.GetSizeList()->count(), 2);
         EXPECT_EQ(dialog.GetSizeList()->itemText(0), "Reduced");
         EXPECT_EQ(dialog.GetSizeList()->itemText(1), "Actual");
         EXPECT_EQ(dialog.GetSizeList()->currentIndex(), 0);
         EXPECT_EQ(dialog.GetColorList().GetSelectedIndex(), 3);
         EXPECT_EQ(dialog.windowType(), Qt::Tool);
+        // Beside the work, as every small window opens: with no main window, the top right of the
+        // screen's free area (give or take the frame), not a fixed place over the bench.
+        const QRect area = dialog.screen()->availableGeometry();
+        EXPECT_LE(std::abs(dialog.frameGeometry().right() - area.right()), 8);
+        EXPECT_LE(std::abs(dialog.frameGeometry().top() - area.top()), 8);
         EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
         Choose(dialog, 1, 7);
         dialog.accept();
@@ -135,7 +143,7 @@ TEST_F(KxH495HoseDlgTest, TheLanguageMessageFillsTheTextsAgain) {
     dialog.setWindowTitle("stale");
     dialog.GetSizeList()->setItemText(0, "stale");
     dialog.OnMessage(RegisterWindowMessageA("KX_TRANSLATE"), 0, 0);
-    EXPECT_EQ(dialog.windowTitle(), "Properties - KxH495Hose");
+    EXPECT_EQ(dialog.windowTitle(), "Properties - Hydraulic hose");
     EXPECT_EQ(dialog.GetSizeList()->itemText(0), "Reduced");
     EXPECT_EQ(dialog.GetSizeList()->currentIndex(), 1);
 }

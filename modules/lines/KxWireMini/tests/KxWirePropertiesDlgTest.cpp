@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QScreen>
 
+#include <cstdlib>
 #include <string>
 #include <tuple>
 
@@ -50,14 +52,19 @@ protected:
     KxWireMini m_wire{nullptr, 1};
 };
 
-// The context menu's "Properties" edits this wire: a tool window at 250, 250 with the wire's entry
-// selected and every text whole; OK colours the plugs and the tube and leaves the default alone.
+// The context menu's "Properties" edits this wire: a tool window beside the work, as every small
+// window opens, with the wire's entry selected and every text whole; OK colours the plugs and the tube
+// and leaves the default alone.
 TEST_F(KxWirePropertiesDlgTest, TheContextMenuEditsTheWiresColour) {
     m_wire.SetColor(35);
     Driver driver([](KxWirePropertiesDlg& dialog) {
         EXPECT_EQ(dialog.windowTitle(), kTitle);
         EXPECT_EQ(dialog.windowType(), Qt::Tool);
-        EXPECT_EQ(dialog.pos(), QPoint(250, 250));
+        // With no main window, beside the work is the top right of the screen's free area (give or
+        // take the frame).
+        const QRect area = dialog.screen()->availableGeometry();
+        EXPECT_LE(std::abs(dialog.frameGeometry().right() - area.right()), 8);
+        EXPECT_LE(std::abs(dialog.frameGeometry().top() - area.top()), 8);
         EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
         EXPECT_EQ(dialog.GetColorList().GetSelectedIndex(), 5);
         Choose(dialog, 0);
