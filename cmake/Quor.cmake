@@ -120,3 +120,52 @@ function(quor_add_module name)
     add_dependencies(${name} quor-regsvr)
   endif()
 endfunction()
+
+# quor_lighten_test_build()
+# Called once, after every folder is added: the test-only targets (those of every tests folder and of
+# testsupport) compile for a short build, which is most of a clean one. Flags of the program, its
+# modules and the benchmarks stay as they are.
+# - Debug information is line tables only (-g1): a failing test's backtrace keeps its files and lines,
+#   and the compile takes about a third less time than with full debug information.
+# - Position-independent code everywhere (-fPIC, as Qt's headers want it): the precompiled headers of
+#   testsupport are then used by every test program, where a -fPIE program would read them as text.
+# - A target's sources compile as one unity source per batch of QUOR_TEST_UNITY_BATCH, so that the
+#   headers and GoogleTest's templates are compiled once per batch, not once per small source. Names
+#   that collide between the sources of one target (file-local helpers of the same name) fail the
+#   build; rename one, or set the target's UNITY_BUILD OFF after adding it.
+# - Linking with lld where it is installed, which links the many test programs in a fraction of the
+#   default linker's time.
+set(QUOR_TEST_UNITY_BATCH 8 CACHE STRING "Sources of a test target compiled together (0: all)")
+find_program(QUOR_LLD ld.lld)
+function(quor_lighten_test_build)
+  if(NOT QUOR_BUILD_TESTS)
+    return()
+  endif()
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    if(NOT folder MATCHES "/tests(/|$)" AND NOT folder STREQUAL "${PROJECT_SOURCE_DIR}/testsupport")
+      continue()
+    endif()
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+        continue()
+      endif()
+      target_compile_options(${target} PRIVATE -g1 -fPIC)
+      get_target_property(unity ${target} UNITY_BUILD)
+      if(unity STREQUAL "unity-NOTFOUND")
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUOR_TEST_UNITY_BATCH})
+        # A source's file-local types are no longer the main file's in a unity source: GCC would warn
+        # about every class of the source that holds one.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      endif()
+      if(QUOR_LLD AND NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY)$")
+        target_link_options(${target} PRIVATE -fuse-ld=lld)
+      endif()
+    endforeach()
+  endwhile()
+endfunction()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/modulestate.h"
+#include "platform/resources.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -36,6 +37,12 @@ struct FixtureModule {
         return loadString(id, &text) ? text : "<missing>";
     }
 };
+
+// A string of the test program's own resources; "<missing>" when it has none of that id.
+inline std::string MainString(UINT id) {
+    std::string text;
+    return pf::LoadString(id, text) ? text : "<missing>";
+}
 
 inline std::string FixturePath(const std::string& name) {
     const char* bin = std::getenv("QUOR_BIN_DIR");

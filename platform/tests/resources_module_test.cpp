@@ -30,11 +30,6 @@ protected:
 FixtureModule* ModuleResources::alpha = nullptr;
 FixtureModule* ModuleResources::beta = nullptr;
 
-std::string MainString(UINT id) {
-    std::string text;
-    return pf::LoadString(id, text) ? text : "<missing>";
-}
-
 TEST_F(ModuleResources, EachModuleKnowsItselfAndTheMainProgram) {
     EXPECT_EQ(AfxGetStaticModuleState(), &pf::MainModule());
     EXPECT_EQ(&pf::CurrentModule(), &pf::MainModule());

@@ -35,11 +35,6 @@ protected:
     std::string folder_;
 };
 
-std::string MainString(UINT id) {
-    std::string text;
-    return pf::LoadString(id, text) ? text : "<missing>";
-}
-
 const char kMainPack[] = R"(// A language pack of the test program.
 #include "ids.h"
 STRINGTABLE

@@ -14,7 +14,7 @@ namespace {
 
 using hosetest::MakeComponent;
 
-constexpr const char* kKey = KxH495Hose::kDefaultsKey;
+using hosetest::kKey;
 
 using Driver = hosetest::DialogDriver<KxH495HoseDlg>;
 
