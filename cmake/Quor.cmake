@@ -39,6 +39,9 @@ function(quor_add_test name)
     set(launcher ${CMAKE_BINARY_DIR}/tests/quor-own-display ${CMAKE_CROSSCOMPILING_EMULATOR})
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     add_dependencies(${name} quor-own-display)
+    # They take the longest by far (a server, the program's parts, the calculator on the real clock):
+    # started first, none of them is left running alone at the end of a run.
+    list(APPEND props COST 100)
   endif()
   # Listing a binary's tests can take far longer than CMake's 5 s on a loaded machine or under the
   # sanitizers, and a listing cut off fails the build or the run.
