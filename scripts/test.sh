@@ -18,6 +18,10 @@ export XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG
 export XDG_DATA_HOME=$scratch/data
 mkdir -p "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+# One GL shader cache for the whole run, where each test program has a cache folder of its own: Mesa's
+# software renderer otherwise compiles the same shaders again in every program-level test, about a
+# sixth of such a test's processor time.
+export MESA_SHADER_CACHE_DIR=$scratch/cache/mesa
 export QT_QPA_PLATFORM=xcb
 
 cd "$build"
