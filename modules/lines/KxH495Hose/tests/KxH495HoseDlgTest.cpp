@@ -46,7 +46,7 @@ TEST_F(KxH495HoseDlgTest, EditingAHoseShowsItsSettingsAndAppliesTheChoice) {
         EXPECT_EQ(dialog.GetSizeList()->currentIndex(), 0);
         EXPECT_EQ(dialog.GetColorList().GetSelectedIndex(), 3);
         EXPECT_EQ(dialog.windowType(), Qt::Tool);
-        EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
+        EXPECT_THAT(apptest::LayoutFaults(dialog), testing::IsEmpty());
         Choose(dialog, 1, 7);
         dialog.accept();
     });

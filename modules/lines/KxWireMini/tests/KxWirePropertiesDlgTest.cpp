@@ -58,7 +58,7 @@ TEST_F(KxWirePropertiesDlgTest, TheContextMenuEditsTheWiresColour) {
         EXPECT_EQ(dialog.windowTitle(), kTitle);
         EXPECT_EQ(dialog.windowType(), Qt::Tool);
         EXPECT_EQ(dialog.pos(), QPoint(250, 250));
-        EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
+        EXPECT_THAT(apptest::LayoutFaults(dialog), testing::IsEmpty());
         EXPECT_EQ(dialog.GetColorList().GetSelectedIndex(), 5);
         Choose(dialog, 0);
         dialog.accept();
@@ -78,7 +78,7 @@ TEST_F(KxWirePropertiesDlgTest, TheOtherModesEditTheDefaultOfNewWires) {
         SCOPED_TRACE(mode);
         Driver driver([entry = entry](KxWirePropertiesDlg& dialog) {
             EXPECT_EQ(dialog.windowType(), Qt::Dialog) << "an ordinary dialog";
-            EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
+            EXPECT_THAT(apptest::LayoutFaults(dialog), testing::IsEmpty());
             EXPECT_EQ(dialog.GetColorList().GetSelectedIndex(), 7) << "the wire's own colour, 37";
             Choose(dialog, entry);
             dialog.accept();
