@@ -48,3 +48,9 @@ inline std::string FixturePath(const std::string& name) {
     const char* bin = std::getenv("QUOR_BIN_DIR");
     return std::string(bin ? bin : ".") + "/" + name + ".so";
 }
+
+// A file of fixtures/resources, as the build copies it beside the test programs.
+inline std::string FixtureFile(const std::string& name) {
+    const char* bin = std::getenv("QUOR_BIN_DIR");
+    return std::string(bin ? bin : ".") + "/../tests/resources-fixtures/" + name;
+}

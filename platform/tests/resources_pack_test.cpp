@@ -70,7 +70,7 @@ TEST_F(LanguagePacks, ModulePackBesideTheModuleOverridesOnlyThatModule) {
 STRINGTABLE { IDS_GREETING "Alpha in language 1" }
 IDM_CONTEXT MENU { MENUITEM "&Alpha 1", 300 }
 )");
-    fs::copy_file(RESOURCES_FIXTURE_DIR "/fixture_ids.h", folder_ + "/fixture_ids.h");
+    fs::copy_file(FixtureFile("fixture_ids.h"), folder_ + "/fixture_ids.h");
     FixtureModule original(FixturePath("resources_fixture_alpha"));
     pf::ModuleHandle* handle = nullptr;
     {
