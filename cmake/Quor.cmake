@@ -39,6 +39,9 @@ function(quor_add_test name)
     set(launcher ${CMAKE_BINARY_DIR}/tests/quor-own-display ${CMAKE_CROSSCOMPILING_EMULATOR})
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     add_dependencies(${name} quor-own-display)
+    # They take the longest by far (a server, the program's parts, the calculator on the real clock):
+    # started first, none of them is left running alone at the end of a run.
+    list(APPEND props COST 100)
   endif()
   # Listing a binary's tests can take far longer than CMake's 5 s on a loaded machine or under the
   # sanitizers, and a listing cut off fails the build or the run.
@@ -119,4 +122,55 @@ function(quor_add_module name)
       VERBATIM)
     add_dependencies(${name} quor-regsvr)
   endif()
+endfunction()
+
+# quor_lighten_test_build()
+# Called once, after every folder is added: the test-only targets (those of every tests folder and of
+# testsupport) compile for a short build, which is most of a clean one. Flags of the program, its
+# modules and the benchmarks stay as they are.
+# - Debug information is line tables only (-g1): a failing test's backtrace keeps its files and lines,
+#   and the compile takes about a third less time than with full debug information.
+# - Position-independent code everywhere (-fPIC, as Qt's headers want it): the precompiled headers of
+#   testsupport are then used by every test program, where a -fPIE program would read them as text.
+# - A target's sources compile as one unity source per batch of QUOR_TEST_UNITY_BATCH, so that the
+#   headers and GoogleTest's templates are compiled once per batch, not once per small source. Names
+#   that collide between the sources of one target (file-local helpers of the same name) fail the
+#   build; rename one, or set the target's UNITY_BUILD OFF after adding it.
+# - Linking with lld where it is installed, which links the many test programs in a fraction of the
+#   default linker's time.
+set(QUOR_TEST_UNITY_BATCH 8 CACHE STRING "Sources of a test target compiled together (0: all)")
+find_program(QUOR_LLD ld.lld)
+function(quor_lighten_test_build)
+  if(NOT QUOR_BUILD_TESTS)
+    return()
+  endif()
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    # Relative, so that a clone in a folder named tests is not all tests.
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${folder})
+    if(NOT relative MATCHES "(^|/)tests(/|$)" AND NOT relative STREQUAL "testsupport")
+      continue()
+    endif()
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+        continue()
+      endif()
+      target_compile_options(${target} PRIVATE -g1 -fPIC)
+      get_target_property(unity ${target} UNITY_BUILD)
+      if(unity STREQUAL "unity-NOTFOUND")
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUOR_TEST_UNITY_BATCH})
+        # A source's file-local types are no longer the main file's in a unity source: GCC would warn
+        # about every class of the source that holds one.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      endif()
+      if(QUOR_LLD AND NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY)$")
+        target_link_options(${target} PRIVATE -fuse-ld=lld)
+      endif()
+    endforeach()
+  endwhile()
 endfunction()

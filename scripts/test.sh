@@ -4,7 +4,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
+# How long the build and the tests took goes to the log, so that every run shows where its time went.
+took() { echo "$1 took $(( (SECONDS - $2) / 60 )) min $(( (SECONDS - $2) % 60 )) s"; }
+started=$SECONDS
 bash "$root/scripts/build.sh"
+took "The build" "$started"
 build=${QUOR_BUILD_DIR:-$root/build}
 
 # Keep Mesa's and Qt's caches and runtime files out of the home folder.
@@ -14,14 +18,23 @@ export XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG
 export XDG_DATA_HOME=$scratch/data
 mkdir -p "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+# One GL shader cache for the whole run, where each test program has a cache folder of its own: Mesa's
+# software renderer otherwise compiles the same shaders again in every program-level test, about a
+# sixth of such a test's processor time.
+export MESA_SHADER_CACHE_DIR=$scratch/cache/mesa
 export QT_QPA_PLATFORM=xcb
 
 cd "$build"
 # Most tests wait on the clock, a window or another process far more than they compute: three at a time
 # per core keeps the cores busy (the program-level tests each have an X server of their own).
 jobs=${QUOR_TEST_JOBS:-$(( $(nproc) * 3 ))}
+timeout=${QUOR_TEST_TIMEOUT:-300}
 # A random first display number keeps two runs on one machine from racing for the same server.
 # -noreset: the server would otherwise reset whenever its last client leaves, and drop a test that
 # connects during the reset ("could not connect to display").
+started=$SECONDS
+status=0
 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-  ctest --output-on-failure -j "$jobs" --timeout 300 "$@"
+  ctest --output-on-failure -j "$jobs" --timeout "$timeout" "$@" || status=$?
+took "The tests ($jobs at a time)" "$started"
+exit "$status"

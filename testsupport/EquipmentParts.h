@@ -51,6 +51,10 @@ constexpr UINT kFlowKnob = 3;
 // The check valve.
 constexpr int kCheckOutlet = 1;
 constexpr int kCheckInlet = 2;
+// The relief valve: pressure and tank ports, screw.
+constexpr int kReliefP = 2;
+constexpr int kReliefT = 3;
+constexpr UINT kReliefScrew = 4;
 // The sequence valve: sequence, drain and inlet ports, knob.
 constexpr int kSequenceS = 1;
 constexpr int kSequenceD = 2;

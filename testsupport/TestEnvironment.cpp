@@ -2,7 +2,6 @@
 
 #include "platform/messages.h"
 #include "platform/tests/user_settings_keeper.h"
-#include "testsupport/VirtualDisplay.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -49,11 +48,6 @@ void TestEnvironment::SetUp() {
         if (!std::getenv("DISPLAY")) return;
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         break;
-    case Platform::OwnDisplay:
-        // Without Xvfb the display given stays.
-        m_display = std::make_unique<VirtualDisplay>();
-        if (!m_display->Name().empty()) setenv("DISPLAY", m_display->Name().c_str(), 1);
-        break;
     }
     if (m_options.qtDialogs) QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     if (m_options.beforeApplication) m_options.beforeApplication();
@@ -70,7 +64,6 @@ void TestEnvironment::SetUp() {
 void TestEnvironment::TearDown() {
     if (m_options.dispatcher && m_app) pf::SetDispatcher({});
     m_app.reset();
-    m_display.reset();
     if (m_options.registry) unsetenv("QUOR_REGISTRY_DIR");
     std::error_code ignored;
     if (!m_root.empty()) fs::remove_all(m_root, ignored);

@@ -15,8 +15,6 @@ class QApplication;
 
 namespace quortest {
 
-class VirtualDisplay;
-
 namespace fs = std::filesystem;
 
 // A new folder under the temporary folder, named prefix-XXXXXX; empty when it cannot be made.
@@ -28,7 +26,6 @@ enum class Platform {
     OffscreenUnlessSet, // offscreen unless QT_QPA_PLATFORM names another
     Display,            // the X server DISPLAY names (the tests run under xvfb-run)
     DisplayIfAny,       // X, and no application at all without DISPLAY: the tests skip themselves
-    OwnDisplay,         // a virtual X server of the program's own, for tests that need the focus
     None,               // no application: only the private folders
 };
 
@@ -82,7 +79,6 @@ public:
 private:
     EnvironmentOptions m_options;
     fs::path m_root;
-    std::unique_ptr<VirtualDisplay> m_display;
     std::unique_ptr<QApplication> m_app;
     int m_argc = 1;
     char* m_argv[2] = {nullptr, nullptr};

@@ -11,7 +11,7 @@
 
 #include <sstream>
 
-namespace circuittest {
+namespace apptest {
 namespace {
 
 // The room a push button's frame and a group's title indent take on each side, pixels.
@@ -101,4 +101,4 @@ std::vector<std::string> LayoutFaults(const QWidget& window) {
     return faults;
 }
 
-} // namespace circuittest
+} // namespace apptest

@@ -9,8 +9,8 @@
 
 class QWidget;
 
-namespace circuittest {
+namespace apptest {
 
 std::vector<std::string> LayoutFaults(const QWidget& window);
 
-} // namespace circuittest
+} // namespace apptest

@@ -41,6 +41,14 @@ using circuittest::Path;
 testing::Environment* const g_environment =
     quortest::AddEnvironment(quortest::EnvironmentOptions("examples_circuit_test").WithRegistry());
 
+// The shipped examples and help pages of the build tree, beside its bin folder.
+std::string ExamplesFolder() {
+    return std::filesystem::path(circuittest::BinFile("../share/quor/examples")).lexically_normal().string();
+}
+std::string HelpFolder() {
+    return std::filesystem::path(circuittest::BinFile("../share/quor/help")).lexically_normal().string();
+}
+
 class ExampleBench : public circuittest::RunningCircuit, public ExampleSite {
 protected:
     // The document hands its whole list to the calculator after every change, as in the program; the
@@ -67,7 +75,7 @@ protected:
     void Open(const char* file) {
         ASSERT_NO_THROW(RegisterModules(ExampleNamed(file).modules));
         m_document = std::make_unique<QuorDoc>(*this);
-        const std::string path = std::string(QUOR_EXAMPLES_DIR) + "/" + file;
+        const std::string path = ExamplesFolder() + "/" + file;
         ASSERT_TRUE(QuorDocFile(*m_document).Open(path)) << (errors.empty() ? path : errors.back());
         EXPECT_TRUE(errors.empty()) << errors.front();
         for (KxCOMObject& component : m_document->GetComponents())
@@ -461,15 +469,14 @@ TEST_F(ExampleBench, NothingOnAnExampleBenchStandsOnAnother) {
 TEST(ExampleLinks, EveryExampleIsLinkedFromTheHelpAndEveryLinkFindsItsFile) {
     std::string pages;
     for (const char* page : {"Hydraulics0.html", "RIDodoVuzezez0.html", "ZEDodo0.html"}) {
-        std::ifstream in(std::string(QUOR_HELP_DIR) + "/" + page);
+        std::ifstream in(HelpFolder() + "/" + page);
         ASSERT_TRUE(in) << page;
         pages.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     for (const Example& example : Examples()) {
         EXPECT_NE(pages.find(std::string("href=\"../examples/") + example.file + "\""), std::string::npos)
             << example.file << " is linked from no help page";
-        EXPECT_TRUE(
-            std::filesystem::is_regular_file(std::string(QUOR_HELP_DIR) + "/../examples/" + example.file))
+        EXPECT_TRUE(std::filesystem::is_regular_file(HelpFolder() + "/../examples/" + example.file))
             << example.file << " is not beside the help";
     }
     const std::string link = "href=\"../examples/";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/modulestate.h"
+#include "platform/resources.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -37,7 +38,19 @@ struct FixtureModule {
     }
 };
 
+// A string of the test program's own resources; "<missing>" when it has none of that id.
+inline std::string MainString(UINT id) {
+    std::string text;
+    return pf::LoadString(id, text) ? text : "<missing>";
+}
+
 inline std::string FixturePath(const std::string& name) {
     const char* bin = std::getenv("QUOR_BIN_DIR");
     return std::string(bin ? bin : ".") + "/" + name + ".so";
+}
+
+// A file of fixtures/resources, as the build copies it beside the test programs.
+inline std::string FixtureFile(const std::string& name) {
+    const char* bin = std::getenv("QUOR_BIN_DIR");
+    return std::string(bin ? bin : ".") + "/../tests/resources-fixtures/" + name;
 }

@@ -30,11 +30,6 @@ protected:
 FixtureModule* ModuleResources::alpha = nullptr;
 FixtureModule* ModuleResources::beta = nullptr;
 
-std::string MainString(UINT id) {
-    std::string text;
-    return pf::LoadString(id, text) ? text : "<missing>";
-}
-
 TEST_F(ModuleResources, EachModuleKnowsItselfAndTheMainProgram) {
     EXPECT_EQ(AfxGetStaticModuleState(), &pf::MainModule());
     EXPECT_EQ(&pf::CurrentModule(), &pf::MainModule());
@@ -91,7 +86,7 @@ TEST_F(ModuleResources, DialogsAndBinaryResourcesComeFromTheModule) {
     EXPECT_EQ(dialog.controls[2].style, "ES_CENTER | ES_NUMBER | WS_BORDER | ES_AUTOHSCROLL");
     EXPECT_FALSE(pf::LoadDialogTemplate(*beta->module(), IDD_SETTINGS, dialog));
 
-    std::ifstream file(RESOURCES_FIXTURE_DIR "/panel.fpl", std::ios::binary);
+    std::ifstream file(FixtureFile("panel.fpl"), std::ios::binary);
     std::vector<BYTE> expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_EQ(expected.size(), 22u);
     std::vector<BYTE> bytes;

@@ -35,11 +35,6 @@ protected:
     std::string folder_;
 };
 
-std::string MainString(UINT id) {
-    std::string text;
-    return pf::LoadString(id, text) ? text : "<missing>";
-}
-
 const char kMainPack[] = R"(// A language pack of the test program.
 #include "ids.h"
 STRINGTABLE
@@ -75,7 +70,7 @@ TEST_F(LanguagePacks, ModulePackBesideTheModuleOverridesOnlyThatModule) {
 STRINGTABLE { IDS_GREETING "Alpha in language 1" }
 IDM_CONTEXT MENU { MENUITEM "&Alpha 1", 300 }
 )");
-    fs::copy_file(RESOURCES_FIXTURE_DIR "/fixture_ids.h", folder_ + "/fixture_ids.h");
+    fs::copy_file(FixtureFile("fixture_ids.h"), folder_ + "/fixture_ids.h");
     FixtureModule original(FixturePath("resources_fixture_alpha"));
     pf::ModuleHandle* handle = nullptr;
     {

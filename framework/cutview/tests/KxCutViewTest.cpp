@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr QRgb kArrow = 0xFFF0A000;
-
 bool HasColor(const QImage& image, QRgb color, const QRect& area) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {

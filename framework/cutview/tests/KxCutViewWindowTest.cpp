@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr QRgb kArrow = 0xFFF0A000;
-
 // Runs the event loop until done() holds; bounded, so a fault fails the test instead of hanging it.
 template <class Done> bool PumpUntil(Done done) {
     for (int i = 0; i < 500 && !done(); ++i) {

@@ -7,14 +7,15 @@
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
+// The picture's ground, the rings' ink and the fill.
+constexpr QRgb kPaper = 0xFFFFFFFF;
 constexpr QRgb kBlack = 0xFF000000;
 constexpr QRgb kBlue = 0xFF0000FF;
 
 // A white picture with a black ring whose inside is split by a black bar into two chambers.
 QImage Rings() {
     QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(kWhite);
+    image.fill(kPaper);
     QPainter painter(&image);
     painter.setPen(QColor(kBlack));
     painter.drawRect(5, 5, 30, 20);
@@ -37,8 +38,8 @@ TEST(FloodFill, FillsOneChamberUpToItsOutline) {
     EXPECT_EQ(Count(image, kBlue), 14 * 19);
     EXPECT_EQ(image.pixel(6, 6), kBlue);
     EXPECT_EQ(image.pixel(19, 24), kBlue);
-    EXPECT_EQ(image.pixel(21, 10), kWhite) << "the other chamber stays";
-    EXPECT_EQ(image.pixel(2, 2), kWhite) << "outside stays";
+    EXPECT_EQ(image.pixel(21, 10), kPaper) << "the other chamber stays";
+    EXPECT_EQ(image.pixel(2, 2), kPaper) << "outside stays";
 
     // Filled again in another colour, the same chamber.
     KxFloodFill(image, QPoint(19, 24), 0xFFFF0000, kBlack);
@@ -56,7 +57,7 @@ TEST(FloodFill, ASeedOnTheBorderOrOutsideFillsNothing) {
     QImage image = rings;
     KxFloodFill(image, QPoint(0, 0), kBlue, kBlack);
     EXPECT_EQ(image.pixel(39, 29), kBlue);
-    EXPECT_EQ(image.pixel(10, 10), kWhite);
+    EXPECT_EQ(image.pixel(10, 10), kPaper);
 }
 
 TEST(FloodRegion, CoversThePixelsOfTheSeedsColourThatTheSeedReaches) {

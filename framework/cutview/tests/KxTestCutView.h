@@ -8,6 +8,9 @@
 
 #include <atomic>
 
+// The colour of the passage's flow arrows in a frame.
+constexpr QRgb kArrow = 0xFFF0A000;
+
 class KxTestCutView : public KxCutView {
 public:
     static constexpr COLORREF kBackgroundColor = KxRGB(10, 120, 30);

@@ -1,6 +1,7 @@
 // The flexible tube: its curves, slack rules, meshes, seam and stored record.
 #include "framework/lines/KxFlexCyl.h"
 
+#include "LineTestSupport.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
 
@@ -19,11 +20,7 @@ const KxPoint3D kX(1, 0, 0, 0);
 const KxPoint3D kUp(0, 0, 1, 0);
 const KxPoint3D kDown(0, 0, -1, 0);
 
-void ExpectPoint(const KxPoint3D& point, double x, double y, double z, double tolerance = 1e-9) {
-    EXPECT_NEAR(point.x, x, tolerance);
-    EXPECT_NEAR(point.y, y, tolerance);
-    EXPECT_NEAR(point.z, z, tolerance);
-}
+using linetest::ExpectPoint;
 
 double Distance(const KxPoint3D& a, const KxPoint3D& b) {
     return a.Minus(b).Length();

@@ -21,9 +21,7 @@ using valvetest::Register;
 // The lever valve's positions: P to A, centred.
 constexpr double kLeverPA = 0.0;
 constexpr double kLeverCentre = 1.0;
-// The relief valve's ports and the percent its screw starts at; the reducing valve's ports and knob.
-constexpr int kReliefP = 2;
-constexpr int kReliefT = 3;
+// The percent the relief valve's screw starts at; the reducing valve's ports and knob.
 constexpr double kReliefStart = 5.0;
 constexpr int kReducingP = 1;
 constexpr int kReducingT = 2;

@@ -388,7 +388,7 @@ TEST_F(BenchElectrical, SmallWindowsOpenBesideTheWorkAndShowWhatTheyHold) {
     const auto display = OpenCounterSettings();
     ASSERT_TRUE(display);
     QWidget& settings = *TimerDialog();
-    EXPECT_THAT(circuittest::LayoutFaults(settings), testing::IsEmpty());
+    EXPECT_THAT(apptest::LayoutFaults(settings), testing::IsEmpty());
     beside(settings);
 
     QuorViewDlg* meter = OpenMeterView(*display, m_timer);
@@ -427,7 +427,7 @@ TEST_F(BenchElectrical, SmallWindowsOpenBesideTheWorkAndShowWhatTheyHold) {
     WhenModal([&](QWidget& dialog) {
         seen = true;
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Properties - Mini banana plug wire");
-        EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
+        EXPECT_THAT(apptest::LayoutFaults(dialog), testing::IsEmpty());
         // Beside the work, as every small window: at the work area's right side, as far as the
         // screen shows it, not at a fixed place over the bench.
         beside(dialog);
@@ -584,7 +584,7 @@ protected:
     void CheckShowsWhole(const SmallWindow& row, const QWidget& window) {
         QMdiArea& area = *Frame().GetMdiArea();
         const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
-        EXPECT_THAT(circuittest::LayoutFaults(window), testing::IsEmpty()) << row;
+        EXPECT_THAT(apptest::LayoutFaults(window), testing::IsEmpty()) << row;
         EXPECT_TRUE(work.contains(window.frameGeometry()))
             << row << " lies at (" << window.frameGeometry().x() << ", " << window.frameGeometry().y()
             << "), outside the work area";

@@ -108,6 +108,11 @@ int LiveWidgets() {
     return static_cast<int>(QApplication::allWidgets().size());
 }
 
+// The shipped examples of the build tree, beside its bin folder.
+std::filesystem::path ExamplesFolder() {
+    return (apptest::BinFolder() / ".." / "share" / "quor" / "examples").lexically_normal();
+}
+
 // The lines, which run between the equipment rather than stand anywhere.
 const std::set<std::string> kLines{"KxH495Hose", "KxWireMini"};
 
@@ -125,7 +130,7 @@ protected:
     // File > Open, the shipped file's name typed into the file dialog; then the bench's window is
     // maximised, as the user finds it.
     bool OpenExample(const std::string& file) {
-        const std::string path = std::string(QUOR_EXAMPLES_DIR) + "/" + file;
+        const std::string path = (ExamplesFolder() / file).string();
         if (!ChooseFile(ID_FILE_OPEN, path)) return false;
         if (!Frame().GetActiveChild() || Document().GetPathName() != path) return false;
         Frame().GetActiveChild()->showMaximized();
@@ -160,7 +165,7 @@ protected:
     }
 
     static std::string Shipped(const std::string& file) {
-        return std::filesystem::canonical(std::filesystem::path(QUOR_EXAMPLES_DIR) / file).string();
+        return std::filesystem::canonical(ExamplesFolder() / file).string();
     }
     static QUrl HelpPage(const std::filesystem::path& page) {
         return QUrl::fromLocalFile(QString::fromStdString(page.string()));
@@ -590,7 +595,7 @@ TEST_F(BenchExamples, ASecondStartGivenABenchHandsItToTheRunningProgram) {
     main.showMinimized();
     ASSERT_FALSE(main.isActiveWindow());
     const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(QUOR_EXAMPLES_DIR);
+    std::filesystem::current_path(ExamplesFolder());
     const pid_t second = apptest::StartProgram(apptest::BinFolder() / "Quor", {"sequence-valve.qrf"});
     std::filesystem::current_path(here);
     ASSERT_GT(second, 0);

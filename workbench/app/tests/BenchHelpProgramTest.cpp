@@ -64,9 +64,14 @@ void MenuCommands(const QList<QAction*>& actions, std::vector<std::pair<QString,
     }
 }
 
+// The build's list of the shipped equipment modules, beside the test programs.
+std::filesystem::path EquipmentList() {
+    return apptest::BinFolder() / ".." / "tests" / "equipment-modules.txt";
+}
+
 // The shipped equipment modules, as the build lists them, and the others given.
 std::vector<std::string> EquipmentModules(std::vector<std::string> modules = {}) {
-    std::ifstream list(QUOR_EQUIPMENT_LIST);
+    std::ifstream list(EquipmentList());
     for (std::string name; std::getline(list, name);)
         if (!name.empty()) modules.push_back(name + ".so");
     return modules;
@@ -89,7 +94,7 @@ protected:
     explicit BenchHelp(std::vector<std::string> modules) : BenchProgram(std::move(modules)) {}
 
     void SetUp() override {
-        ASSERT_FALSE(EquipmentModules().empty()) << "no module list at " << QUOR_EQUIPMENT_LIST;
+        ASSERT_FALSE(EquipmentModules().empty()) << "no module list at " << EquipmentList();
         BenchProgram::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         // A missing page is reported in a message box: noted and closed, so that the test goes on.

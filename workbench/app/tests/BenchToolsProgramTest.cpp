@@ -531,7 +531,7 @@ TEST_F(BenchTools, TheSaveQuestionKeepsOrClosesAChangedBench) {
     std::string question;
     ASSERT_TRUE(Run<KxSaveDlg>(ID_FILE_CLOSE, [&](KxSaveDlg& dialog) {
         question = KxGetWindowText(dialog.GetDlgItem(IDC_SAVE_QUESTION));
-        EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
+        EXPECT_THAT(apptest::LayoutFaults(dialog), testing::IsEmpty());
         ShootWindow(dialog, "save-question-program");
         QTest::mouseClick(Button(dialog, "Cancel"), Qt::LeftButton);
     }));
@@ -547,7 +547,7 @@ TEST_F(BenchTools, TheAboutBoxTellsTheVersion) {
     std::string version;
     ASSERT_TRUE(Run<KxAboutDlg>(ID_APP_ABOUT, [&](KxAboutDlg& about) {
         version = about.GetVersion().GetText();
-        EXPECT_THAT(circuittest::LayoutFaults(about), testing::IsEmpty());
+        EXPECT_THAT(apptest::LayoutFaults(about), testing::IsEmpty());
         ShootWindow(about, "about-program");
         QTest::mouseClick(Button(about, "OK"), Qt::LeftButton);
     }));
@@ -572,7 +572,7 @@ TEST_F(BenchTools, TheWindowListActivatesArrangesAndClosesWindows) {
         EXPECT_EQ(list->item(0)->text(), windows[0]->windowTitle());
         EXPECT_TRUE(Button(dialog, "Activate")->isEnabled());
         EXPECT_FALSE(Button(dialog, "Tile Vertically")->isEnabled());
-        EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
+        EXPECT_THAT(apptest::LayoutFaults(dialog), testing::IsEmpty());
         ClickLine(*list, 1, Qt::ControlModifier);
         EXPECT_FALSE(Button(dialog, "Activate")->isEnabled());
         EXPECT_TRUE(Button(dialog, "Tile Vertically")->isEnabled());

@@ -19,10 +19,13 @@
 namespace benchtest {
 namespace {
 
-// The relief valve's ports and screw.
-constexpr int kReliefP = 2;
-constexpr int kReliefT = 3;
-constexpr UINT kReliefScrew = 4;
+using hydraulic::kReliefP;
+using hydraulic::kReliefScrew;
+using hydraulic::kReliefT;
+using hydraulic::kSequenceD;
+using hydraulic::kSequenceP;
+using hydraulic::kSequenceS;
+
 // The placing commands of the flow control, pressure-compensated flow control and check valves,
 // their ports and knobs.
 constexpr UINT kFlowValveCommand = 40000;
@@ -45,9 +48,6 @@ constexpr UINT kSequenceValveCommand = 40037;
 constexpr int kReducingP = 1;
 constexpr int kReducingT = 2;
 constexpr int kReducingR = 3;
-constexpr int kSequenceS = 1;
-constexpr int kSequenceD = 2;
-constexpr int kSequenceP = 3;
 constexpr UINT kThreePortKnob = 4;
 // The 2.54-cm cylinder.
 constexpr UINT kSmallCylinderCommand = 40010;

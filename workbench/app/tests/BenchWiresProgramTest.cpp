@@ -352,16 +352,15 @@ void PrintTo(const PartBehindLine& part, std::ostream* out) {
     *out << part.name;
 }
 
-// The photoelectric switch's jacks, the relief valve's ports and screw, the relay's NC jack of its
-// third contact set.
+// The photoelectric switch's jacks, the relay's NC jack of its third contact set.
 constexpr UINT kPhotoelectricCommand = 40027;
 constexpr int kPhotoPlus = 2;
 constexpr int kPhotoMinus = 5;
 constexpr int kPhotoNo = 1;
-constexpr int kReliefP = 2;
-constexpr int kReliefT = 3;
-constexpr UINT kReliefScrew = 4;
 constexpr int kRelayNc3 = 10;
+using hydraulic::kReliefP;
+using hydraulic::kReliefScrew;
+using hydraulic::kReliefT;
 // How far round the part behind the pointer looks, and the step.
 constexpr int kBehindRadius = 30;
 constexpr int kBehindStep = 2;

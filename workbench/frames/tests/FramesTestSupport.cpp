@@ -20,8 +20,6 @@ const testing::Environment* const environment =
                                  .WithRegistry()
                                  .WithDispatcher());
 
-constexpr int kWaitMs = 5000;
-
 } // namespace
 
 MessageBoxCatcher::MessageBoxCatcher() {

@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+// How long a test waits at most for the window system to answer.
+constexpr int kWaitMs = 5000;
+
 class TestApp : public KxApp {
 public:
     TestApp() : KxApp("Quor", "Quor") {}

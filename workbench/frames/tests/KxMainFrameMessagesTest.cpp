@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 5000;
-
 void Drop(QWidget& target, const QStringList& paths) {
     QMimeData data;
     QList<QUrl> urls;

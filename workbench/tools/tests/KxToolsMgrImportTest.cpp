@@ -23,8 +23,6 @@
 
 namespace {
 
-const std::vector<UINT> kEmsIds = {5, 42712, 42718, 42719, 42720, 42710};
-const std::vector<UINT> kComIds = {8, 42709, 42711};
 constexpr char kInvalidHeader[] = "Invalid file header";
 constexpr char kInvalidVersion[] = "Invalid file version";
 constexpr char kInvalidFormat[] = "Invalid File Format";

@@ -20,9 +20,7 @@
 
 namespace {
 
-// The application's system ids of the three managers.
-const std::vector<UINT> kEmsIds = {5, 42712, 42718, 42719, 42720, 42710};
-const std::vector<UINT> kComIds = {8, 42709, 42711};
+// The application's system id of the third manager (SectionBytes.h has the other two).
 const std::vector<UINT> kMiscIds = {42706, 2, 42707, 42708};
 constexpr char kLayout[] = "Software\\Quandrel\\Quor\\Toolbars";
 

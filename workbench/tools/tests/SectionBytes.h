@@ -1,9 +1,16 @@
 // Bytes as the tools managers' files store them: little-endian numbers, 20-byte name fields.
 #pragma once
 
+#include "platform/types.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// The application's system ids of the electromechanical and communications managers.
+inline const std::vector<UINT> kEmsIds = {5, 42712, 42718, 42719, 42720, 42710};
+inline const std::vector<UINT> kComIds = {8, 42709, 42711};
 
 struct SectionBytes {
     std::string data;

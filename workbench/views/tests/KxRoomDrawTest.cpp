@@ -8,8 +8,9 @@
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 240;
-const QColor kWhite(255, 255, 255);
+constexpr int kViewWidth = 320, kViewHeight = 240;
+// Where nothing is drawn, the view stays white.
+const QColor kBlank(255, 255, 255);
 
 // The room as the workbench view draws it: lights first, then the room, from the default camera.
 class RoomTest : public testing::Test {
@@ -19,7 +20,7 @@ protected:
             room.EnableLights();
             room.Draw();
         };
-        ShowAndWait(view, kWidth, kHeight);
+        ShowAndWait(view, kViewWidth, kViewHeight);
     }
 
     QColor At(int x, int y) { return Grab(view).pixelColor(x, y); }
@@ -30,23 +31,23 @@ protected:
 
 TEST_F(RoomTest, WallsStandBehindAPlainFloor) {
     const QImage image = Grab(view);
-    const QColor wall = image.pixelColor(kWidth / 2, 5);
-    const QColor floor = image.pixelColor(kWidth / 2, kHeight - 5);
-    EXPECT_NE(wall, kWhite) << Describe(wall);
-    EXPECT_NE(floor, kWhite) << Describe(floor);
+    const QColor wall = image.pixelColor(kViewWidth / 2, 5);
+    const QColor floor = image.pixelColor(kViewWidth / 2, kViewHeight - 5);
+    EXPECT_NE(wall, kBlank) << Describe(wall);
+    EXPECT_NE(floor, kBlank) << Describe(floor);
     EXPECT_FALSE(Near(wall, floor, 20)) << Describe(wall) << " " << Describe(floor);
     // The floor's material is brown: more red than blue.
     EXPECT_GT(floor.red(), floor.blue() + 40) << Describe(floor);
     // Every pixel is room: the walls and floor close the view on all sides.
-    for (int y = 0; y < kHeight; y += 10)
-        for (int x = 0; x < kWidth; x += 10)
-            ASSERT_NE(image.pixelColor(x, y), kWhite) << x << ", " << y;
+    for (int y = 0; y < kViewHeight; y += 10)
+        for (int x = 0; x < kViewWidth; x += 10)
+            ASSERT_NE(image.pixelColor(x, y), kBlank) << x << ", " << y;
 }
 
 TEST_F(RoomTest, WithoutWallsTheBackgroundShowsAboveTheFloor) {
     room.SetWalls(0);
-    EXPECT_EQ(At(kWidth / 2, 5), kWhite);
-    EXPECT_NE(At(kWidth / 2, kHeight - 5), kWhite);
+    EXPECT_EQ(At(kViewWidth / 2, 5), kBlank);
+    EXPECT_NE(At(kViewWidth / 2, kViewHeight - 5), kBlank);
 }
 
 TEST_F(RoomTest, CeilingShowsWhenSwitchedOn) {
@@ -60,9 +61,9 @@ TEST_F(RoomTest, CeilingShowsWhenSwitchedOn) {
     };
     view.GetRenderingContext()->GetCamera().SetEyeAndTarget(0, 2000, 1300, 0, 5000, 2600);
     room.SetWalls(0);
-    EXPECT_EQ(At(kWidth / 2, 5), kWhite);
+    EXPECT_EQ(At(kViewWidth / 2, 5), kBlank);
     room.SetCeiling(1);
-    const QColor ceiling = At(kWidth / 2, 5);
+    const QColor ceiling = At(kViewWidth / 2, 5);
     EXPECT_EQ(ceiling, QColor(0, 0, 0)) << Describe(ceiling);
 }
 
@@ -71,8 +72,8 @@ TEST_F(RoomTest, GridFloorLeavesTheBackgroundBetweenItsLines) {
     room.SetFloorStyle(KxLocal::gridFloor);
     const QImage image = Grab(view);
     int white = 0, lines = 0;
-    for (int x = 0; x < kWidth; ++x)
-        (image.pixelColor(x, kHeight - 5) == kWhite ? white : lines)++;
+    for (int x = 0; x < kViewWidth; ++x)
+        (image.pixelColor(x, kViewHeight - 5) == kBlank ? white : lines)++;
     EXPECT_GT(white, lines);
     EXPECT_GT(lines, 3);
 }
@@ -80,14 +81,14 @@ TEST_F(RoomTest, GridFloorLeavesTheBackgroundBetweenItsLines) {
 TEST_F(RoomTest, UnknownFloorStyleDrawsNoFloor) {
     room.SetWalls(0);
     room.SetFloorStyle(7);
-    EXPECT_EQ(At(kWidth / 2, kHeight - 5), kWhite);
+    EXPECT_EQ(At(kViewWidth / 2, kViewHeight - 5), kBlank);
 }
 
 TEST_F(RoomTest, OutlinedRoomLeavesSurfacesEmpty) {
     room.SetFilled(0);
     const QImage image = Grab(view);
-    EXPECT_EQ(image.pixelColor(kWidth / 2 + 7, 5), kWhite);
-    EXPECT_EQ(image.pixelColor(kWidth / 2 + 7, kHeight - 5), kWhite);
+    EXPECT_EQ(image.pixelColor(kViewWidth / 2 + 7, 5), kBlank);
+    EXPECT_EQ(image.pixelColor(kViewWidth / 2 + 7, kViewHeight - 5), kBlank);
 }
 
 TEST_F(RoomTest, TexturedFloorModulatesTheTextureWithTheLight) {
@@ -102,7 +103,7 @@ TEST_F(RoomTest, TexturedFloorModulatesTheTextureWithTheLight) {
     room.SetFloorStyle(KxLocal::texturedFloor);
     room.SetFloorRepeatU(2.5f);
     room.SetFloorRepeatV(4.0f);
-    const QColor floor = At(kWidth / 2, kHeight - 5);
+    const QColor floor = At(kViewWidth / 2, kViewHeight - 5);
     EXPECT_GT(floor.red(), 60) << Describe(floor);
     EXPECT_LE(floor.green(), 2) << Describe(floor);
     EXPECT_LE(floor.blue(), 2) << Describe(floor);

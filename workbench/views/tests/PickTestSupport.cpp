@@ -1,5 +1,5 @@
 #include "workbench/views/tests/PickTestSupport.h"
-#include "workbench/views/tests/OwnDisplayEnvironment.h"
+#include "workbench/views/tests/GLWindowEnvironment.h"
 
 #include "workbench/document/KxTask.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-const testing::Environment* const environment = AddOwnDisplayEnvironment("useraction_gl_test");
+const testing::Environment* const environment = AddGLWindowEnvironment("useraction_gl_test");
 
 void Register(const char* library) {
     const char* bin = std::getenv("QUOR_BIN_DIR");

@@ -1,5 +1,5 @@
 #include "workbench/views/tests/QuorViewFixture.h"
-#include "workbench/views/tests/OwnDisplayEnvironment.h"
+#include "workbench/views/tests/GLWindowEnvironment.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -14,7 +14,7 @@
 
 namespace {
 
-const testing::Environment* const environment = AddOwnDisplayEnvironment("quorview_gl_test");
+const testing::Environment* const environment = AddGLWindowEnvironment("quorview_gl_test");
 
 // The window shows its framebuffer opaque: the alpha the scene leaves plays no part.
 QImage Opaque(QImage image) {

@@ -1,5 +1,5 @@
 #include "workbench/views/tests/ViewsTestSupport.h"
-#include "workbench/views/tests/OwnDisplayEnvironment.h"
+#include "workbench/views/tests/GLWindowEnvironment.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -12,7 +12,7 @@ namespace {
 
 // These tests read their windows' pixels off the screen and wait for their window to be active: on
 // a server shared with other tests, another test's window can cover the pixels or take the focus.
-const testing::Environment* const environment = AddOwnDisplayEnvironment("views_gl_test");
+const testing::Environment* const environment = AddGLWindowEnvironment("views_gl_test");
 
 } // namespace
 

@@ -242,7 +242,7 @@ TEST_F(SettingsDialog, EveryTextShowsWholeAndNoControlCoversAnother) {
         m_display.SetSettings("J", 8, 8, 8, range);
         KxDisplayDlg& dialog = Open();
         EXPECT_EQ(Text(dialog, IDC_RANGE), range);
-        EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
+        EXPECT_THAT(apptest::LayoutFaults(dialog), testing::IsEmpty());
         dialog.hide();
     }
 }

@@ -23,7 +23,7 @@ constexpr UINT kDocumentIndex = 3;
 const KxPoint3D kTablePosition(1000.0, 500.0, 0.0, 1.0);
 const KxPoint3D kUp(0.0, 0.0, 1.0, 0.0);
 
-void ExpectNear(const KxPoint3D& actual, const KxPoint3D& expected, const std::string& what = "") {
+void ExpectClose(const KxPoint3D& actual, const KxPoint3D& expected, const std::string& what = "") {
     EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
     EXPECT_NEAR(actual.z, expected.z, 1e-3) << what;
@@ -89,8 +89,8 @@ TEST(KxH411Identity, TheCloseUpLooksAtTheTopFromTheFrontAndThereIsNoMeterView) {
     int width = 0;
     int height = 0;
     table.component.GetCloseUpViewByKind(kxCloseUpViewKind, eye, target, factor, width, height);
-    ExpectNear(target, KxPoint3D(1000.0, 500.0, 2000.0 / 3.0, 1.0), "target");
-    ExpectNear(eye, KxPoint3D(1000.0, 500.0 - 870.0, 2000.0 / 3.0 + 500.0, 1.0), "eye");
+    ExpectClose(target, KxPoint3D(1000.0, 500.0, 2000.0 / 3.0, 1.0), "target");
+    ExpectClose(eye, KxPoint3D(1000.0, 500.0 - 870.0, 2000.0 / 3.0 + 500.0, 1.0), "eye");
     EXPECT_EQ(factor, 1.0);
     EXPECT_EQ(width, 350);
     EXPECT_EQ(height, 250);
@@ -194,13 +194,13 @@ TEST_F(BenchPlacement, ADraggedComponentShowsOnTheGridAtTheTablesAngleAndItsQuar
         ASSERT_EQ(DragOver(piece, hit), 1);
         KxPoint3D position;
         piece.component.GetWorldPosition(position);
-        ExpectNear(position, ToWorld(AtGrid(4 * 50.0 - c.left, 6 * 50.0 - c.front)),
-                   "table " + std::to_string(c.table) + ", piece " + std::to_string(c.piece));
+        ExpectClose(position, ToWorld(AtGrid(4 * 50.0 - c.left, 6 * 50.0 - c.front)),
+                    "table " + std::to_string(c.table) + ", piece " + std::to_string(c.piece));
         EXPECT_NEAR(piece.model->GetAngle(), c.table + c.snapped, 1e-4) << c.table << " " << c.piece;
         EXPECT_EQ(piece.component.GetAngle(), c.piece) << "the stored angle stays";
         KxPoint3D direction;
         piece.component.GetWorldDirection(direction);
-        ExpectNear(direction, kUp);
+        ExpectClose(direction, kUp);
         m_table.component.Rotate(-c.table);
     }
 }
@@ -211,8 +211,8 @@ TEST_F(BenchPlacement, ADraggedComponentThatTheTopCannotCarryIsNotPlaced) {
     piece.model->acceptedType = 7;
     piece.component.SetDirection(KxPoint3D(1.0, 0.0, 0.0, 0.0));
     EXPECT_EQ(DragOver(piece, ToWorld(AtGrid(100.0, 100.0))), 0);
-    ExpectNear(piece.model->GetPosition(), KxPoint3D(-3000.0, -3000.0, 0.0, 1.0), "not moved");
-    ExpectNear(piece.model->GetDirection(), KxPoint3D(1.0, 0.0, 0.0, 0.0), "not turned upright");
+    ExpectClose(piece.model->GetPosition(), KxPoint3D(-3000.0, -3000.0, 0.0, 1.0), "not moved");
+    ExpectClose(piece.model->GetDirection(), KxPoint3D(1.0, 0.0, 0.0, 0.0), "not turned upright");
     EXPECT_EQ(piece.model->GetAngle(), 0.0);
 }
 
@@ -224,8 +224,8 @@ TEST_F(BenchPlacement, TheDraggedComponentsActiveComponentIsTheOnePlaced) {
     carrier.model->mounted = mounted.component;
     const KxPoint3D hit = ToWorld(AtGrid(63.0 + 8.0, 60.0 - 4.0));
     EXPECT_EQ(DragOver(carrier, hit), 1);
-    ExpectNear(mounted.model->GetPosition(), ToWorld(AtGrid(63.0, 60.0)), "the mounted one");
-    ExpectNear(carrier.model->GetPosition(), KxPoint3D(-3000.0, -3000.0, 0.0, 1.0), "not the carrier");
+    ExpectClose(mounted.model->GetPosition(), ToWorld(AtGrid(63.0, 60.0)), "the mounted one");
+    ExpectClose(carrier.model->GetPosition(), KxPoint3D(-3000.0, -3000.0, 0.0, 1.0), "not the carrier");
     carrier.model->mounted = KxCOMObject();
 }
 
@@ -235,16 +235,16 @@ TEST_F(BenchPlacement, WithoutAFootprintTheExactDropPointAndAngleAreKeptAndItIsS
     const KxPoint3D local = AtGrid(123.4, 56.7);
     const KxPoint3D hit = ToWorld(local);
     ASSERT_EQ(DragOver(piece, hit), 1);
-    ExpectNear(piece.model->GetPosition(), hit, "the hit itself while dragged");
+    ExpectClose(piece.model->GetPosition(), hit, "the hit itself while dragged");
     EXPECT_NEAR(piece.model->GetAngle(), 37.0 + 90.0, 1e-4) << "its own angle and the table's";
     EXPECT_EQ(Drop(piece, hit), "\x04");
-    ExpectNear(piece.model->GetPosition(), local, "in the table's frame");
+    ExpectClose(piece.model->GetPosition(), local, "in the table's frame");
     EXPECT_NEAR(piece.model->GetAngle(), 37.0, 1e-4);
     EXPECT_EQ(piece.model->GetRotation(), 37.0);
     EXPECT_EQ(Child(0), piece.component);
     KxPoint3D world;
     piece.component.GetWorldPosition(world);
-    ExpectNear(world, hit, "the same place in the world");
+    ExpectClose(world, hit, "the same place in the world");
 }
 
 // Dropped on a turned table the piece keeps its place in the world, now expressed in the table's
@@ -255,8 +255,8 @@ TEST_F(BenchPlacement, ADroppedComponentBecomesTheTablesChildInTheTablesFrame) {
     // Near column 5, row 2, for the footprint turned by 90 degrees.
     const KxPoint3D hit = ToWorld(AtGrid(250.0 + 60.0 + 7.0, 100.0 + 63.0 + 11.0));
     EXPECT_EQ(Drop(piece, hit), "\x04");
-    ExpectNear(piece.model->GetPosition(), AtGrid(250.0 + 60.0, 100.0 + 63.0), "on the grid, table frame");
-    ExpectNear(piece.model->GetDirection(), kUp, "upright in the table's frame");
+    ExpectClose(piece.model->GetPosition(), AtGrid(250.0 + 60.0, 100.0 + 63.0), "on the grid, table frame");
+    ExpectClose(piece.model->GetDirection(), kUp, "upright in the table's frame");
     EXPECT_EQ(piece.model->GetAngle(), 90.0) << "its quarter turn on the table";
     EXPECT_EQ(piece.model->GetRotation(), 90.0) << "and no hidden remainder";
     EXPECT_EQ(Child(0), piece.component);
@@ -269,9 +269,9 @@ TEST_F(BenchPlacement, ADroppedComponentBecomesTheTablesChildInTheTablesFrame) {
     m_table.component.SetPosition(moved);
     KxPoint3D world;
     piece.component.GetWorldPosition(world);
-    ExpectNear(world,
-               moved.Plus(KxPoint3D(-(100.0 + 63.0 + kOrigin.y), 250.0 + 60.0 + kOrigin.x, kOrigin.z, 0.0)),
-               "with the table");
+    ExpectClose(world,
+                moved.Plus(KxPoint3D(-(100.0 + 63.0 + kOrigin.y), 250.0 + 60.0 + kOrigin.x, kOrigin.z, 0.0)),
+                "with the table");
 }
 
 TEST_F(BenchPlacement, MovingAComponentAcrossTheTopKeepsItOneChild) {
@@ -283,7 +283,7 @@ TEST_F(BenchPlacement, MovingAComponentAcrossTheTopKeepsItOneChild) {
     Drop(piece, ToWorld(AtGrid(400.0, 300.0)));
     EXPECT_EQ(Child(0), piece.component);
     EXPECT_FALSE(Child(1).GetUnknown());
-    ExpectNear(piece.model->GetPosition(), AtGrid(7 * 50.0 + 63.0, 5 * 50.0 + 60.0));
+    ExpectClose(piece.model->GetPosition(), AtGrid(7 * 50.0 + 63.0, 5 * 50.0 + 60.0));
 }
 
 // A drop that would set a component on another one's footprint is refused, and the component is not
@@ -294,7 +294,7 @@ TEST_F(BenchPlacement, ADropOnAnotherComponentsFootprintIsRefused) {
     auto standing = NewPiece();
     ASSERT_EQ(Drop(standing, ToWorld(AtGrid(100.0, 100.0))), "\x04");
     // It covers 50 to 170 in x and y: columns 1 and row 1, 120 mm square.
-    ExpectNear(standing.model->GetPosition(), AtGrid(50.0 + 63.0, 50.0 + 60.0));
+    ExpectClose(standing.model->GetPosition(), AtGrid(50.0 + 63.0, 50.0 + 60.0));
     struct Case {
         RECT footprint;
         float angle;
@@ -347,8 +347,8 @@ TEST_F(BenchPlacement, APickOfAChildIsHandedToTheChild) {
     EXPECT_EQ(m_table.component.SnapToTerminal(dragged.component, Path({kDocumentIndex, 1, 2}), hit), 1);
     EXPECT_EQ(child.model->handedOn, "SnapToTerminal");
     EXPECT_EQ(child.model->handedOnPath, Path({1, 2}));
-    ExpectNear(dragged.model->GetPosition(), KxPoint3D(-3000.0, -3000.0, 0.0, 1.0),
-               "the table did not place");
+    ExpectClose(dragged.model->GetPosition(), KxPoint3D(-3000.0, -3000.0, 0.0, 1.0),
+                "the table did not place");
 
     std::string answer;
     m_table.component.AttachTo(dragged.component, hit, Path({kDocumentIndex, 1, 3}), answer);
@@ -375,11 +375,11 @@ TEST_F(BenchTurning, AComponentOnTheTopTurnsInQuarterTurnsOnTheGrid) {
     m_table.component.Rotate(30.0f);
     EXPECT_EQ(m_piece.model->GetRotation(), 30.0);
     EXPECT_NEAR(m_piece.model->GetAngle(), 0.0, 1e-4);
-    ExpectNear(m_piece.model->GetPosition(), AtGrid(4 * 50.0 + 63.0, 3 * 50.0 + 60.0));
+    ExpectClose(m_piece.model->GetPosition(), AtGrid(4 * 50.0 + 63.0, 3 * 50.0 + 60.0));
     m_table.component.Rotate(30.0f);
     EXPECT_EQ(m_piece.model->GetRotation(), 60.0);
     EXPECT_NEAR(m_piece.model->GetAngle(), 90.0, 1e-4);
-    ExpectNear(m_piece.model->GetPosition(), AtGrid(4 * 50.0 + 60.0, 3 * 50.0 + 63.0));
+    ExpectClose(m_piece.model->GetPosition(), AtGrid(4 * 50.0 + 60.0, 3 * 50.0 + 63.0));
     EXPECT_EQ(m_table.model->GetAngle(), 0.0) << "the table stays";
 }
 
@@ -406,7 +406,7 @@ TEST_F(BenchTurning, AtTheEndOfATurnThePieceKeepsTheQuarterTurnItShows) {
         m_table.component.UpdatePlacement();
         EXPECT_EQ(m_piece.model->GetRotation(), turn.shown);
         EXPECT_EQ(m_piece.model->GetAngle(), turn.shown) << "no offset left";
-        ExpectNear(m_piece.model->GetPosition(), turn.at);
+        ExpectClose(m_piece.model->GetPosition(), turn.at);
     }
 }
 
@@ -433,7 +433,7 @@ TEST_F(BenchTurning, AQuarterTurnOntoAnotherComponentsPlaceIsRefused) {
         m_table.component.Rotate(c.step);
         EXPECT_NEAR(longPiece.model->GetAngle(), c.shown, 1e-4);
         if (c.shown == 0.0) {
-            ExpectNear(longPiece.model->GetPosition(), stood, "where it stood");
+            ExpectClose(longPiece.model->GetPosition(), stood, "where it stood");
             EXPECT_EQ(longPiece.model->GetRotation(), c.step) << "the refused step undone";
         }
         // Back as it stood for the next case.
@@ -448,7 +448,7 @@ TEST_F(BenchTurning, WithoutAFootprintOnlyTheTurnHappens) {
     m_table.component.Rotate(30.0f);
     EXPECT_EQ(m_piece.model->GetRotation(), 30.0);
     EXPECT_EQ(m_piece.model->GetAngle(), 30.0);
-    ExpectNear(m_piece.model->GetPosition(), AtGrid(4 * 50.0 + 63.0, 3 * 50.0 + 60.0));
+    ExpectClose(m_piece.model->GetPosition(), AtGrid(4 * 50.0 + 63.0, 3 * 50.0 + 60.0));
 }
 
 TEST_F(BenchTurning, AComponentThatMayNotTurnStaysAsItIs) {
@@ -475,13 +475,13 @@ TEST_F(BenchTurning, TurningTheTableTurnsEverythingOnIt) {
     EXPECT_EQ(m_table.model->GetAngle(), 90.0);
     EXPECT_EQ(m_piece.model->GetRotation(), 0.0) << "the piece itself does not turn on the table";
     const KxPoint3D local = AtGrid(4 * 50.0 + 63.0, 3 * 50.0 + 60.0);
-    ExpectNear(m_piece.model->GetPosition(), local);
+    ExpectClose(m_piece.model->GetPosition(), local);
     KxPoint3D world;
     m_piece.component.GetWorldPosition(world);
-    ExpectNear(world, ToWorld(local), "carried round");
+    ExpectClose(world, ToWorld(local), "carried round");
     KxPoint3D direction;
     m_piece.component.GetWorldDirection(direction);
-    ExpectNear(direction, kUp);
+    ExpectClose(direction, kUp);
 }
 
 class BenchNeighbours : public BenchPlacement {

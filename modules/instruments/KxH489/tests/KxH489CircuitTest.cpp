@@ -2,6 +2,7 @@
 // -> flowmeter -> power unit T, port 4 -> a gauge's dead end; and as the splitter of the unit's line
 // to two gauges and a relief valve; through the real calculator and the built modules.
 #include "ValveCircuit.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <cmath>
 
@@ -46,8 +47,8 @@ TEST_F(ManifoldCircuit, ThePumpsFlowPassesFromTheSidePortToPortTwoAndTheGaugeOnP
     Resume();
 }
 
-constexpr int kReliefP = 2;
-constexpr int kReliefT = 3;
+using hydraulic::kReliefP;
+using hydraulic::kReliefT;
 constexpr double kReliefScrew = 5.0;
 
 // Power unit P -> side port, ports 2 and 3 -> a gauge each, port 4 -> relief valve P, relief valve T

@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 using circuittest::MakeTempFolder;
 using circuittest::Path;
 
+// Where the hose keeps its defaults in the registry.
+constexpr const char* kKey = KxH495Hose::kDefaultsKey;
+
 inline ::testing::Environment* const g_qtEnvironment =
     quortest::AddEnvironment(quortest::EnvironmentOptions("KxH495Hose_test"));
 

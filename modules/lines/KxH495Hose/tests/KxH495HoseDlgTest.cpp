@@ -17,7 +17,7 @@ namespace {
 
 using hosetest::MakeComponent;
 
-constexpr const char* kKey = KxH495Hose::kDefaultsKey;
+using hosetest::kKey;
 
 using Driver = hosetest::DialogDriver<KxH495HoseDlg>;
 
@@ -54,7 +54,7 @@ TEST_F(KxH495HoseDlgTest, EditingAHoseShowsItsSettingsAndAppliesTheChoice) {
         const QRect area = dialog.screen()->availableGeometry();
         EXPECT_LE(std::abs(dialog.frameGeometry().right() - area.right()), 8);
         EXPECT_LE(std::abs(dialog.frameGeometry().top() - area.top()), 8);
-        EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
+        EXPECT_THAT(apptest::LayoutFaults(dialog), testing::IsEmpty());
         Choose(dialog, 1, 7);
         dialog.accept();
     });

@@ -10,7 +10,7 @@ namespace {
 
 using hosetest::MakeComponent;
 
-constexpr const char* kKey = KxH495Hose::kDefaultsKey;
+using hosetest::kKey;
 
 class KxH495HoseTest : public hosetest::RegistryTest {};
 

@@ -65,7 +65,7 @@ TEST_F(KxWirePropertiesDlgTest, TheContextMenuEditsTheWiresColour) {
         const QRect area = dialog.screen()->availableGeometry();
         EXPECT_LE(std::abs(dialog.frameGeometry().right() - area.right()), 8);
         EXPECT_LE(std::abs(dialog.frameGeometry().top() - area.top()), 8);
-        EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
+        EXPECT_THAT(apptest::LayoutFaults(dialog), testing::IsEmpty());
         EXPECT_EQ(dialog.GetColorList().GetSelectedIndex(), 5);
         Choose(dialog, 0);
         dialog.accept();
@@ -85,7 +85,7 @@ TEST_F(KxWirePropertiesDlgTest, TheOtherModesEditTheDefaultOfNewWires) {
         SCOPED_TRACE(mode);
         Driver driver([entry = entry](KxWirePropertiesDlg& dialog) {
             EXPECT_EQ(dialog.windowType(), Qt::Dialog) << "an ordinary dialog";
-            EXPECT_THAT(circuittest::LayoutFaults(dialog), testing::IsEmpty());
+            EXPECT_THAT(apptest::LayoutFaults(dialog), testing::IsEmpty());
             EXPECT_EQ(dialog.GetColorList().GetSelectedIndex(), 7) << "the wire's own colour, 37";
             Choose(dialog, entry);
             dialog.accept();

@@ -3,6 +3,7 @@
 #include "CylinderTestSupport.h"
 
 #include "framework/parts/KxTerminalMagnetic.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace cyltest {
 namespace {
 
-constexpr int kRod = 3;
+using hydraulic::kRod;
 constexpr int kCamZone = 4;
 constexpr UINT kRotate = 42002;
 

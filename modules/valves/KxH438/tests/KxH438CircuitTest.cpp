@@ -3,6 +3,7 @@
 // real calculator and the built modules. The relief valve's screw sets the load the valve works
 // against; it also loads the hydraulic motor that the valve drives, standing behind the motor.
 #include "ValveCircuit.h"
+#include "testsupport/EquipmentParts.h"
 
 #include <cmath>
 
@@ -15,8 +16,8 @@ constexpr int kGaugeOut = 2;
 constexpr int kInlet = 1;
 constexpr int kOutlet = 2;
 constexpr UINT kKnob = 3;
-constexpr int kReliefP = 2;
-constexpr int kReliefT = 3;
+using hydraulic::kReliefP;
+using hydraulic::kReliefT;
 constexpr double kReliefScrew = 5.0;
 
 class CompensatedCircuit : public valvetest::ValveCircuit {
