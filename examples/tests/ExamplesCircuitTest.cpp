@@ -518,7 +518,7 @@ std::vector<PlacementNumber> PlacementNumbers(const std::vector<char>& bytes, si
 TEST(DamagedExampleBench, ANumberThatIsNoPlacementIsRefusedAsDamage) {
     const char* file = "self-holding-relay.qrf";
     ASSERT_NO_THROW(RegisterModules(ExampleNamed(file).modules));
-    std::ifstream in(std::string(QUOR_EXAMPLES_DIR) + "/" + file, std::ios::binary);
+    std::ifstream in(ExamplesFolder() + "/" + file, std::ios::binary);
     const std::vector<char> shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(shipped.empty());
     const std::filesystem::path folder = quortest::MakeTempFolder("quor-damaged-example");

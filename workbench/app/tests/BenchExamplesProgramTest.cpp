@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <malloc.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -86,19 +87,17 @@ SharedGLObjects CountSharedGLObjects() {
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-// The memory the program keeps, in bytes; 0 when it cannot be read. In the plain build that is its
-// resident memory. The sanitizer build holds every freed block back (up to its quarantine's 256 MB)
-// and never gives it to the system, so resident memory there grows with all that each open freed,
-// kept or not: what the program still holds is the heap it has allocated and not freed.
+// The memory the program keeps, in bytes; 0 when it cannot be read: the heap it has allocated and not
+// freed. Resident memory is no measure of it: the allocator keeps freed pages and opens arenas for
+// the threads as they come, and the GL library maps its caches, each a step of megabytes that has
+// nothing to do with what the benches left. The sanitizer build holds every freed block back (up to
+// its quarantine's 256 MB), so there its own count of the allocated heap is read.
 long KeptBytes() {
 #ifdef QUOR_ADDRESS_SANITIZER
     return static_cast<long>(__sanitizer_get_current_allocated_bytes());
 #else
-    std::ifstream statm("/proc/self/statm");
-    long size = 0;
-    long resident = 0;
-    if (!(statm >> size >> resident)) return 0;
-    return resident * sysconf(_SC_PAGESIZE);
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<long>(heap.uordblks + heap.hblkhd);
 #endif
 }
 
