@@ -220,16 +220,20 @@ void KxEquipment::PlaceSnapped(KxCOMObject& moved, int movedTerminal, const KxPo
     KxPoint3D position;
     if (IsVertical(linkDirection)) {
         // The moved terminal points along the component's own axis: the axis takes the target's
-        // direction, and the heading follows this equipment's.
+        // direction, and the heading follows this equipment's. The terminal's offset turns with that
+        // heading, so that the component stands on this equipment as it does on one lying square.
+        KxPoint3D offset = linkPosition;
         if (!IsVertical(targetDirection)) {
             Matrix rotation{};
             GetOrientation(rotation);
             const KxPoint3D reference = TiltedXAxis(targetDirection, TiltOf(targetDirection));
             const double turn = TurnDegrees(reference, FirstColumn(rotation), targetDirection);
             moved.SetRotationOffset(turn - moved.GetAngle());
+            const KxPoint3D heading = FirstColumn(rotation);
+            offset = linkPosition.Rotated(kZAxis, std::atan2(heading.y, heading.x));
         }
         moved.SetDirection(targetDirection);
-        position = target.Minus(linkPosition);
+        position = target.Minus(offset);
     } else {
         // The moved terminal points sideways: turn the component about z until the terminal faces
         // the target's heading, then tilt it onto the target's direction.

@@ -32,8 +32,11 @@ KxPoint3D KxTerminalMagnetic::GetWorldLinkPosition() const {
     const KxPoint3D axis(orientation[0], orientation[1], orientation[2], 0.0);
     const KxPoint3D toReference = m_reference.Minus(home);
     KxPoint3D link = home;
-    if (Dot(toReference, axis) < 0.0) {
-        double shift = std::min(toReference.Multiplied(axis).Length(), GetTravel());
+    // Only the reference's distance along the slot counts: the drop point lies on the body, off the
+    // slot's line, and that offset must not push the switch along it.
+    const double along = Dot(toReference, axis);
+    if (along < 0.0) {
+        double shift = std::min(-along, GetTravel());
         // A switch dropped where its outline settles on the body can stop a millimetre or two short
         // of an end block, and then never see the piston at that end of the stroke: near an end, it
         // goes right up to it.

@@ -284,28 +284,66 @@ POINT KxViewNavigation::AutoScrollStep(const RECT& client, const POINT& cursor) 
     return step;
 }
 
+namespace {
+
+// How far the camera may slide along the level direction across its view, from where it stands, with
+// some corner of the box at its top still showing at or beyond the window's edge on that side: the
+// picture moves the other way, and the box's end must not come inside the window. A slide keeps
+// every point's depth, so each corner allows as far as brings it to the edge; the farthest of them
+// bounds. Negative where the box's end lies inside the window already; unbounded where no corner
+// lies in front of the eye.
+double SidewaysReach(const KxCamera& camera, const KxPoint3D& along, const KxExtent& box) {
+    const KxPoint3D eye = camera.GetEye();
+    const KxPoint3D forward = camera.GetTarget().Minus(eye).Normalized();
+    // The window's half width over depth.
+    const double edge =
+        camera.GetAspect() * std::tan(Radians(camera.GetFieldOfView()) / 2.0) / camera.GetZoom();
+    double reach = -std::numeric_limits<double>::infinity();
+    bool seen = false;
+    for (const double x : {box.low.x, box.high.x})
+        for (const double y : {box.low.y, box.high.y}) {
+            const KxPoint3D to = KxPoint3D(x, y, box.high.z, 1.0).Minus(eye);
+            const double depth = Dot(to, forward);
+            if (!(depth > 0.0)) continue;
+            seen = true;
+            reach = std::max(reach, Dot(to, along) - edge * depth);
+        }
+    return seen ? reach : std::numeric_limits<double>::infinity();
+}
+
+} // namespace
+
 bool KxViewNavigation::ScrollCamera(KxCamera& camera, const POINT& step, const KxPoint3D& corner,
                                     const KxPoint3D& opposite, const KxExtent* kept) {
     const POINT none{0, 0};
     const double scale = ScrollUnitsPerPixel(camera);
     const KxPoint3D start = camera.GetTarget();
-    const auto bounded = [&](const std::function<void(KxCamera&)>& slide) {
+    const auto bounded = [&](const std::function<void(KxCamera&)>& slide, bool sideways) {
         KxCamera slid = camera;
         slide(slid);
         const KxPoint3D from = camera.GetTarget();
         const KxPoint3D to = slid.GetTarget();
         double dx = Keep(to.x, from.x, corner.x, opposite.x) - from.x;
         double dy = Keep(to.y, from.y, corner.y, opposite.y) - from.y;
-        // A level slide moves the view's centre at any height by as much as the target.
-        if (kept) {
+        const double length = std::hypot(dx, dy);
+        if (kept && sideways && length > 0.0) {
+            // Across the view the box's end stops at the window's edge: the view stays on what
+            // stands, and where that fits the window across, it does not slide.
+            const KxPoint3D along(dx / length, dy / length, 0.0, 0.0);
+            const double share = std::clamp(SidewaysReach(camera, along, *kept), 0.0, length) / length;
+            dx *= share;
+            dy *= share;
+        } else if (kept) {
+            // A level slide moves the view's centre at any height by as much as the target.
             const KxPoint3D centre = ViewCentre(camera, kept->high.z);
             dx = Keep(centre.x + dx, centre.x, kept->low.x, kept->high.x) - centre.x;
             dy = Keep(centre.y + dy, centre.y, kept->low.y, kept->high.y) - centre.y;
         }
         camera.Translate(dx, dy, to.z - from.z);
     };
-    if (step.x != 0) bounded([&](KxCamera& c) { Pan(c, none, POINT{step.x, 0}, false, scale); });
-    if (step.y != 0) bounded([&](KxCamera& c) { PanVertical(c, none, POINT{0, step.y}, false, scale); });
+    if (step.x != 0) bounded([&](KxCamera& c) { Pan(c, none, POINT{step.x, 0}, false, scale); }, true);
+    if (step.y != 0)
+        bounded([&](KxCamera& c) { PanVertical(c, none, POINT{0, step.y}, false, scale); }, false);
     // Held in a corner of a turned view, the two parts may undo each other along the bound; what is
     // left of a step at its bound is rounding.
     const KxPoint3D end = camera.GetTarget();

@@ -121,10 +121,13 @@ public:
     // as PanVertical by its y, both at ScrollUnitsPerPixel. The target stays over the floor between
     // the two corners (any two opposite corners of the room): a step that would take it beyond a wall
     // stops at the wall, and one already beyond is taken no further out. With something kept (what
-    // stands on the floor), the view's centre at the kept box's top (ViewCentre) stays over the box
-    // alike: a step stops where the centre meets the box's edge, and a centre beyond it is taken no
-    // further out. Each part and each axis is bounded on its own, so that held in a corner the view
-    // slides along the bound it met. False when the camera did not move.
+    // stands on the floor), the view stays on the kept box's top: across the view a step stops where
+    // the box's end on the side it slides towards reaches the window's edge (the camera's aspect is
+    // the window's), so a box that fits the window across does not slide, and one whose end shows
+    // inside the window is taken no further that way; along the room the view's centre at the box's
+    // top (ViewCentre) stays over the box, a centre beyond it taken no further out. Each part and
+    // each wall is bounded on its own, so that held in a corner the view slides along the bound it
+    // met. False when the camera did not move.
     static bool ScrollCamera(KxCamera& camera, const POINT& step, const KxPoint3D& corner,
                              const KxPoint3D& opposite, const KxExtent* kept = nullptr);
     // The point at the centre of the camera's view at that height: where the ray from the eye through

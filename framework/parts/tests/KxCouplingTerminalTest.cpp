@@ -141,17 +141,25 @@ const SlideCase kSlides[] = {
     {"reference just short of the travel's end goes to it", -93.0, 97.0},
 };
 
+// A magnet slot as a cylinder lays it out, on a body placed on the bench and turned by angle degrees.
+struct SlotOnBody {
+    explicit SlotOnBody(double angle) {
+        body.SetPositionXYZ(100, 50, 0);
+        body.SetAngle(angle);
+        slot.SetPositionXYZ(-30, -40, 121);
+        slot.SetDirectionXYZ(0, -0.71, 0.71);
+        slot.SetHomePoint(slot.GetPosition());
+        slot.SetParameter(97.0);
+    }
+    Body body;
+    KxTerminalMagnetic slot{&body};
+};
+
 TEST(KxTerminalMagneticTest, TheSwitchSlidesBackFromHomeTowardItsReferenceWithinTheTravel) {
     for (double bodyAngle : {0.0, 90.0}) {
         for (const SlideCase& slide : kSlides) {
-            Body body;
-            body.SetPositionXYZ(100, 50, 0);
-            body.SetAngle(bodyAngle);
-            KxTerminalMagnetic slot(&body);
-            slot.SetPositionXYZ(-30, -40, 121);
-            slot.SetDirectionXYZ(0, -0.71, 0.71);
-            slot.SetHomePoint(slot.GetPosition());
-            slot.SetParameter(97.0);
+            SlotOnBody turned(bodyAngle);
+            KxTerminalMagnetic& slot = turned.slot;
             const KxPoint3D home = slot.GetWorldPosition();
             // The slot's x axis is the body's, turned with it.
             const double radians = bodyAngle * 3.14159265358979323846 / 180.0;
@@ -171,6 +179,31 @@ TEST(KxTerminalMagneticTest, TheSwitchSlidesBackFromHomeTowardItsReferenceWithin
             const KxPoint3D again = slot.GetWorldLinkPosition();
             EXPECT_NEAR(again.x, link.x, 1e-9);
             EXPECT_NEAR(again.y, link.y, 1e-9);
+        }
+    }
+}
+
+// On a body turned by no quarter, with the drop point off the slot's line across the body as a drop on
+// the tube gives it, only the distance along the slot moves the switch (the orientation is kept in
+// single precision, hence the micrometre).
+TEST(KxTerminalMagneticTest, OnABodyTurnedByNoQuarterOnlyTheDistanceAlongTheSlotCounts) {
+    for (double bodyAngle : {30.0, 197.0}) {
+        for (const SlideCase& slide : kSlides) {
+            SlotOnBody turned(bodyAngle);
+            KxTerminalMagnetic& slot = turned.slot;
+            const KxPoint3D home = slot.GetWorldPosition();
+            const double radians = bodyAngle * 3.14159265358979323846 / 180.0;
+            const KxPoint3D axis(std::cos(radians), std::sin(radians), 0, 0);
+            const KxPoint3D across(-std::sin(radians), std::cos(radians), 0, 0);
+            slot.SetReference(home.Plus(axis.Scaled(slide.referenceAlongAxis))
+                                  .Plus(across.Scaled(48.0))
+                                  .Plus(KxPoint3D(0, 0, -58, 0)));
+
+            const KxPoint3D link = slot.GetWorldLinkPosition();
+            const KxPoint3D expected = home.Minus(axis.Scaled(slide.expectedBehindHome));
+            EXPECT_NEAR(link.x, expected.x, 1e-3) << slide.name << " at " << bodyAngle;
+            EXPECT_NEAR(link.y, expected.y, 1e-3) << slide.name << " at " << bodyAngle;
+            EXPECT_NEAR(link.z, expected.z, 1e-3) << slide.name << " at " << bodyAngle;
         }
     }
 }

@@ -3,9 +3,10 @@
 // bench at a walking pace and within the room, a step moving the picture by a small share of the view
 // however far it is zoomed in, and stops once the pointer is back inside; a piece or a wire's or
 // hose's end resting at an edge however long stops the scrolling with the middle of the view still
-// over the bench, a power unit beside it or not; after a refused drop whose message the user clicks away, it
-// follows the pointer again and the next click drops it where it shows; it shows in the colour of a taken
-// place exactly where a click is refused.
+// over the bench, a power unit beside it or not, and across the view with the bench's end at the
+// window's edge, a bench the window shows whole not sliding across at all; after a refused drop whose
+// message the user clicks away, it follows the pointer again and the next click drops it where it
+// shows; it shows in the colour of a taken place exactly where a click is refused.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/app/KxWindow.h"
@@ -84,10 +85,11 @@ protected:
     // The camera's slide for one step of the scrolling: 10 pixels at its pan scale.
     double ScrollStep() const { return 10.0 * KxViewNavigation::ScrollUnitsPerPixel(Camera()); }
 
-    // 5 pixels inside an edge of the view.
+    // 5 pixels inside an edge of the view; across is -1 at the left, 1 at the right, else 0.
     struct Edge {
         const char* name;
         QPoint at;
+        int across;
     };
     // A gauge being placed is led from the view's middle to each edge in turn, the camera set by look
     // first; held checks what the holding there does. Back inside the margin, the camera stands still;
@@ -105,10 +107,10 @@ protected:
         const QSize client = ViewWidget().size();
         const QPoint middle(client.width() / 2, client.height() / 2);
         const Edge edges[] = {
-            {"left", {5, client.height() / 2}},
-            {"right", {client.width() - 6, client.height() / 2}},
-            {"top", {client.width() / 2, 5}},
-            {"bottom", {client.width() / 2, client.height() - 6}},
+            {"left", {5, client.height() / 2}, -1},
+            {"right", {client.width() - 6, client.height() / 2}, 1},
+            {"top", {client.width() / 2, 5}, 0},
+            {"bottom", {client.width() / 2, client.height() - 6}, 0},
         };
         for (const Edge& edge : edges) {
             look();
@@ -149,10 +151,20 @@ protected:
     // The pointer resting where it is, the scrolling is followed step by step until it ends by
     // itself, at most kRestSteps steps: as many as ten seconds of rest give, the steps coming one an
     // interval at most. It must have ended, the camera must stand still after it, the middle of the
-    // view must still lie over the bench, and part of the bench must still show.
+    // view must still lie over the bench, and part of the bench must still show. At the left and
+    // right edges the view scrolls only where the bench's end lay beyond that edge, and the end must
+    // not come inside the window.
     void RestAtTheEdge(const Edge& edge) {
+        const double overhang = edge.across ? Overhang(edge.across) : 0.0;
         const std::vector<KxPoint3D> seen = HoldForSteps(kRestSteps);
-        EXPECT_GT(seen.size(), 1u) << edge.name << ": the view did not scroll";
+        if (edge.across && overhang <= 0.0) {
+            EXPECT_EQ(seen.size(), 1u) << edge.name << ": the bench fits the window across and slid across";
+        } else {
+            EXPECT_GT(seen.size(), 1u) << edge.name << ": the view did not scroll";
+            if (edge.across)
+                EXPECT_GE(Overhang(edge.across), -kCentreSlack)
+                    << edge.name << ": the bench's end came inside the window";
+        }
         EXPECT_FALSE(View().IsAutoScrolling())
             << edge.name << ": the scrolling went on for " << seen.size() - 1 << " steps";
         const KxPoint3D stopped = Camera().GetTarget();
@@ -165,10 +177,8 @@ protected:
         EXPECT_TRUE(CentreOverTheBench())
             << edge.name << ": the middle of the view left the bench after " << seen.size() - 1 << " steps";
     }
-    // Whether the middle of the window shows a point of the working level over the bench's
-    // footprint: the footprint's outline at that level, as the view projects it, encloses the
-    // window's middle, give or take kCentreSlack pixels.
-    bool CentreOverTheBench() const {
+    // The bench's footprint's outline at the working level, as the view projects it.
+    std::vector<QPointF> Outline() const {
         KxCOMObject table = m_table;
         RECT4 footprint{0, 0, 0, 0};
         table.GetFootprint(footprint);
@@ -179,6 +189,21 @@ protected:
             outline.emplace_back(
                 Project(World(m_table, KxPoint3D(static_cast<double>(xs[i]), static_cast<double>(ys[i]),
                                                  kWorkingLevel, 0.0))));
+        return outline;
+    }
+    // How many pixels the bench's end at the working level reaches beyond the view's left (across
+    // -1) or right (1) edge; negative where it shows inside the window.
+    double Overhang(int across) const {
+        double left = std::numeric_limits<double>::infinity(), right = -left;
+        for (const QPointF& at : Outline())
+            left = std::min(left, at.x()), right = std::max(right, at.x());
+        return across < 0 ? -left : right - (ViewWidget().width() - 1);
+    }
+    // Whether the middle of the window shows a point of the working level over the bench's
+    // footprint: the footprint's outline at that level, as the view projects it, encloses the
+    // window's middle, give or take kCentreSlack pixels.
+    bool CentreOverTheBench() const {
+        const std::vector<QPointF> outline = Outline();
         const QPointF middle(ViewWidget().width() / 2.0, ViewWidget().height() / 2.0);
         // Inside on the same side of every edge, whichever way round the outline runs.
         double least = std::numeric_limits<double>::infinity(), most = -least;
@@ -253,20 +278,24 @@ protected:
                 {"from farther", onTop.Plus(eye.Minus(target).Scaled(2.0)), onTop, 1.0}};
     }
 
+    // A line's end comes out of a device's terminal, clicked with the bench seen from start.
+    void LeadALineFrom(const KxCOMObject& device, int terminal, const Viewpoint& start) {
+        Look(start.eye, start.target, start.zoom);
+        const std::optional<QPoint> at = FindTerminal(device, terminal);
+        ASSERT_TRUE(at) << "the terminal does not show";
+        FocusView();
+        ServerClick(ViewWidget(), *at);
+        ASSERT_TRUE(
+            WaitFor([&] { return Document().GetOperationFlags() == quorui::kOpLinkEndFollowing; }, 10000))
+            << "no line came out of the terminal";
+    }
     // A line's end led from a device's terminal, clicked with the bench seen from start, rests at each
     // edge in turn as seen from each of the looks.
     void RestALineEndAtEachEdge(const KxCOMObject& device, int terminal, const Viewpoint& start,
                                 const std::vector<Viewpoint>& looks) {
         for (const Viewpoint& look : looks) {
             SCOPED_TRACE(look.name);
-            Look(start.eye, start.target, start.zoom);
-            const std::optional<QPoint> at = FindTerminal(device, terminal);
-            ASSERT_TRUE(at) << "the terminal does not show";
-            FocusView();
-            ServerClick(ViewWidget(), *at);
-            ASSERT_TRUE(
-                WaitFor([&] { return Document().GetOperationFlags() == quorui::kOpLinkEndFollowing; }, 10000))
-                << "no line came out of the terminal";
+            ASSERT_NO_FATAL_FAILURE(LeadALineFrom(device, terminal, start));
             LeadToEachEdge(
                 quorui::kOpLinkEndFollowing, [&] { Look(look.eye, look.target, look.zoom); },
                 [&](const Edge& edge) { RestAtTheEdge(edge); });
@@ -279,8 +308,9 @@ protected:
 };
 
 // A gauge being placed is held 5 pixels inside each edge for two seconds: the camera slides at most
-// ten steps a second, its target stays in the room and part of the bench still shows; back inside
-// the margin, the camera stands still.
+// ten steps a second, its target stays in the room and part of the bench still shows; at the left
+// and right edges a bench the window shows whole does not slide across; back inside the margin, the
+// camera stands still.
 TEST_F(BenchFollowing, APieceHeldAtAnEdgeScrollsAtAPaceAndStopsInside) {
     SetUpBench();
     const Viewpoint look = Viewpoints().front();
@@ -289,6 +319,7 @@ TEST_F(BenchFollowing, APieceHeldAtAnEdgeScrollsAtAPaceAndStopsInside) {
     HoldAPieceAtEachEdge(
         [&] { Look(look.eye, look.target, look.zoom); },
         [&](const Edge& edge) {
+            const bool fits = edge.across && Overhang(edge.across) <= 0.0;
             QElapsedTimer held;
             held.start();
             const KxPoint3D from = Camera().GetTarget();
@@ -296,7 +327,11 @@ TEST_F(BenchFollowing, APieceHeldAtAnEdgeScrollsAtAPaceAndStopsInside) {
             const KxPoint3D to = Camera().GetTarget();
             const double steps = static_cast<double>(held.elapsed()) / KxAutoScroll::kInterval + 1.0;
             const double moved = std::hypot(to.x - from.x, to.y - from.y, to.z - from.z);
-            EXPECT_GT(moved, 0.0) << edge.name << ": the view did not scroll";
+            // Across, a bench whose end shows inside the window does not slide that way.
+            if (fits)
+                EXPECT_EQ(moved, 0.0) << edge.name << ": the bench fits the window across and slid across";
+            else
+                EXPECT_GT(moved, 0.0) << edge.name << ": the view did not scroll";
             EXPECT_LE(moved, steps * ScrollStep() + 1e-6) << edge.name << ": faster than ten steps a second";
             EXPECT_TRUE(to.x >= -2500.0 && to.x <= 2500.0 && to.y >= 0.0 && to.y <= 8000.0)
                 << edge.name << ": the camera looks at (" << to.x << ", " << to.y << "), out of the room";
@@ -308,7 +343,8 @@ TEST_F(BenchFollowing, APieceHeldAtAnEdgeScrollsAtAPaceAndStopsInside) {
 // Zoomed in four times on the middle of the bench's top, a gauge being placed is held 5 pixels inside
 // each edge for 25 steps of the scrolling (two and a half seconds): each step moves the picture by a
 // small share of the view, as at the usual zoom, so the bench's middle still shows at the end rather
-// than empty room; back inside the margin, the camera stands still.
+// than empty room; across, the scrolling may end sooner with the bench's end at the window's edge;
+// back inside the margin, the camera stands still.
 TEST_F(BenchFollowing, ZoomedInAPieceHeldAtAnEdgeKeepsTheBenchInView) {
     SetUpBench();
     const double top = TableTop(m_table);
@@ -322,7 +358,12 @@ TEST_F(BenchFollowing, ZoomedInAPieceHeldAtAnEdgeKeepsTheBenchInView) {
         [&] { Look(eye, onTop, kZoomedIn); },
         [&](const Edge& edge) {
             const std::vector<KxPoint3D> seen = HoldForSteps(kHeldSteps);
-            ASSERT_EQ(seen.size(), kHeldSteps + 1) << edge.name << ": the view did not scroll on";
+            // Across, the scrolling may end with the bench's end at the window's edge.
+            if (edge.across && seen.size() < kHeldSteps + 1)
+                EXPECT_NEAR(Overhang(edge.across), 0.0, kCentreSlack)
+                    << edge.name << ": the scrolling ended short of the bench's end";
+            else
+                ASSERT_EQ(seen.size(), kHeldSteps + 1) << edge.name << ": the view did not scroll on";
             // Distance and zoom stay as they are: one scale turns every step into pixels.
             const double unitsPerPixel =
                 KxViewNavigation::UnitsPerPixel(Camera(), Camera().GetTarget(), client.height());
@@ -341,7 +382,8 @@ TEST_F(BenchFollowing, ZoomedInAPieceHeldAtAnEdgeKeepsTheBenchInView) {
 // A gauge being placed rests 5 pixels inside each edge as long as the scrolling goes on, looking at
 // the middle of the bench's top, zoomed in four times on it and from twice as far: the scrolling ends
 // by itself within ten seconds, the camera then stands still, the middle of the view still lies over
-// the bench, and part of the bench shows where the view's pick finds it.
+// the bench, part of the bench shows where the view's pick finds it, and across the bench's end
+// reaches the window's edge or the view did not slide.
 TEST_F(BenchFollowing, APieceRestingAtAnEdgeStopsTheScrollingWithTheBenchInView) {
     SetUpBench();
     for (const Viewpoint& look : Viewpoints()) {
@@ -353,7 +395,7 @@ TEST_F(BenchFollowing, APieceRestingAtAnEdgeStopsTheScrollingWithTheBenchInView)
 
 // A wire's end led from the supply's jack rests 5 pixels inside each edge looking at the middle of the
 // bench's top and zoomed in on it: the scrolling ends by itself with the middle of the view over the
-// bench.
+// bench and, across, the bench's end at or beyond the window's edge.
 TEST_F(BenchFollowing, AWireEndRestingAtAnEdgeStopsTheScrollingWithTheBenchInView) {
     SetUpBench();
     const KxCOMObject supply = PlaceOnTable(kSupplyCommand, m_table, kGaugeX, kRowY);
@@ -403,6 +445,47 @@ TEST_F(BenchFollowing, ATipGoesWhenWhatItNamesSlidesFromUnderThePointer) {
         << "the tip still says " << QToolTip::text().toStdString();
     Shoot("following-tip-gone");
     Key(Qt::Key_Escape);
+}
+
+// A wire's end led from the supply's jack rests at the right edge of the view until the scrolling
+// ends, seen over the bench (which the window shows whole) and zoomed in on it (wider than the
+// window): the bench still fills the window's right side, its right end at or beyond the window's
+// right edge, and a bench the window showed whole still shows whole, the view not slid across.
+// Sliding on until the middle of the view met the bench's end left half the window showing floor.
+TEST_F(BenchFollowing, AWireEndHeldAtTheRightEdgeLeavesNoBareFloorBesideTheBench) {
+    SetUpBench();
+    const KxCOMObject supply = PlaceOnTable(kSupplyCommand, m_table, kGaugeX, kRowY);
+    ASSERT_TRUE(supply.GetUnknown());
+    const std::vector<Viewpoint> looks = Viewpoints();
+    const QSize client = ViewWidget().size();
+    const QPoint middle(client.width() / 2, client.height() / 2);
+    const QPoint right(client.width() - 6, client.height() / 2);
+    for (const Viewpoint& look : {looks[0], looks[1]}) {
+        SCOPED_TRACE(look.name);
+        ASSERT_NO_FATAL_FAILURE(LeadALineFrom(supply, electrical::kPlus, looks[0]));
+        Look(look.eye, look.target, look.zoom);
+        const bool whole = Overhang(-1) < 0.0 && Overhang(1) < 0.0;
+        EXPECT_EQ(whole, look.zoom == 1.0) << "the bench does not show as the look means";
+        const KxPoint3D before = Camera().GetTarget();
+        Glide(middle, right);
+        const std::vector<KxPoint3D> seen = HoldForSteps(kRestSteps);
+        EXPECT_FALSE(View().IsAutoScrolling()) << "the scrolling went on for " << seen.size() - 1 << " steps";
+        Shoot(std::string("following-right-edge-") + (whole ? "whole" : "zoomed"));
+        if (whole) {
+            const KxPoint3D after = Camera().GetTarget();
+            EXPECT_TRUE(after.x == before.x && after.y == before.y && after.z == before.z)
+                << "the view slid across by " << after.x - before.x;
+            EXPECT_LT(Overhang(-1), 0.0) << "the bench's left end left the window";
+            EXPECT_LT(Overhang(1), 0.0) << "the bench's right end left the window";
+        } else {
+            EXPECT_GT(seen.size(), 1u) << "the view did not scroll towards the bench's end";
+            EXPECT_GE(Overhang(1), -kCentreSlack)
+                << "the bench's right end came " << -Overhang(1) << " pixels inside the window's right edge";
+        }
+        Glide(right, middle);
+        Key(Qt::Key_Escape);
+        ASSERT_TRUE(WaitFor([&] { return Document().GetOperationFlags() == 0; }, 10000));
+    }
 }
 
 // A hose's end led from the gauge's port rests 5 pixels inside each edge, a power unit standing on

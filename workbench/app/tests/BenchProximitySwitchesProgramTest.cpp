@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <functional>
 #include <string>
 
 namespace benchtest {
@@ -18,6 +20,7 @@ namespace {
 
 constexpr UINT kMagneticSwitchCommand = 40026;
 constexpr UINT kPhotoelectricSwitchCommand = 40027;
+constexpr UINT kRotateCommand = 42002;
 // The photoelectric switch's supply and output jacks, and how far ahead of the rod's end at home it
 // is set: it sees the rod from 40 mm of the stroke on.
 constexpr int kPhotoPlus = 2;
@@ -39,6 +42,11 @@ constexpr int kSwitchNo = 4;
 // between its frame and its piston coordinate: a switch dropped there stays at the slot's front, 30 mm
 // behind the origin, and sees the piston from 95 mm of its stroke on.
 const KxPoint3D kSlotFront(-20.0, -40.0, 121.0, 0.0);
+// The top of the 3.81-cm cylinder's tube and the middle of its length, in its frame; and where a
+// switch right up against the rod end's block stands on a cylinder lying square.
+const KxPoint3D kTubeTop(0.0, 7.8, 62.5, 0.0);
+const KxPoint3D kTubeMiddle(-80.0, 0.0, 0.0, 0.0);
+const KxPoint3D kSquareSwitch(-30.0, -14.0, 64.0, 0.0);
 constexpr double kMagnetReference = 130.0;
 const KxPoint3D kSupplySwitchTop(-1.5, 44.5, 100.0, 0.0);
 constexpr double kSupplyX = 150.0;
@@ -92,6 +100,58 @@ protected:
         ASSERT_TRUE(body) << "the cylinder's body does not show";
         m_switch = PlaceOn(kMagneticSwitchCommand, m_cylinder, {}, *body);
         ASSERT_TRUE(m_switch.GetUnknown());
+    }
+
+    // The bench with the cylinder's ports on the unit, then turned.
+    void SetUpTurnedBench(const std::function<void()>& turn) {
+        SetUpBench();
+        ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_cylinder, kCapEndPort).GetUnknown());
+        ASSERT_TRUE(ConnectHose(m_cylinder, kRodEndPort, m_unit, kUnitReturnPort).GetUnknown());
+        turn();
+    }
+
+    // The cylinder's frame in the world, all turns carried: its origin and its axes.
+    KxPoint3D InCylinder(const KxPoint3D& local) {
+        float turn[16] = {};
+        m_cylinder.GetOrientation(turn);
+        KxPoint3D origin;
+        m_cylinder.GetWorldPosition(origin);
+        return KxPoint3D(origin.x + turn[0] * local.x + turn[4] * local.y + turn[8] * local.z,
+                         origin.y + turn[1] * local.x + turn[5] * local.y + turn[9] * local.z,
+                         origin.z + turn[2] * local.x + turn[6] * local.y + turn[10] * local.z, 1.0);
+    }
+    KxPoint3D Heading() {
+        float turn[16] = {};
+        m_cylinder.GetOrientation(turn);
+        return KxPoint3D(turn[0], turn[1], turn[2], 0.0);
+    }
+
+    // The switch dropped on the tube's top 3 mm behind the slot's front, within the end's snap: it
+    // stands where it does on a cylinder lying square. Then, with a lamp through its Common and NO,
+    // the lamp lights as the piston reaches the end of its stroke.
+    void DropAtRodEnd() {
+        LookClose();
+        const KxPoint3D drop = InCylinder(KxPoint3D(kSlotFront.x - 13.0, kTubeTop.y, kTubeTop.z, 0.0));
+        const auto body = FindNear(m_cylinder, {}, Project(drop), 4);
+        ASSERT_TRUE(body) << "the cylinder's body does not show";
+        m_switch = PlaceOn(kMagneticSwitchCommand, m_cylinder, {}, *body);
+        ASSERT_TRUE(m_switch.GetUnknown());
+        KxPoint3D placed;
+        KxCOMObject(m_switch).GetPosition(placed);
+        EXPECT_NEAR(placed.x, kSquareSwitch.x, 0.01) << "right up against the rod end's block";
+        EXPECT_NEAR(placed.y, kSquareSwitch.y, 0.01) << "on the body";
+        EXPECT_NEAR(placed.z, kSquareSwitch.z, 0.01) << "on the body";
+    }
+
+    void ExtendUntilSeen() {
+        WireSwitchAndLamp(kSwitchPlus, kSwitchMinus, kSwitchCommon, kSwitchNo);
+        ClickSupplySwitch();
+        EXPECT_TRUE(WaitFor([&] { return Powered(); })) << "the supply feeds the switch";
+        EXPECT_TRUE(Keeps([&] { return !On() && !LampLit(); })) << "the piston is home, far from the window";
+        ToggleSwitch(m_unit);
+        EXPECT_TRUE(WaitFor([&] { return Rod() == kStroke; })) << "rod " << Rod();
+        EXPECT_TRUE(WaitFor([&] { return On() && LampLit(); }))
+            << "the switch sees the piston at full stroke";
     }
 
     void ClickSupplySwitch() {
@@ -246,6 +306,49 @@ TEST_F(BenchProximitySwitches, ThePhotoelectricSwitchInFrontOfARodSeesItExtendAn
     FindReopenedBench(Reopen());
     ASSERT_TRUE(m_switch.GetUnknown()) << "the switch is back on the table";
     EXPECT_TRUE(WaitFor([&] { return Powered() && On() && LampLit(); })) << "rod " << Rod();
+}
+
+// On a work bench turned on the floor by a turn that is no quarter, the switch dropped just behind
+// the rod end's slot front goes up against the block and sees the piston at full stroke.
+TEST_F(BenchProximitySwitches, TheMagneticSwitchOnACylinderOnATurnedBenchSeesFullStroke) {
+    SetUpTurnedBench([this] {
+        KxPoint3D base;
+        m_table.GetWorldPosition(base);
+        const QPoint middle = Project(KxPoint3D(base.x, base.y, TableTop(m_table), 1.0));
+        const auto top = FindNear(m_table, {}, middle, 40);
+        ASSERT_TRUE(top) << "the bench's top does not show";
+        ASSERT_TRUE(ChooseFromContextMenu(*top, kRotateCommand));
+        FocusView();
+        Drag(middle + QPoint(250, 0), middle + QPoint(250, 120));
+    });
+    const KxPoint3D heading = Heading();
+    ASSERT_TRUE(std::abs(heading.x) > 0.1 && std::abs(heading.y) > 0.1) << "turned by no quarter";
+    DropAtRodEnd();
+    ExtendUntilSeen();
+}
+
+// On a cylinder turned round on its bench, the rod to the left, the switch dropped the same way sits
+// on the body, not across it.
+TEST_F(BenchProximitySwitches, TheMagneticSwitchOnACylinderTurnedRoundSitsOnItsBody) {
+    SetUpTurnedBench([this] {
+        KxPoint3D base;
+        m_cylinder.GetWorldPosition(base);
+        const auto body =
+            FindNear(m_cylinder, {}, Project(World(m_cylinder, kTubeTop.Plus(kTubeMiddle))), 30);
+        ASSERT_TRUE(body) << "the cylinder's body does not show";
+        ASSERT_TRUE(ChooseFromContextMenu(*body, kRotateCommand));
+        FocusView();
+        const QPoint middle = Project(base);
+        const QPoint right = middle + QPoint(150, 0), below = middle + QPoint(0, 150),
+                     left = middle + QPoint(-150, 0);
+        Move(right);
+        Press(right);
+        Glide(right, below);
+        Glide(below, left);
+        Release(left);
+    });
+    ASSERT_NEAR(Heading().x, -1.0, 1e-3) << "turned round";
+    DropAtRodEnd();
 }
 
 } // namespace

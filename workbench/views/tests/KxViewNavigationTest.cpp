@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -660,11 +661,14 @@ bool Beyond(const KxPoint3D& centre, const KxExtent& box, double tolerance) {
            centre.y < box.low.y - tolerance || centre.y > box.high.y + tolerance;
 }
 
-// Held at an edge or a corner for as long as it takes, from the middle of the bench's top, the
+// Held at an edge or a corner for as long as it takes, from the middle of the bench's top, at the zoom
+// of the bench view as it opens, zoomed in, from farther away and looking turned: along the room the
 // scrolling keeps the view's centre over the bench at every step and stops where it meets the bench's
-// edge, at the zoom of the bench view as it opens, zoomed in, from farther away and looking turned:
-// one step more, bounded by the walls alone, would take the centre beyond the bench. A room with
-// nothing in it keeps the walls as the bound.
+// edge; across the view it keeps the bench's end at or beyond the window's edge it slides towards and
+// stops where that end reaches the edge, and a bench that fits the window across does not slide
+// across at all (sliding on until the centre met the bench's end left half the window showing floor).
+// One step more, bounded by the walls alone, would cross the bound. A room with nothing in it keeps
+// the walls as the bound.
 TEST(KxViewNavigation, ScrollingKeepsTheViewCentreOverWhatStands) {
     const KxPoint3D corner(2500.0, 0.0, 2400.0, 1.0), opposite(-2500.0, 8000.0, 0.0, 1.0);
     const KxExtent bench{KxPoint3D(0.0, 5600.0, 800.0, 1.0), KxPoint3D(880.0, 6380.0, 800.0, 1.0)};
@@ -672,39 +676,76 @@ TEST(KxViewNavigation, ScrollingKeepsTheViewCentreOverWhatStands) {
     struct Look {
         const char* name;
         double azimuth, zoom, distance;
+        // Whether the bench fits the window across, seen centred.
+        bool fits;
     };
-    const Look looks[] = {{"as it opens", 0.0, 1.0, 3080.0},
-                          {"zoomed in", 0.0, 4.0, 3080.0},
-                          {"far off", 0.0, 1.0, 6000.0},
-                          {"turned", 35.0, 2.0, 3080.0}};
+    const Look looks[] = {{"as it opens", 0.0, 1.0, 3080.0, true},
+                          {"zoomed in", 0.0, 4.0, 3080.0, false},
+                          {"far off", 0.0, 1.0, 6000.0, true},
+                          {"turned", 35.0, 2.0, 3080.0, true},
+                          {"turned and zoomed in", 35.0, 4.0, 3080.0, false}};
     const POINT steps[] = {{10, 0}, {-10, 0}, {0, 10}, {0, -10}, {10, 10}, {-10, -10}};
     constexpr int kEnough = 20000;
     for (const Look& look : looks)
         for (const POINT& step : steps) {
             SCOPED_TRACE(testing::Message() << look.name << ", step " << step.x << "," << step.y);
             KxCamera camera = OpeningView();
+            const Lens lens{&camera};
+            camera.SetAspect(lens.width / lens.height);
             camera.SetAzimuth(look.azimuth);
             camera.SetDistance(look.distance);
             camera.SetZoom(look.zoom);
             const KxPoint3D centred = KxViewNavigation::ViewCentre(camera, middle.z);
             camera.Translate(middle.x - centred.x, middle.y - centred.y, 0.0);
+            // How far the bench's end on the side a step across slides towards lies beyond the
+            // window's edge there, in pixels (a step with x > 0 slides towards the left).
+            const auto overhang = [&](const KxCamera& seen) {
+                const Lens shown{&seen};
+                double left = std::numeric_limits<double>::infinity(), right = -left;
+                for (const double x : {bench.low.x, bench.high.x})
+                    for (const double y : {bench.low.y, bench.high.y}) {
+                        const double at = shown.Exact(KxPoint3D(x, y, bench.high.z, 1.0)).first;
+                        left = std::min(left, at), right = std::max(right, at);
+                    }
+                return step.x > 0 ? -left : right - shown.width;
+            };
+            ASSERT_EQ(overhang(camera) <= 0.0 && overhang(camera) > -lens.width, look.fits);
+            const double across = camera.GetTarget().x;
             int taken = 0;
-            bool over = true;
+            bool over = true, filled = true;
             while (taken < kEnough &&
                    KxViewNavigation::ScrollCamera(camera, step, corner, opposite, &bench)) {
                 ++taken;
-                over = over && !Beyond(KxViewNavigation::ViewCentre(camera, middle.z), bench, 1e-6);
+                const KxPoint3D centre = KxViewNavigation::ViewCentre(camera, middle.z);
+                // In a corner the slide across moves the centre sideways as the end allows, and
+                // the slide along the room narrows or widens the bench: only the centre's place
+                // along the room is kept then.
+                if (step.x == 0 || step.y == 0)
+                    over = over && !Beyond(centre, bench, 1e-6);
+                else
+                    over = over && centre.y >= bench.low.y - 1e-6 && centre.y <= bench.high.y + 1e-6;
+                if (step.y == 0 && !look.fits) filled = filled && overhang(camera) >= -1e-6;
             }
             ASSERT_LT(taken, kEnough) << "the scrolling did not stop";
-            EXPECT_GT(taken, 3) << "the scrolling stopped at once";
+            if (step.y == 0 && look.fits)
+                EXPECT_EQ(taken, 0) << "a bench that fits the window slid across";
+            else
+                EXPECT_GT(taken, 3) << "the scrolling stopped at once";
             EXPECT_TRUE(over) << "the view's centre left the bench";
+            EXPECT_TRUE(filled) << "the bench's end came inside the window";
+            if (step.x != 0 && look.fits && look.azimuth == 0.0)
+                EXPECT_EQ(camera.GetTarget().x, across) << "a bench that fits the window slid across";
             const KxPoint3D stopped = camera.GetTarget();
             EXPECT_FALSE(KxViewNavigation::ScrollCamera(camera, step, corner, opposite, &bench));
             ExpectPoint(camera.GetTarget(), stopped.x, stopped.y, stopped.z);
+            if (step.x != 0 && step.y != 0) continue;
             KxCamera further = camera;
             ASSERT_TRUE(KxViewNavigation::ScrollCamera(further, step, corner, opposite));
-            EXPECT_TRUE(Beyond(KxViewNavigation::ViewCentre(further, middle.z), bench, 1.0))
-                << "stopped short of the bench's edge";
+            if (step.x == 0)
+                EXPECT_TRUE(Beyond(KxViewNavigation::ViewCentre(further, middle.z), bench, 1.0))
+                    << "stopped short of the bench's edge";
+            else if (!look.fits)
+                EXPECT_LT(overhang(further), -1.0) << "stopped short of the bench's end";
         }
     // With nothing standing the target goes on to the wall.
     KxCamera camera = OpeningView();
