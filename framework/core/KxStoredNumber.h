@@ -21,7 +21,8 @@ inline constexpr double kAngle = 360.0e3;
 double KxCheckedRead(double value, double bound);
 // Every coordinate of the point, w included, checked as above.
 const KxPoint3D& KxCheckedRead(const KxPoint3D& point, double bound);
-// A setting read: the value, when it is a number from low to high; else as above.
+// A setting read: the value, when it is a number from low to high (one a rounding error past an end is
+// that end); else as above.
 double KxCheckedSetting(double value, double low, double high);
 
 // Thrown by KxCheckedStore for a value that is no number; the equipment's stream turns it into its

@@ -254,6 +254,18 @@ TEST_F(AdjustKnobTest, StoredSettingsOutsideTheKnobsRangeAreRefused) {
     }
 }
 
+// A knob turned to an end by steps can stop a rounding error past it, and the program saved that: read
+// back, it is the end, not a damaged record.
+TEST_F(AdjustKnobTest, AStoredSettingARoundingErrorPastAnEndIsThatEnd) {
+    for (const auto& [stored, taken] : {std::pair{-1.1842379282265398e-15, 0.0}, std::pair{100.0 + 1e-12, 1.0}}) {
+        SCOPED_TRACE(stored);
+        std::unique_ptr<KxMemoryArchive> archive(StateRecord(1, 1, {stored}));
+        TestKnob knob(1);
+        EXPECT_NO_THROW(knob.SerializeState(*archive, false));
+        EXPECT_DOUBLE_EQ(knob.GetValue(0), taken);
+    }
+}
+
 TEST_F(AdjustKnobTest, UnknownStateVersionsAreRefused) {
     for (const auto& [knobVersion, dialogVersion] : {std::pair{2, 1}, std::pair{1, 2}}) {
         SCOPED_TRACE(testing::Message() << knobVersion << " " << dialogVersion);

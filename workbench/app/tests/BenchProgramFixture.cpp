@@ -1331,7 +1331,8 @@ QuorDoc& BenchProgram::Reopen() {
     // Without a file, or without the document it opens, there is no bench to go on with.
     if (!std::filesystem::exists(m_user.savePath)) throw std::runtime_error("no file to reopen");
     if (!m_app->OpenDocumentFile(m_user.savePath.c_str()))
-        throw std::runtime_error("the file did not open: " + m_user.savePath);
+        throw std::runtime_error("the file did not open: " + m_user.savePath +
+                                 (m_user.errors.empty() ? std::string() : " (" + m_user.errors.back() + ")"));
     EXPECT_TRUE(m_user.errors.empty());
     Frame().GetActiveChild()->showMaximized();
     FocusView();
