@@ -231,7 +231,11 @@ BenchProgram::BenchProgram(std::vector<std::string> modules) : m_modules(std::mo
     m_user.calculatorExtras = {m_steps.Identity()};
 }
 
-BenchProgram::~BenchProgram() = default;
+BenchProgram::~BenchProgram() {
+    // The application goes last, after the test's own members: a component the test holds may own a
+    // window (a dialog a test that ended early left open), which must go while the application lives.
+    m_application.reset();
+}
 
 void BenchProgram::SetUp() {
     PrivateFolders::SetUp();
@@ -279,7 +283,6 @@ void BenchProgram::TearDown() {
     m_modalGuard.reset();
     m_pointer.reset();
     pf::SetDispatcher({});
-    m_application.reset();
     PrivateFolders::TearDown();
 }
 
