@@ -3,6 +3,8 @@
 #include "framework/core/KxException.h"
 #include "platform/taskmem.h"
 
+#include <algorithm>
+
 namespace {
 [[noreturn]] void ServerMissing() {
     throw new KxException(KxException::serverMissing);
@@ -77,16 +79,18 @@ void KxSCalcDll::SetACNetwork(LONG index) {
     if (m_network) m_network->SetACNetwork(index);
 }
 
-void KxSCalcDll::SetComponents(const std::vector<KxCOMObject>& components) {
+void KxSCalcDll::SetComponents(const std::vector<KxCOMObject>& components,
+                               const std::vector<IUnknown*>& extra) {
     if (!m_calc) return;
-    const auto count = static_cast<LONG>(components.size());
+    const size_t count = components.size() + extra.size();
     IUnknown** array = nullptr;
     if (count > 0) {
-        array = static_cast<IUnknown**>(CoTaskMemAlloc(sizeof(IUnknown*) * components.size()));
+        array = static_cast<IUnknown**>(CoTaskMemAlloc(sizeof(IUnknown*) * count));
         if (!array) throw new KxException(KxException::outOfMemory);
-        for (LONG i = 0; i < count; ++i)
+        for (size_t i = 0; i < components.size(); ++i)
             array[i] = components[i].GetUnknown();
+        std::copy(extra.begin(), extra.end(), array + components.size());
     }
-    m_calc->SetComponents(count, array);
+    m_calc->SetComponents(static_cast<LONG>(count), array);
     CoTaskMemFree(array);
 }

@@ -24,8 +24,9 @@ public:
     void SetAlwaysNotify(LONG always);
     // 0 = 120 V, 1 = 220 V, 2 = 240 V.
     void SetACNetwork(LONG index);
-    // The identity pointers of the components, in order; KxException 2 when the array cannot be had.
-    void SetComponents(const std::vector<KxCOMObject>& components);
+    // The identity pointers of the components, in order, then the extra ones (a test's probes);
+    // KxException 2 when the array cannot be had.
+    void SetComponents(const std::vector<KxCOMObject>& components, const std::vector<IUnknown*>& extra = {});
 
 private:
     void Bind();

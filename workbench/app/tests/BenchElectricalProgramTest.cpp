@@ -365,6 +365,14 @@ TEST_F(BenchElectrical, TheCounterSetInItsDialogDelaysTheLampAlsoAfterReopening)
     delays();
 }
 
+// A test that ends with a component's window still up, as one stopped by a failed assertion may,
+// ends cleanly: the component it holds takes the window with it while the application still lives.
+TEST_F(BenchElectrical, ATestEndingWithTheCountersSettingsUpEndsCleanly) {
+    SetUpBench(kTimerCommand);
+    ASSERT_TRUE(OpenCounterSettings());
+    EXPECT_TRUE(TimerDialog()->isVisible());
+}
+
 // The small windows a trainee opens from the bench come up beside the work and show what they hold:
 // the counter's settings, opened with a click on its display, and its meter view, opened from its
 // context menu, lie in the main window's work area below its menus and tool bars, the one not over

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <regex>
 #include <tuple>
 #include <vector>
@@ -53,7 +55,7 @@ constexpr double kInFrontOfCylinder = 80.0;
 constexpr UINT kRightArm = 11;
 const KxPoint3D kRightArmFront(21.5, -13.0, 34.5, 0.0);
 constexpr double kArmDrag = 15.0;
-// How near a turn seen on the real clock comes to the switching point.
+// How near a turn the calculator made comes to the switching point.
 constexpr double kTurnTolerance = 3.0;
 // The supply, the valve and the relay in a row along the front of the table, the cylinder behind.
 constexpr double kRowY = 5850.0;
@@ -160,17 +162,63 @@ protected:
 
     double Rod() const { return Value(m_cylinder, kxRodPositionValue, kRod); }
 
-    // Waits until the rod turns back after moving the way direction says; where it turned as it was
-    // seen, NaN when it did not.
-    double NextTurn(double direction) {
-        double far = Rod();
+    // Where the rod turned, as the calculator moved it: read at every fluid step on the calculator's
+    // thread, so that a starved user-interface thread misses no extreme. The rod's way is known once
+    // it has moved some way from where the watch began; a turn is its farthest point before it has
+    // come back some way.
+    class Turns {
+    public:
+        void Step(double rod) {
+            std::lock_guard lock(m_mutex);
+            if (std::isnan(m_far)) {
+                m_far = rod;
+                return;
+            }
+            if (m_direction == 0.0) {
+                if (std::abs(rod - m_far) > kTurnBack) m_direction = rod > m_far ? 1.0 : -1.0;
+                if (m_direction != 0.0) m_far = rod;
+                return;
+            }
+            if ((rod - m_far) * m_direction > 0.0) m_far = rod;
+            if ((m_far - rod) * m_direction <= kTurnBack) return;
+            m_turns.push_back({m_far, m_direction});
+            m_direction = -m_direction;
+            m_far = rod;
+        }
+        // The next turn after moving the way direction says, NaN when none has come yet.
+        double Take(double direction) {
+            std::lock_guard lock(m_mutex);
+            for (; m_taken < m_turns.size(); ++m_taken)
+                if (m_turns[m_taken].direction == direction) return m_turns[m_taken++].at;
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+
+    private:
+        static constexpr double kTurnBack = 2.0;
+        struct Turn {
+            double at;
+            double direction;
+        };
+        std::mutex m_mutex;
+        double m_far = std::numeric_limits<double>::quiet_NaN();
+        double m_direction = 0.0;
+        std::vector<Turn> m_turns;
+        size_t m_taken = 0;
+    };
+
+    // The cylinder's rod watched at every calculator step from now on.
+    std::shared_ptr<Turns> WatchTurns() {
+        auto turns = std::make_shared<Turns>();
+        m_steps.Watch(
+            [turns, cylinder = m_cylinder] { turns->Step(Value(cylinder, kxRodPositionValue, kRod)); });
+        return turns;
+    }
+
+    // Waits for the rod's next turn after moving the way direction says; where it turned, NaN when it
+    // did not.
+    double NextTurn(Turns& turns, double direction) {
         double turn = std::numeric_limits<double>::quiet_NaN();
-        WaitFor([&] {
-            const double rod = Rod();
-            if ((rod - far) * direction > 0.0) far = rod;
-            if ((far - rod) * direction > 2.0) turn = far;
-            return !std::isnan(turn);
-        });
+        WaitFor([&] { return !std::isnan(turn = turns.Take(direction)); });
         return turn;
     }
 
@@ -230,12 +278,18 @@ protected:
         ASSERT_LT(cam, -35.0);
         const double outward = RightArmX() + 23.5 - 9.5 - cam;
         const double inward = -35.5 - cam;
+        const std::shared_ptr<Turns> turns = WatchTurns();
+        // The watch holds the cylinder: it goes before the bench is closed or the test ends.
+        struct Unwatch {
+            CalculatorSteps& steps;
+            ~Unwatch() { steps.Watch({}); }
+        } unwatch{m_steps};
         for (int stroke = 0; stroke < 2; ++stroke) {
-            const double out = NextTurn(1.0);
+            const double out = NextTurn(*turns, 1.0);
             ASSERT_FALSE(std::isnan(out))
                 << "stroke " << stroke << ": the rod did not turn back, at " << Rod();
             EXPECT_NEAR(out, outward, kTurnTolerance) << "the right switch turns it back, stroke " << stroke;
-            const double in = NextTurn(-1.0);
+            const double in = NextTurn(*turns, -1.0);
             ASSERT_FALSE(std::isnan(in)) << "stroke " << stroke << ": the rod did not turn out, at " << Rod();
             EXPECT_NEAR(in, inward, kTurnTolerance) << "the left switch turns it out, stroke " << stroke;
         }

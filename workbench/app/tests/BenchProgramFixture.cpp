@@ -227,9 +227,15 @@ bool PointerWatch::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-BenchProgram::BenchProgram(std::vector<std::string> modules) : m_modules(std::move(modules)) {}
+BenchProgram::BenchProgram(std::vector<std::string> modules) : m_modules(std::move(modules)) {
+    m_user.calculatorExtras = {m_steps.Identity()};
+}
 
-BenchProgram::~BenchProgram() = default;
+BenchProgram::~BenchProgram() {
+    // The application goes last, after the test's own members: a component the test holds may own a
+    // window (a dialog a test that ended early left open), which must go while the application lives.
+    m_application.reset();
+}
 
 void BenchProgram::SetUp() {
     PrivateFolders::SetUp();
@@ -271,11 +277,12 @@ void BenchProgram::TearDown() {
     // Work still waiting for a window holds the test's own variables, which a test that ended early
     // (a failed assertion) has let go: none of it runs while the program ends.
     m_pending.reset();
+    // A watch on the calculator's steps may hold components, which go before the program.
+    m_steps.Watch({});
     QuitProgram();
     m_modalGuard.reset();
     m_pointer.reset();
     pf::SetDispatcher({});
-    m_application.reset();
     PrivateFolders::TearDown();
 }
 
@@ -1257,13 +1264,26 @@ bool BenchProgram::WaitFor(const std::function<bool()>& done, int timeoutMs) {
 }
 
 bool BenchProgram::Keeps(const std::function<bool()>& holds) {
-    constexpr int kHoldSteps = 15;
-    constexpr int kHoldStepMs = 100;
-    for (int i = 0; i < kHoldSteps; ++i) {
-        QTest::qWait(kHoldStepMs);
+    constexpr long kSteps = 15;
+    constexpr double kSimulatedMs = 1500.0;
+    constexpr int kLookMs = 100;
+    constexpr int kBoundMs = 60000;
+    const CalculatorSteps::Taken start = m_steps.Count();
+    CalculatorSteps::Taken now = start;
+    const QDeadlineTimer bound(kBoundMs);
+    while (!bound.hasExpired()) {
+        QTest::qWait(kLookMs);
         if (!holds()) return false;
+        now = m_steps.Count();
+        if (now.fluid - start.fluid >= kSteps && now.control - start.control >= kSteps &&
+            now.simulated - start.simulated >= kSimulatedMs)
+            return true;
     }
-    return true;
+    ADD_FAILURE() << "the calculator did not run on: in " << kBoundMs << " ms it took "
+                  << now.fluid - start.fluid << " fluid and " << now.control - start.control
+                  << " discrete-control steps and " << now.simulated - start.simulated
+                  << " ms of simulated time";
+    return false;
 }
 
 void BenchProgram::Paused(const std::function<void()>& read) {

@@ -11,6 +11,7 @@
 #include "framework/core/KxUIntArray.h"
 #include "testsupport/AppTestSupport.h"
 #include "testsupport/EquipmentParts.h"
+#include "workbench/app/tests/CalculatorSteps.h"
 #include "workbench/app/tests/ProgramTestSupport.h"
 
 #include <QImage>
@@ -394,9 +395,11 @@ protected:
 
     // Waits on the real clock, events running, for the condition; generous by default.
     bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000);
-    // Runs the calculator on for a while, some fifteen cycles, and answers whether the state held
-    // all along.
-    static bool Keeps(const std::function<bool()>& holds);
+    // Runs the calculator on for a while, some fifteen cycles of its fluid and discrete-control
+    // workers and at least 1.5 s of simulated time, looking at the state between, and answers whether
+    // it held all along. Fails the test, and answers false, when the calculator did not take them
+    // within a bound on the real clock.
+    bool Keeps(const std::function<bool()>& holds);
     // Runs read with the calculator's workers held, so that the values it reads are of one solution.
     void Paused(const std::function<void()>& read);
     static double Value(const KxCOMObject& component, int quantity, int terminal);
@@ -428,6 +431,8 @@ protected:
     bool Save(const std::string& name);
     QuorDoc& Reopen();
 
+    // Last in every list of components handed to the calculator; it outlives the program.
+    CalculatorSteps m_steps;
     // No question is asked; the file dialog answers the save path.
     apptest::UserAnswers m_user;
     // Where the located switches stand, by unit.

@@ -1,5 +1,6 @@
 #include "workbench/app/tests/ProgramTestSupport.h"
 
+#include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/program/QuorDocumentAdapter.h"
@@ -26,7 +27,11 @@ void AnsweringFrame::ShowError(const std::string& text) {
 
 void AnsweringFrame::SetComponents(const std::vector<KxCOMObject>& components) {
     m_answers.calculatorCounts.push_back(components.size());
-    QuorFrameAdapter::SetComponents(components);
+    // The test's probes go with the document's components, never alone: an empty bench keeps the
+    // calculator asleep as it does for the user.
+    KxSCalcDll* calculator = m_program.GetCalculator();
+    if (components.empty() || !calculator) return QuorFrameAdapter::SetComponents(components);
+    calculator->SetComponents(components, m_answers.calculatorExtras);
 }
 
 void AnsweringFrame::DocumentClosed(QuorDoc& document) {

@@ -29,13 +29,16 @@ struct UserAnswers {
     // The path of each document closed, in turn ("" for one never saved).
     std::vector<std::string> closed;
     std::vector<size_t> calculatorCounts;
+    // Added at the end of every list of components handed to the calculator (the probes the test
+    // keeps); an empty list stays empty.
+    std::vector<IUnknown*> calculatorExtras;
 };
 
 // The program's main frame, answering from answers instead of the user.
 class AnsweringFrame final : public QuorFrameAdapter {
 public:
     AnsweringFrame(QuorApp& app, QuorDocuments& documents, UserAnswers& answers)
-        : QuorFrameAdapter(app, documents), m_answers(answers) {}
+        : QuorFrameAdapter(app, documents), m_program(app), m_answers(answers) {}
 
     SaveAnswer AskSaveChanges(const std::string& name) override;
     bool ChooseSavePath(const std::string& filter, const std::string& proposed, const std::string& folder,
@@ -45,6 +48,7 @@ public:
     void DocumentClosed(QuorDoc& document) override;
 
 private:
+    QuorApp& m_program;
     UserAnswers& m_answers;
 };
 
