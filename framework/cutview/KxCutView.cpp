@@ -1,6 +1,5 @@
 #include "framework/cutview/KxCutView.h"
 
-#include "framework/app/KxSmallWindowPlace.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/cutview/KxCutViewWindow.h"
 #include "framework/graphics/KxBitmap.h"
@@ -97,11 +96,7 @@ QImage KxCutView::LoadPicture(int bitmapId, COLORREF transparent) const {
 }
 
 void KxCutView::Show() {
-    const bool created = !m_window;
-    if (created && !Create()) return;
-    // Beside the work, as every small window opens: at the template's place it came over the menu
-    // bar.
-    if (created) m_window->move(KxSmallWindowPlace(*m_window));
+    if (!m_window && !Create()) return;
     m_window->show();
     m_window->StartAnimation();
 }

@@ -379,9 +379,10 @@ TEST_F(QuorProgramPartsTest, ABenchOpenedOverAChangedOneGoesOnCancelAndTakesItsP
     EXPECT_EQ(m_app->GetCurrentDocument(), Document());
     EXPECT_EQ(Document()->GetComponents().size(), 3u);
     EXPECT_TRUE(Document()->IsModified());
-    // The bench read was handed to the calculator, and the changed one back.
-    ASSERT_FALSE(m_user.calculatorCounts.empty());
-    EXPECT_EQ(m_user.calculatorCounts.back(), 3u);
+    // The bench's own file is read only after the answer, so nothing was read: the calculator was told
+    // of no other bench than the changed one.
+    for (const size_t count : m_user.calculatorCounts)
+        EXPECT_EQ(count, 3u);
 
     m_user.answer = QuorDocSite::answerNo;
     m_user.calculatorCounts.clear();
