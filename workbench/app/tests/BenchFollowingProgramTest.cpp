@@ -435,9 +435,9 @@ TEST_F(BenchFollowing, ATipGoesWhenWhatItNamesSlidesFromUnderThePointer) {
     ViewWidget().repaint();
     const QPoint edge(client.width() - 6, Project(end).y());
     Glide(*jack, edge);
-    ASSERT_TRUE(WaitFor([] { return QToolTip::isVisible(); }, 5000)) << "no tip came";
-    EXPECT_NE(QToolTip::text().toStdString().find("H411"), std::string::npos)
-        << QToolTip::text().toStdString();
+    // The jack's own tip may still show from where the glide began: the bench's comes after it.
+    ASSERT_TRUE(WaitFor([] { return QToolTip::isVisible() && QToolTip::text().contains("H411"); }, 5000))
+        << "no tip named the bench; the tip says " << QToolTip::text().toStdString();
     ASSERT_TRUE(WaitFor([&] { return TipTextAt(edge).empty(); }, 10000))
         << "the bench stayed under the pointer";
     // A step of the scrolling to follow, and the tip's fading out; it would stay for seconds more.
