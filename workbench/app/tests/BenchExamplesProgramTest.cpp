@@ -32,9 +32,9 @@
 #include <QTimer>
 
 #include <cmath>
-#include <malloc.h>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <optional>
 #include <set>
@@ -216,14 +216,6 @@ protected:
     // The bench stays the one open, in its window, for a while.
     bool Stays(const QuorDoc* bench) {
         return Keeps([&] { return Frame().GetActiveChild() && &Document() == bench; });
-    }
-    // Runs work from the event loop of the pop-up menu that comes up, polling a bounded number of times.
-    static void WhenPopup(std::function<void(QWidget&)> work, int polls = 100) {
-        QTimer::singleShot(50, qApp, [work = std::move(work), polls]() mutable {
-            QWidget* popup = QApplication::activePopupWidget();
-            if (popup && popup->windowHandle() && popup->windowHandle()->isExposed()) return work(*popup);
-            if (polls > 0) WhenPopup(std::move(work), polls - 1);
-        });
     }
     // Where the view shows the body of the bench's component of that ProgID.
     std::optional<QPoint> BodyOf(const std::string& progId) {

@@ -812,7 +812,7 @@ bool BenchProgram::ClickToolBar(UINT id) {
 
 bool BenchProgram::ChooseFromContextMenu(QPoint at, UINT command) {
     bool chosen = false;
-    WhenFound(m_pending.get(), ShownPopup, [&](QWidget& popup) {
+    WhenPopup([&](QWidget& popup) {
         auto* menu = qobject_cast<QMenu*>(&popup);
         QAction* item = menu ? FindCommand(menu->actions(), command) : nullptr;
         if (!item) return popup.close(), void();
@@ -882,6 +882,14 @@ std::optional<std::string> BenchProgram::KnobText(QPoint knob) {
     return text;
 }
 
+void BenchProgram::WhenSeen(std::function<QWidget*()> probe, std::function<void(QWidget&)> work) {
+    WhenFound(m_pending.get(), std::move(probe), std::move(work));
+}
+
+void BenchProgram::WhenPopup(std::function<void(QWidget&)> work) {
+    WhenSeen(ShownPopup, std::move(work));
+}
+
 void BenchProgram::WhenModal(std::function<void(QWidget&)> work) {
     // From now until the work has run or the polls gave up, the modal window is the test's to answer.
     ++m_modalWorks;
@@ -890,12 +898,11 @@ void BenchProgram::WhenModal(std::function<void(QWidget&)> work) {
         if (*counted) --m_modalWorks;
         *counted = false;
     };
-    WhenFound(
-        m_pending.get(), [] { return QApplication::activeModalWidget(); },
-        [release, work = std::move(work)](QWidget& modal) {
-            work(modal);
-            release();
-        });
+    WhenSeen([] { return QApplication::activeModalWidget(); },
+             [release, work = std::move(work)](QWidget& modal) {
+                 work(modal);
+                 release();
+             });
     QTimer::singleShot(kModalPollMs * (kModalPolls + 2), m_pending.get(), release);
 }
 
@@ -998,7 +1005,8 @@ std::vector<QPoint> BenchProgram::NamedBehind(const KxCOMObject& line, const KxC
             const QPoint at = centre + QPoint(dx, dy);
             KxSelection hit;
             if (View().Pick(POINT{at.x(), at.y()}, hit) && hit.component == top &&
-                hit.path.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), hit.path.begin() + 1))
+                hit.path.size() > prefix.size() &&
+                std::equal(prefix.begin(), prefix.end(), hit.path.begin() + 1))
                 inFront.push_back(at);
         }
     Frame().SetInteractionMode(KX_MODE_SELECT);
@@ -1028,8 +1036,9 @@ bool BenchProgram::ClickShakenBehind(const KxCOMObject& line, const KxCOMObject&
                                      const QString& tip, const std::string& shot) {
     const std::vector<QPoint> behind = NamedBehind(line, component, terminal, tip, kBehindRadius);
     const auto shaken = behind.empty() ? std::nullopt : ShakenOff(behind, tip);
-    EXPECT_TRUE(shaken) << "no tip names " << tip.toStdString() << " over the line in front, beside another part ("
-                        << behind.size() << " points name it)";
+    EXPECT_TRUE(shaken) << "no tip names " << tip.toStdString()
+                        << " over the line in front, beside another part (" << behind.size()
+                        << " points name it)";
     if (!shaken) return false;
     Shoot(shot);
     Press(shaken->second);

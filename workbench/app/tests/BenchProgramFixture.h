@@ -287,6 +287,11 @@ protected:
     // window that no such work answers fails the test and is closed once it has stood unanswered for
     // kUnansweredModalMs, so that no modal loop outlasts the test.
     void WhenModal(std::function<void(QWidget&)> work);
+    // Runs work on the first window probe finds, polled from the event loop a bounded number of
+    // times; the polls end with the test, so no work outlives the locals it holds.
+    void WhenSeen(std::function<QWidget*()> probe, std::function<void(QWidget&)> work);
+    // Runs work on the pop-up menu that comes up, once the server shows it, as WhenSeen does.
+    void WhenPopup(std::function<void(QWidget&)> work);
 
     // An entry of a drop-down list chosen as a user does: the list opened with a click, the entry
     // clicked.
