@@ -3,7 +3,7 @@
 // bench runs as its help page says, with the unit's and the supply's switches and the pushbuttons
 // worked with the mouse. A help page's link to an example and a second start given a bench open it
 // in the running program, as File > Open does.
-#include "workbench/app/tests/BenchProgramFixture.h"
+#include "workbench/app/tests/ExampleBenchProgram.h"
 
 #include "examples/tests/ExampleBenches.h"
 #include "examples/tests/ExampleParts.h"
@@ -107,61 +107,9 @@ int LiveWidgets() {
     return static_cast<int>(QApplication::allWidgets().size());
 }
 
-// The shipped examples of the build tree, beside its bin folder.
-std::filesystem::path ExamplesFolder() {
-    return (apptest::BinFolder() / ".." / "share" / "quor" / "examples").lexically_normal();
-}
-
-// The lines, which run between the equipment rather than stand anywhere.
-const std::set<std::string> kLines{"KxH495Hose", "KxWireMini"};
-
-std::vector<std::string> ExampleModules() {
-    std::set<std::string> modules;
-    for (const examples::Example& example : examples::Examples())
-        modules.insert(example.modules.begin(), example.modules.end());
-    return {modules.begin(), modules.end()};
-}
-
-class BenchExamples : public BenchProgram {
+class BenchExamples : public ExampleBenchProgram {
 protected:
-    BenchExamples() : BenchProgram(ExampleModules()) {}
-
-    // File > Open, the shipped file's name typed into the file dialog; then the bench's window is
-    // maximised, as the user finds it.
-    bool OpenExample(const std::string& file) {
-        const std::string path = (ExamplesFolder() / file).string();
-        if (!ChooseFile(ID_FILE_OPEN, path)) return false;
-        if (!Frame().GetActiveChild() || Document().GetPathName() != path) return false;
-        Frame().GetActiveChild()->showMaximized();
-        FocusView();
-        return true;
-    }
-
-    // The power unit and the DC supply switched on with the mouse.
-    void SwitchOn(const KxCOMObject& unit, const KxCOMObject& supply) {
-        LocateSwitch(unit);
-        ToggleSwitch(unit);
-        AimAt(supply);
-        const auto rocker = PartNear(supply, examples::kPowerSwitch, kSupplySwitchTop);
-        ASSERT_TRUE(rocker) << "the supply's switch does not show";
-        Click(*rocker);
-    }
-
-    // Every component on the bench, the lines left out, listed depth first.
-    std::vector<KxCOMObject> Equipment() const {
-        std::vector<KxCOMObject> all;
-        for (KxCOMObject component : Document().GetComponents())
-            component.CollectObjects(nullptr, all);
-        std::vector<KxCOMObject> equipment;
-        for (const KxCOMObject& object : all)
-            if (!kLines.contains(object.GetName())) equipment.push_back(object);
-        return equipment;
-    }
-    KxCOMObject Find(const std::string& progId, int nth = 0) const {
-        for (const KxCOMObject& component : Equipment())
-            if (component.GetName() == progId && nth-- == 0) return component;
-        return {};
-    }
+    BenchExamples() : ExampleBenchProgram(ExampleModules(examples::Examples())) {}
 
     static std::string Shipped(const std::string& file) {
         return std::filesystem::canonical(ExamplesFolder() / file).string();
