@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -41,6 +42,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace benchtest {
@@ -247,6 +249,45 @@ TEST_F(BenchExamples, EachExamplesPowerUnitShowsItsFrontWholeInTheStartingView) 
             EXPECT_TRUE(parts.contains(Names({control})))
                 << "the unit's part " << control << " does not show";
     }
+}
+
+// Every example's hoses show as the arches they are in the starting view. A hose between two ports that
+// face up arches in the upright plane through its ends; where the ends stand one behind the other as
+// the view looks, it looks along that plane and the arch shows edge on, a thin upright needle rising
+// from the near port.
+TEST_F(BenchExamples, EachExamplesHosesShowTheirArchesInTheStartingView) {
+    // Some three times what the hose is thick there: a loop narrower than that reads as a line.
+    constexpr int kArchShows = 20;
+    size_t checked = 0;
+    for (const examples::Example& example : examples::Examples()) {
+        SCOPED_TRACE(example.file);
+        ASSERT_TRUE(OpenExample(example.file));
+        // Each hose's two ends, found from the ports it is in, by the ports' names.
+        std::map<IUnknown*, std::vector<std::pair<QPoint, std::string>>> hoses;
+        for (KxCOMObject component : Equipment()) {
+            const int parts = component.GetPartCount();
+            for (int part = 1; part <= parts; ++part) {
+                component.SetActivePart(part);
+                KxCOMObject line;
+                int end = 0, kind = 0;
+                component.GetTerminalLink(line, end, kind);
+                if (!line.GetUnknown() || line.GetName() != "KxH495Hose") continue;
+                KxPoint3D at;
+                component.GetTerminalWorldPosition(part, at);
+                std::string name;
+                component.GetTerminalName(part, name);
+                hoses[line.GetUnknown()].emplace_back(Project(at), component.GetName() + " " + name);
+            }
+            component.SetActivePart(0);
+        }
+        checked += hoses.size();
+        for (const auto& [hose, ends] : hoses) {
+            ASSERT_EQ(ends.size(), 2u) << ends.front().second;
+            EXPECT_GE(std::abs(ends[0].first.x() - ends[1].first.x()), kArchShows)
+                << "the hose from " << ends[0].second << " to " << ends[1].second << " stands edge on";
+        }
+    }
+    EXPECT_GT(checked, 0u) << "no hose found on any bench";
 }
 
 // The document commands keep working from the menu bar while benches are closed and opened in turn,
