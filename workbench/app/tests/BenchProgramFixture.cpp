@@ -961,6 +961,9 @@ KxCOMObject BenchProgram::ConnectHose(const KxCOMObject& from, int fromPort, con
 }
 
 QString BenchProgram::TipAt(QPoint at) {
+    // A pointer resting there already was asked for its tip before the picture changed under it (the
+    // camera turned to what is looked for): as a hand does, it moves off and comes back.
+    if (ViewWidget().mapFromGlobal(QCursor::pos()) == at) Move(at + QPoint(1, 0));
     Move(at);
     EXPECT_TRUE(WaitFor([&] { return !View().IsCursorRequestPending(); }, 5000));
     // A part without a tip shows none.
