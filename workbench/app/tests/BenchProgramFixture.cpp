@@ -707,6 +707,14 @@ void BenchProgram::Move(QPoint at) {
 }
 
 void BenchProgram::PointerTo(QWidget& widget, QPoint at) {
+    // A view's 3-D window takes its place inside the view a turn of the event loop after the view's
+    // window is placed (a bench just opened): the server hands a move made before to whatever the
+    // 3-D window left bare.
+    if (const auto* view = dynamic_cast<const KxGLWidget*>(&widget))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return view->GetGLWindow()->mapToGlobal(QPoint(0, 0)) == view->mapToGlobal(QPoint(0, 0)); },
+            kServerReplyMs))
+            << "the view's 3-D window does not stand where the view is";
     // QTest moves the server's pointer and goes on: the move comes back whenever the server sends
     // it, which on a busy machine is after the next steps have run.
     const QPoint before = QCursor::pos();
