@@ -35,6 +35,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -1130,6 +1131,27 @@ QWidget* BenchProgram::CutAwayWindow(const QString& title) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->windowTitle().startsWith(title + ":")) return window;
     return nullptr;
+}
+
+void BenchProgram::ExpectBesideTheWork(const QWidget& window, const std::vector<QPoint>& pieces) const {
+    const QMdiArea& area = *Frame().GetMdiArea();
+    const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
+    const QRect frame = window.frameGeometry();
+    const std::string title = window.windowTitle().toStdString();
+    EXPECT_TRUE(work.contains(frame))
+        << title << " lies at (" << frame.x() << ", " << frame.y() << "), outside the work area";
+    for (const QPoint& piece : pieces) {
+        const QPoint shown = ViewWidget().mapToGlobal(piece);
+        EXPECT_FALSE(frame.contains(shown))
+            << title << " at (" << frame.x() << ", " << frame.y() << ") " << frame.width() << " x "
+            << frame.height() << " covers the piece at (" << shown.x() << ", " << shown.y() << ")";
+    }
+}
+
+QPoint BenchProgram::Foot(const KxCOMObject& component) const {
+    KxPoint3D at;
+    KxCOMObject(component).GetWorldPosition(at);
+    return Project(at);
 }
 
 void BenchProgram::KeepShot(QWidget& window, const std::string& name) {
