@@ -35,6 +35,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -707,6 +708,14 @@ void BenchProgram::Move(QPoint at) {
 }
 
 void BenchProgram::PointerTo(QWidget& widget, QPoint at) {
+    // A view's 3-D window takes its place inside the view a turn of the event loop after the view's
+    // window is placed (a bench just opened): the server hands a move made before to whatever the
+    // 3-D window left bare.
+    if (const auto* view = dynamic_cast<const KxGLWidget*>(&widget))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return view->GetGLWindow()->mapToGlobal(QPoint(0, 0)) == view->mapToGlobal(QPoint(0, 0)); },
+            kServerReplyMs))
+            << "the view's 3-D window does not stand where the view is";
     // QTest moves the server's pointer and goes on: the move comes back whenever the server sends
     // it, which on a busy machine is after the next steps have run.
     const QPoint before = QCursor::pos();
@@ -968,6 +977,9 @@ KxCOMObject BenchProgram::ConnectHose(const KxCOMObject& from, int fromPort, con
 }
 
 QString BenchProgram::TipAt(QPoint at) {
+    // A pointer resting there already was asked for its tip before the picture changed under it (the
+    // camera turned to what is looked for): as a hand does, it moves off and comes back.
+    if (ViewWidget().mapFromGlobal(QCursor::pos()) == at) Move(at + QPoint(1, 0));
     Move(at);
     EXPECT_TRUE(WaitFor([&] { return !View().IsCursorRequestPending(); }, 5000));
     // A part without a tip shows none.
@@ -1128,6 +1140,27 @@ QWidget* BenchProgram::CutAwayWindow(const QString& title) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->windowTitle().startsWith(title + ":")) return window;
     return nullptr;
+}
+
+void BenchProgram::ExpectBesideTheWork(const QWidget& window, const std::vector<QPoint>& pieces) const {
+    const QMdiArea& area = *Frame().GetMdiArea();
+    const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
+    const QRect frame = window.frameGeometry();
+    const std::string title = window.windowTitle().toStdString();
+    EXPECT_TRUE(work.contains(frame))
+        << title << " lies at (" << frame.x() << ", " << frame.y() << "), outside the work area";
+    for (const QPoint& piece : pieces) {
+        const QPoint shown = ViewWidget().mapToGlobal(piece);
+        EXPECT_FALSE(frame.contains(shown))
+            << title << " at (" << frame.x() << ", " << frame.y() << ") " << frame.width() << " x "
+            << frame.height() << " covers the piece at (" << shown.x() << ", " << shown.y() << ")";
+    }
+}
+
+QPoint BenchProgram::Foot(const KxCOMObject& component) const {
+    KxPoint3D at;
+    KxCOMObject(component).GetWorldPosition(at);
+    return Project(at);
 }
 
 void BenchProgram::KeepShot(QWidget& window, const std::string& name) {

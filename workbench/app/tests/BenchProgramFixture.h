@@ -368,6 +368,11 @@ protected:
     QWidget* OpenCutAway(const KxCOMObject& component, const QString& title, QRect region = {});
     // The shown cut-away window whose caption is the title followed by ":" and a name; null when none.
     static QWidget* CutAwayWindow(const QString& title);
+    // Fails the test unless the window lies in the main window's work area, below its menus and tool
+    // bars, and covers none of the view's points, where pieces the user works on show.
+    void ExpectBesideTheWork(const QWidget& window, const std::vector<QPoint>& pieces) const;
+    // Where a component's position shows in the view: the foot of a piece.
+    QPoint Foot(const KxCOMObject& component) const;
     // Keeps a picture of the window as "cutaway-<name>" among the test's pictures, to be looked at.
     static void KeepShot(QWidget& window, const std::string& name);
     // Whether any pixel of the picture is wanted.
