@@ -7,6 +7,7 @@
 #include "framework/graphics/KxLitDrawing.h"
 #include "platform/messages.h"
 #include "platform/taskmem.h"
+#include "testsupport/TestEnvironment.h"
 #include "testsupport/XWindowSupport.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/QuorApp.h"
@@ -249,6 +250,7 @@ void BenchProgram::SetUp() {
         ASSERT_TRUE(RegisterModule(module)) << module;
     BeforeStart();
     KxOpenGLRC::PrepareProgram(FALSE);
+    quortest::AwaitQtThreadsAtExit();
     m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
     // As the program does: the calculator's notifications run on the user-interface thread.
     pf::SetDispatcher([](std::function<void()> task) {
