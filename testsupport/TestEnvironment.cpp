@@ -6,7 +6,12 @@
 #include <QApplication>
 #include <QMetaObject>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <unistd.h>
 
 namespace quortest {
 
@@ -14,6 +19,34 @@ fs::path MakeTempFolder(const char* prefix) {
     std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) return {};
     return pattern;
+}
+
+namespace {
+
+// Whether a thread that Qt names after its own class (the X event reader, the bus connection) still
+// runs in this process.
+bool QtThreadRuns() {
+    std::error_code error;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task", error)) {
+        if (task.path().filename() == std::to_string(::getpid())) continue;
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name == "QXcbEventQueue" || name == "QDBusConnection") return true;
+    }
+    return false;
+}
+
+void AwaitQtThreads() {
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (QtThreadRuns() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(2ms);
+}
+
+} // namespace
+
+void AwaitQtThreadsAtExit() {
+    [[maybe_unused]] static const int registered = std::atexit(AwaitQtThreads);
 }
 
 TestEnvironment::TestEnvironment(EnvironmentOptions options) : m_options(std::move(options)) {
@@ -53,6 +86,7 @@ void TestEnvironment::SetUp() {
     if (m_options.beforeApplication) m_options.beforeApplication();
     // QApplication keeps argc and argv for its lifetime.
     m_argv[0] = m_options.program.data();
+    AwaitQtThreadsAtExit();
     m_app = std::make_unique<QApplication>(m_argc, m_argv);
     if (m_options.dispatcher) {
         pf::SetDispatcher([](std::function<void()> task) {

@@ -20,6 +20,13 @@ namespace fs = std::filesystem;
 // A new folder under the temporary folder, named prefix-XXXXXX; empty when it cannot be made.
 fs::path MakeTempFolder(const char* prefix);
 
+// From the first call on, the program waits at its exit, a bounded time, until the threads Qt started
+// have ended. Qt's own exit handlers wait for such a thread only until it has run its course, not
+// until it has freed its bookkeeping; the leak checker, which looks after them, would otherwise now
+// and then take that for a leak. Call it before the application's first window: the handler must be
+// registered before Qt's, so that it runs after them.
+void AwaitQtThreadsAtExit();
+
 // Where the application shows its windows.
 enum class Platform {
     Offscreen,          // Qt's offscreen platform

@@ -25,7 +25,9 @@ constexpr double kTableTop = 792.5;
 // The power unit on the floor behind and left of the work bench, both near enough to the default camera
 // for the equipment on the bench's top to read, and seen whole from the front: far enough left that
 // the bench's front corner stands clear of the unit's front, knob and switch. The camera looks at the
-// top nearly edge on: rows across it hide one another, so what stands behind stands to one side.
+// top nearly edge on: rows across it hide one another, so what stands behind stands to one side. So do
+// a hose's two ends: one straight behind the other, the view would look along the hose's arch and
+// show it edge on, a thin upright needle.
 constexpr double kUnitX = -1000.0;
 constexpr double kUnitY = 4100.0;
 constexpr double kTableX = 0.0;
@@ -207,7 +209,7 @@ void BuildLever(BenchBuilder& bench) {
     const KxCOMObject table = bench.OnFloor("KxH411", kTableX, kTableY);
     const KxCOMObject gauge = bench.OnTable(table, "KxH453", -280.0, kFrontRow);
     const KxCOMObject valve = bench.OnTable(table, "KxH417", -30.0, kFrontRow);
-    const KxCOMObject cylinder = bench.OnTable(table, "KxH444", 150.0, kBackRow);
+    const KxCOMObject cylinder = bench.OnTable(table, "KxH444", 250.0, kBackRow);
     bench.Hose(unit, kUnitPressurePort, gauge, kGaugePort1);
     bench.Hose(gauge, kGaugePort2, valve, kLeverP);
     bench.Hose(valve, kLeverT, unit, kUnitReturnPort);
@@ -271,7 +273,7 @@ void BuildLimitSwitches(BenchBuilder& bench) {
     const KxCOMObject unit = bench.OnFloor("KxH414", kUnitX, kUnitY);
     const KxCOMObject table = bench.OnFloor("KxH411", kTableX, kTableY);
     const KxCOMObject supply = bench.OnTable(table, "KxH459", -300.0, kFrontRow);
-    const KxCOMObject valve = bench.OnTable(table, "KxH432", -100.0, kFrontRow);
+    const KxCOMObject valve = bench.OnTable(table, "KxH432", -50.0, kFrontRow);
     const KxCOMObject relay = bench.OnTable(table, "KxH468", 300.0, kFrontRow);
     KxCOMObject cylinder = bench.OnTable(table, "KxH447", -150.0, kBackRow);
     KxPoint3D rodIn;

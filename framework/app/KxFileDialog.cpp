@@ -46,15 +46,21 @@ QString Escaped(const QByteArray& name) {
     return text;
 }
 
-// The names in folder that are not valid UTF-8, escaped, in the order the folder lists them.
-QStringList UnlistedNames(const QString& folder) {
-    QStringList names;
+// The names in folder that are not valid UTF-8: the first kUnlistedShown of them escaped, in the order
+// the folder lists them, and how many there are. Only those shown are kept, whatever the folder holds.
+struct Unlisted {
+    QStringList shown;
+    qsizetype count = 0;
+};
+Unlisted UnlistedNames(const QString& folder) {
+    Unlisted names;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()),
                                                   ::closedir);
     if (!dir) return names;
     while (const dirent* entry = ::readdir(dir.get())) {
         const QByteArray name(entry->d_name);
-        if (QFile::encodeName(QFile::decodeName(name)) != name) names.push_back(Escaped(name));
+        if (QFile::encodeName(QFile::decodeName(name)) == name) continue;
+        if (names.count++ < kUnlistedShown) names.shown.push_back(Escaped(name));
     }
     return names;
 }
@@ -92,11 +98,11 @@ void KxFileDialog::UpdateNote() {
     const QString folder = directory().absolutePath();
     if (folder != m_notedFolder) {
         m_notedFolder = folder;
-        const QStringList names = UnlistedNames(folder);
+        const Unlisted names = UnlistedNames(folder);
         m_unlisted.clear();
-        if (!names.isEmpty()) {
-            QString shown = names.mid(0, kUnlistedShown).join(QStringLiteral(", "));
-            if (names.size() > kUnlistedShown) shown += tr(" and %1 more").arg(names.size() - kUnlistedShown);
+        if (names.count > 0) {
+            QString shown = names.shown.join(QStringLiteral(", "));
+            if (names.count > kUnlistedShown) shown += tr(" and %1 more").arg(names.count - kUnlistedShown);
             m_unlisted =
                 tr("Not listed, since their names are not valid UTF-8 (rename them to open them): %1")
                     .arg(shown);

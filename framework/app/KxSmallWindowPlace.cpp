@@ -67,7 +67,7 @@ QPoint KxSmallWindowPlace(const QRect& area, const QSize& size, const std::vecto
                           const std::vector<QRect>& pieces) {
     const QSize fixed(std::max(size.width(), 1), std::max(size.height(), 1));
     const int width = fixed.width();
-    if (const auto place = FreeInColumn(area, area.right() + 1 - width, fixed, taken)) return *place;
+    // The right column comes first among the edges: with no piece in the way, a window goes there.
     std::vector<QRect> covers = taken;
     covers.insert(covers.end(), pieces.begin(), pieces.end());
     for (const int x : LeftEdges(area, width, covers))

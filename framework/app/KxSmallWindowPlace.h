@@ -1,7 +1,8 @@
 // Where a small window opens the first time (a meter view, a setting dialog, a cut-away): beside the
-// work, at the right side of the main window's work area, below its menu bar and tool bars, and on
-// no other window. The windows stack from the area's top down; when that column is full, the next
-// goes where it covers no piece on the bench, else in a column further left.
+// work, at the right side of the main window's work area, below its menu bar and tool bars, on no
+// other window and on no piece on the bench. The windows stack from the area's top down; where a
+// piece or the windows fill that column, the next goes to the place nearest it that covers neither,
+// else to a column further left, over pieces but on no window.
 #pragma once
 
 #include <QEvent>
@@ -28,9 +29,9 @@ private:
 };
 
 // The top-left corner of a window of that frame size in the area (screen coordinates). First the
-// column at the area's right edge, from the top down, on none of the taken rectangles (the windows
-// shown). When that column is full, the place nearest the right side, from the top, that covers
-// neither a taken rectangle nor a piece; then the columns further left, on no taken rectangle.
+// place nearest the area's right edge, from the top down, that covers neither a taken rectangle (the
+// windows shown) nor a piece: the column at the right edge, then further left. Where none is free,
+// the columns from the right edge leftwards, on no taken rectangle.
 // Where every place is covered, the windows cascade down and to the left from the area's top-right
 // corner, one step for each taken rectangle, kept in the area.
 QPoint KxSmallWindowPlace(const QRect& area, const QSize& size, const std::vector<QRect>& taken,

@@ -1,5 +1,6 @@
 #include "framework/cutview/KxCutView.h"
 
+#include "framework/app/KxSmallWindowPlace.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/cutview/KxCutViewWindow.h"
 #include "framework/graphics/KxBitmap.h"
@@ -96,7 +97,11 @@ QImage KxCutView::LoadPicture(int bitmapId, COLORREF transparent) const {
 }
 
 void KxCutView::Show() {
-    if (!m_window && !Create()) return;
+    const bool created = !m_window;
+    if (created && !Create()) return;
+    // Beside the work, as every small window opens: at the template's place it came over the menu
+    // bar.
+    if (created) m_window->move(KxSmallWindowPlace(*m_window));
     m_window->show();
     m_window->StartAnimation();
 }

@@ -58,9 +58,36 @@ void Allocate(KxFlexCyl::Mesh& mesh, int samples, int ringSize) {
     mesh.normals.assign(size, KxPoint3D());
 }
 
-// The offset of a ring from its sample: across the plane of three neighbouring samples.
+// Two vectors whose cross product is shorter than this share of their lengths' product are taken
+// as parallel: the product is then rounding left over and points anywhere.
+constexpr double kParallel = 1e-9;
+
+// The part of v across the unit vector u, unit length; zero when v runs along u.
+KxPoint3D AcrossPart(const KxPoint3D& v, const KxPoint3D& u) {
+    const KxPoint3D across = v.Minus(u.Scaled(Dot(u, v)));
+    if (across.Length() <= kParallel * v.Length()) return KxPoint3D();
+    return across.Normalized();
+}
+
+// A unit vector across d: the part of preferred across it, else downward, as a hose hangs, else
+// sideways when d itself is vertical. A straight run has no plane of its own to take one from.
+KxPoint3D Across(const KxPoint3D& d, const KxPoint3D& preferred) {
+    const KxPoint3D u = d.Normalized();
+    for (const KxPoint3D& v : {preferred, KxPoint3D(0.0, 0.0, -1.0, 0.0), KxPoint3D(1.0, 0.0, 0.0, 0.0)}) {
+        const KxPoint3D across = AcrossPart(v, u);
+        if (across.Length() > 0.0) return across;
+    }
+    return KxPoint3D();
+}
+
+// The offset of a ring from its sample: across the plane of three neighbouring samples; zero where
+// they lie on a line.
 KxPoint3D RingOffset(const KxPoint3D& a, const KxPoint3D& b, const KxPoint3D& c, double length) {
-    return b.Minus(a).Cross(c.Minus(a)).Normalized().Scaled(length);
+    const KxPoint3D ab = b.Minus(a);
+    const KxPoint3D ac = c.Minus(a);
+    const KxPoint3D normal = ab.Cross(ac);
+    if (normal.Length() <= kParallel * ab.Length() * ac.Length()) return KxPoint3D();
+    return normal.Normalized().Scaled(length);
 }
 
 } // namespace
@@ -120,15 +147,17 @@ void KxFlexCyl::BuildMesh(const KxPoint3D* controls, int n, int count, int ringS
         const KxPoint3D& a = s[static_cast<size_t>(middle - 1)];
         const KxPoint3D& b = s[static_cast<size_t>(middle)];
         const KxPoint3D& c = s[static_cast<size_t>(middle + 1)];
-        KxPoint3D offset = RingOffset(a, b, c, length);
-        // The ring must not flip from one sample to the next.
-        if (Dot(offset, previous) < 0.0) offset = RingOffset(c, b, a, length);
-        previous = offset;
         const KxPoint3D& sample = s[static_cast<size_t>(l)];
         const KxPoint3D tangent = l == 0 ? s[1].Minus(s[0])
                                   : l == count - 1
                                       ? s[static_cast<size_t>(l)].Minus(s[static_cast<size_t>(l - 1)])
                                       : s[static_cast<size_t>(l + 1)].Minus(s[static_cast<size_t>(l - 1)]);
+        KxPoint3D offset = RingOffset(a, b, c, length);
+        // A straight run keeps the turn of the ring before it: a ring of no width draws nothing.
+        if (offset.Length() == 0.0) offset = Across(tangent, previous).Scaled(length);
+        // The ring must not flip from one sample to the next.
+        if (Dot(offset, previous) < 0.0) offset = offset.Negated();
+        previous = offset;
         for (int j = 0; j < ringSize; ++j) {
             const KxPoint3D point = sample.Plus(offset.Rotated(tangent, j * kTwoPi / ringSize));
             const auto index = static_cast<size_t>(l * ringSize + j);
@@ -165,8 +194,9 @@ int KxFlexCyl::MakeControlPoints(const KxPoint3D& q0, const KxPoint3D& s, const 
     points[1] = q0.Plus(s.Scaled(half));
     points[n - 2] = q1.Minus(e.Scaled(half));
     points[n - 1] = q1;
-    if (loops)
-        points[2] = points[1].Plus(points[3]).Scaled(0.5).Plus(d.Cross(s).Cross(d).Normalized().Scaled(half));
+    // The loop stands off the chord towards where the start tangent leans; a tangent along the chord
+    // leans nowhere, and the loop hangs down instead of folding back along the chord.
+    if (loops) points[2] = points[1].Plus(points[3]).Scaled(0.5).Plus(Across(d, s).Scaled(half));
     return n;
 }
 

@@ -32,8 +32,6 @@ constexpr int kMainMenuPosition = 1;
 // KxMenuMerge::InsertMenuAt: at the position, appended when it lies outside the menu.
 constexpr int kMergeAtPosition = 1;
 
-constexpr QPoint kBarPosition(50, 50);
-
 bool IsInstrumentCommand(UINT id) {
     return id >= ID_INSTRUMENT_FIRST && id <= ID_INSTRUMENT_LAST;
 }
@@ -325,9 +323,8 @@ BOOL KxCatalogue::CreateEquipmentBar(QuorApp& app) {
     if (app.GetCatalogue().empty() || !frame) return FALSE;
     m_bar = new KxComponentsListDlg(*this, app.GetCatalogue(), *frame);
     RefreshEquipmentBar(app);
+    // Docked beside the bench: floating, it stood over the pieces at the bench's left.
     frame->addDockWidget(Qt::LeftDockWidgetArea, m_bar);
-    m_bar->setFloating(true);
-    m_bar->move(kBarPosition);
     m_bar->show();
     m_bar->LoadSize();
     m_bar->ApplySize(m_bar->GetWidth(), m_bar->GetHeight());

@@ -273,4 +273,18 @@ TEST_F(KxFileDialogTest, ItSaysWhyANameIsNotTakenAndWhichFilesItCannotList) {
     EXPECT_FALSE(m_pipe->Opened());
 }
 
+// A folder full of such names: five are named, the rest counted.
+TEST_F(KxFileDialogTest, BeyondFiveUnlistableNamesTheRestAreCounted) {
+    for (char tail = 'a'; tail < 'h'; ++tail)
+        WriteFile(m_folder / (std::string("\xFF") + tail), "bench");
+    KxFileDialog dialog(nullptr, "Open");
+    dialog.setDirectory(QString::fromStdString(m_folder.string()));
+    dialog.show();
+    auto* note = dialog.findChild<QLabel*>("kxNote");
+    ASSERT_NE(note, nullptr);
+    const QString text = note->text();
+    EXPECT_TRUE(text.endsWith(" and 2 more")) << text.toStdString();
+    EXPECT_EQ(text.count("\\xFF"), 5) << text.toStdString();
+}
+
 } // namespace

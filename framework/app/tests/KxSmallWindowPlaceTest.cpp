@@ -1,6 +1,6 @@
-// Where small windows open: down the right side of the work area; when that column is full, where no
-// piece on the bench shows nor a window, else a column further left on no window; a cascade where no
-// place is free.
+// Where small windows open: down the right side of the work area where no piece on the bench shows
+// nor a window, else the place nearest it that covers neither, else a column further left on no
+// window; a cascade where no place is free.
 #include "framework/app/KxSmallWindowPlace.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +35,9 @@ TEST(KxSmallWindowPlace, WindowsStackDownTheRightSideThenLeftAndCascadeWhenFull)
     }
 }
 
-// The column at the right side takes windows over pieces; past it, a window goes where it covers
-// none, the place nearest the right side first, then from the top.
-TEST(KxSmallWindowPlace, PastTheRightColumnAWindowCoversNoPiece) {
+// A window goes where it covers no piece, the place nearest the right side first, then from the top;
+// only where every such place is taken does it go over pieces, on no window.
+TEST(KxSmallWindowPlace, AWindowCoversNoPieceWhereItCan) {
     const QRect area(0, 100, 1000, 600);
     const QSize size(200, 250);
     const std::vector<QRect> column = {QRect(800, 100, 200, 250), QRect(800, 350, 200, 250)};
@@ -48,7 +48,11 @@ TEST(KxSmallWindowPlace, PastTheRightColumnAWindowCoversNoPiece) {
         QPoint expected;
     };
     const Case cases[] = {
-        {"a piece in the right column", {}, {QRect(850, 150, 100, 100)}, {800, 100}},
+        {"a piece at the right column's top", {}, {QRect(850, 150, 100, 100)}, {800, 250}},
+        {"pieces down the right column",
+         {},
+         {QRect(850, 150, 100, 100), QRect(900, 450, 50, 100)},
+         {700, 250}},
         {"a piece at the next column's top", column, {QRect(650, 150, 100, 100)}, {600, 250}},
         {"a piece down the next column", column, {QRect(550, 100, 100, 600)}, {350, 100}},
         {"pieces everywhere", column, {QRect(0, 100, 800, 600)}, {600, 100}},

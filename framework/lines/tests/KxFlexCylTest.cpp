@@ -9,10 +9,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -82,8 +84,15 @@ TEST(KxFlexCylTest, AFifthControlPointLoopsTheCurveAcross) {
     KxFlexCyl::MakeControlPoints(KxPoint3D(), kX.Negated(), along, kX, 1.0, 300.0, points);
     ExpectPoint(points[1], -100, 0, 0);
     ExpectPoint(points[3], 0, 0, 0);
-    // A start tangent along the chord gives no sideways push.
-    ExpectPoint(points[2], -50, 0, 0);
+    // A start tangent along the chord leans nowhere: the loop hangs below the chord by half the spare
+    // length instead of folding back along it.
+    ExpectPoint(points[2], -50, 0, -100);
+    // Ends one above the other, the upper entered from above: the loop stands off the vertical chord
+    // instead of running up past the upper end and back down onto it.
+    ASSERT_EQ(
+        KxFlexCyl::MakeControlPoints(KxPoint3D(), kUp, KxPoint3D(0, 0, 100, 0), kDown, -1.0, 300.0, points),
+        5);
+    EXPECT_NEAR(std::hypot(points[2].x, points[2].y), 100.0, 1e-9);
 }
 
 TEST(KxFlexCylTest, SamplesRunAlongTheBezierCurveToItsLastPoint) {
@@ -198,6 +207,75 @@ TEST(KxFlexCylTest, RingsLieAtTwiceTheSizeAroundTheCurveAndTheHalvesShareTheirSe
             for (int k = 0; k < half.ring; ++k)
                 shared = shared || Distance(seam, half.second.points[static_cast<size_t>(k)]) == 0.0;
             EXPECT_TRUE(shared) << j;
+        }
+    }
+}
+
+// Where the ends and their directions line up, three neighbouring samples give no plane to set a
+// ring across, and a loop no side to stand off to: the tube must still be a tube of its size that
+// runs from end to end.
+TEST(KxFlexCylTest, TheTubeKeepsItsThicknessAndItsEndsWhereItsEndsLineUp) {
+    const KxPoint3D y(0, 1, 0, 0);
+    const KxPoint3D tilted(0, -0.258819, 0.965926, 0);
+    struct Case {
+        const char* what;
+        KxPoint3D start;
+        KxPoint3D startDirection;
+        KxPoint3D end;
+        KxPoint3D endDirection;
+    };
+    const Case cases[] = {
+        {"ports one above the other", KxPoint3D(), kUp, KxPoint3D(0, 0, 100, 0), kDown},
+        {"ports facing, close", KxPoint3D(), kX, KxPoint3D(100, 0, 0, 0), kX},
+        {"ports facing, a taut hose", KxPoint3D(), kX, KxPoint3D(180, 0, 0, 0), kX},
+        {"ports facing, far", KxPoint3D(), y, KxPoint3D(0, 600, 0, 0), y},
+        {"leaving away from the end", KxPoint3D(), kX.Negated(), KxPoint3D(100, 0, 0, 0), kX},
+        {"a bench's ports, end on to the view", KxPoint3D(-1.2, 3233.6, 899.7, 0), tilted,
+         KxPoint3D(-0.5, 3662.3, 921.5, 0), kDown},
+    };
+    constexpr double kSize = 6.25;
+    for (const Case& c : cases) {
+        for (const bool stepped : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (stepped ? ", stepped" : ""));
+            const auto tube = Tube(c.start, c.startDirection, c.end, c.endDirection, stepped);
+            tube->SetSize(kSize);
+            tube->Rebuild();
+            EXPECT_NEAR(tube->GetMiddleDirection().Length(), 1.0, 1e-9);
+            const struct {
+                const KxFlexCyl::Mesh& first;
+                const KxFlexCyl::Mesh& second;
+                int samples;
+                int ring;
+            } meshes[] = {{tube->GetFineHalf(0), tube->GetFineHalf(1), KxFlexCyl::kFineSamples / 2,
+                           KxFlexCyl::kFineRing},
+                          {tube->GetCoarseHalf(0), tube->GetCoarseHalf(1), KxFlexCyl::kCoarseSamples / 2,
+                           KxFlexCyl::kCoarseRing}};
+            for (const auto& mesh : meshes) {
+                const auto centre = [&](const KxFlexCyl::Mesh& half, int sample) {
+                    KxPoint3D sum;
+                    for (int j = 0; j < mesh.ring; ++j)
+                        sum.Add(half.points[static_cast<size_t>(sample * mesh.ring + j)]);
+                    return sum.Scaled(1.0 / mesh.ring);
+                };
+                // The first half's last ring is made of points of the second half's first.
+                double worst = 0.0;
+                for (const KxFlexCyl::Mesh* half : {&mesh.first, &mesh.second}) {
+                    const int rings = half == &mesh.first ? mesh.samples - 1 : mesh.samples;
+                    for (int sample = 0; sample < rings; ++sample) {
+                        const KxPoint3D middle = centre(*half, sample);
+                        for (int j = 0; j < mesh.ring; ++j) {
+                            const KxPoint3D& point =
+                                half->points[static_cast<size_t>(sample * mesh.ring + j)];
+                            worst = std::max(worst, std::abs(Distance(point, middle) - 2.0 * kSize));
+                        }
+                    }
+                }
+                EXPECT_LT(worst, 1e-6) << mesh.ring << " points a ring";
+                const KxPoint3D first = centre(mesh.first, 0);
+                const KxPoint3D last = centre(mesh.second, mesh.samples - 1);
+                ExpectPoint(first, c.start.x, c.start.y, c.start.z, 1e-6);
+                ExpectPoint(last, c.end.x, c.end.y, c.end.z, 1e-6);
+            }
         }
     }
 }

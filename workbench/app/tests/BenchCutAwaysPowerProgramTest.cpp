@@ -101,6 +101,10 @@ TEST_F(BenchCutAwaysPower, TheLeverValvesAndTheCylindersWindowsFollowTheLever) {
     ASSERT_NE(valve, nullptr) << "no window for the valve";
     QWidget* cylinder = OpenCutAway(m_cylinder, kCylinderTitle, CylinderBody());
     ASSERT_NE(cylinder, nullptr) << "no window for the cylinder";
+    // Both open beside the work, over none of the pieces worked on while they are watched.
+    for (const QWidget* window : {valve, cylinder})
+        ExpectBesideTheWork(*window, {Project(m_lever), TerminalPoint(m_cylinder, kCapEndPort),
+                                      TerminalPoint(m_cylinder, kRodEndPort), Foot(m_valve), Foot(m_unit)});
 
     // Centred: the valve blocks every port, no oil moves, the pump's pressure stands at P.
     EXPECT_TRUE(WaitFor([&] { return HasPixel(valve->grab().toImage(), Pressurised); }, 20000))

@@ -123,6 +123,16 @@ INSTANTIATE_TEST_SUITE_P(Valves, BenchCutAwayOfEachValve, ::testing::ValuesIn(kV
                              return std::string(info.param.name);
                          });
 
+// The cut-away opens as every small window does, beside the work: in the main window's work area,
+// below its menus and tool bars, over neither the valve nor the unit.
+TEST_F(BenchCutAways, TheCutawayOpensBesideTheWorkOverNoPiece) {
+    const Valve& relief = kValves[0];
+    RunThrough(relief);
+    QWidget* window = OpenCutAway(relief);
+    ASSERT_NE(window, nullptr);
+    ExpectBesideTheWork(*window, {Foot(m_valve), Foot(m_unit)});
+}
+
 // Escape closes the cut-away window.
 TEST_F(BenchCutAways, EscapeClosesTheCutaway) {
     const Valve& relief = kValves[0];

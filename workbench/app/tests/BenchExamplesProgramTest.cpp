@@ -3,7 +3,7 @@
 // bench runs as its help page says, with the unit's and the supply's switches and the pushbuttons
 // worked with the mouse. A help page's link to an example and a second start given a bench open it
 // in the running program, as File > Open does.
-#include "workbench/app/tests/BenchProgramFixture.h"
+#include "workbench/app/tests/ExampleBenchProgram.h"
 
 #include "examples/tests/ExampleBenches.h"
 #include "examples/tests/ExampleParts.h"
@@ -32,15 +32,17 @@
 #include <QTimer>
 
 #include <cmath>
-#include <malloc.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace benchtest {
@@ -107,61 +109,9 @@ int LiveWidgets() {
     return static_cast<int>(QApplication::allWidgets().size());
 }
 
-// The shipped examples of the build tree, beside its bin folder.
-std::filesystem::path ExamplesFolder() {
-    return (apptest::BinFolder() / ".." / "share" / "quor" / "examples").lexically_normal();
-}
-
-// The lines, which run between the equipment rather than stand anywhere.
-const std::set<std::string> kLines{"KxH495Hose", "KxWireMini"};
-
-std::vector<std::string> ExampleModules() {
-    std::set<std::string> modules;
-    for (const examples::Example& example : examples::Examples())
-        modules.insert(example.modules.begin(), example.modules.end());
-    return {modules.begin(), modules.end()};
-}
-
-class BenchExamples : public BenchProgram {
+class BenchExamples : public ExampleBenchProgram {
 protected:
-    BenchExamples() : BenchProgram(ExampleModules()) {}
-
-    // File > Open, the shipped file's name typed into the file dialog; then the bench's window is
-    // maximised, as the user finds it.
-    bool OpenExample(const std::string& file) {
-        const std::string path = (ExamplesFolder() / file).string();
-        if (!ChooseFile(ID_FILE_OPEN, path)) return false;
-        if (!Frame().GetActiveChild() || Document().GetPathName() != path) return false;
-        Frame().GetActiveChild()->showMaximized();
-        FocusView();
-        return true;
-    }
-
-    // The power unit and the DC supply switched on with the mouse.
-    void SwitchOn(const KxCOMObject& unit, const KxCOMObject& supply) {
-        LocateSwitch(unit);
-        ToggleSwitch(unit);
-        AimAt(supply);
-        const auto rocker = PartNear(supply, examples::kPowerSwitch, kSupplySwitchTop);
-        ASSERT_TRUE(rocker) << "the supply's switch does not show";
-        Click(*rocker);
-    }
-
-    // Every component on the bench, the lines left out, listed depth first.
-    std::vector<KxCOMObject> Equipment() const {
-        std::vector<KxCOMObject> all;
-        for (KxCOMObject component : Document().GetComponents())
-            component.CollectObjects(nullptr, all);
-        std::vector<KxCOMObject> equipment;
-        for (const KxCOMObject& object : all)
-            if (!kLines.contains(object.GetName())) equipment.push_back(object);
-        return equipment;
-    }
-    KxCOMObject Find(const std::string& progId, int nth = 0) const {
-        for (const KxCOMObject& component : Equipment())
-            if (component.GetName() == progId && nth-- == 0) return component;
-        return {};
-    }
+    BenchExamples() : ExampleBenchProgram(ExampleModules(examples::Examples())) {}
 
     static std::string Shipped(const std::string& file) {
         return std::filesystem::canonical(ExamplesFolder() / file).string();
@@ -216,14 +166,6 @@ protected:
     // The bench stays the one open, in its window, for a while.
     bool Stays(const QuorDoc* bench) {
         return Keeps([&] { return Frame().GetActiveChild() && &Document() == bench; });
-    }
-    // Runs work from the event loop of the pop-up menu that comes up, polling a bounded number of times.
-    static void WhenPopup(std::function<void(QWidget&)> work, int polls = 100) {
-        QTimer::singleShot(50, qApp, [work = std::move(work), polls]() mutable {
-            QWidget* popup = QApplication::activePopupWidget();
-            if (popup && popup->windowHandle() && popup->windowHandle()->isExposed()) return work(*popup);
-            if (polls > 0) WhenPopup(std::move(work), polls - 1);
-        });
     }
     // Where the view shows the body of the bench's component of that ProgID.
     std::optional<QPoint> BodyOf(const std::string& progId) {
@@ -307,6 +249,45 @@ TEST_F(BenchExamples, EachExamplesPowerUnitShowsItsFrontWholeInTheStartingView) 
             EXPECT_TRUE(parts.contains(Names({control})))
                 << "the unit's part " << control << " does not show";
     }
+}
+
+// Every example's hoses show as the arches they are in the starting view. A hose between two ports that
+// face up arches in the upright plane through its ends; where the ends stand one behind the other as
+// the view looks, it looks along that plane and the arch shows edge on, a thin upright needle rising
+// from the near port.
+TEST_F(BenchExamples, EachExamplesHosesShowTheirArchesInTheStartingView) {
+    // Some three times what the hose is thick there: a loop narrower than that reads as a line.
+    constexpr int kArchShows = 20;
+    size_t checked = 0;
+    for (const examples::Example& example : examples::Examples()) {
+        SCOPED_TRACE(example.file);
+        ASSERT_TRUE(OpenExample(example.file));
+        // Each hose's two ends, found from the ports it is in, by the ports' names.
+        std::map<IUnknown*, std::vector<std::pair<QPoint, std::string>>> hoses;
+        for (KxCOMObject component : Equipment()) {
+            const int parts = component.GetPartCount();
+            for (int part = 1; part <= parts; ++part) {
+                component.SetActivePart(part);
+                KxCOMObject line;
+                int end = 0, kind = 0;
+                component.GetTerminalLink(line, end, kind);
+                if (!line.GetUnknown() || line.GetName() != "KxH495Hose") continue;
+                KxPoint3D at;
+                component.GetTerminalWorldPosition(part, at);
+                std::string name;
+                component.GetTerminalName(part, name);
+                hoses[line.GetUnknown()].emplace_back(Project(at), component.GetName() + " " + name);
+            }
+            component.SetActivePart(0);
+        }
+        checked += hoses.size();
+        for (const auto& [hose, ends] : hoses) {
+            ASSERT_EQ(ends.size(), 2u) << ends.front().second;
+            EXPECT_GE(std::abs(ends[0].first.x() - ends[1].first.x()), kArchShows)
+                << "the hose from " << ends[0].second << " to " << ends[1].second << " stands edge on";
+        }
+    }
+    EXPECT_GT(checked, 0u) << "no hose found on any bench";
 }
 
 // The document commands keep working from the menu bar while benches are closed and opened in turn,

@@ -81,14 +81,20 @@ const QString kCoilMinusTip = "Coil Terminal (-)";
 const QString kLampTip = "Terminal";
 
 // Where the equipment stands: the unit on the floor left of the bench, the gauge, valve, supply and
-// stations along the front of the bench's top, the cylinder behind the valve.
-const KxPoint3D kSupplySpot(170.0, 5850.0, 0.0, 1.0);
+// stations along the front of the bench's top, the cylinder behind the valve. The top's 50-mm grid
+// sets each piece at the place nearest its spot, so a spot lies well inside one place: midway between
+// two, a pixel's rounding would choose, and that changes with the width of the view.
+const KxPoint3D kSupplySpot(195.0, 5850.0, 0.0, 1.0);
 constexpr double kStationX[] = {530.0, 620.0};
+// The stations and the pilot lamps stand a row nearer the front than the supply and the relay.
+constexpr double kStationY = 5825.0;
 // A station in front of the valve, from which a wire to the valve hangs over its jacks.
 constexpr double kFrontStationY = 5690.0;
 // The self-holding relay circuit's row: the supply at its spot, then the station, the relay and the
 // pilot lamps.
-constexpr double kRelayRowX[] = {330.0, 470.0, 630.0};
+constexpr double kRelayRowX[] = {330.0, 495.0, 630.0};
+// How far from its spot a piece may stand on the grid: within a place, less than half a cell.
+constexpr double kOnGrid = 20.0;
 // Where the trainee zooms in, and how much, to work on the bench and on its row of devices.
 const KxPoint3D kBenchView(50.0, 5950.0, 700.0, 1.0);
 constexpr double kBenchZoom = 2.2;
@@ -143,6 +149,11 @@ protected:
         KxCOMObject parent;
         KxCOMObject(placed).GetParent(parent);
         EXPECT_EQ(parent, m_table) << "it stands on the bench";
+        KxPoint3D at;
+        KxCOMObject(placed).GetWorldPosition(at);
+        EXPECT_TRUE(std::abs(at.x - x) < kOnGrid && std::abs(at.y - y) < kOnGrid)
+            << "the grid set the piece at (" << at.x << ", " << at.y << ") for its spot (" << x << ", " << y
+            << "): a spot between two places leaves the place to a pixel's rounding";
         return placed;
     }
 
@@ -234,7 +245,7 @@ protected:
         m_valve = OnBench(kThreePositionCommand, kValveSpot.x, kValveSpot.y);
         m_supply = OnBench(kSupplyCommand, kSupplySpot.x, kSupplySpot.y);
         for (double x : kStationX)
-            m_stations.push_back(OnBench(kStationCommand, x, kSupplySpot.y));
+            m_stations.push_back(OnBench(kStationCommand, x, kStationY));
         ASSERT_TRUE(m_unit.GetUnknown() && m_table.GetUnknown() && m_gauge.GetUnknown() &&
                     m_valve.GetUnknown() && m_cylinder.GetUnknown() && m_supply.GetUnknown() &&
                     m_stations[0].GetUnknown() && m_stations[1].GetUnknown());
@@ -438,9 +449,9 @@ protected:
         ASSERT_TRUE(m_table.GetUnknown());
         LookAtBench();
         m_supply = OnBench(kSupplyCommand, kSupplySpot.x, kSupplySpot.y);
-        m_stations = {OnBench(kStationCommand, kRelayRowX[0], kSupplySpot.y)};
+        m_stations = {OnBench(kStationCommand, kRelayRowX[0], kStationY)};
         m_relay = OnBench(kRelayCommand, kRelayRowX[1], kSupplySpot.y);
-        m_lamps = OnBench(kLampsCommand, kRelayRowX[2], kSupplySpot.y);
+        m_lamps = OnBench(kLampsCommand, kRelayRowX[2], kStationY);
         ASSERT_TRUE(m_supply.GetUnknown() && m_stations[0].GetUnknown() && m_relay.GetUnknown() &&
                     m_lamps.GetUnknown());
     }
@@ -683,7 +694,7 @@ TEST_F(BenchFirstCircuit, AWireLedToAJackOfTheStationEndsInTheJackUnderThePointe
     m_table = PlaceTable(kTableSpot);
     LookAtRow();
     m_supply = OnBench(kSupplyCommand, kSupplySpot.x, kSupplySpot.y);
-    m_stations.push_back(OnBench(kStationCommand, kStationX[0], kSupplySpot.y));
+    m_stations.push_back(OnBench(kStationCommand, kStationX[0], kStationY));
     ASSERT_TRUE(m_supply.GetUnknown() && m_stations[0].GetUnknown());
     for (const auto& [jack, tip] :
          {std::pair{electrical::kNoB, kNoBTip}, std::pair{electrical::kNoA, kNoATip},
@@ -772,7 +783,7 @@ TEST_F(BenchFirstCircuit, ASecondWireLedToTheFaceOfAJackThatHoldsAPlugStacksOnTh
     m_table = PlaceTable(kTableSpot);
     LookAtRow();
     m_supply = OnBench(kSupplyCommand, kSupplySpot.x, kSupplySpot.y);
-    m_stations.push_back(OnBench(kStationCommand, kStationX[0], kSupplySpot.y));
+    m_stations.push_back(OnBench(kStationCommand, kStationX[0], kStationY));
     ASSERT_TRUE(m_supply.GetUnknown() && m_stations[0].GetUnknown());
     const KxCOMObject& station = m_stations[0];
     const KxCOMObject first = Lead(m_supply, kPlus, kPlusTip, station, kNcA, kNcATip);

@@ -7,6 +7,7 @@
 #include "framework/graphics/KxLitDrawing.h"
 #include "platform/messages.h"
 #include "platform/taskmem.h"
+#include "testsupport/TestEnvironment.h"
 #include "testsupport/XWindowSupport.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/QuorApp.h"
@@ -35,6 +36,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -248,6 +250,7 @@ void BenchProgram::SetUp() {
         ASSERT_TRUE(RegisterModule(module)) << module;
     BeforeStart();
     KxOpenGLRC::PrepareProgram(FALSE);
+    quortest::AwaitQtThreadsAtExit();
     m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
     // As the program does: the calculator's notifications run on the user-interface thread.
     pf::SetDispatcher([](std::function<void()> task) {
@@ -707,6 +710,14 @@ void BenchProgram::Move(QPoint at) {
 }
 
 void BenchProgram::PointerTo(QWidget& widget, QPoint at) {
+    // A view's 3-D window takes its place inside the view a turn of the event loop after the view's
+    // window is placed (a bench just opened): the server hands a move made before to whatever the
+    // 3-D window left bare.
+    if (const auto* view = dynamic_cast<const KxGLWidget*>(&widget))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return view->GetGLWindow()->mapToGlobal(QPoint(0, 0)) == view->mapToGlobal(QPoint(0, 0)); },
+            kServerReplyMs))
+            << "the view's 3-D window does not stand where the view is";
     // QTest moves the server's pointer and goes on: the move comes back whenever the server sends
     // it, which on a busy machine is after the next steps have run.
     const QPoint before = QCursor::pos();
@@ -812,7 +823,7 @@ bool BenchProgram::ClickToolBar(UINT id) {
 
 bool BenchProgram::ChooseFromContextMenu(QPoint at, UINT command) {
     bool chosen = false;
-    WhenFound(m_pending.get(), ShownPopup, [&](QWidget& popup) {
+    WhenPopup([&](QWidget& popup) {
         auto* menu = qobject_cast<QMenu*>(&popup);
         QAction* item = menu ? FindCommand(menu->actions(), command) : nullptr;
         if (!item) return popup.close(), void();
@@ -882,6 +893,14 @@ std::optional<std::string> BenchProgram::KnobText(QPoint knob) {
     return text;
 }
 
+void BenchProgram::WhenSeen(std::function<QWidget*()> probe, std::function<void(QWidget&)> work) {
+    WhenFound(m_pending.get(), std::move(probe), std::move(work));
+}
+
+void BenchProgram::WhenPopup(std::function<void(QWidget&)> work) {
+    WhenSeen(ShownPopup, std::move(work));
+}
+
 void BenchProgram::WhenModal(std::function<void(QWidget&)> work) {
     // From now until the work has run or the polls gave up, the modal window is the test's to answer.
     ++m_modalWorks;
@@ -890,12 +909,11 @@ void BenchProgram::WhenModal(std::function<void(QWidget&)> work) {
         if (*counted) --m_modalWorks;
         *counted = false;
     };
-    WhenFound(
-        m_pending.get(), [] { return QApplication::activeModalWidget(); },
-        [release, work = std::move(work)](QWidget& modal) {
-            work(modal);
-            release();
-        });
+    WhenSeen([] { return QApplication::activeModalWidget(); },
+             [release, work = std::move(work)](QWidget& modal) {
+                 work(modal);
+                 release();
+             });
     QTimer::singleShot(kModalPollMs * (kModalPolls + 2), m_pending.get(), release);
 }
 
@@ -961,6 +979,9 @@ KxCOMObject BenchProgram::ConnectHose(const KxCOMObject& from, int fromPort, con
 }
 
 QString BenchProgram::TipAt(QPoint at) {
+    // A pointer resting there already was asked for its tip before the picture changed under it (the
+    // camera turned to what is looked for): as a hand does, it moves off and comes back.
+    if (ViewWidget().mapFromGlobal(QCursor::pos()) == at) Move(at + QPoint(1, 0));
     Move(at);
     EXPECT_TRUE(WaitFor([&] { return !View().IsCursorRequestPending(); }, 5000));
     // A part without a tip shows none.
@@ -998,7 +1019,8 @@ std::vector<QPoint> BenchProgram::NamedBehind(const KxCOMObject& line, const KxC
             const QPoint at = centre + QPoint(dx, dy);
             KxSelection hit;
             if (View().Pick(POINT{at.x(), at.y()}, hit) && hit.component == top &&
-                hit.path.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), hit.path.begin() + 1))
+                hit.path.size() > prefix.size() &&
+                std::equal(prefix.begin(), prefix.end(), hit.path.begin() + 1))
                 inFront.push_back(at);
         }
     Frame().SetInteractionMode(KX_MODE_SELECT);
@@ -1028,8 +1050,9 @@ bool BenchProgram::ClickShakenBehind(const KxCOMObject& line, const KxCOMObject&
                                      const QString& tip, const std::string& shot) {
     const std::vector<QPoint> behind = NamedBehind(line, component, terminal, tip, kBehindRadius);
     const auto shaken = behind.empty() ? std::nullopt : ShakenOff(behind, tip);
-    EXPECT_TRUE(shaken) << "no tip names " << tip.toStdString() << " over the line in front, beside another part ("
-                        << behind.size() << " points name it)";
+    EXPECT_TRUE(shaken) << "no tip names " << tip.toStdString()
+                        << " over the line in front, beside another part (" << behind.size()
+                        << " points name it)";
     if (!shaken) return false;
     Shoot(shot);
     Press(shaken->second);
@@ -1119,6 +1142,27 @@ QWidget* BenchProgram::CutAwayWindow(const QString& title) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->windowTitle().startsWith(title + ":")) return window;
     return nullptr;
+}
+
+void BenchProgram::ExpectBesideTheWork(const QWidget& window, const std::vector<QPoint>& pieces) const {
+    const QMdiArea& area = *Frame().GetMdiArea();
+    const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
+    const QRect frame = window.frameGeometry();
+    const std::string title = window.windowTitle().toStdString();
+    EXPECT_TRUE(work.contains(frame))
+        << title << " lies at (" << frame.x() << ", " << frame.y() << "), outside the work area";
+    for (const QPoint& piece : pieces) {
+        const QPoint shown = ViewWidget().mapToGlobal(piece);
+        EXPECT_FALSE(frame.contains(shown))
+            << title << " at (" << frame.x() << ", " << frame.y() << ") " << frame.width() << " x "
+            << frame.height() << " covers the piece at (" << shown.x() << ", " << shown.y() << ")";
+    }
+}
+
+QPoint BenchProgram::Foot(const KxCOMObject& component) const {
+    KxPoint3D at;
+    KxCOMObject(component).GetWorldPosition(at);
+    return Project(at);
 }
 
 void BenchProgram::KeepShot(QWidget& window, const std::string& name) {

@@ -287,6 +287,11 @@ protected:
     // window that no such work answers fails the test and is closed once it has stood unanswered for
     // kUnansweredModalMs, so that no modal loop outlasts the test.
     void WhenModal(std::function<void(QWidget&)> work);
+    // Runs work on the first window probe finds, polled from the event loop a bounded number of
+    // times; the polls end with the test, so no work outlives the locals it holds.
+    void WhenSeen(std::function<QWidget*()> probe, std::function<void(QWidget&)> work);
+    // Runs work on the pop-up menu that comes up, once the server shows it, as WhenSeen does.
+    void WhenPopup(std::function<void(QWidget&)> work);
 
     // An entry of a drop-down list chosen as a user does: the list opened with a click, the entry
     // clicked.
@@ -363,6 +368,11 @@ protected:
     QWidget* OpenCutAway(const KxCOMObject& component, const QString& title, QRect region = {});
     // The shown cut-away window whose caption is the title followed by ":" and a name; null when none.
     static QWidget* CutAwayWindow(const QString& title);
+    // Fails the test unless the window lies in the main window's work area, below its menus and tool
+    // bars, and covers none of the view's points, where pieces the user works on show.
+    void ExpectBesideTheWork(const QWidget& window, const std::vector<QPoint>& pieces) const;
+    // Where a component's position shows in the view: the foot of a piece.
+    QPoint Foot(const KxCOMObject& component) const;
     // Keeps a picture of the window as "cutaway-<name>" among the test's pictures, to be looked at.
     static void KeepShot(QWidget& window, const std::string& name);
     // Whether any pixel of the picture is wanted.

@@ -66,26 +66,6 @@ constexpr char kHoseDefaults[] = "Software\\Quandrel\\Pexal\\Components\\KxH495H
 constexpr char kMotor[] = "KxHTestMotor";
 // The hose's colour list shows palette colours 30 onwards; its size list reduced, actual.
 constexpr int kActualSize = 1;
-constexpr int kPolls = 400;
-constexpr int kPollMs = 25;
-
-// Runs work on the first top-level window of the type that is modal, polling from the event loop
-// a bounded number of times.
-template <class T> void WhenShown(std::function<void(T&)> work, int polls = kPolls) {
-    QTimer::singleShot(kPollMs, qApp, [work = std::move(work), polls]() mutable {
-        if (auto* window = dynamic_cast<T*>(QApplication::activeModalWidget())) return work(*window);
-        if (polls > 0) WhenShown<T>(std::move(work), polls - 1);
-    });
-}
-
-// Runs work on the modal window that comes up over the one given, polling a bounded number of times.
-void WhenShownOver(QWidget* below, std::function<void(QWidget&)> work, int polls = kPolls) {
-    QTimer::singleShot(kPollMs, qApp, [below, work = std::move(work), polls]() mutable {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != below) return work(*modal);
-        if (polls > 0) WhenShownOver(below, std::move(work), polls - 1);
-    });
-}
 
 // The modal window's picture, kept for a look at it.
 void ShootWindow(QWidget& window, const std::string& name) {
@@ -174,6 +154,21 @@ protected:
         WriteString(true, std::string(kTextPacks) + "0English", "ID", "English");
         WriteString(true, std::string(kTextPacks) + "1Deutsch", "Voltage", "220-50;");
         WriteString(true, std::string(kTextPacks) + "1Deutsch", "ID", "Deutsch");
+    }
+
+    // Runs work on the first modal window of the type T.
+    template <class T> void WhenShown(std::function<void(T&)> work) {
+        WhenSeen([]() -> QWidget* { return dynamic_cast<T*>(QApplication::activeModalWidget()); },
+                 [work = std::move(work)](QWidget& window) { work(static_cast<T&>(window)); });
+    }
+    // Runs work on the modal window that comes up over the one given.
+    void WhenShownOver(QWidget* below, std::function<void(QWidget&)> work) {
+        WhenSeen(
+            [below]() -> QWidget* {
+                QWidget* modal = QApplication::activeModalWidget();
+                return modal != below ? modal : nullptr;
+            },
+            std::move(work));
     }
 
     // The modal window of type T that the menu command brings up, worked by work while it is up;

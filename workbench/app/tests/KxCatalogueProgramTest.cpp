@@ -85,7 +85,7 @@ TEST_F(CatalogueProgramTest, ThePowerUnitChosenFromTheMenuFollowsTheMouseAndItsD
     auto* bar = dynamic_cast<KxComponentsListDlg*>(m_catalogue->GetEquipmentBar());
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_TRUE(bar->isFloating());
+    EXPECT_FALSE(bar->isFloating()) << "a first start docks the list beside the bench";
 
     ASSERT_TRUE(Frame().OnCommand(kPowerUnitCommand));
     QuorDoc& document = Document();

@@ -1,4 +1,4 @@
-// The equipment bar in the started program: where it floats and how large, its size kept per user,
+// The equipment bar in the started program: where it stands and how large, its size kept per user,
 // the tree of the Equipment menu, clicks that place equipment or refuse to, and the light grey of
 // the entries that cannot be placed at the moment.
 #include "workbench/program/KxEquipmentBar.h"
@@ -75,27 +75,24 @@ protected:
 // A first start docks the bar beside the bench, as wide as its default size: floating, it stood over
 // the bench's left side. Floated, it takes its whole size; docked again, its width, not the few pixels
 // the dock had for a tree area that asks for no size of its own.
-TEST_F(EquipmentBarTest, AFirstStartFloatsTheBarAtItsPlaceWithTheDefaultSizeAndDockedItKeepsItsWidth) {
+TEST_F(EquipmentBarTest, AFirstStartDocksTheBarBesideTheBenchWithTheDefaultSizeAndStoresIt) {
     ASSERT_EQ(StoredSize("ELBWidth"), -1);
     ASSERT_NO_FATAL_FAILURE(StartWithEquipment());
     KxComponentsListDlg& bar = *Bar();
-    EXPECT_TRUE(bar.isFloating());
-    EXPECT_TRUE(bar.isVisible());
-    EXPECT_EQ(bar.pos(), QPoint(50, 50));
-    EXPECT_EQ(bar.windowTitle().toStdString(), "Equipment List");
-    EXPECT_EQ(bar.widget()->size(), QSize(195, 250));
-    EXPECT_EQ(Tree().geometry(), QRect(1, 1, 188, 243));
-    EXPECT_EQ(StoredSize("ELBWidth"), 195);
-    EXPECT_EQ(StoredSize("ELBHeight"), 250);
-    // Docked beside the bench it keeps its width, not a few dozen pixels; floated again, its size.
-    bar.setFloating(false);
+    EXPECT_FALSE(bar.isFloating());
     EXPECT_EQ(Frame().dockWidgetArea(&bar), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.windowTitle().toStdString(), "Equipment List");
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar.widget()->width() == 195; }, 5000)) << bar.widget()->width();
     EXPECT_EQ(Tree().width(), 188);
+    EXPECT_EQ(StoredSize("ELBWidth"), 195);
+    EXPECT_EQ(StoredSize("ELBHeight"), 250);
     bar.setFloating(true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar.widget()->size() == QSize(195, 250); }, 5000))
         << bar.widget()->width() << " x " << bar.widget()->height();
     EXPECT_EQ(Tree().geometry(), QRect(1, 1, 188, 243));
+    bar.setFloating(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.widget()->width() == 195; }, 5000)) << bar.widget()->width();
     // The View item shows and hides it.
     Frame().OnCommand(ID_VIEW_EQUIPMENT_BAR);
     EXPECT_FALSE(bar.isVisible());

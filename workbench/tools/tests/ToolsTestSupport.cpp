@@ -20,10 +20,10 @@ constexpr int kModalPollMs = 25;
 [[maybe_unused]] testing::Environment* const kEnvironment =
     quortest::AddEnvironment(quortest::EnvironmentOptions("tools").On(quortest::Platform::DisplayIfAny));
 
-void Poll(std::function<void(QWidget&)> work, int polls) {
-    QTimer::singleShot(kModalPollMs, qApp, [work = std::move(work), polls]() mutable {
+void Poll(QObject* owner, std::function<void(QWidget&)> work, int polls) {
+    QTimer::singleShot(kModalPollMs, owner, [owner, work = std::move(work), polls]() mutable {
         if (QWidget* modal = QApplication::activeModalWidget()) return work(*modal);
-        if (polls > 0) Poll(std::move(work), polls - 1);
+        if (polls > 0) Poll(owner, std::move(work), polls - 1);
     });
 }
 
@@ -32,10 +32,16 @@ void Poll(std::function<void(QWidget&)> work, int polls) {
 void ToolsTest::SetUp() {
     PrivateFolders::SetUp();
     if (!qApp) GTEST_SKIP() << "needs an X server";
+    m_pending = std::make_unique<QObject>();
+}
+
+void ToolsTest::TearDown() {
+    m_pending.reset();
+    PrivateFolders::TearDown();
 }
 
 void ToolsTest::WhenModal(std::function<void(QWidget&)> work) {
-    Poll(std::move(work), kModalPolls);
+    Poll(m_pending.get(), std::move(work), kModalPolls);
 }
 
 std::string ToolsTest::UserValue(const std::string& key, const std::string& name) {
