@@ -169,10 +169,8 @@ protected:
     }
     // Where the view shows the body of the bench's component of that ProgID.
     std::optional<QPoint> BodyOf(const std::string& progId) {
-        KxPoint3D at;
-        KxCOMObject component = Find(progId);
-        component.GetWorldPosition(at);
-        return FindNear(component, Names({}), Project(at));
+        const KxCOMObject component = Find(progId);
+        return FindNear(component, Names({}), Foot(component));
     }
     // True when the X server shows the first window in front of the second: xwininfo lists the root's
     // children from the topmost down.

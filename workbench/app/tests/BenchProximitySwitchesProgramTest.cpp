@@ -247,11 +247,7 @@ TEST_F(BenchProximitySwitches, TheMagneticSwitchClampedOnACylinderSeesItsPistonA
 
     // Dragged back along the body, it sees the piston earlier in the stroke; dragged forward past the
     // slot's front, it stops there again.
-    const auto grip = [&] {
-        KxPoint3D at;
-        KxCOMObject(m_switch).GetWorldPosition(at);
-        return FindNear(m_switch, {}, Project(at), 30);
-    };
+    const auto grip = [&] { return FindNear(m_switch, {}, Foot(m_switch), 30); };
     const auto back = grip();
     ASSERT_TRUE(back) << "the switch does not show";
     Drag(*back, *back + QPoint(-60, 0));
