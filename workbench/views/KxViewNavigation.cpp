@@ -25,7 +25,6 @@ constexpr StepSize kDollyFactor{10.0, 2.0};
 constexpr StepSize kWheelDollyFactor{1.0, 0.2};
 constexpr StepSize kWheelZoomDivisor{175.0, 250.0};
 
-constexpr int kAutoScrollMargin = 20;
 constexpr int kAutoScrollStep = 10;
 // A scrolling step shorter than this (world units) is no step.
 constexpr double kStill = 1e-6;

@@ -115,8 +115,10 @@ public:
     static constexpr int kRegionShake = 10;
 
     // The automatic scrolling's step for a cursor near the edge of the client rectangle: +10 or −10
-    // in x and y towards the side the cursor is beyond (20 pixels inside the edge); (0, 0) inside.
+    // in x and y towards the side the cursor is beyond (kAutoScrollMargin pixels inside the edge);
+    // (0, 0) inside.
     static POINT AutoScrollStep(const RECT& client, const POINT& cursor);
+    static constexpr int kAutoScrollMargin = 20;
     // The camera's slide for one such step: across the view as a Pan by the step's x, along the room
     // as PanVertical by its y, both at ScrollUnitsPerPixel. The target stays over the floor between
     // the two corners (any two opposite corners of the room): a step that would take it beyond a wall

@@ -22,6 +22,7 @@
 #include "workbench/views/KxGLWidget.h"
 #include "workbench/views/KxOpenGLRC.h"
 #include "workbench/views/KxSelection.h"
+#include "workbench/views/KxViewNavigation.h"
 #include "workbench/views/QuorUserWndActionRules.h"
 #include "workbench/views/QuorView.h"
 #include "workbench/views/QuorViewDlg.h"
@@ -445,7 +446,7 @@ KxCOMObject BenchProgram::PlaceOnFloor(UINT command, QPoint at) {
     EXPECT_TRUE(ChooseFromMenuBar(command)) << "Equipment menu command " << command;
     EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing);
     if (Document().GetOperationFlags() != quorui::kOpPlacing) return {};
-    Glide(at + QPoint(40, 30), at);
+    GlideInto(at);
     Click(at);
     EXPECT_EQ(Document().GetOperationFlags(), 0);
     return Document().GetComponents().empty() ? KxCOMObject() : Document().GetComponents().back();
@@ -459,7 +460,7 @@ KxCOMObject BenchProgram::PlaceOn(UINT command, const KxCOMObject& target, const
     if (Document().GetOperationFlags() != quorui::kOpPlacing) return {};
     // While it follows the mouse, the new component is the document's newest entry.
     KxCOMObject placed = Document().GetComponents().back();
-    Glide(at + QPoint(40, 30), at);
+    GlideInto(at);
     Click(at);
     EXPECT_EQ(Document().GetOperationFlags(), 0);
     EXPECT_EQ(Document().GetComponents().size(), before) << "it went onto its target";
@@ -746,6 +747,17 @@ void BenchProgram::PointerTo(QWidget& widget, QPoint at) {
 void BenchProgram::Glide(QPoint from, QPoint to, int steps) {
     for (int i = 0; i <= steps; ++i)
         Move(from + (to - from) * i / steps);
+}
+
+void BenchProgram::GlideInto(QPoint at) {
+    const QRect inner = ViewWidget().rect().adjusted(
+        KxViewNavigation::kAutoScrollMargin, KxViewNavigation::kAutoScrollMargin,
+        -KxViewNavigation::kAutoScrollMargin, -KxViewNavigation::kAutoScrollMargin);
+    EXPECT_TRUE(inner.contains(at)) << "the spot (" << at.x() << ", " << at.y()
+                                    << ") lies where the view scrolls under what follows the mouse";
+    const QPoint middle = inner.center();
+    const QPoint from = at + QPoint(at.x() < middle.x() ? 40 : -40, at.y() < middle.y() ? 30 : -30);
+    Glide(inner.contains(from) ? from : at, at);
 }
 
 void BenchProgram::Click(QPoint at) {

@@ -259,6 +259,10 @@ protected:
     void PointerTo(QWidget& widget, QPoint at);
     // A move in steps from one point to another.
     void Glide(QPoint from, QPoint to, int steps = 8);
+    // A glide onto a point of the view from a little towards the view's middle, as a piece being
+    // placed is brought to its spot. The whole glide keeps off the band along the edges where what
+    // follows the mouse scrolls the view: a pause there on a busy machine would scroll it.
+    void GlideInto(QPoint at);
     void Click(QPoint at);
     void Key(int key, Qt::KeyboardModifiers modifiers = {});
     void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseModifiers = {});
