@@ -3,6 +3,7 @@
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/core/KxException.h"
 #include "framework/core/KxFreeTaskMem.h"
+#include "framework/core/KxUtf8Prefix.h"
 #include "platform/com.h"
 #include "platform/exceptions.h"
 #include "platform/taskmem.h"
@@ -417,11 +418,10 @@ std::string FolderOf(const std::string& path) {
 // bench of their own, and no save ever removes a file it did not make: one killed midway leaves its
 // own temporary file, which the user may delete.
 std::string TempNameFor(const std::string& target, uint64_t number) {
-    std::string name = fs::path(target).filename().string();
+    const std::string name = fs::path(target).filename().string();
     const std::string suffix = "." + std::to_string(number) + kTempExtension;
     // A long target name is shortened, so that the temporary name too is one the folder takes.
-    name.resize(std::min(name.size(), kMaxFileName - 1 - suffix.size()));
-    return FolderOf(target) + "/." + name + suffix;
+    return FolderOf(target) + "/." + KxUtf8Prefix(name, kMaxFileName - 1 - suffix.size()) + suffix;
 }
 
 // A new file of its own beside target, created with the user's usual permissions: handle receives

@@ -6,6 +6,7 @@
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxMessageBox.h"
 #include "framework/app/KxSmallWindowPlace.h"
+#include "framework/core/KxUtf8Prefix.h"
 #include "platform/resources.h"
 #include "platform/text.h"
 #include "workbench/QuorIds.h"
@@ -116,11 +117,7 @@ std::string LinePart(const std::string& text, bool second) {
 
 // At most room - 1 bytes, never splitting a character.
 std::string FitBuffer(const std::string& text, size_t room) {
-    if (text.size() < room) return text;
-    size_t end = room - 1;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
+    return KxUtf8Prefix(text, room - 1);
 }
 
 bool InRange(UINT id, UINT first, UINT last) {

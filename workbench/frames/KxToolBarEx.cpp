@@ -1,6 +1,7 @@
 #include "workbench/frames/KxToolBarEx.h"
 
 #include "framework/app/KxMenu.h"
+#include "framework/core/KxUtf8Prefix.h"
 #include "framework/graphics/KxBitmap.h"
 #include "platform/resources.h"
 #include "platform/text.h"
@@ -35,13 +36,7 @@ KxToolBarEx::KxToolBarEx(QMainWindow* frame, const std::string& title, UINT barI
 }
 
 std::string KxToolBarEx::ToolTipText(const std::string& text) {
-    std::string line = text.substr(0, text.find('\n'));
-    if (line.size() <= kToolTipLength) return line;
-    size_t end = kToolTipLength;
-    // Never a character cut in two.
-    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
-        --end;
-    return line.substr(0, end);
+    return KxUtf8Prefix(text.substr(0, text.find('\n')), kToolTipLength);
 }
 
 void KxToolBarEx::AddButton(UINT commandId, const std::string& tooltip, const QImage& image,

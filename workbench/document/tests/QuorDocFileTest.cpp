@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -551,6 +552,35 @@ TEST_F(QuorDocFileTest, ASaveTouchesNoFileButItsOwnHiddenTemporary) {
                        whileWriting.end());
     ASSERT_EQ(whileWriting.size(), 1u) << ::testing::PrintToString(before);
     EXPECT_THAT(whileWriting.front(), StartsWith(".bench.qrf."));
+}
+
+// A bench whose name is near the longest a folder takes saves through a temporary file whose name
+// is cut to fit, at a character's start: a name cut inside a character is not valid UTF-8, and the
+// file dialog could not list the file a killed save left.
+TEST_F(QuorDocFileTest, TheTemporaryOfALongNameIsCutBetweenCharacters) {
+    std::string name;
+    for (int i = 0; i < 60; ++i)
+        name += "\xF0\x9F\x98\x80";
+    name += ".qrf";
+    std::vector<std::string> whileWriting;
+    m_sectionHandler = [&](FileSection section, pf::File& file, int loading, const std::string& folder) {
+        if (section == acquisitionState) whileWriting = FilesIn(m_folder / "docs");
+        return QuorDocSite::SerializeSection(section, file, loading, folder);
+    };
+    auto doc = NewDocument();
+    Place(*doc, kBlock, 1);
+    ASSERT_TRUE(QuorDocFile(*doc).Save(DocPath(name))) << ::testing::PrintToString(m_messages);
+    EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre(name));
+    ASSERT_EQ(whileWriting.size(), 1u);
+    const std::string temp = whileWriting.front();
+    EXPECT_LE(temp.size(), static_cast<size_t>(NAME_MAX));
+    // "." + the name's start + "." + a number + ".tmp"
+    const size_t cut = temp.rfind('.', temp.size() - 5);
+    ASSERT_NE(cut, std::string::npos);
+    const std::string start = temp.substr(1, cut - 1);
+    EXPECT_EQ(start.size() % 4, 0u) << "cut inside a character after " << start.size() << " bytes";
+    EXPECT_EQ(name.compare(0, start.size(), start), 0);
+    EXPECT_GT(start.size(), 200u);
 }
 
 // A bench holding a value that is no number (a diverged state, a placement gone wrong) is not saved:
