@@ -529,10 +529,7 @@ TEST_F(QuorDocFileTest, ASaveTouchesNoFileButItsOwnHiddenTemporary) {
     for (const std::string& name : others)
         WriteBytes(DocPath(name), Bytes(16, 'x'));
     std::vector<std::string> whileWriting;
-    m_sectionHandler = [&](FileSection section, pf::File& file, int loading, const std::string& folder) {
-        if (section == acquisitionState) whileWriting = FilesIn(m_folder / "docs");
-        return QuorDocSite::SerializeSection(section, file, loading, folder);
-    };
+    SeeFilesWhileSaving(whileWriting);
     auto doc = NewDocument();
     Place(*doc, kBlock, 1);
     ASSERT_TRUE(QuorDocFile(*doc).Save(DocPath("bench.qrf")));
@@ -563,10 +560,7 @@ TEST_F(QuorDocFileTest, TheTemporaryOfALongNameIsCutBetweenCharacters) {
         name += "\xF0\x9F\x98\x80";
     name += ".qrf";
     std::vector<std::string> whileWriting;
-    m_sectionHandler = [&](FileSection section, pf::File& file, int loading, const std::string& folder) {
-        if (section == acquisitionState) whileWriting = FilesIn(m_folder / "docs");
-        return QuorDocSite::SerializeSection(section, file, loading, folder);
-    };
+    SeeFilesWhileSaving(whileWriting);
     auto doc = NewDocument();
     Place(*doc, kBlock, 1);
     ASSERT_TRUE(QuorDocFile(*doc).Save(DocPath(name))) << ::testing::PrintToString(m_messages);

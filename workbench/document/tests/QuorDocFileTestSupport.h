@@ -258,6 +258,16 @@ protected:
         return static_cast<size_t>(file.GetLength());
     }
 
+    // The documents' folder while a save writes its acquisition section, the save's temporary file
+    // there beside the document: seen receives its files.
+    void SeeFilesWhileSaving(std::vector<std::string>& seen) {
+        m_sectionHandler = [this, &seen](FileSection section, pf::File& file, int loading,
+                                         const std::string& folder) {
+            if (section == acquisitionState) seen = FilesIn(m_folder / "docs");
+            return QuorDocSite::SerializeSection(section, file, loading, folder);
+        };
+    }
+
     // Every tool section writes its own number and records what it is asked.
     void RecordToolSections() {
         auto record = [this](const std::string& name, int32_t tag) {
