@@ -53,6 +53,17 @@ std::string WindowName(const std::string& window) {
     return name;
 }
 
+std::array<int, 4> WindowGeometry(const std::string& window) {
+    static const std::regex field(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))");
+    const std::string shell = Output("xdotool getwindowgeometry --shell " + window);
+    const std::string names[] = {"X", "Y", "WIDTH", "HEIGHT"};
+    std::array<int, 4> geometry{};
+    for (std::sregex_iterator it(shell.begin(), shell.end(), field), end; it != end; ++it)
+        for (size_t i = 0; i < geometry.size(); ++i)
+            if ((*it)[1] == names[i]) geometry[i] = std::stoi((*it)[2]);
+    return geometry;
+}
+
 bool Type(const std::string& window, const std::vector<std::string>& keys) {
     if (std::system(("xdotool windowfocus --sync " + window).c_str()) != 0) return false;
     for (const std::string& key : keys) {

@@ -2,6 +2,7 @@
 // xdotool), and the processes a test started, directly or through a client.
 #pragma once
 
+#include <array>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -16,6 +17,9 @@ std::vector<std::string> VisibleWindows(pid_t process, const std::string& title)
 // Waits at most 60 s until the process shows exactly count windows of that title.
 std::vector<std::string> WaitForWindows(pid_t process, const std::string& title, size_t count);
 std::string WindowName(const std::string& window);
+// The window's place and size on the screen, as the X server has them: x, y, width, height; a width of 0
+// when they cannot be read.
+std::array<int, 4> WindowGeometry(const std::string& window);
 
 // Types each key into the window, one after the other, letting the program answer each.
 bool Type(const std::string& window, const std::vector<std::string>& keys);

@@ -28,6 +28,12 @@ constexpr UINT IDS_KX_HELP_LEFT_OUT_MORE = 61910;
 // most elements, or the deepest nesting, a page may have.
 constexpr UINT IDS_KX_HELP_CUT_ELEMENTS = 61911;
 constexpr UINT IDS_KX_HELP_CUT_DEPTH = 61912;
+// A page's style left out, as the status names it: %1 the most style rules a page may hold.
+constexpr UINT IDS_KX_HELP_CUT_STYLE = 61913;
+// The help program did not answer and was ended (%1 its bound in seconds); it could not be started
+// (followed by its path).
+constexpr UINT IDS_KX_HELP_ENDED = 61914;
+constexpr UINT IDS_KX_HELP_NO_PROGRAM = 61915;
 
 // The string through the running module's resource chain (so a language pack can replace it), else
 // the framework's own; false and text untouched when neither holds the id.

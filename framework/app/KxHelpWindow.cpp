@@ -2,6 +2,7 @@
 
 #include "framework/app/KxApp.h"
 #include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxHelpProcess.h"
 #include "framework/app/KxLaunch.h"
 #include "framework/app/KxMessageBox.h"
 #include "framework/app/KxWindow.h"
@@ -85,6 +86,13 @@ constexpr qsizetype kMostLinkShown = 300;
 // out in about a tenth of a second. The shipped pages have under 400 elements, nested at most 6 deep.
 constexpr int kMostPageDepth = 32;
 constexpr qsizetype kMostPageElements = 4000;
+// The most style rules a page's style elements and sheets may hold together. The text browser matches
+// every rule against every element, walking up its ancestors for each descendant step: 1,000 rules over
+// 130 chains of 30 nested spans, a page well within the bounds above, held the viewer for two minutes
+// (a single rule one second). Past the bound the page shows without that style, which the status says.
+// The shipped sheet holds 8 rules. What a page costs within every bound is the help program's, which
+// the program that asked ends when it stops answering (KxHelpProcess.h).
+constexpr qsizetype kMostPageStyleRules = 200;
 
 bool IsHelpPage(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -115,17 +123,10 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 bound) {
     }
 }
 
-// How many elements of the page the text browser could take for anchors. It takes an attribute
-// named id or name in any case, after any white space (a no-break space too) or right after a quoted
-// value, with or without a value, and spelt with character references: every word "id" or "name" of
-// the page, its references decoded, is counted: that may count some of a page's prose as well, and
-// misses none.
-qsizetype AnchorWords(const QString& html) {
+// The text with its numeric character references decoded, as the text browser decodes them.
+QString DecodedReferences(const QString& html) {
     static const QRegularExpression reference(R"(&#(?:x([0-9a-f]+)|([0-9]+));?)",
                                               QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression word(R"((?<!\w)(?:id|name)(?!\w))",
-                                         QRegularExpression::CaseInsensitiveOption |
-                                             QRegularExpression::UseUnicodePropertiesOption);
     QString decoded;
     qsizetype from = 0;
     for (auto match = reference.globalMatch(html); match.hasNext();) {
@@ -138,10 +139,42 @@ qsizetype AnchorWords(const QString& html) {
         from = found.capturedEnd();
     }
     decoded += QStringView(html).sliced(from);
+    return decoded;
+}
+
+// How many elements of the page the text browser could take for anchors. It takes an attribute
+// named id or name in any case, after any white space (a no-break space too) or right after a quoted
+// value, with or without a value, and spelt with character references: every word "id" or "name" of
+// the page, its references decoded, is counted: that may count some of a page's prose as well, and
+// misses none.
+qsizetype AnchorWords(const QString& html) {
+    static const QRegularExpression word(R"((?<!\w)(?:id|name)(?!\w))",
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::UseUnicodePropertiesOption);
     qsizetype count = 0;
-    for (auto match = word.globalMatch(decoded); match.hasNext() && count <= kMostPageSections; match.next())
+    for (auto match = word.globalMatch(DecodedReferences(html));
+         match.hasNext() && count <= kMostPageSections; match.next())
         ++count;
     return count;
+}
+
+// How many style rules a style sheet's text may hold, counted from above: a rule needs an opening
+// brace, and each selector after a rule's first a comma before that brace (since the last brace or
+// semicolon), however the sheet is spelt. Commas and braces in comments and strings count too.
+qsizetype StyleRules(QStringView sheet) {
+    qsizetype rules = 0;
+    qsizetype commas = 0;
+    for (const QChar c : sheet) {
+        if (c == u',') {
+            ++commas;
+        } else if (c == u'{') {
+            rules += 1 + commas;
+            commas = 0;
+        } else if (c == u'}' || c == u';') {
+            commas = 0;
+        }
+    }
+    return rules;
 }
 
 // Reads a page's tags as the text browser's parser reads them, to learn how many elements the page
@@ -346,30 +379,9 @@ QRect PlaceBesideMainWindow(const QSize& size, const QRect& screen) {
     return QRect(QPoint(area.right() + 1 - fitted.width(), area.top()), fitted);
 }
 
-void ShowInOwnWindow(const QUrl& page) {
-    // Owned by the main window, so that it goes when the program ends; while a modal dialog asks for
-    // help, by that dialog, since the dialog would otherwise block it.
-    QWidget* owner = QApplication::activeModalWidget();
-    if (!owner) owner = KxGetMainWnd();
-    KxHelpWindow* window = KxFindHelpWindow();
-    if (!window) {
-        window = new KxHelpWindow(owner);
-        const QRect screen = window->screen()->availableGeometry();
-        const QRect place = PlaceBesideMainWindow(kDefaultSize, screen);
-        if (place.isEmpty()) {
-            window->resize(kDefaultSize.boundedTo(screen.size()));
-        } else {
-            // Its frame taken to be the main window's; move places the frame.
-            window->resize(place.size().shrunkBy(FrameMargins(*KxGetMainWnd())));
-            window->move(place.topLeft());
-        }
-    } else if (window->parentWidget() != owner) {
-        window->setParent(owner, window->windowFlags());
-    }
-    window->ShowPage(page);
-    window->showNormal();
-    window->raise();
-    window->activateWindow();
+// The program's copy of the framework hands each page to the help program.
+void ShowInHelpProcess(const QUrl& page) {
+    KxHelpProcess::Program().Show(page, KxHelpWindowPlace());
 }
 
 } // namespace
@@ -378,11 +390,11 @@ void ShowInOwnWindow(const QUrl& page) {
 void KxRegisterHelpWindow() {
     if (!QCoreApplication::instance() || !InProgramCopy()) return;
     QCoreApplication::instance()->setProperty(
-        kEntryProperty, QVariant::fromValue(reinterpret_cast<quintptr>(&ShowInOwnWindow)));
+        kEntryProperty, QVariant::fromValue(reinterpret_cast<quintptr>(&ShowInHelpProcess)));
 }
 
 void KxShowHelpPage(const QUrl& page) {
-    ShowPageEntry show = &ShowInOwnWindow;
+    ShowPageEntry show = &ShowInHelpProcess;
     if (QCoreApplication::instance() && !InProgramCopy()) {
         const QVariant entry = QCoreApplication::instance()->property(kEntryProperty);
         if (entry.isValid()) show = reinterpret_cast<ShowPageEntry>(entry.value<quintptr>());
@@ -390,10 +402,53 @@ void KxShowHelpPage(const QUrl& page) {
     show(page);
 }
 
+KxHelpWindow* KxShowHelpWindow(const QUrl& page, const QRect& place) {
+    // Owned by the main window, so that it goes when the program ends; while a modal dialog asks for
+    // help, by that dialog, since the dialog would otherwise block it. The help program has neither.
+    QWidget* owner = KxGetMainWnd() ? QApplication::activeModalWidget() : nullptr;
+    if (!owner) owner = KxGetMainWnd();
+    KxHelpWindow* window = KxFindHelpWindow();
+    if (!window) {
+        window = new KxHelpWindow(owner);
+        const QRect where = place.isEmpty() ? KxHelpWindowPlace() : place;
+        if (where.isEmpty()) {
+            window->resize(kDefaultSize.boundedTo(window->screen()->availableGeometry().size()));
+        } else {
+            // Move places the frame.
+            window->resize(where.size());
+            window->move(where.topLeft());
+        }
+    } else if (window->parentWidget() != owner) {
+        window->setParent(owner, window->windowFlags());
+    }
+    window->ShowPage(page);
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
 KxHelpWindow* KxFindHelpWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->objectName() == kWindowName) return static_cast<KxHelpWindow*>(widget);
     return nullptr;
+}
+
+QRect KxHelpWindowPlace() {
+    const QWidget* main = KxGetMainWnd();
+    if (!main) return {};
+    const QRect frame = PlaceBesideMainWindow(kDefaultSize, main->screen()->availableGeometry());
+    // Its frame taken to be the main window's.
+    return frame.isEmpty() ? QRect() : QRect(frame.topLeft(), frame.size().shrunkBy(FrameMargins(*main)));
+}
+
+bool KxOpenExampleBench(const QString& path) {
+    KxApp* app = AfxGetApp();
+    if (app && !app->GetDocTemplates().empty()) {
+        app->OpenDocumentFileWhenFree(path.toStdString());
+        return true;
+    }
+    return QFileInfo(path).isFile() && KxOpenUrl(QUrl::fromLocalFile(path));
 }
 
 void KxReportMissingHelpPage(const QString& path, QWidget* parent) {
@@ -467,14 +522,8 @@ void KxHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType ty
     // The path is judged resolved, so that neither ".." nor a symbolic link leads out of the folder.
     const QString path = name.isLocalFile() ? ResolvedPath(name.toLocalFile()) : QString();
     if (IsExampleBench(path)) {
-        // In the program that opens benches the example opens there, as File > Open opens it, and a
-        // missing or damaged one is named in its message; elsewhere the desktop hands it to Quor.
-        KxApp* app = AfxGetApp();
-        if (app && !app->GetDocTemplates().empty()) return app->OpenDocumentFileWhenFree(path.toStdString());
-        if (QFileInfo(path).isFile()) {
-            KxOpenUrl(QUrl::fromLocalFile(path));
-            return;
-        }
+        if (m_openExample) return m_openExample(path);
+        if (KxOpenExampleBench(path)) return;
     }
     if (path.isEmpty() || !IsHelpPage(path) || !InHelpFolder(path))
         return Report(IDS_KX_HELP_REFUSED, ShownLink(name), window());
@@ -501,7 +550,7 @@ QVariant KxHelpBrowser::loadResource(int type, const QUrl& name) {
     if (type != QTextDocument::HtmlResource) return bytes;
     // The pages mark their sections with id attributes; the browser scrolls only to named anchors.
     static const QRegularExpression marked(R"re((<[A-Za-z][A-Za-z0-9]*\b[^>]*\sid="([^"]+)"[^>]*>))re");
-    QString html = QString::fromUtf8(bytes);
+    QString html = BoundStyleElements(QString::fromUtf8(bytes));
     html.replace(marked, R"re(\1<a name="\2"></a>)re");
     const auto [cut, said] = PageTags(html).Cut();
     if (cut < 0) return html;
@@ -540,8 +589,35 @@ std::optional<QByteArray> KxHelpBrowser::ReadResource(int type, const QUrl& url)
         LeaveOut(url);
         return std::nullopt;
     }
+    if (sheet && !TakeStyleRules(StyleRules(QString::fromUtf8(*read)))) return std::nullopt;
     if (sheet) ++m_load.sheets;
     return read;
+}
+
+// A page's style elements run from the tag that opens one to the tag that ends it, or to the page's
+// end; their rules are counted with the page's character references decoded, as the browser reads
+// them. Past the bound every one of them is taken out.
+QString KxHelpBrowser::BoundStyleElements(QString html) {
+    static const QRegularExpression element(R"(<\s*style\b.*?(?:<\s*/\s*style\b|$))",
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    qsizetype rules = 0;
+    for (auto match = element.globalMatch(html); match.hasNext();)
+        rules += StyleRules(DecodedReferences(match.next().captured()));
+    if (TakeStyleRules(rules)) return html;
+    html.remove(element);
+    return html;
+}
+
+bool KxHelpBrowser::TakeStyleRules(qsizetype rules) {
+    if (!m_load.styleLeftOut && m_load.styleRules + rules <= kMostPageStyleRules) {
+        m_load.styleRules += rules;
+        return true;
+    }
+    if (!m_load.styleLeftOut)
+        LeaveOut(QString::fromStdString(KxLoadText(IDS_KX_HELP_CUT_STYLE)).arg(kMostPageStyleRules));
+    m_load.styleLeftOut = true;
+    return false;
 }
 
 QPixmap KxHelpBrowser::Picture(const QUrl& url) {

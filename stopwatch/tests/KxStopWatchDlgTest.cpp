@@ -9,6 +9,7 @@
 #include "framework/app/KxHelpWindow.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxWindow.h"
+#include "framework/app/tests/HelpProcessWatch.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -140,7 +141,7 @@ TEST_F(KxStopWatchDlgTest, TheMenuBarOffersItsCommandsAndAlwaysOnTopToggles) {
 }
 
 // Help > Contents and Help > Index open the stopwatch's page, shipped with Quor's help, in the help
-// window; F1 on any command of its menus finds that command's section there.
+// program's window; F1 on any command of its menus finds that command's section there.
 TEST_F(KxStopWatchDlgTest, ItsHelpCommandsOpenItsPageInTheHelpWindow) {
     const std::filesystem::path helps = apptest::BinFolder() / ".." / "share" / "quor" / "help";
     setenv("QUOR_HELP_DIR", helps.c_str(), 1);
@@ -150,12 +151,15 @@ TEST_F(KxStopWatchDlgTest, ItsHelpCommandsOpenItsPageInTheHelpWindow) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(MenuItem(id));
         m_window->OnCommand(id);
-        KxHelpWindow* window = KxFindHelpWindow();
-        ASSERT_TRUE(window && window->isVisible()) << "no help window";
-        EXPECT_EQ(window->windowTitle(), "Quor Help");
-        const QUrl page = window->Browser()->source();
+        int seen = 0;
+        const QUrl page = apptest::HelpShown(seen);
         EXPECT_EQ(page.fileName(), "Stopwatch0.html");
         EXPECT_TRUE(QFileInfo::exists(page.toLocalFile()));
+        EXPECT_EQ(KxFindHelpWindow(), nullptr) << "a help window in the stopwatch itself";
+        apptest::EndHelp();
+        // The page as the help window shows it.
+        KxHelpWindow* window = KxShowHelpWindow(page);
+        EXPECT_EQ(window->windowTitle(), "Quor Help");
         EXPECT_TRUE(window->Browser()->toPlainText().contains("Always on top"));
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

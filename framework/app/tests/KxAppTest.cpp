@@ -6,6 +6,7 @@
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxHelpWindow.h"
 #include "platform/modulestate.h"
+#include "testsupport/PipeWatch.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -16,10 +17,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QToolTip>
 #include <QUrl>
 
 #include <optional>
 
+#include "HelpProcessWatch.h"
 #include "UrlCatcher.h"
 
 namespace {
@@ -39,10 +42,7 @@ protected:
         unsetenv("QUOR_HELP_DIR");
         AppTest::TearDown();
     }
-    static void CloseHelpWindow() {
-        if (KxHelpWindow* window = KxFindHelpWindow()) window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void CloseHelpWindow() { apptest::EndHelp(); }
 };
 
 TEST_F(KxAppTest, InitInstanceSetsUpTheLanguageAndTheFoldersAndExitInstanceEndsThem) {
@@ -90,7 +90,7 @@ TEST_F(KxAppTest, HelpOpensTheFirstPageThatExistsElseReportsTheLastOnesPath) {
         {"Alpha,Beta", {}, 0, "Beta0.html", nullptr},
         {"Alpha", {"Alpha1.html"}, 0, "Alpha0.html", nullptr},
     };
-    // The pages show in the program's own window; the desktop's browser is never asked.
+    // The pages show in the help program's window; the desktop's browser is never asked.
     apptest::UrlCatcher desktop;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
@@ -112,16 +112,16 @@ TEST_F(KxAppTest, HelpOpensTheFirstPageThatExistsElseReportsTheLastOnesPath) {
         EXPECT_EQ(app.GetHelpFilePath(), expected);
         const bool exists = fs::exists(expected);
         EXPECT_EQ(reported, !exists);
-        KxHelpWindow* window = KxFindHelpWindow();
         if (!exists) {
             EXPECT_TRUE(message.endsWith(QString::fromStdString(expected)));
-            EXPECT_EQ(window, nullptr);
+            EXPECT_TRUE(KxHelpProcess::Find() == nullptr || !KxHelpProcess::Find()->Waiting())
+                << "a missing page was asked for";
+            EXPECT_EQ(KxFindHelpWindow(), nullptr) << "a help window in the program itself";
             continue;
         }
-        ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(window->windowTitle(), "Quor Help");
-        const QUrl shown = window->Browser()->source();
+        int seen = 0;
+        const QUrl shown = apptest::HelpShown(seen);
+        EXPECT_EQ(KxFindHelpWindow(), nullptr) << "a help window in the program itself";
         EXPECT_EQ(shown.toLocalFile().toStdString(), expected);
         EXPECT_EQ(shown.hasFragment(), c.fragment != nullptr);
         if (c.fragment) {
@@ -130,6 +130,84 @@ TEST_F(KxAppTest, HelpOpensTheFirstPageThatExistsElseReportsTheLastOnesPath) {
         CloseHelpWindow();
     }
     EXPECT_TRUE(desktop.urls.empty());
+}
+
+// Every application's help goes to the one help program, started beside this program at the first
+// request; the help window never opens in this process.
+TEST_F(KxAppTest, EveryApplicationsHelpGoesToTheOneHelpProgram) {
+    const fs::path helps = m_folder / "help";
+    WriteFile(helps / "First0.html", "<html><body><h1>First</h1></body></html>");
+    WriteFile(helps / "Second0.html", "<html><body><h1>Second</h1></body></html>");
+    setenv("QUOR_HELP_DIR", helps.c_str(), 1);
+    KxApp first("KxTest", "First");
+    KxApp second("KxOther", "Second");
+    for (KxApp* app : {&first, &second}) {
+        app->GetCmdLineInfo().m_nRegisterMode = 1;
+        ASSERT_TRUE(app->InitInstance());
+    }
+    const auto page = [&](const char* name) {
+        return QUrl::fromLocalFile(QString::fromStdString((helps / name).string()));
+    };
+    first.WinHelp(0, HELP_FINDER);
+    ASSERT_TRUE(apptest::HelpShows(page("First0.html")));
+    const qint64 help = KxHelpProcess::Find()->ProcessId();
+    ASSERT_NE(help, 0);
+    EXPECT_NE(help, QCoreApplication::applicationPid());
+    second.WinHelp(0, HELP_FINDER);
+    ASSERT_TRUE(apptest::HelpShows(page("Second0.html")));
+    EXPECT_EQ(KxHelpProcess::Find()->ProcessId(), help);
+    EXPECT_EQ(KxFindHelpWindow(), nullptr) << "a help window in this process";
+    for (KxApp* app : {&second, &first})
+        app->ExitInstance();
+}
+
+// The rule that no outside text is markup holds for the whole program from its application's start:
+// with nothing but the application started, a tooltip and Qt's own file dialog's box show a name that
+// looks like markup as it stands, and neither reads the named pipe that the name shows as a picture.
+TEST_F(KxAppTest, TheApplicationsStartKeepsOutsideTextPlainInTooltipsAndQtsOwnDialogs) {
+    KxApp app("KxTest", "Help");
+    ASSERT_TRUE(app.InitInstance());
+    // A picture named without a folder is looked for in the working folder.
+    const fs::path here = fs::current_path();
+    fs::current_path(m_folder);
+    {
+        const PipeWatch pipe(m_folder / "qfifo");
+        ASSERT_TRUE(pipe.Made());
+        const QString name = "<b>ro<img src=qfifo>.qrf";
+
+        QWidget owner;
+        owner.show();
+        QToolTip::showText(owner.mapToGlobal(QPoint(5, 5)), name, &owner);
+        const QLabel* tip = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("QTipLabel") && window->isVisible()) tip = qobject_cast<QLabel*>(window);
+        ASSERT_TRUE(tip) << "no tooltip";
+        EXPECT_EQ(tip->text(), name);
+        EXPECT_EQ(tip->textFormat(), Qt::PlainText);
+        QToolTip::hideText();
+
+        QFileDialog dialog(nullptr, "Open", QString::fromStdString(m_folder.string()));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.show();
+        dialog.selectFile(name);
+        QString told;
+        Qt::TextFormat format = Qt::AutoText;
+        EXPECT_TRUE(
+            apptest::WithModal([&] { QMetaObject::invokeMethod(&dialog, "accept", Qt::DirectConnection); },
+                               [&](QWidget* modal) {
+                                   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                                       told = box->text();
+                                       format = box->textFormat();
+                                   }
+                               }))
+            << "the dialog did not say that the file is missing";
+        EXPECT_TRUE(told.startsWith(name + "\n")) << told.toStdString();
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_FALSE(pipe.Opened()) << "the pipe that the name shows as a picture was read";
+    }
+    fs::current_path(here);
+    app.ExitInstance();
 }
 
 TEST_F(KxAppTest, HelpFollowsTheLanguageAndLivesBesideTheInstalledProgramByDefault) {

@@ -168,7 +168,7 @@ protected:
 
 TEST_F(KxHelpWindowTest, LinksAndAnchorsAreFollowedAndBackAndForwardRetraceThem) {
     apptest::UrlCatcher desktop;
-    m_app->WinHelp(0, HELP_FINDER);
+    KxShowHelpWindow(Page("First0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Quor Help");
@@ -206,7 +206,7 @@ TEST_F(KxHelpWindowTest, LinksAndAnchorsAreFollowedAndBackAndForwardRetraceThem)
 // Back and Forward, with the keys and with the tool bar's buttons, return to where the reader was:
 // to a section reached by a link, on the page or on another, and to a place scrolled to.
 TEST_F(KxHelpWindowTest, BackAndForwardWithKeysAndButtonsReturnToTheSectionAndThePlaceScrolledTo) {
-    m_app->WinHelp(0, HELP_FINDER);
+    KxShowHelpWindow(Page("First0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -263,7 +263,7 @@ TEST_F(KxHelpWindowTest, BackAndForwardWithKeysAndButtonsReturnToTheSectionAndTh
 TEST_F(KxHelpWindowTest, AMissingPageIsNamedAndOtherLinksAndOpenInBrowserGoToTheDesktop) {
     apptest::UrlCatcher files;
     apptest::UrlCatcher web("https");
-    m_app->WinHelp(0, HELP_FINDER);
+    KxShowHelpWindow(Page("First0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
     KxHelpBrowser& browser = *window->Browser();
@@ -287,7 +287,7 @@ TEST_F(KxHelpWindowTest, AMissingPageIsNamedAndOtherLinksAndOpenInBrowserGoToThe
 
     // Only on the reader's request does the page go to the desktop's browser, with its anchor.
     EXPECT_TRUE(files.urls.empty());
-    m_app->WinHelp(4711, HELP_CONTEXT);
+    KxShowHelpWindow(Page("First0.html", "4711"));
     EXPECT_EQ(browser.source(), Page("First0.html", "4711"));
     window->BrowserAction()->trigger();
     ASSERT_EQ(files.urls.size(), 1u);
@@ -339,7 +339,7 @@ TEST_F(KxHelpWindowTest, OnlyPagesOfTheHelpFolderAreShownAndOnlyWebAddressesAndE
     std::vector<std::unique_ptr<apptest::UrlCatcher>> desktop;
     for (const char* scheme : {"file", "data", "javascript", "http", "https"})
         desktop.push_back(std::make_unique<apptest::UrlCatcher>(scheme));
-    m_app->WinHelp(0, HELP_FINDER);
+    KxShowHelpWindow(Page("First0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -404,7 +404,7 @@ TEST_F(KxHelpWindowTest, AnExampleBenchOpensInAProgramWithDocumentsOnceNoDialogW
             QTest::qWait(10);
     };
     apptest::UrlCatcher desktop;
-    KxShowHelpPage(Page("Examples0.html"));
+    KxShowHelpWindow(Page("Examples0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -459,7 +459,7 @@ TEST_F(KxHelpWindowTest, APageTooLargeToShowIsNamedAndNotShown) {
         {"Bytes262144.html", bytes(256 << 10), true},
         {"Bytes262145.html", bytes((256 << 10) + 1), false},
     };
-    m_app->WinHelp(0, HELP_FINDER);
+    KxShowHelpWindow(Page("First0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
     for (const Case& c : cases) {
@@ -467,7 +467,7 @@ TEST_F(KxHelpWindowTest, APageTooLargeToShowIsNamedAndNotShown) {
         WriteFile(m_helps / c.name, c.html);
         window->ShowPage(Page("First0.html"));
         QString message;
-        const bool reported = apptest::WithModal([&] { KxShowHelpPage(Page(c.name, "s999")); },
+        const bool reported = apptest::WithModal([&] { KxShowHelpWindow(Page(c.name, "s999")); },
                                                  [&](QWidget* modal) {
                                                      if (auto* box = qobject_cast<QMessageBox*>(modal))
                                                          message = box->text();
@@ -510,7 +510,7 @@ TEST_F(KxHelpWindowTest, APageOfAnchorsSpeltAnyWayTheBrowserTakesThemIsBounded) 
         }
         return text + "</body></html>";
     };
-    m_app->WinHelp(0, HELP_FINDER);
+    KxShowHelpWindow(Page("First0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
     KxHelpBrowser& browser = *window->Browser();
@@ -611,7 +611,7 @@ TEST_F(KxHelpWindowTest, APageLoadsPicturesOnlyFromRegularFilesOfTheHelpFolderUp
         html += "<p>" + std::string(c.what) + "</p><p><img src=\"" + c.src + "\"></p>\n";
     WriteFile(m_helps / "Pictures0.html", html + "</body></html>");
 
-    KxShowHelpPage(Page("Pictures0.html"));
+    KxShowHelpWindow(Page("Pictures0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -685,7 +685,7 @@ TEST_F(KxHelpWindowTest, APageAppliesStyleSheetsOnlyFromRegularFilesOfTheHelpFol
 
     {
         const AddressSpaceBound bound(1u << 30);
-        KxShowHelpPage(Page("Sheets0.html"));
+        KxShowHelpWindow(Page("Sheets0.html"));
     }
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
@@ -698,6 +698,56 @@ TEST_F(KxHelpWindowTest, APageAppliesStyleSheetsOnlyFromRegularFilesOfTheHelpFol
         const QTextCharFormat format = found.charFormat();
         EXPECT_EQ(format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().color() == ruled,
                   c.applied);
+    }
+}
+
+// A page's style elements and sheets hold at most 200 style rules together, each selector of a rule
+// counted: the text browser matches every one against every element. Past the bound the page shows
+// without what passed it, and its status says so.
+TEST_F(KxHelpWindowTest, APagesStyleRulesAreBoundedAndStyleOverTheBoundIsLeftOut) {
+    const auto rules = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += ".filler" + std::to_string(i) + " { color: red; }\n";
+        return text;
+    };
+    const std::string marked = "p.marked { color: #102030; }\n";
+    std::string selectors = "p.marked";
+    for (int i = 0; i < 200; ++i)
+        selectors += ", .filler" + std::to_string(i);
+    WriteFile(m_helps / "rules100.css", rules(100));
+    const std::string leftOut = "Left out of this page: its style, which holds over 200 style rules";
+    struct Case {
+        const char* name;
+        std::string head;
+        bool applied;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"200 rules in style elements",
+         "<style>" + rules(100) + "</style><STYLE>" + rules(99) + marked + "</STYLE>", true, ""},
+        {"201 rules in style elements",
+         "<style>" + rules(100) + "</style><style>" + rules(100) + marked + "</style>", false, leftOut},
+        {"one rule of 201 selectors", "<style>" + selectors + " { color: #102030; }</style>", false, leftOut},
+        {"a sheet that passes the bound",
+         "<style>" + marked + rules(100) + "</style>" +
+             "<link rel=\"stylesheet\" type=\"text/css\" href=\"rules100.css\">",
+         true, leftOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "Rules" + std::to_string(&c - cases.data()) + "0.html";
+        WriteFile(m_helps / name,
+                  "<html><head>" + c.head + "</head><body><p class=\"marked\">marked</p></body></html>");
+        KxHelpWindow* window = KxShowHelpWindow(Page(name.c_str()));
+        ASSERT_EQ(window->Browser()->source(), Page(name.c_str()));
+        const QTextCursor found = window->Browser()->document()->find("marked");
+        ASSERT_FALSE(found.isNull());
+        const QTextCharFormat format = found.charFormat();
+        EXPECT_EQ(format.hasProperty(QTextFormat::ForegroundBrush) &&
+                      format.foreground().color() == QColor(0x10, 0x20, 0x30),
+                  c.applied);
+        EXPECT_EQ(window->Status().toStdString(), c.status);
     }
 }
 
@@ -777,7 +827,7 @@ TEST_F(KxHelpWindowTest, AllThatAPagePullsInIsBoundedTogetherAndWhatIsLeftOutIsN
         // Missing pictures, the first named as it stands.
         {"Markup0.html", "", markup, {}, {}, "%2<i>.png", nullptr, 1},
     };
-    m_app->WinHelp(0, HELP_FINDER);
+    KxShowHelpWindow(Page("First0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
     KxHelpBrowser& browser = *window->Browser();
@@ -847,7 +897,7 @@ TEST_F(KxHelpWindowTest, APageTooCostlyToLayOutIsShownUpToItsBoundAndTheRestIsNa
         {"Bounded0.html", repeated("<span>", 30) + repeated("</span>", 30) + repeated("<b>x</b>", 3900), ""},
         {"Closed0.html", repeated("<span>s</span>", 40) + repeated("<br>", 40), ""},
     };
-    m_app->WinHelp(0, HELP_FINDER);
+    KxShowHelpWindow(Page("First0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
     KxHelpBrowser& browser = *window->Browser();
@@ -876,7 +926,8 @@ long ResidentKb() {
 }
 
 // What a page pulled in goes when the help window closes, its many small blocks too (style sheets
-// parsed into rules), which the heap would otherwise keep. The sanitizer's allocator holds freed
+// parsed into rules and their declarations, within the bound on rules), which the heap would
+// otherwise keep. The sanitizer's allocator holds freed
 // memory back on purpose, so the check means something only in the plain build.
 TEST_F(KxHelpWindowTest, ClosingTheWindowGivesBackWhatItsPagePulledIn) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -886,16 +937,19 @@ TEST_F(KxHelpWindowTest, ClosingTheWindowGivesBackWhatItsPagePulledIn) {
     GTEST_SKIP() << "the sanitizer keeps freed memory";
 #endif
 #endif
+    std::string declarations;
+    for (int i = 0; i < 260; ++i)
+        declarations += "color:red;";
     std::string rules;
-    for (int i = 0; rules.size() < (256u << 10) - 64; ++i)
-        rules += "p.r" + std::to_string(i) + " { color: #102030; }\n";
+    for (int i = 0; i < 95 && rules.size() < (256u << 10) - 4096; ++i)
+        rules += "p.r" + std::to_string(i) + " {" + declarations + " }\n";
     WriteFile(m_helps / "dense.css", rules);
     std::string page = "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"dense.css?1\">"
                        "<link rel=\"stylesheet\" type=\"text/css\" href=\"dense.css?2\"></head><body>\n";
-    for (int i = 0; i < 200; ++i)
-        page += "<p class=\"r" + std::to_string(i) + "\">Paragraph " + std::to_string(i) + "</p>\n";
+    for (int i = 0; i < 1000; ++i)
+        page += "<p class=\"r" + std::to_string(i % 95) + "\">Paragraph " + std::to_string(i) + "</p>\n";
     WriteFile(m_helps / "Dense0.html", page + "</body></html>");
-    m_app->WinHelp(0, HELP_FINDER);
+    KxShowHelpWindow(Page("First0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -931,7 +985,7 @@ TEST_F(KxHelpWindowTest, APageThatIsNoRegularFileIsNamedAsOneThatCannotBeRead) {
         {"Folder", "Folder0.html", unreadable},
         {"Gone", "Gone0.html", missing},
     };
-    KxShowHelpPage(Page("Odd0.html"));
+    KxShowHelpWindow(Page("Odd0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -961,14 +1015,10 @@ TEST_F(KxHelpWindowTest, APageThatIsNoRegularFileIsNamedAsOneThatCannotBeRead) {
 }
 
 TEST_F(KxHelpWindowTest, EveryRequestLandsInTheOneWindow) {
-    m_app->WinHelp(0, HELP_FINDER);
-    KxHelpWindow* window = KxFindHelpWindow();
+    KxHelpWindow* window = KxShowHelpWindow(Page("First0.html"));
     ASSERT_NE(window, nullptr);
-    KxApp other("KxOther", "Second");
-    other.GetCmdLineInfo().m_nRegisterMode = 1;
-    ASSERT_TRUE(other.InitInstance());
-    other.WinHelp(0, HELP_FINDER);
     EXPECT_EQ(KxFindHelpWindow(), window);
+    EXPECT_EQ(KxShowHelpWindow(Page("Second0.html")), window);
     int windows = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->isVisible() && widget->windowTitle() == "Quor Help") ++windows;
@@ -978,7 +1028,7 @@ TEST_F(KxHelpWindowTest, EveryRequestLandsInTheOneWindow) {
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(KxFindHelpWindow(), nullptr);
-    m_app->WinHelp(0, HELP_FINDER);
+    KxShowHelpWindow(Page("First0.html"));
     ASSERT_NE(KxFindHelpWindow(), nullptr);
     EXPECT_TRUE(KxFindHelpWindow()->isVisible());
 }

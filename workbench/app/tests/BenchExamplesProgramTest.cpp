@@ -9,6 +9,7 @@
 #include "examples/tests/ExampleParts.h"
 #include "framework/app/KxApp.h"
 #include "framework/app/KxHelpWindow.h"
+#include "framework/app/tests/HelpProcessWatch.h"
 #include "framework/app/tests/UrlCatcher.h"
 #include "testsupport/OutOfSight.h"
 #include "testsupport/XWindowSupport.h"
@@ -119,11 +120,11 @@ protected:
     static QUrl HelpPage(const std::filesystem::path& page) {
         return QUrl::fromLocalFile(QString::fromStdString(page.string()));
     }
-    // The page shown in the help window and the first link on it that reads the text clicked through
-    // the X server, as its reader clicks it; false when the page shows no such link.
+    // The page shown in a help window, as the help program shows it, and the first link on it that
+    // reads the text clicked through the X server, as its reader clicks it; false when the page shows
+    // no such link.
     bool ClickHelpLink(const QUrl& page, const QString& text) {
-        KxShowHelpPage(page);
-        KxHelpWindow* window = KxFindHelpWindow();
+        KxHelpWindow* window = KxShowHelpWindow(page);
         if (!window || !QTest::qWaitForWindowExposed(window)) return false;
         QTextBrowser& browser = *window->Browser();
         for (QTextCursor found = browser.document()->find(text); !found.isNull();
@@ -139,6 +140,19 @@ protected:
             return true;
         }
         return false;
+    }
+    // The page shown by the help program, as the program asks for it, and its links followed with the
+    // keyboard in its window: the count of Tabs from the page's top reaches the link, Return follows it.
+    bool FollowHelpLinkWithKeys(const QUrl& page, int tabs) {
+        // A new window, whose keyboard starts at the page's top.
+        apptest::EndHelp();
+        KxShowHelpPage(page);
+        if (!apptest::HelpShows(page)) return false;
+        const std::vector<std::string> shown =
+            apptest::WaitForWindows(static_cast<pid_t>(KxHelpProcess::Find()->ProcessId()), "^Quor Help$", 1);
+        std::vector<std::string> keys(static_cast<size_t>(tabs), "Tab");
+        keys.push_back("Return");
+        return shown.size() == 1 && apptest::Type(shown.front(), keys);
     }
 
     // The program started a second time with a shipped bench by its full path: its exit code once it
@@ -568,7 +582,7 @@ TEST_F(BenchExamples, AHelpPagesLinkToAnExampleOpensItInTheRunningProgram) {
 TEST_F(BenchExamples, ASecondStartGivenABenchHandsItToTheRunningProgram) {
     QWidget& main = *App().GetMainWnd();
     // Another window of the program in front, and the main window minimised.
-    KxShowHelpPage(HelpPage(apptest::BinFolder() / ".." / "share" / "quor" / "help" / "Quor0.html"));
+    KxShowHelpWindow(HelpPage(apptest::BinFolder() / ".." / "share" / "quor" / "help" / "Quor0.html"));
     ASSERT_TRUE(KxFindHelpWindow() && Activate(*KxFindHelpWindow()));
     main.showMinimized();
     ASSERT_FALSE(main.isActiveWindow());
@@ -696,7 +710,8 @@ TEST_F(BenchExamples, AHelpLinkToAnExampleThatCannotBeOpenedNamesItInOneMessage)
     std::ofstream(m_folder / "examples" / "damaged.qrf") << "Quandrel Quor, but no bench follows";
     const std::string folder = std::filesystem::canonical(m_folder / "examples").string();
 
-    ASSERT_TRUE(ClickHelpLink(HelpPage(help), "damaged.qrf"));
+    // Followed in the help program's window, whose links reach the program through it.
+    ASSERT_TRUE(FollowHelpLinkWithKeys(HelpPage(help), 1));
     EXPECT_TRUE(WaitFor([&] { return !m_user.errors.empty(); }, 20000))
         << "the damaged example was not reported";
     QTest::qWait(500);
@@ -711,7 +726,7 @@ TEST_F(BenchExamples, AHelpLinkToAnExampleThatCannotBeOpenedNamesItInOneMessage)
         if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
         modal.close();
     });
-    ASSERT_TRUE(ClickHelpLink(HelpPage(help), "gone.qrf"));
+    ASSERT_TRUE(FollowHelpLinkWithKeys(HelpPage(help), 2));
     EXPECT_TRUE(WaitFor([&] { return boxes > 0; }, 20000)) << "the missing example was not reported";
     QTest::qWait(500);
     EXPECT_EQ(boxes, 1);

@@ -2,10 +2,12 @@
 // opens the overview page, F1 on the view with an equipment selected opens that equipment's section,
 // and every equipment of the catalogue, asked for its help as F1 on its Equipment menu item asks it,
 // lands on an anchor of its page. The pages are the built tree's, found where the program looks for
-// them, and show in the program's own help window; a catcher stands in for the desktop's browser, to
-// show that help never needs one.
+// them, and show in the help program's window, beside the program; a catcher stands in for the desktop's
+// browser, to show that help never needs one. The window itself is looked at in this process, where
+// the tests show the page in a help window of their own.
 #include "framework/app/KxHelpWindow.h"
 #include "framework/app/KxMenu.h"
+#include "framework/app/tests/HelpProcessWatch.h"
 #include "framework/app/tests/UrlCatcher.h"
 #include "testsupport/XWindowSupport.h"
 #include "workbench/QuorIds.h"
@@ -27,6 +29,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -37,6 +40,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -115,22 +119,19 @@ protected:
         BenchProgram::TearDown();
     }
 
-    // The help window shown, once it shows; null when none came.
-    static KxHelpWindow* HelpShown() {
-        QTest::qWaitFor([] { return KxFindHelpWindow() && KxFindHelpWindow()->isVisible(); }, 10000);
-        KxHelpWindow* window = KxFindHelpWindow();
-        return window && window->isVisible() ? window : nullptr;
+    // The page the help program shows for the request made since the last look, once it shows; empty
+    // when none was made or none came.
+    QUrl Opened() { return apptest::HelpShown(m_requestsSeen); }
+    // The help program's window titled "Quor Help", once the X server shows it; empty when none came.
+    static std::string HelpWindowShown() {
+        const KxHelpProcess* help = KxHelpProcess::Find();
+        if (!help || help->ProcessId() == 0) return {};
+        const std::vector<std::string> shown =
+            apptest::WaitForWindows(static_cast<pid_t>(help->ProcessId()), "^Quor Help$", 1);
+        return shown.size() == 1 ? shown.front() : std::string();
     }
-    // The page the help window shows, once it shows; empty when none came.
-    static QUrl Opened() {
-        KxHelpWindow* window = HelpShown();
-        return window ? window->Browser()->source() : QUrl();
-    }
-    // The help window closed, as its reader closes it, so that the next request opens it again.
-    static void CloseHelp() {
-        if (KxHelpWindow* window = KxFindHelpWindow()) window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    // The help program ended, with its window, so that the next request opens a new window.
+    static void CloseHelp() { apptest::EndHelp(); }
 
     // Expects the URL to be the page of the built tree's help folder, at the anchor (none for the
     // page's top), and the page to hold that anchor.
@@ -146,11 +147,11 @@ protected:
         }
     }
 
-    // Shows every shipped page in "Quor Help", opened as F1 opens it, and hands its browser to the check.
+    // Shows every shipped page in a help window of this process, as the help program shows it, and
+    // hands its browser to the check.
     void ForEveryShippedPage(const std::function<void(KxHelpBrowser&)>& check) {
-        FocusView();
-        Key(Qt::Key_F1);
-        KxHelpWindow* window = HelpShown();
+        KxHelpWindow* window = KxShowHelpWindow(
+            QUrl::fromLocalFile(QString::fromStdString((HelpFolder() / "Quor0.html").string())));
         ASSERT_NE(window, nullptr);
         for (const auto& entry : std::filesystem::directory_iterator(HelpFolder())) {
             if (entry.path().extension() != ".html") continue;
@@ -165,6 +166,7 @@ protected:
     apptest::UrlCatcher m_desktop;
     QTimer m_reportCloser;
     std::vector<std::string> m_reports;
+    int m_requestsSeen = 0;
 };
 
 TEST_F(BenchHelp, HelpTopicsOpensTheOverviewAndF1OnASelectedEquipmentItsSection) {
@@ -198,16 +200,21 @@ TEST_F(BenchHelp, HelpTopicsOpensTheOverviewAndF1OnASelectedEquipmentItsSection)
     EXPECT_TRUE(m_reports.empty()) << m_reports.front();
 }
 
-// F1 over the empty bench opens the overview in the program's own window, "Quor Help", which the X
+// F1 over the empty bench opens the overview in the help program's window, "Quor Help", which the X
 // server shows; no browser is asked. Its links are followed with the mouse, and Back returns.
 TEST_F(BenchHelp, F1OverTheEmptyBenchOpensTheOverviewInQuorsOwnHelpWindow) {
     FocusView();
     Key(Qt::Key_F1);
-    const std::vector<std::string> shown = apptest::WaitForWindows(getpid(), "^Quor Help$", 1);
-    ASSERT_EQ(shown.size(), 1u) << "no window titled Quor Help";
-    KxHelpWindow* window = HelpShown();
+    const QUrl overview = Opened();
+    ExpectSection(overview, "Quor0.html", QString());
+    ASSERT_FALSE(HelpWindowShown().empty()) << "no window titled Quor Help";
+    EXPECT_EQ(KxFindHelpWindow(), nullptr) << "a help window in the program itself";
+
+    // The page's links, followed in a help window as the help program has it.
+    CloseHelp();
+    KxHelpWindow* window = KxShowHelpWindow(overview);
     ASSERT_NE(window, nullptr);
-    ExpectSection(window->Browser()->source(), "Quor0.html", QString());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     KxHelpBrowser& browser = *window->Browser();
     QTextDocument& page = *browser.document();
@@ -255,21 +262,14 @@ TEST_F(BenchHelp, TheHelpWindowOpensClearOfTheMainWindowsMenuBarAndToolBars) {
         }
         FocusView();
         Key(Qt::Key_F1);
-        const std::vector<std::string> shown = apptest::WaitForWindows(getpid(), "^Quor Help$", 1);
-        ASSERT_EQ(shown.size(), 1u) << "no window titled Quor Help";
-        ASSERT_NE(HelpShown(), nullptr);
+        ASSERT_FALSE(Opened().isEmpty());
+        const std::string shown = HelpWindowShown();
+        ASSERT_FALSE(shown.empty()) << "no window titled Quor Help";
         // The help window's frame as the X server has it.
-        QRect help;
-        const std::string geometry = apptest::Output("xdotool getwindowgeometry --shell " + shown[0]);
-        static const QRegularExpression field(R"((X|Y|WIDTH|HEIGHT)=(-?\d+))");
-        for (auto match = field.globalMatch(QString::fromStdString(geometry)); match.hasNext();) {
-            const auto found = match.next();
-            const int value = found.captured(2).toInt();
-            if (found.captured(1) == "X") help.moveLeft(value);
-            if (found.captured(1) == "Y") help.moveTop(value);
-            if (found.captured(1) == "WIDTH") help.setWidth(value);
-            if (found.captured(1) == "HEIGHT") help.setHeight(value);
-        }
+        const std::array<int, 4> frame = apptest::WindowGeometry(shown);
+        const QRect help(frame[0], frame[1], frame[2], frame[3]);
+        const std::string geometry = std::to_string(frame[0]) + "," + std::to_string(frame[1]) + " " +
+                                     std::to_string(frame[2]) + "x" + std::to_string(frame[3]);
         ASSERT_FALSE(help.isEmpty()) << geometry;
         EXPECT_TRUE(screen.contains(help)) << geometry;
         ASSERT_NE(Frame().menuWidget(), nullptr);
@@ -319,14 +319,17 @@ TEST_F(BenchHelp, EscapeAndCtrlWCloseTheHelpWindow) {
         SCOPED_TRACE(key);
         FocusView();
         Key(Qt::Key_F1);
-        const std::vector<std::string> shown = apptest::WaitForWindows(getpid(), "^Quor Help$", 1);
-        ASSERT_EQ(shown.size(), 1u) << "no window titled Quor Help";
-        const QPointer<KxHelpWindow> window = HelpShown();
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(apptest::Type(shown[0], {key}));
-        // Closed, the window is gone: it is deleted on closing.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window; }, 10000)) << "the help window stays open";
-        CloseHelp();
+        ASSERT_FALSE(Opened().isEmpty());
+        const std::string shown = HelpWindowShown();
+        ASSERT_FALSE(shown.empty()) << "no window titled Quor Help";
+        const auto help = static_cast<pid_t>(KxHelpProcess::Find()->ProcessId());
+        ASSERT_TRUE(apptest::Type(shown, {key}));
+        // Closed, the window is gone, and the help program with it.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return apptest::VisibleWindows(help, "^Quor Help$").empty(); }, 10000))
+            << "the help window stays open";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return KxHelpProcess::Find()->ProcessId() == 0; }, 10000))
+            << "the help program stays";
     }
 }
 
@@ -417,7 +420,6 @@ TEST_F(BenchHelp, ThePartsThePagesCountAreTheEquipments) {
             component.GetTerminalName(terminal, name);
             if (!name.empty()) ++terminals[QString::fromStdString(name)];
         }
-        CloseHelp();
         component.ShowHelp();
         std::string result;
         component.PrepareDelete(result);
@@ -496,7 +498,6 @@ TEST_F(BenchHelp, EveryEquipmentOfTheCatalogueHasItsSection) {
         ASSERT_TRUE(component.Create(entry->progId.c_str()));
         component.Initialize();
         component.SetLanguage(App().GetLanguageLetter());
-        CloseHelp();
         component.ShowHelp();
         std::string result;
         component.PrepareDelete(result);
@@ -505,12 +506,130 @@ TEST_F(BenchHelp, EveryEquipmentOfTheCatalogueHasItsSection) {
         ExpectSection(url, url.fileName().toStdString(), QString::number(entry->commandId + kCommandHelp));
         // F1 on the entry's Equipment menu item reaches the same section through the document window.
         if (entry->commandId >= kFirstPlacing && entry->commandId <= kLastPlacing) {
-            CloseHelp();
             Frame().GetActiveChild()->OnCommandHelp(0, entry->commandId + kCommandHelp);
             EXPECT_EQ(Opened(), url);
         }
     }
     EXPECT_TRUE(m_reports.empty()) << m_reports.front();
+}
+
+// A definition list whose items each sit in an element the viewer does not know, closed by an end tag
+// that the viewer passes over (the definition belongs to the list, not to that element): the lists
+// nest 2,600 deep.
+std::string StrayEndTagList() {
+    std::string page = "<html><body><dl>";
+    for (int i = 0; i < 1300; ++i)
+        page += "<q-x><dd>d<dl></q-x>\n";
+    return page + "</body></html>";
+}
+
+// Descendant style rules over 130 chains of 30 nested spans.
+std::string DescendantStyleRules(int rules) {
+    std::string page = "<html><head><style>\n";
+    for (int i = 0; i < rules; ++i)
+        page += "span span span span .s" + std::to_string(i % 30) + " { color: #00" +
+                std::to_string(10 + i % 90) + "00 }\n";
+    page += "</style></head><body>\n";
+    for (int chain = 0; chain < 130; ++chain) {
+        for (int depth = 0; depth < 30; ++depth)
+            page += "<span class=\"s" + std::to_string(depth) + "\">x";
+        for (int depth = 0; depth < 30; ++depth)
+            page += "</span>";
+        page += "\n";
+    }
+    return page + "</body></html>";
+}
+
+std::string NestedSpans(int count) {
+    std::string page = "<html><body>";
+    for (int i = 0; i < count; ++i)
+        page += "<span>x";
+    return page + "</body></html>";
+}
+
+// A word of 250,000 letters in a table's cell: the viewer finds no place to break it and measures it
+// again and again, which takes it seconds (7 on the machine this was written on).
+std::string LongWordInATable() {
+    return "<html><body><table><tr><td>" + std::string(250000, 'x') + "</td></tr></table></body></html>";
+}
+
+// Help asked for with F1 in the pages' own folder: the page given is the program's overview there.
+class BenchHelpPages : public BenchHelp {
+protected:
+    QUrl AskWithF1(const std::string& page) {
+        const std::filesystem::path helps = m_folder / "help";
+        std::filesystem::create_directories(helps);
+        std::ofstream(helps / "Quor0.html") << page;
+        setenv("QUOR_HELP_DIR", helps.c_str(), 1);
+        FocusView();
+        Key(Qt::Key_F1);
+        return QUrl::fromLocalFile(QString::fromStdString((helps / "Quor0.html").string()));
+    }
+    void TearDown() override {
+        unsetenv("QUOR_HELP_DIR");
+        BenchHelp::TearDown();
+    }
+    // The bench's Help menu opens, as the X server shows it, and closes again.
+    bool MenuOpens() {
+        QMenu* menu = PointAtInMenuBar(ID_HELP_FINDER);
+        for (int open = 0; open < 8 && QApplication::activePopupWidget(); ++open)
+            QApplication::activePopupWidget()->close();
+        return menu != nullptr;
+    }
+};
+
+// A page that holds the viewer holds the help program, not the bench: the bench's menus open while the
+// help program is busy with it. A help program that does not take the next request, held for good,
+// is ended, the status bar says so, and a fresh one shows that request's page.
+TEST_F(BenchHelpPages, APageThatHoldsTheHelpProgramLeavesTheBenchWorkingAndAFreshOneShowsTheNext) {
+    AskWithF1(LongWordInATable());
+    KxHelpProcess* help = KxHelpProcess::Find();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return help->Busy(); }, KxHelpProcess::kStartMs))
+        << "the help program did not take the page";
+    const auto held = static_cast<pid_t>(help->ProcessId());
+    EXPECT_TRUE(MenuOpens()) << "the bench's menu did not open";
+    EXPECT_TRUE(help->Busy()) << "the page did not hold the help program";
+    // Stopped, it stays held however fast this machine lays the page out, as a page that costs
+    // minutes holds it.
+    ASSERT_EQ(kill(held, SIGSTOP), 0);
+
+    const QUrl next = AskWithF1("<html><body><h1>Next</h1></body></html>");
+    EXPECT_TRUE(MenuOpens()) << "the bench's menu did not open";
+    EXPECT_TRUE(apptest::HelpShows(next)) << "no fresh help program showed the next page";
+    EXPECT_EQ(help->Ended(), 1);
+    EXPECT_NE(help->ProcessId(), held);
+    EXPECT_TRUE(apptest::WaitForProcessEnd(held, 10000)) << "the held one lives on";
+    EXPECT_EQ(Frame().statusBar()->currentMessage().toStdString(),
+              "Help did not answer within 4 seconds and was closed; it opens again with your request.");
+    EXPECT_FALSE(HelpWindowShown().empty()) << "the fresh help program shows no window";
+}
+
+// Pages made to hold the viewer within its bounds show while the bench's menus open, and their status
+// names what the bounds left out: a deep list that the viewer's parser nests where the bound's count
+// does not, 5,000 nested spans cut where they nest too deep, 1,000 style rules dropped.
+TEST_F(BenchHelpPages, PagesMadeToHoldTheViewerShowWhatTheBoundsLeaveWhileTheBenchWorks) {
+    struct Case {
+        const char* name;
+        std::string page;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"lists nested 2,600 deep by end tags the viewer passes over", StrayEndTagList(), ""},
+        {"5,000 nested spans", NestedSpans(5000),
+         "Left out of this page: all from where its elements nest over 32 deep"},
+        {"1,000 descendant style rules over 130 chains of 30 spans", DescendantStyleRules(1000),
+         "Left out of this page: its style, which holds over 200 style rules"},
+        {"100 descendant style rules over 130 chains of 30 spans", DescendantStyleRules(100), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl page = AskWithF1(c.page);
+        EXPECT_TRUE(MenuOpens()) << "the bench's menu did not open";
+        ASSERT_TRUE(apptest::HelpShows(page));
+        EXPECT_EQ(KxHelpProcess::Find()->ShownStatus().toStdString(), c.status);
+    }
+    EXPECT_EQ(KxHelpProcess::Find()->Ended(), 0);
 }
 
 TEST_F(BenchHelp, EveryCommandOfTheMenuBarHasItsPlaceInTheHelp) {

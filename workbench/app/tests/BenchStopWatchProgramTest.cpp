@@ -7,6 +7,7 @@
 #include "contracts/KxInterfaces.h"
 #include "framework/app/KxHelpWindow.h"
 #include "framework/app/KxMenu.h"
+#include "framework/app/tests/HelpProcessWatch.h"
 #include "platform/modulestate.h"
 #include "testsupport/XWindowSupport.h"
 #include "workbench/app/tests/BenchProgramFixture.h"
@@ -158,19 +159,19 @@ TEST_F(BenchStopWatchTest, ItsHelpOpensWhereTheBenchsOwnHelpDoes) {
     const std::vector<std::string> windows = apptest::VisibleWindows(stopWatch, "^Stopwatch$");
     ASSERT_FALSE(windows.empty());
     ASSERT_TRUE(apptest::Type(windows.front(), {"F1"}));
-    KxHelpWindow* help = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            help = KxFindHelpWindow();
-            return help && help->isVisible();
-        },
-        30000))
-        << "the bench's help window did not open";
-    EXPECT_TRUE(help->Browser()->source().path().endsWith("Stopwatch0.html"))
-        << help->Browser()->source().toString().toStdString();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return KxHelpProcess::Find() && KxHelpProcess::Find()->Requests() > 0; }, 30000))
+        << "the bench was not asked for help";
+    int seen = 0;
+    const QUrl page = apptest::HelpShown(seen);
+    EXPECT_TRUE(page.path().endsWith("Stopwatch0.html")) << page.toString().toStdString();
+    const std::vector<std::string> help =
+        apptest::WaitForWindows(static_cast<pid_t>(KxHelpProcess::Find()->ProcessId()), "^Quor Help$", 1);
+    ASSERT_EQ(help.size(), 1u) << "the bench's help window did not open";
     QMdiArea& area = *Frame().GetMdiArea();
     const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
-    const QRect shown = help->frameGeometry();
+    const std::array<int, 4> frame = apptest::WindowGeometry(help.front());
+    const QRect shown(frame[0], frame[1], frame[2], frame[3]);
     EXPECT_TRUE(shown.top() >= work.top() || shown.left() > Frame().frameGeometry().right())
         << "the help window lies at (" << shown.x() << ", " << shown.y() << "), over the menus";
     EXPECT_TRUE(apptest::VisibleWindows(stopWatch, "^Quor Help$").empty()) << "a second help window";

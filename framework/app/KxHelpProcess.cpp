@@ -1,0 +1,185 @@
+#include "framework/app/KxHelpProcess.h"
+
+#include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxHelpWindow.h"
+#include "framework/app/KxHelpWire.h"
+#include "framework/app/KxMessageBox.h"
+#include "framework/app/KxWindow.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QStatusBar>
+
+namespace {
+
+// The program's connection: a child of the application object, so that it and its help program go
+// with the application.
+QPointer<KxHelpProcess> g_program;
+
+// How long an ended help program is given to be gone: it was killed, which the system does at once.
+constexpr int kReapMs = 2000;
+
+QString ProgramPath() {
+    return QCoreApplication::applicationDirPath() + '/' + KxHelpProcess::kProgramName;
+}
+
+} // namespace
+
+KxHelpProcess& KxHelpProcess::Program() {
+    if (!g_program) {
+        g_program = new KxHelpProcess;
+        g_program->setParent(QCoreApplication::instance());
+    }
+    return *g_program;
+}
+
+KxHelpProcess* KxHelpProcess::Find() {
+    return g_program;
+}
+
+KxHelpProcess::KxHelpProcess() {
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { NotAnswering(); });
+}
+
+KxHelpProcess::~KxHelpProcess() {
+    Drop();
+}
+
+qint64 KxHelpProcess::ProcessId() const {
+    return m_process ? m_process->processId() : 0;
+}
+
+void KxHelpProcess::Show(const QUrl& page, const QRect& place) {
+    m_request = {page, place};
+    m_resent = false;
+    ++m_requests;
+    Send();
+}
+
+void KxHelpProcess::End() {
+    Drop();
+    m_waiting = false;
+    m_busy = false;
+    m_shown.clear();
+    m_shownStatus.clear();
+}
+
+// Sends the latest request, starting the help program first where none runs.
+void KxHelpProcess::Send() {
+    if (!m_process && !Start()) return;
+    m_waiting = true;
+    m_process->write(KxHelpWire::ShowLine({++m_sequence, m_request.place, m_request.page}));
+    // A help program still busy with a request taken before keeps the deadline it has.
+    if (m_ready && !m_deadline.isActive()) m_deadline.start(kAnswerMs);
+}
+
+bool KxHelpProcess::Start() {
+    m_process = std::make_unique<QProcess>();
+    // What it writes to its error output is the program's; its output holds only its messages.
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(m_process.get(), &QProcess::readyReadStandardOutput, this, [this] { Read(); });
+    connect(m_process.get(), &QProcess::finished, this, [this] { Finished(); });
+    connect(m_process.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) NotStarted();
+    });
+    m_ready = false;
+    m_input.clear();
+    // What is written before it runs waits for it.
+    m_process->start(ProgramPath(), {});
+    if (!m_process) return false;
+    m_deadline.start(kStartMs);
+    return true;
+}
+
+// Said from the event loop: the process object may be in the middle of its start.
+void KxHelpProcess::NotStarted() {
+    End();
+    QTimer::singleShot(0, this, [] {
+        KxMessageBox(KxGetMainWnd(), QCoreApplication::applicationName(),
+                     QString::fromStdString(KxLoadText(IDS_KX_HELP_NO_PROGRAM)) + ProgramPath(),
+                     QMessageBox::Warning);
+    });
+}
+
+void KxHelpProcess::Read() {
+    if (!m_process) return;
+    m_input += m_process->readAllStandardOutput();
+    const std::optional<QList<QByteArray>> lines = KxHelpWire::TakeLines(m_input);
+    if (!lines) return NotAnswering();
+    for (const QByteArray& line : *lines) {
+        Take(line);
+        if (!m_process) return;
+    }
+}
+
+void KxHelpProcess::Take(const QByteArray& line) {
+    const QList<QByteArray> words = KxHelpWire::Words(line);
+    const QByteArray& message = words.front();
+    if (message == "ready") {
+        m_ready = true;
+        if (m_waiting) {
+            m_deadline.start(kAnswerMs);
+        } else {
+            m_deadline.stop();
+        }
+    } else if (message == "taken" && words.size() == 2) {
+        if (KxHelpWire::Sequence(words[1]) != m_sequence) return;
+        m_waiting = false;
+        m_busy = true;
+        m_deadline.stop();
+    } else if (message == "shown" && words.size() == 4) {
+        m_shown = KxHelpWire::Link(words[2]);
+        m_shownStatus = KxHelpWire::Text(words[3]);
+        if (KxHelpWire::Sequence(words[1]) == m_sequence) m_busy = false;
+    } else if (message == "open" && words.size() == 2) {
+        // Only a bench file: the help program names what the reader followed, and nothing else opens.
+        const QUrl bench = KxHelpWire::Link(words[1]);
+        if (bench.isLocalFile() && QFileInfo(bench.toLocalFile()).suffix().toLower() == "qrf")
+            KxOpenExampleBench(bench.toLocalFile());
+    }
+}
+
+// A help program that does not take a request in time, or whose messages break the rules, is ended;
+// the request waiting goes to a fresh one.
+void KxHelpProcess::NotAnswering() {
+    const bool waiting = m_waiting;
+    End();
+    ++m_ended;
+    Tell(QString::fromStdString(KxLoadText(IDS_KX_HELP_ENDED)).arg(kAnswerMs / 1000));
+    if (waiting) Send();
+}
+
+// A help program that ended on its own (its window closed, or it failed) starts again for a request
+// it had not answered, once.
+void KxHelpProcess::Finished() {
+    const bool waiting = m_waiting || m_busy;
+    End();
+    if (!waiting || m_resent) return;
+    m_resent = true;
+    Send();
+}
+
+// Its signals may be on their way: the process object goes once they are.
+void KxHelpProcess::Drop() {
+    m_deadline.stop();
+    if (!m_process) return;
+    m_process->disconnect(this);
+    m_process->kill();
+    m_process->waitForFinished(kReapMs);
+    m_process.release()->deleteLater();
+}
+
+// On the main window's status bar; a program whose main window has none is told in a message box that
+// does not wait for an answer.
+void KxHelpProcess::Tell(const QString& text) {
+    auto* frame = qobject_cast<QMainWindow*>(KxGetMainWnd());
+    if (frame && frame->statusBar()) return frame->statusBar()->showMessage(text);
+    std::unique_ptr<QMessageBox> box =
+        KxMakeMessageBox(KxGetMainWnd(), QCoreApplication::applicationName(), text, QMessageBox::Information);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box.release()->show();
+}
