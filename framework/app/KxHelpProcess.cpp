@@ -46,7 +46,11 @@ KxHelpProcess::KxHelpProcess() {
 }
 
 KxHelpProcess::~KxHelpProcess() {
-    Drop();
+    m_deadline.stop();
+    if (!m_process) return;
+    m_process->disconnect(this);
+    m_process->kill();
+    m_process->waitForFinished(kReapMs);
 }
 
 qint64 KxHelpProcess::ProcessId() const {
@@ -144,20 +148,26 @@ void KxHelpProcess::Take(const QByteArray& line) {
 }
 
 // A help program that does not take a request in time, or whose messages break the rules, is ended;
-// the request waiting goes to a fresh one.
+// the request waiting goes to a fresh one, once.
 void KxHelpProcess::NotAnswering() {
     const bool waiting = m_waiting;
     End();
     ++m_ended;
     Tell(QString::fromStdString(KxLoadText(IDS_KX_HELP_ENDED)).arg(kAnswerMs / 1000));
-    if (waiting) Send();
+    SendAgain(waiting);
 }
 
-// A help program that ended on its own (its window closed, or it failed) starts again for a request
-// it had not answered, once.
+// A help program that ended on its own after it was ready (its window closed) starts again for a
+// request it had not answered, once; one that ended before it was ready could not start.
 void KxHelpProcess::Finished() {
+    if (!m_ready) return NotStarted();
     const bool waiting = m_waiting || m_busy;
     End();
+    SendAgain(waiting);
+}
+
+// Once for each request, so that a help program that never answers is not started without end.
+void KxHelpProcess::SendAgain(bool waiting) {
     if (!waiting || m_resent) return;
     m_resent = true;
     Send();

@@ -71,6 +71,7 @@ private:
     void Take(const QByteArray& line);
     void NotAnswering();
     void Finished();
+    void SendAgain(bool waiting);
     void Drop();
     static void Tell(const QString& text);
 
@@ -82,8 +83,8 @@ private:
     bool m_ready = false;
     bool m_waiting = false;
     bool m_busy = false;
-    // The request was sent again to a fresh help program after one ended on its own: once only, so
-    // that a help program that ends at every page does not start without end.
+    // The latest request was sent again to a fresh help program: once only, so that a help program
+    // that never answers does not start without end.
     bool m_resent = false;
     QUrl m_shown;
     QString m_shownStatus;

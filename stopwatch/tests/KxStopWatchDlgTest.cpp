@@ -147,11 +147,11 @@ TEST_F(KxStopWatchDlgTest, ItsHelpCommandsOpenItsPageInTheHelpWindow) {
     setenv("QUOR_HELP_DIR", helps.c_str(), 1);
     KxStopWatchApp app;
     ASSERT_TRUE(app.KxApp::InitInstance());
+    int seen = 0;
     for (UINT id : {ID_HELP_CONTENTS, ID_HELP_INDEX}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(MenuItem(id));
         m_window->OnCommand(id);
-        int seen = 0;
         const QUrl page = apptest::HelpShown(seen);
         EXPECT_EQ(page.fileName(), "Stopwatch0.html");
         EXPECT_TRUE(QFileInfo::exists(page.toLocalFile()));

@@ -9,29 +9,31 @@
 
 namespace apptest {
 
-// Waits, up to the help program's start bound, until it says that the page shows; false if it never
-// did. The help program answers only from its event loop: this waits on the test's own.
-inline bool HelpShows(const QUrl& page) {
-    return QTest::qWaitFor(
-        [&] {
-            const KxHelpProcess* help = KxHelpProcess::Find();
-            return help && help->Shown() == page && !help->Busy() && !help->Waiting();
-        },
-        KxHelpProcess::kStartMs);
-}
-
-// The page the help program shows once it answered the latest request; empty if none came in time,
-// or if no page was asked for since the requests counted in seen, which it brings up to date.
+// Waits until a page was asked for since the requests counted in seen (a menu's command may ask for it
+// from the event loop), which it brings up to date, and until the help program answered the latest
+// request: the page it shows then; empty when none was asked for or shown in time. The help program
+// answers only through the event loop: this waits on the test's own.
 inline QUrl HelpShown(int& seen) {
-    const KxHelpProcess* help = KxHelpProcess::Find();
-    if (!help || help->Requests() == seen) return {};
+    KxHelpProcess* help = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                help = KxHelpProcess::Find();
+                return help && help->Requests() > seen;
+            },
+            KxHelpProcess::kStartMs))
+        return {};
     seen = help->Requests();
     (void)QTest::qWaitFor(
         [&] {
             return help->ProcessId() != 0 && !help->Shown().isEmpty() && !help->Busy() && !help->Waiting();
         },
-        KxHelpProcess::kStartMs);
+        KxHelpProcess::kStartMs + KxHelpProcess::kAnswerMs);
     return help->Shown();
+}
+
+// Whether the page asked for since the requests counted in seen shows.
+inline bool HelpShows(const QUrl& page, int& seen) {
+    return HelpShown(seen) == page;
 }
 
 // Ends the help program, with its window, so that the next request starts afresh.

@@ -92,6 +92,7 @@ TEST_F(KxAppTest, HelpOpensTheFirstPageThatExistsElseReportsTheLastOnesPath) {
     };
     // The pages show in the help program's window; the desktop's browser is never asked.
     apptest::UrlCatcher desktop;
+    int seen = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
         const fs::path helps = m_folder / ("help" + std::to_string(&c - cases));
@@ -119,7 +120,6 @@ TEST_F(KxAppTest, HelpOpensTheFirstPageThatExistsElseReportsTheLastOnesPath) {
             EXPECT_EQ(KxFindHelpWindow(), nullptr) << "a help window in the program itself";
             continue;
         }
-        int seen = 0;
         const QUrl shown = apptest::HelpShown(seen);
         EXPECT_EQ(KxFindHelpWindow(), nullptr) << "a help window in the program itself";
         EXPECT_EQ(shown.toLocalFile().toStdString(), expected);
@@ -148,13 +148,14 @@ TEST_F(KxAppTest, EveryApplicationsHelpGoesToTheOneHelpProgram) {
     const auto page = [&](const char* name) {
         return QUrl::fromLocalFile(QString::fromStdString((helps / name).string()));
     };
+    int seen = 0;
     first.WinHelp(0, HELP_FINDER);
-    ASSERT_TRUE(apptest::HelpShows(page("First0.html")));
+    ASSERT_TRUE(apptest::HelpShows(page("First0.html"), seen));
     const qint64 help = KxHelpProcess::Find()->ProcessId();
     ASSERT_NE(help, 0);
     EXPECT_NE(help, QCoreApplication::applicationPid());
     second.WinHelp(0, HELP_FINDER);
-    ASSERT_TRUE(apptest::HelpShows(page("Second0.html")));
+    ASSERT_TRUE(apptest::HelpShows(page("Second0.html"), seen));
     EXPECT_EQ(KxHelpProcess::Find()->ProcessId(), help);
     EXPECT_EQ(KxFindHelpWindow(), nullptr) << "a help window in this process";
     for (KxApp* app : {&second, &first})

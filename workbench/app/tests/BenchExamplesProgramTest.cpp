@@ -147,7 +147,7 @@ protected:
         // A new window, whose keyboard starts at the page's top.
         apptest::EndHelp();
         KxShowHelpPage(page);
-        if (!apptest::HelpShows(page)) return false;
+        if (!apptest::HelpShows(page, m_helpRequestsSeen)) return false;
         const std::vector<std::string> shown =
             apptest::WaitForWindows(static_cast<pid_t>(KxHelpProcess::Find()->ProcessId()), "^Quor Help$", 1);
         std::vector<std::string> keys(static_cast<size_t>(tabs), "Tab");
@@ -201,6 +201,8 @@ protected:
     // The desktop, which must not be asked to open a bench.
     apptest::UrlCatcher m_desktop;
     int m_secondStarts = 0;
+    // The help requests looked at so far.
+    int m_helpRequestsSeen = 0;
 };
 
 // Opened from File > Open one after the other, each bench comes up in a window of its own and stands

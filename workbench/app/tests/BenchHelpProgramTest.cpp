@@ -553,11 +553,13 @@ std::string LongWordInATable() {
     return "<html><body><table><tr><td>" + std::string(250000, 'x') + "</td></tr></table></body></html>";
 }
 
-// Help asked for with F1 in the pages' own folder: the page given is the program's overview there.
+// Help asked for with F1 in a folder of pages of its own: the page given is the program's overview
+// there. A page of another folder is another page to the viewer, which does not read a page again for
+// a request of the page it shows.
 class BenchHelpPages : public BenchHelp {
 protected:
     QUrl AskWithF1(const std::string& page) {
-        const std::filesystem::path helps = m_folder / "help";
+        const std::filesystem::path helps = m_folder / ("help" + std::to_string(++m_folders));
         std::filesystem::create_directories(helps);
         std::ofstream(helps / "Quor0.html") << page;
         setenv("QUOR_HELP_DIR", helps.c_str(), 1);
@@ -569,6 +571,7 @@ protected:
         unsetenv("QUOR_HELP_DIR");
         BenchHelp::TearDown();
     }
+    int m_folders = 0;
     // The bench's Help menu opens, as the X server shows it, and closes again.
     bool MenuOpens() {
         QMenu* menu = PointAtInMenuBar(ID_HELP_FINDER);
@@ -596,7 +599,7 @@ TEST_F(BenchHelpPages, APageThatHoldsTheHelpProgramLeavesTheBenchWorkingAndAFres
 
     const QUrl next = AskWithF1("<html><body><h1>Next</h1></body></html>");
     EXPECT_TRUE(MenuOpens()) << "the bench's menu did not open";
-    EXPECT_TRUE(apptest::HelpShows(next)) << "no fresh help program showed the next page";
+    EXPECT_TRUE(apptest::HelpShows(next, m_requestsSeen)) << "no fresh help program showed the next page";
     EXPECT_EQ(help->Ended(), 1);
     EXPECT_NE(help->ProcessId(), held);
     EXPECT_TRUE(apptest::WaitForProcessEnd(held, 10000)) << "the held one lives on";
@@ -626,7 +629,7 @@ TEST_F(BenchHelpPages, PagesMadeToHoldTheViewerShowWhatTheBoundsLeaveWhileTheBen
         SCOPED_TRACE(c.name);
         const QUrl page = AskWithF1(c.page);
         EXPECT_TRUE(MenuOpens()) << "the bench's menu did not open";
-        ASSERT_TRUE(apptest::HelpShows(page));
+        ASSERT_TRUE(apptest::HelpShows(page, m_requestsSeen));
         EXPECT_EQ(KxHelpProcess::Find()->ShownStatus().toStdString(), c.status);
     }
     EXPECT_EQ(KxHelpProcess::Find()->Ended(), 0);
