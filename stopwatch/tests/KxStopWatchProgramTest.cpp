@@ -254,8 +254,9 @@ TEST_F(StopWatchProgramTest, AClientStartsItAndItsWindowTimesLapsAndResets) {
     EXPECT_EQ(GetActiveObject(CLSID_KxStopWatch, nullptr, running.put()), MK_E_UNAVAILABLE);
 }
 
-// Help > Contents and Help > Index, chosen with the keyboard, open the stopwatch's page in the help
-// window of the program itself, on a desktop with no browser; a second request reuses the window.
+// Help > Contents and Help > Index, chosen with the keyboard, open the stopwatch's page in the window
+// of the help program the stopwatch starts beside itself, on a desktop with no browser; a second request
+// reuses the window.
 TEST_F(StopWatchProgramTest, ItsHelpMenuOpensItsPageInItsOwnHelpWindow) {
     comtest::Ptr<IInstrument> instrument;
     Create(instrument);
@@ -265,7 +266,11 @@ TEST_F(StopWatchProgramTest, ItsHelpMenuOpensItsPageInItsOwnHelpWindow) {
     ASSERT_FALSE(window.empty());
 
     ASSERT_TRUE(apptest::Type(window, {"alt+h", "c"}));
-    const std::vector<std::string> help = apptest::WaitForWindows(process, "^Quor Help$", 1);
+    std::vector<pid_t> helpers;
+    EXPECT_TRUE(WaitUntil([&] { return (helpers = apptest::ProcessesOf("QuorHelp")).size() == 1; }, 30000))
+        << "no help program started";
+    ASSERT_EQ(helpers.size(), 1u);
+    const std::vector<std::string> help = apptest::WaitForWindows(helpers.front(), "^Quor Help$", 1);
     ASSERT_EQ(help.size(), 1u) << "Help > Contents showed no help window";
     // The page is drawn: text, dark on the light page.
     const auto drawn = [&] {
@@ -280,7 +285,11 @@ TEST_F(StopWatchProgramTest, ItsHelpMenuOpensItsPageInItsOwnHelpWindow) {
 
     ASSERT_TRUE(apptest::Type(window, {"alt+h", "i"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(apptest::VisibleWindows(process, "^Quor Help$"), help) << "Help > Index reuses the window";
+    EXPECT_EQ(apptest::VisibleWindows(helpers.front(), "^Quor Help$"), help)
+        << "Help > Index reuses the window";
+    EXPECT_EQ(apptest::ProcessesOf("QuorHelp"), helpers) << "Help > Index started a second help program";
+    EXPECT_TRUE(apptest::VisibleWindows(process, "^Quor Help$").empty())
+        << "a help window in the stopwatch itself";
     // A missing page would have been reported in a window of its own.
     EXPECT_TRUE(apptest::VisibleWindows(process, "^KxStopWatch$").empty());
 }
