@@ -131,6 +131,7 @@ TEST_F(BenchSavedFile, ACameraNoViewCouldHaveIsRefusedAsDamageAndTheOpenBenchSta
         {"the eye's x no number", kEye, noNumber},
         {"the eye's z no number", kEye + 16, noNumber},
         {"the target's y no number", kTarget + 8, noNumber},
+        {"the eye's w no number", kEye + 24, noNumber},
         {"the eye's y far away", kEye + 8, huge},
         {"the target's x far away", kTarget, huge},
         {"a zoom past any lens", kZoom, huge},
