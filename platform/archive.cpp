@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -25,6 +26,18 @@ constexpr uint16_t kWordEscape = 0xFFFF;
 constexpr uint32_t kWordLengthLimit = 0xFFFE;
 
 enum ObjectTag : uint8_t { tagNull = 0, tagNewClass = 1, tagKnownClass = 2 };
+
+// No writer stores a value that is no number, so none is read either: whatever would divide by it,
+// draw with it or write it on later never sees it.
+template <class Number> Number Storable(Number value) {
+    if (!std::isfinite(value)) throw NotANumberException();
+    return value;
+}
+
+template <class Number> Number Readable(Number value) {
+    if (!std::isfinite(value)) throw ArchiveException(ArchiveException::notANumber);
+    return value;
+}
 
 struct ClassTable {
     std::mutex lock;
@@ -174,10 +187,10 @@ Archive& Archive::operator<<(uint64_t value) {
     return Put(value);
 }
 Archive& Archive::operator<<(float value) {
-    return Put(value);
+    return Put(Storable(value));
 }
 Archive& Archive::operator<<(double value) {
-    return Put(value);
+    return Put(Storable(value));
 }
 
 Archive& Archive::operator<<(std::string_view text) {
@@ -210,10 +223,16 @@ Archive& Archive::operator>>(uint64_t& value) {
     return Get(value);
 }
 Archive& Archive::operator>>(float& value) {
-    return Get(value);
+    float read = 0.0f;
+    Get(read);
+    value = Readable(read);
+    return *this;
 }
 Archive& Archive::operator>>(double& value) {
-    return Get(value);
+    double read = 0.0;
+    Get(read);
+    value = Readable(read);
+    return *this;
 }
 
 Archive& Archive::operator>>(std::string& text) {

@@ -10,11 +10,16 @@ constexpr const char* kArchiveCauseText[] = {
     "attempt to read past the end of the archive",
     "archive holds an object of another schema",
     "archive holds an unknown or unexpected class",
+    "archive holds a value that is not a number",
 };
 } // namespace
 
 const char* InvalidArgException::what() const noexcept {
     return "invalid argument";
+}
+
+const char* NotANumberException::what() const noexcept {
+    return "a value is not a number";
 }
 
 SystemException::SystemException(int error) : m_error(error), m_message(std::strerror(error)) {}

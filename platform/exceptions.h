@@ -27,10 +27,11 @@ private:
     std::string m_message;
 };
 
-// A stream could not be read or written as expected.
+// A stream could not be read or written as expected. notANumber: a float or double read is no number
+// (a NaN, an infinity), which the archive never stores; the argument is left as it was.
 class PF_API ArchiveException : public std::exception {
 public:
-    enum Cause { generic, endOfFile, badSchema, badClass };
+    enum Cause { generic, endOfFile, badSchema, badClass, notANumber };
 
     explicit ArchiveException(Cause cause);
     Cause GetCause() const { return m_cause; }
@@ -38,6 +39,13 @@ public:
 
 private:
     Cause m_cause;
+};
+
+// A float or double that is no number (a NaN, an infinity) was given to an archive to store: none of
+// its bytes were written.
+class PF_API NotANumberException : public std::exception {
+public:
+    const char* what() const noexcept override;
 };
 
 // A file operation failed; carries the system error code and the file's path (empty when the file

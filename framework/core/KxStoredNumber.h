@@ -6,8 +6,7 @@
 #pragma once
 
 #include "framework/core/KxPoint3D.h"
-
-#include <exception>
+#include "platform/exceptions.h"
 
 namespace kxstored {
 // Coordinates, lengths and direction vectors in millimetres: a kilometre, where a laboratory's floor
@@ -25,12 +24,9 @@ const KxPoint3D& KxCheckedRead(const KxPoint3D& point, double bound);
 // that end); else as above.
 double KxCheckedSetting(double value, double low, double high);
 
-// Thrown by KxCheckedStore for a value that is no number; the equipment's stream turns it into its
-// refusal to be saved.
-class KxNotANumber : public std::exception {
-public:
-    const char* what() const noexcept override { return "a value is not a number"; }
-};
+// Thrown by KxCheckedStore, and by the archive itself, for a value that is no number; the
+// equipment's stream turns it into its refusal to be saved.
+using KxNotANumber = pf::NotANumberException;
 
 // The value, when it is a number; else KxNotANumber is thrown and nothing is written.
 double KxCheckedStore(double value);

@@ -129,11 +129,15 @@ void KxEquipment::SerializeState(KxMemoryArchive&, bool) {}
 
 void KxEquipment::Serialize(pf::Archive& archive) {
     if (archive.IsStoring()) {
-        // Checked before anything is written: a value that is no number is never stored.
+        // Checked before anything is written, the graphic part's placement too: a value that is no
+        // number is never stored, and a refused stream leaves no byte of its own.
         KxMemoryArchive state(kInitialCapacity);
         SerializeState(state, true);
         if (state.HoldsNonFinite()) throw KxNotANumber();
         KxCheckedStore(m_rotation);
+        KxCheckedStore(m_direction);
+        KxCheckedStore(m_position);
+        KxCheckedStore(m_angle);
         archive << kStreamVersion;
         KxGraphicObject::Serialize(archive);
         state.Serialize(archive);

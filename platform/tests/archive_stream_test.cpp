@@ -5,6 +5,7 @@
 #include "platform/file.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -147,6 +148,35 @@ TEST_F(ArchiveStreamTest, ReadingPastTheEndThrowsEndOfFile) {
     int32_t value = 99;
     EXPECT_EQ(CauseOf([&] { Loaded() >> value; }), pf::ArchiveException::endOfFile);
     EXPECT_EQ(value, 99) << "a failed read leaves its argument alone";
+}
+
+// A float or double that is no number is refused both ways: storing writes none of its bytes (what
+// came before it stays), reading leaves the argument alone. The largest finite values pass.
+TEST_F(ArchiveStreamTest, AValueThatIsNoNumberIsNeitherStoredNorRead) {
+    const auto refused = [&](auto bad) {
+        using Number = decltype(bad);
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(Stored([&](pf::Archive& ar) { ar << int32_t{7} << bad; }), pf::NotANumberException);
+        EXPECT_EQ(BytesOf("stream.bin"), (Bytes{7, 0, 0, 0}));
+        Bytes bytes(sizeof bad);
+        std::memcpy(bytes.data(), &bad, sizeof bad);
+        Load(bytes);
+        Number value = 2.5;
+        EXPECT_EQ(CauseOf([&] { Loaded() >> value; }), pf::ArchiveException::notANumber);
+        EXPECT_EQ(value, Number(2.5));
+    };
+    using Double = std::numeric_limits<double>;
+    using Float = std::numeric_limits<float>;
+    for (double bad : {Double::quiet_NaN(), -Double::quiet_NaN(), Double::infinity(), -Double::infinity()})
+        refused(bad);
+    for (float bad : {Float::quiet_NaN(), Float::infinity(), -Float::infinity()})
+        refused(bad);
+    Load(Stored([&](pf::Archive& ar) { ar << Double::max() << Float::lowest(); }));
+    double d = 0.0;
+    float f = 0.0f;
+    Loaded() >> d >> f;
+    EXPECT_EQ(d, Double::max());
+    EXPECT_EQ(f, Float::lowest());
 }
 
 TEST_F(ArchiveStreamTest, HostileStringLengthsEndAtTheEndOfTheFile) {

@@ -238,6 +238,7 @@ BOOL QuorDoc::OnNewDocument() {
     DeleteContents();
     SetModifiedFlag(FALSE);
     m_pathName.clear();
+    m_diskFile.reset();
     m_title = DefaultTitle();
     m_site.ResetMode();
     return TRUE;

@@ -13,6 +13,7 @@
 #include "workbench/document/QuorDocSite.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,19 @@ public:
     static const char* DefaultTitle();
     // Whether the document was saved to or opened from a file of its own.
     bool HasOwnFile() const;
+    // The file the bench was last read from or written to, as the disk held it then (QuorDocFile): a
+    // save over that file asks first once the disk holds something else there.
+    struct DiskFile {
+        std::string path;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = 0;
+        int64_t modifiedSeconds = 0;
+        int64_t modifiedNanoseconds = 0;
+        bool operator==(const DiskFile&) const = default;
+    };
+    const std::optional<DiskFile>& GetDiskFile() const { return m_diskFile; }
+    void SetDiskFile(std::optional<DiskFile> file) { m_diskFile = std::move(file); }
     // Writes the document to path and takes path as its name.
     BOOL DoSave(const std::string& path);
 
@@ -192,4 +206,5 @@ private:
     BOOL m_modified = FALSE;
     std::string m_pathName;
     std::string m_title;
+    std::optional<DiskFile> m_diskFile;
 };

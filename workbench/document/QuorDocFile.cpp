@@ -482,6 +482,40 @@ void Replace(const std::string& temp, const std::string& target) {
     if (::rename(temp.c_str(), target.c_str()) != 0) throw pf::FileException(errno, target);
 }
 
+// The same file is known by the same path however it was named: links of its folders followed.
+std::string Canonical(const std::string& path) {
+    std::error_code failed;
+    const fs::path canonical = fs::weakly_canonical(path, failed);
+    return failed ? path : canonical.string();
+}
+
+QuorDoc::DiskFile DiskFileOf(const struct stat& status, const std::string& path) {
+    return QuorDoc::DiskFile{Canonical(path),
+                             static_cast<uint64_t>(status.st_dev),
+                             static_cast<uint64_t>(status.st_ino),
+                             static_cast<int64_t>(status.st_size),
+                             static_cast<int64_t>(status.st_mtim.tv_sec),
+                             static_cast<int64_t>(status.st_mtim.tv_nsec)};
+}
+
+// The file open on the descriptor as the disk holds it now, known by path.
+std::optional<QuorDoc::DiskFile> DiskFileOf(int handle, const std::string& path) {
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) return std::nullopt;
+    return DiskFileOf(status, path);
+}
+
+// Two programs, or two benches, may hold the same file: a save over the file this bench last read or
+// wrote asks first when the disk holds something else there now, so that the last save does not win
+// in silence. A file that has gone holds nothing to lose; a save onto another file is no such case.
+bool MayReplace(QuorDoc& document, const std::string& target) {
+    const std::optional<QuorDoc::DiskFile>& known = document.GetDiskFile();
+    struct stat status {};
+    if (!known || known->path != Canonical(target) || ::stat(target.c_str(), &status) != 0) return true;
+    if (DiskFileOf(status, target) == *known) return true;
+    return document.GetSite().AskReplaceChanged(target) == QuorDocSite::answerYes;
+}
+
 std::string UserTempFolder(QuorDocSite& site) {
     std::string folder = site.GetDefaultFolder();
     GetTempFolder(folder);
@@ -584,10 +618,13 @@ bool QuorDocFile::Open(const std::string& path) {
     Empty();
     try {
         pf::File file(path, pf::File::modeRead);
+        // Taken before the read: a file that changes while it is read is not the one the bench knows.
+        std::optional<QuorDoc::DiskFile> read = DiskFileOf(file.GetHandle(), path);
         pf::Archive archive(file, pf::Archive::load);
         Serialize(archive);
         m_document.SetModifiedFlag(FALSE);
         m_document.SetPathName(path);
+        m_document.SetDiskFile(std::move(read));
         return true;
     } catch (...) {
         ReportCurrentException(m_document.GetSite(), path);
@@ -608,6 +645,7 @@ bool QuorDocFile::Save(const std::string& path) {
     try {
         const std::string target = ResolveTarget(path);
         RefuseReadOnly(target);
+        if (!MayReplace(m_document, target)) return false;
         temp = CreateTempBeside(target, handle);
         pf::File file(temp, pf::File::modeReadWrite);
         pf::Archive archive(file, pf::Archive::store);
@@ -618,6 +656,7 @@ bool QuorDocFile::Save(const std::string& path) {
         file.Close();
         Replace(temp, target);
         temp.clear();
+        m_document.SetDiskFile(DiskFileOf(handle, target));
         ::close(handle);
         m_document.SetModifiedFlag(FALSE);
         return true;

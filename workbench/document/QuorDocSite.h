@@ -102,6 +102,9 @@ public:
     // An error box with the stop icon and an OK button.
     virtual void ShowError(const std::string&) {}
     virtual SaveAnswer AskSaveChanges(const std::string&) { return answerCancel; }
+    // A save over the file at path, which the bench was read from or last written to and which has
+    // changed on disk since (another program saved it): whether to replace it. Only Yes does.
+    virtual SaveAnswer AskReplaceChanged(const std::string&) { return answerCancel; }
     // filter is "name|*ext||"; true with path set when the user chose one.
     virtual bool ChooseSavePath(const std::string&, const std::string&, const std::string&, std::string&) {
         return false;

@@ -484,6 +484,16 @@ QuorDocSite::SaveAnswer QuorFrameAdapter::AskSaveChanges(const std::string& name
     }
 }
 
+QuorDocSite::SaveAnswer QuorFrameAdapter::AskReplaceChanged(const std::string& path) {
+    const QString question =
+        QString::fromStdString(path) +
+        " has changed on disk since this bench was opened or saved.\nDo you want to replace it?";
+    return KxMessageBox(KxGetMainWnd(), QApplication::applicationName(), question, QMessageBox::Warning,
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes
+               ? answerYes
+               : answerNo;
+}
+
 bool QuorFrameAdapter::ChooseSavePath(const std::string& filter, const std::string& proposed,
                                       const std::string& folder, std::string& path) {
     KxFileDialog dialog(KxGetMainWnd());

@@ -125,6 +125,8 @@ public:
     void ShowWarning(const std::string& text) override;
     void ShowError(const std::string& text) override;
     SaveAnswer AskSaveChanges(const std::string& name) override;
+    // The question as the program's other replace questions ask it: a warning, No the default.
+    SaveAnswer AskReplaceChanged(const std::string& path) override;
     bool ChooseSavePath(const std::string& filter, const std::string& proposed, const std::string& folder,
                         std::string& path) override;
     std::string GetDefaultFolder() override;

@@ -1,12 +1,12 @@
 #include "workbench/views/KxCamera.h"
 
 #include "framework/core/KxException.h"
+#include "framework/core/KxStoredNumber.h"
 
 #include "platform/exceptions.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -55,24 +55,40 @@ void KxCamera::Serialize(pf::Archive& archive) {
     if (version == 2) archive >> read.m_zoom;
     archive >> read.m_far >> read.m_near >> read.m_aspect >> read.m_fieldOfView >> read.m_azimuth >>
         read.m_elevation >> read.m_distance;
-    // A camera that could show nothing is a damaged record: the view divides by its zoom, aspect and
-    // depth, and takes the tangent of half its field of view.
-    const double values[] = {read.m_eye.x,     read.m_eye.y,    read.m_eye.z,       read.m_target.x,
-                             read.m_target.y,  read.m_target.z, read.m_zoom,        read.m_far,
-                             read.m_near,      read.m_aspect,   read.m_fieldOfView, read.m_azimuth,
-                             read.m_elevation, read.m_distance};
-    const bool finite =
-        std::all_of(std::begin(values), std::end(values), [](double v) { return std::isfinite(v); });
-    if (!finite || read.m_zoom <= 0.0 || read.m_aspect <= 0.0 || read.m_far <= read.m_near ||
-        read.m_fieldOfView <= 0.0 || read.m_fieldOfView >= 180.0)
-        throw pf::ArchiveException(pf::ArchiveException::badSchema);
+    // A camera no setter could have made is a damaged record: the view divides by its zoom, aspect and
+    // depth, takes the tangent of half its field of view, and would show nothing or all white.
+    if (!read.IsHeld()) throw pf::ArchiveException(pf::ArchiveException::generic);
     *this = read;
 }
 
+bool KxCamera::IsHeld() const {
+    // Written so that a NaN, for which every comparison is false, fails too.
+    const auto within = [](double value, double low, double high) { return value >= low && value <= high; };
+    const auto placed = [&](const KxPoint3D& point) {
+        for (double v : {point.x, point.y, point.z, point.w})
+            if (!within(v, -kxstored::kPosition, kxstored::kPosition)) return false;
+        return true;
+    };
+    return placed(m_eye) && placed(m_target) && within(m_zoom, 1.0, kMaxZoom) &&
+           within(m_near, kMinNear, kMaxFar) && within(m_far, kMinNear, kMaxFar) && m_near < m_far &&
+           within(m_aspect, kMinAspect, kMaxAspect) && within(m_fieldOfView, kMinFieldOfView, kMaxFieldOfView) &&
+           within(m_azimuth, -kxstored::kAngle, kxstored::kAngle) &&
+           within(m_elevation, -kxstored::kAngle, kxstored::kAngle) && m_distance > 0.0 &&
+           m_distance <= kMaxDistance;
+}
+
+template <class Change> void KxCamera::Take(Change&& change) {
+    KxCamera next(*this);
+    change(next);
+    if (next.IsHeld()) *this = next;
+}
+
 void KxCamera::SetEyeAndTarget(const KxPoint3D& eye, const KxPoint3D& target) {
-    m_eye = eye;
-    m_target = target;
-    UpdateAngles();
+    Take([&](KxCamera& next) {
+        next.m_eye = eye;
+        next.m_target = target;
+        next.UpdateAngles();
+    });
 }
 
 void KxCamera::SetEyeAndTarget(double eyeX, double eyeY, double eyeZ, double targetX, double targetY,
@@ -82,24 +98,41 @@ void KxCamera::SetEyeAndTarget(double eyeX, double eyeY, double eyeZ, double tar
 
 void KxCamera::Translate(double dx, double dy, double dz) {
     const KxPoint3D offset(dx, dy, dz, 0.0);
-    m_eye.Add(offset);
-    m_target.Add(offset);
+    Take([&](KxCamera& next) {
+        next.m_eye.Add(offset);
+        next.m_target.Add(offset);
+    });
 }
 
 void KxCamera::SetAzimuth(double degrees) {
-    m_azimuth = degrees;
-    UpdateEye();
+    Take([&](KxCamera& next) {
+        next.m_azimuth = degrees;
+        next.UpdateEye();
+    });
 }
 
 void KxCamera::SetElevation(double degrees) {
-    m_elevation = degrees;
-    UpdateEye();
+    Take([&](KxCamera& next) {
+        next.m_elevation = degrees;
+        next.UpdateEye();
+    });
 }
 
 void KxCamera::SetDistance(double distance) {
     if (!(distance > 0.0)) throw new KxException(KxException::badCameraDistance);
-    m_distance = distance;
-    UpdateEye();
+    Take([&](KxCamera& next) {
+        next.m_distance = distance;
+        next.UpdateEye();
+    });
+}
+
+void KxCamera::SetFieldOfView(double degrees) {
+    Take([&](KxCamera& next) { next.m_fieldOfView = degrees; });
+}
+
+void KxCamera::SetAspect(const double& aspect) {
+    if (std::isnan(aspect)) return;
+    m_aspect = std::clamp(aspect, kMinAspect, kMaxAspect);
 }
 
 void KxCamera::GetNearFar(double* nearPlane, double* farPlane) const {
@@ -108,12 +141,15 @@ void KxCamera::GetNearFar(double* nearPlane, double* farPlane) const {
 }
 
 void KxCamera::SetNearFar(const double* nearPlane, const double* farPlane) {
-    m_near = *nearPlane;
-    m_far = *farPlane;
+    Take([&](KxCamera& next) {
+        next.m_near = *nearPlane;
+        next.m_far = *farPlane;
+    });
 }
 
 void KxCamera::SetZoom(double zoom) {
-    m_zoom = zoom < 1.0 ? 1.0 : zoom;
+    if (std::isnan(zoom)) return;
+    m_zoom = std::clamp(zoom, 1.0, kMaxZoom);
 }
 
 void KxCamera::UpdateEye() {

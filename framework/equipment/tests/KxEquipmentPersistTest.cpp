@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace {
@@ -410,6 +411,29 @@ TEST_F(KxEquipmentPersistTest, AGrandchildThatCannotReadItsStateStopsTheWholeLoa
     EXPECT_TRUE(FAILED(Load(loaded)));
     // The second child follows the damaged grandchild in the stream and is never read.
     EXPECT_FALSE(Child(loaded, 1).GetUnknown());
+}
+
+// A placement or rotation that is no number is refused before the stream's first byte: the component
+// answers a failure and leaves nothing of its stream on the file.
+TEST_F(KxEquipmentPersistTest, AValueThatIsNoNumberLeavesNoByteOfTheStream) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::function<void(KxCOMObject&)> damages[] = {
+        [&](KxCOMObject& component) { component.SetPosition(KxPoint3D(nan, 0, 0, 0)); },
+        [&](KxCOMObject& component) { component.SetDirection(KxPoint3D(0, 0, infinity, 0)); },
+        [&](KxCOMObject& component) { component.Rotate(infinity); },
+    };
+    for (const auto& damage : damages) {
+        KxCOMObject root = CreateRoot(kAlpha);
+        damage(root);
+        {
+            pf::File file(m_path, pf::File::modeWriteCreate);
+            pf::Archive archive(file, pf::Archive::store);
+            EXPECT_TRUE(FAILED(SerializeOn(root, archive)));
+            archive.Close();
+        }
+        EXPECT_EQ(std::filesystem::file_size(m_path), 0u);
+    }
 }
 
 TEST_F(KxEquipmentPersistTest, ATruncatedStreamFails) {

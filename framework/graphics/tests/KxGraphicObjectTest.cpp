@@ -252,8 +252,8 @@ constexpr StoredField kStoredFields[] = {
     {"angle", 76, kxstored::kAngle},
 };
 
-// A value that is no number or beyond all reason for its field is refused as a value out of range is,
-// and changes nothing.
+// A value that is no number is refused by the archive itself, one beyond all reason for its field as a
+// value out of range is; either changes nothing.
 TEST_F(GraphicStreamTest, ANumberThatIsNoPlacementIsRefused) {
     KxBox source(nullptr, 1);
     Configure(source);
@@ -273,7 +273,11 @@ TEST_F(GraphicStreamTest, ANumberThatIsNoPlacementIsRefused) {
                 m_stream.Loaded(damaged, [&](pf::Archive& archive) { loaded.Serialize(archive); });
                 ADD_FAILURE() << "the damaged stream was accepted";
             } catch (const char* text) {
+                EXPECT_TRUE(std::isfinite(bad)) << "refused by the placement's check, not the archive's";
                 EXPECT_STREQ(text, "Unknown file format!");
+            } catch (const pf::ArchiveException& e) {
+                EXPECT_FALSE(std::isfinite(bad));
+                EXPECT_EQ(e.GetCause(), pf::ArchiveException::notANumber);
             }
             ExpectSameStoredState(loaded, untouched);
         }

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -602,6 +603,78 @@ TEST_F(QuorDocFileTest, AValueThatIsNoNumberIsNeverSaved) {
         EXPECT_EQ(ReadBytes(path), before);
         EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("bench.qrf"));
     }
+}
+
+// A save over the file the bench last read or wrote asks first when another writer changed it since:
+// another program's save put a new file there, a writer wrote it in place, or only touched it within
+// the second. Only Yes replaces it; else the file stays as the other writer left it, and the save fails
+// without a message. A file unchanged since, one that has gone, and Save As onto another file are saved
+// without a question.
+TEST_F(QuorDocFileTest, ASaveOverAFileChangedSinceTheBenchKnewItAsksFirst) {
+    const std::string path = DocPath("bench.qrf");
+    struct Writer {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Writer writers[] = {
+        {"another program's save",
+         [&] {
+             auto other = NewDocument();
+             Place(*other, kBlock, 9);
+             ASSERT_TRUE(QuorDocFile(*other).Save(DocPath("other.qrf")));
+             fs::rename(DocPath("other.qrf"), path);
+         }},
+        {"a write in place", [&] { std::ofstream(path, std::ios::binary | std::ios::app) << 'x'; }},
+        {"a touch within the second",
+         [&] { fs::last_write_time(path, fs::last_write_time(path) + std::chrono::milliseconds(1)); }},
+    };
+    const SaveAnswer answers[] = {answerYes, answerNo, answerCancel};
+    for (const bool opened : {false, true}) {
+        for (const Writer& writer : writers) {
+            for (const SaveAnswer answer : answers) {
+                SCOPED_TRACE(std::string(opened ? "opened, " : "saved, ") + writer.what + ", answer " +
+                             std::to_string(answer));
+                auto doc = NewDocument();
+                Place(*doc, kBlock, 1);
+                ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+                if (opened) {
+                    ASSERT_TRUE(QuorDocFile(*doc).Open(path));
+                }
+                writer.write();
+                const Bytes theirs = ReadBytes(path);
+                struct stat left {};
+                ASSERT_EQ(::stat(path.c_str(), &left), 0);
+                m_replaceQuestions.clear();
+                m_replaceAnswer = answer;
+                m_messages.clear();
+                EXPECT_EQ(QuorDocFile(*doc).Save(path), answer == answerYes);
+                EXPECT_THAT(m_replaceQuestions, ElementsAre(path));
+                EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+                struct stat now {};
+                ASSERT_EQ(::stat(path.c_str(), &now), 0);
+                // Only a save puts a new file in the name's place.
+                EXPECT_EQ(now.st_ino != left.st_ino, answer == answerYes);
+                if (answer != answerYes) {
+                    EXPECT_EQ(ReadBytes(path), theirs);
+                }
+                EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("bench.qrf"));
+                // What the bench wrote is what it knows now; the file another wrote stays unknown.
+                m_replaceQuestions.clear();
+                EXPECT_EQ(QuorDocFile(*doc).Save(path), answer == answerYes);
+                EXPECT_EQ(m_replaceQuestions.size(), answer == answerYes ? 0u : 1u);
+            }
+        }
+    }
+    auto doc = NewDocument();
+    Place(*doc, kBlock, 1);
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    m_replaceQuestions.clear();
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    writers[0].write();
+    EXPECT_TRUE(QuorDocFile(*doc).Save(DocPath("elsewhere.qrf")));
+    fs::remove(DocPath("elsewhere.qrf"));
+    EXPECT_TRUE(QuorDocFile(*doc).Save(DocPath("elsewhere.qrf")));
+    EXPECT_TRUE(m_replaceQuestions.empty());
 }
 
 // Save As onto a link that names no file yet makes that file; a link into a folder that is not there

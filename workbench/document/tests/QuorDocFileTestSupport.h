@@ -163,8 +163,15 @@ public:
         return !m_refuseNextView && LoadView(archive);
     }
     void ShowError(const std::string& text) override { m_messages.push_back(text); }
+    SaveAnswer AskReplaceChanged(const std::string& path) override {
+        m_replaceQuestions.push_back(path);
+        return m_replaceAnswer;
+    }
 
     std::vector<int32_t> m_savedViews{11, 22};
+    // The files a save asked whether to replace, having changed since, and the answer it gets.
+    std::vector<std::string> m_replaceQuestions;
+    SaveAnswer m_replaceAnswer = answerCancel;
     std::vector<int32_t> m_loadedViews;
     std::vector<std::string> m_messages;
     // No window can be opened for a view after the first.

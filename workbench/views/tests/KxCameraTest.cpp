@@ -1,6 +1,7 @@
 #include "workbench/views/KxCamera.h"
 
 #include "framework/core/KxException.h"
+#include "framework/core/KxStoredNumber.h"
 #include "platform/exceptions.h"
 #include "testsupport/ScratchFile.h"
 
@@ -9,6 +10,7 @@
 #include <ostream>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -330,6 +332,13 @@ TEST(KxCameraStream, AValueThatCouldShowNothingIsRefused) {
         {"no aspect", 0, 1, 1000, 1, 0, 45},
         {"no field of view", 0, 1, 1000, 1, 1.5, 0},
         {"a field of view all round", 0, 1, 1000, 1, 1.5, 180},
+        // Finite, but past anything the program sets: the view would show all white.
+        {"an eye past the stored positions", 1e308, 1, 1000, 1, 1.5, 45},
+        {"an eye just past the bound", kxstored::kPosition * 1.01, 1, 1000, 1, 1.5, 45},
+        {"a zoom past any lens", 0, 1e308, 1000, 1, 1.5, 45},
+        {"a far plane past any room", 0, 1, 1e308, 1, 1.5, 45},
+        {"a near plane behind the eye", 0, 1, 1000, -1, 1.5, 45},
+        {"an aspect past any window", 0, 1, 1000, 1, 1e308, 45},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,6 +354,105 @@ TEST(KxCameraStream, AValueThatCouldShowNothingIsRefused) {
                        [&](pf::Archive& ar) { EXPECT_THROW(read.Serialize(ar), pf::ArchiveException); });
         ExpectSameCamera(read, OddCamera());
     }
+}
+
+// The target, the angles and the distance are bounded as the eye and the lens are: a record past them
+// is refused whole, one at the very ends reads back as stored.
+TEST(KxCameraStream, APlacementPastItsBoundIsRefusedAndOneAtItsEndsReadsBack) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        double targetY, azimuth, elevation, distance;
+        bool held;
+    };
+    const Case cases[] = {
+        {"a target past the stored positions", -1e308, 0, 13, 3000, false},
+        {"a target not a number", nan, 0, 13, 3000, false},
+        {"an azimuth past a thousand turns", 5000, 1e12, 13, 3000, false},
+        {"an elevation past a thousand turns", 5000, 0, -1e12, 3000, false},
+        {"no distance", 5000, 0, 13, 0, false},
+        {"a distance past any room", 5000, 0, 13, 1e308, false},
+        {"everything at its end", -kxstored::kPosition, -kxstored::kAngle, kxstored::kAngle,
+         KxCamera::kMaxDistance, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes;
+        Put<int32_t>(bytes, 2);
+        PutPoint(bytes, KxPoint3D(kxstored::kPosition, 2000, 1300, 1));
+        PutPoint(bytes, KxPoint3D(0, c.targetY, 600, 1));
+        for (double v : {KxCamera::kMaxZoom, KxCamera::kMaxFar, KxCamera::kMinNear, KxCamera::kMinAspect,
+                         KxCamera::kMaxFieldOfView, c.azimuth, c.elevation, c.distance})
+            Put(bytes, v);
+        KxCamera read = OddCamera();
+        ScratchFile scratch;
+        if (!c.held) {
+            scratch.Loaded(bytes,
+                           [&](pf::Archive& ar) { EXPECT_THROW(read.Serialize(ar), pf::ArchiveException); });
+            ExpectSameCamera(read, OddCamera());
+            continue;
+        }
+        scratch.Loaded(bytes, [&](pf::Archive& ar) { read.Serialize(ar); });
+        EXPECT_EQ(read.GetTarget().y, c.targetY);
+        EXPECT_EQ(read.GetZoom(), KxCamera::kMaxZoom);
+        EXPECT_EQ(read.GetDistance(), c.distance);
+        KxCamera stored = read;
+        EXPECT_EQ(scratch.Stored([&](pf::Archive& ar) { stored.Serialize(ar); }), bytes);
+    }
+}
+
+// No setter takes the camera past what it may hold, so a camera never stores a record it could not
+// read back: a step past the bounds changes nothing, the zoom and a window's aspect stop at their ends.
+TEST(KxCamera, NoSetterTakesItPastWhatItMayHold) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double huge = 1e308;
+    struct Case {
+        const char* what;
+        std::function<void(KxCamera&)> step;
+    };
+    const Case unchanged[] = {
+        {"an eye not a number", [&](KxCamera& c) { c.SetEyeAndTarget(nan, 0, 0, 0, 5000, 600); }},
+        {"a target far away", [&](KxCamera& c) { c.SetEyeAndTarget(0, 2000, 1300, huge, 5000, 600); }},
+        {"the eye on the target", [](KxCamera& c) { c.SetEyeAndTarget(1, 2, 3, 1, 2, 3); }},
+        {"a pan far away", [&](KxCamera& c) { c.Translate(0, -2 * kxstored::kPosition, 0); }},
+        {"a pan by no number", [&](KxCamera& c) { c.Translate(nan, 0, 0); }},
+        {"a turn past a thousand", [](KxCamera& c) { c.SetAzimuth(2 * kxstored::kAngle); }},
+        {"a tilt by no number", [&](KxCamera& c) { c.RotateElevation(nan); }},
+        {"a dolly out of the world", [](KxCamera& c) { c.SetDistance(KxCamera::kMaxDistance * 2); }},
+        {"depth past any room", [&](KxCamera& c) {
+             const double nearPlane = 1, farPlane = huge;
+             c.SetNearFar(&nearPlane, &farPlane);
+         }},
+        {"a near plane behind the eye", [](KxCamera& c) {
+             const double nearPlane = -1, farPlane = 1000;
+             c.SetNearFar(&nearPlane, &farPlane);
+         }},
+        {"no opening", [](KxCamera& c) { c.SetFieldOfView(0); }},
+        {"an opening not a number", [&](KxCamera& c) { c.SetFieldOfView(nan); }},
+        {"a zoom not a number", [&](KxCamera& c) { c.SetZoom(nan); }},
+        {"an aspect not a number", [&](KxCamera& c) { c.SetAspect(nan); }},
+    };
+    for (const Case& c : unchanged) {
+        SCOPED_TRACE(c.what);
+        KxCamera camera = OddCamera();
+        c.step(camera);
+        ExpectSameCamera(camera, OddCamera());
+    }
+    KxCamera camera = OddCamera();
+    camera.SetZoom(huge);
+    EXPECT_EQ(camera.GetZoom(), KxCamera::kMaxZoom);
+    camera.MultiplyZoom(huge);
+    EXPECT_EQ(camera.GetZoom(), KxCamera::kMaxZoom);
+    camera.SetAspect(huge);
+    EXPECT_EQ(camera.GetAspect(), KxCamera::kMaxAspect);
+    camera.SetAspect(1.0 / huge);
+    EXPECT_EQ(camera.GetAspect(), KxCamera::kMinAspect);
+    // What it holds at the ends is stored and read back whole.
+    ScratchFile scratch;
+    const std::vector<uint8_t> bytes = scratch.Stored([&](pf::Archive& ar) { camera.Serialize(ar); });
+    KxCamera read;
+    scratch.Loaded(bytes, [&](pf::Archive& ar) { read.Serialize(ar); });
+    ExpectSameCamera(read, camera);
 }
 
 TEST(KxCameraStream, TravelsAsAnObject) {
