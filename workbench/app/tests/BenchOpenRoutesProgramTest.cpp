@@ -295,11 +295,14 @@ protected:
         return WaitFor([&] { return Frame().GetActiveDoc() && Document().GetPathName() == path; }, 30000);
     }
 
-    // The first piece of the ProgID on the bench, chosen, deleted with the Delete key.
+    // The first piece of the ProgID on the bench deleted as the user deletes it: a click on it, then
+    // the Delete key.
     void Delete(const std::string& progId) {
         const KxCOMObject piece = Find(progId);
         ASSERT_TRUE(piece.GetUnknown()) << progId << " is not on the bench";
-        Document().SetSelectedComponent(piece);
+        const std::optional<QPoint> body = FindNear(piece, Names({}), Foot(piece));
+        ASSERT_TRUE(body) << progId << " does not show";
+        Click(*body);
         Key(Qt::Key_Delete);
         ASSERT_FALSE(Find(progId).GetUnknown()) << progId << " was not deleted";
     }
