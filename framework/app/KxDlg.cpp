@@ -3,6 +3,7 @@
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxLanguage.h"
 #include "framework/app/KxWindow.h"
+#include "framework/app/KxWindowHold.h"
 #include "platform/exceptions.h"
 
 #include <QApplication>
@@ -226,7 +227,7 @@ KxDlg::~KxDlg() {
 }
 
 BOOL KxDlg::Create(QWidget* parent) {
-    if (m_created) return FALSE;
+    if (m_created || KxWindowHold::IsHeld()) return FALSE;
     AFX_MANAGE_STATE(m_module);
     pf::DialogTemplate dialog;
     if (!KxLoadDialogTemplate(m_templateId, dialog)) return FALSE;

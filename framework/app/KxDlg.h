@@ -33,8 +33,8 @@ public:
     // nothing more), then the placement. Loading creates the window when needed, places it, shows or
     // hides it as stored and translates it; another version throws pf::ArchiveException(badSchema).
     virtual void Serialize(pf::Archive& archive);
-    // Builds the modeless window from the template; FALSE when the template is missing or the
-    // window exists already.
+    // Builds the modeless window from the template; FALSE when the template is missing, the window
+    // exists already or windows are held (KxWindowHold).
     virtual BOOL Create(QWidget* parent);
     virtual BOOL OnInitDialog();
     virtual void TranslateDialog();

@@ -39,6 +39,8 @@ BOOL QuorDlg::ShowDialog() {
     }
     m_nShowCmd = SW_SHOW;
     show();
+    // A window that was showing behind another comes forward, as one opened anew does.
+    raise();
     activateWindow();
     setFocus();
     return IsWindow();
@@ -73,12 +75,14 @@ void QuorDlg::SerializePlacement(KxMemoryArchive& archive, bool storing) {
     archive.ReadRect(p.normal).ReadString(name);
     m_name = name;
     if (!IsWindow() && !Create(nullptr)) return;
-    m_placed = true;
     m_nShowCmd = p.showCmd;
     if (p.showCmd == SW_HIDE) {
+        // Where a closed window last stood, on whatever screen the file was saved with, is no place
+        // the user chose for it now: shown again, it opens beside the work as a new one does.
         hide();
         move(p.normal.left, p.normal.top);
     } else {
+        m_placed = true;
         SetWindowPlacement(p);
     }
     TranslateDialog();

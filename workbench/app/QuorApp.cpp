@@ -414,18 +414,16 @@ void QuorApp::OnFileNew() {
 KxDocument* QuorApp::OpenDocumentFile(const char* path) {
     WaitCursor wait;
     KxDocument* active = GetActiveDocument();
+    // Read whole, with no window, before the bench is offered for saving: a file that cannot be
+    // opened, its header or anything after it, leaves the bench as it was.
     if (!CheckDocumentFile(path)) return active;
-    // The bench open from that file is offered for saving before the file is read again: read first,
-    // the bench shown would be the file as it was before the save.
-    const bool reopening = active && m_parts->documents->IsOpenFrom(*active, path);
-    if (reopening && !active->SaveModified()) return active;
-    // Read whole, into a document of its own, before the bench is offered for saving and closed: a
-    // file that cannot be opened, its header or anything after it, leaves the bench as it was.
-    std::unique_ptr<QuorReadDocument> read = m_parts->documents->ReadDocument(path);
-    if (!read) return active;
-    if (active && !reopening && !active->SaveModified()) return active;
+    if (active && !active->SaveModified()) return active;
     if (active) active->OnCloseDocument();
-    return read->Adopt();
+    // Read as the disk holds it after the answer, which may have saved the bench over this very file;
+    // its windows show once it is read whole.
+    if (std::unique_ptr<QuorReadDocument> read = m_parts->documents->ReadDocument(path)) return read->Adopt();
+    // Changed since the check, and said so: the program is not left without a bench.
+    return m_parts->documents->NewDocument();
 }
 
 void QuorApp::OpenChosenDocument(const std::string& path) {

@@ -32,9 +32,9 @@ public:
     int ExitInstance() override;
     // Offers the command to the Ems, Com and Misc tools managers, then handles its own.
     BOOL OnCmdMsg(UINT id) override;
-    // Every way a file opens (File > Open, a second start, a help link, a drop): the file read whole
-    // beside the bench before the bench is offered for saving and closed, or, when it is the file the
-    // bench is open from, after. The document that is the bench afterwards.
+    // Every way a file opens (the start, File > Open, a second start, a help link, a drop): the file
+    // checked whole without a window, the bench offered for saving and closed, then the file read as
+    // the disk holds it now and its windows shown. The document that is the bench afterwards.
     KxDocument* OpenDocumentFile(const char* path) override;
     void OpenChosenDocument(const std::string& path) override;
     // A missing path, or one that is no regular file, is said so; a file is then checked by the

@@ -99,11 +99,10 @@ public:
     virtual void OnInstrumentCommand(QuorApp& app, UINT id) = 0;
 };
 
-// A document read whole from a file beside the open bench and shown nowhere yet, with all its file
-// held beyond it (its windows, the instruments' states, the close-up windows, the catalogue entries
-// it took). It has two outcomes: Adopt makes it the program's bench, once the bench it was read
-// beside has closed; going without Adopt, it goes with all it holds, and that bench stays as it was,
-// the one the calculator runs.
+// A document read whole from a file and shown nowhere yet, with all its file held beyond it (its
+// windows, the instruments' states, the close-up windows, the catalogue entries it took). It has two
+// outcomes: Adopt makes it the program's bench and shows its windows; going without Adopt, it goes
+// with all it holds.
 class QuorReadDocument {
 public:
     virtual ~QuorReadDocument() = default;
@@ -118,13 +117,12 @@ public:
     virtual std::unique_ptr<KxDocTemplate> CreateTemplate(UINT resourceId) = 0;
     // Null when nothing was created or opened.
     virtual KxDocument* NewDocument() = 0;
-    // The file read whole into a document of its own beside the bench that is open, which stays the
-    // bench; null when it cannot be read.
+    // The file read whole into a document of its own, once the open bench has closed; null when it
+    // cannot be read.
     virtual std::unique_ptr<QuorReadDocument> ReadDocument(const char* path) = 0;
-    // Whether the document is the bench open from that file (by any name of it).
-    virtual bool IsOpenFrom(const KxDocument& /*document*/, const char* /*path*/) { return false; }
-    // Whether the file opens as a workbench document, judged before anything is closed for it; one
-    // that does not is said so. Documents that read no file take any.
+    // Whether the file opens as a workbench document, judged whole before anything is closed for it
+    // and without a window of it showing; one that does not is said so. Documents that read no file
+    // take any.
     virtual bool CheckFile(const char*) { return true; }
     // Reads the per-user configuration file.
     virtual void LoadUserConfig() = 0;

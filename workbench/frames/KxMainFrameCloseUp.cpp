@@ -6,6 +6,8 @@
 #include "workbench/views/KxCamera.h"
 
 #include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -159,8 +161,17 @@ KxMainFrame::CloseUpWindows KxMainFrame::LoadCloseUpWindows(pf::Archive& archive
 }
 
 void KxMainFrame::AddCloseUpWindows(CloseUpWindows windows) {
-    for (auto& window : windows)
+    std::vector<QPointer<QWidget>> shown;
+    for (auto& window : windows) {
+        if (QWidget* widget = window->GetWindow(); widget && widget->isVisible()) shown.emplace_back(widget);
         m_closeUps.push_back(std::move(window));
+    }
+    // Over the bench's windows, which show as it is adopted, and over the main window, which shows
+    // after the bench at start-up: once the program is back in its event loop.
+    QTimer::singleShot(0, this, [shown] {
+        for (const QPointer<QWidget>& widget : shown)
+            if (widget && widget->isVisible()) widget->raise();
+    });
 }
 
 void KxMainFrame::CloseCloseUpWindows(CloseUpWindows& windows) {

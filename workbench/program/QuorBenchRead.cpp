@@ -24,10 +24,10 @@ bool QuorBenchRead::Read(const char* path) {
     QuorDoc& contents = m_document->GetDocument();
     // The window is titled with the file's name from the start, and the file's views load into it.
     contents.SetPathName(path);
-    m_program.ReadSectionsInto(&m_sections);
+    m_program.ReadSectionsInto(&m_sections, &contents);
     const bool read =
         m_program.GetFrame().CreateNewFrame(m_document, false) && QuorDocFile(contents).Open(path);
-    m_program.ReadSectionsInto(nullptr);
+    m_program.ReadSectionsInto(nullptr, nullptr);
     if (!read) return false;
     m_marksRead = m_program.CatalogueMarks();
     m_program.GetFrame().UpdateAllViews(m_document);

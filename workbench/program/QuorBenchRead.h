@@ -1,6 +1,6 @@
-// A bench read from its file beside the open one, as QuorReadDocument: the document in windows out of
-// sight, what its file holds beyond it (QuorFrameAdapter::FileSections) and the catalogue marks as
-// the read found and left them. Adopted, all of it joins the program; destroyed first, all of it goes.
+// A bench read from its file, as QuorReadDocument: the document in windows out of sight, what its
+// file holds beyond it (QuorFrameAdapter::FileSections) and the catalogue marks as the read found
+// and left them. Adopted, all of it joins the program; destroyed first, all of it goes.
 #pragma once
 
 #include "workbench/app/QuorAppParts.h"

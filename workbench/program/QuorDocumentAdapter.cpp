@@ -5,13 +5,12 @@
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
+#include "workbench/program/QuorBenchCheck.h"
 #include "workbench/program/QuorBenchRead.h"
 #include "workbench/program/QuorFrameAdapter.h"
 #include "workbench/views/KxOpenGLRC.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 QuorFrameDocument::QuorFrameDocument(KxMainFrame& frame, QuorDocSite& site)
     : m_frame(frame), m_document(std::make_unique<QuorDoc>(site)) {}
@@ -124,15 +123,8 @@ std::unique_ptr<QuorReadDocument> QuorDocuments::ReadDocument(const char* path) 
     return read;
 }
 
-bool QuorDocuments::IsOpenFrom(const KxDocument& document, const char* path) {
-    const auto* open = dynamic_cast<const QuorFrameDocument*>(&document);
-    if (!open || !path || !open->GetDocument().HasOwnFile()) return false;
-    std::error_code error;
-    return std::filesystem::equivalent(open->GetDocument().GetPathName(), path, error);
-}
-
 bool QuorDocuments::CheckFile(const char* path) {
-    return !m_site || !path || QuorDocFile::CheckFile(*m_site, path);
+    return !m_site || !path || (QuorDocFile::CheckFile(*m_site, path) && QuorBenchCheck(*m_site).Check(path));
 }
 
 void QuorDocuments::LoadUserConfig() {

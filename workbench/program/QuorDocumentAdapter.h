@@ -68,9 +68,9 @@ public:
     // A new, empty document in a new window.
     KxDocument* NewDocument() override;
     // A QuorBenchRead of the file, in windows of its own that stay out of sight until it is adopted;
-    // null, and no window, when the file cannot be read, the bench left as it was.
+    // null, and no window, when the file cannot be read.
     std::unique_ptr<QuorReadDocument> ReadDocument(const char* path) override;
-    bool IsOpenFrom(const KxDocument& document, const char* path) override;
+    // Its header, then the whole file through a QuorBenchCheck.
     bool CheckFile(const char* path) override;
     // Through the site, which reads the acquisition state; nothing without a frame.
     void LoadUserConfig() override;

@@ -411,6 +411,9 @@ void QuorFrameAdapter::SaveEnded(QuorDoc&, bool saved) {
 
 void QuorFrameAdapter::DocumentClosed(QuorDoc& document) {
     if (m_app.GetCurrentDocument() == &document) m_app.SetCurrentDocument(nullptr);
+    // The close-up windows show the bench's equipment, and go with it: one restored from its file
+    // whose equipment no longer answers would otherwise stay over the next bench.
+    m_frame->CloseComponentWindows(KxCOMObject());
     m_documents.Remove(document);
 }
 
@@ -577,7 +580,7 @@ void QuorFrameAdapter::SetDynamicCloseUpView(KxFrameView* view) {
 }
 
 QuorDoc* QuorFrameAdapter::GetActiveWorkbenchDoc() {
-    return m_documents.GetActiveDocument();
+    return m_reading ? m_reading : m_documents.GetActiveDocument();
 }
 
 int QuorFrameAdapter::GetActiveViewKind() {

@@ -49,10 +49,14 @@ public:
         std::optional<ToolStates> tools;
         KxMainFrame::CloseUpWindows closeUps;
     };
-    // While a document is read beside the open bench, what its file holds beyond the document goes
-    // into these sections, away from the tools and the frame the bench may still be saved with; null
-    // ends that. Its windows then stay out of sight too.
-    void ReadSectionsInto(FileSections* sections) { m_readInto = sections; }
+    // While a document is read or checked, what its file holds beyond the document goes into these
+    // sections, away from the tools and the frame until it is adopted, and its windows stay out of
+    // sight; the close-up windows it holds look for their components on that document. Nulls end
+    // that.
+    void ReadSectionsInto(FileSections* sections, QuorDoc* document) {
+        m_readInto = sections;
+        m_reading = document;
+    }
     // The sections join the program: the frame takes the windows, the tools the states.
     void ApplySections(FileSections& sections);
     // Whether each catalogue entry is available, in the catalogue's order; set to such a list.
@@ -171,6 +175,7 @@ private:
     QuorApp& m_app;
     LoadedTools m_pendingTools;
     FileSections* m_readInto = nullptr;
+    QuorDoc* m_reading = nullptr;
     // While a document is written: the instruments' states its tool sections could not keep, told
     // once the file is in place.
     std::string m_unkeptStates;

@@ -78,13 +78,15 @@ void KxOpenGLView::DrawContent(int) {
 void KxOpenGLView::DrawOverlay() {}
 
 void KxOpenGLView::Serialize(pf::Archive& archive) {
-    if (archive.IsStoring()) {
-        archive << kStoredVersion;
-    } else {
-        int32_t version;
-        archive >> version;
-    }
+    if (!archive.IsStoring()) return ReadRecord(archive, m_context->GetCamera());
+    archive << kStoredVersion;
     m_context->GetCamera().Serialize(archive);
+}
+
+void KxOpenGLView::ReadRecord(pf::Archive& archive, KxCamera& camera) {
+    int32_t version = 0;
+    archive >> version;
+    camera.Serialize(archive);
 }
 
 void KxOpenGLView::OnEndPrintPreview() {}

@@ -60,6 +60,8 @@ public:
     virtual void DrawOverlay();
     // Storing: int32 1, then the camera. Loading skips the leading int32 whatever it holds.
     virtual void Serialize(pf::Archive& archive);
+    // The record as Serialize loads it, into that camera.
+    static void ReadRecord(pf::Archive& archive, KxCamera& camera);
     // When the print preview closes.
     virtual void OnEndPrintPreview();
 

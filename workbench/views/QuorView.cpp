@@ -532,6 +532,17 @@ void QuorView::Serialize(pf::Archive& archive) {
     ApplyPlacement(placement);
 }
 
+KxUIntArray QuorView::CheckRecord(pf::Archive& archive) {
+    const int32_t version = ReadInt(archive);
+    KxCamera camera;
+    KxOpenGLView::ReadRecord(archive, camera);
+    KxUIntArray path;
+    if (version != kVersionPlacementOnly && version != kStoredVersion) return path;
+    ReadPlacement(archive);
+    if (version == kStoredVersion) ReadKind(archive, path);
+    return path;
+}
+
 void QuorView::StorePlacement(pf::Archive& archive) {
     const QWidget* frame = parentWidget() ? parentWidget() : this;
     const int32_t show = frame->isMinimized()   ? kShowMinimized
@@ -554,12 +565,11 @@ QuorView::Placement QuorView::ReadPlacement(pf::Archive& archive) {
 
 // The kind and the shown component's path are read whole before the view takes them; a kind that no
 // window has, or a negative count or index, is a corrupt record.
-void QuorView::LoadKind(pf::Archive& archive) {
+int32_t QuorView::ReadKind(pf::Archive& archive, KxUIntArray& path) {
     const int32_t kind = ReadInt(archive);
     if (kind < kKindWorkbench || kind > kKindDynamicCloseUp)
         throw pf::ArchiveException(pf::ArchiveException::badSchema);
     const bool showsPart = kind == kKindMeter || kind == kKindFrontPanel;
-    KxUIntArray path;
     const int32_t count = showsPart ? ReadInt(archive) : 0;
     if (count < 0) throw pf::ArchiveException(pf::ArchiveException::badSchema);
     for (int32_t i = 0; i < count; ++i) {
@@ -567,6 +577,13 @@ void QuorView::LoadKind(pf::Archive& archive) {
         if (index < 0) throw pf::ArchiveException(pf::ArchiveException::badSchema);
         path.push_back(static_cast<UINT>(index));
     }
+    return kind;
+}
+
+void QuorView::LoadKind(pf::Archive& archive) {
+    KxUIntArray path;
+    const int32_t kind = ReadKind(archive, path);
+    const bool showsPart = kind == kKindMeter || kind == kKindFrontPanel;
     m_kind = kind;
     if (showsPart) {
         delete m_shownPartPath;

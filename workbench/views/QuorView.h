@@ -28,6 +28,9 @@ public:
     // version 1 (the placement only); another version reads nothing more. A kind or a path that no
     // window can have, or a stream that ends early, throws pf::ArchiveException.
     void Serialize(pf::Archive& archive) override;
+    // A record read whole as Serialize reads it, and checked, with no window to take it: the index
+    // path of the component it shows (empty when none).
+    static KxUIntArray CheckRecord(pf::Archive& archive);
     void OnEndPrintPreview() override;
     void ApplyGraphicSettings() override;
     void DrawContent(int printing) override;
@@ -101,6 +104,8 @@ private:
     };
     void StorePlacement(pf::Archive& archive);
     static Placement ReadPlacement(pf::Archive& archive);
+    // The kind, and the index path of the shown component into path.
+    static int32_t ReadKind(pf::Archive& archive, KxUIntArray& path);
     void LoadKind(pf::Archive& archive);
     void ApplyPlacement(const Placement& placement);
 

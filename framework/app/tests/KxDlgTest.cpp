@@ -339,6 +339,33 @@ TEST_F(QuorDlgTest, ThePlacementRecordKeepsTheNameAndTheWindowsState) {
     }
 }
 
+// A window restored from its record and shown again: one that was showing when stored keeps the
+// place it was given; one that was closed opens beside the work, as a window shown the first time
+// does, not where it last stood.
+TEST_F(QuorDlgTest, ARestoredWindowShownAgainStaysWhereItShowedOrOpensBesideTheWork) {
+    const QPoint stored(260, 120);
+    for (const Shown shown : {Shown::shown, Shown::hidden}) {
+        SCOPED_TRACE(shown == Shown::shown ? "stored showing" : "stored closed");
+        QuorDlg original(IDD_TOOL);
+        Prepare(original, shown, stored);
+        KxMemoryArchive archive(16);
+        original.SerializePlacement(archive, true);
+        original.hide();
+        archive.SetMode(KxMemoryArchive::loading);
+        QuorDlg restored(IDD_TOOL);
+        restored.SerializePlacement(archive, false);
+        restored.hide();
+        ASSERT_TRUE(restored.ShowDialog());
+        if (shown == Shown::shown) {
+            EXPECT_EQ(restored.pos(), stored);
+            continue;
+        }
+        const QRect area = restored.screen()->availableGeometry();
+        EXPECT_LE(std::abs(restored.frameGeometry().right() - area.right()), 8);
+        EXPECT_LE(std::abs(restored.frameGeometry().top() - area.top()), 8);
+    }
+}
+
 TEST_F(QuorDlgTest, APlacementRecordOfAnotherVersionIsRefused) {
     KxMemoryArchive archive(16);
     archive.WriteInt(2).WriteDouble(0.0).WriteString("x");

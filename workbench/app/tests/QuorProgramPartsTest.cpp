@@ -484,12 +484,15 @@ TEST_F(QuorProgramPartsTest, ABenchOpenedOverAChangedOneIsAskedAboutFirstAndShow
     }
 }
 
-// The catalogue entries of equipment placed once per bench, around a bench read beside the open one.
-// Dropped, the entries are as before the read, whatever happened to them meanwhile; adopted, the
-// entries the read took stay taken although the bench it replaced gave its own back.
+// The catalogue entries of equipment placed once per bench, around a file that holds such equipment
+// opened over a bench that holds it too. The file is checked whole before the question without
+// taking or giving back an entry: while the question stands and once it is refused, the entries are
+// as the bench that stays has them. Adopted, the entries the read took stay taken although the bench
+// it replaced gave its own back.
 TEST_F(QuorProgramPartsTest, AReadBesideTheBenchLeavesTheCatalogueAsTheBenchThatStaysHasIt) {
     KxGuiComponent& entry = *m_app->GetCatalogue().front();
     entry.allowsMultiple = FALSE;
+    Place(*Document());
     m_user.savePath = (m_folder / "work" / "other.qrf").string();
     Frame().OnCommand(ID_FILE_SAVE);
     Frame().OnCommand(ID_FILE_NEW);
@@ -497,11 +500,17 @@ TEST_F(QuorProgramPartsTest, AReadBesideTheBenchLeavesTheCatalogueAsTheBenchThat
     Document()->SetModifiedFlag();
     entry.ClearAvailable(); // the open bench holds one
     m_user.answer = QuorDocSite::answerCancel;
-    m_user.whileAsked = [&] { entry.SetAvailable(); };
+    std::vector<BOOL> whileAsked;
+    m_user.whileAsked = [&] { whileAsked.push_back(entry.available); };
     m_app->OpenDocumentFile(m_user.savePath.c_str());
-    m_user.whileAsked = {};
     ASSERT_EQ(m_user.questions.size(), 1u);
+    EXPECT_EQ(whileAsked, std::vector<BOOL>{FALSE}) << "the check gave the bench's entry back";
     EXPECT_FALSE(entry.available);
+    m_user.answer = QuorDocSite::answerNo;
+    ASSERT_NE(m_app->OpenDocumentFile(m_user.savePath.c_str()), nullptr);
+    m_user.whileAsked = {};
+    ASSERT_EQ(Document()->GetComponents().size(), 1u);
+    EXPECT_FALSE(entry.available) << "the bench read holds one";
 
     using Marks = std::vector<BOOL>;
     // before the read, as the read left them, as they are once the bench went

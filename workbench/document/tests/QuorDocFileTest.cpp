@@ -552,6 +552,47 @@ TEST_F(QuorDocFileTest, ASaveTouchesNoFileButItsOwnHiddenTemporary) {
     EXPECT_THAT(whileWriting.front(), StartsWith(".bench.qrf."));
 }
 
+// A save that fails removes its own temporary file, and only while the name is still that file's:
+// another file that took the name meanwhile (moved there by a user or another program) stays as it
+// is. Either way the bench saved before stays as it was.
+TEST_F(QuorDocFileTest, AFailedSaveRemovesItsTemporaryButNoFileThatTookItsName) {
+    auto doc = NewDocument();
+    Place(*doc, kBlock, 1);
+    const std::string path = DocPath("bench.qrf");
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    const Bytes before = ReadBytes(path);
+    const Bytes other(16, 'y');
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "another file took the temporary's name" : "the temporary as the save made it");
+        std::string temp;
+        m_sectionHandler = [&](FileSection section, pf::File& file, int loading, const std::string& folder) {
+            if (section != acquisitionState || loading)
+                return QuorDocSite::SerializeSection(section, file, loading, folder);
+            for (const std::string& name : FilesIn(m_folder / "docs"))
+                if (name != "bench.qrf") temp = DocPath(name);
+            if (taken) {
+                WriteBytes(DocPath("other"), other);
+                fs::rename(DocPath("other"), temp);
+            }
+            throw std::runtime_error("the disk went away");
+        };
+        m_messages.clear();
+        EXPECT_FALSE(QuorDocFile(*doc).Save(path));
+        m_sectionHandler = {};
+        EXPECT_THAT(m_messages, ElementsAre(path + ": the disk went away"));
+        ASSERT_FALSE(temp.empty()) << "no temporary while the bench was written";
+        EXPECT_EQ(ReadBytes(path), before);
+        if (taken) {
+            ASSERT_TRUE(fs::exists(temp)) << "the file that took the name was removed";
+            EXPECT_EQ(ReadBytes(temp), other);
+            fs::remove(temp);
+        } else {
+            EXPECT_FALSE(fs::exists(temp)) << "the save left its temporary";
+        }
+        EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("bench.qrf"));
+    }
+}
+
 // A bench whose name is near the longest a folder takes saves through a temporary file whose name
 // is cut to fit, at a character's start: a name cut inside a character is not valid UTF-8, and the
 // file dialog could not list the file a killed save left.

@@ -1,0 +1,434 @@
+// A bench's file opened every way the program opens one (at the start, File > Open, a second start, a
+// help page's link, a drop) over every bench that may be open then (none, the start's new bench, a
+// changed bench, a bench opened from a file): each example, a bench the program saved with its
+// cut-away window and a second view open, and one saved with a meter view and a knob's window open
+// besides. Each shows exactly what its file holds, with no window of the bench before it and none
+// before the question is answered. Over a changed bench the answers Yes, No and Cancel, Yes saving
+// onto the very file being opened: the bench shown is then the one just saved, and saving it again
+// keeps it.
+#include "workbench/app/tests/ExampleBenchProgram.h"
+
+#include "examples/tests/ExampleBenches.h"
+#include "testsupport/AppTestSupport.h"
+#include "testsupport/XWindowSupport.h"
+#include "workbench/QuorIds.h"
+#include "workbench/app/QuorApp.h"
+#include "workbench/document/QuorDoc.h"
+#include "workbench/frames/KxChildFrame.h"
+#include "workbench/frames/KxMainFrame.h"
+#include "workbench/views/QuorUserWndActionRules.h"
+#include "workbench/views/QuorViewDlg.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace benchtest {
+namespace {
+
+const QString kValveTitle = "Directional Valve, 4-Way, 3-Pos., Solen.-Oper. - H429";
+// The bench the program saved with the valve's cut-away window and the gauge's meter view open, and
+// the states of two instruments this installation lacks.
+constexpr char kSavedBench[] = QUOR_SAVED_BENCH;
+constexpr char kUnkeptStates[] =
+    "no instrument of this installation is \"KxScopeEmsSim.1\": its state was not "
+    "kept; no instrument of this installation is \"KxCounterComSim.1\": its state "
+    "was not kept";
+
+// What the program shows of its bench: the file, whether it is changed, the equipment on it (by
+// ProgID, in its order), its windows in the main window and the program's other windows that show,
+// by title.
+struct Shown {
+    std::string path;
+    bool modified = false;
+    std::vector<std::string> equipment;
+    int views = 0;
+    std::vector<std::string> windows;
+    // What the program said as the file opened.
+    std::vector<std::string> said;
+    bool operator==(const Shown&) const = default;
+};
+
+void PrintTo(const Shown& shown, std::ostream* out) {
+    *out << shown.path << (shown.modified ? " (changed)" : "") << ", " << shown.views << " views, equipment "
+         << ::testing::PrintToString(shown.equipment) << ", windows "
+         << ::testing::PrintToString(shown.windows) << ", said " << ::testing::PrintToString(shown.said);
+}
+
+// The ways a file opens.
+enum class Route { start, fileOpen, secondStart, helpLink, drop };
+constexpr const char* kRouteNames[] = {"at the start", "File > Open", "a second start", "a help link",
+                                       "a drop"};
+// What is open when the file opens: nothing (as at the start), the start's new bench, a changed
+// bench, a bench opened from a file.
+enum class Open { nothing, newBench, changed, fromFile };
+constexpr const char* kOpenNames[] = {"nothing", "the new bench", "a changed bench", "a bench from a file"};
+
+class BenchOpenRoutes : public ExampleBenchProgram {
+protected:
+    BenchOpenRoutes() : ExampleBenchProgram(Modules()) {}
+
+    static std::vector<std::string> Modules() {
+        std::vector<std::string> modules = ExampleModules(examples::Examples());
+        modules.push_back("KxH453.so");
+        return modules;
+    }
+
+    static std::string Shipped(const std::string& file) {
+        return std::filesystem::canonical(ExamplesFolder() / file).string();
+    }
+
+    // The program's other windows that show: its dialogs, meter views and cut-aways.
+    static std::vector<QWidget*> OtherWindows(const QWidget* main) {
+        std::vector<QWidget*> windows;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != main && window->isVisible() && window->isWindow()) windows.push_back(window);
+        return windows;
+    }
+
+    Shown Showing() const {
+        // What the bench left to go with the event loop has gone.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        Shown shown;
+        const KxFrameDocument* document = Frame().GetActiveDoc();
+        if (!document) return shown;
+        shown.path = Document().GetPathName();
+        shown.modified = Document().IsModified();
+        std::vector<KxCOMObject> all;
+        for (KxCOMObject component : Document().GetComponents())
+            component.CollectObjects(nullptr, all);
+        for (KxCOMObject& object : all)
+            shown.equipment.push_back(object.GetName());
+        for (KxChildFrame* frame : Frame().GetChildFrames())
+            if (frame->GetActiveView() && frame->GetActiveView()->GetFrameDocument() == document &&
+                !frame->isHidden())
+                ++shown.views;
+        for (const QWidget* window : OtherWindows(App().GetMainWnd()))
+            shown.windows.push_back(window->windowTitle().toStdString());
+        std::sort(shown.windows.begin(), shown.windows.end());
+        return shown;
+    }
+
+    // What shows of a file opened with no bench open, as at the start.
+    Shown Reference(const std::string& path) {
+        const auto known = m_references.find(path);
+        if (known != m_references.end()) return known->second;
+        Close();
+        m_user.errors.clear();
+        EXPECT_NE(App().OpenDocumentFile(path.c_str()), nullptr) << path;
+        Shown shown = Showing();
+        shown.said = m_user.errors;
+        return m_references[path] = shown;
+    }
+
+    // No bench open, as before the start opens its file.
+    void Close() {
+        if (!Frame().GetActiveDoc()) return;
+        Document().SetModifiedFlag(FALSE);
+        Frame().OnCommand(ID_FILE_CLOSE);
+        ASSERT_EQ(Frame().GetActiveDoc(), nullptr);
+    }
+
+    // Every close-up window shows a piece of the bench open, and comes in front of the main window.
+    void ExpectCloseUpsOfTheBench() {
+        QApplication::processEvents();
+        std::vector<KxCOMObject> all;
+        for (KxCOMObject component : Document().GetComponents())
+            component.CollectObjects(nullptr, all);
+        for (const auto& window : Frame().GetCloseUpWindows()) {
+            QWidget* widget = window->GetWindow();
+            if (!widget || !widget->isVisible()) continue;
+            EXPECT_NE(std::find(all.begin(), all.end(), window->GetComponent()), all.end())
+                << widget->windowTitle().toStdString() << " shows no piece of the bench";
+            EXPECT_TRUE(InFront(*widget, *App().GetMainWnd()))
+                << widget->windowTitle().toStdString() << " is behind the main window";
+        }
+    }
+
+    // True when the X server shows the first window in front of the second: xwininfo lists the root's
+    // children from the topmost down.
+    static bool InFront(const QWidget& front, const QWidget& behind) {
+        const std::string tree = apptest::Output("xwininfo -root -children");
+        const auto place = [&](const QWidget& window) {
+            std::ostringstream id;
+            id << " 0x" << std::hex << window.winId() << ' ';
+            return tree.find(id.str());
+        };
+        return place(front) != std::string::npos && place(front) < place(behind);
+    }
+
+    // The attached bench opened, a second view and the power unit's knob window opened on it, saved
+    // under a name of its own.
+    std::string SaveBenchWithWindows() {
+        const std::string path = (m_folder / "windows.qrf").string();
+        EXPECT_NE(App().OpenDocumentFile(kSavedBench), nullptr);
+        Frame().OnCommand(ID_WINDOW_NEW);
+        Frame().GetActiveChild()->showMaximized();
+        FocusView();
+        const KxCOMObject unit = Find("KxH414");
+        EXPECT_TRUE(unit.GetUnknown());
+        AimAt(unit);
+        const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
+        const auto knob = parts.find(Names({kUnitKnob}));
+        EXPECT_NE(knob, parts.end()) << "the unit's knob does not show";
+        const size_t before = OtherWindows(App().GetMainWnd()).size();
+        if (knob != parts.end()) Click(knob->second);
+        EXPECT_TRUE(WaitFor([&] { return OtherWindows(App().GetMainWnd()).size() > before; }, 10000))
+            << "the knob's window did not open";
+        m_user.savePath = path;
+        Frame().OnCommand(ID_FILE_SAVE_AS);
+        return path;
+    }
+
+    // The files of the table: the examples, the attached bench and the bench with more windows.
+    std::vector<std::string> Files() {
+        if (!m_files.empty()) return m_files;
+        std::vector<std::string> files;
+        for (const examples::Example& example : examples::Examples())
+            files.push_back(Shipped(example.file));
+        files.push_back(kSavedBench);
+        files.push_back(SaveBenchWithWindows());
+        return m_files = files;
+    }
+
+    void Prepare(Open open) {
+        m_user.answer = QuorDocSite::answerNo;
+        switch (open) {
+        case Open::nothing:
+            return Close();
+        case Open::newBench:
+        case Open::changed:
+            Close();
+            App().OnFileNew();
+            ASSERT_NE(Frame().GetActiveDoc(), nullptr);
+            if (open == Open::changed) Document().SetModifiedFlag();
+            return;
+        case Open::fromFile:
+            // The bench the row before opened, when it was one from a file.
+            if (Frame().GetActiveDoc() && Document().HasOwnFile()) {
+                Document().SetModifiedFlag(FALSE);
+                return;
+            }
+            Close();
+            ASSERT_NE(App().OpenDocumentFile(Shipped("motor-tachometer.qrf").c_str()), nullptr);
+            return;
+        }
+    }
+
+    // Each file opened that way over that kind of bench, checked against what it shows opened at the
+    // start. While the question about a changed bench is asked, nothing of the file shows.
+    void OpenEveryWay(Route route, Open state) {
+        const std::vector<std::string> files = Files();
+        std::map<std::string, Shown> references;
+        for (const std::string& file : files)
+            references[file] = Reference(file);
+        // The attached bench shows the valve's cut-away window and the gauge's meter view; the one
+        // saved from it a second view and the power unit's knob window besides.
+        const Shown& saved = references[kSavedBench];
+        EXPECT_EQ(saved.views, 1) << ::testing::PrintToString(saved);
+        ASSERT_EQ(saved.windows.size(), 2u) << ::testing::PrintToString(saved);
+        EXPECT_EQ(saved.windows.front().rfind(kValveTitle.toStdString() + ":", 0), 0u)
+            << saved.windows.front();
+        EXPECT_EQ(saved.windows.back().rfind("Pressure Gauge - H453:", 0), 0u) << saved.windows.back();
+        // The examples hold no instrument's state; the attached bench holds two, of instruments this
+        // installation lacks, which are applied as it is adopted and so named (and saved again by it
+        // without them).
+        for (const std::string& file : files)
+            EXPECT_EQ(references[file].said.size(), file == kSavedBench ? 1u : 0u)
+                << ::testing::PrintToString(references[file]);
+        EXPECT_EQ(saved.said, std::vector<std::string>{std::string(kSavedBench) + ": " + kUnkeptStates});
+        const Shown& more = references[files.back()];
+        EXPECT_EQ(more.views, 2) << ::testing::PrintToString(more);
+        EXPECT_EQ(more.windows.size(), 3u) << ::testing::PrintToString(more);
+        for (const std::string& file : files) {
+            SCOPED_TRACE(std::string(kRouteNames[static_cast<int>(route)]) + " over " +
+                         kOpenNames[static_cast<int>(state)] + ": " + file);
+            ASSERT_NO_FATAL_FAILURE(Prepare(state));
+            m_user.errors.clear();
+            m_user.questions.clear();
+            std::vector<std::string> shownWhileAsked;
+            m_user.whileAsked = [&] {
+                for (QWidget* window : OtherWindows(App().GetMainWnd()))
+                    shownWhileAsked.push_back(window->windowTitle().toStdString());
+            };
+            EXPECT_TRUE(OpenBy(route, file));
+            m_user.whileAsked = {};
+            EXPECT_EQ(m_user.questions.size(), state == Open::changed ? 1u : 0u);
+            EXPECT_TRUE(shownWhileAsked.empty()) << ::testing::PrintToString(shownWhileAsked);
+            Shown shown = Showing();
+            shown.said = m_user.errors;
+            EXPECT_EQ(shown, references[file]);
+            ExpectCloseUpsOfTheBench();
+        }
+    }
+
+    // Opens the file that way; returns once the program has taken it.
+    bool OpenBy(Route route, const std::string& path) {
+        switch (route) {
+        case Route::start:
+            return App().OpenDocumentFile(path.c_str()) != nullptr;
+        case Route::fileOpen:
+            if (!ChooseFile(ID_FILE_OPEN, path)) return false;
+            break;
+        case Route::secondStart:
+            // What the running program does with the file a second start hands it.
+            if (!App().TakeHandedDocument(path)) return false;
+            break;
+        case Route::helpLink:
+            // What a help page's link to a bench asks of the program.
+            App().OpenDocumentFileWhenFree(path);
+            break;
+        case Route::drop:
+            Frame().OnDropFiles({path});
+            break;
+        }
+        return WaitFor([&] { return Frame().GetActiveDoc() && Document().GetPathName() == path; }, 30000);
+    }
+
+    // The first piece of the ProgID on the bench deleted as the user deletes it: a click on it, then
+    // the Delete key.
+    void Delete(const std::string& progId) {
+        const KxCOMObject piece = Find(progId);
+        ASSERT_TRUE(piece.GetUnknown()) << progId << " is not on the bench";
+        const std::optional<QPoint> body = FindNear(piece, Names({}), Foot(piece));
+        ASSERT_TRUE(body) << progId << " does not show";
+        Click(*body);
+        Key(Qt::Key_Delete);
+        ASSERT_FALSE(Find(progId).GetUnknown()) << progId << " was not deleted";
+    }
+
+    std::map<std::string, Shown> m_references;
+    std::vector<std::string> m_files;
+};
+
+// One table a way and a kind of bench open, so that each runs in a program of its own for a while.
+TEST_F(BenchOpenRoutes, FileOpenOverTheNewBenchShowsExactlyWhatEachFileHolds) {
+    OpenEveryWay(Route::fileOpen, Open::newBench);
+}
+
+TEST_F(BenchOpenRoutes, FileOpenOverAChangedBenchShowsExactlyWhatEachFileHolds) {
+    OpenEveryWay(Route::fileOpen, Open::changed);
+}
+
+TEST_F(BenchOpenRoutes, FileOpenOverABenchFromAFileShowsExactlyWhatEachFileHolds) {
+    OpenEveryWay(Route::fileOpen, Open::fromFile);
+}
+
+TEST_F(BenchOpenRoutes, ASecondStartOverTheNewBenchShowsExactlyWhatEachFileHolds) {
+    OpenEveryWay(Route::secondStart, Open::newBench);
+}
+
+TEST_F(BenchOpenRoutes, ASecondStartOverAChangedBenchShowsExactlyWhatEachFileHolds) {
+    OpenEveryWay(Route::secondStart, Open::changed);
+}
+
+TEST_F(BenchOpenRoutes, ASecondStartOverABenchFromAFileShowsExactlyWhatEachFileHolds) {
+    OpenEveryWay(Route::secondStart, Open::fromFile);
+}
+
+TEST_F(BenchOpenRoutes, AHelpLinkOverTheNewBenchShowsExactlyWhatEachFileHolds) {
+    OpenEveryWay(Route::helpLink, Open::newBench);
+}
+
+TEST_F(BenchOpenRoutes, AHelpLinkOverAChangedBenchShowsExactlyWhatEachFileHolds) {
+    OpenEveryWay(Route::helpLink, Open::changed);
+}
+
+TEST_F(BenchOpenRoutes, ADropOverTheNewBenchShowsExactlyWhatEachFileHolds) {
+    OpenEveryWay(Route::drop, Open::newBench);
+}
+
+TEST_F(BenchOpenRoutes, ADropOverABenchFromAFileShowsExactlyWhatEachFileHolds) {
+    OpenEveryWay(Route::drop, Open::fromFile);
+}
+
+TEST_F(BenchOpenRoutes, TheStartShowsExactlyWhatEachFileHolds) {
+    OpenEveryWay(Route::start, Open::nothing);
+}
+
+// A changed bench open from one file, another file opened with File > Open, each answer to whether
+// to save the changes. Cancel keeps the changed bench as it was; No shows the other file as its file
+// holds it; Yes saves the bench, over its own file or onto the very file being opened, and what shows
+// is that file as the disk holds it after the save. Saved onto the file being opened, the bench shown
+// is the one just saved, unchanged, and a change to it saved with File > Save is what the file then
+// holds.
+TEST_F(BenchOpenRoutes, TheAnswerDecidesWhatShowsAndASaveOntoTheFileOpenedShowsWhatWasSaved) {
+    const std::string a = (m_folder / "a.qrf").string();
+    const std::string b = (m_folder / "b.qrf").string();
+    const auto restore = [&] {
+        for (const auto& [copy, shipped] :
+             {std::pair{a, "self-holding-relay.qrf"}, std::pair{b, "sequence-valve.qrf"}})
+            std::filesystem::copy_file(Shipped(shipped), copy,
+                                       std::filesystem::copy_options::overwrite_existing);
+    };
+    restore();
+    const Shown other = Reference(b);
+    struct Case {
+        const char* what;
+        QuorDocSite::SaveAnswer answer;
+        std::string saveTo;
+    };
+    const Case cases[] = {
+        {"Cancel", QuorDocSite::answerCancel, ""},
+        {"No", QuorDocSite::answerNo, ""},
+        {"Yes, saved over its own file", QuorDocSite::answerYes, a},
+        {"Yes, saved onto the file being opened", QuorDocSite::answerYes, b},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restore();
+        ASSERT_NO_FATAL_FAILURE(Close());
+        ASSERT_TRUE(OpenBy(Route::fileOpen, a));
+        Frame().GetActiveChild()->showMaximized();
+        FocusView();
+        ASSERT_NO_FATAL_FAILURE(Delete("KxH474"));
+        const Shown changed = Showing();
+        ASSERT_TRUE(changed.modified);
+        m_user.questions.clear();
+        m_user.errors.clear();
+        m_user.answer = c.answer;
+        m_user.savePath = c.saveTo;
+        ASSERT_TRUE(ChooseFile(ID_FILE_OPEN, b));
+        QApplication::processEvents();
+        EXPECT_EQ(m_user.questions, std::vector<std::string>{"a.qrf"});
+        EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
+        Shown expected = other;
+        if (c.answer == QuorDocSite::answerCancel) expected = changed;
+        if (c.saveTo == b) {
+            expected = changed;
+            expected.path = b;
+            expected.modified = false;
+        }
+        EXPECT_EQ(Showing(), expected);
+        ExpectCloseUpsOfTheBench();
+        if (c.saveTo == a) {
+            Shown saved = changed;
+            saved.modified = false;
+            m_references.erase(a);
+            EXPECT_EQ(Reference(a), saved) << "the bench was not saved over its own file";
+        }
+        if (c.saveTo != b) continue;
+
+        // The bench shown is what b holds now: changed again and saved, b holds that.
+        ASSERT_NO_FATAL_FAILURE(Delete("KxH468"));
+        Shown saved = Showing();
+        Frame().OnCommand(ID_FILE_SAVE);
+        EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
+        saved.modified = false;
+        m_references.erase(b);
+        EXPECT_EQ(Reference(b), saved) << "the save did not keep the bench shown";
+    }
+}
+
+} // namespace
+} // namespace benchtest
