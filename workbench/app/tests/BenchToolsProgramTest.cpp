@@ -538,6 +538,38 @@ TEST_F(BenchTools, TheSaveQuestionKeepsOrClosesAChangedBench) {
     EXPECT_EQ(Frame().GetActiveDoc(), nullptr) << "No closes it unsaved";
 }
 
+// A bench saved under a hyphenated name, changed and closed: the question shows the name whole and
+// unbroken, not wrapped at a hyphen so that it reads as two names ("solenoid-valve-" above
+// "pushbuttons.qrf?"). The label's lines are laid out as the label lays them out.
+TEST_F(BenchTools, TheSaveQuestionKeepsAHyphenatedNameUnbroken) {
+    ASSERT_TRUE(PlaceOnFloor(kPowerUnitCommand, Project(KxPoint3D(0.0, 6000.0, 0.0, 1.0))).GetUnknown());
+    const std::string name = "solenoid-valve-pushbuttons.qrf";
+    ASSERT_TRUE(Save(name));
+    ASSERT_TRUE(PlaceOnFloor(kPowerUnitCommand, Project(KxPoint3D(600.0, 6000.0, 0.0, 1.0))).GetUnknown());
+    m_user.askUser = true;
+    ASSERT_TRUE(Run<KxSaveDlg>(ID_FILE_CLOSE, [&](KxSaveDlg& dialog) {
+        const auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(IDC_SAVE_QUESTION));
+        ASSERT_NE(label, nullptr);
+        const QString text = label->text();
+        EXPECT_EQ(QString(text).replace('\n', ' ').toStdString(), "Save changes to " + name + "?");
+        const QFontMetrics font = label->fontMetrics();
+        const QRect room = label->contentsRect();
+        const QStringList lines = text.split('\n');
+        const QRect laidOut =
+            font.boundingRect(QRect(0, 0, room.width(), 10000),
+                              int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), text);
+        EXPECT_LE(laidOut.height(), lines.size() * font.lineSpacing() + 1)
+            << "the label breaks a line of \"" << text.toStdString() << "\" in " << room.width() << " pixels";
+        for (const QString& line : lines)
+            EXPECT_LE(font.horizontalAdvance(line), room.width()) << line.toStdString() << " is cut";
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const QString& line) { return line.contains(QString::fromStdString(name)); }))
+            << "the name is split across lines";
+        EXPECT_THAT(apptest::LayoutFaults(dialog), testing::IsEmpty());
+        QTest::mouseClick(Button(dialog, "Cancel"), Qt::LeftButton);
+    }));
+}
+
 TEST_F(BenchTools, TheAboutBoxTellsTheVersion) {
     std::string version;
     ASSERT_TRUE(Run<KxAboutDlg>(ID_APP_ABOUT, [&](KxAboutDlg& about) {
