@@ -48,6 +48,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <GL/gl.h>
 #include <dlfcn.h>
@@ -568,6 +571,38 @@ TEST_F(BenchTools, TheSaveQuestionKeepsAHyphenatedNameUnbroken) {
         EXPECT_THAT(apptest::LayoutFaults(dialog), testing::IsEmpty());
         QTest::mouseClick(Button(dialog, "Cancel"), Qt::LeftButton);
     }));
+}
+
+// At a first start the docked Equipment List is narrower than the valves' long names, and cuts the two
+// flow control valves and the two solenoid valves to the same first words: the tip that comes over
+// each entry gives its whole name, so that they can be told apart.
+class BenchToolsValves : public BenchTools {
+protected:
+    BenchToolsValves() : BenchTools({"KxH420.so", "KxH438.so", "KxH429.so", "KxH432.so"}) {}
+};
+
+TEST_F(BenchToolsValves, EachEquipmentListEntryTipsItsWholeName) {
+    QTreeWidget* tree = nullptr;
+    for (QDockWidget* bar : App().GetMainWnd()->findChildren<QDockWidget*>())
+        if (bar->windowTitle() == "Equipment List") tree = bar->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr) << "no Equipment List";
+    ASSERT_TRUE(tree->isVisible());
+    tree->expandAll();
+    int leaves = 0;
+    for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::NoChildren); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        const QString name = item->text(0);
+        SCOPED_TRACE(name.toStdString());
+        ++leaves;
+        tree->scrollToItem(item);
+        const QRect shown = tree->visualItemRect(item);
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+        PointerTo(*tree->viewport(), shown.center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == name; }, 5000))
+            << "the tip says \"" << (QToolTip::isVisible() ? QToolTip::text().toStdString() : "") << "\"";
+    }
+    EXPECT_GE(leaves, 4) << "the valves are not in the list";
 }
 
 TEST_F(BenchTools, TheAboutBoxTellsTheVersion) {
