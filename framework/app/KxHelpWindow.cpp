@@ -44,8 +44,10 @@ constexpr char kEntryProperty[] = "kxShowHelpPage";
 constexpr QSize kDefaultSize(760, 820);
 // The least room beside the main window that the help window takes there rather than over it.
 constexpr int kLeastWidthBeside = 480;
+// The least height of a help window kept clear of another program's window.
+constexpr int kLeastHeightClear = 300;
 
-using ShowPageEntry = void (*)(const QUrl&);
+using ShowPageEntry = void (*)(const QUrl&, const QRect&);
 
 // The copy of the framework compiled into the program itself, which stays loaded to the end.
 bool InProgramCopy() {
@@ -346,7 +348,32 @@ QRect PlaceBesideMainWindow(const QSize& size, const QRect& screen) {
     return QRect(QPoint(area.right() + 1 - fitted.width(), area.top()), fitted);
 }
 
-void ShowInOwnWindow(const QUrl& page) {
+// The part of a frame where a help window goes clear of a window to keep in sight: the frame itself
+// when it covers none of it; else the largest of the frame's part above the window, its column moved
+// to the window's left and to its right (narrowed to the screen), among those of a readable size; the
+// frame where none is.
+QRect ClearOf(const QRect& frame, const QRect& keep, const QRect& screen) {
+    if (keep.isEmpty() || !frame.intersects(keep)) return frame;
+    std::vector<QRect> places;
+    places.emplace_back(frame.left(), frame.top(), frame.width(), keep.top() - frame.top());
+    const int leftWidth = std::min(frame.width(), keep.left() - screen.left());
+    places.emplace_back(keep.left() - leftWidth, frame.top(), leftWidth, frame.height());
+    const int rightWidth = std::min(frame.width(), screen.right() - keep.right());
+    places.emplace_back(keep.right() + 1, frame.top(), rightWidth, frame.height());
+    QRect best = frame;
+    qint64 bestArea = 0;
+    for (const QRect& place : places) {
+        const qint64 area = qint64{place.width()} * place.height();
+        if (place.width() >= kLeastWidthBeside && place.height() >= kLeastHeightClear && area > bestArea &&
+            !place.intersects(keep)) {
+            best = place;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+void ShowInOwnWindow(const QUrl& page, const QRect& keepClear) {
     // Owned by the main window, so that it goes when the program ends; while a modal dialog asks for
     // help, by that dialog, since the dialog would otherwise block it.
     QWidget* owner = QApplication::activeModalWidget();
@@ -356,15 +383,26 @@ void ShowInOwnWindow(const QUrl& page) {
         window = new KxHelpWindow(owner);
         const QRect screen = window->screen()->availableGeometry();
         const QRect place = PlaceBesideMainWindow(kDefaultSize, screen);
-        if (place.isEmpty()) {
+        if (place.isEmpty() && keepClear.isEmpty()) {
             window->resize(kDefaultSize.boundedTo(screen.size()));
         } else {
+            const QRect clear = ClearOf(place.isEmpty() ? QRect(screen.topLeft(), kDefaultSize.boundedTo(screen.size()))
+                                                        : place,
+                                        keepClear, screen);
             // Its frame taken to be the main window's; move places the frame.
-            window->resize(place.size().shrunkBy(FrameMargins(*KxGetMainWnd())));
-            window->move(place.topLeft());
+            const QWidget* main = KxGetMainWnd();
+            window->resize(main ? clear.size().shrunkBy(FrameMargins(*main)) : clear.size());
+            window->move(clear.topLeft());
         }
-    } else if (window->parentWidget() != owner) {
-        window->setParent(owner, window->windowFlags());
+    } else {
+        if (window->parentWidget() != owner) window->setParent(owner, window->windowFlags());
+        // An open window over the one that asked moves off it.
+        const QRect frame = window->frameGeometry();
+        const QRect clear = ClearOf(frame, keepClear, window->screen()->availableGeometry());
+        if (clear != frame) {
+            window->resize(clear.size().shrunkBy(FrameMargins(*window)));
+            window->move(clear.topLeft());
+        }
     }
     window->ShowPage(page);
     window->showNormal();
@@ -381,13 +419,13 @@ void KxRegisterHelpWindow() {
         kEntryProperty, QVariant::fromValue(reinterpret_cast<quintptr>(&ShowInOwnWindow)));
 }
 
-void KxShowHelpPage(const QUrl& page) {
+void KxShowHelpPage(const QUrl& page, const QRect& keepClear) {
     ShowPageEntry show = &ShowInOwnWindow;
     if (QCoreApplication::instance() && !InProgramCopy()) {
         const QVariant entry = QCoreApplication::instance()->property(kEntryProperty);
         if (entry.isValid()) show = reinterpret_cast<ShowPageEntry>(entry.value<quintptr>());
     }
-    show(page);
+    show(page, keepClear);
 }
 
 KxHelpWindow* KxFindHelpWindow() {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QRect>
 #include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
@@ -18,7 +19,9 @@ class QLabel;
 // Shows a page, at the anchor its fragment names, in the process's one help window, made and raised
 // as needed. Each program and module has its own copy of the framework, and a module can be unloaded
 // while its help is still open: every copy hands the page to the program's copy, which owns the window.
-void KxShowHelpPage(const QUrl& page);
+// The window, new or open, keeps clear of keepClear (screen coordinates; the window of the program
+// that asked for the page) where the screen has room beside it.
+void KxShowHelpPage(const QUrl& page, const QRect& keepClear = {});
 // Lets the modules' copies find the program's (called by the program's application at start).
 void KxRegisterHelpWindow();
 // The process's help window; null until a page was shown.

@@ -13,9 +13,11 @@
 #include "workbench/frames/KxMainFrame.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 
 #include <csignal>
@@ -148,32 +150,57 @@ TEST_F(BenchStopWatchTest, TheInstrumentsMenuStartsItShiftSTogglesItAndTheBenchC
     EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, 30000)) << "the bench closes the stopwatch as it ends";
 }
 
-// F1 on the stopwatch opens its page where the bench's own help opens: in the bench's help window,
-// beside the main window or over its work area, clear of its menu bar and tool bars (the stopwatch's
-// process put its own window at the screen's top left, over them).
+// F1 on the stopwatch, and its Help > Contents, open its page where the bench's own help opens: in the
+// bench's help window, beside the main window or over its work area, clear of its menu bar and tool
+// bars (the stopwatch's process put its own window at the screen's top left, over them), and clear of
+// the stopwatch's window, whose menu bar and buttons the help once covered. The help is asked for
+// again while it is open, over the stopwatch: it moves off.
 TEST_F(BenchStopWatchTest, ItsHelpOpensWhereTheBenchsOwnHelpDoes) {
     ASSERT_TRUE(ChooseFromMenuBar(kStopWatchCommand));
     const pid_t stopWatch = StopWatchShown();
     ASSERT_GT(stopWatch, 0);
     const std::vector<std::string> windows = apptest::VisibleWindows(stopWatch, "^Stopwatch$");
     ASSERT_FALSE(windows.empty());
-    ASSERT_TRUE(apptest::Type(windows.front(), {"F1"}));
-    KxHelpWindow* help = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            help = KxFindHelpWindow();
-            return help && help->isVisible();
-        },
-        30000))
-        << "the bench's help window did not open";
-    EXPECT_TRUE(help->Browser()->source().path().endsWith("Stopwatch0.html"))
-        << help->Browser()->source().toString().toStdString();
-    QMdiArea& area = *Frame().GetMdiArea();
-    const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
-    const QRect shown = help->frameGeometry();
-    EXPECT_TRUE(shown.top() >= work.top() || shown.left() > Frame().frameGeometry().right())
-        << "the help window lies at (" << shown.x() << ", " << shown.y() << "), over the menus";
-    EXPECT_TRUE(apptest::VisibleWindows(stopWatch, "^Quor Help$").empty()) << "a second help window";
+    const QRect stopWatchShown = ServerGeometry(windows.front());
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        bool helpOpenOverIt;
+    };
+    const Case cases[] = {
+        {"F1", {"F1"}, false},
+        {"Help > Contents", {"alt+h", "c"}, false},
+        {"Help > Contents with the help open over it", {"alt+h", "c"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (KxHelpWindow* open = KxFindHelpWindow(); open && c.helpOpenOverIt) {
+            open->setGeometry(stopWatchShown.adjusted(-20, -20, 20, 20));
+            open->show();
+        } else if (open) {
+            open->close();
+        }
+        ASSERT_TRUE(apptest::Type(windows.front(), c.keys));
+        KxHelpWindow* help = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                help = KxFindHelpWindow();
+                return help && help->isVisible() && !help->frameGeometry().intersects(stopWatchShown);
+            },
+            30000))
+            << "the bench's help window did not open clear of the stopwatch at (" << stopWatchShown.x() << ", "
+            << stopWatchShown.y() << ") " << stopWatchShown.width() << " x " << stopWatchShown.height()
+            << (help ? "" : ": no help window");
+        EXPECT_TRUE(help->Browser()->source().path().endsWith("Stopwatch0.html"))
+            << help->Browser()->source().toString().toStdString();
+        QMdiArea& area = *Frame().GetMdiArea();
+        const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
+        const QRect shown = help->frameGeometry();
+        EXPECT_TRUE(shown.top() >= work.top() || shown.left() > Frame().frameGeometry().right())
+            << "the help window lies at (" << shown.x() << ", " << shown.y() << "), over the menus";
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(shown));
+        EXPECT_TRUE(apptest::VisibleWindows(stopWatch, "^Quor Help$").empty()) << "a second help window";
+    }
 }
 
 TEST_F(BenchStopWatchTest, AKilledStopwatchLeavesTheBenchWorkingAndANewOneStarts) {
