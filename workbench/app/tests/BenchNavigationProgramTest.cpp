@@ -591,9 +591,10 @@ TEST_F(BenchNavigation, ATurnUpFromTheDefaultViewKeepsTheEyeAboveTheBenchTop) {
 // further eighty notches, it stops inside the room instead of leaving through its walls. Each notch
 // reaches the program through the X server, as the user's wheel does.
 TEST_F(BenchNavigation, CtrlWheelKeepsTheEyeInsideTheRoomAndOutOfTheBench) {
-    ASSERT_TRUE(ClickToolBar(ID_DEFAULT_VIEW));
     // Right under the default view's line of sight, where the eye's way crosses its top.
-    const KxCOMObject table = PlaceTable(KxPoint3D(0.0, 4600.0, 0.0, 1.0));
+    const KxPoint3D spot(0.0, 4600.0, 0.0, 1.0);
+    LookAtFront(spot, kOverviewDistance);
+    const KxCOMObject table = PlaceTable(spot);
     ASSERT_TRUE(table.GetUnknown());
     const double top = TableTop(table);
     const QRectF covered = Covered(table);
