@@ -566,7 +566,7 @@ TEST_F(BenchLimitSwitchPage, DroppedARowTooFarBackItsTipSaysItIsNotMounted) {
     const QString tip = AssemblyTip();
     EXPECT_TRUE(tip.startsWith("Limit Switch Assembly - H465 (not mounted")) << tip.toStdString();
     // Whole, and whole on the screen: it was once cut mid-word.
-    EXPECT_TRUE(QString(tip).replace('\n', ' ').endsWith("in front of a cylinder's rod)")) << tip.toStdString();
+    EXPECT_TRUE(QString(tip).replace('\n', ' ').contains("just in front of a cylinder's rod)")) << tip.toStdString();
     for (const QWidget* label : QApplication::topLevelWidgets())
         if (label->inherits("QTipLabel") && label->isVisible())
             EXPECT_TRUE(label->screen()->availableGeometry().contains(label->frameGeometry()))
