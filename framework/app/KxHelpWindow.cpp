@@ -350,8 +350,9 @@ QRect PlaceBesideMainWindow(const QSize& size, const QRect& screen) {
 
 // The part of a frame where a help window goes clear of a window to keep in sight: the frame itself
 // when it covers none of it; else the largest of the frame's part above the window, its column moved
-// to the window's left and to its right (narrowed to the screen), among those of a readable size; the
-// frame where none is.
+// to the window's left and to its right (narrowed to the screen), among those of a readable size;
+// where none is, the whole frame moved beside the window as the screen lets it; the frame where even
+// that does not fit.
 QRect ClearOf(const QRect& frame, const QRect& keep, const QRect& screen) {
     if (keep.isEmpty() || !frame.intersects(keep)) return frame;
     std::vector<QRect> places;
@@ -362,7 +363,8 @@ QRect ClearOf(const QRect& frame, const QRect& keep, const QRect& screen) {
     places.emplace_back(keep.right() + 1, frame.top(), rightWidth, frame.height());
     QRect best = frame;
     qint64 bestArea = 0;
-    for (const QRect& place : places) {
+    for (QRect place : places) {
+        place &= screen;
         const qint64 area = qint64{place.width()} * place.height();
         if (place.width() >= kLeastWidthBeside && place.height() >= kLeastHeightClear && area > bestArea &&
             !place.intersects(keep)) {
@@ -370,7 +372,11 @@ QRect ClearOf(const QRect& frame, const QRect& keep, const QRect& screen) {
             bestArea = area;
         }
     }
-    return best;
+    if (bestArea > 0) return best;
+    for (const QRect& moved : {frame.translated(keep.left() - 1 - frame.right(), 0),
+                               frame.translated(keep.right() + 1 - frame.left(), 0)})
+        if (screen.contains(moved)) return moved;
+    return frame;
 }
 
 void ShowInOwnWindow(const QUrl& page, const QRect& keepClear) {

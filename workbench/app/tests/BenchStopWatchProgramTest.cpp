@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -175,7 +176,11 @@ TEST_F(BenchStopWatchTest, ItsHelpOpensWhereTheBenchsOwnHelpDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (KxHelpWindow* open = KxFindHelpWindow(); open && c.helpOpenOverIt) {
-            open->setGeometry(stopWatchShown.adjusted(-20, -20, 20, 20));
+            // As large as it opens, its corner over the stopwatch's.
+            const QSize size(760, 600);
+            const int right = std::min(stopWatchShown.right() + 20,
+                                       QGuiApplication::primaryScreen()->availableGeometry().right());
+            open->setGeometry(QRect(QPoint(right + 1 - size.width(), stopWatchShown.bottom() + 21 - size.height()), size));
             open->show();
         } else if (open) {
             open->close();
