@@ -31,6 +31,8 @@ constexpr double kStill = 1e-6;
 // Halvings of a refused camera move that find how far of it keeps the eye in bounds: far below a
 // tenth of a millimetre of any move.
 constexpr int kConfineHalvings = 40;
+// The farthest share of the way to its pivot that a turning eye comes in.
+constexpr double kFarthestIn = 0.9;
 
 // Zoom Region's turns towards the middle of the band as it shows: done when that is within this
 // share of a pixel of the window's middle, and after so many turns in any case (each brings it some
@@ -439,11 +441,25 @@ double KxViewNavigation::Trespass(const KxPoint3D& eye, const KxEyeBounds& bound
 }
 
 void KxViewNavigation::Confine(KxCamera& camera, const KxEyeBounds& bounds,
-                               const std::function<void(KxCamera&)>& move) {
+                               const std::function<void(KxCamera&)>& move, const KxPoint3D* pivot) {
     const KxCamera before = camera;
     move(camera);
     const double allowed = Trespass(before.GetEye(), bounds);
     if (Trespass(camera.GetEye(), bounds) <= allowed) return;
+    if (pivot) {
+        const KxPoint3D turned = camera.GetEye(), view = camera.GetTarget().Minus(turned);
+        const KxPoint3D in = pivot->Minus(turned);
+        if (Trespass(turned.Plus(in.Scaled(kFarthestIn)), bounds) <= allowed) {
+            double refused = 0.0, kept = kFarthestIn;
+            for (int i = 0; i < kConfineHalvings; ++i) {
+                const double share = (kept + refused) / 2.0;
+                (Trespass(turned.Plus(in.Scaled(share)), bounds) <= allowed ? kept : refused) = share;
+            }
+            const KxPoint3D eye = turned.Plus(in.Scaled(kept));
+            camera.SetEyeAndTarget(eye, eye.Plus(view));
+            return;
+        }
+    }
     const KxPoint3D eye = before.GetEye(), target = before.GetTarget();
     const KxPoint3D eyeWay = camera.GetEye().Minus(eye), targetWay = camera.GetTarget().Minus(target);
     double kept = 0.0, refused = 1.0;

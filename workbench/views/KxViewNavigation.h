@@ -165,8 +165,11 @@ public:
     // Every move of a window's camera goes through here: the move is made, and where it took the eye
     // where it may not go, the camera goes only as far along the way from where it stood (eye and
     // target alike) as keeps the eye in bounds. An eye already out of bounds (a bench read from a
-    // file) is taken no further out, nor pulled in.
-    static void Confine(KxCamera& camera, const KxEyeBounds& bounds, const std::function<void(KxCamera&)>& move);
+    // file) is taken no further out, nor pulled in. A turn about a pivot (pivot given) is not cut
+    // short: the eye comes in towards the pivot, the view's direction kept, as far as keeps it in
+    // bounds, so that the turn ends where it was led and the pivot stays in the middle of the view.
+    static void Confine(KxCamera& camera, const KxEyeBounds& bounds, const std::function<void(KxCamera&)>& move,
+                        const KxPoint3D* pivot = nullptr);
     // The scale of those steps: kScrollUnitsPerPixel in the bench view as it opens, else as much more
     // or less as the camera sees more or less at its target's depth. A step then moves the picture by
     // the same share of the view at every zoom and distance: zoomed in close to the bench, it does not

@@ -72,12 +72,15 @@ template <class TBase> void QuorViewBase<TBase>::Orbit(const POINT& point, bool 
     this->m_currentY = point.y;
     const POINT press{this->m_pressX, this->m_pressY};
     // The bench view's eye stays above the benches' tops, whatever the turn is about.
-    MoveCamera([&](KxCamera& camera) {
-        if (m_orbitPivot)
-            KxViewNavigation::Orbit(camera, press, point, fine, *m_orbitPivot, KxViewNavigation::kWorkingHeight);
-        else
-            KxViewNavigation::Orbit(camera, press, point, fine);
-    });
+    const KxPoint3D target = Camera().GetTarget();
+    MoveCamera(
+        [&](KxCamera& camera) {
+            if (m_orbitPivot)
+                KxViewNavigation::Orbit(camera, press, point, fine, *m_orbitPivot, KxViewNavigation::kWorkingHeight);
+            else
+                KxViewNavigation::Orbit(camera, press, point, fine);
+        },
+        m_orbitPivot ? &*m_orbitPivot : &target);
     this->m_pressX = point.x;
     this->m_pressY = point.y;
     Repaint();
@@ -151,12 +154,13 @@ template <class TBase> KxPoint3D QuorViewBase<TBase>::PointUnder(const POINT& po
     return across;
 }
 
-template <class TBase> void QuorViewBase<TBase>::MoveCamera(const std::function<void(KxCamera&)>& move) {
+template <class TBase>
+void QuorViewBase<TBase>::MoveCamera(const std::function<void(KxCamera&)>& move, const KxPoint3D* pivot) {
     QuorDoc* document = this->GetWorkbenchDoc();
     const KxEyeBounds bounds =
         KxViewNavigation::EyeBounds(this->m_room->GetFirstCorner(), this->m_room->GetSecondCorner(),
                                     document ? document->GetComponents() : QuorDoc::ComponentList());
-    KxViewNavigation::Confine(Camera(), bounds, move);
+    KxViewNavigation::Confine(Camera(), bounds, move, pivot);
 }
 
 // The modes

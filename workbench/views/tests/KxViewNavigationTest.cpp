@@ -834,6 +834,25 @@ TEST(KxViewNavigation, EveryCameraMoveKeepsTheEyeInsideTheRoomAndOutOfTheBenches
     EXPECT_GT(outside.GetEye().y, -400.0);
 }
 
+// A turn about a pivot that would lift the eye through the ceiling is not cut short: the eye comes in
+// towards the pivot, the turn reaches the steepest tilt and the pivot stays in the middle of the view.
+TEST(KxViewNavigation, ATurnThatWouldLeaveTheRoomBringsTheEyeInInstead) {
+    const KxEyeBounds bounds =
+        KxViewNavigation::EyeBounds(KxPoint3D(2500.0, 0.0, 2400.0, 1.0), KxPoint3D(-2500.0, 8000.0, 0.0, 1.0), {});
+    const KxPoint3D pivot(0.0, 6000.0, 800.0, 1.0);
+    KxCamera camera;
+    camera.SetEyeAndTarget(KxPoint3D(300.0, 3800.0, 1700.0, 1.0), pivot);
+    for (int i = 0; i < 20; ++i)
+        KxViewNavigation::Confine(
+            camera, bounds,
+            [&](KxCamera& c) { KxViewNavigation::Orbit(c, POINT{0, 0}, POINT{0, 60}, false, pivot, 800.0); }, &pivot);
+    EXPECT_NEAR(camera.GetElevation(), KxViewNavigation::kMaxElevation, 1e-6);
+    EXPECT_LE(KxViewNavigation::Trespass(camera.GetEye(), bounds), 1e-9);
+    const KxPoint3D view = camera.GetTarget().Minus(camera.GetEye()).Normalized();
+    const KxPoint3D toPivot = pivot.Minus(camera.GetEye()).Normalized();
+    EXPECT_NEAR(view.x * toPivot.x + view.y * toPivot.y + view.z * toPivot.z, 1.0, 1e-9);
+}
+
 // What the scrolling keeps in view: the footprints of the benches standing, turned as they stand, at
 // a bench's height, whatever stands on the floor beside them; without a bench, what stands, the
 // position of one without a footprint. The moving one is not counted.
