@@ -25,6 +25,24 @@ inline constexpr char kStopWatchProgId[] = "KxStopWatch";
 inline constexpr char kStopWatchHelpMessage[] = "KX_STOPWATCH_HELP";
 inline constexpr char kStopWatchHelpFile[] = "Stopwatch";
 
+// The message's lParam: where the stopwatch's window lies on the screen (its frame, left, top, width
+// and height, 16 bits each, the first two signed), so that the help opens clear of it; 0 when not known.
+struct KxWindowSpot {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+inline LPARAM KxPackWindowSpot(const KxWindowSpot& spot) {
+    const auto field = [](int value, int shift) {
+        return static_cast<uint64_t>(static_cast<uint16_t>(value)) << shift;
+    };
+    return static_cast<LPARAM>(field(spot.left, 0) | field(spot.top, 16) | field(spot.width, 32) |
+                               field(spot.height, 48));
+}
+inline KxWindowSpot KxUnpackWindowSpot(LPARAM packed) {
+    const auto bits = static_cast<uint64_t>(packed);
+    return KxWindowSpot{static_cast<int16_t>(bits & 0xFFFF), static_cast<int16_t>((bits >> 16) & 0xFFFF),
+                        static_cast<int>((bits >> 32) & 0xFFFF), static_cast<int>((bits >> 48) & 0xFFFF)};
+}
+
 struct IInstrument : IUnknown {
     // Restores the instrument window and brings it to the top.
     virtual HRESULT Activate() = 0;

@@ -40,7 +40,7 @@ void KxHelpCaller::Take(const QByteArray& line) {
     const std::optional<KxHelpWire::ShowRequest> request = KxHelpWire::ParseShow(line);
     if (!request) return;
     Answer(KxHelpWire::TakenLine(request->sequence));
-    KxHelpWindow* window = KxShowHelpWindow(request->page, request->place);
+    KxHelpWindow* window = KxShowHelpWindow(request->page, request->place, request->keepClear);
     // The example benches its pages link to open in the caller.
     window->Browser()->OnExample([](const QString& bench) { Answer(KxHelpWire::OpenLine(bench)); });
     Answer(KxHelpWire::ShownLine(request->sequence, window->Browser()->source(), window->Status()));

@@ -1,6 +1,7 @@
 #include "KxStopWatchApp.h"
 
 #include "KxFactory.h"
+#include "KxStopWatchDlg.h"
 #include "KxStopWatchIds.h"
 #include "KxUnknown.h"
 #include "contracts/KxInstrumentInterfaces.h"
@@ -11,7 +12,9 @@
 #include "platform/modulestate.h"
 #include "platform/resources.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <strings.h>
 
@@ -114,7 +117,14 @@ BOOL KxStopWatchApp::OnCmdMsg(UINT id) {
 void KxStopWatchApp::WinHelp(DWORD_PTR data, UINT command) {
     static const UINT message = RegisterWindowMessageA(kStopWatchHelpMessage);
     const pid_t program = pf::FindRemoteReceiver(kMainProgramReceiver, kFindMainProgramMs);
-    if (program > 0 && pf::PostToRemoteReceiver(program, kMainProgramReceiver, message, data, 0)) return;
+    // The help opens clear of the stopwatch's window, which the main program cannot see.
+    LPARAM spot = 0;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (dynamic_cast<const KxStopWatchDlg*>(window) && window->isVisible()) {
+            const QRect frame = window->frameGeometry();
+            spot = KxPackWindowSpot({frame.left(), frame.top(), frame.width(), frame.height()});
+        }
+    if (program > 0 && pf::PostToRemoteReceiver(program, kMainProgramReceiver, message, data, spot)) return;
     KxApp::WinHelp(data, command);
 }
 

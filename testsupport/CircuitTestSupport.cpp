@@ -10,7 +10,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 extern char** environ;
 
@@ -19,6 +22,25 @@ namespace circuittest {
 std::string BinFile(const std::string& name) {
     const char* folder = std::getenv("QUOR_BIN_DIR");
     return folder ? std::string(folder) + "/" + name : name;
+}
+
+std::vector<std::string> HelpTableRow(const std::string& page, const std::string& first) {
+    std::ifstream in(BinFile("../share/quor/help/" + page));
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string start = "<tr><td>" + first + "</td>";
+    const size_t row = html.find(start);
+    if (row == std::string::npos) return {};
+    const std::string cells = html.substr(row + 4, html.find("</tr>", row) - row - 4);
+    std::vector<std::string> found;
+    for (size_t at = cells.find("<td>"); at != std::string::npos; at = cells.find("<td>", at + 1))
+        found.push_back(cells.substr(at + 4, cells.find("</td>", at) - at - 4));
+    return found;
+}
+
+double CellNumber(const std::string& cell) {
+    char* end = nullptr;
+    const double value = std::strtod(cell.c_str(), &end);
+    return end == cell.c_str() ? std::nan("") : value;
 }
 
 int Register(const std::string& module) {

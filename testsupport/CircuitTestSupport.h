@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace circuittest {
 
@@ -25,6 +26,11 @@ using quortest::MakeTempFolder;
 
 // The build's file of that name (programs, modules).
 std::string BinFile(const std::string& name);
+// The cells of the row of a table of a shipped help page (as the build copies them beside its bin
+// folder) whose first cell is first, their markup left out; empty when the page has no such row.
+std::vector<std::string> HelpTableRow(const std::string& page, const std::string& first);
+// The number a help page's cell begins with ("1.6 cm" gives 1.6); NaN for none.
+double CellNumber(const std::string& cell);
 // The exit code of the real quor-regsvr registering the build's module silently.
 int Register(const std::string& module);
 KxUIntArray Path(std::initializer_list<UINT> items);

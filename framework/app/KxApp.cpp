@@ -135,7 +135,7 @@ void KxApp::WinHelp(DWORD_PTR data, UINT command) {
     if (!FileExists(path)) return KxReportMissingHelpPage(QString::fromStdString(path), KxGetMainWnd());
     QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
     if (data) url.setFragment(QString::number(data));
-    KxShowHelpPage(url);
+    KxShowHelpPage(url, m_helpKeepClear);
 }
 
 BOOL KxApp::OnCmdMsg(UINT id) {

@@ -13,6 +13,7 @@
 #include "platform/types.h"
 
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <deque>
 #include <memory>
@@ -108,6 +109,9 @@ public:
 
 protected:
     std::string m_helpFiles;
+    // What the help window WinHelp shows keeps clear of (screen coordinates): the window of the
+    // program that asked for the page; empty for none.
+    QRect m_helpKeepClear;
     std::string m_moduleFolder; // ends with '/'
     KxCustomMenu m_appMenu;
     KxCmdLineInfo m_cmdInfo;

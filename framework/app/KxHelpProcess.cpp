@@ -57,8 +57,8 @@ qint64 KxHelpProcess::ProcessId() const {
     return m_process ? m_process->processId() : 0;
 }
 
-void KxHelpProcess::Show(const QUrl& page, const QRect& place) {
-    m_request = {page, place};
+void KxHelpProcess::Show(const QUrl& page, const QRect& place, const QRect& keepClear) {
+    m_request = {page, place, keepClear};
     m_resent = false;
     ++m_requests;
     Send();
@@ -76,7 +76,7 @@ void KxHelpProcess::End() {
 void KxHelpProcess::Send() {
     if (!m_process && !Start()) return;
     m_waiting = true;
-    m_process->write(KxHelpWire::ShowLine({++m_sequence, m_request.place, m_request.page}));
+    m_process->write(KxHelpWire::ShowLine({++m_sequence, m_request.place, m_request.keepClear, m_request.page}));
     // A help program still busy with a request taken before keeps the deadline it has.
     if (m_ready && !m_deadline.isActive()) m_deadline.start(kAnswerMs);
 }

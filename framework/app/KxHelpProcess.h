@@ -39,8 +39,9 @@ public:
     KxHelpProcess(const KxHelpProcess&) = delete;
     KxHelpProcess& operator=(const KxHelpProcess&) = delete;
 
-    // Asks for the page; a new help window takes the place given (empty: the help program's default).
-    void Show(const QUrl& page, const QRect& place);
+    // Asks for the page; a new help window takes the place given (empty: the help program's default),
+    // and an open one moves off keepClear.
+    void Show(const QUrl& page, const QRect& place, const QRect& keepClear = {});
     // Ends the help program, with its window.
     void End();
 
@@ -62,6 +63,7 @@ private:
     struct Request {
         QUrl page;
         QRect place;
+        QRect keepClear;
     };
 
     bool Start();

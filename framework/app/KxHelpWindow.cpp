@@ -45,8 +45,10 @@ constexpr char kEntryProperty[] = "kxShowHelpPage";
 constexpr QSize kDefaultSize(760, 820);
 // The least room beside the main window that the help window takes there rather than over it.
 constexpr int kLeastWidthBeside = 480;
+// The least height of a help window kept clear of another program's window.
+constexpr int kLeastHeightClear = 300;
 
-using ShowPageEntry = void (*)(const QUrl&);
+using ShowPageEntry = void (*)(const QUrl&, const QRect&);
 
 // The copy of the framework compiled into the program itself, which stays loaded to the end.
 bool InProgramCopy() {
@@ -379,9 +381,52 @@ QRect PlaceBesideMainWindow(const QSize& size, const QRect& screen) {
     return QRect(QPoint(area.right() + 1 - fitted.width(), area.top()), fitted);
 }
 
-// The program's copy of the framework hands each page to the help program.
-void ShowInHelpProcess(const QUrl& page) {
-    KxHelpProcess::Program().Show(page, KxHelpWindowPlace());
+// The part of a frame where a help window goes clear of a window to keep in sight: the frame itself
+// when it covers none of it; else the largest of the frame's part above the window, its column moved
+// to the window's left and to its right (narrowed to the screen), among those of a readable size;
+// where none is, the whole frame moved beside the window as the screen lets it; the frame where even
+// that does not fit.
+QRect ClearOf(const QRect& frame, const QRect& keep, const QRect& screen) {
+    if (keep.isEmpty() || !frame.intersects(keep)) return frame;
+    std::vector<QRect> places;
+    places.emplace_back(frame.left(), frame.top(), frame.width(), keep.top() - frame.top());
+    const int leftWidth = std::min(frame.width(), keep.left() - screen.left());
+    places.emplace_back(keep.left() - leftWidth, frame.top(), leftWidth, frame.height());
+    const int rightWidth = std::min(frame.width(), screen.right() - keep.right());
+    places.emplace_back(keep.right() + 1, frame.top(), rightWidth, frame.height());
+    QRect best = frame;
+    qint64 bestArea = 0;
+    for (QRect place : places) {
+        place &= screen;
+        const qint64 area = qint64{place.width()} * place.height();
+        if (place.width() >= kLeastWidthBeside && place.height() >= kLeastHeightClear && area > bestArea &&
+            !place.intersects(keep)) {
+            best = place;
+            bestArea = area;
+        }
+    }
+    if (bestArea > 0) return best;
+    for (const QRect& moved : {frame.translated(keep.left() - 1 - frame.right(), 0),
+                               frame.translated(keep.right() + 1 - frame.left(), 0)})
+        if (screen.contains(moved)) return moved;
+    return frame;
+}
+
+// The program's copy of the framework hands each page to the help program, with the place a new
+// window takes kept clear of the window that asked.
+void ShowInHelpProcess(const QUrl& page, const QRect& keepClear) {
+    QRect place = KxHelpWindowPlace();
+    if (!keepClear.isEmpty()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect available = screen ? screen->availableGeometry() : QRect();
+        if (place.isEmpty()) place = QRect(available.topLeft(), kDefaultSize.boundedTo(available.size()));
+        // The place is the frame's top left and the inside size; kept clear, the whole frame is.
+        const QWidget* main = KxGetMainWnd();
+        const QMargins margins = main ? FrameMargins(*main) : QMargins();
+        const QRect clear = ClearOf(QRect(place.topLeft(), place.size().grownBy(margins)), keepClear, available);
+        place = QRect(clear.topLeft(), clear.size().shrunkBy(margins));
+    }
+    KxHelpProcess::Program().Show(page, place, keepClear);
 }
 
 } // namespace
@@ -393,16 +438,16 @@ void KxRegisterHelpWindow() {
         kEntryProperty, QVariant::fromValue(reinterpret_cast<quintptr>(&ShowInHelpProcess)));
 }
 
-void KxShowHelpPage(const QUrl& page) {
+void KxShowHelpPage(const QUrl& page, const QRect& keepClear) {
     ShowPageEntry show = &ShowInHelpProcess;
     if (QCoreApplication::instance() && !InProgramCopy()) {
         const QVariant entry = QCoreApplication::instance()->property(kEntryProperty);
         if (entry.isValid()) show = reinterpret_cast<ShowPageEntry>(entry.value<quintptr>());
     }
-    show(page);
+    show(page, keepClear);
 }
 
-KxHelpWindow* KxShowHelpWindow(const QUrl& page, const QRect& place) {
+KxHelpWindow* KxShowHelpWindow(const QUrl& page, const QRect& place, const QRect& keepClear) {
     // Owned by the main window, so that it goes when the program ends; while a modal dialog asks for
     // help, by that dialog, since the dialog would otherwise block it. The help program has neither.
     QWidget* owner = KxGetMainWnd() ? QApplication::activeModalWidget() : nullptr;
@@ -418,8 +463,15 @@ KxHelpWindow* KxShowHelpWindow(const QUrl& page, const QRect& place) {
             window->resize(where.size());
             window->move(where.topLeft());
         }
-    } else if (window->parentWidget() != owner) {
-        window->setParent(owner, window->windowFlags());
+    } else {
+        if (window->parentWidget() != owner) window->setParent(owner, window->windowFlags());
+        // An open window over the one that asked moves off it.
+        const QRect frame = window->frameGeometry();
+        const QRect clear = ClearOf(frame, keepClear, window->screen()->availableGeometry());
+        if (clear != frame) {
+            window->resize(clear.size().shrunkBy(FrameMargins(*window)));
+            window->move(clear.topLeft());
+        }
     }
     window->ShowPage(page);
     window->showNormal();

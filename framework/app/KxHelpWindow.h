@@ -20,14 +20,16 @@ class QLabel;
 // (KxHelpProcess.h), started as needed: a page that costs the viewer minutes costs that process, never
 // this one. Each program and module has its own copy of the framework, and a module can be unloaded
 // while its help is still open: every copy hands the page to the program's copy, which owns the
-// connection to the help program.
-void KxShowHelpPage(const QUrl& page);
+// connection to the help program. The help window, new or open, keeps clear of keepClear (screen
+// coordinates; the window of the program that asked for the page) where the screen has room beside it.
+void KxShowHelpPage(const QUrl& page, const QRect& keepClear = {});
 // Lets the modules' copies find the program's (called by the program's application at start).
 void KxRegisterHelpWindow();
 // Shows a page in this process's own help window, made and raised as needed, as the help program
 // shows what it is asked for. A new window takes the place given (its frame's top left, its inside
 // size), else the place beside this process's main window (KxHelpWindowPlace), else a default size.
-class KxHelpWindow* KxShowHelpWindow(const QUrl& page, const QRect& place = {});
+// An open window lying over keepClear moves off it.
+class KxHelpWindow* KxShowHelpWindow(const QUrl& page, const QRect& place = {}, const QRect& keepClear = {});
 // The process's help window; null until a page was shown.
 class KxHelpWindow* KxFindHelpWindow();
 // Where a new help window goes for this process's main window, as KxShowHelpWindow takes it: beside

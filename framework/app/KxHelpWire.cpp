@@ -3,25 +3,27 @@
 namespace KxHelpWire {
 
 QByteArray ShowLine(const ShowRequest& request) {
-    const QRect& place = request.place;
-    return "show " + QByteArray::number(request.sequence) + ' ' + QByteArray::number(place.x()) + ' ' +
-           QByteArray::number(place.y()) + ' ' + QByteArray::number(place.width()) + ' ' +
-           QByteArray::number(place.height()) + ' ' + request.page.toEncoded() + '\n';
+    QByteArray line = "show " + QByteArray::number(request.sequence);
+    for (const QRect& rect : {request.place, request.keepClear})
+        line += ' ' + QByteArray::number(rect.x()) + ' ' + QByteArray::number(rect.y()) + ' ' +
+                QByteArray::number(rect.width()) + ' ' + QByteArray::number(rect.height());
+    return line + ' ' + request.page.toEncoded() + '\n';
 }
 
 std::optional<ShowRequest> ParseShow(const QByteArray& line) {
     const QList<QByteArray> words = Words(line);
-    if (words.size() != 7 || words[0] != "show") return std::nullopt;
+    if (words.size() != 11 || words[0] != "show") return std::nullopt;
     ShowRequest request;
     const std::optional<quint64> sequence = Sequence(words[1]);
-    int place[4] = {};
+    int numbers[8] = {};
     bool valid = sequence.has_value();
-    for (int i = 0; i < 4 && valid; ++i)
-        place[i] = words[2 + i].toInt(&valid);
-    request.page = Link(words[6]);
+    for (int i = 0; i < 8 && valid; ++i)
+        numbers[i] = words[2 + i].toInt(&valid);
+    request.page = Link(words[10]);
     if (!valid || !request.page.isValid()) return std::nullopt;
     request.sequence = *sequence;
-    request.place = QRect(place[0], place[1], place[2], place[3]);
+    request.place = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+    request.keepClear = QRect(numbers[4], numbers[5], numbers[6], numbers[7]);
     return request;
 }
 

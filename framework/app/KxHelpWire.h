@@ -1,7 +1,7 @@
 // The lines the program and its help program exchange (KxHelpProcess.h), UTF-8, one message a line,
 // its words separated by single spaces; links go fully encoded, texts percent-encoded, so that no
 // word holds a space or a line break. A line longer than kMostLine is no message.
-//   to the help program:   show <sequence> <x> <y> <width> <height> <page>
+//   to the help program:   show <sequence> <x> <y> <width> <height> <kx> <ky> <kwidth> <kheight> <page>
 //   from the help program: ready | taken <sequence> | shown <sequence> <page> <status> | open <bench>
 #pragma once
 
@@ -21,6 +21,8 @@ struct ShowRequest {
     quint64 sequence = 0;
     // A new window's frame top left and inside size; empty for the help program's default.
     QRect place;
+    // Where an open window is moved off (the window that asked); empty for nowhere.
+    QRect keepClear;
     QUrl page;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QWidget>
 
@@ -61,22 +62,59 @@ std::vector<int> LeftEdges(const QRect& area, int width, const std::vector<QRect
     return edges;
 }
 
+// The strip from a window's frame top to its contents' top (screen coordinates): its title bar and
+// buttons; empty for a window without one.
+QRect TitleStrip(const QRect& frame, int contentsTop) {
+    if (contentsTop <= frame.top()) return {};
+    return QRect(frame.left(), frame.top(), frame.width(), std::min(contentsTop, frame.bottom() + 1) - frame.top());
+}
+
+// The title bars of the program's windows shown, but the one placed: the top-level ones (as the window
+// manager frames them) and the windows inside the main window's work area.
+std::vector<QRect> TitleBars(const QWidget& window) {
+    std::vector<QRect> bars;
+    const auto keep = [&](const QRect& strip) {
+        if (!strip.isEmpty()) bars.push_back(strip);
+    };
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == &window || !other->isVisible()) continue;
+        const Qt::WindowType type = other->windowType();
+        if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) continue;
+        keep(TitleStrip(other->frameGeometry(), other->geometry().top()));
+        for (const QMdiSubWindow* inner : other->findChildren<QMdiSubWindow*>()) {
+            if (inner == &window || !inner->isVisible()) continue;
+            const QRect frame(inner->mapToGlobal(QPoint(0, 0)), inner->size());
+            // A window shrunk to its title bar is all bar.
+            const QWidget* contents = inner->widget();
+            const int top = contents && contents->isVisible() ? contents->mapToGlobal(QPoint(0, 0)).y()
+                                                               : frame.bottom() + 1;
+            keep(TitleStrip(frame, top));
+        }
+    }
+    return bars;
+}
+
 } // namespace
 
 QPoint KxSmallWindowPlace(const QRect& area, const QSize& size, const std::vector<QRect>& taken,
-                          const std::vector<QRect>& pieces) {
+                          const std::vector<QRect>& pieces, const std::vector<QRect>& bars) {
     const QSize fixed(std::max(size.width(), 1), std::max(size.height(), 1));
     const int width = fixed.width();
     // The right column comes first among the edges: with no piece in the way, a window goes there.
     std::vector<QRect> covers = taken;
+    covers.insert(covers.end(), bars.begin(), bars.end());
+    std::vector<QRect> windows = covers;
     covers.insert(covers.end(), pieces.begin(), pieces.end());
     for (const int x : LeftEdges(area, width, covers))
         if (const auto place = FreeInColumn(area, x, fixed, covers)) return *place;
     for (int x = area.right() + 1 - width; x >= area.left(); x -= width)
-        if (const auto place = FreeInColumn(area, x, fixed, taken)) return *place;
+        if (const auto place = FreeInColumn(area, x, fixed, windows)) return *place;
     const int step = kCascadeStep * static_cast<int>(taken.size());
     const int x = std::max(area.left(), area.right() + 1 - width - step);
     const int y = std::min(std::max(area.top(), area.bottom() + 1 - fixed.height()), area.top() + step);
+    if (!Covering(QRect(QPoint(x, y), fixed), bars)) return QPoint(x, y);
+    for (const int left : LeftEdges(area, width, bars))
+        if (const auto place = FreeInColumn(area, left, fixed, bars)) return *place;
     return QPoint(x, y);
 }
 
@@ -94,5 +132,5 @@ QPoint KxSmallWindowPlace(const QWidget& window) {
     if (size == window.size() && main && main != &window) size += main->frameGeometry().size() - main->size();
     KxPieceRectsEvent pieces;
     if (main && main != &window) QCoreApplication::sendEvent(main, &pieces);
-    return KxSmallWindowPlace(WorkArea(window), size, taken, pieces.Rects());
+    return KxSmallWindowPlace(WorkArea(window), size, taken, pieces.Rects(), TitleBars(window));
 }

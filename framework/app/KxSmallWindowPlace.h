@@ -1,6 +1,6 @@
 // Where a small window opens the first time (a meter view, a setting dialog, a cut-away): beside the
 // work, at the right side of the main window's work area, below its menu bar and tool bars, on no
-// other window and on no piece on the bench. The windows stack from the area's top down; where a
+// other window and on no piece on the bench, and never on a window's title bar with its buttons. The windows stack from the area's top down; where a
 // piece or the windows fill that column, the next goes to the place nearest it that covers neither,
 // else to a column further left, over pieces but on no window.
 #pragma once
@@ -33,11 +33,14 @@ private:
 // windows shown) nor a piece: the column at the right edge, then further left. Where none is free,
 // the columns from the right edge leftwards, on no taken rectangle.
 // Where every place is covered, the windows cascade down and to the left from the area's top-right
-// corner, one step for each taken rectangle, kept in the area.
+// corner, one step for each taken rectangle, kept in the area. The bars (the title bars of the
+// windows, with their buttons) are covered at no step: a place on one goes below it, and a cascade
+// that would cover one goes to the first place in the columns that covers no bar.
 QPoint KxSmallWindowPlace(const QRect& area, const QSize& size, const std::vector<QRect>& taken,
-                          const std::vector<QRect>& pieces = {});
+                          const std::vector<QRect>& pieces = {}, const std::vector<QRect>& bars = {});
 
 // The same for a window of the program: the area is the main window's work area (its central
 // widget), else the screen's; the taken rectangles are the program's other windows shown, the
-// pieces those the main window tells.
+// pieces those the main window tells, the bars the title bars of those windows and of the windows
+// inside the work area (the bench's window, a close-up).
 QPoint KxSmallWindowPlace(const QWidget& window);

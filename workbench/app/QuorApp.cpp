@@ -458,10 +458,14 @@ void QuorApp::WinHelp(DWORD_PTR data, UINT command) {
     KxApp::WinHelp(data, command);
 }
 
-void QuorApp::ShowStopwatchHelp(DWORD_PTR data) {
+void QuorApp::ShowStopwatchHelp(DWORD_PTR data, LPARAM spot) {
     const std::string own = m_helpFiles;
     m_helpFiles = kStopWatchHelpFile;
+    // Opened over the stopwatch, the help hid its menu bar and buttons.
+    const KxWindowSpot at = KxUnpackWindowSpot(spot);
+    m_helpKeepClear = QRect(at.left, at.top, at.width, at.height);
     KxApp::WinHelp(data, HELP_CONTEXT);
+    m_helpKeepClear = QRect();
     m_helpFiles = own;
 }
 

@@ -44,8 +44,9 @@ public:
     void WinHelp(DWORD_PTR data, UINT command) override;
     // The stopwatch's help page (the help-file name "Stopwatch"), at the anchor of data, in the
     // program's help window: the stopwatch asks for it, so that it opens where the program's own
-    // help does, clear of the menus, rather than where the stopwatch's process could put it.
-    void ShowStopwatchHelp(DWORD_PTR data);
+    // help does, clear of the menus, rather than where the stopwatch's process could put it, and
+    // clear of the stopwatch's window where its packed spot (KxPackWindowSpot) tells where that is.
+    void ShowStopwatchHelp(DWORD_PTR data, LPARAM spot = 0);
     void OnMenuLoaded() override;
     void AddAcquisitionMenus() override;
     void BuildFileFilter(std::string& out) override;

@@ -229,7 +229,7 @@ void KxMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     else if (message == quorApp)
         OnQuorApp();
     else if (message == stopwatchHelp)
-        m_links.ShowStopwatchHelp(wParam);
+        m_links.ShowStopwatchHelp(wParam, lParam);
 }
 
 void KxMainFrame::LoadCursors() {

@@ -86,8 +86,9 @@ public:
         virtual std::unique_ptr<KxCloseUpWindow> CreateCloseUpWindow(int) { return nullptr; }
         // The ProgID of the catalogue entry with that placing command, empty when none.
         virtual std::string GetCatalogueProgId(UINT) { return std::string(); }
-        // The stopwatch asked for its help page, at the anchor of that context id (0 for none).
-        virtual void ShowStopwatchHelp(DWORD_PTR) {}
+        // The stopwatch asked for its help page, at the anchor of that context id (0 for none), its
+        // window where the packed spot says (KxPackWindowSpot; 0 when not told).
+        virtual void ShowStopwatchHelp(DWORD_PTR, LPARAM) {}
     };
 
     // The name under which the frame's receiver of registered messages is found from other processes.

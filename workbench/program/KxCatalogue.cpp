@@ -107,6 +107,8 @@ void FillEquipmentTree(const std::vector<KxGuiComponent*>& catalogue, QTreeWidge
         if (action->isSeparator()) continue;
         const QStringList text{action->text().remove('&')};
         QTreeWidgetItem* item = parent ? new QTreeWidgetItem(parent, text) : new QTreeWidgetItem(&tree, text);
+        // A narrow list cuts long names to the same first words: the tip tells them apart.
+        item->setToolTip(0, text.front());
         if (action->menu()) {
             FillEquipmentTree(catalogue, tree, action->menu(), item);
             continue;

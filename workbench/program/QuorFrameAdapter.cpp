@@ -147,8 +147,8 @@ KxCatalogue* QuorFrameAdapter::Catalogue() const {
     return dynamic_cast<KxCatalogue*>(&m_app.GetCatalogueSeam());
 }
 
-void QuorFrameAdapter::ShowStopwatchHelp(DWORD_PTR context) {
-    m_app.ShowStopwatchHelp(context);
+void QuorFrameAdapter::ShowStopwatchHelp(DWORD_PTR context, LPARAM spot) {
+    m_app.ShowStopwatchHelp(context, spot);
 }
 
 QWidget* QuorFrameAdapter::GetEquipmentBar() {

@@ -88,7 +88,7 @@ public:
     void FileNew() override;
     void SaveUserConfig() override;
     QWidget* GetEquipmentBar() override;
-    void ShowStopwatchHelp(DWORD_PTR context) override;
+    void ShowStopwatchHelp(DWORD_PTR context, LPARAM spot) override;
     KxFrameView* CreateView(KxFrameDocument* document) override;
     std::unique_ptr<KxCloseUpWindow> CreateCloseUpWindow(int framed) override;
     std::string GetCatalogueProgId(UINT commandId) override;

@@ -45,12 +45,21 @@ BOOL KxSaveDlg::OnInitDialog() {
     QSize client = ClientSize(length);
     int textWidth = TextWidth(length);
     // The sizes count 5 pixels a character, as the design's font has them; a wider font widens the
-    // window so that the question shows whole (up to the widest window, where it wraps).
-    if (QWidget* question = GetDlgItem(IDC_SAVE_QUESTION)) {
-        const int needed = question->fontMetrics().horizontalAdvance(QString::fromStdString(Question()));
+    // window so that the question shows whole. The name is never broken: wrapped at its hyphens, a
+    // name read as two. A question wider than the widest window puts the name on a line of its own,
+    // and a name wider than that widens the window as far as the screen lets it.
+    if (auto* question = qobject_cast<QLabel*>(GetDlgItem(IDC_SAVE_QUESTION))) {
+        question->setWordWrap(false);
+        const QFontMetrics font = question->fontMetrics();
         const int widest = std::max(ClientSize(kLongQuestion + 1).width(), client.width());
+        int needed = font.horizontalAdvance(QString::fromStdString(Question()));
+        m_nameOnItsOwnLine = kQuestion.left() + needed + kTextMargin > widest;
+        if (m_nameOnItsOwnLine)
+            needed = std::max(font.horizontalAdvance(QString::fromStdString(KxLoadText(IDS_SAVE_CHANGES_TO))),
+                              font.horizontalAdvance(QString::fromStdString(m_name + "?")));
+        const int screenWidth = screen() ? screen()->availableGeometry().width() : widest;
         if (kQuestion.left() + needed + kTextMargin > client.width()) {
-            client.setWidth(std::min(kQuestion.left() + needed + kTextMargin, widest));
+            client.setWidth(std::min(kQuestion.left() + needed + kTextMargin, std::max(widest, screenWidth)));
             textWidth = client.width() - kQuestion.left() - kTextMargin;
         }
     }
@@ -86,7 +95,10 @@ std::string KxSaveDlg::Question() const {
 }
 
 void KxSaveDlg::TranslateDialog() {
-    if (QWidget* question = GetDlgItem(IDC_SAVE_QUESTION)) KxSetWindowText(question, Question());
+    if (QWidget* question = GetDlgItem(IDC_SAVE_QUESTION))
+        KxSetWindowText(question, m_nameOnItsOwnLine
+                                      ? KxLoadText(IDS_SAVE_CHANGES_TO) + "\n" + m_name + "?"
+                                      : Question());
     KxDlg::TranslateDialog();
 }
 

@@ -1,5 +1,5 @@
 // The question whether to save a changed document before it closes: "Save changes to <name>?" with
-// Yes, No and Cancel, sized to the length of the question.
+// Yes, No and Cancel, sized to the length of the question; the name is never broken across lines.
 #pragma once
 
 #include "framework/app/KxDlg.h"
@@ -33,5 +33,7 @@ private:
     void Answer(int result);
 
     std::string m_name;
+    // The question is too wide for the widest window: the name shows on the line below.
+    bool m_nameOnItsOwnLine = false;
     int m_result = resultYes;
 };

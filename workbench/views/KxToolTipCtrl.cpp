@@ -4,15 +4,38 @@
 #include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QStringList>
 #include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 constexpr int kInitialDelay = 500;
+// Room kept between a tip's lines and the screen's sides (the tip's own border and the pointer's
+// offset).
+constexpr int kScreenMargin = 40;
 } // namespace
+
+QString KxWrapTipText(const QString& text, const QFontMetrics& font, int width) {
+    if (font.horizontalAdvance(text) <= width) return text;
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(' ')) {
+        const QString longer = line.isEmpty() ? word : line + ' ' + word;
+        if (!line.isEmpty() && font.horizontalAdvance(longer) > width) {
+            lines.append(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines.append(line);
+    return lines.join('\n');
+}
 
 KxToolTipCtrl::KxToolTipCtrl() {
     m_initial.setSingleShot(true);
@@ -105,8 +128,11 @@ void KxToolTipCtrl::ShowTip() {
     if (!(m_style & TTS_ALWAYSTIP) && !m_tool->isActiveWindow()) return;
     const QString text = ToolText();
     if (text.isEmpty()) return;
-    // Kept as shown: that is the text the tip reports back.
-    m_shown = text;
+    // Kept as shown: that is the text the tip reports back. A tip wider than the screen is broken
+    // into lines: Qt keeps a tip on the screen only where it fits.
+    const QScreen* screen = m_tool->screen();
+    const int room = (screen ? screen->availableGeometry().width() : 800) - 2 * kScreenMargin;
+    m_shown = KxWrapTipText(text, QFontMetrics(QToolTip::font()), std::max(room, kScreenMargin));
     QToolTip::showText(QCursor::pos(), m_shown, m_tool, QRect(), m_autoPop);
     // The tip shows just below the pointer and, like the system's tips, lets the mouse through: a
     // pointer moving on over it still moves over the window, whose dragged part keeps following.

@@ -7,6 +7,7 @@
 
 #include "platform/types.h"
 
+#include <QFontMetrics>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,12 +21,17 @@ class QWidget;
 constexpr DWORD TTS_ALWAYSTIP = 0x01;
 inline const char* const LPSTR_TEXTCALLBACK = reinterpret_cast<const char*>(static_cast<intptr_t>(-1));
 
-// The need-text notification: the owner copies at most 79 characters and the NUL into text.
+// The need-text notification: the owner copies at most 1023 characters and the NUL into text. Room
+// for any tip the equipment gives: a tip cut at 79 ended a sentence mid-word.
 struct KxToolTipText {
     QWidget* tool = nullptr;  // the window the tool covers
     QWidget* owner = nullptr; // the window that answers for it
-    char text[80] = {};
+    char text[1024] = {};
 };
+
+// The text broken into lines at its spaces, each no wider than width in the font, so that a tip shows
+// whole on the screen; a word wider than that keeps a line of its own.
+QString KxWrapTipText(const QString& text, const QFontMetrics& font, int width);
 
 class KxToolTipCtrl : public QObject {
 public:

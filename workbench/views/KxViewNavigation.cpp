@@ -28,6 +28,11 @@ constexpr StepSize kWheelZoomDivisor{175.0, 250.0};
 constexpr int kAutoScrollStep = 10;
 // A scrolling step shorter than this (world units) is no step.
 constexpr double kStill = 1e-6;
+// Halvings of a refused camera move that find how far of it keeps the eye in bounds: far below a
+// tenth of a millimetre of any move.
+constexpr int kConfineHalvings = 40;
+// The farthest share of the way to its pivot that a turning eye comes in.
+constexpr double kFarthestIn = 0.9;
 
 // Zoom Region's turns towards the middle of the band as it shows: done when that is within this
 // share of a pixel of the window's middle, and after so many turns in any case (each brings it some
@@ -394,6 +399,76 @@ bool IsBench(KxCOMObject component) {
 }
 
 } // namespace
+
+KxEyeBounds KxViewNavigation::EyeBounds(const KxPoint3D& corner, const KxPoint3D& opposite,
+                                         const std::vector<KxCOMObject>& components) {
+    KxEyeBounds bounds;
+    bounds.room.low = KxPoint3D(std::min(corner.x, opposite.x), std::min(corner.y, opposite.y),
+                                std::min(corner.z, opposite.z), 1.0);
+    bounds.room.high = KxPoint3D(std::max(corner.x, opposite.x), std::max(corner.y, opposite.y),
+                                 std::max(corner.z, opposite.z), 1.0);
+    for (KxCOMObject component : components) {
+        if (!component.GetUnknown() || !IsBench(component)) continue;
+        std::optional<KxExtent> bench;
+        TakeFootprint(bench, component);
+        bench->low.z = bench->high.z - kWorkingHeight;
+        bounds.benches.push_back(*bench);
+    }
+    return bounds;
+}
+
+double KxViewNavigation::Trespass(const KxPoint3D& eye, const KxEyeBounds& bounds) {
+    const double at[] = {eye.x, eye.y, eye.z};
+    const double low[] = {bounds.room.low.x, bounds.room.low.y, bounds.room.low.z};
+    const double high[] = {bounds.room.high.x, bounds.room.high.y, bounds.room.high.z};
+    double trespass = 0.0;
+    for (int axis = 0; axis < 3; ++axis)
+        trespass += std::max({0.0, low[axis] + kWallMargin - at[axis], at[axis] - (high[axis] - kWallMargin)});
+    for (const KxExtent& bench : bounds.benches) {
+        const double benchLow[] = {bench.low.x, bench.low.y, bench.low.z};
+        const double benchHigh[] = {bench.high.x, bench.high.y, bench.high.z};
+        // How deep inside: the shortest way out of the grown box (not through the floor).
+        double depth = std::numeric_limits<double>::infinity();
+        for (int axis = 0; axis < 3; ++axis) {
+            const double intoLow = at[axis] - (benchLow[axis] - (axis == 2 ? 0.0 : kBenchMargin));
+            const double intoHigh = benchHigh[axis] + kBenchMargin - at[axis];
+            depth = std::min({depth, axis == 2 ? intoHigh : std::min(intoLow, intoHigh)});
+            if (intoLow <= 0.0 || intoHigh <= 0.0) depth = 0.0;
+        }
+        trespass += std::max(0.0, depth);
+    }
+    return trespass;
+}
+
+void KxViewNavigation::Confine(KxCamera& camera, const KxEyeBounds& bounds,
+                               const std::function<void(KxCamera&)>& move, const KxPoint3D* pivot) {
+    const KxCamera before = camera;
+    move(camera);
+    const double allowed = Trespass(before.GetEye(), bounds);
+    if (Trespass(camera.GetEye(), bounds) <= allowed) return;
+    if (pivot) {
+        const KxPoint3D turned = camera.GetEye(), view = camera.GetTarget().Minus(turned);
+        const KxPoint3D in = pivot->Minus(turned);
+        if (Trespass(turned.Plus(in.Scaled(kFarthestIn)), bounds) <= allowed) {
+            double refused = 0.0, kept = kFarthestIn;
+            for (int i = 0; i < kConfineHalvings; ++i) {
+                const double share = (kept + refused) / 2.0;
+                (Trespass(turned.Plus(in.Scaled(share)), bounds) <= allowed ? kept : refused) = share;
+            }
+            const KxPoint3D eye = turned.Plus(in.Scaled(kept));
+            camera.SetEyeAndTarget(eye, eye.Plus(view));
+            return;
+        }
+    }
+    const KxPoint3D eye = before.GetEye(), target = before.GetTarget();
+    const KxPoint3D eyeWay = camera.GetEye().Minus(eye), targetWay = camera.GetTarget().Minus(target);
+    double kept = 0.0, refused = 1.0;
+    for (int i = 0; i < kConfineHalvings; ++i) {
+        const double share = (kept + refused) / 2.0;
+        (Trespass(eye.Plus(eyeWay.Scaled(share)), bounds) <= allowed ? kept : refused) = share;
+    }
+    camera.SetEyeAndTarget(eye.Plus(eyeWay.Scaled(kept)), target.Plus(targetWay.Scaled(kept)));
+}
 
 std::optional<KxExtent> KxViewNavigation::WhatStands(const std::vector<KxCOMObject>& components,
                                                      const KxCOMObject& moving) {

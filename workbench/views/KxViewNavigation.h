@@ -33,6 +33,13 @@ struct KxExtent {
     KxPoint3D high;
 };
 
+// Where the eye of a 3-D window may go: inside the room, and out of every bench from the floor to
+// over its top.
+struct KxEyeBounds {
+    KxExtent room;
+    std::vector<KxExtent> benches;
+};
+
 class KxViewNavigation {
 public:
     // Cursor resources shown while the camera moves.
@@ -144,6 +151,25 @@ public:
     // component stands.
     static std::optional<KxExtent> WhatStands(const std::vector<KxCOMObject>& components,
                                               const KxCOMObject& moving);
+    // The eye keeps this far inside the room's walls, floor and ceiling, and this far from a bench's
+    // sides and over its top: a camera that came any nearer looked through them.
+    static constexpr double kWallMargin = 100.0;
+    static constexpr double kBenchMargin = 100.0;
+    // The bounds of the eye in a room between two opposite corners, its benches among the components
+    // (each its footprint turned as it stands, from its base to a bench's top).
+    static KxEyeBounds EyeBounds(const KxPoint3D& corner, const KxPoint3D& opposite,
+                                 const std::vector<KxCOMObject>& components);
+    // How far the eye lies where it may not go: beyond the room's inner box, plus how deep it stands
+    // in a bench's box grown by the margin; 0 where it may be.
+    static double Trespass(const KxPoint3D& eye, const KxEyeBounds& bounds);
+    // Every move of a window's camera goes through here: the move is made, and where it took the eye
+    // where it may not go, the camera goes only as far along the way from where it stood (eye and
+    // target alike) as keeps the eye in bounds. An eye already out of bounds (a bench read from a
+    // file) is taken no further out, nor pulled in. A turn about a pivot (pivot given) is not cut
+    // short: the eye comes in towards the pivot, the view's direction kept, as far as keeps it in
+    // bounds, so that the turn ends where it was led and the pivot stays in the middle of the view.
+    static void Confine(KxCamera& camera, const KxEyeBounds& bounds, const std::function<void(KxCamera&)>& move,
+                        const KxPoint3D* pivot = nullptr);
     // The scale of those steps: kScrollUnitsPerPixel in the bench view as it opens, else as much more
     // or less as the camera sees more or less at its target's depth. A step then moves the picture by
     // the same share of the view at every zoom and distance: zoomed in close to the bench, it does not

@@ -27,6 +27,8 @@ constexpr int kDrawPanel = 5;
 // Line, polygon stipple, pixel mode, lighting, depth buffer, accumulation buffer, viewport.
 constexpr GLbitfield kRotationLineAttributes = 0x0B74;
 constexpr GLdouble kRotationLineGrey = 0.5;
+// An eye that moved less than this (world units) stood still.
+constexpr double kStillEye = 1e-6;
 
 bool IsFine(UINT flags) {
     return (flags & MK_SHIFT) != 0;
@@ -70,11 +72,15 @@ template <class TBase> void QuorViewBase<TBase>::Orbit(const POINT& point, bool 
     this->m_currentY = point.y;
     const POINT press{this->m_pressX, this->m_pressY};
     // The bench view's eye stays above the benches' tops, whatever the turn is about.
-    if (m_orbitPivot)
-        KxViewNavigation::Orbit(Camera(), press, point, fine, *m_orbitPivot,
-                                KxViewNavigation::kWorkingHeight);
-    else
-        KxViewNavigation::Orbit(Camera(), press, point, fine);
+    const KxPoint3D target = Camera().GetTarget();
+    MoveCamera(
+        [&](KxCamera& camera) {
+            if (m_orbitPivot)
+                KxViewNavigation::Orbit(camera, press, point, fine, *m_orbitPivot, KxViewNavigation::kWorkingHeight);
+            else
+                KxViewNavigation::Orbit(camera, press, point, fine);
+        },
+        m_orbitPivot ? &*m_orbitPivot : &target);
     this->m_pressX = point.x;
     this->m_pressY = point.y;
     Repaint();
@@ -83,7 +89,8 @@ template <class TBase> void QuorViewBase<TBase>::Orbit(const POINT& point, bool 
 template <class TBase> void QuorViewBase<TBase>::Pan(const POINT& point, bool fine, double unitsPerPixel) {
     this->m_currentX = point.x;
     this->m_currentY = point.y;
-    KxViewNavigation::Pan(Camera(), POINT{this->m_pressX, this->m_pressY}, point, fine, unitsPerPixel);
+    const POINT press{this->m_pressX, this->m_pressY};
+    MoveCamera([&](KxCamera& camera) { KxViewNavigation::Pan(camera, press, point, fine, unitsPerPixel); });
     this->m_pressX = point.x;
     this->m_pressY = point.y;
     Repaint();
@@ -92,7 +99,8 @@ template <class TBase> void QuorViewBase<TBase>::Pan(const POINT& point, bool fi
 template <class TBase> void QuorViewBase<TBase>::PanVertical(const POINT& point, bool fine) {
     this->m_currentX = point.x;
     this->m_currentY = point.y;
-    KxViewNavigation::PanVertical(Camera(), POINT{this->m_pressX, this->m_pressY}, point, fine);
+    const POINT press{this->m_pressX, this->m_pressY};
+    MoveCamera([&](KxCamera& camera) { KxViewNavigation::PanVertical(camera, press, point, fine); });
     this->m_pressX = point.x;
     this->m_pressY = point.y;
     Repaint();
@@ -103,7 +111,7 @@ template <class TBase> void QuorViewBase<TBase>::Dolly(const POINT& point, bool 
     if (setCursor) this->SetCursorId(KxViewNavigation::DollyCursor(press, point));
     this->m_currentX = point.x;
     this->m_currentY = point.y;
-    KxViewNavigation::Dolly(Camera(), press, point, fine);
+    MoveCamera([&](KxCamera& camera) { KxViewNavigation::Dolly(camera, press, point, fine); });
     this->m_pressX = point.x;
     this->m_pressY = point.y;
     Repaint();
@@ -114,7 +122,7 @@ template <class TBase> void QuorViewBase<TBase>::ZoomLens(const POINT& point, bo
     if (setCursor) this->SetCursorId(KxViewNavigation::ZoomCursor(press, point));
     this->m_currentX = point.x;
     this->m_currentY = point.y;
-    KxViewNavigation::ZoomLens(Camera(), press, point, fine);
+    MoveCamera([&](KxCamera& camera) { KxViewNavigation::ZoomLens(camera, press, point, fine); });
     this->m_pressX = point.x;
     this->m_pressY = point.y;
     Repaint();
@@ -122,7 +130,10 @@ template <class TBase> void QuorViewBase<TBase>::ZoomLens(const POINT& point, bo
 
 template <class TBase> int QuorViewBase<TBase>::ZoomToRegion(const RECT& region) {
     const QSize client = ClientSize();
-    const int result = KxViewNavigation::ZoomToRegion(Camera(), region, client.width(), client.height());
+    int result = 0;
+    MoveCamera([&](KxCamera& camera) {
+        result = KxViewNavigation::ZoomToRegion(camera, region, client.width(), client.height());
+    });
     Repaint();
     return result;
 }
@@ -141,6 +152,15 @@ template <class TBase> KxPoint3D QuorViewBase<TBase>::PointUnder(const POINT& po
     KxPoint3D across;
     this->UnprojectToPlane(point, camera.GetTarget(), eye, across);
     return across;
+}
+
+template <class TBase>
+void QuorViewBase<TBase>::MoveCamera(const std::function<void(KxCamera&)>& move, const KxPoint3D* pivot) {
+    QuorDoc* document = this->GetWorkbenchDoc();
+    const KxEyeBounds bounds =
+        KxViewNavigation::EyeBounds(this->m_room->GetFirstCorner(), this->m_room->GetSecondCorner(),
+                                    document ? document->GetComponents() : QuorDoc::ComponentList());
+    KxViewNavigation::Confine(Camera(), bounds, move, pivot);
 }
 
 // The modes
@@ -202,8 +222,12 @@ template <class TBase> BOOL QuorViewBase<TBase>::OnMouseWheel(UINT keys, short d
     // The eye's step goes towards the target; only the lens needs the point it zooms about.
     const KxPoint3D under = control ? Camera().GetTarget() : PointUnder(point);
     const QSize client = ClientSize();
-    this->SetCursorId(KxViewNavigation::WheelAt(Camera(), control, keys & MK_SHIFT, delta, point, under,
-                                                client.width(), client.height()));
+    int cursor = kCursorArrow;
+    MoveCamera([&](KxCamera& camera) {
+        cursor = KxViewNavigation::WheelAt(camera, control, keys & MK_SHIFT, delta, point, under, client.width(),
+                                           client.height());
+    });
+    this->SetCursorId(cursor);
     Repaint();
     this->SetCursorId(kCursorArrow);
     return TRUE;
@@ -245,9 +269,14 @@ template <class TBase> bool QuorViewBase<TBase>::ScrollStep() {
         selected.GetActiveComponent(moving);
     const std::optional<KxExtent> kept = KxViewNavigation::WhatStands(document->GetComponents(), moving);
     // Where the bound stops it, the scrolling ends; a move of the mouse starts it again.
-    if (!KxViewNavigation::ScrollCamera(Camera(), step, this->m_room->GetFirstCorner(),
-                                        this->m_room->GetSecondCorner(), kept ? &*kept : nullptr))
-        return false;
+    bool scrolled = false;
+    const KxPoint3D stood = Camera().GetEye();
+    MoveCamera([&](KxCamera& camera) {
+        scrolled = KxViewNavigation::ScrollCamera(camera, step, this->m_room->GetFirstCorner(),
+                                                  this->m_room->GetSecondCorner(), kept ? &*kept : nullptr);
+    });
+    // A step the room's or a bench's bound cut to nothing is none either.
+    if (!scrolled || !(Camera().GetEye().Minus(stood).Length() > kStillEye)) return false;
     // The dragged object follows the moved camera; the move draws the window.
     this->OnMouseMove(m_scrollFlags, m_scrollPoint);
     // The picture moved under a pointer that may rest: a tip must not go on naming what slid away.

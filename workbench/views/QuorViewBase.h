@@ -7,6 +7,7 @@
 #include "workbench/views/KxViewNavigation.h"
 #include "workbench/views/QuorUserWndAction.h"
 
+#include <functional>
 #include <optional>
 
 class KxCamera;
@@ -50,6 +51,9 @@ public:
 
 protected:
     KxCamera& Camera();
+    // Every move of the camera: the eye stays inside the room and out of the benches
+    // (KxViewNavigation::Confine).
+    void MoveCamera(const std::function<void(KxCamera&)>& move, const KxPoint3D* pivot = nullptr);
     // Invalidated without erasing and painted at once.
     void Repaint();
     // The room and the document's components in the draw mode of the window, and the line of a

@@ -9,9 +9,9 @@ namespace {
 
 TEST(KxHelpWireTest, ARequestComesBackAsItWasSent) {
     const KxHelpWire::ShowRequest requests[] = {
-        {1, QRect(), QUrl::fromLocalFile("/help/Quor0.html")},
-        {42, QRect(-8, 20, 760, 820), QUrl("file:///help/Hydraulics0.html#65600")},
-        {7, QRect(0, 0, 1, 1), QUrl::fromLocalFile("/a folder/with spaces/<b>%41\n0.html")},
+        {1, QRect(), QRect(), QUrl::fromLocalFile("/help/Quor0.html")},
+        {42, QRect(-8, 20, 760, 820), QRect(300, -4, 240, 180), QUrl("file:///help/Hydraulics0.html#65600")},
+        {7, QRect(0, 0, 1, 1), QRect(), QUrl::fromLocalFile("/a folder/with spaces/<b>%41\n0.html")},
     };
     for (const KxHelpWire::ShowRequest& sent : requests) {
         SCOPED_TRACE(sent.page.toString().toStdString());
@@ -24,6 +24,7 @@ TEST(KxHelpWireTest, ARequestComesBackAsItWasSent) {
         ASSERT_TRUE(taken);
         EXPECT_EQ(taken->sequence, sent.sequence);
         EXPECT_EQ(taken->place, sent.place);
+        EXPECT_EQ(taken->keepClear, sent.keepClear);
         EXPECT_EQ(taken->page, sent.page);
     }
     // What the help program says of a page comes back too, an empty status included.
@@ -38,8 +39,10 @@ TEST(KxHelpWireTest, ARequestComesBackAsItWasSent) {
 
 TEST(KxHelpWireTest, ALineThatBreaksTheRulesIsNoRequestAndAnOverlongOneBreaksTheConnection) {
     for (const char* line :
-         {"", "show", "show 1 0 0 0 0", "show x 0 0 0 0 file:///a.html", "show 1 0 0 0 y file:///a",
-          "show 1 0 0 0 0 file:///a.html extra", "open 1 0 0 0 0 file:///a.html", "show 1 0 0 0 0 %zz"}) {
+         {"", "show", "show 1 0 0 0 0", "show 1 0 0 0 0 file:///a.html", "show x 0 0 0 0 0 0 0 0 file:///a.html",
+          "show 1 0 0 0 y 0 0 0 0 file:///a", "show 1 0 0 0 0 0 0 z 0 file:///a",
+          "show 1 0 0 0 0 0 0 0 0 file:///a.html extra", "open 1 0 0 0 0 0 0 0 0 file:///a.html",
+          "show 1 0 0 0 0 0 0 0 0 %zz"}) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(KxHelpWire::ParseShow(line));
     }

@@ -65,4 +65,38 @@ TEST(KxSmallWindowPlace, AWindowCoversNoPieceWhereItCan) {
     }
 }
 
+
+// The title bars of the windows, with their buttons, are covered at no step: the bench's window over
+// the work area's top, a close-up's bar down the right column, a window's frame that fills the area.
+TEST(KxSmallWindowPlace, AWindowCoversNoTitleBar) {
+    const QRect area(0, 100, 1000, 600);
+    const QSize size(200, 250);
+    const QRect benchBar(0, 100, 1000, 26);
+    struct Case {
+        const char* name;
+        std::vector<QRect> taken;
+        std::vector<QRect> pieces;
+        std::vector<QRect> bars;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"the bench window's bar at the top", {}, {}, {benchBar}, {800, 126}},
+        {"and a close-up's bar in the right column", {}, {}, {benchBar, QRect(700, 300, 300, 26)}, {800, 326}},
+        {"a piece under the bar", {}, {QRect(850, 130, 50, 50)}, {benchBar}, {800, 180}},
+        {"every place taken but the bars",
+         {QRect(0, 100, 1000, 600), QRect(0, 0, 10, 10)},
+         {},
+         {QRect(600, 140, 400, 26)},
+         {800, 166}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = KxSmallWindowPlace(area, size, c.taken, c.pieces, c.bars);
+        EXPECT_EQ(at, c.expected);
+        for (const QRect& bar : c.bars)
+            EXPECT_FALSE(QRect(at, size).intersects(bar)) << "over a title bar";
+        EXPECT_TRUE(area.contains(QRect(at, size))) << "out of the work area";
+    }
+}
+
 } // namespace

@@ -588,7 +588,7 @@ protected:
     }
 
     // The checks of every window: inside the work area, below the main window's menus and tool bars,
-    // every text whole and no control over another.
+    // on no title bar of the windows there, every text whole and no control over another.
     void CheckShowsWhole(const SmallWindow& row, const QWidget& window) {
         QMdiArea& area = *Frame().GetMdiArea();
         const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
@@ -596,6 +596,7 @@ protected:
         EXPECT_TRUE(work.contains(window.frameGeometry()))
             << row << " lies at (" << window.frameGeometry().x() << ", " << window.frameGeometry().y()
             << "), outside the work area";
+        ExpectNoTitleBarCovered(window);
     }
 
     // The modal properties dialog, checked while it is up and closed.
@@ -702,6 +703,7 @@ TEST_F(BenchSmallWindows, EverySmallWindowOpensBesideTheWorkOrOverNoPiece) {
         const QRect frame = window.frameGeometry();
         EXPECT_TRUE(work.contains(frame))
             << row << " lies at (" << frame.x() << ", " << frame.y() << "), outside the work area";
+        ExpectNoTitleBarCovered(window);
         for (const QWidget* other : shown)
             EXPECT_FALSE(frame.intersects(other->frameGeometry()))
                 << row << " covers " << other->windowTitle().toStdString();
@@ -721,6 +723,21 @@ TEST_F(BenchSmallWindows, EverySmallWindowOpensBesideTheWorkOrOverNoPiece) {
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QWidget* window) {
         return window->frameGeometry().right() != workRight;
     })) << "the column beside the work never filled";
+}
+
+// The bench's window not maximized but filling the work area, its title bar and buttons along the
+// area's top: every small window opens clear of that bar, where it once hid the window's own buttons.
+TEST_F(BenchSmallWindows, NoSmallWindowCoversTheBenchWindowsTitleBar) {
+    PlaceEveryPiece();
+    QMdiArea& area = *Frame().GetMdiArea();
+    QMdiSubWindow* bench = area.activeSubWindow();
+    ASSERT_NE(bench, nullptr);
+    bench->showNormal();
+    bench->setGeometry(QRect(QPoint(0, 0), area.viewport()->size()));
+    ASSERT_GT(bench->widget()->mapTo(bench, QPoint(0, 0)).y(), 0) << "the window shows no title bar";
+    for (const SmallWindow& row : kSmallWindows)
+        if (QWidget* window = OpenChecked(row, [&](QWidget& opened) { ExpectNoTitleBarCovered(opened); }))
+            window->close();
 }
 
 // A help page's "Try" as the trainee builds it on the bench above: the wires led jack to jack, the

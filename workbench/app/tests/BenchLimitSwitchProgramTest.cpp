@@ -13,6 +13,10 @@
 #include "testsupport/EquipmentParts.h"
 #include "workbench/document/QuorDoc.h"
 
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -561,6 +565,13 @@ TEST_F(BenchLimitSwitchPage, DroppedARowTooFarBackItsTipSaysItIsNotMounted) {
     AimAt(m_assembly);
     const QString tip = AssemblyTip();
     EXPECT_TRUE(tip.startsWith("Limit Switch Assembly - H465 (not mounted")) << tip.toStdString();
+    // Whole, and whole on the screen: it was once cut mid-word.
+    EXPECT_TRUE(QString(tip).replace('\n', ' ').contains("just in front of a cylinder's rod)")) << tip.toStdString();
+    for (const QWidget* label : QApplication::topLevelWidgets())
+        if (label->inherits("QTipLabel") && label->isVisible())
+            EXPECT_TRUE(label->screen()->availableGeometry().contains(label->frameGeometry()))
+                << "the tip runs off the screen at (" << label->x() << ", " << label->y() << ") " << label->width()
+                << " x " << label->height();
 }
 
 } // namespace

@@ -586,6 +586,48 @@ TEST_F(BenchNavigation, ATurnUpFromTheDefaultViewKeepsTheEyeAboveTheBenchTop) {
     ASSERT_TRUE(ChooseFromMenuBar(ID_SELECT));
 }
 
+// Ctrl+wheel moves the eye along the view from the default view: rolled nearer far enough to reach
+// the table it looks at, the eye stops over the table's top instead of passing into the table; rolled
+// further eighty notches, it stops inside the room instead of leaving through its walls. Each notch
+// reaches the program through the X server, as the user's wheel does.
+TEST_F(BenchNavigation, CtrlWheelKeepsTheEyeInsideTheRoomAndOutOfTheBench) {
+    // Right under the default view's line of sight, where the eye's way crosses its top.
+    const KxPoint3D spot(0.0, 4600.0, 0.0, 1.0);
+    LookAtFront(spot, kOverviewDistance);
+    const KxCOMObject table = PlaceTable(spot);
+    ASSERT_TRUE(table.GetUnknown());
+    const double top = TableTop(table);
+    const QRectF covered = Covered(table);
+    ASSERT_TRUE(ClickToolBar(ID_DEFAULT_VIEW));
+    const QSize client = ViewWidget().size();
+    PointerTo(ViewWidget(), QPoint(client.width() / 2, client.height() / 2));
+    PaintWatch painted(&ViewWidget());
+    // One notch at a time, each taken once the view has drawn what it did.
+    const auto roll = [&](int notches, const char* button) {
+        for (int i = 0; i < notches; ++i) {
+            painted.Reset();
+            apptest::Output(std::string("xdotool keydown ctrl click ") + button + " keyup ctrl");
+            ASSERT_TRUE(WaitFor([&] { return painted.Count() > 0; }, 10000)) << "notch " << i << " drew nothing";
+        }
+    };
+    const auto describe = [&] {
+        const KxPoint3D eye = Camera().GetEye();
+        return testing::Message() << "the eye stands at (" << eye.x << ", " << eye.y << ", " << eye.z << ")";
+    };
+    ASSERT_NO_FATAL_FAILURE(roll(24, "4"));
+    const KxPoint3D near = Camera().GetEye();
+    EXPECT_TRUE(!covered.contains(QPointF(near.x, near.y)) || near.z > top) << describe() << ", in the table";
+    EXPECT_LT(near.Minus(KxPoint3D(0.0, 2000.0, 1300.0, 1.0)).Length(), 3000.0) << "the wheel moved nothing";
+    Shoot("navigation-wheel-nearer");
+    ASSERT_NO_FATAL_FAILURE(roll(80, "5"));
+    const KxPoint3D far = Camera().GetEye();
+    EXPECT_TRUE(far.x > -2500.0 && far.x < 2500.0 && far.y > 0.0 && far.y < 8000.0 && far.z > 0.0 &&
+                far.z < 2400.0)
+        << describe() << ", outside the room";
+    EXPECT_LT(far.y, near.y - 1000.0) << "the wheel moved nothing";
+    Shoot("navigation-wheel-further");
+}
+
 // With the bench's window active, one click on the supply's switch in its close-up window turns the
 // supply on: the click that activates the close-up works the switch too.
 TEST_F(BenchNavigation, AClickInACloseUpThatIsNotActiveWorksTheSwitch) {

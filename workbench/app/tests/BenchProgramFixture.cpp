@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -1163,11 +1164,26 @@ void BenchProgram::ExpectBesideTheWork(const QWidget& window, const std::vector<
     const std::string title = window.windowTitle().toStdString();
     EXPECT_TRUE(work.contains(frame))
         << title << " lies at (" << frame.x() << ", " << frame.y() << "), outside the work area";
+    ExpectNoTitleBarCovered(window);
     for (const QPoint& piece : pieces) {
         const QPoint shown = ViewWidget().mapToGlobal(piece);
         EXPECT_FALSE(frame.contains(shown))
             << title << " at (" << frame.x() << ", " << frame.y() << ") " << frame.width() << " x "
             << frame.height() << " covers the piece at (" << shown.x() << ", " << shown.y() << ")";
+    }
+}
+
+void BenchProgram::ExpectNoTitleBarCovered(const QWidget& window) const {
+    const QRect frame = window.frameGeometry();
+    for (const QMdiSubWindow* inner : Frame().GetMdiArea()->subWindowList()) {
+        if (!inner->isVisible() || !inner->widget()) continue;
+        const QPoint top = inner->mapToGlobal(QPoint(0, 0));
+        const QRect bar(top, QSize(inner->width(), inner->widget()->mapToGlobal(QPoint(0, 0)).y() - top.y()));
+        EXPECT_FALSE(!bar.isEmpty() && frame.intersects(bar))
+            << window.windowTitle().toStdString() << " at (" << frame.x() << ", " << frame.y() << ") "
+            << frame.width() << " x " << frame.height() << " covers the title bar of "
+            << inner->windowTitle().toStdString() << " at (" << bar.x() << ", " << bar.y() << ") " << bar.width()
+            << " x " << bar.height();
     }
 }
 

@@ -373,8 +373,12 @@ protected:
     // The shown cut-away window whose caption is the title followed by ":" and a name; null when none.
     static QWidget* CutAwayWindow(const QString& title);
     // Fails the test unless the window lies in the main window's work area, below its menus and tool
-    // bars, and covers none of the view's points, where pieces the user works on show.
+    // bars, covers no title bar of the windows in the work area (ExpectNoTitleBarCovered) and none of
+    // the view's points, where pieces the user works on show.
     void ExpectBesideTheWork(const QWidget& window, const std::vector<QPoint>& pieces) const;
+    // Fails the test where the window covers the title bar, with its buttons, of a window in the main
+    // window's work area (the bench's window, a close-up).
+    void ExpectNoTitleBarCovered(const QWidget& window) const;
     // Where a component's position shows in the view: the foot of a piece.
     QPoint Foot(const KxCOMObject& component) const;
     // Keeps a picture of the window as "cutaway-<name>" among the test's pictures, to be looked at.

@@ -14,11 +14,15 @@
 #include "workbench/frames/KxMainFrame.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -98,13 +102,8 @@ protected:
 
     // Where the X server shows a window, on the screen.
     static QRect ServerGeometry(const std::string& window) {
-        const std::string shell = apptest::Output("xdotool getwindowgeometry --shell " + window);
-        std::map<std::string, int> values;
-        std::istringstream lines(shell);
-        for (std::string line; std::getline(lines, line);)
-            if (const size_t equals = line.find('='); equals != std::string::npos)
-                values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-        return QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+        const std::array<int, 4> geometry = apptest::WindowGeometry(window);
+        return QRect(geometry[0], geometry[1], geometry[2], geometry[3]);
     }
 
     static bool NoStopWatchRuns() {
@@ -149,32 +148,69 @@ TEST_F(BenchStopWatchTest, TheInstrumentsMenuStartsItShiftSTogglesItAndTheBenchC
     EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, 30000)) << "the bench closes the stopwatch as it ends";
 }
 
-// F1 on the stopwatch opens its page where the bench's own help opens: in the bench's help window,
-// beside the main window or over its work area, clear of its menu bar and tool bars (the stopwatch's
-// process put its own window at the screen's top left, over them).
+// F1 on the stopwatch, and its Help > Contents, open its page where the bench's own help opens: in the
+// bench's help window, beside the main window or over its work area, clear of its menu bar and tool
+// bars (the stopwatch's process put its own window at the screen's top left, over them), and clear of
+// the stopwatch's window, whose menu bar and buttons the help once covered. The help is asked for
+// again while it is open, over the stopwatch: it moves off.
 TEST_F(BenchStopWatchTest, ItsHelpOpensWhereTheBenchsOwnHelpDoes) {
     ASSERT_TRUE(ChooseFromMenuBar(kStopWatchCommand));
     const pid_t stopWatch = StopWatchShown();
     ASSERT_GT(stopWatch, 0);
     const std::vector<std::string> windows = apptest::VisibleWindows(stopWatch, "^Stopwatch$");
     ASSERT_FALSE(windows.empty());
-    ASSERT_TRUE(apptest::Type(windows.front(), {"F1"}));
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return KxHelpProcess::Find() && KxHelpProcess::Find()->Requests() > 0; }, 30000))
-        << "the bench was not asked for help";
+    const QRect stopWatchShown = ServerGeometry(windows.front());
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        bool helpOpenOverIt;
+    };
+    const Case cases[] = {
+        {"F1", {"F1"}, false},
+        {"Help > Contents", {"alt+h", "c"}, false},
+        {"Help > Contents with the help open over it", {"alt+h", "c"}, true},
+    };
     int seen = 0;
-    const QUrl page = apptest::HelpShown(seen);
-    EXPECT_TRUE(page.path().endsWith("Stopwatch0.html")) << page.toString().toStdString();
-    const std::vector<std::string> help =
-        apptest::WaitForWindows(static_cast<pid_t>(KxHelpProcess::Find()->ProcessId()), "^Quor Help$", 1);
-    ASSERT_EQ(help.size(), 1u) << "the bench's help window did not open";
-    QMdiArea& area = *Frame().GetMdiArea();
-    const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
-    const std::array<int, 4> frame = apptest::WindowGeometry(help.front());
-    const QRect shown(frame[0], frame[1], frame[2], frame[3]);
-    EXPECT_TRUE(shown.top() >= work.top() || shown.left() > Frame().frameGeometry().right())
-        << "the help window lies at (" << shown.x() << ", " << shown.y() << "), over the menus";
-    EXPECT_TRUE(apptest::VisibleWindows(stopWatch, "^Quor Help$").empty()) << "a second help window";
+    std::vector<std::string> help;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!help.empty() && c.helpOpenOverIt) {
+            // Its corner over the stopwatch's.
+            const QRect open = ServerGeometry(help.front());
+            const int right = std::min(stopWatchShown.right() + 20,
+                                       QGuiApplication::primaryScreen()->availableGeometry().right());
+            const QPoint corner(right + 1 - open.width(), stopWatchShown.bottom() + 21 - open.height());
+            apptest::Output("xdotool windowmove " + help.front() + ' ' + std::to_string(corner.x()) + ' ' +
+                            std::to_string(corner.y()));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return ServerGeometry(help.front()).intersects(stopWatchShown); }, 10000))
+                << "the help window was not moved over the stopwatch";
+        } else if (!help.empty()) {
+            apptest::EndHelp();
+        }
+        ASSERT_TRUE(apptest::Type(windows.front(), c.keys));
+        const QUrl page = apptest::HelpShown(seen);
+        EXPECT_TRUE(page.path().endsWith("Stopwatch0.html")) << page.toString().toStdString();
+        ASSERT_TRUE(KxHelpProcess::Find());
+        help = apptest::WaitForWindows(static_cast<pid_t>(KxHelpProcess::Find()->ProcessId()), "^Quor Help$", 1);
+        ASSERT_EQ(help.size(), 1u) << "the bench's help window did not open";
+        QRect shown;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                shown = ServerGeometry(help.front());
+                return !shown.intersects(stopWatchShown);
+            },
+            10000))
+            << "the help window at (" << shown.x() << ", " << shown.y() << ") " << shown.width() << " x "
+            << shown.height() << " lies over the stopwatch at (" << stopWatchShown.x() << ", "
+            << stopWatchShown.y() << ") " << stopWatchShown.width() << " x " << stopWatchShown.height();
+        QMdiArea& area = *Frame().GetMdiArea();
+        const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
+        EXPECT_TRUE(shown.top() >= work.top() || shown.left() > Frame().frameGeometry().right())
+            << "the help window lies at (" << shown.x() << ", " << shown.y() << "), over the menus";
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(shown));
+        EXPECT_TRUE(apptest::VisibleWindows(stopWatch, "^Quor Help$").empty()) << "a second help window";
+    }
 }
 
 TEST_F(BenchStopWatchTest, AKilledStopwatchLeavesTheBenchWorkingAndANewOneStarts) {

@@ -48,6 +48,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <GL/gl.h>
 #include <dlfcn.h>
@@ -536,6 +539,70 @@ TEST_F(BenchTools, TheSaveQuestionKeepsOrClosesAChangedBench) {
     ASSERT_TRUE(Run<KxSaveDlg>(
         ID_FILE_CLOSE, [](KxSaveDlg& dialog) { QTest::mouseClick(Button(dialog, "No"), Qt::LeftButton); }));
     EXPECT_EQ(Frame().GetActiveDoc(), nullptr) << "No closes it unsaved";
+}
+
+// A bench saved under a hyphenated name, changed and closed: the question shows the name whole and
+// unbroken, not wrapped at a hyphen so that it reads as two names ("solenoid-valve-" above
+// "pushbuttons.qrf?"). The label's lines are laid out as the label lays them out.
+TEST_F(BenchTools, TheSaveQuestionKeepsAHyphenatedNameUnbroken) {
+    ASSERT_TRUE(PlaceOnFloor(kPowerUnitCommand, Project(KxPoint3D(0.0, 6000.0, 0.0, 1.0))).GetUnknown());
+    const std::string name = "solenoid-valve-pushbuttons.qrf";
+    ASSERT_TRUE(Save(name));
+    ASSERT_TRUE(PlaceOnFloor(kPowerUnitCommand, Project(KxPoint3D(600.0, 6000.0, 0.0, 1.0))).GetUnknown());
+    m_user.askUser = true;
+    ASSERT_TRUE(Run<KxSaveDlg>(ID_FILE_CLOSE, [&](KxSaveDlg& dialog) {
+        const auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(IDC_SAVE_QUESTION));
+        ASSERT_NE(label, nullptr);
+        const QString text = label->text();
+        EXPECT_EQ(QString(text).replace('\n', ' ').toStdString(), "Save changes to " + name + "?");
+        const QFontMetrics font = label->fontMetrics();
+        const QRect room = label->contentsRect();
+        const QStringList lines = text.split('\n');
+        const QRect laidOut =
+            font.boundingRect(QRect(0, 0, room.width(), 10000),
+                              int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), text);
+        EXPECT_LE(laidOut.height(), lines.size() * font.lineSpacing() + 1)
+            << "the label breaks a line of \"" << text.toStdString() << "\" in " << room.width() << " pixels";
+        for (const QString& line : lines)
+            EXPECT_LE(font.horizontalAdvance(line), room.width()) << line.toStdString() << " is cut";
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const QString& line) { return line.contains(QString::fromStdString(name)); }))
+            << "the name is split across lines";
+        EXPECT_THAT(apptest::LayoutFaults(dialog), testing::IsEmpty());
+        QTest::mouseClick(Button(dialog, "Cancel"), Qt::LeftButton);
+    }));
+}
+
+// At a first start the docked Equipment List is narrower than the valves' long names, and cuts the two
+// flow control valves and the two solenoid valves to the same first words: the tip that comes over
+// each entry gives its whole name, so that they can be told apart.
+class BenchToolsValves : public BenchTools {
+protected:
+    BenchToolsValves() : BenchTools({"KxH420.so", "KxH438.so", "KxH429.so", "KxH432.so"}) {}
+};
+
+TEST_F(BenchToolsValves, EachEquipmentListEntryTipsItsWholeName) {
+    QTreeWidget* tree = nullptr;
+    for (QDockWidget* bar : App().GetMainWnd()->findChildren<QDockWidget*>())
+        if (bar->windowTitle() == "Equipment List") tree = bar->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr) << "no Equipment List";
+    ASSERT_TRUE(tree->isVisible());
+    tree->expandAll();
+    int leaves = 0;
+    for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::NoChildren); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        const QString name = item->text(0);
+        SCOPED_TRACE(name.toStdString());
+        ++leaves;
+        tree->scrollToItem(item);
+        const QRect shown = tree->visualItemRect(item);
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+        PointerTo(*tree->viewport(), shown.center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == name; }, 5000))
+            << "the tip says \"" << (QToolTip::isVisible() ? QToolTip::text().toStdString() : "") << "\"";
+    }
+    EXPECT_GE(leaves, 4) << "the valves are not in the list";
 }
 
 TEST_F(BenchTools, TheAboutBoxTellsTheVersion) {

@@ -216,3 +216,36 @@ INSTANTIATE_TEST_SUITE_P(Table, ToolTipOwner,
                          [](const testing::TestParamInfo<OwnerCase>& info) { return info.param.name; });
 
 } // namespace
+
+namespace {
+
+// A tip wider than the screen, at the screen's right edge, shows whole: broken into lines at its
+// spaces, every line on the screen. The tip of a piece that is not yet mounted tells how to mount it
+// in a long sentence.
+TEST_F(ToolTipTest, ATipWiderThanTheScreenShowsWholeOnIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window.move(screen.right() - window.width() - 10, screen.top() + 100);
+    QString words;
+    for (int i = 0; words.size() < 900; ++i)
+        words += QString("word%1 ").arg(i);
+    const QString text = words.trimmed();
+    tooltip.SetNeedTextHandler([&](KxToolTipText& notification) {
+        std::strcpy(notification.text, text.toLatin1().constData());
+        return TRUE;
+    });
+    ASSERT_TRUE(tooltip.AddWindowTool(&window, LPSTR_TEXTCALLBACK, TRUE));
+    MoveMouse(&window, QPoint(window.width() - 20, 40));
+    MoveMouse(&window, QPoint(window.width() - 10, 50));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_EQ(QToolTip::text().replace('\n', ' '), text);
+    EXPECT_GT(QToolTip::text().count('\n'), 0) << "the tip was not broken into lines";
+    const QWidget* label = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->inherits("QTipLabel") && shown->isVisible()) label = shown;
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(screen.contains(label->frameGeometry()))
+        << "the tip lies at (" << label->x() << ", " << label->y() << ") " << label->width() << " x "
+        << label->height();
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -779,6 +780,77 @@ TEST(KxViewNavigation, ScrollingAwayFromWhatStandsTakesTheViewOnlyBackTowardsIt)
         EXPECT_LE(std::hypot(std::max(bench.low.x - after.x, 0.0), std::max(after.y - bench.high.y, 0.0)),
                   std::hypot(bench.low.x - before.x, before.y - bench.high.y) + 1e-9);
     }
+}
+
+// Every move goes through Confine: the wheel's eye steps from the bench view as it opens, nearer until
+// the eye would pass into the bench it looks at and further until it would leave the room, and a pan
+// far to the side. Each stops where the eye keeps its margins: in front of the bench, inside the walls.
+// An eye read from a file outside the room is taken no further out, and comes back in.
+TEST(KxViewNavigation, EveryCameraMoveKeepsTheEyeInsideTheRoomAndOutOfTheBenches) {
+    BoxConfig config;
+    config.footprint = RECT{-420, 377, 464, -407};
+    config.name = "KxH411";
+    TestBox bench = MakeBox(config);
+    bench->SetPosition(KxPoint3D(0.0, 4600.0, 0.0, 1.0));
+    const KxEyeBounds bounds = KxViewNavigation::EyeBounds(KxPoint3D(2500.0, 0.0, 2400.0, 1.0),
+                                                           KxPoint3D(-2500.0, 8000.0, 0.0, 1.0), {bench.proxy});
+    ASSERT_EQ(bounds.benches.size(), 1u);
+    ExpectPoint(bounds.benches[0].low, -420.0, 4193.0, 0.0);
+    ExpectPoint(bounds.benches[0].high, 464.0, 4977.0, 800.0);
+    const double margin = KxViewNavigation::kBenchMargin;
+    struct Case {
+        const char* name;
+        std::function<void(KxCamera&)> move;
+        int steps;
+        std::function<bool(const KxPoint3D&)> holds;
+    };
+    const Case cases[] = {
+        {"nearer", [](KxCamera& c) { KxViewNavigation::Wheel(c, true, false, 120); }, 24,
+         [&](const KxPoint3D& eye) { return std::abs(eye.y - (4193.0 - margin)) < 1e-3; }},
+        {"further", [](KxCamera& c) { KxViewNavigation::Wheel(c, true, false, -120); }, 80,
+         [&](const KxPoint3D& eye) { return std::abs(eye.y - KxViewNavigation::kWallMargin) < 1e-3; }},
+        {"panned left", [](KxCamera& c) { KxViewNavigation::Pan(c, POINT{0, 0}, POINT{200, 0}, false); }, 10,
+         [&](const KxPoint3D& eye) { return std::abs(eye.x + 2500.0 - KxViewNavigation::kWallMargin) < 1e-3; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KxCamera camera = OpeningView();
+        for (int i = 0; i < c.steps; ++i)
+            KxViewNavigation::Confine(camera, bounds, c.move);
+        const KxPoint3D eye = camera.GetEye();
+        // No further than the rounding of the eye's angles.
+        EXPECT_LE(KxViewNavigation::Trespass(eye, bounds), 1e-9);
+        EXPECT_TRUE(c.holds(eye)) << "the eye stands at (" << eye.x << ", " << eye.y << ", " << eye.z << ")";
+        // Held at the bound, the view still looks the way it did.
+        const KxPoint3D view = camera.GetTarget().Minus(eye).Normalized();
+        EXPECT_NEAR(view.y, 3000.0 / std::hypot(3000.0, 700.0), 1e-9);
+    }
+    // Outside the room behind its front wall: a step further out is refused, one back in is taken.
+    KxCamera outside = OpeningView();
+    outside.SetEyeAndTarget(0.0, -500.0, 1300.0, 0.0, 5000.0, 600.0);
+    KxViewNavigation::Confine(outside, bounds, [](KxCamera& c) { KxViewNavigation::Wheel(c, true, false, -120); });
+    EXPECT_NEAR(outside.GetEye().y, -500.0, 1e-6);
+    KxViewNavigation::Confine(outside, bounds, [](KxCamera& c) { KxViewNavigation::Wheel(c, true, false, 120); });
+    EXPECT_GT(outside.GetEye().y, -400.0);
+}
+
+// A turn about a pivot that would lift the eye through the ceiling is not cut short: the eye comes in
+// towards the pivot, the turn reaches the steepest tilt and the pivot stays in the middle of the view.
+TEST(KxViewNavigation, ATurnThatWouldLeaveTheRoomBringsTheEyeInInstead) {
+    const KxEyeBounds bounds =
+        KxViewNavigation::EyeBounds(KxPoint3D(2500.0, 0.0, 2400.0, 1.0), KxPoint3D(-2500.0, 8000.0, 0.0, 1.0), {});
+    const KxPoint3D pivot(0.0, 6000.0, 800.0, 1.0);
+    KxCamera camera;
+    camera.SetEyeAndTarget(KxPoint3D(300.0, 3800.0, 1700.0, 1.0), pivot);
+    for (int i = 0; i < 20; ++i)
+        KxViewNavigation::Confine(
+            camera, bounds,
+            [&](KxCamera& c) { KxViewNavigation::Orbit(c, POINT{0, 0}, POINT{0, 60}, false, pivot, 800.0); }, &pivot);
+    EXPECT_NEAR(camera.GetElevation(), KxViewNavigation::kMaxElevation, 1e-6);
+    EXPECT_LE(KxViewNavigation::Trespass(camera.GetEye(), bounds), 1e-9);
+    const KxPoint3D view = camera.GetTarget().Minus(camera.GetEye()).Normalized();
+    const KxPoint3D toPivot = pivot.Minus(camera.GetEye()).Normalized();
+    EXPECT_NEAR(view.x * toPivot.x + view.y * toPivot.y + view.z * toPivot.z, 1.0, 1e-9);
 }
 
 // What the scrolling keeps in view: the footprints of the benches standing, turned as they stand, at

@@ -408,7 +408,9 @@ TEST_F(PickingTest, AMeterWindowIgnoresLeftPresses) {
     EXPECT_EQ(m_doc->GetSelection().GetUnknown(), nullptr);
 }
 
+// The button's tip is longer than the notification holds: it is cut to the notification's room.
 TEST_F(PickingTest, ToolTipTextsOfThePartUnderTheMouse) {
+    const std::string kLongestTip(sizeof(KxToolTipText::text) - 1, 'B');
     KxCOMObject block = AddBlock(-500.0, 4000.0);
     m_view->EnableToolTips(TRUE);
     const struct {
@@ -418,7 +420,7 @@ TEST_F(PickingTest, ToolTipTextsOfThePartUnderTheMouse) {
         {Body(block), "KxPickBlock: body"},
         {Pad(block), "Pad"},
         {Lever(block), "untouched"},
-        {Button(block), "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"},
+        {Button(block), kLongestTip.c_str()},
         {QPoint(5, 5), ""},
     };
     for (const auto& c : cases) {

@@ -82,6 +82,21 @@ TEST_F(MotorCircuit, ThePumpsFlowTurnsTheMotorAtAbout1933RevolutionsAMinute) {
     EXPECT_NEAR(revolutions, Speed() * cycleMs / 60000.0, 1e-9);
 }
 
+// The motor's help page gives its speed against its flow: at the pump's whole flow, the speed it
+// really turns at here; each other row on the same curve.
+TEST_F(MotorCircuit, TheHelpPageGivesTheSpeedTheFlowTurnsItAt) {
+    SwitchOn();
+    Cycle(20);
+    const std::vector<std::string> full = circuittest::HelpTableRow("Hydraulics0.html", "3.4 l/min");
+    ASSERT_EQ(full.size(), 2u) << "the page has no row for the pump's whole flow";
+    EXPECT_NEAR(circuittest::CellNumber(full[1]), Speed(), 0.005 * Speed());
+    for (const char* flow : {"1 l/min", "2 l/min", "2.27 l/min"}) {
+        const std::vector<std::string> row = circuittest::HelpTableRow("Hydraulics0.html", flow);
+        ASSERT_EQ(row.size(), 2u) << flow;
+        EXPECT_NEAR(circuittest::CellNumber(row[1]), SpeedOf(circuittest::CellNumber(row[0])), 1.0) << flow;
+    }
+}
+
 // Held, the motor lets through only what 5000 psi per L/min allows at the relief setting: too little
 // to turn. Let go, it turns again.
 TEST_F(MotorCircuit, HeldByTheMouseTheFlywheelStopsAndTheReliefValveTakesThePumpsFlow) {

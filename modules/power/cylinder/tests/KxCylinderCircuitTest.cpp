@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -156,6 +157,18 @@ protected:
         }
         return -1.0;
     }
+    // Pulled out by hand through the mouse, beyond its end: it stops at the stroke.
+    void PullRodOut() {
+        std::string action;
+        const KxPoint3D grip(0, 0, 0, 1);
+        m_cylinder.OnButtonDown2(0, POINT{0, 0}, grip, Path({0, kRod}), action, 0);
+        ASSERT_EQ(action, kxMoveablePart);
+        m_cylinder.OnMouseMove(0, POINT{0, 0}, KxPoint3D(150, 0, 0, 1));
+        m_cylinder.OnButtonUp(0, KxPoint3D(150, 0, 0, 1), action);
+        for (int i = 0; i < 20; ++i)
+            Cycle();
+        ASSERT_EQ(RodPosition(), kStroke);
+    }
     // The rod stays where it stopped while the pump's flow goes over the relief valve.
     void ExpectRodStaysAt(double target) {
         for (int i = 0; i < 50; ++i)
@@ -224,22 +237,33 @@ TEST_P(CylinderCircuit, OilIntoTheCapEndExtendsTheStrokeAndStopsExactlyAtItsEnd)
 
 TEST_P(CylinderCircuit, WithTheHosesSwappedARodDraggedOutRetractsFully) {
     Build(true);
-    // Pulled out by hand through the mouse, beyond its end: it stops at the stroke.
-    std::string action;
-    const KxPoint3D grip(0, 0, 0, 1);
-    m_cylinder.OnButtonDown2(0, POINT{0, 0}, grip, Path({0, kRod}), action, 0);
-    ASSERT_EQ(action, kxMoveablePart);
-    m_cylinder.OnMouseMove(0, POINT{0, 0}, KxPoint3D(150, 0, 0, 1));
-    m_cylinder.OnButtonUp(0, KxPoint3D(150, 0, 0, 1), action);
-    for (int i = 0; i < 20; ++i)
-        Cycle();
-    ASSERT_EQ(RodPosition(), kStroke);
+    ASSERT_NO_FATAL_FAILURE(PullRodOut());
 
     SwitchOn();
     const double seconds = SecondsUntilRodAt(0.0);
     const double expected = kStroke / 10.0 / (1000.0 * kPumpFlow / (GetParam().capArea - kRodArea)) * 60.0;
     EXPECT_NEAR(seconds, expected, 0.005);
     ExpectRodStaysAt(0.0);
+}
+
+// The cylinders' help page gives each bore's rod, areas and stroke times at the pump's whole flow, so
+// that a trainee can work out a retraction: each figure as the model has it, the time back in as the
+// rod really takes it here.
+TEST_P(CylinderCircuit, TheHelpPageGivesTheRodTheAreasAndTheStrokeTimes) {
+    const CylinderCase& bore = GetParam();
+    const std::vector<std::string> row =
+        circuittest::HelpTableRow("Hydraulics0.html", std::string(bore.progId).substr(2));
+    ASSERT_EQ(row.size(), 7u) << "the page has no row for " << bore.progId;
+    using circuittest::CellNumber;
+    const double ring = bore.capArea - kRodArea;
+    EXPECT_NEAR(CellNumber(row[2]), 2.0 * std::sqrt(kRodArea / M_PI), 0.005) << "the rod, cm across";
+    EXPECT_NEAR(CellNumber(row[3]), bore.capArea, 0.005) << "the piston's area";
+    EXPECT_NEAR(CellNumber(row[4]), ring, 0.005) << "the ring's area";
+    EXPECT_NEAR(CellNumber(row[5]), bore.extendSeconds, 0.005) << "out";
+    Build(true);
+    ASSERT_NO_FATAL_FAILURE(PullRodOut());
+    SwitchOn();
+    EXPECT_NEAR(CellNumber(row[6]), SecondsUntilRodAt(0.0), 0.01) << "in";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cylinders, CylinderCircuit, ::testing::ValuesIn(kCylinders),
