@@ -35,6 +35,10 @@ cleanup() {
 trap cleanup EXIT
 
 bash "$root/scripts/setup.sh"
+if [ ! -x /usr/bin/time ]; then
+  echo "measure-ci: needs GNU time as /usr/bin/time (Debian package time)" >&2
+  exit 2
+fi
 git clone --quiet --no-local "$root" "$clone"
 git -C "$clone" checkout --quiet --detach "$commit"
 
