@@ -128,40 +128,71 @@ endfunction()
 # Called once, after every folder is added: the test-only targets (those of every tests folder and of
 # testsupport) compile for a short build, which is most of a clean one. Flags of the program, its
 # modules and the benchmarks stay as they are.
-# - Debug information is line tables only (-g1): a failing test's backtrace keeps its files and lines,
-#   and the compile takes about a third less time than with full debug information.
+# - Debug information is QUOR_TEST_DEBUG_FLAGS, line tables only (-g1) by default: a failing test's
+#   backtrace keeps its files and lines, and the compile takes about a third less time than with full
+#   debug information.
+# - Optimization is QUOR_TEST_OPTIMIZE_FLAGS, -Og by default: the test programs' own code (GoogleTest's
+#   macros and templates) compiles in about a quarter less time than at the build type's level, and
+#   the program's code they drive is the program's libraries and modules, built as users build them.
 # - Position-independent code everywhere (-fPIC, as Qt's headers want it): the precompiled headers of
 #   testsupport are then used by every test program, where a -fPIE program would read them as text.
-# - A target's sources compile as one unity source per batch of QUOR_TEST_UNITY_BATCH, so that the
-#   headers and GoogleTest's templates are compiled once per batch, not once per small source. Names
-#   that collide between the sources of one target (file-local helpers of the same name) fail the
-#   build; rename one, or set the target's UNITY_BUILD OFF after adding it.
+# - A target's sources compile together in unity sources of about QUOR_TEST_UNITY_BATCH
+#   (quor_unity_sources), so that the headers and GoogleTest's templates are compiled once per batch,
+#   not once per small source.
 # - Linking with lld where it is installed, which links the many test programs in a fraction of the
 #   default linker's time.
-set(QUOR_TEST_UNITY_BATCH 8 CACHE STRING "Sources of a test target compiled together")
+set(QUOR_TEST_UNITY_BATCH 8 CACHE STRING
+  "Sources of a test target compiled together, on average (1: each on its own)")
+set(QUOR_TEST_DEBUG_FLAGS -g1 CACHE STRING
+  "Debug information of the test targets (empty: the build type's)")
+set_property(CACHE QUOR_TEST_DEBUG_FLAGS PROPERTY STRINGS -g0 -g1 -g "")
+set(QUOR_TEST_OPTIMIZE_FLAGS -Og CACHE STRING
+  "Optimization of the test targets (empty: the build type's)")
+set_property(CACHE QUOR_TEST_OPTIMIZE_FLAGS PROPERTY STRINGS -O0 -Og -O1 -O2 "")
 
-# quor_unity_sources(<target>)
-# The target's sources of the source tree compile as unity sources of QUOR_TEST_UNITY_BATCH each.
+# quor_unity_sources(<target> <batch>)
+# The target's sources of the source tree compile together in unity sources of about <batch> each.
+# Stable batches: the sources are taken in order of their path, a folder's apart from another's, and
+# once a batch holds half of <batch> it ends after a source whose path hashes to a multiple of <batch>
+# (or at twice <batch>). A source added, removed or renamed changes its own batch, at most the next
+# few, and none beyond the next such source, so the rest keep their cache entries and no new pairs of
+# sources meet. A batch of one compiles as the source itself.
+# Sources compile on their own that the unity source could not stand for: generated ones, those
+# outside the tree, those marked SKIP_UNITY_BUILD_INCLUSION, and those with compile properties of
+# their own (COMPILE_OPTIONS, COMPILE_DEFINITIONS, COMPILE_FLAGS, INCLUDE_DIRECTORIES,
+# SKIP_PRECOMPILE_HEADERS), as CMake's UNITY_BUILD does too.
 # Not CMake's UNITY_BUILD: its unity sources include every source by its absolute path, so that the
 # compiler cache, which hashes a source's text, could not reuse them from a clone in another folder.
-# These include them by their path within the tree (the tree is an include folder of every test
-# target). Generated sources compile on their own.
-function(quor_unity_sources target)
+# These include them by their path within the tree (an include folder of the target).
+# Two sources of one batch that define the same file-local name fail the build: rename one, mark one
+# SKIP_UNITY_BUILD_INCLUSION, or set the target's UNITY_BUILD OFF (which keeps the target out).
+function(quor_unity_sources target batch)
+  if(batch LESS 2)
+    return()
+  endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(folder ${target} SOURCE_DIR)
+  set(own_properties COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+    SKIP_PRECOMPILE_HEADERS SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY)
   set(kept)
   set(batched)
   foreach(source ${sources})
-    set(path "")
+    set(relative "")
     if(NOT source MATCHES "^\\$<" AND source MATCHES "\\.(cpp|cc|cxx)$")
       get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
       file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
       string(FIND "${path}" "${CMAKE_BINARY_DIR}/" generated)
       if(relative MATCHES "^\\.\\./" OR generated EQUAL 0)
-        set(path "")
+        set(relative "")
       endif()
+      foreach(property ${own_properties})
+        get_source_file_property(value ${source} DIRECTORY ${folder} ${property})
+        if(value AND NOT value STREQUAL "NOTFOUND")
+          set(relative "")
+        endif()
+      endforeach()
     endif()
-    if(path)
+    if(relative)
       list(APPEND batched ${relative})
     else()
       list(APPEND kept ${source})
@@ -171,26 +202,61 @@ function(quor_unity_sources target)
   if(count LESS 2)
     return()
   endif()
-  set(index 0)
-  while(batched)
-    set(content "// Generated: sources of ${target} compiled together.\n")
-    set(taken 0)
-    while(batched AND taken LESS QUOR_TEST_UNITY_BATCH)
-      list(POP_FRONT batched relative)
-      string(APPEND content "#include \"${relative}\"\n")
-      math(EXPR taken "${taken} + 1")
-    endwhile()
-    set(unity ${CMAKE_BINARY_DIR}/quor-unity/${target}_${index}.cpp)
-    file(CONFIGURE OUTPUT ${unity} CONTENT "${content}")
-    list(APPEND kept ${unity})
-    math(EXPR index "${index} + 1")
-  endwhile()
+  list(SORT batched)
+  math(EXPR longest "${batch} * 2")
+  math(EXPR shortest "${batch} / 2")
+  set(group)
+  set(group_folder "")
+  set(made FALSE)
+  list(APPEND batched "") # the end: closes the last batch
+  foreach(relative IN LISTS batched)
+    get_filename_component(source_folder "${relative}" DIRECTORY)
+    if(group AND (relative STREQUAL "" OR NOT source_folder STREQUAL group_folder))
+      _quor_unity_batch(${target} group kept made)
+    endif()
+    if(relative STREQUAL "")
+      break()
+    endif()
+    list(APPEND group ${relative})
+    set(group_folder "${source_folder}")
+    string(MD5 hash "${relative}")
+    string(SUBSTRING "${hash}" 0 7 hash)
+    math(EXPR cut "0x${hash} % ${batch}")
+    list(LENGTH group taken)
+    if((cut EQUAL 0 AND NOT taken LESS shortest) OR NOT taken LESS longest)
+      _quor_unity_batch(${target} group kept made)
+    endif()
+  endforeach()
   set_property(TARGET ${target} PROPERTY SOURCES ${kept})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  # A source's file-local types are no longer the main file's in a unity source: GCC would warn about
-  # every class of the source that holds one.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  if(made)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  endif()
 endfunction()
+
+# One batch of quor_unity_sources: a unity source named after its first source, or the source itself.
+function(_quor_unity_batch target group_var kept_var made_var)
+  set(group ${${group_var}})
+  list(LENGTH group size)
+  if(size EQUAL 1)
+    set(${kept_var} ${${kept_var}} ${PROJECT_SOURCE_DIR}/${group} PARENT_SCOPE)
+  else()
+    # A source's file-local types are no longer the main file's in a unity source, where GCC would
+    # warn about every class of the source that holds one; sources compiled alone keep the warning.
+    set(content "// Generated: sources of ${target} compiled together.\n")
+    string(APPEND content "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n")
+    foreach(relative ${group})
+      string(APPEND content "#include \"${relative}\"\n")
+    endforeach()
+    list(GET group 0 first)
+    string(MAKE_C_IDENTIFIER "${first}" name)
+    set(unity ${CMAKE_BINARY_DIR}/quor-unity/${target}/${name}.cpp)
+    file(CONFIGURE OUTPUT ${unity} CONTENT "${content}")
+    set(${kept_var} ${${kept_var}} ${unity} PARENT_SCOPE)
+    set(${made_var} TRUE PARENT_SCOPE)
+  endif()
+  set(${group_var} "" PARENT_SCOPE)
+endfunction()
+
 find_program(QUOR_LLD ld.lld)
 function(quor_lighten_test_build)
   if(NOT QUOR_BUILD_TESTS)
@@ -212,10 +278,10 @@ function(quor_lighten_test_build)
       if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
         continue()
       endif()
-      target_compile_options(${target} PRIVATE -g1 -fPIC)
+      target_compile_options(${target} PRIVATE ${QUOR_TEST_OPTIMIZE_FLAGS} ${QUOR_TEST_DEBUG_FLAGS} -fPIC)
       get_target_property(unity ${target} UNITY_BUILD)
       if(unity STREQUAL "unity-NOTFOUND")
-        quor_unity_sources(${target})
+        quor_unity_sources(${target} ${QUOR_TEST_UNITY_BATCH})
       endif()
       if(QUOR_LLD AND NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY)$")
         target_link_options(${target} PRIVATE -fuse-ld=lld)
