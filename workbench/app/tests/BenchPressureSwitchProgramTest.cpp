@@ -156,13 +156,9 @@ protected:
         CoTaskMemFree(block);
         return upper == 1;
     }
-    // Runs on for a while, some fifteen cycles, and answers whether the lamp kept its state.
+    // Runs on for a while and answers whether the lamp kept its state at every step.
     bool KeepsLamp(bool lit) {
-        for (int i = 0; i < 15; ++i) {
-            QTest::qWait(100);
-            if (UpperLit() != lit) return false;
-        }
-        return true;
+        return Keeps([&] { return UpperLit() == lit; });
     }
 
     // The switch's cut-away window; null when none shows.

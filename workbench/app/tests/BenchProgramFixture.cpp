@@ -51,6 +51,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -1319,27 +1320,79 @@ bool BenchProgram::WaitFor(const std::function<bool()>& done, int timeoutMs) {
     return QTest::qWaitFor(done, timeoutMs);
 }
 
-bool BenchProgram::Keeps(const std::function<bool()>& holds) {
+bool BenchProgram::RunOn(const std::function<bool()>& broken) {
     constexpr long kSteps = 15;
     constexpr double kSimulatedMs = 1500.0;
-    constexpr int kLookMs = 100;
+    constexpr int kLookMs = 20;
     constexpr int kBoundMs = 60000;
     const CalculatorSteps::Taken start = m_steps.Count();
     CalculatorSteps::Taken now = start;
     const QDeadlineTimer bound(kBoundMs);
     while (!bound.hasExpired()) {
         QTest::qWait(kLookMs);
-        if (!holds()) return false;
+        if (broken()) return false;
         now = m_steps.Count();
         if (now.fluid - start.fluid >= kSteps && now.control - start.control >= kSteps &&
             now.simulated - start.simulated >= kSimulatedMs)
-            return true;
+            return !broken();
     }
     ADD_FAILURE() << "the calculator did not run on: in " << kBoundMs << " ms it took "
                   << now.fluid - start.fluid << " fluid and " << now.control - start.control
                   << " discrete-control steps and " << now.simulated - start.simulated
                   << " ms of simulated time";
     return false;
+}
+
+bool BenchProgram::Keeps(const std::function<bool()>& holds) {
+    // Set on the worker's thread at the first step whose state broke the condition.
+    std::atomic<bool> broken = false;
+    // Only this thread sets the watch: the one there now goes on at every step, and comes back.
+    const std::function<void()> before = m_steps.Watching();
+    m_steps.Watch([&before, &holds, &broken] {
+        if (before) before();
+        if (!broken && !holds()) broken = true;
+    });
+    // The watch refers to this call's locals: it is gone before this returns.
+    struct Unwatch {
+        CalculatorSteps& steps;
+        const std::function<void()>& before;
+        ~Unwatch() { steps.Watch(before); }
+    } unwatch{m_steps, before};
+    return RunOn([&] { return broken.load(); });
+}
+
+bool BenchProgram::KeepsShowing(const std::function<bool()>& holds) {
+    // Looks before every paint; the paints of a look (a picture taken of the view) are not looked at.
+    class BeforePaints : public QObject {
+    public:
+        explicit BeforePaints(const std::function<bool()>& holds) : m_holds(holds) {
+            qApp->installEventFilter(this);
+        }
+        ~BeforePaints() override { qApp->removeEventFilter(this); }
+        bool Broken() const { return m_broken; }
+        bool HoldsNow() {
+            Look();
+            return !m_broken;
+        }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) Look();
+            return false;
+        }
+
+    private:
+        void Look() {
+            if (m_looking || m_broken) return;
+            m_looking = true;
+            m_broken = !m_holds();
+            m_looking = false;
+        }
+        const std::function<bool()>& m_holds;
+        bool m_looking = false;
+        bool m_broken = false;
+    } looks(holds);
+    return RunOn([&] { return looks.Broken(); }) && looks.HoldsNow();
 }
 
 void BenchProgram::Paused(const std::function<void()>& read) {

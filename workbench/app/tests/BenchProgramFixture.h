@@ -410,10 +410,16 @@ protected:
     // Waits on the real clock, events running, for the condition; generous by default.
     bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000);
     // Runs the calculator on for a while, some fifteen cycles of its fluid and discrete-control
-    // workers and at least 1.5 s of simulated time, looking at the state between, and answers whether
-    // it held all along. Fails the test, and answers false, when the calculator did not take them
-    // within a bound on the real clock.
+    // workers and at least 1.5 s of simulated time, and answers whether the state held at every step
+    // of the fluid worker: holds is looked at on the worker's thread once every component has taken
+    // the step, so it may read components only (they guard their own data), and any watch on the
+    // steps goes on meanwhile. Fails the test, and answers false, when the calculator did not take
+    // the steps within a bound on the real clock.
     bool Keeps(const std::function<bool()>& holds);
+    // The same for what only the user-interface thread may read (windows, the document, pictures of
+    // the view): holds is looked at before every paint any window of the program receives, so that
+    // no frame drawn meanwhile goes unseen, and once more at the end.
+    bool KeepsShowing(const std::function<bool()>& holds);
     // Runs read with the calculator's workers held, so that the values it reads are of one solution.
     void Paused(const std::function<void()>& read);
     static double Value(const KxCOMObject& component, int quantity, int terminal);
@@ -456,6 +462,9 @@ private:
     // A click on an adjust knob and its setting dialog's edit box once the dialog is up; null when
     // none came.
     QLineEdit* OpenKnobDialog(QPoint knob);
+    // Runs events until the calculator has run on as Keeps says or broken() answers true; false when
+    // broken or when the calculator did not run on within the bound (which fails the test).
+    bool RunOn(const std::function<bool()>& broken);
     // Runs work with the camera in front of the unit, and turns it back.
     void LookingAtUnit(const KxCOMObject& unit, const std::function<void()>& work);
 
