@@ -1240,6 +1240,10 @@ void BenchProgram::LocateSwitch(const KxCOMObject& unit) {
         EXPECT_NE(lever, parts.end()) << "the switch does not show";
         const std::optional<KxPoint3D> world = lever != parts.end() ? WorldAt(lever->second) : std::nullopt;
         if (world) m_switches[unit.GetUnknown()] = *world;
+        // The knob beside it, found by the same scan: a scan of a full bench takes seconds.
+        const auto knob = parts.find(Names({kUnitKnob}));
+        const std::optional<KxPoint3D> knobWorld = knob != parts.end() ? WorldAt(knob->second) : std::nullopt;
+        if (knobWorld) m_knobs[unit.GetUnknown()] = *knobWorld;
     });
 }
 
@@ -1255,10 +1259,19 @@ void BenchProgram::ToggleSwitch(const KxCOMObject& unit) {
 
 void BenchProgram::SetUnitKnob(const KxCOMObject& unit, int percent, KnobEntry entry) {
     LookingAtUnit(unit, [&] {
-        const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
-        const auto knob = parts.find(Names({kUnitKnob}));
-        ASSERT_NE(knob, parts.end()) << "the knob does not show";
-        EXPECT_TRUE(SetKnob(knob->second, percent, entry));
+        // Where the knob was located, else where a scan of the unit's front finds it.
+        std::optional<QPoint> knob;
+        const auto located = m_knobs.find(unit.GetUnknown());
+        if (located != m_knobs.end()) knob = FindNear(unit, Names({kUnitKnob}), Project(located->second));
+        if (!knob) {
+            const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
+            const auto found = parts.find(Names({kUnitKnob}));
+            if (found != parts.end()) knob = found->second;
+            const std::optional<KxPoint3D> world = knob ? WorldAt(*knob) : std::nullopt;
+            if (world) m_knobs[unit.GetUnknown()] = *world;
+        }
+        ASSERT_TRUE(knob) << "the knob does not show";
+        EXPECT_TRUE(SetKnob(*knob, percent, entry));
     });
 }
 

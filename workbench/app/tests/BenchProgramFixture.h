@@ -389,13 +389,15 @@ protected:
     // The colour of the cut-away windows' flow arrows.
     static constexpr QRgb cutAwayArrow = 0xFFF0A000;
 
-    // Finds the unit's switch on its front once, while the bench is still bare (every pick draws the
-    // whole bench), and keeps where it stands in the world.
+    // Finds the unit's switch and knob on its front once, while the bench is still bare (every pick
+    // draws the whole bench), and keeps where they stand in the world.
     void LocateSwitch(const KxCOMObject& unit);
     // One click on the located switch, with the camera turned to the unit's front for it and back.
     void ToggleSwitch(const KxCOMObject& unit);
     // The unit's relief knob set to the percent through its setting dialog, the camera turned the
-    // same way. Best done while the bench is still nearly bare (every pick draws the whole bench).
+    // same way: the knob is looked for where it was found before (LocateSwitch finds it too), else
+    // in a scan of the unit's front, which is best done while the bench is still nearly bare (every
+    // pick draws the whole bench).
     void SetUnitKnob(const KxCOMObject& unit, int percent, KnobEntry entry = KnobEntry::tab);
     // The power unit's parts as they show: the ports at their link points, the attachment below its
     // link point, the switch and the knob on the front below the ports.
@@ -455,8 +457,9 @@ protected:
     CalculatorSteps m_steps;
     // No question is asked; the file dialog answers the save path.
     apptest::UserAnswers m_user;
-    // Where the located switches stand, by unit.
+    // Where the located switches and knobs stand, by unit.
     std::map<IUnknown*, KxPoint3D> m_switches;
+    std::map<IUnknown*, KxPoint3D> m_knobs;
 
 private:
     // A click on an adjust knob and its setting dialog's edit box once the dialog is up; null when
