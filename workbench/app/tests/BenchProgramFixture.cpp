@@ -66,7 +66,7 @@ constexpr int kModalPolls = 400;
 constexpr int kModalPollMs = 25;
 // How far from a power unit the camera stands to work its controls.
 constexpr double kUnitDistance = 1100.0;
-// How long a tip may take to come once the pointer rests.
+// How long a tip is looked for once the pointer rests where the view has none to give.
 constexpr int kTipMs = 800;
 // How far a hand shakes the pointer in a click, |dx| + |dy|: within the drag distance.
 constexpr int kShake = 3;
@@ -997,8 +997,10 @@ QString BenchProgram::TipAt(QPoint at) {
     if (ViewWidget().mapFromGlobal(QCursor::pos()) == at) Move(at + QPoint(1, 0));
     Move(at);
     EXPECT_TRUE(WaitFor([&] { return !View().IsCursorRequestPending(); }, 5000));
-    // A part without a tip shows none.
-    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, kTipMs)) return {};
+    // A part without a tip shows none. The tip comes from a timer, which a busy machine runs late:
+    // where the view has a tip to give, it is waited for as long as the machine takes.
+    const int wait = TipTextAt(at).empty() ? kTipMs : kServerReplyMs;
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, wait)) return {};
     return QToolTip::text();
 }
 
