@@ -137,14 +137,30 @@ protected:
         return found->second;
     }
 
-    // A knob of a component turned by typing its percent into its setting dialog; then the user
-    // is back on the view.
-    void TurnKnob(const KxCOMObject& component, UINT knob, int percent) {
+    // Finds a knob of a component by a scan and keeps where it stands in the world. Every pick of a
+    // scan draws the whole bench: a scan before the hoses are led takes a fraction of one after.
+    // Answers where it shows now.
+    std::optional<QPoint> LocateKnob(const KxCOMObject& component, UINT knob) {
         const std::optional<QPoint> at = PartAt(component, knob);
+        const std::optional<KxPoint3D> world = at ? WorldAt(*at) : std::nullopt;
+        if (world) m_knobs[{component.GetUnknown(), knob}] = *world;
+        return at;
+    }
+
+    // A knob of a component turned by typing its percent into its setting dialog; then the user
+    // is back on the view. The knob is looked for where it was found before, else by a scan.
+    void TurnKnob(const KxCOMObject& component, UINT knob, int percent) {
+        const auto located = m_knobs.find({component.GetUnknown(), knob});
+        std::optional<QPoint> at;
+        if (located != m_knobs.end()) at = FindNear(component, Names({knob}), Project(located->second), 12);
+        if (!at) at = LocateKnob(component, knob);
         ASSERT_TRUE(at) << "the knob does not show";
         ASSERT_TRUE(SetKnob(*at, percent));
         FocusView();
     }
+
+    // Where the knobs were found, by component and knob.
+    std::map<std::pair<IUnknown*, UINT>, KxPoint3D> m_knobs;
 
     KxCOMObject m_unit;
     KxCOMObject m_table;
@@ -388,6 +404,8 @@ TEST_F(BenchValves, TheCompensatedValveHoldsTheMotorsSpeedAsTheLoadChangesAlsoAf
     KxCOMObject motor = PlaceOnTable(kMotorCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
     KxCOMObject load = PlaceOnTable(kReliefValveCommand, m_table, kLoadSpot.x, kLoadSpot.y);
     ASSERT_TRUE(motor.GetUnknown() && load.GetUnknown());
+    ASSERT_TRUE(LocateKnob(m_valve, kValveKnob)) << "the valve's knob does not show";
+    ASSERT_TRUE(LocateKnob(load, kReliefScrew)) << "the relief valve's screw does not show";
     ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugePort1},
                   {m_gauge, kGaugePort2, m_valve, kCompensatedInlet},
                   {m_valve, kCompensatedOutlet, motor, kMotorB},
