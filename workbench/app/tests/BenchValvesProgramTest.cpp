@@ -488,6 +488,7 @@ TEST_F(BenchValves, TheReducingValveHoldsItsOutletAtTheSettingAlsoAfterReopening
     SetUpBench(kReducingValveCommand);
     KxCOMObject reduced = PlaceOnTable(kGaugeCommand, m_table, kLoadSpot.x, kLoadSpot.y);
     ASSERT_TRUE(reduced.GetUnknown());
+    ASSERT_TRUE(LocateKnob(m_valve, kThreePortKnob)) << "the valve's knob does not show";
     ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugePort1},
                   {m_gauge, kGaugePort2, m_valve, kReducingP},
                   {m_valve, kReducingT, m_unit, kUnitReturnPort},
@@ -522,6 +523,9 @@ TEST_F(BenchValves, TheSequenceValveLetsTheSecondCylinderMoveOnlyAfterTheFirstSt
     KxCOMObject returns = PlaceOnTable(kGaugeCommand, m_table, kReturnsSpot.x, kReturnsSpot.y);
     KxCOMObject tank = PlaceOnTable(kGaugeCommand, m_table, kTankSpot.x, kTankSpot.y);
     ASSERT_TRUE(first.GetUnknown() && second.GetUnknown() && returns.GetUnknown() && tank.GetUnknown());
+    ASSERT_TRUE(LocateKnob(m_valve, kThreePortKnob)) << "the valve's knob does not show";
+    // The reopened valve stands where this one does.
+    const KxPoint3D knobWorld = m_knobs.at({m_valve.GetUnknown(), kThreePortKnob});
     ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugePort1},
                   {m_gauge, kGaugePort2, first, kCapEndPort},
                   {m_gauge, 3, m_valve, kSequenceP},
@@ -549,7 +553,8 @@ TEST_F(BenchValves, TheSequenceValveLetsTheSecondCylinderMoveOnlyAfterTheFirstSt
     EXPECT_EQ(rod(first), kStroke);
     EXPECT_EQ(rod(second), kStroke);
     EXPECT_TRUE(WaitFor(bothStalled)) << Reading();
-    const std::optional<QPoint> knob = PartAt(m_valve, kThreePortKnob);
+    std::optional<QPoint> knob = FindNear(m_valve, Names({kThreePortKnob}), Project(knobWorld), 12);
+    if (!knob) knob = PartAt(m_valve, kThreePortKnob);
     ASSERT_TRUE(knob);
     EXPECT_EQ(KnobText(*knob), "50%") << "the valve keeps its setting";
 }
