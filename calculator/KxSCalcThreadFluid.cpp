@@ -229,12 +229,9 @@ void KxSCalcThreadFluid::UpdateStates() {
     m_flags |= kxStatePass;
     for (int pass = 0; (m_flags & kxStatePass) && pass < kMaxStatePasses; ++pass) {
         m_flags &= ~kxStatePass;
-        for (KxCOMObject& component : Components()) {
-            // Each component answers in a flag of its own: one that breaks the interface's rule and
-            // writes "unchanged" still cannot wipe out a change reported before it.
-            bool changed = false;
-            component.UpdateStates(kxStateUpdateCode, m_flags, changed);
-            m_changed = m_changed || changed;
-        }
+        // The proxy adds each component's answer to the flag, so one that writes "unchanged" cannot
+        // wipe out a change reported before it.
+        for (KxCOMObject& component : Components())
+            component.UpdateStates(kxStateUpdateCode, m_flags, m_changed);
     }
 }

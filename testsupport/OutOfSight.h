@@ -4,6 +4,8 @@
 // another window. A test that uses it links X11::xcb (the GL views' library brings it).
 #pragma once
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
@@ -20,6 +22,33 @@ struct OutOfSightWay {
     // Takes the window out of sight; true once the program knows of it.
     std::function<bool()> hide;
     std::function<void()> show;
+};
+
+// What the X server last told of a top-level window's visibility, from the visibility events that a
+// 3-D view in the window asks the server for. It listens from its making on.
+class VisibilityWatch : public QAbstractNativeEventFilter {
+public:
+    explicit VisibilityWatch(const QWidget& window) : m_window(static_cast<xcb_window_t>(window.winId())) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~VisibilityWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    VisibilityWatch(const VisibilityWatch&) = delete;
+    VisibilityWatch& operator=(const VisibilityWatch&) = delete;
+
+    bool FullyObscured() const { return m_state == XCB_VISIBILITY_FULLY_OBSCURED; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) return false;
+        const auto* visibility = static_cast<const xcb_visibility_notify_event_t*>(message);
+        if (visibility->window == m_window) m_state = visibility->state;
+        return false;
+    }
+
+private:
+    const xcb_window_t m_window;
+    int m_state = -1;
 };
 
 // The server maps or unmaps the window.
@@ -51,10 +80,13 @@ inline std::vector<OutOfSightWay> WaysOutOfSight(QWidget& window, QWidget& cover
          [&window] { ServerMaps(window, true); }},
         {"covered",
          [&window, &cover] {
+             // The server need not tell of the covered window before it exposes the cover: the
+             // program knows it is covered once the window's own visibility event has come.
+             const VisibilityWatch visibility(window);
              cover.setGeometry(window.frameGeometry().adjusted(-20, -20, 20, 20));
              cover.show();
-             // The server tells of the covered window before it exposes the cover.
-             return QTest::qWaitForWindowExposed(&cover);
+             return QTest::qWaitForWindowExposed(&cover) &&
+                    QTest::qWaitFor([&visibility] { return visibility.FullyObscured(); }, 10000);
          },
          [&cover] { cover.hide(); }},
     };

@@ -158,8 +158,15 @@ POINT3D ToCom(const KxPoint3D& point) {
 // A one-byte flag passed in and out.
 class FlagInOut {
 public:
-    explicit FlagInOut(bool& flag) : m_target(flag), m_byte(flag ? 1 : 0) {}
-    ~FlagInOut() { m_target = m_byte != 0; }
+    // How the callee's answer comes back: as it wrote it, or added to the flag. The changed flag of
+    // the calculation walks (Integrate, UpdateStates, CollectChanges) only adds up, so that a
+    // component that writes "unchanged" cannot take back a change reported before it, whoever walks
+    // the components: the calculator's workers or a carrier passing the call on to its children.
+    enum class Back { asWritten, added };
+
+    explicit FlagInOut(bool& flag, Back back = Back::asWritten)
+        : m_target(flag), m_byte(flag ? 1 : 0), m_back(back) {}
+    ~FlagInOut() { m_target = m_byte != 0 || (m_back == Back::added && m_target); }
     FlagInOut(const FlagInOut&) = delete;
     FlagInOut& operator=(const FlagInOut&) = delete;
 
@@ -168,6 +175,7 @@ public:
 private:
     bool& m_target;
     boolean m_byte;
+    const Back m_back;
 };
 
 // A returned component carries no reference of its own: the receiving proxy takes its own.
@@ -1062,7 +1070,7 @@ void KxCOMObject::Integrate(int domain, KxValues x, double dt, int& flags, bool&
     auto* calcul = Ptr<ICalcul>();
     if (!calcul) return;
     LentVector xRecord(x);
-    FlagInOut flag(changed);
+    FlagInOut flag(changed, FlagInOut::Back::added);
     calcul->Integrate(domain, xRecord.get(), dt, &flags, flag.get());
 }
 
@@ -1094,7 +1102,7 @@ void KxCOMObject::AdjustTimeStep(int domain, KxValues x, double& dt) {
 void KxCOMObject::UpdateStates(int code, int& flags, bool& changed) {
     auto* calcul = Ptr<ICalcul>();
     if (!calcul) return;
-    FlagInOut flag(changed);
+    FlagInOut flag(changed, FlagInOut::Back::added);
     calcul->UpdateStates(code, &flags, flag.get());
 }
 
@@ -1133,7 +1141,7 @@ void KxCOMObject::Iterate(int& changed) {
 }
 
 void KxCOMObject::CollectChanges(int code, int& flags, bool& changed) {
-    FlagInOut flag(changed);
+    FlagInOut flag(changed, FlagInOut::Back::added);
     if (auto* dcom = Ptr<ICalculDCom>()) dcom->CollectChanges(code, &flags, flag.get());
     if (auto* ems = Ptr<ICalculEMS>()) ems->CollectChanges(code, &flags, flag.get());
 }

@@ -1,7 +1,8 @@
 // The calculation side of the equipment: every call of the calculator's workers passes down the tree
 // of mounted components, and the modification flags travel back up to the worker that asks. Integrate,
 // UpdateStates and CollectChanges hand every child the caller's own flags: each child adds to them
-// (the rule of contracts/KxInterfaces.h).
+// (the rule of contracts/KxInterfaces.h), and the child's proxy holds it to that rule for the changed
+// flag, as it does for the calculator's own walks.
 #include "framework/equipment/KxEquipment.h"
 
 #include "framework/equipment/KxTerminal.h"

@@ -98,6 +98,13 @@ public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // The server's exposures come in order with its visibility events; Qt hands an exposure on
+        // later, after a visibility event that came behind it, so it cannot tell of being covered.
+        if ((event->response_type & 0x7f) == XCB_EXPOSE) {
+            if (m_watched != 0 && static_cast<const xcb_expose_event_t*>(message)->window == m_watched)
+                m_covered = false;
+            return false;
+        }
         if ((event->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) return false;
         const auto* visibility = static_cast<const xcb_visibility_notify_event_t*>(message);
         if (m_watched == 0 || visibility->window != m_watched) return false;
@@ -118,12 +125,11 @@ protected:
             MissFrame();
     }
 
-    // The top-level window that came back, or showed again. An exposure shows some of it: its
-    // visibility events are not waited for, should they no longer come.
+    // The top-level window that came back, or showed again. The server's exposure of it has told
+    // that some of it shows (nativeEventFilter).
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::Expose:
-            m_covered = false;
             DrawMissedFrame();
             break;
         case QEvent::Show:

@@ -2,12 +2,12 @@
 // neither formatted nor followed to the picture it names, which, for a named pipe, would block for good.
 #include "framework/app/KxMessageBox.h"
 #include "AppTestSupport.h"
+#include "testsupport/DialogDriver.h"
 #include "testsupport/PipeWatch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QTimer>
 #include <QToolTip>
 
 #include <string>
@@ -59,18 +59,18 @@ TEST_F(KxMessageBoxTest, ABoxShowsItsTextAsItStands) {
     EXPECT_FALSE(m_pipe->Opened()) << "the box opened the pipe its text names";
 }
 
-// The modal box returns the user's button, and its text is plain while it waits.
+// The modal box returns the user's button, and its text is plain while it waits. The driver answers
+// the box whenever it comes up; a call that returned without one fails at once.
 TEST_F(KxMessageBoxTest, TheModalBoxAnswersTheButtonChosen) {
     Qt::TextFormat format = Qt::AutoText;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        format = box->textFormat();
-        box->button(QMessageBox::Yes)->click();
+    const circuittest::DialogDriver<QMessageBox> user([&](QMessageBox& box) {
+        format = box.textFormat();
+        box.button(QMessageBox::Yes)->click();
     });
     EXPECT_EQ(KxMessageBox(nullptr, "Quor", PictureOfPipe(), QMessageBox::Question,
                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No),
               QMessageBox::Yes);
+    EXPECT_TRUE(user.Ran()) << "no modal box came up";
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_FALSE(m_pipe->Opened());
 }

@@ -203,6 +203,70 @@ TEST(KxEquipmentWalks, CollectChangesAddsEveryChildsChangeToTheCallers) {
                          });
 }
 
+// A mounted module that breaks the rule: whatever it is handed, it answers "unchanged".
+class WritesUnchanged : public KxEquipment {
+public:
+    WritesUnchanged() : KxEquipment(nullptr) { m_typeName = "KxDevice"; }
+    void Integrate(int, KxValues, double, int&, bool& changed) override { changed = false; }
+    void UpdateStates(int, int&, bool& changed) override { changed = false; }
+    void CollectChanges(int, int&, bool& changed) override { changed = false; }
+};
+
+// Such a child, before, between or after children that changed, or beside none, takes nothing away:
+// the carrier reports the change its siblings and the caller had, for each walk of the workers.
+TEST(KxEquipmentWalks, AChildThatWritesUnchangedWipesOutNoSiblingsChange) {
+    using Walk = std::function<void(KxCOMObject&, bool&)>;
+    const std::vector<std::pair<const char*, Walk>> walks = {
+        {"Integrate",
+         [](KxCOMObject& carrier, bool& changed) {
+             int flags = 0;
+             carrier.Integrate(kxFluidDomain, KxVector(), 0.01, flags, changed);
+         }},
+        {"UpdateStates",
+         [](KxCOMObject& carrier, bool& changed) {
+             int flags = 0;
+             carrier.UpdateStates(kxStateUpdateCode, flags, changed);
+         }},
+        {"CollectChanges",
+         [](KxCOMObject& carrier, bool& changed) {
+             int flags = 0;
+             carrier.CollectChanges(kxDiscreteControlCode, flags, changed);
+         }},
+    };
+    // Where the child that writes "unchanged" stands among two others, and which of those changed.
+    struct Case {
+        size_t at;
+        bool firstChanges;
+        bool secondChanges;
+    };
+    const std::vector<Case> cases = {{0, true, false}, {1, true, false}, {2, true, false}, {2, false, true},
+                                     {1, true, true},  {0, false, false}, {2, false, false}};
+    for (const auto& [name, walk] : walks) {
+        for (const bool before : {false, true}) {
+            for (const Case& c : cases) {
+                InProcess<Carrier> carrier = Make<Carrier>();
+                std::vector<InProcess<RecordingEquipment>> changing;
+                InProcess<WritesUnchanged> unchanged = Make<WritesUnchanged>();
+                for (const bool changes : {c.firstChanges, c.secondChanges}) {
+                    changing.push_back(Make<RecordingEquipment>("KxDevice"));
+                    if (changes) {
+                        changing.back().model->SetStateChanged();
+                        changing.back().model->changes = true;
+                    }
+                }
+                for (size_t i = 0; i < 3; ++i)
+                    carrier.model->AddChild(i == c.at ? unchanged.component
+                                                      : changing[i < c.at ? i : i - 1].component);
+                bool changed = before;
+                walk(carrier.component, changed);
+                EXPECT_EQ(changed, before || c.firstChanges || c.secondChanges)
+                    << name << ": set before " << before << ", the unchanged child at " << c.at
+                    << ", the others changing " << c.firstChanges << c.secondChanges;
+            }
+        }
+    }
+}
+
 TEST(KxEquipmentCalcTest, CheckSolutionAsksTheFirstChildAlwaysAndStopsAtTheFirstRestart) {
     InProcess<RecordingEquipment> carrier = Make<RecordingEquipment>("KxBench");
     std::vector<InProcess<RecordingEquipment>> children;

@@ -796,6 +796,11 @@ protected:
     bool Dark(const QImage& dark) const {
         return GetParam().shows == Shows::probeLed ? !LedLit(dark) : !UpperLit() && !LowerLit();
     }
+    // Keeps for the lamps' records, which hold at every step; the probe's LED is read from the view's
+    // picture, which only the interface's thread may take.
+    bool KeepsLighting(const std::function<bool()>& holds) {
+        return GetParam().shows == Shows::probeLed ? KeepsShowing(holds) : Keeps(holds);
+    }
 };
 
 TEST_P(BenchElectricalTry, TheCircuitDoesWhatItsHelpPageSays) {
@@ -810,14 +815,14 @@ TEST_P(BenchElectricalTry, TheCircuitDoesWhatItsHelpPageSays) {
         Click(*selector);
     }
     const QImage dark = Grab();
-    EXPECT_TRUE(Keeps([&] { return Dark(dark); })) << "nothing lit before the supply is on";
+    EXPECT_TRUE(KeepsLighting([&] { return Dark(dark); })) << "nothing lit before the supply is on";
     if (page.supplyOn) ClickSwitch();
     if (!page.whileHeld) {
         EXPECT_TRUE(WaitFor([&] { return Shown(dark); })) << "lit once the supply is on";
-        EXPECT_TRUE(Keeps([&] { return Shown(dark); }));
+        EXPECT_TRUE(KeepsLighting([&] { return Shown(dark); }));
         return;
     }
-    EXPECT_TRUE(Keeps([&] { return Dark(dark); })) << "dark until the button is held";
+    EXPECT_TRUE(KeepsLighting([&] { return Dark(dark); })) << "dark until the button is held";
     const QPoint held = PressButton();
     EXPECT_TRUE(WaitFor([&] { return Shown(dark); })) << "lit while the button is held";
     Release(held);

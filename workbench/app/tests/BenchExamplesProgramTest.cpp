@@ -179,7 +179,7 @@ protected:
     }
     // The bench stays the one open, in its window, for a while.
     bool Stays(const QuorDoc* bench) {
-        return Keeps([&] { return Frame().GetActiveChild() && &Document() == bench; });
+        return KeepsShowing([&] { return Frame().GetActiveChild() && &Document() == bench; });
     }
     // Where the view shows the body of the bench's component of that ProgID.
     std::optional<QPoint> BodyOf(const std::string& progId) {

@@ -517,7 +517,7 @@ TEST_F(BenchNavigation, ACtrlDragGivesBackTheModeTheToolbarShowed) {
         ServerDrag(floor, floor + QPoint(80, -10), 8, Qt::ControlModifier);
         EXPECT_NE(Camera().GetAzimuth(), azimuth) << "the Ctrl+drag did not turn the camera";
         EXPECT_EQ(Frame().GetMode(), c.mode) << "the mouse came back in another mode";
-        EXPECT_TRUE(WaitFor(asBefore, 5000) && Keeps(asBefore))
+        EXPECT_TRUE(WaitFor(asBefore, 5000) && KeepsShowing(asBefore))
             << "mode " << Frame().GetMode() << ", the toolbar shows " << shown() << ", Undo "
             << undo->isEnabled() << ", list " << list.isEnabled();
     }

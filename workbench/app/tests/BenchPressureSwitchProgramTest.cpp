@@ -70,6 +70,14 @@ protected:
         m_lamps = PlaceOnTable(kLampsCommand, m_table, kLampsX, kRowY);
         ASSERT_TRUE(m_unit.GetUnknown() && m_table.GetUnknown() && m_supply.GetUnknown() &&
                     m_switch.GetUnknown() && m_lamps.GetUnknown());
+        // The switch's knob, found once while nothing is wired yet: every pick of a scan draws the
+        // whole bench, and a scan of the wired bench close up takes half a minute.
+        const std::map<KxUIntArray, QPoint> parts = PartsShown(m_switch, ScreenBox(m_switch, 90.0, 120.0), 3);
+        const auto knob = parts.find(Names({kKnob}));
+        ASSERT_NE(knob, parts.end()) << "the knob does not show";
+        const std::optional<KxPoint3D> world = WorldAt(knob->second);
+        ASSERT_TRUE(world);
+        m_knob = *world;
     }
 
     // Over the row of devices, close enough for their jacks to show a dozen pixels wide.
@@ -107,10 +115,9 @@ protected:
     // actuation row's edit box in the units it shows, applied as the keyboard moves on, the box then
     // showing what the switch acts on, and the dialog is closed.
     void TypeActuation(int psi) {
-        const std::map<KxUIntArray, QPoint> parts = PartsShown(m_switch, ScreenBox(m_switch, 90.0, 120.0), 3);
-        const auto knob = parts.find(Names({kKnob}));
-        ASSERT_NE(knob, parts.end()) << "the knob does not show";
-        Click(knob->second);
+        const std::optional<QPoint> knob = FindNear(m_switch, Names({kKnob}), Project(m_knob), 12);
+        ASSERT_TRUE(knob) << "the knob does not show where it was found";
+        Click(*knob);
         QLineEdit* edit = nullptr;
         const auto pressureEdit = [&] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -156,13 +163,9 @@ protected:
         CoTaskMemFree(block);
         return upper == 1;
     }
-    // Runs on for a while, some fifteen cycles, and answers whether the lamp kept its state.
+    // Runs on for a while and answers whether the lamp kept its state at every step.
     bool KeepsLamp(bool lit) {
-        for (int i = 0; i < 15; ++i) {
-            QTest::qWait(100);
-            if (UpperLit() != lit) return false;
-        }
-        return true;
+        return Keeps([&] { return UpperLit() == lit; });
     }
 
     // The switch's cut-away window; null when none shows.
@@ -191,6 +194,8 @@ protected:
     KxCOMObject m_supply;
     KxCOMObject m_switch;
     KxCOMObject m_lamps;
+    // Where the switch's knob was found, in the world.
+    KxPoint3D m_knob;
 };
 
 TEST_F(BenchPressureSwitch, TheSwitchLightsTheLampWithItsHysteresisShowsItInItsCutawayAndComesBackFromAFile) {

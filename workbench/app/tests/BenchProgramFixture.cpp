@@ -52,6 +52,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -66,7 +67,7 @@ constexpr int kModalPolls = 400;
 constexpr int kModalPollMs = 25;
 // How far from a power unit the camera stands to work its controls.
 constexpr double kUnitDistance = 1100.0;
-// How long a tip may take to come once the pointer rests.
+// How long a tip is looked for once the pointer rests where the view has none to give.
 constexpr int kTipMs = 800;
 // How far a hand shakes the pointer in a click, |dx| + |dy|: within the drag distance.
 constexpr int kShake = 3;
@@ -997,8 +998,10 @@ QString BenchProgram::TipAt(QPoint at) {
     if (ViewWidget().mapFromGlobal(QCursor::pos()) == at) Move(at + QPoint(1, 0));
     Move(at);
     EXPECT_TRUE(WaitFor([&] { return !View().IsCursorRequestPending(); }, 5000));
-    // A part without a tip shows none.
-    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, kTipMs)) return {};
+    // A part without a tip shows none. The tip comes from a timer, which a busy machine runs late:
+    // where the view has a tip to give, it is waited for as long as the machine takes.
+    const int wait = TipTextAt(at).empty() ? kTipMs : kServerReplyMs;
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, wait)) return {};
     return QToolTip::text();
 }
 
@@ -1255,6 +1258,10 @@ void BenchProgram::LocateSwitch(const KxCOMObject& unit) {
         EXPECT_NE(lever, parts.end()) << "the switch does not show";
         const std::optional<KxPoint3D> world = lever != parts.end() ? WorldAt(lever->second) : std::nullopt;
         if (world) m_switches[unit.GetUnknown()] = *world;
+        // The knob beside it, found by the same scan: a scan of a full bench takes seconds.
+        const auto knob = parts.find(Names({kUnitKnob}));
+        const std::optional<KxPoint3D> knobWorld = knob != parts.end() ? WorldAt(knob->second) : std::nullopt;
+        if (knobWorld) m_knobs[unit.GetUnknown()] = *knobWorld;
     });
 }
 
@@ -1270,10 +1277,19 @@ void BenchProgram::ToggleSwitch(const KxCOMObject& unit) {
 
 void BenchProgram::SetUnitKnob(const KxCOMObject& unit, int percent, KnobEntry entry) {
     LookingAtUnit(unit, [&] {
-        const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
-        const auto knob = parts.find(Names({kUnitKnob}));
-        ASSERT_NE(knob, parts.end()) << "the knob does not show";
-        EXPECT_TRUE(SetKnob(knob->second, percent, entry));
+        // Where the knob was located, else where a scan of the unit's front finds it.
+        std::optional<QPoint> knob;
+        const auto located = m_knobs.find(unit.GetUnknown());
+        if (located != m_knobs.end()) knob = FindNear(unit, Names({kUnitKnob}), Project(located->second));
+        if (!knob) {
+            const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
+            const auto found = parts.find(Names({kUnitKnob}));
+            if (found != parts.end()) knob = found->second;
+            const std::optional<KxPoint3D> world = knob ? WorldAt(*knob) : std::nullopt;
+            if (world) m_knobs[unit.GetUnknown()] = *world;
+        }
+        ASSERT_TRUE(knob) << "the knob does not show";
+        EXPECT_TRUE(SetKnob(*knob, percent, entry));
     });
 }
 
@@ -1335,27 +1351,79 @@ bool BenchProgram::WaitFor(const std::function<bool()>& done, int timeoutMs) {
     return QTest::qWaitFor(done, timeoutMs);
 }
 
-bool BenchProgram::Keeps(const std::function<bool()>& holds) {
+bool BenchProgram::RunOn(const std::function<bool()>& broken) {
     constexpr long kSteps = 15;
     constexpr double kSimulatedMs = 1500.0;
-    constexpr int kLookMs = 100;
+    constexpr int kLookMs = 20;
     constexpr int kBoundMs = 60000;
     const CalculatorSteps::Taken start = m_steps.Count();
     CalculatorSteps::Taken now = start;
     const QDeadlineTimer bound(kBoundMs);
     while (!bound.hasExpired()) {
         QTest::qWait(kLookMs);
-        if (!holds()) return false;
+        if (broken()) return false;
         now = m_steps.Count();
         if (now.fluid - start.fluid >= kSteps && now.control - start.control >= kSteps &&
             now.simulated - start.simulated >= kSimulatedMs)
-            return true;
+            return !broken();
     }
     ADD_FAILURE() << "the calculator did not run on: in " << kBoundMs << " ms it took "
                   << now.fluid - start.fluid << " fluid and " << now.control - start.control
                   << " discrete-control steps and " << now.simulated - start.simulated
                   << " ms of simulated time";
     return false;
+}
+
+bool BenchProgram::Keeps(const std::function<bool()>& holds) {
+    // Set on the worker's thread at the first step whose state broke the condition.
+    std::atomic<bool> broken = false;
+    // Only this thread sets the watch: the one there now goes on at every step, and comes back.
+    const std::function<void()> before = m_steps.Watching();
+    m_steps.Watch([&before, &holds, &broken] {
+        if (before) before();
+        if (!broken && !holds()) broken = true;
+    });
+    // The watch refers to this call's locals: it is gone before this returns.
+    struct Unwatch {
+        CalculatorSteps& steps;
+        const std::function<void()>& before;
+        ~Unwatch() { steps.Watch(before); }
+    } unwatch{m_steps, before};
+    return RunOn([&] { return broken.load(); });
+}
+
+bool BenchProgram::KeepsShowing(const std::function<bool()>& holds) {
+    // Looks before every paint; the paints of a look (a picture taken of the view) are not looked at.
+    class BeforePaints : public QObject {
+    public:
+        explicit BeforePaints(const std::function<bool()>& holds) : m_holds(holds) {
+            qApp->installEventFilter(this);
+        }
+        ~BeforePaints() override { qApp->removeEventFilter(this); }
+        bool Broken() const { return m_broken; }
+        bool HoldsNow() {
+            Look();
+            return !m_broken;
+        }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) Look();
+            return false;
+        }
+
+    private:
+        void Look() {
+            if (m_looking || m_broken) return;
+            m_looking = true;
+            m_broken = !m_holds();
+            m_looking = false;
+        }
+        const std::function<bool()>& m_holds;
+        bool m_looking = false;
+        bool m_broken = false;
+    } looks(holds);
+    return RunOn([&] { return looks.Broken(); }) && looks.HoldsNow();
 }
 
 void BenchProgram::Paused(const std::function<void()>& read) {

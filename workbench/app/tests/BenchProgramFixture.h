@@ -393,13 +393,15 @@ protected:
     // The colour of the cut-away windows' flow arrows.
     static constexpr QRgb cutAwayArrow = 0xFFF0A000;
 
-    // Finds the unit's switch on its front once, while the bench is still bare (every pick draws the
-    // whole bench), and keeps where it stands in the world.
+    // Finds the unit's switch and knob on its front once, while the bench is still bare (every pick
+    // draws the whole bench), and keeps where they stand in the world.
     void LocateSwitch(const KxCOMObject& unit);
     // One click on the located switch, with the camera turned to the unit's front for it and back.
     void ToggleSwitch(const KxCOMObject& unit);
     // The unit's relief knob set to the percent through its setting dialog, the camera turned the
-    // same way. Best done while the bench is still nearly bare (every pick draws the whole bench).
+    // same way: the knob is looked for where it was found before (LocateSwitch finds it too), else
+    // in a scan of the unit's front, which is best done while the bench is still nearly bare (every
+    // pick draws the whole bench).
     void SetUnitKnob(const KxCOMObject& unit, int percent, KnobEntry entry = KnobEntry::tab);
     // The power unit's parts as they show: the ports at their link points, the attachment below its
     // link point, the switch and the knob on the front below the ports.
@@ -414,10 +416,16 @@ protected:
     // Waits on the real clock, events running, for the condition; generous by default.
     bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000);
     // Runs the calculator on for a while, some fifteen cycles of its fluid and discrete-control
-    // workers and at least 1.5 s of simulated time, looking at the state between, and answers whether
-    // it held all along. Fails the test, and answers false, when the calculator did not take them
-    // within a bound on the real clock.
+    // workers and at least 1.5 s of simulated time, and answers whether the state held at every step
+    // of the fluid worker: holds is looked at on the worker's thread once every component has taken
+    // the step, so it may read components only (they guard their own data), and any watch on the
+    // steps goes on meanwhile. Fails the test, and answers false, when the calculator did not take
+    // the steps within a bound on the real clock.
     bool Keeps(const std::function<bool()>& holds);
+    // The same for what only the user-interface thread may read (windows, the document, pictures of
+    // the view): holds is looked at before every paint any window of the program receives, so that
+    // no frame drawn meanwhile goes unseen, and once more at the end.
+    bool KeepsShowing(const std::function<bool()>& holds);
     // Runs read with the calculator's workers held, so that the values it reads are of one solution.
     void Paused(const std::function<void()>& read);
     static double Value(const KxCOMObject& component, int quantity, int terminal);
@@ -453,13 +461,17 @@ protected:
     CalculatorSteps m_steps;
     // No question is asked; the file dialog answers the save path.
     apptest::UserAnswers m_user;
-    // Where the located switches stand, by unit.
+    // Where the located switches and knobs stand, by unit.
     std::map<IUnknown*, KxPoint3D> m_switches;
+    std::map<IUnknown*, KxPoint3D> m_knobs;
 
 private:
     // A click on an adjust knob and its setting dialog's edit box once the dialog is up; null when
     // none came.
     QLineEdit* OpenKnobDialog(QPoint knob);
+    // Runs events until the calculator has run on as Keeps says or broken() answers true; false when
+    // broken or when the calculator did not run on within the bound (which fails the test).
+    bool RunOn(const std::function<bool()>& broken);
     // Runs work with the camera in front of the unit, and turns it back.
     void LookingAtUnit(const KxCOMObject& unit, const std::function<void()>& work);
 

@@ -137,14 +137,30 @@ protected:
         return found->second;
     }
 
-    // A knob of a component turned by typing its percent into its setting dialog; then the user
-    // is back on the view.
-    void TurnKnob(const KxCOMObject& component, UINT knob, int percent) {
+    // Finds a knob of a component by a scan and keeps where it stands in the world. Every pick of a
+    // scan draws the whole bench: a scan before the hoses are led takes a fraction of one after.
+    // Answers where it shows now.
+    std::optional<QPoint> LocateKnob(const KxCOMObject& component, UINT knob) {
         const std::optional<QPoint> at = PartAt(component, knob);
+        const std::optional<KxPoint3D> world = at ? WorldAt(*at) : std::nullopt;
+        if (world) m_knobs[{component.GetUnknown(), knob}] = *world;
+        return at;
+    }
+
+    // A knob of a component turned by typing its percent into its setting dialog; then the user
+    // is back on the view. The knob is looked for where it was found before, else by a scan.
+    void TurnKnob(const KxCOMObject& component, UINT knob, int percent) {
+        const auto located = m_knobs.find({component.GetUnknown(), knob});
+        std::optional<QPoint> at;
+        if (located != m_knobs.end()) at = FindNear(component, Names({knob}), Project(located->second), 12);
+        if (!at) at = LocateKnob(component, knob);
         ASSERT_TRUE(at) << "the knob does not show";
         ASSERT_TRUE(SetKnob(*at, percent));
         FocusView();
     }
+
+    // Where the knobs were found, by component and knob.
+    std::map<std::pair<IUnknown*, UINT>, KxPoint3D> m_knobs;
 
     KxCOMObject m_unit;
     KxCOMObject m_table;
@@ -388,6 +404,8 @@ TEST_F(BenchValves, TheCompensatedValveHoldsTheMotorsSpeedAsTheLoadChangesAlsoAf
     KxCOMObject motor = PlaceOnTable(kMotorCommand, m_table, kCylinderSpot.x, kCylinderSpot.y);
     KxCOMObject load = PlaceOnTable(kReliefValveCommand, m_table, kLoadSpot.x, kLoadSpot.y);
     ASSERT_TRUE(motor.GetUnknown() && load.GetUnknown());
+    ASSERT_TRUE(LocateKnob(m_valve, kValveKnob)) << "the valve's knob does not show";
+    ASSERT_TRUE(LocateKnob(load, kReliefScrew)) << "the relief valve's screw does not show";
     ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugePort1},
                   {m_gauge, kGaugePort2, m_valve, kCompensatedInlet},
                   {m_valve, kCompensatedOutlet, motor, kMotorB},
@@ -470,6 +488,7 @@ TEST_F(BenchValves, TheReducingValveHoldsItsOutletAtTheSettingAlsoAfterReopening
     SetUpBench(kReducingValveCommand);
     KxCOMObject reduced = PlaceOnTable(kGaugeCommand, m_table, kLoadSpot.x, kLoadSpot.y);
     ASSERT_TRUE(reduced.GetUnknown());
+    ASSERT_TRUE(LocateKnob(m_valve, kThreePortKnob)) << "the valve's knob does not show";
     ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugePort1},
                   {m_gauge, kGaugePort2, m_valve, kReducingP},
                   {m_valve, kReducingT, m_unit, kUnitReturnPort},
@@ -504,6 +523,9 @@ TEST_F(BenchValves, TheSequenceValveLetsTheSecondCylinderMoveOnlyAfterTheFirstSt
     KxCOMObject returns = PlaceOnTable(kGaugeCommand, m_table, kReturnsSpot.x, kReturnsSpot.y);
     KxCOMObject tank = PlaceOnTable(kGaugeCommand, m_table, kTankSpot.x, kTankSpot.y);
     ASSERT_TRUE(first.GetUnknown() && second.GetUnknown() && returns.GetUnknown() && tank.GetUnknown());
+    ASSERT_TRUE(LocateKnob(m_valve, kThreePortKnob)) << "the valve's knob does not show";
+    // The reopened valve stands where this one does.
+    const KxPoint3D knobWorld = m_knobs.at({m_valve.GetUnknown(), kThreePortKnob});
     ConnectHoses({{m_unit, kUnitPressurePort, m_gauge, kGaugePort1},
                   {m_gauge, kGaugePort2, first, kCapEndPort},
                   {m_gauge, 3, m_valve, kSequenceP},
@@ -531,7 +553,8 @@ TEST_F(BenchValves, TheSequenceValveLetsTheSecondCylinderMoveOnlyAfterTheFirstSt
     EXPECT_EQ(rod(first), kStroke);
     EXPECT_EQ(rod(second), kStroke);
     EXPECT_TRUE(WaitFor(bothStalled)) << Reading();
-    const std::optional<QPoint> knob = PartAt(m_valve, kThreePortKnob);
+    std::optional<QPoint> knob = FindNear(m_valve, Names({kThreePortKnob}), Project(knobWorld), 12);
+    if (!knob) knob = PartAt(m_valve, kThreePortKnob);
     ASSERT_TRUE(knob);
     EXPECT_EQ(KnobText(*knob), "50%") << "the valve keeps its setting";
 }

@@ -30,6 +30,11 @@ public:
         std::lock_guard lock(m_mutex);
         m_watch = std::move(watch);
     }
+    // The watch that runs now.
+    std::function<void()> Watching() const {
+        std::lock_guard lock(m_mutex);
+        return m_watch;
+    }
 
     IUnknown* Identity() { return static_cast<ICalcul*>(this); }
 
