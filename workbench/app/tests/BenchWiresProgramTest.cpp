@@ -382,9 +382,17 @@ protected:
     }
 
     // Where the line's body shows above its front end, from which it rises.
+    // Straight up from the front terminal, where a line rises; a short wire between neighbouring
+    // jacks arcs low between its ends instead.
     std::optional<QPoint> LineBody(const KxCOMObject& device, const KxCOMObject& line) const {
         const QPoint front = TerminalPoint(device, GetParam().front);
-        return FindAlong(line, {}, front, QPoint(front.x(), 0));
+        if (const auto rising = FindAlong(line, {}, front, QPoint(front.x(), 0))) return rising;
+        KxPoint3D end;
+        KxCOMObject(line).GetTerminalWorldPosition(2, end);
+        const QPoint middle = (front + Project(end)) / 2;
+        const auto shown = PartsShown(line, QRect(middle - QPoint(40, 90), middle + QPoint(40, 10)), 2);
+        const auto body = shown.find(KxUIntArray());
+        return body == shown.end() ? std::nullopt : std::optional<QPoint>(body->second);
     }
 
     // Where the part behind stands in the world: a jack's link point, or where the pick meets the
