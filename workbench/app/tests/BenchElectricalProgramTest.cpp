@@ -290,6 +290,47 @@ TEST_F(BenchElectrical, ACoilWiredTheWrongWayRoundIsNotPulledIn) {
     Release(button);
 }
 
+// With two relays on the bench a wire's tip says which relay each end is in, and a lamp station's
+// jack says which lamp it feeds: the tips a trainee checks a circuit by.
+TEST_F(BenchElectrical, TipsNameTheEquipmentOfAWiresEndsAndTheLampAJackFeeds) {
+    SetUpBench();
+    const KxCOMObject second = PlaceOnTable(kRelayCommand, m_table, kRelayX, kRowY + 150.0);
+    ASSERT_TRUE(second.GetUnknown());
+    LookClose();
+    Wire(m_relay, kNc1, second, kCommon1);
+    Wire(m_relay, kNo1, m_lamps, kLowerA);
+    const struct {
+        int jack;
+        const KxCOMObject& to;
+        int toJack;
+        const char* tip;
+    } lines[] = {
+        {kNc1, second, kCommon1, "Mini banana plug wire: Relay 1: Terminal (NC) 1 - Relay 2: Terminal (Common) 1"},
+        {kNo1, m_lamps, kLowerA,
+         "Mini banana plug wire: Relay 1: Terminal (NO) 1 - Pilot-Lamp Station 1: Terminal (Lower Lamp)"},
+    };
+    for (const auto& line : lines) {
+        const KxCOMObject wire = LinkAt(m_relay, line.jack);
+        ASSERT_TRUE(wire.GetUnknown()) << line.tip;
+        // The wire arcs over the middle between its ends.
+        const QPoint middle = (TerminalPoint(m_relay, line.jack) + TerminalPoint(line.to, line.toJack)) / 2;
+        const auto shown = PartsShown(wire, QRect(middle - QPoint(40, 60), middle + QPoint(40, 20)), 2);
+        const auto body = shown.find(KxUIntArray());
+        ASSERT_NE(body, shown.end()) << "the wire's body does not show";
+        EXPECT_EQ(TipTextAt(body->second), line.tip);
+    }
+    const struct {
+        int jack;
+        const char* tip;
+    } jacks[] = {{kUpperA, "Terminal (Upper Lamp)"}, {kUpperB, "Terminal (Upper Lamp)"},
+                 {kLowerB, "Terminal (Lower Lamp)"}};
+    for (const auto& jack : jacks) {
+        const auto shown = FindTerminal(m_lamps, jack.jack);
+        ASSERT_TRUE(shown) << "lamp jack " << jack.jack << " does not show";
+        EXPECT_EQ(TipTextAt(*shown), jack.tip) << "lamp jack " << jack.jack;
+    }
+}
+
 // The coil fed through the relay's own NC contact 2 switches the relay off as soon as it is on: each
 // calculation cycle ends its settling passes at the limit, so the relay flips from one cycle to the
 // next while the bench goes on working: the lamp across the supply follows the switch.

@@ -488,13 +488,15 @@ INSTANTIATE_TEST_SUITE_P(
     Parts, BenchLinesInFront,
     testing::Values(PartBehindLine{"relay", kRelayCommand, electrical::kCommon1, electrical::kNo1,
                                    PartBehindLine::Press::startsWire,
-                                   "Mini banana plug wire: Terminal (Common) 1 - Terminal (NC) 3"},
+                                   "Mini banana plug wire: Relay 1: Terminal (Common) 1 - Relay 1: Terminal (NC) 3"},
                     PartBehindLine{"photoelectric", kPhotoelectricCommand, kPhotoPlus, kPhotoNo,
                                    PartBehindLine::Press::startsWire,
-                                   "Mini banana plug wire: Terminal (+) - Terminal (-)"},
+                                   "Mini banana plug wire: Photoelectric Switch 1: Terminal (+) - "
+                                   "Photoelectric Switch 1: Terminal (-)"},
                     PartBehindLine{"relief", kReliefValveCommand, kReliefP, kReliefScrew,
                                    PartBehindLine::Press::opensDialog,
-                                   "Hydraulic hose: Tank (T) Port - Pressure (P) Port"}),
+                                   "Hydraulic hose: Pressure Relief Valve 1: Tank (T) Port - "
+                                   "Pressure Relief Valve 1: Pressure (P) Port"}),
     [](const testing::TestParamInfo<PartBehindLine>& info) { return std::string(info.param.name); });
 
 class BenchWiredDevices : public BenchWires {
