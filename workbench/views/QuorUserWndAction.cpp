@@ -9,6 +9,7 @@
 #include "framework/equipment/KxEquipment.h"
 #include "platform/exceptions.h"
 #include "platform/resources.h"
+#include "platform/text.h"
 #include "workbench/document/KxTask.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/views/KxOpenGLRC.h"
@@ -622,7 +623,8 @@ template <class TBase> void QuorUserWndAction<TBase>::OnMouseMove(UINT flags, co
     if (mode == kModeSelect) {
         MoveInSelectMode(flags, point);
         if (m_capture && m_toolTipsEnabled) TrackToolTip(point);
-        return;
+        // A line ended or taken away some other way (a menu's Delete, say) leaves the status bar too.
+        return ShowLedLine();
     }
     if (m_kind != kKindWorkbench && m_kind != kKindCloseUp) return;
     if (mode == kModeSetColor) return ShowColorCursor(point);
@@ -712,6 +714,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonUp(UINT flags, co
     }
     m_ledPress.reset();
     EndFastDrawing();
+    ShowLedLine();
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::BeginTemporaryMode(int mode, int cursor) {
@@ -895,6 +898,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnKeyDown(UINT key, UINT r
         if (key == VK_DELETE && document) OnDelete(*document);
         if (key == VK_S && shift) ToggleStopWatch();
     }
+    ShowLedLine();
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::OnEscape(QuorDoc& document) {
@@ -930,6 +934,22 @@ template <class TBase> void QuorUserWndAction<TBase>::OnDelete(QuorDoc& document
     const int deleted = DeleteAllowed(document.GetOperationFlags()) ? document.DeleteSelection() : 0;
     m_fastDrawingActive = 0;
     if (!deleted) HandleConnectResult(document.GetSelection(), 0);
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::ShowLedLine() {
+    QuorDoc* document = GetWorkbenchDoc();
+    std::string text;
+    if (document && (document->GetOperationFlags() & quorui::kOpLinkEndFollowing)) {
+        KxCOMObject line = LedLineEnd(*document);
+        KxUIntArray body;
+        body.push_back(0);
+        std::string answer;
+        if (line.GetUnknown()) line.GetToolTipText(body, answer);
+        text = PendingLineText(pf::LoadText(IDS_LINE_PENDING), answer);
+    }
+    if (text == m_ledLineText) return;
+    m_ledLineText = text;
+    m_site.ShowStatusText(text);
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::ToggleStopWatch() {

@@ -188,6 +188,8 @@ private:
     void OnEscape(QuorDoc& document);
     void OnDelete(QuorDoc& document);
     void ToggleStopWatch();
+    // The status bar says where a new line led by the mouse started, until it ends.
+    void ShowLedLine();
     int OperationFlags();
     void SetOperationFlags(int flags);
     // The projection and model-view of the camera, current on the window's context; false when the
@@ -212,6 +214,8 @@ private:
     // Where the button went down while a line's end was led. Let go within the drag distance (a
     // click, however the hand shook), the end goes where the press was, which the tip named.
     std::optional<POINT> m_ledPress;
+    // What the status bar was last told of a led line.
+    std::string m_ledLineText;
 };
 
 extern template class QuorUserWndAction<KxOpenGLView>;

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -328,6 +329,46 @@ TEST_F(BenchElectrical, TipsNameTheEquipmentOfAWiresEndsAndTheLampAJackFeeds) {
         const auto shown = FindTerminal(m_lamps, jack.jack);
         ASSERT_TRUE(shown) << "lamp jack " << jack.jack << " does not show";
         EXPECT_EQ(TipTextAt(*shown), jack.tip) << "lamp jack " << jack.jack;
+    }
+}
+
+// A wire just started is plainly pending: its loose plug follows the pointer, and the status bar
+// says where it started until it ends in a jack or Esc takes it away; an end press on the bench's
+// bare top leaves it pending and still said.
+TEST_F(BenchElectrical, APendingWireFollowsThePointerAndTheStatusBarSaysWhereItStarted) {
+    SetUpBench();
+    const auto status = [this] { return Frame().statusBar()->currentMessage().toStdString(); };
+    const std::string pending =
+        "Mini banana plug wire from Relay 1: Terminal (NC) 1: click where it ends, or press Esc to take it away.";
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "taken away" : "ended");
+        const auto start = FindTerminal(m_relay, kNc1);
+        const auto end = FindTerminal(m_lamps, kLowerA);
+        ASSERT_TRUE(start && end) << "the jacks do not show";
+        Click(*start);
+        ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing) << "no wire came out of the jack";
+        EXPECT_EQ(status(), pending);
+        KxCOMObject led;
+        KxCOMObject(Document().GetSelection()).GetActiveComponent(led);
+        ASSERT_TRUE(led.GetUnknown());
+        // Over the bench's top between the devices, where nothing takes the plug.
+        const QPoint bare = Project(KxPoint3D(kRelayX + 85.0, kRowY, TableTop(m_table), 1.0));
+        Glide(*start, bare, 12);
+        KxPoint3D plug;
+        led.GetTerminalWorldPosition(2, plug);
+        EXPECT_LT((Project(plug) - bare).manhattanLength(), 12) << "the loose plug stays behind the pointer";
+        Click(bare);
+        EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing) << "a press on the bare top ended the wire";
+        EXPECT_EQ(status(), pending);
+        if (escape) {
+            Key(Qt::Key_Escape);
+        } else {
+            Glide(bare, *end, 12);
+            Click(*end);
+            EXPECT_EQ(LinkAt(m_lamps, kLowerA), led);
+        }
+        EXPECT_EQ(Document().GetOperationFlags(), 0);
+        EXPECT_EQ(status(), "") << "the status bar still speaks of the wire";
     }
 }
 

@@ -333,6 +333,63 @@ TEST_F(BenchRelayWires, AClickWhereTheTipNamesTheNoJackBehindAPluggedCommonStart
     Key(Qt::Key_Escape);
 }
 
+// Seen from straight above, the wire from the relay's first common to its third NC jack lies over
+// jacks between them. Where the tip names such a jack past the wire, a press there starts a new wire
+// in that jack, not on the wire's plug; led to another jack, a press where the tip names it ends the
+// wire there.
+TEST_F(BenchRelayWires, FromAboveAPressWhereTheTipNamesAJackUnderAWireStartsAndEndsTheWireThere) {
+    using electrical::kCommon1;
+    constexpr int kNc3 = 10;
+    constexpr int kRelayJacks = 11;
+    LookAtFront(kRelaySpot, kRelayDistance);
+    const KxCOMObject table = PlaceTable(kTableSpot);
+    ASSERT_TRUE(table.GetUnknown());
+    const KxCOMObject relay = PlaceOnTable(kRelayCommand, table, kRelaySpot.x, kRelaySpot.y);
+    ASSERT_TRUE(relay.GetUnknown());
+    AimAt(relay);
+    ASSERT_NO_FATAL_FAILURE(Wire(relay, kCommon1, relay, kNc3));
+    const KxCOMObject first = LinkAt(relay, kCommon1);
+    ASSERT_TRUE(first.GetUnknown());
+    KxPoint3D at;
+    KxCOMObject(relay).GetWorldPosition(at);
+    Look(KxPoint3D(at.x, at.y - 1.0, at.z + 700.0, 1.0), KxPoint3D(at.x, at.y, at.z, 1.0), 2.5);
+    Shoot("relay-wire-from-above");
+    // The jacks the wire lies over, each with a point where the tip names it past the wire.
+    std::vector<std::pair<int, QPoint>> covered;
+    for (int jack = 1; jack <= kRelayJacks; ++jack) {
+        if (jack == kCommon1 || jack == kNc3) continue;
+        std::string name;
+        KxCOMObject(relay).GetTerminalName(jack, name);
+        const auto named = NamedBehind(first, relay, jack, QString::fromStdString(name), 10);
+        if (!named.empty()) covered.emplace_back(jack, named[named.size() / 2]);
+    }
+    ASSERT_FALSE(covered.empty()) << "the wire lies over no jack";
+    const auto [from, start] = covered.front();
+    // The end: another jack under the wire, else any other free one where the tip names it.
+    std::optional<std::pair<int, QPoint>> other;
+    if (covered.size() > 1) other = covered.back();
+    for (int jack = 1; !other && jack <= kRelayJacks; ++jack)
+        if (jack != kCommon1 && jack != kNc3 && jack != from)
+            if (const auto shown = FindTerminal(relay, jack)) other = std::pair(jack, *shown);
+    ASSERT_TRUE(other) << "no other jack shows";
+    const auto [to, end] = *other;
+    Move(start);
+    Click(start);
+    ASSERT_EQ(Document().GetOperationFlags(), kOpLinkEndFollowing) << "no wire came out";
+    KxCOMObject led;
+    KxCOMObject(Document().GetSelection()).GetActiveComponent(led);
+    ASSERT_TRUE(led.GetUnknown());
+    ASSERT_NE(led, first) << "the press took the wire lying over jack " << from;
+    int terminal = 0;
+    EXPECT_EQ(EndOf(led, kPlug1, &terminal), relay);
+    EXPECT_EQ(terminal, from) << "the new wire starts in jack " << terminal << ", not the one the tip named";
+    Glide(start, end, 12);
+    Click(end);
+    ASSERT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
+    EXPECT_EQ(EndOf(led, kPlug2, &terminal), relay);
+    EXPECT_EQ(terminal, to) << "the wire ends in jack " << terminal << ", not the one the tip named";
+}
+
 // A device's part that a line, made at one of its terminals, stands in front of when the device is
 // seen past that terminal.
 struct PartBehindLine {
