@@ -14,11 +14,13 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QLineF>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -555,6 +557,61 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Hydraulic hose: Pressure Relief Valve 1: Tank (T) Port - "
                                    "Pressure Relief Valve 1: Pressure (P) Port"}),
     [](const testing::TestParamInfo<PartBehindLine>& info) { return std::string(info.param.name); });
+
+class BenchCloseUps : public BenchWires {
+protected:
+    BenchCloseUps() : BenchWires({"KxH411.so", "KxH468.so", "KxH474.so", "KxH483.so", "KxWireMini.so"}) {}
+};
+
+// A plug seen end on shows only its back, whose socket looks like an empty jack: each device's
+// close-up looks at its jacks enough from aside that a plug's length shows, at least a third of what
+// it would seen square. A wire plugged into the photoelectric switch shows in its close-up.
+TEST_F(BenchCloseUps, EveryDevicesCloseUpShowsThePlugsInItsJacksFromTheSide) {
+    constexpr double kPlugLength = 25.0;
+    LookAtFront(kRelaySpot, kRelayDistance);
+    const KxCOMObject table = PlaceTable(kTableSpot);
+    ASSERT_TRUE(table.GetUnknown());
+    const double top = TableTop(table);
+    const struct {
+        const char* name;
+        UINT command;
+        int jack;
+    } devices[] = {
+        {"relay", kRelayCommand, electrical::kCommon1},
+        {"lamp station", kLampsCommand, electrical::kUpperA},
+        {"photoelectric switch", kPhotoelectricCommand, kPhotoPlus},
+    };
+    std::vector<KxCOMObject> placed;
+    for (size_t i = 0; i < std::size(devices); ++i) {
+        placed.push_back(PlaceOnTable(devices[i].command, table, kRelaySpot.x - 200.0 + 200.0 * i, kRelaySpot.y));
+        ASSERT_TRUE(placed.back().GetUnknown()) << devices[i].name;
+    }
+    for (size_t i = 0; i < std::size(devices); ++i) {
+        SCOPED_TRACE(devices[i].name);
+        KxCOMObject device = placed[i];
+        AimAt(device);
+        KxPoint3D jack, axis;
+        device.GetTerminalWorldPosition(devices[i].jack, jack);
+        device.GetTerminalWorldDirection(devices[i].jack, axis);
+        const QLineF along(Project(jack), Project(jack.Plus(axis.Normalized().Scaled(kPlugLength))));
+        // A plug's length seen square, beside the jack.
+        const KxPoint3D across = World(device, KxPoint3D(kPlugLength, 0.0, 0.0, 0.0)).Minus(World(device, KxPoint3D()));
+        const QLineF square(Project(jack), Project(jack.Plus(across)));
+        ASSERT_GT(square.length(), 5.0) << "the jack does not show";
+        EXPECT_GE(along.length() / square.length(), 1.0 / 3.0)
+            << "a plug shows " << along.length() << " px of " << square.length();
+    }
+    Look(KxPoint3D(kRelaySpot.x, kRelaySpot.y - 450.0, top + 450.0, 1.0),
+         KxPoint3D(kRelaySpot.x, kRelaySpot.y, top, 1.0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Wire(placed[0], electrical::kCommon1, placed[2], kPhotoPlus));
+    AimAt(placed[2]);
+    const KxCOMObject wire = LinkAt(placed[2], kPhotoPlus);
+    ASSERT_TRUE(wire.GetUnknown());
+    KxPoint3D plug;
+    KxCOMObject(wire).GetTerminalWorldPosition(kPlug2, plug);
+    EXPECT_TRUE(FindNear(wire, Names({kPlug2}), Project(plug), 12)) << "the plug does not show in the close-up";
+    Shoot("photoelectric-close-up-plugged");
+}
 
 class BenchWiredDevices : public BenchWires {
 protected:
