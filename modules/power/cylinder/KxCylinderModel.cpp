@@ -4,6 +4,7 @@
 #include "KxShaft.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/equipment/KxTravelRoom.h"
 #include "framework/fittings/KxP8297.h"
 #include "framework/graphics/KxPlace.h"
 #include "framework/parts/KxTerminalHydM.h"
@@ -40,6 +41,13 @@ constexpr Triple kRodAxis{1.0, 0.0, 0.0};
 constexpr Triple kCamPosition{66.0, -7.5, 28.5};
 constexpr Triple kCamSize{141.0, 30.5, 28.5};
 constexpr Triple kMagnetAxis{0.0, -0.71, 0.71};
+// The body, turned around at its x, reaches this far beyond it away from the rod and this far
+// towards the rod, and half its width to each side of the ports' line; the rod end stands this far
+// beyond the rod's bar.
+constexpr double kBodyBehind = 11.0;
+constexpr double kBodyAhead = 207.0;
+constexpr double kBodyHalfWidth = 25.25;
+constexpr double kRodEndReach = 48.32;
 
 KxCloseParam CloseUpView() {
     KxCloseParam view;
@@ -119,6 +127,15 @@ void KxCylinderModel::LayOut() {
                       kMagnetAxis[1], kMagnetAxis[2]});
         slot->SetParameter(kMagnetTravel);
     }
+}
+
+void KxCylinderModel::GetBoundingRect(int code, RECT& rect) {
+    if (code != kxTravelCode) return KxModelHyd::GetBoundingRect(code, rect);
+    const double rodOut = kRodPosition[0] + KxShaft0::rodLength + kRodEndReach + m_rod->GetMaxTravel();
+    const double ahead = std::max(m_data.bodyX + kBodyAhead, rodOut);
+    rect = RECT{static_cast<LONG>(std::floor(m_data.bodyX - kBodyBehind)),
+                static_cast<LONG>(std::ceil(kPortY + kBodyHalfWidth)), static_cast<LONG>(std::ceil(ahead)),
+                static_cast<LONG>(std::floor(kPortY - kBodyHalfWidth))};
 }
 
 void KxCylinderModel::GetBitmap(KxBitmap& bitmap) {
