@@ -41,13 +41,10 @@ constexpr Triple kRodAxis{1.0, 0.0, 0.0};
 constexpr Triple kCamPosition{66.0, -7.5, 28.5};
 constexpr Triple kCamSize{141.0, 30.5, 28.5};
 constexpr Triple kMagnetAxis{0.0, -0.71, 0.71};
-// The body, turned around at its x, reaches this far beyond it away from the rod and this far
-// towards the rod, and half its width to each side of the ports' line; the rod end stands this far
-// beyond the rod's bar.
+// The body, turned around at its x, reaches this far beyond it away from the rod, and half its width
+// to each side of the ports' line.
 constexpr double kBodyBehind = 11.0;
-constexpr double kBodyAhead = 207.0;
 constexpr double kBodyHalfWidth = 25.25;
-constexpr double kRodEndReach = 48.32;
 
 KxCloseParam CloseUpView() {
     KxCloseParam view;
@@ -131,10 +128,9 @@ void KxCylinderModel::LayOut() {
 
 void KxCylinderModel::GetBoundingRect(int code, RECT& rect) {
     if (code != kxTravelCode) return KxModelHyd::GetBoundingRect(code, rect);
-    const double rodOut = kRodPosition[0] + KxShaft0::rodLength + kRodEndReach + m_rod->GetMaxTravel();
-    const double ahead = std::max(m_data.bodyX + kBodyAhead, rodOut);
+    // The body behind the footprint, out to its cap-end block.
     rect = RECT{static_cast<LONG>(std::floor(m_data.bodyX - kBodyBehind)),
-                static_cast<LONG>(std::ceil(kPortY + kBodyHalfWidth)), static_cast<LONG>(std::ceil(ahead)),
+                static_cast<LONG>(std::ceil(kPortY + kBodyHalfWidth)), kxcylinder::footprint.left,
                 static_cast<LONG>(std::floor(kPortY - kBodyHalfWidth))};
 }
 

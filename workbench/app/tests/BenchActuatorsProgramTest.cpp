@@ -39,11 +39,8 @@ const KxPoint3D kTableSpot(400.0, 6000.0, 0.0, 1.0);
 const KxPoint3D kOnTable(350.0, 6000.0, 0.0, 1.0);
 const KxPoint3D kOverview(-150.0, 6000.0, 0.0, 1.0);
 constexpr double kOverviewDistance = 1700.0;
-// In the device's frame, where the body of a cylinder mounted on it lies; in a cylinder's frame, a
-// point in its rod's path when the rod is out, beyond the cylinder's footprint, and one beside it.
+// In the device's frame, where the body of a cylinder mounted on it lies.
 const KxPoint3D kWhereTheBodyLies(-250.0, 0.0, 0.0, 0.0);
-const KxPoint3D kInTheRodsPath(180.0, 8.0, 0.0, 0.0);
-const KxPoint3D kBesideTheRodsPath(180.0, 250.0, 0.0, 0.0);
 
 class BenchActuators : public BenchProgram {
 protected:
@@ -228,17 +225,6 @@ TEST_F(BenchLoadDevice, ACylinderIsNotMountedWhereItsBodyWouldStandInAnotherPiec
     const std::string told = RefusedDrop(kLargeCylinderCommand, *body);
     EXPECT_NE(told.find("no room"), std::string::npos) << told;
     Shoot("cylinder-mount-refused");
-}
-
-// A piece dropped in front of a cylinder's rod, where the rod runs when it is out, is refused as one
-// dropped on the cylinder is; beside the rod's path it is taken.
-TEST_F(BenchActuators, APieceInACylindersRodPathIsRefused) {
-    const KxCOMObject cylinder = SetUpBench(kLargeCylinderCommand);
-    const QPoint inPath = Project(World(cylinder, kInTheRodsPath));
-    const std::string told = RefusedDrop(kMotorCommand, inPath);
-    EXPECT_NE(told.find("no room"), std::string::npos) << told;
-    const KxPoint3D aside = World(cylinder, kBesideTheRodsPath);
-    EXPECT_TRUE(PlaceOnTable(kMotorCommand, m_table, aside.x, aside.y).GetUnknown());
 }
 
 } // namespace
