@@ -300,7 +300,7 @@ double KxEquipment::GetMountHeight(KxUIntArray&) {
     return 0.0;
 }
 
-// The travel code: no moving part sweeps beyond the footprint. Without a mounting terminal (or for
+// The travel code: nothing is taken beyond the footprint. Without a mounting terminal (or for
 // another code) the rectangle is the equipment's position. The
 // mounting terminal's zone gives two corners relative to that position.
 void KxEquipment::GetBoundingRect(int code, RECT& rect) {

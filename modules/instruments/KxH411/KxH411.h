@@ -42,8 +42,8 @@ public:
     bool CanCarry(KxCOMObject& child) override;
     // The first other component on the top, or piece mounted on one, whose room the component's would
     // meet, standing at position (table frame) turned by the quarter turn; empty when the place is
-    // free. A component's room is its footprint and what its moving part sweeps (a cylinder's rod
-    // fully out); one without a footprint takes none. The carrier the component is to be mounted on,
+    // free. A component's room is its footprint and what it takes beyond it (a cylinder's body out
+    // to its cap-end block); one without a footprint takes none. The carrier the component is to be mounted on,
     // with what it carries, is passed over.
     KxCOMObject FindOverlap(KxCOMObject& component, const KxPoint3D& position, float quarterTurn,
                             const KxCOMObject& carrier = KxCOMObject());

@@ -68,8 +68,8 @@ TableTransform TransformOf(const KxEquipment& table) {
     return transform;
 }
 
-// What a component takes of the top, each in its own frame: its footprint, and the room its moving
-// part sweeps beyond it (a cylinder's rod fully out), which nothing may stand in either.
+// What a component takes of the top, each in its own frame: its footprint, and the room it takes
+// beyond it (a cylinder's body out to its cap-end block), which nothing may stand in either.
 std::array<RECT, 2> RoomOf(KxCOMObject& component) {
     RECT4 travel{0, 0, 0, 0};
     component.GetBoundingRect(kxTravelCode, travel, 0);

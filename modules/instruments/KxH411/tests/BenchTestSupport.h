@@ -38,7 +38,7 @@ public:
     int acceptedType = 1;
     bool rotatable = true;
     RECT bounds{0, 0, 0, 0};
-    // What its moving part sweeps beyond the footprint, in its own frame.
+    // The room it takes beyond the footprint, in its own frame.
     RECT travel{0, 0, 0, 0};
     // Set: the component the piece answers as its active one, as a carrier with a component
     // mounted on it does.

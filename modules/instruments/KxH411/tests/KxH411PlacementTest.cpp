@@ -337,9 +337,9 @@ TEST_F(BenchPlacement, ADropOnAnotherComponentsFootprintIsRefused) {
     EXPECT_EQ(Child(0), standing.component);
 }
 
-// What a piece's moving part sweeps (a rod fully out) and what is mounted on a piece take room on the
-// top as footprints do: a drop there is refused, and a piece mounted where it would stand on a third
-// one is refused before its carrier is asked.
+// What a piece takes beyond its footprint (here a strip along its x axis) and what is mounted on a
+// piece take room on the top as footprints do: a drop there is refused, and a piece mounted where it
+// would stand on a third one is refused before its carrier is asked.
 TEST_F(BenchPlacement, TheRoomARodSweepsAndAMountedPieceTakeIsRefusedToOthers) {
     PutTable(0.0f);
     // Covers 50 to 170 in x and y; its rod sweeps 170 to 413 in x, 90 to 130 in y.
