@@ -50,6 +50,8 @@
 #define IDS_PUT_ON_FLOOR 10010
 #define IDS_PUT_ON_BENCH 10011
 #define IDS_PUT_ON_CARRIER 10012
+// A line led from a terminal: what it is and where it started.
+#define IDS_LINE_PENDING 10013
 // A file that was to open is no bench at all.
 #define IDS_NOT_A_BENCH 10031
 #define IDS_HYDRAULICS_MENU 12322

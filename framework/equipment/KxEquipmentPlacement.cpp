@@ -2,6 +2,7 @@
 // component onto a terminal, the rectangle covered on the carrier and the virtual mounting link.
 #include "framework/equipment/KxEquipment.h"
 #include "framework/equipment/KxTerminal.h"
+#include "framework/equipment/KxTravelRoom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -299,9 +300,14 @@ double KxEquipment::GetMountHeight(KxUIntArray&) {
     return 0.0;
 }
 
-// Without a mounting terminal (or for another code) the rectangle is the equipment's position. The
+// The travel code: nothing is taken beyond the footprint. Without a mounting terminal (or for
+// another code) the rectangle is the equipment's position. The
 // mounting terminal's zone gives two corners relative to that position.
 void KxEquipment::GetBoundingRect(int code, RECT& rect) {
+    if (code == kxTravelCode) {
+        rect = RECT{0, 0, 0, 0};
+        return;
+    }
     const KxPoint3D& q = m_position;
     double corners[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
     if (CopyParent().GetUnknown() && code == kxMountingCode && m_mountingTerminal != 0) {

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -30,6 +31,16 @@ constexpr double kShortHalf = 100.0;
 constexpr double kMediumHalf = 250.0;
 constexpr double kShortHalfSlack = 150.0;
 constexpr double kMediumHalfSlack = 350.0;
+
+// A span shorter than half its step's slack takes twice its length instead, at least
+// its length and twice the least rise: the step's slack over a short span stood up as a loop many
+// times taller than the span, and two neighbouring jacks were joined by a tall spike.
+constexpr double kShortSpanFactor = 2.0;
+constexpr double kLeastRise = 4.0;
+
+double ShortSpanSlack(double length, double stepSlack) {
+    return std::min(stepSlack, std::max(kShortSpanFactor * length, length + 2.0 * kLeastRise));
+}
 
 // Tangents this aligned, or opposed, make the curve loop through a fifth control point.
 constexpr double kAligned = 0.8;
@@ -210,7 +221,7 @@ void KxFlexCyl::SetHalfSlack(double length) {
     if (!m_steppedSlack) {
         m_slackLength = 2.0 * length;
     } else if (length < kShortHalf) {
-        m_slackLength = kShortHalfSlack;
+        m_slackLength = ShortSpanSlack(length, kShortHalfSlack);
     } else if (length < kMediumHalf) {
         m_slackLength = kMediumHalfSlack;
     } else {
@@ -221,7 +232,7 @@ void KxFlexCyl::SetHalfSlack(double length) {
 void KxFlexCyl::Rebuild() {
     KxPoint3D controls[kMaxControlPoints];
     const double length = m_end.Minus(m_start).Length();
-    m_slackLength = length < kShortDistance    ? kShortSlack
+    m_slackLength = length < kShortDistance    ? ShortSpanSlack(length, kShortSlack)
                     : length < kMediumDistance ? kMediumSlack
                                                : kLongSlackFactor * length;
     int n = ControlPoints(m_start, m_startDirection, m_end, m_endDirection,

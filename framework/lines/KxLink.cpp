@@ -37,6 +37,33 @@ bool IsEndPart(int part) {
     return part == 1 || part == 2;
 }
 
+// How deep a stack of plugs is followed down to the jack at its bottom.
+constexpr int kMaxStackDepth = 16;
+
+// The equipment a line's end is in, as a tip names it: its title without the model code, then its
+// number ("Relay 1"); empty for a component without a tip of its own. An end stacked on another
+// line's plug is in the equipment at the bottom of the stack.
+std::string EquipmentName(KxCOMObject partner, int terminal) {
+    for (int depth = 0; depth < kMaxStackDepth && partner.GetUnknown() && partner.IsWire(); ++depth) {
+        KxCOMObject below;
+        int belowTerminal = kNoTerminal;
+        partner.GetEndConnection(terminal, below, belowTerminal);
+        partner = below;
+        terminal = belowTerminal;
+    }
+    if (!partner.GetUnknown() || partner.IsWire()) return {};
+    KxUIntArray body;
+    body.push_back(0);
+    std::string answer;
+    partner.GetToolTipText(body, answer);
+    const size_t lineEnd = answer.find('\n');
+    if (answer == kxNoToolTip || lineEnd == std::string::npos) return {};
+    std::string title = answer.substr(0, lineEnd);
+    if (const size_t code = title.find(" - "); code != std::string::npos) title.erase(code);
+    const std::string number = answer.substr(lineEnd + 1);
+    return number.empty() ? title : title + " " + number;
+}
+
 } // namespace
 
 KxLink::KxLink(KxGraphicObject* owner) : KxEquipment(owner) {
@@ -97,6 +124,9 @@ void KxLink::GetToolTipText(KxUIntArray path, std::string& text) {
         std::string name;
         if (partner.GetUnknown()) partner.GetTerminalName(terminal, name);
         if (name.empty()) continue;
+        // With two relays on the bench "Terminal (NC) 1" alone does not say which one.
+        if (const std::string equipment = EquipmentName(partner, terminal); !equipment.empty())
+            name = equipment + ": " + name;
         joined += (joined.empty() ? "" : " - ") + name;
     }
     GetLineName(text);

@@ -905,6 +905,14 @@ void KxMainFrame::UpdateStatusPanes() {
     ShowMainsInStatusBar();
 }
 
+void KxMainFrame::ShowStatusText(const std::string& text) {
+    if (!m_statusBar) return;
+    if (text.empty())
+        m_statusBar->clearMessage();
+    else
+        m_statusBar->showMessage(QString::fromStdString(text));
+}
+
 void KxMainFrame::ShowMainsInStatusBar() {
     if (!m_statusPane) return;
     const int mains = m_links.GetMainsIndex();

@@ -219,6 +219,8 @@ public:
     void UpdateStatusPanes();
     void ShowMainsInStatusBar();
     QLabel* GetStatusPane() const { return m_statusPane; }
+    // The status bar's message while a user action goes on; empty clears it.
+    void ShowStatusText(const std::string& text);
 
     // The Window menu.
     QMenu* FindWindowMenu() const;

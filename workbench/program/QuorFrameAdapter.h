@@ -106,6 +106,7 @@ public:
     void MarkCatalogueEntry(const std::string& progId, int available) override;
     void UpdateAllViews(QuorDoc& document) override;
     void RedrawCloseUpWindows() override;
+    void ShowStatusText(const std::string& text) override { m_frame->ShowStatusText(text); }
     void CloseComponentViews(QuorDoc& document, const KxCOMObject& component) override;
     void DestroyExtraViews(QuorDoc& document) override;
     void ResetMode() override;

@@ -2,8 +2,6 @@
 
 #include "contracts/KxInstrumentInterfaces.h"
 #include "framework/app/KxMenu.h"
-#include "framework/app/KxMessageBox.h"
-#include "framework/app/KxWindow.h"
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
 #include "framework/core/KxMemoryArchive.h"
@@ -14,8 +12,9 @@
 #include "platform/text.h"
 #include "workbench/document/KxTask.h"
 #include "workbench/document/QuorDoc.h"
-#include "workbench/views/KxLocal.h"
 #include "workbench/views/KxOpenGLRC.h"
+#include "workbench/views/QuorPicking.h"
+#include "workbench/views/QuorPlacing.h"
 
 #include <GL/glu.h>
 #include <QApplication>
@@ -29,10 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
-#include <new>
-#include <set>
 #include <type_traits>
 #include <vector>
 
@@ -40,15 +36,8 @@ using namespace quorui;
 
 namespace {
 
-// The pick region and the selection buffer; a buffer that overflows is tried again four times as
-// large, up to the last size.
-constexpr double kPickRegion = 2.0;
 // How long the mouse rests before the cursor and tooltip follow the part under it.
 constexpr int kCursorRestMs = 30;
-constexpr size_t kSelectBufferWords = 256;
-constexpr size_t kMaxSelectBufferWords = 65536;
-// Viewport, accumulation buffer, depth buffer, fog, lighting, pixel mode, polygon stipple.
-constexpr GLbitfield kPickAttributes = 0x0BF0;
 constexpr double kPi = 3.14159265358979323846;
 // Highlight Nodes and Set Color act on the part under the cursor's hot spot: their cursors point
 // with it, so the pick needs no offset from the mouse point.
@@ -131,61 +120,8 @@ FeedbackBoxes ReadFeedback(const GLfloat* buffer, int size) {
     return boxes;
 }
 
-// The matrices of one window as they stand.
-struct Matrices {
-    GLint viewport[4] = {0, 0, 0, 0};
-    GLdouble modelView[16] = {};
-    GLdouble projection[16] = {};
 
-    void Read() {
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    }
-    bool Unproject(double x, double y, double depth, KxPoint3D& out) const {
-        GLdouble wx = 0, wy = 0, wz = 0;
-        if (gluUnProject(x, y, depth, modelView, projection, viewport, &wx, &wy, &wz) != GL_TRUE)
-            return false;
-        out = KxPoint3D(wx, wy, wz, 1.0);
-        return true;
-    }
-};
 
-// A component's part as a terminal: its type and, for a port or jack, what is linked to it.
-struct PartTerminal {
-    int type = kxNoTerminalType;
-    KxCOMObject partner;
-    int partnerTerminal = -1;
-};
-
-// The part's terminal asked through the component's active part, which is left as it was.
-PartTerminal TerminalOfPart(KxCOMObject owner, int part) {
-    int previous = 0;
-    owner.GetActivePart(previous);
-    owner.SetActivePart(part);
-    PartTerminal terminal;
-    owner.GetActiveTerminalType(terminal.type);
-    if (terminal.type == kxHydraulicPortType || terminal.type == kxBananaType) {
-        int linkKind = 0;
-        owner.GetTerminalLink(terminal.partner, terminal.partnerTerminal, linkKind);
-    }
-    owner.SetActivePart(previous);
-    return terminal;
-}
-
-// A task not yet handed over goes back to task memory.
-struct TaskDestroyer {
-    void operator()(ITask* task) const { task->Destroy(1); }
-};
-using TaskHolder = std::unique_ptr<ITask, TaskDestroyer>;
-
-template <class T, class... Args> TaskHolder NewTask(Args&&... args) {
-    try {
-        return TaskHolder(KxTask::New<T>(std::forward<Args>(args)...));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
 
 UINT KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     UINT flags = 0;
@@ -211,30 +147,6 @@ UINT VirtualKey(int key) {
 }
 
 const KxPoint3D kOrigin(0.0, 0.0, 0.0, 0.0);
-
-// Tells the program's user why the piece was not taken: the floor and a bench's top take different
-// equipment, and some mounts only on its carrier. Without the program's window no one is told; a
-// line's plug is never told, as it is refused wherever it does not fit.
-void TellWrongPlace(KxCOMObject& piece) {
-    QWidget* main = KxGetMainWnd();
-    if (!main) return;
-    const auto accepts = [&piece](int type) {
-        int accepted = 0;
-        piece.AcceptsTerminalType(type, accepted);
-        return accepted != 0;
-    };
-    UINT id = IDS_PUT_ON_CARRIER;
-    if (accepts(kxFloorType))
-        id = IDS_PUT_ON_FLOOR;
-    else if (accepts(kxNoTerminalType))
-        id = IDS_PUT_ON_BENCH;
-    else if (accepts(kxHydraulicPortType) || accepts(kxBananaType))
-        return;
-    const std::string text = pf::LoadText(id);
-    if (text.empty()) return;
-    KxMessageBox(main, QApplication::applicationName(), QString::fromStdString(text),
-                 QMessageBox::Information);
-}
 
 } // namespace
 
@@ -375,234 +287,13 @@ template <class TBase> std::vector<QRect> QuorUserWndAction<TBase>::PieceRects()
 template <class TBase> int QuorUserWndAction<TBase>::Pick(const POINT& point, KxSelection& selection) {
     QuorDoc* document = GetWorkbenchDoc();
     if (!document || !PrepareMatrices()) return 0;
-    const KxCamera& camera = GetContext()->GetCamera();
-    const QuorDoc::ComponentList& components = document->GetComponents();
-    const int mode = PickDrawMode(document->GetOperationFlags());
-    const double ratio = GetWindow()->devicePixelRatioF();
-    double nearPlane = 0.0, farPlane = 0.0;
-    camera.GetNearFar(&nearPlane, &farPlane);
-    const double fieldOfView =
-        2.0 * std::atan(std::tan(camera.GetFieldOfView() / 2.0 * kPi / 180.0) / camera.GetZoom()) * 180.0 /
-        kPi;
-
-    Matrices matrices;
-    std::vector<GLuint> buffer(kSelectBufferWords);
-    GLint hits = -1;
-    // Each pass draws every component again; the components keep their state across passes.
-    while (hits < 0) {
-        std::fill(buffer.begin(), buffer.end(), 0u);
-        glPushAttrib(kPickAttributes);
-        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
-        glRenderMode(GL_SELECT);
-        matrices.Read();
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        gluPickMatrix(point.x * ratio, matrices.viewport[3] - point.y * ratio, kPickRegion, kPickRegion,
-                      matrices.viewport);
-        gluPerspective(fieldOfView, camera.GetAspect(), nearPlane, farPlane);
-        glInitNames();
-        glDisable(GL_LIGHTING);
-        glMatrixMode(GL_MODELVIEW);
-        for (size_t i = 0; i < components.size(); ++i) {
-            glPushName(static_cast<GLuint>(i));
-            KxCOMObject component = components[i];
-            component.Draw(mode);
-            glInitNames();
-        }
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glFlush();
-        hits = glRenderMode(GL_RENDER);
-        glPopAttrib();
-        glMatrixMode(GL_MODELVIEW);
-        if (hits >= 0 || buffer.size() >= kMaxSelectBufferWords) break;
-        buffer.resize(buffer.size() * 4);
-    }
-
-    // A line's end led or dragged by the mouse: a free terminal it fits is preferred to whatever
-    // lies in front of it. The tooltip, the press and the drop all come here, so the tip names
-    // what a press at that point acts on.
-    const KxCOMObject led = LedLineEnd(*document);
-    std::function<bool(const HitRecord&)> takes;
-    if (led.GetUnknown()) {
-        takes = [&](const HitRecord& record) {
-            KxUIntArray path;
-            path.assign(record.names, record.names + record.nameCount);
-            if (path.size() < 2 || path.back() == 0) return false;
-            KxCOMObject target = components[record.names[0]];
-            // A plug's socket is no free terminal of an equipment: a wire stacks on a plug only
-            // where no free jack is within reach.
-            if (PartOfPath(target, path).owner.IsWire()) return false;
-            int accepted = 0;
-            target.CanConnect(led, path, accepted);
-            return accepted != 0;
-        };
-    }
-    // With nothing led, a press on a free port starts a line and one on a control works it. Lines
-    // run in front of both: from the starting view the valves' ports stand in pairs, one behind the
-    // other, and a wire just drawn arcs over the jacks beside it. Where a line, a plug or a taken
-    // port is the nearest thing hit and such a part also lies under the pointer, that part takes
-    // the tip and the press (PressTakenFrom). The line stays within reach where nothing of the kind
-    // lies behind it (a press on its body drags its nearer end).
-    std::function<bool(const HitRecord&)> yields;
-    PartUse front = PartUse::none;
-    if (!led.GetUnknown() && document->GetOperationFlags() == 0 && GetMode() == kModeSelect) {
-        // The nearest record is asked whether it yields before any other is asked to take.
-        yields = [&](const HitRecord& record) {
-            front = UseOfPart(components[record.names[0]], record);
-            return YieldsPress(front);
-        };
-        takes = [&](const HitRecord& record) {
-            return PressTakenFrom(front, UseOfPart(components[record.names[0]], record));
-        };
-    }
-    HitRecord nearest;
-    if (!PreferredHit(buffer.data(), buffer.size(), hits, static_cast<GLuint>(components.size()), takes,
-                      yields, nearest))
-        return 0;
-    nearest = PlugInTerminal(
-        HitRecords(buffer.data(), buffer.size(), hits, static_cast<GLuint>(components.size())), nearest);
-    selection.depth = nearest.depth;
-    selection.component.Attach(components[nearest.names[0]].GetUnknown(), 1);
-    selection.path.insert(selection.path.end(), nearest.names, nearest.names + nearest.nameCount);
-    if (led.GetUnknown()) PlugInTakenJack(led, selection);
-    matrices.Unproject((point.x - m_pickOffsetX) * ratio,
-                       matrices.viewport[3] - (point.y - m_pickOffsetY) * ratio, nearest.depth,
-                       selection.hitPoint);
-    return 1;
-}
-
-template <class TBase>
-typename QuorUserWndAction<TBase>::PickedPart QuorUserWndAction<TBase>::PartOfPath(const KxCOMObject& top,
-                                                                                   const KxUIntArray& path) {
-    PickedPart picked{top, 0};
-    // Names beyond a component's own parts are its children's; the first name within them is the
-    // part, whatever names the part pushed for its own pieces after it.
-    for (size_t k = 1; k < path.size(); ++k) {
-        const int name = static_cast<int>(path[k]);
-        const int index = name - picked.owner.GetPartCount() - 1;
-        KxCOMObject child;
-        try {
-            if (index >= 0) picked.owner.GetChild(index, child);
-        } catch (KxException* exception) {
-            exception->Delete();
-        } catch (const pf::InvalidArgException&) {
-        }
-        if (!child.GetUnknown()) {
-            picked.part = name;
-            break;
-        }
-        picked.owner = child;
-    }
-    return picked;
-}
-
-template <class TBase>
-PartUse QuorUserWndAction<TBase>::UseOfPart(const KxCOMObject& top, const HitRecord& record) {
-    KxUIntArray path;
-    path.assign(record.names, record.names + record.nameCount);
-    PickedPart picked = PartOfPath(top, path);
-    KxCOMObject& owner = picked.owner;
-    if (!owner.GetUnknown()) return PartUse::none;
-    if (owner.IsWire()) return picked.part == 0 ? PartUse::line : PartUse::plug;
-    int type = kxNoTerminalType;
-    if (picked.part >= 1 && picked.part <= owner.GetPartCount()) {
-        const PartTerminal terminal = TerminalOfPart(owner, picked.part);
-        const bool port = terminal.type == kxHydraulicPortType;
-        if (port || terminal.type == kxBananaType) {
-            if (!terminal.partner.GetUnknown()) return PartUse::freeTerminal;
-            // A jack stands for the plug in it.
-            return port ? PartUse::takenTerminal : PartUse::plug;
-        }
-        type = terminal.type;
-    }
-    // What plugs into a port or jack (a hose, a manifold): its plug and its body stand in front of
-    // ports as a plugged port does.
-    int plugs = 0;
-    owner.AcceptsTerminalType(kxHydraulicPortType, plugs);
-    if (!plugs) owner.AcceptsTerminalType(kxBananaType, plugs);
-    if (plugs) return PartUse::line;
-    // A part that is no terminal is one the user works: a switch, a knob, a lever, a button.
-    return picked.part >= 1 && type == kxNoTerminalType ? PartUse::control : PartUse::none;
-}
-
-template <class TBase>
-HitRecord QuorUserWndAction<TBase>::PlugInTerminal(const std::vector<HitRecord>& records,
-                                                   const HitRecord& chosen) {
-    const QuorDoc::ComponentList& components = GetWorkbenchDoc()->GetComponents();
-    auto pathOf = [](const HitRecord& record) {
-        KxUIntArray path;
-        path.assign(record.names, record.names + record.nameCount);
-        return path;
-    };
-    const KxUIntArray path = pathOf(chosen);
-    if (path.size() < 2) return chosen;
-    const PickedPart jack = PartOfPath(components[path.front()], path);
-    if (jack.owner.IsWire() || jack.part == 0) return chosen;
-    // A jack and the plug in it show at the same depth; the plug, in front, is what the press
-    // means and what the tip names.
-    const HitRecord* plug = nullptr;
-    for (const HitRecord& record : records) {
-        const KxUIntArray names = pathOf(record);
-        PickedPart end = PartOfPath(components[names.front()], names);
-        if (!end.owner.IsWire() || end.part < 1 || end.part > 4) continue;
-        KxCOMObject bottom;
-        int terminal = -1;
-        end.owner.GetEndConnection(end.part, bottom, terminal);
-        if (bottom == jack.owner && terminal == jack.part && (!plug || record.depth < plug->depth))
-            plug = &record;
-    }
-    return plug ? *plug : chosen;
-}
-
-template <class TBase>
-void QuorUserWndAction<TBase>::PlugInTakenJack(const KxCOMObject& led, KxSelection& selection) {
-    const KxUIntArray& path = selection.path;
-    const PickedPart picked = PartOfPath(selection.component, path);
-    if (picked.part == 0 || !picked.owner.GetUnknown() || picked.owner.IsWire()) return;
-    const PartTerminal jack = TerminalOfPart(picked.owner, picked.part);
-    if (jack.type != kxBananaType) return;
-    const KxCOMObject& plug = jack.partner;
-    const int plugTerminal = jack.partnerTerminal;
-    // The led line's own plug in the jack is left to the equipment, which takes it back.
-    if (!plug.IsWire() || plug == led || (plugTerminal != 1 && plugTerminal != 2)) return;
-    int accepted = 0;
-    KxCOMObject(led).AcceptsTerminalType(kxBananaType, accepted);
-    if (!accepted) return;
-    // The plug's path is the one its own pick would name: from the document's component that
-    // carries it, down its parents' parts.
-    KxUIntArray names;
-    names.push_back(static_cast<UINT>(plugTerminal));
-    std::set<IUnknown*> visited{plug.GetUnknown()};
-    KxCOMObject current = plug;
-    for (;;) {
-        KxCOMObject parent;
-        current.GetParent(parent);
-        if (!parent.GetUnknown()) break;
-        const int index = parent.GetChildIndex(current);
-        if (index < 0 || !visited.insert(parent.GetUnknown()).second) return;
-        names.insert(names.begin(), static_cast<UINT>(parent.GetPartCount() + index + 1));
-        current = parent;
-    }
-    const QuorDoc::ComponentList& components = GetWorkbenchDoc()->GetComponents();
-    const auto top = std::find(components.begin(), components.end(), current);
-    if (top == components.end()) return;
-    names.insert(names.begin(), static_cast<UINT>(top - components.begin()));
-    selection.component = current;
-    selection.path = names;
-}
-
-template <class TBase> KxCOMObject QuorUserWndAction<TBase>::LedLineEnd(QuorDoc& document) {
-    if (!(document.GetOperationFlags() & (quorui::kOpLinkEndFollowing | quorui::kOpDragging))) return {};
-    KxCOMObject selected = document.GetSelection();
-    if (!selected.GetUnknown()) return {};
-    KxCOMObject active;
-    selected.GetActiveComponent(active);
-    // A component dragged by its body carries no end.
-    int part = 0;
-    if (active.GetUnknown()) active.GetActivePart(part);
-    return part != 0 ? active : KxCOMObject();
+    PickRequest request;
+    request.point = point;
+    request.pixelRatio = GetWindow()->devicePixelRatioF();
+    request.camera = &GetContext()->GetCamera();
+    request.frameMode = GetMode();
+    request.offset = POINT{m_pickOffsetX, m_pickOffsetY};
+    return PickAt(*document, request, selection);
 }
 
 template <class TBase>
@@ -616,7 +307,7 @@ void QuorUserWndAction<TBase>::PickComponent(KxCOMObject& out, const POINT& poin
 template <class TBase> void QuorUserWndAction<TBase>::ProjectToWindow(POINT& out, const KxPoint3D& world) {
     out = POINT{0, 0};
     if (!PrepareMatrices()) return;
-    Matrices matrices;
+    ViewMatrices matrices;
     matrices.Read();
     GLdouble x = 0, y = 0, z = 0;
     if (gluProject(world.x, world.y, world.z, matrices.modelView, matrices.projection, matrices.viewport, &x,
@@ -630,7 +321,7 @@ template <class TBase> void QuorUserWndAction<TBase>::ProjectToWindow(POINT& out
 template <class TBase>
 void QuorUserWndAction<TBase>::UnprojectRay(const POINT& point, KxPoint3D& nearPoint, KxPoint3D& farPoint) {
     if (!PrepareMatrices()) return;
-    Matrices matrices;
+    ViewMatrices matrices;
     matrices.Read();
     const double ratio = GetWindow()->devicePixelRatioF();
     const double x = (point.x - m_pickOffsetX) * ratio;
@@ -677,20 +368,6 @@ void QuorUserWndAction<TBase>::GetDragPoint(KxPoint3D& out, const POINT& point, 
     UnprojectToHeight(point, out, 0.0);
 }
 
-template <class TBase>
-Landing QuorUserWndAction<TBase>::LandingAt(const POINT& point, KxCOMObject selected, KxSelection& hit,
-                                            KxPoint3D& out) {
-    if (!Pick(point, hit)) {
-        UnprojectToHeight(point, out, 0.0);
-        KxCOMObject active;
-        selected.GetActiveComponent(active);
-        int accepted = 0;
-        active.AcceptsTerminalType(kxFloorType, accepted);
-        return LandingOf(false, 0, accepted != 0);
-    }
-    out = hit.hitPoint;
-    return LandingOf(true, hit.component.SnapToTerminal(selected, hit.path, hit.hitPoint), false);
-}
 
 // The protocol
 
@@ -704,127 +381,6 @@ template <class TBase> void QuorUserWndAction<TBase>::RefreshAll() {
     m_site.RedrawCloseUpWindows();
 }
 
-template <class TBase> void QuorUserWndAction<TBase>::BeginPlacing(const KxCOMObject& component) {
-    if (QuorDoc* document = GetWorkbenchDoc()) document->BeginPlacing(component);
-}
-
-template <class TBase> void QuorUserWndAction<TBase>::PlaceOnBench(UINT flags, const POINT& point) {
-    QuorDoc* document = GetWorkbenchDoc();
-    if (!document) return;
-    KxCOMObject selected = document->GetSelection();
-    KxSelection hit;
-    KxPoint3D floor;
-    // A target that takes the component leads it there itself.
-    const Landing landing =
-        selected.GetUnknown() ? LandingAt(point, selected, hit, floor) : Landing::onTarget;
-    if (landing != Landing::onTarget) {
-        KxCOMObject active;
-        selected.GetActiveComponent(active);
-        active.SetDirection(KxPoint3D(0.0, 0.0, 1.0, 0.0));
-        active.SetRotationOffset(0.0);
-        RECT4 footprint{0, 0, 0, 0};
-        active.GetFootprint(footprint);
-        const float angle = active.GetAngle();
-        if (m_room)
-            m_room->ConfineToRoom(RECT{footprint.left, footprint.top, footprint.right, footprint.bottom},
-                                  angle, floor);
-        active.OnMouseMove(LeadFlags(flags, document->GetOperationFlags(), landing), point, floor);
-    }
-    Invalidate();
-    UpdateNow();
-}
-
-template <class TBase> void QuorUserWndAction<TBase>::HandleConnectResult(KxCOMObject component, UINT flags) {
-    std::string word;
-    component.OnButtonUp(static_cast<int>(flags), kOrigin, word);
-    if (OperationFlags() != quorui::kOpPlacing && IsConnectionRefused(word)) {
-        ClearSelection();
-        SetOperationFlags(OperationFlags() ^ quorui::kOpDragging);
-    }
-    RefreshAll();
-}
-
-template <class TBase> bool QuorUserWndAction<TBase>::FinishDrop(UINT flags, const POINT& point) {
-    QuorDoc* document = GetWorkbenchDoc();
-    if (!document) return false;
-    const KxCOMObject selected = document->GetSelection();
-    if (selected.GetUnknown()) {
-        KxSelection hit;
-        KxPoint3D floor;
-        const Landing landing = LandingAt(point, selected, hit, floor);
-        if (landing == Landing::refused) return RefuseDrop(flags, selected);
-        const bool finished =
-            landing == Landing::onTarget ? DropOnTarget(flags, hit, selected) : DropOnFloor(selected);
-        if (!finished) return false;
-    }
-    Invalidate();
-    document->SetModifiedFlag(TRUE);
-    RefreshAll();
-    return true;
-}
-
-// A drop where the component does not land: it hears of it as a release, and the user of a piece is
-// told where it goes.
-template <class TBase> bool QuorUserWndAction<TBase>::RefuseDrop(UINT flags, KxCOMObject selected) {
-    const int operation = OperationFlags();
-    KxCOMObject active;
-    selected.GetActiveComponent(active);
-    HandleConnectResult(selected, flags);
-    if (IsPieceDrop(operation)) TellWrongPlace(active);
-    return false;
-}
-
-// The target took the component (it stands where it was led): the target adopts it.
-template <class TBase>
-bool QuorUserWndAction<TBase>::DropOnTarget(UINT flags, const KxSelection& hit, KxCOMObject selected) {
-    QuorDoc& document = *GetWorkbenchDoc();
-    KxCOMObject active;
-    selected.GetActiveComponent(active);
-    KxCOMObject target = hit.component;
-    const int operation = document.GetOperationFlags();
-    const bool newLink = operation & (quorui::kOpPlacing | kOpLinkCreated | quorui::kOpLinkEndFollowing);
-    TaskHolder move = newLink ? nullptr : NewTask<KxTaskMove>(active, 0);
-    std::string word;
-    target.AttachTo(active, hit.hitPoint, hit.path, word);
-    if (!IsDropAccepted(word)) {
-        move.reset();
-        HandleConnectResult(selected, flags);
-        if (word == kxConnectionCancelledFromDialog && (operation & quorui::kOpLinkEndFollowing))
-            return false;
-        // A component just taken from the catalogue that the target refuses keeps following the
-        // mouse to a place that takes it, instead of being left where it was refused.
-        if (operation == quorui::kOpPlacing) return false;
-        ClearSelection();
-        return true;
-    }
-    if (auto* task = static_cast<KxTaskMove*>(move.get())) {
-        task->RecordFirstEndLink(active);
-        if (IsWireDrop(word)) task->SetWireFlag(1);
-        task->TakeMoveSnapshot(active);
-    }
-    active.OnMoveEnd();
-    document.PollLinkState(active);
-    if ((operation & quorui::kOpPlacing) || active == selected)
-        document.RemoveTopLevelEntry(selected);
-    else
-        document.UpdateCalculator();
-    TaskHolder task = newLink ? NewTask<KxTaskPut>(active) : std::move(move);
-    document.PushTask(task.release(), 1);
-    ClearSelection();
-    return true;
-}
-
-template <class TBase> bool QuorUserWndAction<TBase>::DropOnFloor(KxCOMObject selected) {
-    QuorDoc& document = *GetWorkbenchDoc();
-    KxCOMObject active;
-    selected.GetActiveComponent(active);
-    const bool placed =
-        document.GetOperationFlags() & (quorui::kOpPlacing | kOpLinkCreated | quorui::kOpLinkEndFollowing);
-    TaskHolder task = placed ? NewTask<KxTaskGUIPut>(active) : NewTask<KxTaskGUIMove>(active, 0);
-    document.PushTask(task.release(), 1);
-    ClearSelection();
-    return true;
-}
 
 template <class TBase> void QuorUserWndAction<TBase>::RotateSelected(const POINT& point) {
     m_currentX = point.x;
@@ -1067,7 +623,8 @@ template <class TBase> void QuorUserWndAction<TBase>::OnMouseMove(UINT flags, co
     if (mode == kModeSelect) {
         MoveInSelectMode(flags, point);
         if (m_capture && m_toolTipsEnabled) TrackToolTip(point);
-        return;
+        // A line ended or taken away some other way (a menu's Delete, say) leaves the status bar too.
+        return ShowLedLine();
     }
     if (m_kind != kKindWorkbench && m_kind != kKindCloseUp) return;
     if (mode == kModeSetColor) return ShowColorCursor(point);
@@ -1157,6 +714,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonUp(UINT flags, co
     }
     m_ledPress.reset();
     EndFastDrawing();
+    ShowLedLine();
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::BeginTemporaryMode(int mode, int cursor) {
@@ -1340,6 +898,7 @@ template <class TBase> void QuorUserWndAction<TBase>::OnKeyDown(UINT key, UINT r
         if (key == VK_DELETE && document) OnDelete(*document);
         if (key == VK_S && shift) ToggleStopWatch();
     }
+    ShowLedLine();
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::OnEscape(QuorDoc& document) {
@@ -1375,6 +934,22 @@ template <class TBase> void QuorUserWndAction<TBase>::OnDelete(QuorDoc& document
     const int deleted = DeleteAllowed(document.GetOperationFlags()) ? document.DeleteSelection() : 0;
     m_fastDrawingActive = 0;
     if (!deleted) HandleConnectResult(document.GetSelection(), 0);
+}
+
+template <class TBase> void QuorUserWndAction<TBase>::ShowLedLine() {
+    QuorDoc* document = GetWorkbenchDoc();
+    std::string text;
+    if (document && (document->GetOperationFlags() & quorui::kOpLinkEndFollowing)) {
+        KxCOMObject line = LedLineEnd(*document);
+        KxUIntArray body;
+        body.push_back(0);
+        std::string answer;
+        if (line.GetUnknown()) line.GetToolTipText(body, answer);
+        text = PendingLineText(pf::LoadText(IDS_LINE_PENDING), answer);
+    }
+    if (text == m_ledLineText) return;
+    m_ledLineText = text;
+    m_site.ShowStatusText(text);
 }
 
 template <class TBase> void QuorUserWndAction<TBase>::ToggleStopWatch() {

@@ -59,32 +59,13 @@ public:
     // True while a resting mouse's cursor and tooltip request is still to come.
     bool IsCursorRequestPending() const { return m_cursorRequest.isActive(); }
 
-    // Picking and the pick ray. Points are client pixels, y downwards.
+    // Picking (QuorPicking) and the pick ray. Points are client pixels, y downwards.
     // 1 and a filled selection when a component lies under the point; else 0, selection untouched.
     int Pick(const POINT& point, KxSelection& selection);
     void PickComponent(KxCOMObject& out, const POINT& point, KxUIntArray& path);
     // Where the pieces on the bench show, in client pixels: each piece mounted on a base apart, and
     // each other top-level component whole. Hoses and wires are no pieces.
     std::vector<QRect> PieceRects();
-    // The line whose end follows the mouse (a new one led, or an end dragged); empty when none.
-    static KxCOMObject LedLineEnd(QuorDoc& document);
-    // The component that drew the part a pick path names (the top-level one or a child down the
-    // path) and the part's number in it, 0 for the component's body.
-    struct PickedPart {
-        KxCOMObject owner;
-        int part = 0;
-    };
-    static PickedPart PartOfPath(const KxCOMObject& top, const KxUIntArray& path);
-    // What the part a record names is to a press.
-    static quorui::PartUse UseOfPart(const KxCOMObject& top, const quorui::HitRecord& record);
-    // A jack with a wire's plug in it stands for that plug: the nearest record of a plug (or its
-    // socket) whose stack sits in the terminal the chosen record names; else the chosen record.
-    quorui::HitRecord PlugInTerminal(const std::vector<quorui::HitRecord>& records,
-                                     const quorui::HitRecord& chosen);
-    // While a line's end is led, a jack that holds another wire's plug stands for that plug
-    // wherever the jack shows: a jack takes one plug, and wires share it by stacking on the plug
-    // in it. The selection then names the plug as its own pick would.
-    void PlugInTakenJack(const KxCOMObject& led, KxSelection& selection);
     // (0, 0) when the projection fails.
     void ProjectToWindow(POINT& out, const KxPoint3D& world);
     void UnprojectToHeight(const POINT& point, KxPoint3D& out, double height);
@@ -98,7 +79,7 @@ public:
     // and its drop both ask here.
     quorui::Landing LandingAt(const POINT& point, KxCOMObject selected, KxSelection& hit, KxPoint3D& out);
 
-    // The protocol.
+    // The protocol. The drops are defined with the other placing rules (QuorPlacing.cpp).
     void PlaceOnBench(UINT flags, const POINT& point);
     bool FinishDrop(UINT flags, const POINT& point);
     void HandleConnectResult(KxCOMObject component, UINT flags);
@@ -207,6 +188,8 @@ private:
     void OnEscape(QuorDoc& document);
     void OnDelete(QuorDoc& document);
     void ToggleStopWatch();
+    // The status bar says where a new line led by the mouse started, until it ends.
+    void ShowLedLine();
     int OperationFlags();
     void SetOperationFlags(int flags);
     // The projection and model-view of the camera, current on the window's context; false when the
@@ -231,6 +214,8 @@ private:
     // Where the button went down while a line's end was led. Let go within the drag distance (a
     // click, however the hand shook), the end goes where the press was, which the tip named.
     std::optional<POINT> m_ledPress;
+    // What the status bar was last told of a led line.
+    std::string m_ledLineText;
 };
 
 extern template class QuorUserWndAction<KxOpenGLView>;

@@ -143,6 +143,20 @@ bool ToolTipText(const std::string& answer, std::string& text) {
     return true;
 }
 
+std::string PendingLineText(const std::string& format, const std::string& answer) {
+    const size_t lineEnd = answer.find('\n');
+    if (lineEnd == std::string::npos || lineEnd + 1 >= answer.size()) return {};
+    std::string text = format;
+    size_t from = 0;
+    for (const std::string& value : {answer.substr(0, lineEnd), answer.substr(lineEnd + 1)}) {
+        const size_t at = text.find("%s", from);
+        if (at == std::string::npos) break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
 void CopyToolTipText(const std::string& text, char* buffer, size_t size) {
     if (size == 0) return;
     const size_t length = std::min(text.size(), size - 1);

@@ -158,6 +158,10 @@ bool DeleteAllowed(int operationFlags);
 // The text a tooltip shows for a component's answer: the first line, then ": " and the second line
 // when there is one. False for "No_ToolTip" (the text is left as it was).
 bool ToolTipText(const std::string& answer, std::string& text);
+// The status bar's line while a new line's end is led: format's two "%s" become the line's name and
+// where it started, from its body's tooltip answer (the name, then the terminal it is in). Empty
+// when the answer names no start.
+std::string PendingLineText(const std::string& format, const std::string& answer);
 // Copies at most size - 1 characters and the terminating zero.
 void CopyToolTipText(const std::string& text, char* buffer, size_t size);
 

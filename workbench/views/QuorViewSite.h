@@ -8,6 +8,8 @@
 
 #include "platform/types.h"
 
+#include <string>
+
 class KxFrameView;
 class QuorDoc;
 class QWidget;
@@ -41,6 +43,9 @@ public:
     virtual void SetMouseOperationActive(BOOL) {}
     // Redraws every open dialog view. Default: nothing.
     virtual void RedrawCloseUpWindows() {}
+    // The main frame's status bar says what a user action in progress waits for (empty: nothing
+    // more). Default: nothing.
+    virtual void ShowStatusText(const std::string&) {}
 
     // A command for the main frame's routing (its mode commands, say). Default: nothing.
     virtual void FrameCommand(UINT) {}

@@ -146,9 +146,10 @@ TEST(KxFlexCylTest, SteppedHalvesTakeStepsAndALongHalfOneAndAHalfTimesItsLength)
         double distance;
         double slack;
     };
-    // The slack left is the second half's: a half below 100 takes 150, below 250 takes 350.
+    // The slack left is the second half's: a half below 100 takes 150 (from 75 on, where twice a
+    // shorter half's length falls short of it), below 250 takes 350.
     const Case cases[] = {
-        {150.0, 150.0}, // halves of 75
+        {170.0, 150.0}, // halves of 85
         {400.0, 350.0}, // halves of 200
     };
     for (const Case& c : cases) {
@@ -293,6 +294,41 @@ TEST(KxFlexCylTest, TheMiddleIsPushedByTheBendAndTheDragUntilTheDragIsCommitted)
     ExpectPoint(tube.GetDragOffset(), 0, 0, 0);
     tube.Rebuild();
     ExpectPoint(tube.GetMiddlePoint(), rest.x + 5, rest.y + 10, rest.z);
+}
+
+// Two neighbouring jacks, both facing up, a short span apart: the wire between them is a low arc no
+// taller than the span, bending smoothly (the step's slack stood it up as a spike five times taller).
+// A span of a metre still takes its full slack.
+TEST(KxFlexCylTest, AShortSpanIsALowSmoothArc) {
+    for (const double span : {6.0, 12.0, 20.0, 45.0, 90.0}) {
+        SCOPED_TRACE(span);
+        const auto tube = Tube(KxPoint3D(), kUp, KxPoint3D(span, 0, 0, 0), kDown);
+        std::vector<KxPoint3D> centres;
+        for (int half = 0; half < 2; ++half) {
+            const KxFlexCyl::Mesh& mesh = tube->GetFineHalf(half);
+            for (int l = 0; l < KxFlexCyl::kFineSamples / 2; ++l) {
+                KxPoint3D centre(0, 0, 0, 1);
+                for (int j = 0; j < KxFlexCyl::kFineRing; ++j)
+                    centre.Add(mesh.points[static_cast<size_t>(l * KxFlexCyl::kFineRing + j)]);
+                centres.push_back(centre.Scaled(1.0 / KxFlexCyl::kFineRing));
+            }
+        }
+        double top = 0.0;
+        for (const KxPoint3D& centre : centres)
+            top = std::max(top, centre.z);
+        EXPECT_GT(top, 0.0) << "the wire rises off its jacks";
+        EXPECT_LE(top, std::max(span, 20.0)) << "the arc stands no taller than its span";
+        for (size_t i = 2; i < centres.size(); ++i) {
+            const KxPoint3D a = centres[i - 1].Minus(centres[i - 2]);
+            const KxPoint3D b = centres[i].Minus(centres[i - 1]);
+            if (a.Length() < 1e-9 || b.Length() < 1e-9) continue;
+            const double turn = std::acos(std::clamp(
+                (a.x * b.x + a.y * b.y + a.z * b.z) / (a.Length() * b.Length()), -1.0, 1.0));
+            EXPECT_LT(turn, 1.0) << "a sharp corner at sample " << i;
+        }
+    }
+    const auto metre = Tube(KxPoint3D(), kUp, KxPoint3D(1000, 0, 0, 0), kDown);
+    EXPECT_GT(metre->GetMiddlePoint().z, 100.0);
 }
 
 TEST(KxFlexCylTest, CoincidentEndsGiveFiniteGeometry) {

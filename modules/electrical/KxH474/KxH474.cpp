@@ -43,8 +43,12 @@ KxH474::KxH474(KxEquipment* owner, int drawFlags)
     : KxModelElec(owner), m_panel(std::make_unique<KxP8339>(this, drawFlags)),
       m_plate(std::make_unique<KxP8754>(this, drawFlags)) {
     m_drawFlags = drawFlags;
-    for (int i = 0; i < jackCount; ++i)
-        m_jacks[static_cast<size_t>(i)] = AddJack(i + 1, IDS_TERMINAL, drawFlags);
+    // Each jack is named after the lamp it feeds, so that a tip says which lamp a wire lights.
+    for (const Feed& feed : kFeeds) {
+        const int name = feed.lamp == upperLamp ? IDS_UPPER_TERMINAL : IDS_LOWER_TERMINAL;
+        for (const int jack : {feed.first, feed.second})
+            m_jacks[static_cast<size_t>(jack - 1)] = AddJack(jack, name, drawFlags);
+    }
     for (auto& lamp : m_lamps)
         lamp = std::make_unique<KxLamp2>(this, drawFlags);
     SetFrontPanel(m_panel.get());

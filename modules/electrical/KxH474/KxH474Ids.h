@@ -2,7 +2,8 @@
 #pragma once
 
 #define IDS_TITLE 3
-#define IDS_TERMINAL 4
+#define IDS_UPPER_TERMINAL 4
+#define IDS_LOWER_TERMINAL 5
 
 #define IDR_CONTEXT_MENU 101
 #define IDR_EQUIPMENT_MENU 1003

@@ -37,8 +37,11 @@ constexpr double kOnAxis = 0.9;
 // A switching point lands half a millimetre beyond the line at which the rod is seen.
 constexpr double kLanding = 0.5;
 
+// From above and in front, tipped enough that a plug in a jack shows its length, and far enough off
+// (magnified to make up for it) that the plugs rising from the front jacks stay beyond the view's
+// near plane: from 150 mm above the housing they were cut away, and the jacks looked empty.
 KxCloseParam CloseUpView() {
-    return KxMakeCloseParam(KxPoint3D(0.0, -0.01, 0.5, 0.0), KxPoint3D(0.0, -10.0, 30.0, 1.0), 300, 1.0, 250,
+    return KxMakeCloseParam(KxPoint3D(0.0, -0.2, 0.45, 0.0), KxPoint3D(0.0, -10.0, 30.0, 1.0), 450, 1.4, 250,
                             250);
 }
 

@@ -40,10 +40,17 @@ public:
     // What stands on the top: a component that accepts the type of one without an active terminal.
     // The table itself stands only on the floor, so no table is ever a child.
     bool CanCarry(KxCOMObject& child) override;
-    // The first other component on the top whose footprint the component's would overlap, standing
-    // at position (table frame) turned by the quarter turn; empty when the place is free. Components
-    // without a footprint take no room.
-    KxCOMObject FindOverlap(KxCOMObject& component, const KxPoint3D& position, float quarterTurn);
+    // The first other component on the top, or piece mounted on one, whose room the component's would
+    // meet, standing at position (table frame) turned by the quarter turn; empty when the place is
+    // free. A component's room is its footprint and what it takes beyond it (a cylinder's body out
+    // to its cap-end block); one without a footprint takes none. The carrier the component is to be mounted on,
+    // with what it carries, is passed over.
+    KxCOMObject FindOverlap(KxCOMObject& component, const KxPoint3D& position, float quarterTurn,
+                            const KxCOMObject& carrier = KxCOMObject());
+    // A piece led onto a mount of the carrier on the top, standing where the mount puts it: the first
+    // other component whose room it would meet; empty when there is room, or the piece is none that
+    // stands on a top (a line's end).
+    KxCOMObject FindMountOverlap(const KxCOMObject& carrier, KxCOMObject& piece);
 
     void Draw(int mode) override;
     // The frame and the top, without names: a pick anywhere on the table picks the table.

@@ -7,13 +7,20 @@
 
 #include "framework/app/KxMessageBox.h"
 #include "framework/app/KxWindow.h"
+#include "framework/core/KxException.h"
 #include "framework/equipment/KxComponentList.h"
+#include "framework/equipment/KxTravelRoom.h"
 #include "platform/archive.h"
+#include "platform/exceptions.h"
 #include "platform/text.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,6 +51,9 @@ bool RectsOverlap(const RECT& a, const RECT4& b) {
     return SpansOverlap(a.left, a.right, b.left, b.right) && SpansOverlap(a.top, a.bottom, b.top, b.bottom);
 }
 
+// How many pieces mounted on one component on the top are looked at.
+constexpr int kMaxMounted = 64;
+
 // A component stands on the top when it accepts the type of a component without an active terminal.
 bool StandsOnTop(KxCOMObject& component) {
     int accepted = 0;
@@ -56,6 +66,58 @@ TableTransform TransformOf(const KxEquipment& table) {
     table.GetOrientation(transform.rotation);
     transform.origin = table.GetWorldPosition();
     return transform;
+}
+
+// What a component takes of the top, each in its own frame: its footprint, and the room it takes
+// beyond it (a cylinder's body out to its cap-end block), which nothing may stand in either.
+std::array<RECT, 2> RoomOf(KxCOMObject& component) {
+    RECT4 travel{0, 0, 0, 0};
+    component.GetBoundingRect(kxTravelCode, travel, 0);
+    return {FootprintOf(component), RECT{travel.left, travel.top, travel.right, travel.bottom}};
+}
+
+// Whether the room of one component meets another's, each standing at a place in the table's frame
+// turned by the quarter turn it shows.
+bool RoomsMeet(KxCOMObject& a, const KxPoint3D& aAt, float aAngle, KxCOMObject& b, const KxPoint3D& bAt,
+               float bAngle) {
+    const auto aRoom = RoomOf(a);
+    const auto bRoom = RoomOf(b);
+    for (const RECT& aRect : aRoom)
+        for (const RECT& bRect : bRoom)
+            if (kxbench::StandOnEachOther({aAt, aRect, aAngle}, {bAt, bRect, bAngle})) return true;
+    return false;
+}
+
+// Where a component stands in the table's frame and the angle it shows there, from where it is in
+// the world: a piece mounted on a component on the top, or one led over it.
+std::pair<KxPoint3D, float> PlaceOnTable(KxCOMObject& component, const TableTransform& table) {
+    KxPoint3D position;
+    component.GetWorldPosition(position);
+    KxGraphicObject::Matrix orientation{};
+    component.GetOrientation(orientation);
+    const KxPoint3D axis =
+        InTableFrame(table.rotation, KxPoint3D(orientation[0], orientation[1], orientation[2], 0.0), 0.0);
+    constexpr double kDegrees = 57.29577951308232;
+    return {InTableFrame(table.rotation, position.Minus(table.origin), 1.0),
+            static_cast<float>(std::atan2(axis.y, axis.x) * kDegrees)};
+}
+
+// The pieces mounted on a component that could stand on a top themselves (a cylinder on the load
+// device); a component without children answers none.
+std::vector<KxCOMObject> MountedPieces(KxCOMObject& component) {
+    std::vector<KxCOMObject> pieces;
+    for (int i = 0; i < kMaxMounted; ++i) {
+        KxCOMObject piece;
+        try {
+            component.GetChild(i, piece);
+        } catch (KxException* exception) {
+            exception->Delete();
+        } catch (const pf::InvalidArgException&) {
+        }
+        if (!piece.GetUnknown()) break;
+        if (StandsOnTop(piece) && kxbench::HasFootprint(FootprintOf(piece))) pieces.push_back(piece);
+    }
+    return pieces;
 }
 
 // Why a drop or a turn was refused, to the user of the program; a component used without the
@@ -102,7 +164,19 @@ void KxH411::Serialize(pf::Archive& archive) {
 // A pick of the top itself (no part in the path) is the table's to place; a pick of a child, the
 // child's.
 int KxH411::SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3D& hit) {
-    if (path.NextPathIndex(FALSE) != 0) return KxWorkspace::SnapToTerminal(other, path, hit);
+    if (const int part = static_cast<int>(path.NextPathIndex(FALSE)); part != 0) {
+        const int snapped = KxWorkspace::SnapToTerminal(other, path, hit);
+        // A piece led onto another's mount stands where it would be mounted: where that is on
+        // a third one's room, it shows the place taken, as the drop there is refused.
+        KxCOMObject piece = other;
+        other.GetActiveComponent(piece);
+        if (snapped && IsChildPart(part) && FindMountOverlap(ChildOfPart(part), piece).GetUnknown()) {
+            KxPoint3D at;
+            piece.GetWorldPosition(at);
+            piece.OnMouseMove(kxPlaceTakenFlag, POINT{0, 0}, at);
+        }
+        return snapped;
+    }
     KxCOMObject component = other;
     other.GetActiveComponent(component);
     if (!StandsOnTop(component)) return 0;
@@ -139,7 +213,16 @@ void KxH411::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& pat
     const int part = static_cast<int>(path.NextPathIndex(TRUE));
     SetActivePart(part);
     if (IsChildPart(part)) {
-        ChildOfPart(part).AttachTo(other, hit, path, result);
+        KxCOMObject carrier = ChildOfPart(part);
+        // Mounted where the snap led it, the piece would stand on a third one: refused as a drop
+        // on the top is.
+        if (FindMountOverlap(carrier, other).GetUnknown()) {
+            SetActivePart(dragged);
+            TellNoRoom(IDS_NO_ROOM);
+            result = kxConnectionNotValid;
+            return;
+        }
+        carrier.AttachTo(other, hit, path, result);
         return;
     }
     const TableTransform table = TransformOf(*this);
@@ -224,19 +307,32 @@ void KxH411::UpdatePlacement() {
     TellNoRoom(IDS_NO_ROOM_TO_TURN);
 }
 
-KxCOMObject KxH411::FindOverlap(KxCOMObject& component, const KxPoint3D& position, float quarterTurn) {
-    const kxbench::Standing placed{position, FootprintOf(component), quarterTurn};
-    if (!kxbench::HasFootprint(placed.footprint)) return KxCOMObject();
+KxCOMObject KxH411::FindOverlap(KxCOMObject& component, const KxPoint3D& position, float quarterTurn,
+                                const KxCOMObject& carrier) {
+    if (!kxbench::HasFootprint(FootprintOf(component))) return KxCOMObject();
+    const TableTransform table = TransformOf(*this);
     KxListLock lock(m_children);
     for (int i = 0; i < GetChildCount(); ++i) {
         KxCOMObject child;
         m_children.GetAt(child, i);
-        if (child == component || !StandsOnTop(child)) continue;
+        // What the component carries, or what carries it, moves with it.
+        if (child == component || child == carrier || !StandsOnTop(child)) continue;
         KxPoint3D at;
         child.GetPosition(at);
-        if (kxbench::StandOnEachOther(placed, {at, FootprintOf(child), child.GetAngle()})) return child;
+        if (RoomsMeet(component, position, quarterTurn, child, at, child.GetAngle())) return child;
+        for (KxCOMObject& piece : MountedPieces(child)) {
+            if (piece == component) continue;
+            const auto [pieceAt, pieceAngle] = PlaceOnTable(piece, table);
+            if (RoomsMeet(component, position, quarterTurn, piece, pieceAt, pieceAngle)) return piece;
+        }
     }
     return KxCOMObject();
+}
+
+KxCOMObject KxH411::FindMountOverlap(const KxCOMObject& carrier, KxCOMObject& piece) {
+    if (!StandsOnTop(piece) || !kxbench::HasFootprint(FootprintOf(piece))) return KxCOMObject();
+    const auto [at, angle] = PlaceOnTable(piece, TransformOf(*this));
+    return FindOverlap(piece, at, angle, carrier);
 }
 
 // Asked for by a component that links its virtual mounting terminal: the children under its

@@ -4,6 +4,7 @@
 #include "KxShaft.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/equipment/KxTravelRoom.h"
 #include "framework/fittings/KxP8297.h"
 #include "framework/graphics/KxPlace.h"
 #include "framework/parts/KxTerminalHydM.h"
@@ -40,6 +41,10 @@ constexpr Triple kRodAxis{1.0, 0.0, 0.0};
 constexpr Triple kCamPosition{66.0, -7.5, 28.5};
 constexpr Triple kCamSize{141.0, 30.5, 28.5};
 constexpr Triple kMagnetAxis{0.0, -0.71, 0.71};
+// The body, turned around at its x, reaches this far beyond it away from the rod, and half its width
+// to each side of the ports' line.
+constexpr double kBodyBehind = 11.0;
+constexpr double kBodyHalfWidth = 25.25;
 
 KxCloseParam CloseUpView() {
     KxCloseParam view;
@@ -119,6 +124,14 @@ void KxCylinderModel::LayOut() {
                       kMagnetAxis[1], kMagnetAxis[2]});
         slot->SetParameter(kMagnetTravel);
     }
+}
+
+void KxCylinderModel::GetBoundingRect(int code, RECT& rect) {
+    if (code != kxTravelCode) return KxModelHyd::GetBoundingRect(code, rect);
+    // The body behind the footprint, out to its cap-end block.
+    rect = RECT{static_cast<LONG>(std::floor(m_data.bodyX - kBodyBehind)),
+                static_cast<LONG>(std::ceil(kPortY + kBodyHalfWidth)), kxcylinder::footprint.left,
+                static_cast<LONG>(std::floor(kPortY - kBodyHalfWidth))};
 }
 
 void KxCylinderModel::GetBitmap(KxBitmap& bitmap) {

@@ -60,6 +60,9 @@ public:
     void Notify(int code, KxCOMObject& other) override;
     void AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) override;
     int CanAttachComponent(KxCOMObject& other, const KxPoint3D& point, int& part) override;
+    // kxTravelCode: the room the cylinder's body takes above a bench's top beyond its footprint, out
+    // to its cap-end block, as wide as the body; nothing may stand there.
+    void GetBoundingRect(int code, RECT& rect) override;
 
     // Version 2: cut-away flag, held pressures, stop state, previous and current rod position.
     void SerializeState(KxMemoryArchive& archive, bool storing) override;

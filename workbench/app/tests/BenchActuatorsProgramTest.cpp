@@ -10,10 +10,12 @@
 #include "workbench/views/QuorViewDlg.h"
 
 #include <QImage>
+#include <QMessageBox>
 #include <QTest>
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 namespace benchtest {
 namespace {
@@ -37,6 +39,8 @@ const KxPoint3D kTableSpot(400.0, 6000.0, 0.0, 1.0);
 const KxPoint3D kOnTable(350.0, 6000.0, 0.0, 1.0);
 const KxPoint3D kOverview(-150.0, 6000.0, 0.0, 1.0);
 constexpr double kOverviewDistance = 1700.0;
+// In the device's frame, where the body of a cylinder mounted on it lies.
+const KxPoint3D kWhereTheBodyLies(-250.0, 0.0, 0.0, 0.0);
 
 class BenchActuators : public BenchProgram {
 protected:
@@ -64,6 +68,30 @@ protected:
         m_table.GetChild(0, onTable);
         EXPECT_TRUE(onTable.GetUnknown()) << "the table's child";
         return onTable;
+    }
+
+    // A catalogue entry led onto the point and dropped there is refused, and the user told why; the
+    // piece stands on nothing and still follows the mouse, until Esc takes it away. What it told.
+    std::string RefusedDrop(UINT command, QPoint at) {
+        EXPECT_TRUE(ChooseFromMenuBar(command)) << "Equipment menu command " << command;
+        if (Document().GetOperationFlags() != quorui::kOpPlacing) return {};
+        const KxCOMObject placed = Document().GetComponents().back();
+        std::string told;
+        WhenModal([&](QWidget& modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
+            QTest::keyClick(&modal, Qt::Key_Return);
+        });
+        GlideInto(at);
+        Click(at);
+        EXPECT_TRUE(WaitFor([&] { return !told.empty(); }, 10000)) << "no message told why";
+        EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing) << "the drop was taken";
+        KxCOMObject parent;
+        KxCOMObject(placed).GetParent(parent);
+        EXPECT_FALSE(parent.GetUnknown()) << "the piece stands on something";
+        FocusView();
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(Document().GetOperationFlags(), 0);
+        return told;
     }
 
     KxCOMObject m_unit;
@@ -183,6 +211,20 @@ TEST_F(BenchLoadDevice, ACylinderOnTheDeviceSettlesWhereTheSpringBalances700PsiA
     const auto reopenedBody = Body();
     ASSERT_TRUE(reopenedBody) << "the reopened device's body does not show";
     EXPECT_NE(OpenMeterView(*reopenedBody, m_device), nullptr) << "the device's meter view";
+}
+
+// The motor stands on the top where a cylinder mounted on the device would lie: the mount is refused
+// as a drop over the motor is, with the reason, and the cylinder goes on following the mouse.
+TEST_F(BenchLoadDevice, ACylinderIsNotMountedWhereItsBodyWouldStandInAnotherPiece) {
+    m_device = SetUpBench(kLoadDeviceCommand);
+    const KxPoint3D beside = World(m_device, kWhereTheBodyLies);
+    const KxCOMObject motor = PlaceOnTable(kMotorCommand, m_table, beside.x, beside.y);
+    ASSERT_TRUE(motor.GetUnknown());
+    const auto body = Body();
+    ASSERT_TRUE(body) << "the device's body does not show";
+    const std::string told = RefusedDrop(kLargeCylinderCommand, *body);
+    EXPECT_NE(told.find("no room"), std::string::npos) << told;
+    Shoot("cylinder-mount-refused");
 }
 
 } // namespace

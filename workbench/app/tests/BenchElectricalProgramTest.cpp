@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -288,6 +289,87 @@ TEST_F(BenchElectrical, ACoilWiredTheWrongWayRoundIsNotPulledIn) {
     const QPoint button = PressButton();
     EXPECT_TRUE(Keeps([&] { return !Energised() && !UpperLit(); }));
     Release(button);
+}
+
+// With two relays on the bench a wire's tip says which relay each end is in, and a lamp station's
+// jack says which lamp it feeds: the tips a trainee checks a circuit by.
+TEST_F(BenchElectrical, TipsNameTheEquipmentOfAWiresEndsAndTheLampAJackFeeds) {
+    SetUpBench();
+    const KxCOMObject second = PlaceOnTable(kRelayCommand, m_table, kRelayX, kRowY + 150.0);
+    ASSERT_TRUE(second.GetUnknown());
+    LookClose();
+    Wire(m_relay, kNc1, second, kCommon1);
+    Wire(m_relay, kNo1, m_lamps, kLowerA);
+    const struct {
+        int jack;
+        const KxCOMObject& to;
+        int toJack;
+        const char* tip;
+    } lines[] = {
+        {kNc1, second, kCommon1, "Mini banana plug wire: Relay 1: Terminal (NC) 1 - Relay 2: Terminal (Common) 1"},
+        {kNo1, m_lamps, kLowerA,
+         "Mini banana plug wire: Relay 1: Terminal (NO) 1 - Pilot-Lamp Station 1: Terminal (Lower Lamp)"},
+    };
+    for (const auto& line : lines) {
+        const KxCOMObject wire = LinkAt(m_relay, line.jack);
+        ASSERT_TRUE(wire.GetUnknown()) << line.tip;
+        // The wire arcs over the middle between its ends.
+        const QPoint middle = (TerminalPoint(m_relay, line.jack) + TerminalPoint(line.to, line.toJack)) / 2;
+        const auto shown = PartsShown(wire, QRect(middle - QPoint(40, 60), middle + QPoint(40, 20)), 2);
+        const auto body = shown.find(KxUIntArray());
+        ASSERT_NE(body, shown.end()) << "the wire's body does not show";
+        EXPECT_EQ(TipTextAt(body->second), line.tip);
+    }
+    const struct {
+        int jack;
+        const char* tip;
+    } jacks[] = {{kUpperA, "Terminal (Upper Lamp)"}, {kUpperB, "Terminal (Upper Lamp)"},
+                 {kLowerB, "Terminal (Lower Lamp)"}};
+    for (const auto& jack : jacks) {
+        const auto shown = FindTerminal(m_lamps, jack.jack);
+        ASSERT_TRUE(shown) << "lamp jack " << jack.jack << " does not show";
+        EXPECT_EQ(TipTextAt(*shown), jack.tip) << "lamp jack " << jack.jack;
+    }
+}
+
+// A wire just started is plainly pending: its loose plug follows the pointer, and the status bar
+// says where it started until it ends in a jack or Esc takes it away; an end press on the bench's
+// bare top leaves it pending and still said.
+TEST_F(BenchElectrical, APendingWireFollowsThePointerAndTheStatusBarSaysWhereItStarted) {
+    SetUpBench();
+    const auto status = [this] { return Frame().statusBar()->currentMessage().toStdString(); };
+    const std::string pending =
+        "Mini banana plug wire from Relay 1: Terminal (NC) 1: click where it ends, or press Esc to take it away.";
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "taken away" : "ended");
+        const auto start = FindTerminal(m_relay, kNc1);
+        const auto end = FindTerminal(m_lamps, kLowerA);
+        ASSERT_TRUE(start && end) << "the jacks do not show";
+        Click(*start);
+        ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing) << "no wire came out of the jack";
+        EXPECT_EQ(status(), pending);
+        KxCOMObject led;
+        KxCOMObject(Document().GetSelection()).GetActiveComponent(led);
+        ASSERT_TRUE(led.GetUnknown());
+        // Over the bench's top between the devices, where nothing takes the plug.
+        const QPoint bare = Project(KxPoint3D(kRelayX + 85.0, kRowY, TableTop(m_table), 1.0));
+        Glide(*start, bare, 12);
+        KxPoint3D plug;
+        led.GetTerminalWorldPosition(2, plug);
+        EXPECT_LT((Project(plug) - bare).manhattanLength(), 12) << "the loose plug stays behind the pointer";
+        Click(bare);
+        EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing) << "a press on the bare top ended the wire";
+        EXPECT_EQ(status(), pending);
+        if (escape) {
+            Key(Qt::Key_Escape);
+        } else {
+            Glide(bare, *end, 12);
+            Click(*end);
+            EXPECT_EQ(LinkAt(m_lamps, kLowerA), led);
+        }
+        EXPECT_EQ(Document().GetOperationFlags(), 0);
+        EXPECT_EQ(status(), "") << "the status bar still speaks of the wire";
+    }
 }
 
 // The coil fed through the relay's own NC contact 2 switches the relay off as soon as it is on: each

@@ -14,11 +14,13 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QLineF>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -333,6 +335,63 @@ TEST_F(BenchRelayWires, AClickWhereTheTipNamesTheNoJackBehindAPluggedCommonStart
     Key(Qt::Key_Escape);
 }
 
+// Seen from straight above, the wire from the relay's first common to its third NC jack lies over
+// jacks between them. Where the tip names such a jack past the wire, a press there starts a new wire
+// in that jack, not on the wire's plug; led to another jack, a press where the tip names it ends the
+// wire there.
+TEST_F(BenchRelayWires, FromAboveAPressWhereTheTipNamesAJackUnderAWireStartsAndEndsTheWireThere) {
+    using electrical::kCommon1;
+    constexpr int kNc3 = 10;
+    constexpr int kRelayJacks = 11;
+    LookAtFront(kRelaySpot, kRelayDistance);
+    const KxCOMObject table = PlaceTable(kTableSpot);
+    ASSERT_TRUE(table.GetUnknown());
+    const KxCOMObject relay = PlaceOnTable(kRelayCommand, table, kRelaySpot.x, kRelaySpot.y);
+    ASSERT_TRUE(relay.GetUnknown());
+    AimAt(relay);
+    ASSERT_NO_FATAL_FAILURE(Wire(relay, kCommon1, relay, kNc3));
+    const KxCOMObject first = LinkAt(relay, kCommon1);
+    ASSERT_TRUE(first.GetUnknown());
+    KxPoint3D at;
+    KxCOMObject(relay).GetWorldPosition(at);
+    Look(KxPoint3D(at.x, at.y - 1.0, at.z + 700.0, 1.0), KxPoint3D(at.x, at.y, at.z, 1.0), 2.5);
+    Shoot("relay-wire-from-above");
+    // The jacks the wire lies over, each with a point where the tip names it past the wire.
+    std::vector<std::pair<int, QPoint>> covered;
+    for (int jack = 1; jack <= kRelayJacks; ++jack) {
+        if (jack == kCommon1 || jack == kNc3) continue;
+        std::string name;
+        KxCOMObject(relay).GetTerminalName(jack, name);
+        const auto named = NamedBehind(first, relay, jack, QString::fromStdString(name), 10);
+        if (!named.empty()) covered.emplace_back(jack, named[named.size() / 2]);
+    }
+    ASSERT_FALSE(covered.empty()) << "the wire lies over no jack";
+    const auto [from, start] = covered.front();
+    // The end: another jack under the wire, else any other free one where the tip names it.
+    std::optional<std::pair<int, QPoint>> other;
+    if (covered.size() > 1) other = covered.back();
+    for (int jack = 1; !other && jack <= kRelayJacks; ++jack)
+        if (jack != kCommon1 && jack != kNc3 && jack != from)
+            if (const auto shown = FindTerminal(relay, jack)) other = std::pair(jack, *shown);
+    ASSERT_TRUE(other) << "no other jack shows";
+    const auto [to, end] = *other;
+    Move(start);
+    Click(start);
+    ASSERT_EQ(Document().GetOperationFlags(), kOpLinkEndFollowing) << "no wire came out";
+    KxCOMObject led;
+    KxCOMObject(Document().GetSelection()).GetActiveComponent(led);
+    ASSERT_TRUE(led.GetUnknown());
+    ASSERT_NE(led, first) << "the press took the wire lying over jack " << from;
+    int terminal = 0;
+    EXPECT_EQ(EndOf(led, kPlug1, &terminal), relay);
+    EXPECT_EQ(terminal, from) << "the new wire starts in jack " << terminal << ", not the one the tip named";
+    Glide(start, end, 12);
+    Click(end);
+    ASSERT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
+    EXPECT_EQ(EndOf(led, kPlug2, &terminal), relay);
+    EXPECT_EQ(terminal, to) << "the wire ends in jack " << terminal << ", not the one the tip named";
+}
+
 // A device's part that a line, made at one of its terminals, stands in front of when the device is
 // seen past that terminal.
 struct PartBehindLine {
@@ -382,9 +441,17 @@ protected:
     }
 
     // Where the line's body shows above its front end, from which it rises.
+    // Straight up from the front terminal, where a line rises; a short wire between neighbouring
+    // jacks arcs low between its ends instead.
     std::optional<QPoint> LineBody(const KxCOMObject& device, const KxCOMObject& line) const {
         const QPoint front = TerminalPoint(device, GetParam().front);
-        return FindAlong(line, {}, front, QPoint(front.x(), 0));
+        if (const auto rising = FindAlong(line, {}, front, QPoint(front.x(), 0))) return rising;
+        KxPoint3D end;
+        KxCOMObject(line).GetTerminalWorldPosition(2, end);
+        const QPoint middle = (front + Project(end)) / 2;
+        const auto shown = PartsShown(line, QRect(middle - QPoint(40, 90), middle + QPoint(40, 10)), 2);
+        const auto body = shown.find(KxUIntArray());
+        return body == shown.end() ? std::nullopt : std::optional<QPoint>(body->second);
     }
 
     // Where the part behind stands in the world: a jack's link point, or where the pick meets the
@@ -480,14 +547,71 @@ INSTANTIATE_TEST_SUITE_P(
     Parts, BenchLinesInFront,
     testing::Values(PartBehindLine{"relay", kRelayCommand, electrical::kCommon1, electrical::kNo1,
                                    PartBehindLine::Press::startsWire,
-                                   "Mini banana plug wire: Terminal (Common) 1 - Terminal (NC) 3"},
+                                   "Mini banana plug wire: Relay 1: Terminal (Common) 1 - Relay 1: Terminal (NC) 3"},
                     PartBehindLine{"photoelectric", kPhotoelectricCommand, kPhotoPlus, kPhotoNo,
                                    PartBehindLine::Press::startsWire,
-                                   "Mini banana plug wire: Terminal (+) - Terminal (-)"},
+                                   "Mini banana plug wire: Photoelectric Switch 1: Terminal (+) - "
+                                   "Photoelectric Switch 1: Terminal (-)"},
                     PartBehindLine{"relief", kReliefValveCommand, kReliefP, kReliefScrew,
                                    PartBehindLine::Press::opensDialog,
-                                   "Hydraulic hose: Tank (T) Port - Pressure (P) Port"}),
+                                   "Hydraulic hose: Pressure Relief Valve 1: Tank (T) Port - "
+                                   "Pressure Relief Valve 1: Pressure (P) Port"}),
     [](const testing::TestParamInfo<PartBehindLine>& info) { return std::string(info.param.name); });
+
+class BenchCloseUps : public BenchWires {
+protected:
+    BenchCloseUps() : BenchWires({"KxH411.so", "KxH468.so", "KxH474.so", "KxH483.so", "KxWireMini.so"}) {}
+};
+
+// A plug seen end on shows only its back, whose socket looks like an empty jack: each device's
+// close-up looks at its jacks enough from aside that a plug's length shows, at least a third of what
+// it would seen square. A wire plugged into the photoelectric switch shows in its close-up.
+TEST_F(BenchCloseUps, EveryDevicesCloseUpShowsThePlugsInItsJacksFromTheSide) {
+    constexpr double kPlugLength = 25.0;
+    LookAtFront(kRelaySpot, kRelayDistance);
+    const KxCOMObject table = PlaceTable(kTableSpot);
+    ASSERT_TRUE(table.GetUnknown());
+    const double top = TableTop(table);
+    const struct {
+        const char* name;
+        UINT command;
+        int jack;
+    } devices[] = {
+        {"relay", kRelayCommand, electrical::kCommon1},
+        {"lamp station", kLampsCommand, electrical::kUpperA},
+        {"photoelectric switch", kPhotoelectricCommand, kPhotoPlus},
+    };
+    std::vector<KxCOMObject> placed;
+    for (size_t i = 0; i < std::size(devices); ++i) {
+        placed.push_back(PlaceOnTable(devices[i].command, table, kRelaySpot.x - 200.0 + 200.0 * i, kRelaySpot.y));
+        ASSERT_TRUE(placed.back().GetUnknown()) << devices[i].name;
+    }
+    for (size_t i = 0; i < std::size(devices); ++i) {
+        SCOPED_TRACE(devices[i].name);
+        KxCOMObject device = placed[i];
+        AimAt(device);
+        KxPoint3D jack, axis;
+        device.GetTerminalWorldPosition(devices[i].jack, jack);
+        device.GetTerminalWorldDirection(devices[i].jack, axis);
+        const QLineF along(Project(jack), Project(jack.Plus(axis.Normalized().Scaled(kPlugLength))));
+        // A plug's length seen square, beside the jack.
+        const KxPoint3D across = World(device, KxPoint3D(kPlugLength, 0.0, 0.0, 0.0)).Minus(World(device, KxPoint3D()));
+        const QLineF square(Project(jack), Project(jack.Plus(across)));
+        ASSERT_GT(square.length(), 5.0) << "the jack does not show";
+        EXPECT_GE(along.length() / square.length(), 1.0 / 3.0)
+            << "a plug shows " << along.length() << " px of " << square.length();
+    }
+    Look(KxPoint3D(kRelaySpot.x, kRelaySpot.y - 450.0, top + 450.0, 1.0),
+         KxPoint3D(kRelaySpot.x, kRelaySpot.y, top, 1.0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Wire(placed[0], electrical::kCommon1, placed[2], kPhotoPlus));
+    AimAt(placed[2]);
+    const KxCOMObject wire = LinkAt(placed[2], kPhotoPlus);
+    ASSERT_TRUE(wire.GetUnknown());
+    KxPoint3D plug;
+    KxCOMObject(wire).GetTerminalWorldPosition(kPlug2, plug);
+    EXPECT_TRUE(FindNear(wire, Names({kPlug2}), Project(plug), 12)) << "the plug does not show in the close-up";
+    Shoot("photoelectric-close-up-plugged");
+}
 
 class BenchWiredDevices : public BenchWires {
 protected:

@@ -254,6 +254,24 @@ TEST(QuorUserWndActionRules, ToolTipTextIsCutToItsBuffer) {
     EXPECT_STREQ(buffer, "short");
 }
 
+// The status bar's line of a led line: its name and where it started; nothing while its tip names
+// no start. A name holding "%s" is not filled in again.
+TEST(QuorUserWndActionRules, PendingLineTextNamesTheLineAndItsStart) {
+    const std::string format = "%s from %s: click where it ends.";
+    const struct {
+        const char* answer;
+        const char* text;
+    } cases[] = {
+        {"Wire\nRelay 1: Terminal (NC) 1", "Wire from Relay 1: Terminal (NC) 1: click where it ends."},
+        {"Hose %s\nPort A", "Hose %s from Port A: click where it ends."},
+        {"Wire", ""},
+        {"Wire\n", ""},
+        {"No_ToolTip", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PendingLineText(format, c.answer), c.text) << c.answer;
+}
+
 // A selection buffer: records of (name count, minimum depth, maximum depth, names).
 std::vector<GLuint> Records(const std::vector<std::vector<GLuint>>& records) {
     std::vector<GLuint> buffer;

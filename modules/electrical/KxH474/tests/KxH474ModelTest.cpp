@@ -20,7 +20,8 @@ TEST(KxH474, DeclaresItselfAsThePilotLampStation) {
                   40025,
                   "Pilot-Lamp Station - H474",
                   {-35, 85, 35, -85},
-                  {"Terminal", "Terminal", "Terminal", "Terminal"},
+                  {"Terminal (Upper Lamp)", "Terminal (Upper Lamp)", "Terminal (Lower Lamp)",
+                   "Terminal (Lower Lamp)"},
                   {{40025, "&Pilot-Lamp Station - H474"}, {40025, "&Pilot-Lamp Station - H474"}}});
 }
 

@@ -337,6 +337,58 @@ TEST_F(BenchPlacement, ADropOnAnotherComponentsFootprintIsRefused) {
     EXPECT_EQ(Child(0), standing.component);
 }
 
+// What a piece takes beyond its footprint (here a strip along its x axis) and what is mounted on a
+// piece take room on the top as footprints do: a drop there is refused, and a piece mounted where it
+// would stand on a third one is refused before its carrier is asked.
+TEST_F(BenchPlacement, TheRoomARodSweepsAndAMountedPieceTakeIsRefusedToOthers) {
+    PutTable(0.0f);
+    // Covers 50 to 170 in x and y; its rod sweeps 170 to 413 in x, 90 to 130 in y.
+    auto rod = NewPiece();
+    rod.model->travel = RECT{57, 20, 300, -20};
+    ASSERT_EQ(Drop(rod, ToWorld(AtGrid(100.0, 100.0))), "\x04");
+    // Covers 50 to 170 in x, 300 to 420 in y, with a piece mounted on it 300 mm to its right.
+    auto carrier = NewPiece();
+    ASSERT_EQ(Drop(carrier, ToWorld(AtGrid(100.0, 350.0))), "\x04");
+    auto mounted = NewPiece();
+    mounted.component.SetPosition(KxPoint3D(300.0, 0.0, 0.0, 1.0));
+    mounted.component.AttachToParent(kxParentLink, -1, carrier.component);
+    ASSERT_EQ(Child(1), carrier.component);
+    struct Case {
+        double x, y;
+        bool refused;
+    };
+    // The pieces taken on stand clear of the later cases.
+    const Case cases[] = {
+        {300.0, 100.0, true},  // in the rod's path
+        {500.0, 100.0, false}, // beyond the rod fully out
+        {300.0, 200.0, false}, // beside the rod's path
+        {400.0, 350.0, true},  // on the mounted piece
+        {600.0, 350.0, false}, // beyond it
+    };
+    std::deque<InProcess<Piece>> pieces;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y);
+        InProcess<Piece>& piece = pieces.emplace_back(NewPiece());
+        const std::string answer = Drop(piece, ToWorld(AtGrid(c.x, c.y)));
+        EXPECT_EQ((piece.model->movedWith & kxPlaceTakenFlag) != 0, c.refused) << "the preview";
+        EXPECT_EQ(answer, c.refused ? std::string(kxConnectionNotValid) : std::string("\x04"));
+    }
+
+    // Mounted on the carrier where the snap led it, a piece standing in the rod's path is refused
+    // before the carrier hears of it; standing clear, the carrier takes it.
+    for (const bool inPath : {true, false}) {
+        SCOPED_TRACE(inPath ? "in the rod's path" : "clear");
+        auto piece = NewPiece();
+        piece.component.SetPosition(ToWorld(inPath ? AtGrid(313.0, 110.0) : AtGrid(313.0, 610.0)));
+        carrier.model->handedOn.clear();
+        std::string answer;
+        m_table.component.AttachTo(piece.component, ToWorld(AtGrid(100.0, 350.0, 50.0)),
+                                   Path({kDocumentIndex, 2, 0}), answer);
+        EXPECT_EQ(answer == kxConnectionNotValid, inPath) << answer;
+        EXPECT_EQ(carrier.model->handedOn == "AttachTo", !inPath);
+    }
+}
+
 // A pick of a child (a part number in the path) is the child's to answer, with the rest of the path.
 TEST_F(BenchPlacement, APickOfAChildIsHandedToTheChild) {
     PutTable(0.0f);

@@ -1,0 +1,286 @@
+#include "workbench/views/QuorPicking.h"
+
+#include "framework/core/KxException.h"
+#include "framework/core/KxProtocol.h"
+#include "platform/exceptions.h"
+#include "workbench/views/KxCamera.h"
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+
+namespace quorui {
+namespace {
+
+// The pick region and the selection buffer; a buffer that overflows is tried again four times as
+// large, up to the last size.
+constexpr double kPickRegion = 2.0;
+constexpr size_t kSelectBufferWords = 256;
+constexpr size_t kMaxSelectBufferWords = 65536;
+constexpr double kPi = 3.14159265358979323846;
+
+// A component's part as a terminal: its type and, for a port or jack, what is linked to it.
+struct PartTerminal {
+    int type = kxNoTerminalType;
+    KxCOMObject partner;
+    int partnerTerminal = -1;
+};
+
+// The part's terminal asked through the component's active part, which is left as it was.
+PartTerminal TerminalOfPart(KxCOMObject owner, int part) {
+    int previous = 0;
+    owner.GetActivePart(previous);
+    owner.SetActivePart(part);
+    PartTerminal terminal;
+    owner.GetActiveTerminalType(terminal.type);
+    if (terminal.type == kxHydraulicPortType || terminal.type == kxBananaType) {
+        int linkKind = 0;
+        owner.GetTerminalLink(terminal.partner, terminal.partnerTerminal, linkKind);
+    }
+    owner.SetActivePart(previous);
+    return terminal;
+}
+
+KxUIntArray PathOf(const HitRecord& record) {
+    KxUIntArray path;
+    path.assign(record.names, record.names + record.nameCount);
+    return path;
+}
+
+} // namespace
+
+void ViewMatrices::Read() {
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+}
+
+bool ViewMatrices::Unproject(double x, double y, double depth, KxPoint3D& out) const {
+    GLdouble wx = 0, wy = 0, wz = 0;
+    if (gluUnProject(x, y, depth, modelView, projection, viewport, &wx, &wy, &wz) != GL_TRUE) return false;
+    out = KxPoint3D(wx, wy, wz, 1.0);
+    return true;
+}
+
+int PickAt(QuorDoc& document, const PickRequest& request, KxSelection& selection) {
+    const KxCamera& camera = *request.camera;
+    const POINT& point = request.point;
+    const QuorDoc::ComponentList& components = document.GetComponents();
+    const int mode = PickDrawMode(document.GetOperationFlags());
+    const double ratio = request.pixelRatio;
+    double nearPlane = 0.0, farPlane = 0.0;
+    camera.GetNearFar(&nearPlane, &farPlane);
+    const double fieldOfView =
+        2.0 * std::atan(std::tan(camera.GetFieldOfView() / 2.0 * kPi / 180.0) / camera.GetZoom()) * 180.0 /
+        kPi;
+
+    ViewMatrices matrices;
+    std::vector<GLuint> buffer(kSelectBufferWords);
+    GLint hits = -1;
+    // Each pass draws every component again; the components keep their state across passes.
+    while (hits < 0) {
+        std::fill(buffer.begin(), buffer.end(), 0u);
+        glPushAttrib(kPickAttributes);
+        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+        glRenderMode(GL_SELECT);
+        matrices.Read();
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        gluPickMatrix(point.x * ratio, matrices.viewport[3] - point.y * ratio, kPickRegion, kPickRegion,
+                      matrices.viewport);
+        gluPerspective(fieldOfView, camera.GetAspect(), nearPlane, farPlane);
+        glInitNames();
+        glDisable(GL_LIGHTING);
+        glMatrixMode(GL_MODELVIEW);
+        for (size_t i = 0; i < components.size(); ++i) {
+            glPushName(static_cast<GLuint>(i));
+            KxCOMObject component = components[i];
+            component.Draw(mode);
+            glInitNames();
+        }
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glFlush();
+        hits = glRenderMode(GL_RENDER);
+        glPopAttrib();
+        glMatrixMode(GL_MODELVIEW);
+        if (hits >= 0 || buffer.size() >= kMaxSelectBufferWords) break;
+        buffer.resize(buffer.size() * 4);
+    }
+
+    // A line's end led or dragged by the mouse: a free terminal it fits is preferred to whatever
+    // lies in front of it. The tooltip, the press and the drop all come here, so the tip names
+    // what a press at that point acts on.
+    const KxCOMObject led = LedLineEnd(document);
+    std::function<bool(const HitRecord&)> takes;
+    if (led.GetUnknown()) {
+        takes = [&](const HitRecord& record) {
+            const KxUIntArray path = PathOf(record);
+            if (path.size() < 2 || path.back() == 0) return false;
+            KxCOMObject target = components[record.names[0]];
+            // A plug's socket is no free terminal of an equipment: a wire stacks on a plug only
+            // where no free jack is within reach.
+            if (PartOfPath(target, path).owner.IsWire()) return false;
+            int accepted = 0;
+            target.CanConnect(led, path, accepted);
+            return accepted != 0;
+        };
+    }
+    // With nothing led, a press on a free port starts a line and one on a control works it. Lines
+    // run in front of both: from the starting view the valves' ports stand in pairs, one behind the
+    // other, and a wire just drawn arcs over the jacks beside it. Where a line, a plug or a taken
+    // port is the nearest thing hit and such a part also lies under the pointer, that part takes
+    // the tip and the press (PressTakenFrom). The line stays within reach where nothing of the kind
+    // lies behind it (a press on its body drags its nearer end).
+    std::function<bool(const HitRecord&)> yields;
+    PartUse front = PartUse::none;
+    if (!led.GetUnknown() && document.GetOperationFlags() == 0 && request.frameMode == kModeSelect) {
+        // The nearest record is asked whether it yields before any other is asked to take.
+        yields = [&](const HitRecord& record) {
+            front = UseOfPart(components[record.names[0]], record);
+            return YieldsPress(front);
+        };
+        takes = [&](const HitRecord& record) {
+            return PressTakenFrom(front, UseOfPart(components[record.names[0]], record));
+        };
+    }
+    HitRecord nearest;
+    if (!PreferredHit(buffer.data(), buffer.size(), hits, static_cast<GLuint>(components.size()), takes,
+                      yields, nearest))
+        return 0;
+    nearest = PlugInTerminal(
+        components, HitRecords(buffer.data(), buffer.size(), hits, static_cast<GLuint>(components.size())), nearest);
+    selection.depth = nearest.depth;
+    selection.component.Attach(components[nearest.names[0]].GetUnknown(), 1);
+    selection.path.insert(selection.path.end(), nearest.names, nearest.names + nearest.nameCount);
+    if (led.GetUnknown()) PlugInTakenJack(components, led, selection);
+    matrices.Unproject((point.x - request.offset.x) * ratio,
+                       matrices.viewport[3] - (point.y - request.offset.y) * ratio, nearest.depth,
+                       selection.hitPoint);
+    return 1;
+}
+
+PickedPart PartOfPath(const KxCOMObject& top, const KxUIntArray& path) {
+    PickedPart picked{top, 0};
+    // Names beyond a component's own parts are its children's; the first name within them is the
+    // part, whatever names the part pushed for its own pieces after it.
+    for (size_t k = 1; k < path.size(); ++k) {
+        const int name = static_cast<int>(path[k]);
+        const int index = name - picked.owner.GetPartCount() - 1;
+        KxCOMObject child;
+        try {
+            if (index >= 0) picked.owner.GetChild(index, child);
+        } catch (KxException* exception) {
+            exception->Delete();
+        } catch (const pf::InvalidArgException&) {
+        }
+        if (!child.GetUnknown()) {
+            picked.part = name;
+            break;
+        }
+        picked.owner = child;
+    }
+    return picked;
+}
+
+PartUse UseOfPart(const KxCOMObject& top, const HitRecord& record) {
+    PickedPart picked = PartOfPath(top, PathOf(record));
+    KxCOMObject& owner = picked.owner;
+    if (!owner.GetUnknown()) return PartUse::none;
+    if (owner.IsWire()) return picked.part == 0 ? PartUse::line : PartUse::plug;
+    int type = kxNoTerminalType;
+    if (picked.part >= 1 && picked.part <= owner.GetPartCount()) {
+        const PartTerminal terminal = TerminalOfPart(owner, picked.part);
+        const bool port = terminal.type == kxHydraulicPortType;
+        if (port || terminal.type == kxBananaType) {
+            if (!terminal.partner.GetUnknown()) return PartUse::freeTerminal;
+            // A jack stands for the plug in it.
+            return port ? PartUse::takenTerminal : PartUse::plug;
+        }
+        type = terminal.type;
+    }
+    // What plugs into a port or jack (a hose, a manifold): its plug and its body stand in front of
+    // ports as a plugged port does.
+    int plugs = 0;
+    owner.AcceptsTerminalType(kxHydraulicPortType, plugs);
+    if (!plugs) owner.AcceptsTerminalType(kxBananaType, plugs);
+    if (plugs) return PartUse::line;
+    // A part that is no terminal is one the user works: a switch, a knob, a lever, a button.
+    return picked.part >= 1 && type == kxNoTerminalType ? PartUse::control : PartUse::none;
+}
+
+HitRecord PlugInTerminal(const QuorDoc::ComponentList& components, const std::vector<HitRecord>& records,
+                         const HitRecord& chosen) {
+    const KxUIntArray path = PathOf(chosen);
+    if (path.size() < 2) return chosen;
+    const PickedPart jack = PartOfPath(components[path.front()], path);
+    if (jack.owner.IsWire() || jack.part == 0) return chosen;
+    // A jack and the plug in it show at the same depth; the plug, in front, is what the press
+    // means and what the tip names.
+    const HitRecord* plug = nullptr;
+    for (const HitRecord& record : records) {
+        const KxUIntArray names = PathOf(record);
+        PickedPart end = PartOfPath(components[names.front()], names);
+        if (!end.owner.IsWire() || end.part < 1 || end.part > 4) continue;
+        KxCOMObject bottom;
+        int terminal = -1;
+        end.owner.GetEndConnection(end.part, bottom, terminal);
+        if (bottom == jack.owner && terminal == jack.part && (!plug || record.depth < plug->depth))
+            plug = &record;
+    }
+    return plug ? *plug : chosen;
+}
+
+void PlugInTakenJack(const QuorDoc::ComponentList& components, const KxCOMObject& led,
+                     KxSelection& selection) {
+    const KxUIntArray& path = selection.path;
+    const PickedPart picked = PartOfPath(selection.component, path);
+    if (picked.part == 0 || !picked.owner.GetUnknown() || picked.owner.IsWire()) return;
+    const PartTerminal jack = TerminalOfPart(picked.owner, picked.part);
+    if (jack.type != kxBananaType) return;
+    const KxCOMObject& plug = jack.partner;
+    const int plugTerminal = jack.partnerTerminal;
+    // The led line's own plug in the jack is left to the equipment, which takes it back.
+    if (!plug.IsWire() || plug == led || (plugTerminal != 1 && plugTerminal != 2)) return;
+    int accepted = 0;
+    KxCOMObject(led).AcceptsTerminalType(kxBananaType, accepted);
+    if (!accepted) return;
+    // The plug's path is the one its own pick would name: from the document's component that
+    // carries it, down its parents' parts.
+    KxUIntArray names;
+    names.push_back(static_cast<UINT>(plugTerminal));
+    std::set<IUnknown*> visited{plug.GetUnknown()};
+    KxCOMObject current = plug;
+    for (;;) {
+        KxCOMObject parent;
+        current.GetParent(parent);
+        if (!parent.GetUnknown()) break;
+        const int index = parent.GetChildIndex(current);
+        if (index < 0 || !visited.insert(parent.GetUnknown()).second) return;
+        names.insert(names.begin(), static_cast<UINT>(parent.GetPartCount() + index + 1));
+        current = parent;
+    }
+    const auto top = std::find(components.begin(), components.end(), current);
+    if (top == components.end()) return;
+    names.insert(names.begin(), static_cast<UINT>(top - components.begin()));
+    selection.component = current;
+    selection.path = names;
+}
+
+KxCOMObject LedLineEnd(QuorDoc& document) {
+    if (!(document.GetOperationFlags() & (kOpLinkEndFollowing | kOpDragging))) return {};
+    KxCOMObject selected = document.GetSelection();
+    if (!selected.GetUnknown()) return {};
+    KxCOMObject active;
+    selected.GetActiveComponent(active);
+    // A component dragged by its body carries no end.
+    int part = 0;
+    if (active.GetUnknown()) active.GetActivePart(part);
+    return part != 0 ? active : KxCOMObject();
+}
+
+} // namespace quorui
