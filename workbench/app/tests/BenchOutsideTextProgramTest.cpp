@@ -78,6 +78,26 @@ TEST_F(BenchOutsideText, ASecondStartGivenAMissingFileNamedLikeMarkupShowsTheNam
     EXPECT_FALSE(pipe.Opened()) << "the program opened the pipe the name shows as a picture";
 }
 
+// A second start given a bench whose name is not valid UTF-8 hands the name over byte for byte: the
+// running program says that the name is not valid text and how to open the file, not that the file is
+// missing, and keeps its own bench.
+TEST_F(BenchOutsideText, ASecondStartGivenANameThatIsNotValidTextSaysSo) {
+    const std::string name = "bad\xFF\xFEname.qrf";
+    std::ofstream(m_folder / name) << "a bench";
+    const std::string folder = std::filesystem::canonical(m_folder).string();
+    std::string told;
+    WhenModal([&](QWidget& modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
+        modal.close();
+    });
+    ASSERT_TRUE(StartAgain(m_folder, name)) << "the second start did not end";
+    EXPECT_TRUE(WaitFor([&] { return !told.empty(); }, 20000)) << "the file was not reported";
+    const std::string said = "Not opened, since its name is not valid UTF-8 (rename it to open it).";
+    EXPECT_EQ(told, folder + "/bad\\xFF\\xFEname.qrf\n" + said);
+    EXPECT_EQ(Frame().GetChildFrames().size(), 1u);
+    EXPECT_NE(Document().GetPathName(), folder + "/" + name);
+}
+
 // A file named like a bench that cannot be read, opened over a changed bench by any way a file comes
 // (File > Open, a second start, a help page's link, a drop on the main window), is named in one
 // message and closes nothing: a text file is said to be no bench, and one with a bench's header but a
