@@ -163,7 +163,8 @@ pf::RuntimeFolder MakeOwnFolder(const std::string& usual, const std::string& fau
 pf::RuntimeFolder pf::UserRuntimeFolder() {
     const std::lock_guard guard(folderLock);
     const std::string handed = AbsoluteVariable(kRuntimeFolderVariable);
-    if (!handed.empty() && FolderFault(handed).empty() && MeetingFault(handed).empty() && JoinFolder(handed, false))
+    if (!handed.empty() && FolderFault(handed).empty() && MeetingFault(handed).empty() &&
+        JoinFolder(handed, false))
         return handed == MadeFolder().path ? MadeFolder() : RuntimeFolder{handed, handed, {}};
     const std::string usual = UsualFolder();
     std::string fault = MakeFolder(usual);

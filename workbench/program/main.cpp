@@ -3,6 +3,7 @@
 // removes it; both end at once and need no display.
 #include "framework/app/KxApp.h"
 #include "framework/app/KxCmdLineInfo.h"
+#include "framework/app/KxEndingSignals.h"
 #include "platform/runtimefolder.h"
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/QuorApp.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[]) {
     KxOpenGLRC::PrepareProgram(profile.GetProfileInt("Settings", "UseHWAcceleration", 0));
     QApplication application(argc, argv);
     KxApp::KeepArguments(argc, argv);
+    KxEndOnSignals();
     QApplication::setApplicationName("Quor");
     InstallDispatcher();
     const int result = Run(application);
