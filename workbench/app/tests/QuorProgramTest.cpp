@@ -1,7 +1,7 @@
 // The real program under an X server: a missing calculator stops the start with its message, a
 // second start hands over to the first, quitting from the menu ends the program normally, and so does
-// a signal asking it to end, a stopwatch it started outlives it when it is killed, and a start
-// registers the bench files with the desktop.
+// a signal asking it to end, a stopwatch it started outlives it when it is killed, a start registers
+// the bench files with the desktop, and a start under a file-size limit runs.
 #include "contracts/KxInstrumentInterfaces.h"
 #include "testsupport/AppTestSupport.h"
 #include "testsupport/XWindowSupport.h"
@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -412,6 +413,37 @@ TEST_F(QuorProgramTest, ItsOwnFolderGoesWithTheLastProgramThatMeetsThere) {
     ASSERT_EQ(kill(stopWatch, SIGTERM), 0);
     EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, 30000));
     EXPECT_TRUE(OwnFoldersGo(temporary)) << "the folder stayed when the last program that met there ended";
+}
+
+// A start under a limit on the size of the files it may write, smaller than the machine's settings
+// store, runs and ends as any other: the writes of the store it makes fail with an error, where the
+// limit's signal used to end the start, and leave neither a part of a store nor a changed store behind.
+TEST_F(QuorProgramTest, AStartUnderAFileSizeLimitSmallerThanTheSettingsStoreRuns) {
+    ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+    const std::filesystem::path machine = m_folder / "machine.reg";
+    // The store as a start and an exit leave it.
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_GT(m_first, 0);
+    std::string window = WaitForMainWindow(m_first);
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(Exit(window), 0);
+    m_first = 0;
+    const std::string stored = apptest::FileText(machine);
+
+    rlimit own{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &own), 0);
+    const rlimit smaller{static_cast<rlim_t>(stored.size() - 1), own.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &smaller), 0);
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &own), 0);
+    ASSERT_GT(m_first, 0);
+    window = WaitForMainWindow(m_first);
+    ASSERT_FALSE(window.empty()) << "the start ended with status " << apptest::WaitForExit(m_first, 0);
+    EXPECT_EQ(Exit(window), 0);
+    m_first = 0;
+    EXPECT_EQ(apptest::FileText(machine), stored);
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+        EXPECT_FALSE(entry.path().string().ends_with(".new")) << entry.path() << " was left behind";
 }
 
 } // namespace
