@@ -258,8 +258,8 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, cons
         // A string always reads back terminated, whatever size the writer passed.
         if (type == REG_SZ && (bytes.empty() || bytes.back() != 0)) bytes.push_back(0);
         return WriteKey(ref, KEY_SET_VALUE, true, [&](Key& k, bool& changed) {
-            k.SetValue(name ? name : "", type, std::move(bytes));
-            changed = true;
+            // The same value again leaves the file alone: a start sets many that it finds as they are.
+            changed = k.SetValue(name ? name : "", type, std::move(bytes)) || changed;
             return ERROR_SUCCESS;
         });
     });

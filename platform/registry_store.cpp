@@ -10,7 +10,9 @@
 #include <map>
 #include <mutex>
 
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,6 +151,38 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
+// A write past the process's file-size limit raises SIGXFSZ, which ends the process by default and
+// would leave the half-written temporary file behind. Held off in this thread while the hive is
+// written, the write fails with EFBIG instead, the caller hears of it, and the signal it raised is
+// taken back before the thread's mask is restored.
+class FileSizeSignalHeld {
+public:
+    FileSizeSignalHeld() {
+        sigemptyset(&held_);
+        sigaddset(&held_, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &held_, &previous_);
+    }
+    ~FileSizeSignalHeld() {
+        const int error = errno;
+        const timespec now{0, 0};
+        while (sigtimedwait(&held_, nullptr, &now) == SIGXFSZ) {
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        errno = error;
+    }
+    FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
+    FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+
+private:
+    sigset_t held_;
+    sigset_t previous_;
+};
+
+bool WriteWithinLimit(int fd, std::string_view text) {
+    const FileSizeSignalHeld held;
+    return WriteAll(fd, text);
+}
+
 // Reads the tree of a hive file that exists; what is wrong with the file when it does not read.
 std::string LoadTree(int fd, int openError, const struct stat& st, Key& root) {
     if (fd < 0) return std::string("it cannot be opened: ") + std::strerror(openError);
@@ -233,8 +267,8 @@ LONG Save(const std::string& file, Hive& hive) {
     UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
     if (fd.Get() < 0) return ErrorFromErrno(errno);
     struct stat st {};
-    if (::fchmod(fd.Get(), mode) != 0 || !WriteAll(fd.Get(), text) || !MakeLaterThan(fd.Get(), hive.stamp) ||
-        ::fsync(fd.Get()) != 0 || ::fstat(fd.Get(), &st) != 0)
+    if (::fchmod(fd.Get(), mode) != 0 || !WriteWithinLimit(fd.Get(), text) ||
+        !MakeLaterThan(fd.Get(), hive.stamp) || ::fsync(fd.Get()) != 0 || ::fstat(fd.Get(), &st) != 0)
         return FailSave(temp);
     if (::rename(temp.c_str(), file.c_str()) != 0) return FailSave(temp);
     hive.stamp = StampOf(st);

@@ -379,7 +379,7 @@ const Value* Key::FindValue(std::string_view valueName) const {
     return it == valueIndex_.end() ? nullptr : &values_[it->second];
 }
 
-void Key::SetValue(std::string_view valueName, DWORD type, std::vector<BYTE> data) {
+bool Key::SetValue(std::string_view valueName, DWORD type, std::vector<BYTE> data) {
     std::string folded = FoldName(valueName);
     auto it = valueIndex_.find(folded);
     if (it == valueIndex_.end()) {
@@ -387,11 +387,13 @@ void Key::SetValue(std::string_view valueName, DWORD type, std::vector<BYTE> dat
         ReserveOneMore(values_);
         valueIndex_.emplace(std::move(folded), values_.size());
         values_.push_back(std::move(value));
-        return;
+        return true;
     }
     Value& value = values_[it->second];
+    if (value.type == type && value.data == data) return false;
     value.type = type;
     value.data = std::move(data);
+    return true;
 }
 
 bool Key::RemoveValue(std::string_view valueName) {

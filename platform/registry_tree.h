@@ -33,7 +33,8 @@ public:
     bool RemoveSubKey(std::string_view subKey);
     const Value* FindValue(std::string_view valueName) const;
     // Replaces the data of an existing value in place, keeping its first spelling and position.
-    void SetValue(std::string_view valueName, DWORD type, std::vector<BYTE> data);
+    // False when the value held that type and data already.
+    bool SetValue(std::string_view valueName, DWORD type, std::vector<BYTE> data);
     bool RemoveValue(std::string_view valueName);
 
 private:

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,38 +84,75 @@ std::string MakeFolder(const std::string& path) {
     return FolderFault(path);
 }
 
-// The folders this process made for itself, and the process: a child forked from it that ends
-// before it runs another program must leave them to it.
-struct OwnFolders {
-    std::vector<std::string> paths;
-    pid_t maker = 0;
+// A folder of a process's own outlives it while the servers it started still meet there: everyone who
+// uses the folder holds a shared lock on its file "users" while it runs, and whoever leaves last, the
+// only one then able to take the lock exclusively, removes the folder with all in it. A process joins
+// only a folder whose file it locked while the file was still there: one that found it gone, or
+// waited while the last one out held the lock, never meets in a folder being removed.
+constexpr char kUsersFile[] = "users";
+
+// A folder this process joined, the lock it holds there, and the process: a child forked from it that
+// ends before it runs another program shares the lock and leaves the folder to it.
+struct Joined {
+    std::string path;
+    int users = -1;
+    pid_t user = 0;
 };
 
-OwnFolders& MadeFolders() {
-    static OwnFolders made;
-    return made;
+std::vector<Joined>& JoinedFolders() {
+    static std::vector<Joined> joined;
+    return joined;
 }
 
-// Nobody else meets in a folder of the process's own: it goes with the process, sockets and all.
+bool StillThere(int fd) {
+    struct stat status {};
+    return fstat(fd, &status) == 0 && status.st_nlink > 0;
+}
+
+// At the end, each folder this process joined is left; the last one out removes it, sockets and all.
 // A thread caught choosing a folder at the end keeps them: the end never waits on it.
-void RemoveOwnFolders() {
+void LeaveFolders() {
     const std::unique_lock guard(folderLock, std::try_to_lock);
-    if (!guard || MadeFolders().maker != getpid()) return;
-    for (const std::string& path : MadeFolders().paths) {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+    if (!guard) return;
+    for (const Joined& joined : JoinedFolders()) {
+        if (joined.user != getpid()) continue;
+        if (flock(joined.users, LOCK_EX | LOCK_NB) == 0 && StillThere(joined.users)) {
+            std::error_code ignored;
+            std::filesystem::remove_all(joined.path, ignored);
+        }
+        close(joined.users);
     }
+}
+
+// Joins the folder at path, whose file of users is made first when make; false when the folder is no
+// one's own or is going.
+bool JoinFolder(const std::string& path, bool make) {
+    for (const Joined& joined : JoinedFolders())
+        if (joined.path == path && joined.user == getpid()) return true;
+    const std::string users = path + "/" + kUsersFile;
+    const int fd = open(users.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (make ? O_CREAT : 0), 0600);
+    if (fd < 0) return false;
+    int locked = 0;
+    while ((locked = flock(fd, LOCK_SH)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0 || !StillThere(fd)) {
+        close(fd);
+        return false;
+    }
+    if (JoinedFolders().empty()) std::atexit(LeaveFolders);
+    JoinedFolders().push_back({path, fd, getpid()});
+    return true;
 }
 
 // A folder of this process's own where the usual one is unfit, handed on to the programs it starts.
 pf::RuntimeFolder MakeOwnFolder(const std::string& usual, const std::string& fault) {
     std::string pattern = TemporaryFolder() + "/" + UserName() + "-XXXXXX";
     if (!mkdtemp(pattern.data())) return {{}, usual, fault};
-    if (MadeFolders().paths.empty()) {
-        MadeFolders().maker = getpid();
-        std::atexit(RemoveOwnFolders);
+    if (!JoinFolder(pattern, true)) {
+        std::error_code ignored;
+        std::filesystem::remove_all(pattern, ignored);
+        return {{}, usual, fault};
     }
-    MadeFolders().paths.push_back(pattern);
     setenv(pf::kRuntimeFolderVariable, pattern.c_str(), 1);
     MadeFolder() = {pattern, usual, fault};
     return MadeFolder();
@@ -125,7 +163,8 @@ pf::RuntimeFolder MakeOwnFolder(const std::string& usual, const std::string& fau
 pf::RuntimeFolder pf::UserRuntimeFolder() {
     const std::lock_guard guard(folderLock);
     const std::string handed = AbsoluteVariable(kRuntimeFolderVariable);
-    if (!handed.empty() && FolderFault(handed).empty() && MeetingFault(handed).empty())
+    if (!handed.empty() && FolderFault(handed).empty() && MeetingFault(handed).empty() &&
+        JoinFolder(handed, false))
         return handed == MadeFolder().path ? MadeFolder() : RuntimeFolder{handed, handed, {}};
     const std::string usual = UsualFolder();
     std::string fault = MakeFolder(usual);

@@ -9,7 +9,8 @@
 // way, would leave the servers and messages nowhere to meet. When it is not fit, the process makes a
 // fresh folder of its own (mode 0700) and hands it on in QUOR_RUNTIME_DIR to the programs it
 // starts, so that its servers and messages still meet; other starts do not find it, and it is
-// removed, with all in it, when the process that made it ends.
+// removed, with all in it, when the last process that meets in it ends (servers outlive the process
+// that started them).
 #pragma once
 
 #include "platform/types.h"

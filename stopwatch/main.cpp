@@ -1,6 +1,7 @@
 // The stopwatch program KxStopWatch. A registering or unregistering run needs no display; a serving
 // run shows its window when a client asks for it.
 #include "KxStopWatchApp.h"
+#include "framework/app/KxEndingSignals.h"
 #include "platform/com.h"
 #include "platform/messages.h"
 
@@ -31,6 +32,8 @@ int main(int argc, char* argv[]) {
         return Run();
     }
     QApplication application(argc, argv);
+    // Ended by the session as the program it serves is, it still leaves the folder they met in.
+    KxEndOnSignals();
     QApplication::setApplicationName("Stopwatch");
     // The calls of clients, and the registered messages, run on the user interface thread.
     pf::SetDispatcher([](std::function<void()> task) {

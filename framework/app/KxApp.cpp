@@ -274,11 +274,29 @@ void KxApp::AddDocTemplate(std::unique_ptr<KxDocTemplate> docTemplate) {
     m_docTemplates.push_back(std::move(docTemplate));
 }
 
+namespace {
+std::vector<std::string>& KeptArguments() {
+    static std::vector<std::string> kept;
+    return kept;
+}
+} // namespace
+
+void KxApp::KeepArguments(int argc, char** argv) {
+    KeptArguments().assign(argv + std::min(argc, 1), argv + argc);
+}
+
 void KxApp::ParseCommandLine(CCommandLineInfo& info) const {
     if (!QCoreApplication::instance()) return;
+    const QStringList decoded = QCoreApplication::arguments().mid(1);
+    const std::vector<std::string>& kept = KeptArguments();
     std::vector<std::string> arguments;
-    for (const QString& argument : QCoreApplication::arguments().mid(1))
-        arguments.push_back(argument.toStdString());
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        // The bytes kept where they are what the toolkit decoded (kept for another application object,
+        // they are not), else its text.
+        const auto at = static_cast<size_t>(i);
+        const bool same = at < kept.size() && QString::fromLocal8Bit(kept[at]) == decoded[i];
+        arguments.push_back(same ? kept[at] : decoded[i].toStdString());
+    }
     KxParseCommandLine(info, arguments);
 }
 

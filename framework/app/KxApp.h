@@ -96,8 +96,13 @@ public:
     // The program's document templates, in order; the application owns them.
     void AddDocTemplate(std::unique_ptr<KxDocTemplate> docTemplate);
     const std::vector<std::unique_ptr<KxDocTemplate>>& GetDocTemplates() const { return m_docTemplates; }
-    // Hands the process's arguments, the program's name left out, to the parser.
+    // Hands the process's arguments, the program's name left out, to the parser: as KeepArguments kept
+    // them where it did.
     void ParseCommandLine(CCommandLineInfo& info) const;
+    // Keeps the arguments as the system handed them, byte for byte, for ParseCommandLine; called with
+    // what the toolkit's application object left of them (its own taken out). The toolkit's list
+    // decodes them as UTF-8, and a name that is not comes out of it as the name of another file.
+    static void KeepArguments(int argc, char** argv);
 
     KxCustomMenu& GetAppMenu() { return m_appMenu; }
     KxCmdLineInfo& GetCmdLineInfo() { return m_cmdInfo; }

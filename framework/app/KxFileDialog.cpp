@@ -26,8 +26,33 @@ QString TooLongText(qsizetype length) {
         .arg(length);
 }
 
+// The names in folder that are not valid UTF-8: the first kUnlistedShown of them escaped, in the order
+// the folder lists them, and how many there are. Only those shown are kept, whatever the folder holds.
+struct Unlisted {
+    QStringList shown;
+    qsizetype count = 0;
+};
+Unlisted UnlistedNames(const QString& folder) {
+    Unlisted names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()),
+                                                  ::closedir);
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (KxIsTextName(name)) continue;
+        if (names.count++ < kUnlistedShown) names.shown.push_back(KxEscapedName(name));
+    }
+    return names;
+}
+
+} // namespace
+
+bool KxIsTextName(const QByteArray& name) {
+    return QFile::encodeName(QFile::decodeName(name)) == name;
+}
+
 // The name as text, each byte that is no part of valid UTF-8, and each control character, as \xNN.
-QString Escaped(const QByteArray& name) {
+QString KxEscapedName(const QByteArray& name) {
     QString text;
     for (qsizetype i = 0; i < name.size();) {
         const auto lead = static_cast<unsigned char>(name[i]);
@@ -46,26 +71,12 @@ QString Escaped(const QByteArray& name) {
     return text;
 }
 
-// The names in folder that are not valid UTF-8: the first kUnlistedShown of them escaped, in the order
-// the folder lists them, and how many there are. Only those shown are kept, whatever the folder holds.
-struct Unlisted {
-    QStringList shown;
-    qsizetype count = 0;
-};
-Unlisted UnlistedNames(const QString& folder) {
-    Unlisted names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()),
-                                                  ::closedir);
-    if (!dir) return names;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const QByteArray name(entry->d_name);
-        if (QFile::encodeName(QFile::decodeName(name)) == name) continue;
-        if (names.count++ < kUnlistedShown) names.shown.push_back(Escaped(name));
-    }
-    return names;
+// In the words of the note on the names the dialog does not list.
+QString KxNotTextNameMessage(const QByteArray& path) {
+    return QCoreApplication::translate(
+               "KxFileDialog", "%1\nNot opened, since its name is not valid UTF-8 (rename it to open it).")
+        .arg(KxEscapedName(path));
 }
-
-} // namespace
 
 KxFileDialog::KxFileDialog(QWidget* parent, const QString& caption) : QFileDialog(parent, caption) {
     // The questions are asked here, where the dialog is this one, not the desktop's.

@@ -9,6 +9,15 @@
 
 class QLabel;
 
+// Whether a file's name (or path) survives the toolkit's text unchanged: one that is not valid UTF-8
+// comes back as another name, which the toolkit neither lists nor opens.
+bool KxIsTextName(const QByteArray& name);
+// The name as text, each byte that is no part of valid UTF-8, and each control character, as \xNN.
+QString KxEscapedName(const QByteArray& name);
+// Why a file of that path is not opened, as the dialog says it of the names it does not list: the
+// path escaped, and what to do.
+QString KxNotTextNameMessage(const QByteArray& path);
+
 class KxFileDialog : public QFileDialog {
 public:
     explicit KxFileDialog(QWidget* parent, const QString& caption = QString());

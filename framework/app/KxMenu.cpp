@@ -75,6 +75,10 @@ BOOL KxMenu::DestroyMenu() {
     return TRUE;
 }
 
+QString KxMenu::NameText(const QString& name) {
+    return QString(name).replace(u'&', QStringLiteral("&&"));
+}
+
 UINT KxMenu::GetMenuState(UINT id) const {
     return GetMenuState(m_hMenu, id);
 }

@@ -7,6 +7,7 @@
 
 class QAction;
 class QMenu;
+class QString;
 
 class KxMenu {
 public:
@@ -32,6 +33,9 @@ public:
     // The command id an action carries; 0 for separators, pop-ups and actions given none.
     static UINT GetCommandId(const QAction* action);
     static void SetCommandId(QAction* action, UINT id);
+    // A name (a bench's, a file's) as a menu item's text shows it as written: a lone '&' there would
+    // mark the next character as the item's key and vanish.
+    static QString NameText(const QString& name);
     // A new menu with the items of the resource; the caller owns it.
     static QMenu* BuildMenu(const pf::Menu& menu);
 

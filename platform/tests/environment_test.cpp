@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -274,6 +275,8 @@ TEST_F(RuntimeFolderTest, AHandedOnFolderIsUsedOnlyWhenItIsTheUsersAlone) {
     const std::string handed = PathOf("handed");
     std::filesystem::create_directory(handed);
     std::filesystem::permissions(handed, std::filesystem::perms::owner_all);
+    // As the process that made it leaves it while it runs: with its file of users.
+    std::ofstream(handed + "/users") << "";
     setenv(pf::kRuntimeFolderVariable, handed.c_str(), 1);
     pf::RuntimeFolder folder = pf::UserRuntimeFolder();
     EXPECT_EQ(folder.path, handed);
@@ -282,6 +285,82 @@ TEST_F(RuntimeFolderTest, AHandedOnFolderIsUsedOnlyWhenItIsTheUsersAlone) {
     folder = pf::UserRuntimeFolder();
     EXPECT_EQ(folder.path, m_runtime + "/quor");
     EXPECT_EQ(folder.fault, "");
+}
+
+// A child process that says the folder it meets in (empty when none), then ends when told to.
+struct Meeting {
+    pid_t pid = 0;
+    int said = -1;
+    int end = -1;
+};
+
+Meeting Meet(const std::function<std::string()>& folder) {
+    int said[2], end[2];
+    if (pipe(said) != 0 || pipe(end) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const std::string line = folder() + "\n";
+        char byte = 0;
+        const bool ok = write(said[1], line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
+                        read(end[0], &byte, 1) == 1;
+        std::exit(ok ? 0 : 1);
+    }
+    close(said[1]);
+    close(end[0]);
+    return {pid, said[0], end[1]};
+}
+
+std::string Said(const Meeting& meeting) {
+    std::string line;
+    char c = 0;
+    while (read(meeting.said, &c, 1) == 1 && c != '\n')
+        line += c;
+    close(meeting.said);
+    return line;
+}
+
+// Tells the child to end and waits for it; whether it ended well.
+bool End(const Meeting& meeting) {
+    const bool told = write(meeting.end, "x", 1) == 1;
+    close(meeting.end);
+    int status = 0;
+    return told && waitpid(meeting.pid, &status, 0) == meeting.pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// A folder of a process's own outlives it while a process it handed the folder to (a server it
+// started) still meets there, and goes with the last of them, whichever ends last. A process handed
+// the folder once it is gone meets elsewhere.
+TEST_F(RuntimeFolderTest, AFolderOfTheProcesssOwnGoesWithTheLastProcessThatMeetsInIt) {
+    const std::string usual = m_runtime + "/quor";
+    std::filesystem::create_directory(usual);
+    std::filesystem::permissions(usual, std::filesystem::perms::all);
+    for (const bool makerEndsFirst : {true, false}) {
+        SCOPED_TRACE(makerEndsFirst ? "the maker ends first" : "the server ends first");
+        unsetenv(pf::kRuntimeFolderVariable);
+        const Meeting maker = Meet([] { return pf::detail::PrivateRuntimeFolder("com"); });
+        ASSERT_GT(maker.pid, 0);
+        const std::string com = Said(maker);
+        const std::string folder = std::filesystem::path(com).parent_path().string();
+        ASSERT_EQ(folder.rfind(InTemp() + "-", 0), 0u) << com;
+        setenv(pf::kRuntimeFolderVariable, folder.c_str(), 1);
+        const Meeting server = Meet([] { return pf::detail::PrivateRuntimeFolder("com"); });
+        ASSERT_GT(server.pid, 0);
+        EXPECT_EQ(Said(server), com) << "the server meets elsewhere";
+
+        EXPECT_TRUE(End(makerEndsFirst ? maker : server));
+        EXPECT_TRUE(std::filesystem::is_directory(com)) << "the folder went while one still met there";
+        EXPECT_TRUE(End(makerEndsFirst ? server : maker));
+        EXPECT_FALSE(std::filesystem::exists(folder)) << "the last one out left the folder";
+
+        const Meeting late = Meet([] { return pf::UserRuntimeFolder().path; });
+        ASSERT_GT(late.pid, 0);
+        const std::string met = Said(late);
+        EXPECT_TRUE(End(late));
+        EXPECT_NE(met, folder);
+        EXPECT_EQ(met.rfind(InTemp() + "-", 0), 0u) << met;
+        EXPECT_FALSE(std::filesystem::exists(met)) << "the late one's own folder went with it";
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -474,4 +475,65 @@ TEST_F(RegistryTest, TemporaryFileOfAKilledWriteIsReplaced) {
     std::string value;
     EXPECT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software", "Name", value));
     EXPECT_EQ(value, "after");
+}
+
+// Setting a value to what it holds already leaves the hive file as it is: a start sets many.
+TEST_F(RegistryTest, SettingAValueItHoldsAlreadyLeavesTheFileAlone) {
+    OpenKey key;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, "Software\\Same", key), ERROR_SUCCESS);
+    const struct {
+        const char* name;
+        DWORD type;
+        Bytes data;
+        bool written;
+    } cases[] = {
+        {"Name", REG_SZ, ToBytes("kept"), false},
+        {"NAME", REG_SZ, ToBytes("kept"), false},
+        {"Name", REG_BINARY, ToBytes("kept"), true},
+        {"Name", REG_SZ, ToBytes("other"), true},
+        {"New", REG_SZ, ToBytes("kept"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.type));
+        ASSERT_EQ(Set(key.Get(), "Name", REG_SZ, ToBytes("kept")), ERROR_SUCCESS);
+        struct stat before {};
+        ASSERT_EQ(stat(UserHive().c_str(), &before), 0);
+        ASSERT_EQ(Set(key.Get(), c.name, c.type, c.data), ERROR_SUCCESS);
+        struct stat after {};
+        ASSERT_EQ(stat(UserHive().c_str(), &after), 0);
+        const bool same = after.st_ino == before.st_ino && after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                          after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+        EXPECT_EQ(!same, c.written);
+    }
+}
+
+// A hive larger than the process may write fails to save with an error the caller sees; the process
+// goes on, and neither the hive nor a temporary file beside it is left half written.
+TEST_F(RegistryTest, AHiveBeyondTheFileSizeLimitFailsToSaveAndLeavesNothingBehind) {
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", "before"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+        const std::string large(8192, 'x');
+        const bool written = pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", large);
+        // The limit still holds for the next write, which is small enough.
+        const bool small = pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Other", "small");
+        _exit(written ? 3 : small ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+        files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"user.reg", "user.reg.lock"}));
+    std::string value;
+    EXPECT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software", "Name", value));
+    EXPECT_EQ(value, "before");
+    EXPECT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software", "Other", value));
+    EXPECT_EQ(value, "small");
 }

@@ -1,6 +1,7 @@
 #include "workbench/app/QuorApp.h"
 
 #include "contracts/KxCategories.h"
+#include "framework/app/KxFileDialog.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxMessageBox.h"
 #include "framework/com/KxInterface.h"
@@ -431,6 +432,12 @@ void QuorApp::OpenChosenDocument(const std::string& path) {
 }
 
 BOOL QuorApp::CheckDocumentFile(const char* path) {
+    // Opened, such a file would be read, shown and saved under another name.
+    if (path && !KxIsTextName(QByteArray(path))) {
+        ShowMessage(KxNotTextNameMessage(QByteArray(path)).toStdString(), QMessageBox::Warning,
+                    QMessageBox::Ok);
+        return FALSE;
+    }
     if (!path || !FileExists(path)) {
         // Something that is there but no file (a folder, a named pipe) is said to be what it is.
         struct stat status {};

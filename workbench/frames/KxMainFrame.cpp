@@ -874,7 +874,8 @@ void KxMainFrame::RebuildWindowMenu() {
     const std::vector<KxChildFrame*> children = VisibleChildren();
     const size_t listed = std::min(children.size(), static_cast<size_t>(kMaxListedWindows));
     for (size_t i = 0; i < listed; ++i) {
-        const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(children[i]->windowTitle());
+        const QString name = KxMenu::NameText(children[i]->windowTitle());
+        const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(name);
         QAction* action = menu->addAction(text);
         KxMenu::SetCommandId(action, ID_FIRST_WINDOW + static_cast<UINT>(i));
         action->setCheckable(i == 0);

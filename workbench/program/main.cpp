@@ -1,7 +1,9 @@
 // The main program Quor. A registering run ("-RegServer", as an installation starts it) writes the
 // program's own text pack into the machine's registry and an unregistering run ("-UnregServer")
 // removes it; both end at once and need no display.
+#include "framework/app/KxApp.h"
 #include "framework/app/KxCmdLineInfo.h"
+#include "framework/app/KxEndingSignals.h"
 #include "platform/runtimefolder.h"
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/QuorApp.h"
@@ -48,6 +50,8 @@ int main(int argc, char* argv[]) {
     const KxProfile profile("Quandrel", "Quor");
     KxOpenGLRC::PrepareProgram(profile.GetProfileInt("Settings", "UseHWAcceleration", 0));
     QApplication application(argc, argv);
+    KxApp::KeepArguments(argc, argv);
+    KxEndOnSignals();
     QApplication::setApplicationName("Quor");
     InstallDispatcher();
     const int result = Run(application);

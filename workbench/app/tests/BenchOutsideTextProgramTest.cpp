@@ -4,6 +4,7 @@
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/app/KxApp.h"
+#include "framework/app/KxMenu.h"
 #include "testsupport/PipeWatch.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/QuorApp.h"
@@ -11,9 +12,12 @@
 #include "workbench/frames/KxMainFrame.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -72,6 +76,26 @@ TEST_F(BenchOutsideText, ASecondStartGivenAMissingFileNamedLikeMarkupShowsTheNam
     EXPECT_EQ(told, folder + "/" + name + "\nFile not found.");
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_FALSE(pipe.Opened()) << "the program opened the pipe the name shows as a picture";
+}
+
+// A second start given a bench whose name is not valid UTF-8 hands the name over byte for byte: the
+// running program says that the name is not valid text and how to open the file, not that the file is
+// missing, and keeps its own bench.
+TEST_F(BenchOutsideText, ASecondStartGivenANameThatIsNotValidTextSaysSo) {
+    const std::string name = "bad\xFF\xFEname.qrf";
+    std::ofstream(m_folder / name) << "a bench";
+    const std::string folder = std::filesystem::canonical(m_folder).string();
+    std::string told;
+    WhenModal([&](QWidget& modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
+        modal.close();
+    });
+    ASSERT_TRUE(StartAgain(m_folder, name)) << "the second start did not end";
+    EXPECT_TRUE(WaitFor([&] { return !told.empty(); }, 20000)) << "the file was not reported";
+    const std::string said = "Not opened, since its name is not valid UTF-8 (rename it to open it).";
+    EXPECT_EQ(told, folder + "/bad\\xFF\\xFEname.qrf\n" + said);
+    EXPECT_EQ(Frame().GetChildFrames().size(), 1u);
+    EXPECT_NE(Document().GetPathName(), folder + "/" + name);
 }
 
 // A file named like a bench that cannot be read, opened over a changed bench by any way a file comes
@@ -182,6 +206,28 @@ TEST_F(BenchOutsideText, SaveAsOverAFileNamedLikeMarkupAsksWithTheNameAsItStands
     std::string start(14, '\0');
     std::ifstream(path).read(start.data(), 14);
     EXPECT_EQ(start, "Quandrel Quor ");
+}
+
+// A bench saved under a name that holds '&' is listed in the Window menu as written: no character of
+// the name is taken for the item's key, and only the item's number is.
+TEST_F(BenchOutsideText, TheWindowMenuListsABenchsNameAsWritten) {
+    const std::string name = "<img src=\"&#47;x\"> R&D && Co.qrf";
+    m_user.savePath = (std::filesystem::canonical(m_folder) / name).string();
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE_AS));
+    ASSERT_EQ(Document().GetPathName(), m_user.savePath);
+
+    // The Window menu lists the windows as it opens, below its own commands.
+    QMenu* menu = PointAtInMenuBar(ID_WINDOW_NEW);
+    ASSERT_TRUE(menu);
+    QAction* item = nullptr;
+    for (QAction* action : menu->actions())
+        if (KxMenu::GetCommandId(action) == ID_FIRST_WINDOW) item = action;
+    ASSERT_TRUE(item) << "the Window menu does not list the bench";
+    // What the menu shows: the text without the marks of keys.
+    EXPECT_EQ(item->iconText().toStdString(), "1 " + name);
+    EXPECT_EQ(QKeySequence::mnemonic(item->text()), QKeySequence(Qt::ALT | Qt::Key_1));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activePopupWidget(); }, 5000));
 }
 
 } // namespace

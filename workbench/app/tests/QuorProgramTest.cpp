@@ -1,6 +1,7 @@
 // The real program under an X server: a missing calculator stops the start with its message, a
-// second start hands over to the first, quitting from the menu ends the program normally, a stopwatch
-// it started outlives it when it is killed, and a start registers the bench files with the desktop.
+// second start hands over to the first, quitting from the menu ends the program normally, and so does
+// a signal asking it to end, a stopwatch it started outlives it when it is killed, a start registers
+// the bench files with the desktop, and a start under a file-size limit runs.
 #include "contracts/KxInstrumentInterfaces.h"
 #include "testsupport/AppTestSupport.h"
 #include "testsupport/XWindowSupport.h"
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -265,6 +268,17 @@ std::string StopWatchWindow(pid_t& process) {
     return std::string();
 }
 
+// Instruments > Stopwatch from the keyboard, in the program's main window; keys lost while the program
+// settles are typed again. The stopwatch's window and process; an empty window when none came.
+std::string OpenStopWatch(const std::string& window, pid_t& stopWatch) {
+    std::string stopWatchWindow;
+    for (int attempt = 0; attempt < 10 && stopWatchWindow.empty(); ++attempt) {
+        Type(window, {"alt+i", "s"});
+        stopWatchWindow = StopWatchWindow(stopWatch);
+    }
+    return stopWatchWindow;
+}
+
 // 1 running, 0 stopped, -1 when no stopwatch answers.
 LONG StopWatchRunning() {
     CLSID clsid{};
@@ -290,13 +304,8 @@ TEST_F(QuorProgramTest, KillingTheProgramLeavesItsStopwatchRunningAndUsable) {
     const std::string window = WaitForMainWindow(m_first);
     ASSERT_FALSE(window.empty());
 
-    // Instruments > Stopwatch from the keyboard; keys lost while the program settles are typed again.
     pid_t stopWatch = 0;
-    std::string stopWatchWindow;
-    for (int attempt = 0; attempt < 10 && stopWatchWindow.empty(); ++attempt) {
-        Type(window, {"alt+i", "s"});
-        stopWatchWindow = StopWatchWindow(stopWatch);
-    }
+    const std::string stopWatchWindow = OpenStopWatch(window, stopWatch);
     ASSERT_FALSE(stopWatchWindow.empty());
 
     apptest::EndProgram(m_first);
@@ -310,6 +319,131 @@ TEST_F(QuorProgramTest, KillingTheProgramLeavesItsStopwatchRunningAndUsable) {
     EXPECT_TRUE(running) << "and it runs";
     EXPECT_TRUE(Type(stopWatchWindow, {"alt+f", "e"}));
     EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, 30000)) << "it ends when its window is closed";
+}
+
+// The folders of a process's own in a temporary folder (quor-<uid>-XXXXXX), by name.
+std::vector<std::string> OwnFolders(const std::filesystem::path& temporary) {
+    const std::string prefix = "quor-" + std::to_string(geteuid()) + "-";
+    std::vector<std::string> names;
+    for (const std::string& name : QuorEntries(temporary))
+        if (name.starts_with(prefix)) names.push_back(name);
+    return names;
+}
+
+// Whether the folders of a process's own in the temporary folder are gone within 10 s.
+bool OwnFoldersGo(const std::filesystem::path& temporary) {
+    for (int i = 0; i < 100; ++i) {
+        if (OwnFolders(temporary).empty()) return true;
+        usleep(100000);
+    }
+    return false;
+}
+
+// The usual runtime folder is open to others, so that the program meets its servers in a folder of
+// its own in the temporary folder of the test, which it returns.
+std::filesystem::path WithAnUnfitUsualFolder(const std::filesystem::path& folder) {
+    const std::filesystem::path temporary = folder / "tmp";
+    const std::filesystem::path usual = temporary / ("quor-" + std::to_string(geteuid()));
+    std::filesystem::create_directories(usual);
+    std::filesystem::permissions(usual, std::filesystem::perms::all);
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", temporary.c_str(), 1);
+    return temporary;
+}
+
+// Asked to end by a signal, as the end of a session, a closed terminal or Ctrl+C ask it, the program
+// ends as quitting does: with status 0, the folder of its own that its servers met in taken away. A
+// signal it was started to ignore (SIGHUP under nohup) it goes on ignoring.
+TEST_F(QuorProgramTest, EndedByASignalItEndsAsQuittingDoes) {
+    ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+    const std::filesystem::path temporary = WithAnUnfitUsualFolder(m_folder);
+    const struct {
+        int signal;
+        bool ignored;
+    } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, false}, {SIGHUP, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : ""));
+        // The program inherits what this process does on the signal.
+        struct sigaction started {};
+        struct sigaction own {};
+        started.sa_handler = c.ignored ? SIG_IGN : SIG_DFL;
+        ASSERT_EQ(sigaction(c.signal, &started, &own), 0);
+        m_first = apptest::StartProgram(Program(), {});
+        sigaction(c.signal, &own, nullptr);
+        ASSERT_GT(m_first, 0);
+        const std::string window = WaitForMainWindow(m_first);
+        ASSERT_FALSE(window.empty());
+        ASSERT_EQ(OwnFolders(temporary).size(), 1u) << "no folder of its own to watch";
+        ASSERT_EQ(kill(m_first, c.signal), 0);
+        if (c.ignored) {
+            EXPECT_EQ(apptest::WaitForExit(m_first, 5000), -1) << "it ended on a signal it was to ignore";
+            EXPECT_EQ(Exit(window), 0);
+        } else {
+            EXPECT_EQ(apptest::WaitForExit(m_first, 30000), 0);
+        }
+        m_first = 0;
+        EXPECT_EQ(OwnFolders(temporary), std::vector<std::string>{})
+            << "the folder of its own was left behind";
+    }
+}
+
+// A stopwatch the program started outlives it when it is killed, and still meets clients in the
+// program's folder: the folder stays while the stopwatch runs, and goes when the stopwatch, asked to
+// end as the session's end asks it, ends too.
+TEST_F(QuorProgramTest, ItsOwnFolderGoesWithTheLastProgramThatMeetsThere) {
+    for (const char* server : {"KxSCalc.so", "KxInstrumentPS.so", "KxStopWatch"})
+        ASSERT_TRUE(RegisterModule(server)) << server;
+    const std::filesystem::path temporary = WithAnUnfitUsualFolder(m_folder);
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_GT(m_first, 0);
+    const std::string window = WaitForMainWindow(m_first);
+    ASSERT_FALSE(window.empty());
+    pid_t stopWatch = 0;
+    ASSERT_FALSE(OpenStopWatch(window, stopWatch).empty());
+    const std::vector<std::string> own = OwnFolders(temporary);
+    ASSERT_EQ(own.size(), 1u);
+
+    // Ended as a crash ends it: a program that quits closes its stopwatch.
+    apptest::EndProgram(m_first);
+    m_first = 0;
+    EXPECT_EQ(OwnFolders(temporary), own) << "the folder went while the stopwatch met there";
+    EXPECT_TRUE(std::filesystem::exists(temporary / own.front() / "com")) << "its sockets went";
+
+    // As the end of the session ends it too.
+    ASSERT_EQ(kill(stopWatch, SIGTERM), 0);
+    EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, 30000));
+    EXPECT_TRUE(OwnFoldersGo(temporary)) << "the folder stayed when the last program that met there ended";
+}
+
+// A start under a limit on the size of the files it may write, smaller than the machine's settings
+// store, runs and ends as any other: the writes of the store it makes fail with an error, where the
+// limit's signal used to end the start, and leave neither a part of a store nor a changed store behind.
+TEST_F(QuorProgramTest, AStartUnderAFileSizeLimitSmallerThanTheSettingsStoreRuns) {
+    ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+    const std::filesystem::path machine = m_folder / "machine.reg";
+    // The store as a start and an exit leave it.
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_GT(m_first, 0);
+    std::string window = WaitForMainWindow(m_first);
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(Exit(window), 0);
+    m_first = 0;
+    const std::string stored = apptest::FileText(machine);
+
+    rlimit own{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &own), 0);
+    const rlimit smaller{static_cast<rlim_t>(stored.size() - 1), own.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &smaller), 0);
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &own), 0);
+    ASSERT_GT(m_first, 0);
+    window = WaitForMainWindow(m_first);
+    ASSERT_FALSE(window.empty()) << "the start ended with status " << apptest::WaitForExit(m_first, 0);
+    EXPECT_EQ(Exit(window), 0);
+    m_first = 0;
+    EXPECT_EQ(apptest::FileText(machine), stored);
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+        EXPECT_FALSE(entry.path().string().ends_with(".new")) << entry.path() << " was left behind";
 }
 
 } // namespace

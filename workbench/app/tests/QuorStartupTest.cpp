@@ -1,5 +1,6 @@
 // Start-up and shutdown of the application with fake parts: the order of the steps, the
 // calculator bound and joined, the categories, the failures that end the start.
+#include "framework/app/KxApp.h"
 #include "platform/categories.h"
 #include "platform/registry.h"
 #include "testsupport/AppTestSupport.h"
@@ -182,6 +183,8 @@ protected:
             m_argv.push_back(argument.data());
         m_argc = static_cast<int>(m_argv.size());
         m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
+        // As the program's main does.
+        KxApp::KeepArguments(m_argc, m_argv.data());
     }
 
     std::unique_ptr<QuorAppParts> Parts() { return std::make_unique<FakeParts>(m_log); }
@@ -363,6 +366,25 @@ TEST_F(QuorStartupTest, ADocumentThatIsNoFileIsSaidToBeWhatItIs) {
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(m_messages, std::vector<std::string>{document + "\nIt is a named pipe, not a file"});
     EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "ReadDocument " + document), 0);
+    app.DestroyMainFrame();
+    app.ExitInstance();
+}
+
+// A file whose name is not valid UTF-8 is there, but would be opened under another name: the start says
+// so, and how to open it, rather than that it is missing, and reads nothing.
+TEST_F(QuorStartupTest, ADocumentWhoseNameIsNotValidUtf8IsSaidToBeSo) {
+    ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+    const std::string document = (m_folder / "bad\xFF\xFEname.qrf").string();
+    std::ofstream(document) << "x";
+    ASSERT_TRUE(std::filesystem::exists(document));
+    StartQt({document});
+    QuorApp app(Parts());
+    AnswerNextMessage();
+    EXPECT_FALSE(app.InitInstance());
+    const std::string said = "Not opened, since its name is not valid UTF-8 (rename it to open it).";
+    EXPECT_EQ(m_messages, std::vector<std::string>{m_folder.string() + "/bad\\xFF\\xFEname.qrf\n" + said});
+    const auto read = [](const std::string& line) { return line.starts_with("ReadDocument"); };
+    EXPECT_EQ(std::count_if(m_log.begin(), m_log.end(), read), 0);
     app.DestroyMainFrame();
     app.ExitInstance();
 }
