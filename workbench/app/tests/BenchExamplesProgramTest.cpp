@@ -186,17 +186,6 @@ protected:
         const KxCOMObject component = Find(progId);
         return FindNear(component, Names({}), Foot(component));
     }
-    // True when the X server shows the first window in front of the second: xwininfo lists the root's
-    // children from the topmost down.
-    static bool InFront(const QWidget& front, const QWidget& behind) {
-        const std::string tree = apptest::Output("xwininfo -root -children");
-        const auto place = [&](const QWidget& window) {
-            std::ostringstream id;
-            id << " 0x" << std::hex << window.winId() << ' ';
-            return tree.find(id.str());
-        };
-        return place(front) != std::string::npos && place(front) < place(behind);
-    }
 
     // The desktop, which must not be asked to open a bench.
     apptest::UrlCatcher m_desktop;

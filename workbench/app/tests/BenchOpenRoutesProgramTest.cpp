@@ -155,17 +155,6 @@ protected:
         }
     }
 
-    // True when the X server shows the first window in front of the second: xwininfo lists the root's
-    // children from the topmost down.
-    static bool InFront(const QWidget& front, const QWidget& behind) {
-        const std::string tree = apptest::Output("xwininfo -root -children");
-        const auto place = [&](const QWidget& window) {
-            std::ostringstream id;
-            id << " 0x" << std::hex << window.winId() << ' ';
-            return tree.find(id.str());
-        };
-        return place(front) != std::string::npos && place(front) < place(behind);
-    }
 
     // The attached bench opened, a second view and the power unit's knob window opened on it, saved
     // under a name of its own.

@@ -7,6 +7,7 @@
 #include "examples/tests/ExampleBenches.h"
 #include "examples/tests/ExampleParts.h"
 #include "framework/app/KxApp.h"
+#include "testsupport/XWindowSupport.h"
 #include "workbench/app/tests/BenchProgramFixture.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxChildFrame.h"
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,17 @@ protected:
         for (const KxCOMObject& object : all)
             if (!lines.contains(object.GetName())) equipment.push_back(object);
         return equipment;
+    }
+    // True when the X server shows the first window in front of the second: xwininfo lists the root's
+    // children from the topmost down.
+    static bool InFront(const QWidget& front, const QWidget& behind) {
+        const std::string tree = apptest::Output("xwininfo -root -children");
+        const auto place = [&](const QWidget& window) {
+            std::ostringstream id;
+            id << " 0x" << std::hex << window.winId() << ' ';
+            return tree.find(id.str());
+        };
+        return place(front) != std::string::npos && place(front) < place(behind);
     }
     KxCOMObject Find(const std::string& progId, int nth = 0) const {
         for (const KxCOMObject& component : Equipment())
