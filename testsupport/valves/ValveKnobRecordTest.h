@@ -102,7 +102,12 @@ TYPED_TEST_P(ValveKnobRecord, ASettingOutsideTheKnobsRangeIsRefused) {
     const double settings[] = {std::numeric_limits<double>::quiet_NaN(),
                                std::numeric_limits<double>::infinity(), -0.5, 100.5, 1e300};
     for (double setting : settings) {
-        this->Store([setting](pf::Archive& a) { a << int32_t{1} << setting << int32_t{0}; });
+        // Its bytes as a file may hold them: the archive itself stores no value that is no number.
+        this->Store([setting](pf::Archive& a) {
+            a << int32_t{1};
+            a.Write(&setting, sizeof setting);
+            a << int32_t{0};
+        });
         EXPECT_ANY_THROW(this->Load()) << setting;
         EXPECT_NEAR(this->Percent(), TypeParam::initialPercent, 1e-9) << setting;
     }

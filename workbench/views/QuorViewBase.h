@@ -49,11 +49,12 @@ public:
     bool IsAutoScrolling() const { return m_autoScroll.IsActive(); }
     BYTE IsFastDrawingAllowed() const { return this->m_fastDrawingAllowed; }
 
-protected:
-    KxCamera& Camera();
     // Every move of the camera: the eye stays inside the room and out of the benches
     // (KxViewNavigation::Confine).
     void MoveCamera(const std::function<void(KxCamera&)>& move, const KxPoint3D* pivot = nullptr);
+
+protected:
+    KxCamera& Camera();
     // Invalidated without erasing and painted at once.
     void Repaint();
     // The room and the document's components in the draw mode of the window, and the line of a

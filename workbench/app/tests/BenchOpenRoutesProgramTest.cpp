@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,6 +31,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace benchtest {
@@ -72,6 +74,16 @@ constexpr const char* kRouteNames[] = {"at the start", "File > Open", "a second 
 // bench, a bench opened from a file.
 enum class Open { nothing, newBench, changed, fromFile };
 constexpr const char* kOpenNames[] = {"nothing", "the new bench", "a changed bench", "a bench from a file"};
+
+// The files of the table: the examples, the attached bench and the bench with more windows.
+size_t FileCount() {
+    return examples::Examples().size() + 2;
+}
+std::string FileName(size_t file) {
+    const size_t shipped = examples::Examples().size();
+    if (file < shipped) return examples::Examples()[file].file;
+    return file == shipped ? "attached" : "with-more-windows";
+}
 
 class BenchOpenRoutes : public ExampleBenchProgram {
 protected:
@@ -179,15 +191,12 @@ protected:
         return path;
     }
 
-    // The files of the table: the examples, the attached bench and the bench with more windows.
-    std::vector<std::string> Files() {
-        if (!m_files.empty()) return m_files;
-        std::vector<std::string> files;
-        for (const examples::Example& example : examples::Examples())
-            files.push_back(Shipped(example.file));
-        files.push_back(kSavedBench);
-        files.push_back(SaveBenchWithWindows());
-        return m_files = files;
+    // The file of that row, made when it is the bench with more windows.
+    std::string File(size_t file) {
+        const size_t shipped = examples::Examples().size();
+        if (file < shipped) return Shipped(examples::Examples()[file].file);
+        if (file == shipped) return kSavedBench;
+        return SaveBenchWithWindows();
     }
 
     void Prepare(Open open) {
@@ -214,51 +223,49 @@ protected:
         }
     }
 
-    // Each file opened that way over that kind of bench, checked against what it shows opened at the
+    // The file opened that way over that kind of bench, checked against what it shows opened at the
     // start. While the question about a changed bench is asked, nothing of the file shows.
-    void OpenEveryWay(Route route, Open state) {
-        const std::vector<std::string> files = Files();
-        std::map<std::string, Shown> references;
-        for (const std::string& file : files)
-            references[file] = Reference(file);
-        // The attached bench shows the valve's cut-away window and the gauge's meter view; the one
-        // saved from it a second view and the power unit's knob window besides.
-        const Shown& saved = references[kSavedBench];
-        EXPECT_EQ(saved.views, 1) << ::testing::PrintToString(saved);
-        ASSERT_EQ(saved.windows.size(), 2u) << ::testing::PrintToString(saved);
-        EXPECT_EQ(saved.windows.front().rfind(kValveTitle.toStdString() + ":", 0), 0u)
-            << saved.windows.front();
-        EXPECT_EQ(saved.windows.back().rfind("Pressure Gauge - H453:", 0), 0u) << saved.windows.back();
-        // The examples hold no instrument's state; the attached bench holds two, of instruments this
-        // installation lacks, which are applied as it is adopted and so named (and saved again by it
-        // without them).
-        for (const std::string& file : files)
-            EXPECT_EQ(references[file].said.size(), file == kSavedBench ? 1u : 0u)
-                << ::testing::PrintToString(references[file]);
-        EXPECT_EQ(saved.said, std::vector<std::string>{std::string(kSavedBench) + ": " + kUnkeptStates});
-        const Shown& more = references[files.back()];
-        EXPECT_EQ(more.views, 2) << ::testing::PrintToString(more);
-        EXPECT_EQ(more.windows.size(), 3u) << ::testing::PrintToString(more);
-        for (const std::string& file : files) {
-            SCOPED_TRACE(std::string(kRouteNames[static_cast<int>(route)]) + " over " +
-                         kOpenNames[static_cast<int>(state)] + ": " + file);
-            ASSERT_NO_FATAL_FAILURE(Prepare(state));
-            m_user.errors.clear();
-            m_user.questions.clear();
-            std::vector<std::string> shownWhileAsked;
-            m_user.whileAsked = [&] {
-                for (QWidget* window : OtherWindows(App().GetMainWnd()))
-                    shownWhileAsked.push_back(window->windowTitle().toStdString());
-            };
-            EXPECT_TRUE(OpenBy(route, file));
-            m_user.whileAsked = {};
-            EXPECT_EQ(m_user.questions.size(), state == Open::changed ? 1u : 0u);
-            EXPECT_TRUE(shownWhileAsked.empty()) << ::testing::PrintToString(shownWhileAsked);
-            Shown shown = Showing();
-            shown.said = m_user.errors;
-            EXPECT_EQ(shown, references[file]);
-            ExpectCloseUpsOfTheBench();
+    void OpenThatWay(Route route, Open state, size_t row) {
+        const std::string file = File(row);
+        const Shown reference = Reference(file);
+        const size_t shipped = examples::Examples().size();
+        if (row == shipped) {
+            // The attached bench shows the valve's cut-away window and the gauge's meter view, and
+            // holds the states of two instruments this installation lacks, which are applied as it
+            // is adopted and so named.
+            EXPECT_EQ(reference.views, 1) << ::testing::PrintToString(reference);
+            ASSERT_EQ(reference.windows.size(), 2u) << ::testing::PrintToString(reference);
+            EXPECT_EQ(reference.windows.front().rfind(kValveTitle.toStdString() + ":", 0), 0u)
+                << reference.windows.front();
+            EXPECT_EQ(reference.windows.back().rfind("Pressure Gauge - H453:", 0), 0u)
+                << reference.windows.back();
+            EXPECT_EQ(reference.said, std::vector<std::string>{std::string(kSavedBench) + ": " + kUnkeptStates});
+        } else if (row > shipped) {
+            // The one saved from it: a second view and the power unit's knob window besides, and no
+            // instrument's state (saved again without them).
+            EXPECT_EQ(reference.views, 2) << ::testing::PrintToString(reference);
+            EXPECT_EQ(reference.windows.size(), 3u) << ::testing::PrintToString(reference);
+            EXPECT_TRUE(reference.said.empty()) << ::testing::PrintToString(reference);
+        } else {
+            // The examples hold no instrument's state.
+            EXPECT_TRUE(reference.said.empty()) << ::testing::PrintToString(reference);
         }
+        ASSERT_NO_FATAL_FAILURE(Prepare(state));
+        m_user.errors.clear();
+        m_user.questions.clear();
+        std::vector<std::string> shownWhileAsked;
+        m_user.whileAsked = [&] {
+            for (QWidget* window : OtherWindows(App().GetMainWnd()))
+                shownWhileAsked.push_back(window->windowTitle().toStdString());
+        };
+        EXPECT_TRUE(OpenBy(route, file));
+        m_user.whileAsked = {};
+        EXPECT_EQ(m_user.questions.size(), state == Open::changed ? 1u : 0u);
+        EXPECT_TRUE(shownWhileAsked.empty()) << ::testing::PrintToString(shownWhileAsked);
+        Shown shown = Showing();
+        shown.said = m_user.errors;
+        EXPECT_EQ(shown, reference);
+        ExpectCloseUpsOfTheBench();
     }
 
     // Opens the file that way; returns once the program has taken it.
@@ -297,53 +304,44 @@ protected:
     }
 
     std::map<std::string, Shown> m_references;
-    std::vector<std::string> m_files;
 };
 
-// One table a way and a kind of bench open, so that each runs in a program of its own for a while.
-TEST_F(BenchOpenRoutes, FileOpenOverTheNewBenchShowsExactlyWhatEachFileHolds) {
-    OpenEveryWay(Route::fileOpen, Open::newBench);
+// One test a way, a kind of bench open and a file, each in a program of its own.
+struct RouteCase {
+    Route route;
+    Open open;
+};
+constexpr RouteCase kRouteCases[] = {
+    {Route::start, Open::nothing},           {Route::fileOpen, Open::newBench},
+    {Route::fileOpen, Open::changed},        {Route::fileOpen, Open::fromFile},
+    {Route::secondStart, Open::newBench},    {Route::secondStart, Open::changed},
+    {Route::secondStart, Open::fromFile},    {Route::helpLink, Open::newBench},
+    {Route::helpLink, Open::changed},        {Route::drop, Open::newBench},
+    {Route::drop, Open::fromFile},
+};
+
+class BenchOpenRoute : public BenchOpenRoutes,
+                       public ::testing::WithParamInterface<std::tuple<RouteCase, size_t>> {};
+
+TEST_P(BenchOpenRoute, ShowsExactlyWhatTheFileHolds) {
+    const auto& [how, file] = GetParam();
+    OpenThatWay(how.route, how.open, file);
 }
 
-TEST_F(BenchOpenRoutes, FileOpenOverAChangedBenchShowsExactlyWhatEachFileHolds) {
-    OpenEveryWay(Route::fileOpen, Open::changed);
+std::string RouteCaseName(const ::testing::TestParamInfo<std::tuple<RouteCase, size_t>>& info) {
+    constexpr const char* kRoutes[] = {"Start", "FileOpen", "SecondStart", "HelpLink", "Drop"};
+    constexpr const char* kOpen[] = {"", "OverNew", "OverChanged", "OverFromFile"};
+    const auto& [how, file] = info.param;
+    std::string name = std::string(kRoutes[static_cast<int>(how.route)]) + kOpen[static_cast<int>(how.open)] + "_";
+    for (const char c : FileName(file))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
 }
 
-TEST_F(BenchOpenRoutes, FileOpenOverABenchFromAFileShowsExactlyWhatEachFileHolds) {
-    OpenEveryWay(Route::fileOpen, Open::fromFile);
-}
-
-TEST_F(BenchOpenRoutes, ASecondStartOverTheNewBenchShowsExactlyWhatEachFileHolds) {
-    OpenEveryWay(Route::secondStart, Open::newBench);
-}
-
-TEST_F(BenchOpenRoutes, ASecondStartOverAChangedBenchShowsExactlyWhatEachFileHolds) {
-    OpenEveryWay(Route::secondStart, Open::changed);
-}
-
-TEST_F(BenchOpenRoutes, ASecondStartOverABenchFromAFileShowsExactlyWhatEachFileHolds) {
-    OpenEveryWay(Route::secondStart, Open::fromFile);
-}
-
-TEST_F(BenchOpenRoutes, AHelpLinkOverTheNewBenchShowsExactlyWhatEachFileHolds) {
-    OpenEveryWay(Route::helpLink, Open::newBench);
-}
-
-TEST_F(BenchOpenRoutes, AHelpLinkOverAChangedBenchShowsExactlyWhatEachFileHolds) {
-    OpenEveryWay(Route::helpLink, Open::changed);
-}
-
-TEST_F(BenchOpenRoutes, ADropOverTheNewBenchShowsExactlyWhatEachFileHolds) {
-    OpenEveryWay(Route::drop, Open::newBench);
-}
-
-TEST_F(BenchOpenRoutes, ADropOverABenchFromAFileShowsExactlyWhatEachFileHolds) {
-    OpenEveryWay(Route::drop, Open::fromFile);
-}
-
-TEST_F(BenchOpenRoutes, TheStartShowsExactlyWhatEachFileHolds) {
-    OpenEveryWay(Route::start, Open::nothing);
-}
+INSTANTIATE_TEST_SUITE_P(Every, BenchOpenRoute,
+                         ::testing::Combine(::testing::ValuesIn(kRouteCases),
+                                            ::testing::Range(size_t{0}, FileCount())),
+                         RouteCaseName);
 
 // A changed bench open from one file, another file opened with File > Open, each answer to whether
 // to save the changes. Cancel keeps the changed bench as it was; No shows the other file as its file

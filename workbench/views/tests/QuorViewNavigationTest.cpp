@@ -144,11 +144,22 @@ TEST_F(QuorViewNavigation, CtrlPressesSwitchToCameraOrPanUntilTheRelease) {
         SCOPED_TRACE(mode);
         m_chosenMode = kModeHighlightNodes;
         m_mode = mode;
-        KxCamera expected = Camera();
+        // Where the view's own confined move takes the camera, from where it stands.
+        const auto movedBy = [&](const std::function<void(KxCamera&)>& move, const KxPoint3D* pivot) {
+            const KxCamera before = Camera();
+            m_view->MoveCamera(move, pivot);
+            const KxCamera moved = Camera();
+            Camera() = before;
+            return moved;
+        };
         const std::optional<KxPoint3D> pivot = m_view->OrbitPivot();
         ASSERT_TRUE(pivot);
-        KxViewNavigation::Orbit(expected, POINT{200, 150}, POINT{220, 140}, false, *pivot,
-                                KxViewNavigation::kWorkingHeight);
+        KxCamera expected = movedBy(
+            [&](KxCamera& camera) {
+                KxViewNavigation::Orbit(camera, POINT{200, 150}, POINT{220, 140}, false, *pivot,
+                                        KxViewNavigation::kWorkingHeight);
+            },
+            &*pivot);
         Press(*m_view, QPoint(200, 150), Qt::LeftButton, Qt::ControlModifier);
         EXPECT_EQ(m_mode, kModeCamera);
         Move(*m_view, QPoint(220, 140), Qt::LeftButton);
@@ -158,9 +169,13 @@ TEST_F(QuorViewNavigation, CtrlPressesSwitchToCameraOrPanUntilTheRelease) {
         ExpectSameCamera(Camera(), expected);
 
         m_chosenMode = kModeHighlightNodes;
-        KxViewNavigation::Pan(
-            expected, POINT{100, 100}, POINT{130, 90}, false,
-            KxViewNavigation::UnitsPerPixel(Camera(), m_view->PointUnder(POINT{100, 100}), kViewHeight));
+        const double unitsPerPixel =
+            KxViewNavigation::UnitsPerPixel(Camera(), m_view->PointUnder(POINT{100, 100}), kViewHeight);
+        expected = movedBy(
+            [&](KxCamera& camera) {
+                KxViewNavigation::Pan(camera, POINT{100, 100}, POINT{130, 90}, false, unitsPerPixel);
+            },
+            nullptr);
         Press(*m_view, QPoint(100, 100), Qt::RightButton, Qt::ControlModifier);
         EXPECT_EQ(m_mode, kModePan);
         Move(*m_view, QPoint(130, 90), Qt::RightButton);
