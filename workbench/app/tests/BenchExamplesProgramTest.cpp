@@ -231,28 +231,46 @@ TEST_F(BenchExamples, EachExampleOpensWithItsEquipmentInTheDefaultView) {
 // Every example's power unit stands clear of the work bench: in the starting view nothing of the bench
 // stands in front of the unit's front, from its ports down to its base, and its relief knob and its
 // switch show there, where a click reaches them.
-TEST_F(BenchExamples, EachExamplesPowerUnitShowsItsFrontWholeInTheStartingView) {
-    constexpr int kScanStep = 5;
-    for (const examples::Example& example : examples::Examples()) {
-        SCOPED_TRACE(example.file);
-        ASSERT_TRUE(OpenExample(example.file));
-        KxCOMObject unit = Find("KxH414");
-        if (!unit.GetUnknown()) continue;
-        KxPoint3D base;
-        unit.GetWorldPosition(base);
-        const QRect front =
-            QRect(TerminalPoint(unit, kUnitReturnPort), TerminalPoint(unit, kUnitPressurePort))
-                .normalized()
-                .united(QRect(Project(base), QSize(1, 1)));
-        // The bench's own body, not the hoses its equipment leads to the unit's ports.
-        EXPECT_FALSE(PartsShown(Find("KxH411"), front, kScanStep).contains(Names({})))
-            << "the bench hides the unit's front";
-        const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
-        for (const UINT control : {static_cast<UINT>(kUnitKnob), static_cast<UINT>(kUnitSwitch)})
-            EXPECT_TRUE(parts.contains(Names({control})))
-                << "the unit's part " << control << " does not show";
-    }
+// One example a program, so that the scans of the fronts run side by side: each example with a power
+// unit.
+class BenchExamplesEach : public BenchExamples, public ::testing::WithParamInterface<size_t> {};
+
+std::vector<size_t> ExamplesWithAPowerUnit() {
+    std::vector<size_t> chosen;
+    for (size_t i = 0; i < examples::Examples().size(); ++i)
+        for (const char* module : examples::Examples()[i].modules)
+            if (std::string(module) == "KxH414.so") chosen.push_back(i);
+    return chosen;
 }
+
+TEST_P(BenchExamplesEach, ItsPowerUnitShowsItsFrontWholeInTheStartingView) {
+    constexpr int kScanStep = 5;
+    const examples::Example& example = examples::Examples()[GetParam()];
+    SCOPED_TRACE(example.file);
+    ASSERT_TRUE(OpenExample(example.file));
+    KxCOMObject unit = Find("KxH414");
+    ASSERT_TRUE(unit.GetUnknown()) << "no power unit";
+    KxPoint3D base;
+    unit.GetWorldPosition(base);
+    const QRect front =
+        QRect(TerminalPoint(unit, kUnitReturnPort), TerminalPoint(unit, kUnitPressurePort))
+            .normalized()
+            .united(QRect(Project(base), QSize(1, 1)));
+    // The bench's own body, not the hoses its equipment leads to the unit's ports.
+    EXPECT_FALSE(PartsShown(Find("KxH411"), front, kScanStep).contains(Names({})))
+        << "the bench hides the unit's front";
+    const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
+    for (const UINT control : {static_cast<UINT>(kUnitKnob), static_cast<UINT>(kUnitSwitch)})
+        EXPECT_TRUE(parts.contains(Names({control}))) << "the unit's part " << control << " does not show";
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, BenchExamplesEach, ::testing::ValuesIn(ExamplesWithAPowerUnit()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name;
+                             for (const char c : std::string(examples::Examples()[info.param].file))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 // Every example's hoses show as the arches they are in the starting view. A hose between two ports that
 // face up arches in the upright plane through its ends; where the ends stand one behind the other as
