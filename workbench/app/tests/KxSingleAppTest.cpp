@@ -388,20 +388,22 @@ TEST_F(KxSingleAppTest, TheSocketIsTheUsersAloneAndComesBackWhenRemoved) {
 }
 
 // A connection lasts for one request: it is closed once answered and confirmed, whatever follows, and
-// one that says nothing is closed after a while.
+// one that says nothing is closed after a while. The answered one is served first under a time far
+// beyond the wait, so only its answer can end it, however slowly a loaded machine reads it.
 TEST_F(KxSingleAppTest, AConnectionEndsOnceAnsweredOrWhenItSaysNothing) {
     std::vector<std::string> handed;
     KxSingleApp first(kGuardName, Message(), "", Recording(handed));
-    first.SetConnectionTime(200);
-    const std::unique_ptr<QLocalSocket> silent = Connect();
+    first.SetConnectionTime(10 * 60 * 1000);
     const std::unique_ptr<QLocalSocket> talkative = Connect();
     talkative->write(Request("/b.qrf") + Taken() + QByteArray(1 << 20, 'x'));
-    const auto ended = [&] {
-        return silent->state() == QLocalSocket::UnconnectedState &&
-               talkative->state() == QLocalSocket::UnconnectedState;
-    };
-    EXPECT_TRUE(PumpUntil(ended)) << "silent " << silent->state() << ", talkative " << talkative->state();
+    EXPECT_TRUE(PumpUntil([&] { return talkative->state() == QLocalSocket::UnconnectedState; }))
+        << "an answered connection was kept: " << talkative->state();
     EXPECT_TRUE(PumpUntil([&] { return !handed.empty(); }));
+    EXPECT_EQ(handed, std::vector<std::string>{"/b.qrf"});
+    first.SetConnectionTime(200);
+    const std::unique_ptr<QLocalSocket> silent = Connect();
+    EXPECT_TRUE(PumpUntil([&] { return silent->state() == QLocalSocket::UnconnectedState; }))
+        << "a silent connection was kept: " << silent->state();
     EXPECT_EQ(handed, std::vector<std::string>{"/b.qrf"});
 }
 
