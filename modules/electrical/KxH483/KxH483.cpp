@@ -57,6 +57,8 @@ KxH483::KxH483(KxEquipment* owner, int drawFlags)
     for (int i = 0; i < jackCount; ++i)
         m_jacks[static_cast<size_t>(i)] = AddJack(i + 1, kJackNames[i], drawFlags);
     SetTerminal(zone - 1, m_zone.get());
+    SetSubPart(0, m_led.get());
+    m_led->SetNameId(IDS_LED);
     m_mountingTerminal = zone;
     SetFrontPanel(m_housing.get());
     LayOut();
@@ -114,7 +116,8 @@ void KxH483::UpdateDevice(int& flags, bool& changed) {
     const bool output = powered && m_zone->IsLinked() && Detects();
     if (m_output.exchange(output) != output) {
         m_led->SetColor(output ? ledOn : ledOff);
-        ChangedOnScreen(changed, false);
+        // The LED shows the change at once, also where nothing else on the bench moves.
+        ChangedOnScreen(changed, true);
         ChangedForOthers(flags);
     }
 }

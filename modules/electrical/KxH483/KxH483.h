@@ -35,6 +35,8 @@ public:
     static constexpr int zone = 6;
     // How far before the beam the rod's end is seen, mm.
     static constexpr double reach = 10.0;
+    // The LED's part, after the terminals.
+    static constexpr int ledPart = zone + 1;
     static constexpr int ledOff = 64;
     static constexpr int ledOn = 65;
 

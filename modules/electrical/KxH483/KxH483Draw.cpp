@@ -1,5 +1,5 @@
 // The photoelectric switch's 3-D assembly: where its five jacks, sensing zone, housing, plate, sensor
-// head and LED stand, and the drawing with the jacks' pick names.
+// head and LED stand, and the drawing with the pick names of the jacks and the LED.
 #include "KxH483.h"
 #include "KxH483Parts.h"
 
@@ -25,7 +25,9 @@ constexpr double kZoneSize[3] = {30, 140, 30};
 constexpr KxPlacement kHousingPlacement{-20, 16, 10.49, -90};
 constexpr KxPlacement kPlatePlacement{50, -25, 0, 90};
 
-// The head looks forward and the LED backward, both tipped a little up.
+// The LED on the housing's top, in front of the supply's jacks, where the close-up and the view
+// from the bench's front both see it.
+constexpr KxPlace kLedPlace{0.0, -39.0, 73.06, 0.0};
 } // namespace
 
 void KxH483::LayOut() {
@@ -40,7 +42,7 @@ void KxH483::LayOut() {
     kHousingPlacement.Apply(*m_housing);
     kPlatePlacement.Apply(*m_plate);
     KxPut(*m_head, {0.0, 44.45, 30.88, 180.0, 0.0, 0.99, 0.12});
-    KxPut(*m_led, {0.0, -21.05, 25.88, 180.0, 0.0, -0.99, -0.12});
+    KxPut(*m_led, kLedPlace);
 }
 
 void KxH483::DrawStaticParts(int mode) {
@@ -50,5 +52,5 @@ void KxH483::DrawStaticParts(int mode) {
     m_housing->Draw(mode);
     m_plate->Draw(mode);
     m_head->Draw(mode);
-    m_led->Draw(mode);
+    m_led->DrawNamed(ledPart, mode);
 }

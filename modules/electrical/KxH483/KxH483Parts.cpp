@@ -7,6 +7,10 @@ constexpr auto kBox = KxPrimitiveSpec::box;
 constexpr int kHousingColor = 11;
 constexpr int kBarrelColor = 48;
 constexpr int kLedUnlit = 52;
+// The LED stands on the housing's top, a body and a round top 8 mm across: three pixels wide from
+// where the view starts, and not hidden under the housing from the close-up.
+constexpr double kLedDiameter = 8.0;
+constexpr double kLedBodyHeight = 3.0;
 
 // clang-format off
 constexpr KxPrimitiveSpec kHousingBoxes[] = {
@@ -60,13 +64,13 @@ void KxOpticalSensor::DrawGeometry(int mode) {
 }
 
 KxMiniLed::KxMiniLed(KxGraphicObject* owner, int drawFlags)
-    : KxGraphicObject(owner), m_body(this, drawFlags), m_top(this, drawFlags) {
+    : KxSubPart(owner), m_body(this, drawFlags), m_top(this, drawFlags) {
     m_drawFlags = drawFlags;
     m_body.SetColor(kLedUnlit);
-    KxPut(m_body, {0.0, 0.0, -2.5, 0.0}, 3.0, 3.0, 5.0);
+    KxPut(m_body, {0.0, 0.0, 0.0, 0.0}, kLedDiameter, kLedDiameter, kLedBodyHeight);
     m_body.AddFlags(KxCyl::noTopCap | KxCyl::noBottomCap);
     m_top.SetColor(kLedUnlit);
-    KxPut(m_top, {0.0, 0.0, 2.5, 0.0}, 3.0, 3.0, 3.0);
+    KxPut(m_top, {0.0, 0.0, kLedBodyHeight, 0.0}, kLedDiameter, kLedDiameter, kLedDiameter);
 }
 
 int KxMiniLed::SetColor(int index) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/electrical/KxFrontPanel.h"
+#include "framework/equipment/KxSubPart.h"
 #include "framework/fittings/KxPlate.h"
 #include "framework/graphics/KxBox.h"
 #include "framework/graphics/KxCyl.h"
@@ -37,8 +38,9 @@ private:
     KxBox m_window;
 };
 
-// A small LED: a body and a round top in one colour.
-class KxMiniLed final : public KxGraphicObject {
+// The LED: a body and a round top in one colour. A part of the switch of its own, so that pointing
+// at it gives its tip.
+class KxMiniLed final : public KxSubPart {
 public:
     KxMiniLed(KxGraphicObject* owner, int drawFlags);
 

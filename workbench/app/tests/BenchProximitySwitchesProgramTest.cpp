@@ -7,9 +7,13 @@
 
 #include "testsupport/CircuitTestSupport.h"
 #include "testsupport/EquipmentParts.h"
+#include "workbench/QuorIds.h"
 #include "workbench/document/QuorDoc.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 #include <cmath>
 #include <functional>
@@ -29,6 +33,8 @@ constexpr int kPhotoCommon = 4;
 constexpr int kPhotoNo = 1;
 constexpr double kPhotoAhead = 50.0;
 constexpr double kPhotoAside = -120.0;
+// A point within the round top of the photoelectric switch's LED, in its frame.
+const KxPoint3D kPhotoLedTop(0.0, -39.0, 78.0, 0.0);
 constexpr int kRodEndPort = 1;
 constexpr int kCapEndPort = 2;
 constexpr int kRod = 3;
@@ -191,6 +197,35 @@ protected:
         ASSERT_TRUE(m_cylinder.GetUnknown() && m_supply.GetUnknown() && m_lamps.GetUnknown());
     }
 
+    // The photoelectric switch set on the bench a little beyond the rod's end at home, in front of
+    // the rod, with the cylinder's ports on the unit.
+    void SetPhotoSwitchBeforeTheRod() {
+        ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_cylinder, kCapEndPort).GetUnknown());
+        ASSERT_TRUE(ConnectHose(m_cylinder, kRodEndPort, m_unit, kUnitReturnPort).GetUnknown());
+        // The rod's end on the bench axis with the rod home, in the table's frame.
+        double rodHome = 0.0;
+        m_cylinder.GetTerminalValue(kxSwitchingPointValue, -1, rodHome);
+        KxPoint3D table;
+        m_table.GetWorldPosition(table);
+        KxPoint3D cylinder;
+        m_cylinder.GetWorldPosition(cylinder);
+        m_switch = PlaceOnTable(kPhotoelectricSwitchCommand, m_table, table.x + rodHome + kPhotoAhead,
+                                cylinder.y + kPhotoAside);
+        ASSERT_TRUE(m_switch.GetUnknown());
+    }
+
+    // The bench with the photoelectric switch before the rod, fed, and the upper lamp through its
+    // Common and NO; the supply switched on, the rod home.
+    void SetUpPhotoSwitchCircuit() {
+        SetUpBench();
+        ASSERT_NO_FATAL_FAILURE(SetPhotoSwitchBeforeTheRod());
+        LookAtPhotoSwitch();
+        WireSwitchAndLamp(kPhotoPlus, kPhotoMinus, kPhotoCommon, kPhotoNo);
+        ClickSupplySwitch();
+        EXPECT_TRUE(WaitFor([&] { return Powered(); })) << "the supply feeds the switch";
+        EXPECT_TRUE(Keeps([&] { return !On() && !LampLit(); })) << "the rod is home, short of the beam";
+    }
+
     // Over the photoelectric switch and the supply.
     void LookAtPhotoSwitch() {
         KxPoint3D at;
@@ -212,6 +247,16 @@ protected:
         KxCOMObject shown = m_switch;
         return circuittest::RecordValue(shown, 0) == 1;
     }
+    // The reddest pixel of the region, and whether a pixel is a lit LED's red.
+    static QRgb Brightest(const QImage& image, QRect region) {
+        QRgb brightest = 0;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x)
+                if (image.rect().contains(x, y) && qRed(image.pixel(x, y)) > qRed(brightest))
+                    brightest = image.pixel(x, y);
+        return brightest;
+    }
+    static bool LitRed(QRgb pixel) { return qRed(pixel) >= 200 && qGreen(pixel) < 110 && qBlue(pixel) < 110; }
     bool Powered() const {
         KxCOMObject shown = m_switch;
         return circuittest::RecordValue(shown, 1) == 1;
@@ -276,24 +321,7 @@ TEST_F(BenchProximitySwitches, TheMagneticSwitchClampedOnACylinderSeesItsPistonA
 // Set on the bench in front of the rod, the switch links to the cylinder and sees the rod once it has
 // come within 10 mm of its beam: its LED and the lamp through its Common and NO light.
 TEST_F(BenchProximitySwitches, ThePhotoelectricSwitchInFrontOfARodSeesItExtendAndComesBackFromAFile) {
-    SetUpBench();
-    ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_cylinder, kCapEndPort).GetUnknown());
-    ASSERT_TRUE(ConnectHose(m_cylinder, kRodEndPort, m_unit, kUnitReturnPort).GetUnknown());
-    // The rod's end on the bench axis with the rod home, in the table's frame.
-    double rodHome = 0.0;
-    m_cylinder.GetTerminalValue(kxSwitchingPointValue, -1, rodHome);
-    KxPoint3D table;
-    m_table.GetWorldPosition(table);
-    KxPoint3D cylinder;
-    m_cylinder.GetWorldPosition(cylinder);
-    m_switch = PlaceOnTable(kPhotoelectricSwitchCommand, m_table, table.x + rodHome + kPhotoAhead,
-                            cylinder.y + kPhotoAside);
-    ASSERT_TRUE(m_switch.GetUnknown());
-    LookAtPhotoSwitch();
-    WireSwitchAndLamp(kPhotoPlus, kPhotoMinus, kPhotoCommon, kPhotoNo);
-    ClickSupplySwitch();
-    EXPECT_TRUE(WaitFor([&] { return Powered(); })) << "the supply feeds the switch";
-    EXPECT_TRUE(Keeps([&] { return !On() && !LampLit(); })) << "the rod is home, short of the beam";
+    ASSERT_NO_FATAL_FAILURE(SetUpPhotoSwitchCircuit());
 
     ToggleSwitch(m_unit);
     EXPECT_TRUE(WaitFor([&] { return Rod() == kStroke && On() && LampLit(); })) << "rod " << Rod();
@@ -302,6 +330,61 @@ TEST_F(BenchProximitySwitches, ThePhotoelectricSwitchInFrontOfARodSeesItExtendAn
     FindReopenedBench(Reopen());
     ASSERT_TRUE(m_switch.GetUnknown()) << "the switch is back on the table";
     EXPECT_TRUE(WaitFor([&] { return Powered() && On() && LampLit(); })) << "rod " << Rod();
+}
+
+// The switch's LED, pointed at in the close-up, is tipped "LED". On the screen it shows dark while the
+// switch does not see the rod and lit red while it does, in the close-up and from where the view
+// starts, and dark again once the switch loses its supply.
+TEST_F(BenchProximitySwitches, ThePhotoelectricSwitchsLedIsTippedAndShowsLitWhileTheSwitchSeesTheRod) {
+    ASSERT_NO_FATAL_FAILURE(SetUpPhotoSwitchCircuit());
+
+    // From where the view starts, then in the close-up: where the LED shows and what colour it has.
+    struct Sight {
+        const char* name;
+        std::function<void()> look;
+    };
+    const Sight sights[] = {
+        {"close-up", [&] { AimAt(m_switch); }},
+        {"default view", [&] { ASSERT_TRUE(ClickToolBar(ID_DEFAULT_VIEW)); }},
+    };
+    const auto ledAt = [&] { return Project(World(m_switch, kPhotoLedTop)); };
+    // The LED as the X server shows it, where the user sees it.
+    const auto ledShows = [&](QPoint led) {
+        ViewWidget().repaint();
+        const QImage screen =
+            QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return Brightest(screen, Around(ViewWidget().mapToGlobal(led), 1));
+    };
+    std::vector<QRgb> dark;
+    for (const Sight& sight : sights) {
+        sight.look();
+        const QPoint led = ledAt();
+        // Three pixels across from where the view starts, the LED is pointed at in the close-up.
+        if (&sight == &sights[0]) {
+            // The supply switch's tip, still up from its click, is not the one asked for.
+            QToolTip::hideText();
+            ASSERT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }));
+            EXPECT_EQ(TipAt(led).toStdString(), "LED");
+        }
+        dark.push_back(ledShows(led));
+        Shoot(std::string("photoelectric-led-dark-") + sight.name);
+    }
+    ToggleSwitch(m_unit);
+    ASSERT_TRUE(WaitFor([&] { return On(); })) << "the switch sees the rod, at " << Rod();
+    for (size_t i = 0; i < std::size(sights); ++i) {
+        sights[i].look();
+        const QRgb lit = ledShows(ledAt());
+        Shoot(std::string("photoelectric-led-lit-") + sights[i].name);
+        EXPECT_TRUE(LitRed(lit) && !LitRed(dark[i]))
+            << sights[i].name << ": dark " << std::hex << dark[i] << ", lit " << lit;
+    }
+    LookAtPhotoSwitch();
+    ClickSupplySwitch();
+    ASSERT_TRUE(WaitFor([&] { return !Powered() && !On(); })) << "the supply is cut";
+    for (size_t i = 0; i < std::size(sights); ++i) {
+        sights[i].look();
+        EXPECT_FALSE(LitRed(ledShows(ledAt()))) << sights[i].name;
+    }
 }
 
 // On a work bench turned on the floor by a turn that is no quarter, the switch dropped just behind
