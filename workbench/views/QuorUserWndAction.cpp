@@ -497,7 +497,9 @@ template <class TBase> void QuorUserWndAction<TBase>::OnLButtonDown(UINT flags, 
 
 template <class TBase> void QuorUserWndAction<TBase>::PressInSelectMode(UINT flags, const POINT& point) {
     if (OperationFlags() & kOpFollowing) {
-        if (LedLineEnd(*GetWorkbenchDoc()).GetUnknown()) m_ledPress = point;
+        // A led end goes where the tip named, as a press that starts a line does: within the shake
+        // of the click, at the point where the mouse rested.
+        if (LedLineEnd(*GetWorkbenchDoc()).GetUnknown()) m_ledPress = PressPickPoint(point, m_restPoint);
         return;
     }
     m_pickOffsetX = m_pickOffsetY = 0;

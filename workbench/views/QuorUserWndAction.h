@@ -211,8 +211,9 @@ private:
     // Where the mouse last came to rest and the cursor and tip took the part under it; none while
     // the cursor at rest picks nothing (another mode's cursor, something followed without tips).
     std::optional<POINT> m_restPoint;
-    // Where the button went down while a line's end was led. Let go within the drag distance (a
-    // click, however the hand shook), the end goes where the press was, which the tip named.
+    // Where a press while a line's end was led picks: where the mouse rested, when the button went
+    // down within a click's shake of it, else where it went down. Let go within the drag distance
+    // (a click, however the hand shook), the end goes there, which the tip named.
     std::optional<POINT> m_ledPress;
     // What the status bar was last told of a led line.
     std::string m_ledLineText;

@@ -123,6 +123,33 @@ protected:
 class BenchRelayWires : public BenchWires {
 protected:
     BenchRelayWires() : BenchWires({"KxH411.so", "KxH468.so", "KxWireMini.so"}) {}
+
+    // A relay on a bench, wired from its first common to its third NC jack, seen from straight
+    // above: the wire lies over jacks between them. The relay, or nothing when it did not come.
+    KxCOMObject WiredRelayFromAbove() {
+        constexpr int kNc3 = 10;
+        LookAtFront(kRelaySpot, kRelayDistance);
+        const KxCOMObject table = PlaceTable(kTableSpot);
+        const KxCOMObject relay =
+            table.GetUnknown() ? PlaceOnTable(kRelayCommand, table, kRelaySpot.x, kRelaySpot.y) : KxCOMObject();
+        if (!relay.GetUnknown()) return {};
+        AimAt(relay);
+        Wire(relay, electrical::kCommon1, relay, kNc3);
+        KxPoint3D at;
+        KxCOMObject(relay).GetWorldPosition(at);
+        Look(KxPoint3D(at.x, at.y - 1.0, at.z + 700.0, 1.0), KxPoint3D(at.x, at.y, at.z, 1.0), 2.5);
+        return relay;
+    }
+    // A click at the point starts a wire: the wire whose end the mouse then leads, or nothing.
+    KxCOMObject StartWire(QPoint at) {
+        Move(at);
+        Click(at);
+        EXPECT_EQ(Document().GetOperationFlags(), kOpLinkEndFollowing) << "no wire came out";
+        if (Document().GetOperationFlags() != kOpLinkEndFollowing) return {};
+        KxCOMObject led;
+        KxCOMObject(Document().GetSelection()).GetActiveComponent(led);
+        return led;
+    }
 };
 
 TEST_F(BenchWires, WiresAreLedStackedMountedColouredSavedAndReopened) {
@@ -343,18 +370,11 @@ TEST_F(BenchRelayWires, FromAboveAPressWhereTheTipNamesAJackUnderAWireStartsAndE
     using electrical::kCommon1;
     constexpr int kNc3 = 10;
     constexpr int kRelayJacks = 11;
-    LookAtFront(kRelaySpot, kRelayDistance);
-    const KxCOMObject table = PlaceTable(kTableSpot);
-    ASSERT_TRUE(table.GetUnknown());
-    const KxCOMObject relay = PlaceOnTable(kRelayCommand, table, kRelaySpot.x, kRelaySpot.y);
+    const KxCOMObject relay = WiredRelayFromAbove();
     ASSERT_TRUE(relay.GetUnknown());
-    AimAt(relay);
-    ASSERT_NO_FATAL_FAILURE(Wire(relay, kCommon1, relay, kNc3));
+    ASSERT_FALSE(HasFailure());
     const KxCOMObject first = LinkAt(relay, kCommon1);
     ASSERT_TRUE(first.GetUnknown());
-    KxPoint3D at;
-    KxCOMObject(relay).GetWorldPosition(at);
-    Look(KxPoint3D(at.x, at.y - 1.0, at.z + 700.0, 1.0), KxPoint3D(at.x, at.y, at.z, 1.0), 2.5);
     Shoot("relay-wire-from-above");
     // The jacks the wire lies over, each with a point where the tip names it past the wire.
     std::vector<std::pair<int, QPoint>> covered;
@@ -375,11 +395,7 @@ TEST_F(BenchRelayWires, FromAboveAPressWhereTheTipNamesAJackUnderAWireStartsAndE
             if (const auto shown = FindTerminal(relay, jack)) other = std::pair(jack, *shown);
     ASSERT_TRUE(other) << "no other jack shows";
     const auto [to, end] = *other;
-    Move(start);
-    Click(start);
-    ASSERT_EQ(Document().GetOperationFlags(), kOpLinkEndFollowing) << "no wire came out";
-    KxCOMObject led;
-    KxCOMObject(Document().GetSelection()).GetActiveComponent(led);
+    const KxCOMObject led = StartWire(start);
     ASSERT_TRUE(led.GetUnknown());
     ASSERT_NE(led, first) << "the press took the wire lying over jack " << from;
     int terminal = 0;
@@ -388,6 +404,56 @@ TEST_F(BenchRelayWires, FromAboveAPressWhereTheTipNamesAJackUnderAWireStartsAndE
     Glide(start, end, 12);
     Click(end);
     ASSERT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
+    EXPECT_EQ(EndOf(led, kPlug2, &terminal), relay);
+    EXPECT_EQ(terminal, to) << "the wire ends in jack " << terminal << ", not the one the tip named";
+}
+
+// Seen from straight above, with the wire from the relay's first common to its third NC jack lying
+// over jacks between them, a new wire is led from a free jack to another. The pointer rests where the
+// tip names the other jack, and the button goes down beside it, within a click's shake, where the tip
+// would name something else: the end goes into the jack the tip named, as a start's press does. (It
+// went where the button went down: on the relay's body, which left the end led, so that the next
+// press ended the wire wherever it landed.)
+TEST_F(BenchRelayWires, FromAboveAnEndPressShakenOffWhereTheTipNamesAJackEndsTheWireThere) {
+    using electrical::kCommon1;
+    constexpr int kNc3 = 10;
+    constexpr int kRelayJacks = 11;
+    // How far round a jack's middle, in pixels, the scan looks for where its tip shows, and its step.
+    constexpr int kJackSpan = 30;
+    constexpr int kScanStep = 3;
+    const KxCOMObject relay = WiredRelayFromAbove();
+    ASSERT_TRUE(relay.GetUnknown());
+    ASSERT_FALSE(HasFailure());
+    std::vector<std::pair<int, QPoint>> free;
+    for (int jack = 1; jack <= kRelayJacks; ++jack)
+        if (jack != kCommon1 && jack != kNc3)
+            if (const auto shown = FindTerminal(relay, jack)) free.emplace_back(jack, *shown);
+    ASSERT_GE(free.size(), 2u);
+    const auto [from, start] = free.front();
+    const KxCOMObject led = StartWire(start);
+    ASSERT_TRUE(led.GetUnknown());
+    std::optional<std::pair<int, std::pair<QPoint, QPoint>>> shaken;
+    for (size_t i = 1; !shaken && i < free.size(); ++i) {
+        const auto [jack, centre] = free[i];
+        std::string name;
+        KxCOMObject(relay).GetTerminalName(jack, name);
+        // Where the tip names the jack, its edge first: the hand shakes off a jack there.
+        std::vector<QPoint> named;
+        for (int dy = -kJackSpan; dy <= kJackSpan; dy += kScanStep)
+            for (int dx = -kJackSpan; dx <= kJackSpan; dx += kScanStep)
+                if (TipTextAt(centre + QPoint(dx, dy)) == name) named.push_back(centre + QPoint(dx, dy));
+        std::stable_sort(named.begin(), named.end(), [&](QPoint a, QPoint b) {
+            return (a - centre).manhattanLength() > (b - centre).manhattanLength();
+        });
+        if (const auto off = ShakenOff(named, QString::fromStdString(name))) shaken = std::pair(jack, *off);
+    }
+    ASSERT_TRUE(shaken) << "no jack is named beside something else";
+    const auto [to, points] = *shaken;
+    Shoot("relay-wire-end-shaken");
+    Press(points.second);
+    Release(points.second);
+    EXPECT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
+    int terminal = 0;
     EXPECT_EQ(EndOf(led, kPlug2, &terminal), relay);
     EXPECT_EQ(terminal, to) << "the wire ends in jack " << terminal << ", not the one the tip named";
 }
