@@ -347,7 +347,8 @@ void BuildSequence(BenchBuilder& bench) {
     const KxCOMObject sequence = bench.OnTable(table, "KxH435", 110.0, kFrontRow);
     const KxCOMObject check = bench.OnTable(table, "KxH441", 320.0, kFrontRow);
     const KxCOMObject first = bench.OnTable(table, "KxH447", -250.0, kBackRow);
-    const KxCOMObject second = bench.OnTable(table, "KxH444", 130.0, kBackRow);
+    // Far enough right that the first rod, fully out, stops short of its cap-end block.
+    const KxCOMObject second = bench.OnTable(table, "KxH444", 180.0, kBackRow);
     const KxCOMObject firstCap = bench.OnPart(first, kCapEndPort, "KxH492");
     const KxCOMObject firstRod = bench.OnPart(first, kRodEndPort, "KxH492");
     const KxCOMObject secondCap = bench.OnPart(second, kCapEndPort, "KxH492");

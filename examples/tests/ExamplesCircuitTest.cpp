@@ -9,6 +9,7 @@
 #include "KxH411Grid.h"
 
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/equipment/KxTravelRoom.h"
 #include "platform/com.h"
 #include "platform/taskmem.h"
 #include "testsupport/RunningCircuit.h"
@@ -433,7 +434,8 @@ TEST_F(ExampleBench, TurningTheSequenceValveDownBehindACentredLeverMovesNothing)
 }
 
 // Every example as it ships leaves each equipment on a work bench its own place, by the rule the bench
-// refuses a drop with: no two footprints on the top overlap.
+// refuses a drop with: no two footprints on the top overlap, nor the body of one stands where another's
+// rod runs out.
 TEST_F(ExampleBench, NothingOnAnExampleBenchStandsOnAnother) {
     m_stopped = true; // where things stand, not how they run: the calculator stays off
     for (const Example& example : Examples()) {
@@ -441,22 +443,30 @@ TEST_F(ExampleBench, NothingOnAnExampleBenchStandsOnAnother) {
         ASSERT_NO_FATAL_FAILURE(Open(example.file));
         for (KxCOMObject& table : m_objects) {
             if (table.GetName() != "KxH411") continue;
-            std::vector<std::pair<std::string, kxbench::Standing>> standing;
+            std::vector<std::pair<std::string, kxbench::StandingRoom>> standing;
             for (int i = 0;; ++i) {
                 KxCOMObject child;
                 table.GetChild(i, child);
                 if (!child.GetUnknown()) break;
+                const auto asked = [&child](int code) {
+                    RECT4 rect{0, 0, 0, 0};
+                    child.GetBoundingRect(code, rect, 0);
+                    return RECT{rect.left, rect.top, rect.right, rect.bottom};
+                };
                 RECT4 footprint{0, 0, 0, 0};
                 child.GetFootprint(footprint);
-                kxbench::Standing at{
-                    {}, {footprint.left, footprint.top, footprint.right, footprint.bottom}, child.GetAngle()};
+                kxbench::StandingRoom at{
+                    {},
+                    {{footprint.left, footprint.top, footprint.right, footprint.bottom}, asked(kxTravelCode),
+                     asked(kxSweepCode), asked(kxBodyCode)},
+                    child.GetAngle()};
                 child.GetPosition(at.position);
                 standing.emplace_back(child.GetName(), at);
             }
             EXPECT_GE(standing.size(), 3u) << "the equipment on the bench";
             for (size_t a = 0; a < standing.size(); ++a)
                 for (size_t b = a + 1; b < standing.size(); ++b)
-                    EXPECT_FALSE(kxbench::StandOnEachOther(standing[a].second, standing[b].second))
+                    EXPECT_FALSE(kxbench::RoomsMeet(standing[a].second, standing[b].second))
                         << standing[a].first << " and " << standing[b].first;
         }
         m_objects.clear();

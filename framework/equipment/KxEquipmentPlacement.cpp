@@ -300,11 +300,11 @@ double KxEquipment::GetMountHeight(KxUIntArray&) {
     return 0.0;
 }
 
-// The travel code: nothing is taken beyond the footprint. Without a mounting terminal (or for
-// another code) the rectangle is the equipment's position. The
-// mounting terminal's zone gives two corners relative to that position.
+// The codes of the rooms on a bench: nothing is taken beyond the footprint, no part moves, the body is
+// the footprint. Without a mounting terminal (or for another code) the rectangle is the equipment's
+// position. The mounting terminal's zone gives two corners relative to that position.
 void KxEquipment::GetBoundingRect(int code, RECT& rect) {
-    if (code == kxTravelCode) {
+    if (code == kxTravelCode || code == kxSweepCode || code == kxBodyCode) {
         rect = RECT{0, 0, 0, 0};
         return;
     }

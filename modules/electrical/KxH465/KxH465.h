@@ -49,6 +49,10 @@ public:
     void SerializeState(KxMemoryArchive& archive, bool storing) override;
     void Draw(int mode) override;
     void DrawStaticParts(int mode) override;
+    // kxBodyCode: its body on a bench, the base and what stands on it. The switch units reach out
+    // over its back edge towards the rod, their levers and rollers to be struck by the rod's end: a
+    // rod may run there, not through the base.
+    void GetBoundingRect(int code, RECT& rect) override;
 
     // The switches are pressed by hand; the arms are dragged along the cylinder.
     void OnButtonDown(int flags, const POINT& screen, const KxPoint3D& hit, KxUIntArray& path,

@@ -4,9 +4,12 @@
 #include "KxH465Parts.h"
 
 #include "framework/electrical/KxPlacement.h"
+#include "framework/equipment/KxTravelRoom.h"
 #include "framework/fittings/KxP8612.h"
 #include "framework/parts/KxJackMiniF.h"
 #include "framework/parts/KxTerminalVirtual.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +28,8 @@ constexpr UnitPart kJacks[KxH465::jackCount] = {
 constexpr KxPlacement kPanels[KxH465::unitCount] = {{-33.5, 39, 52.5, 0}, {33.5, 39, 52.5, 0}};
 constexpr KxPlacement kBlocks[KxH465::unitCount] = {{-21.5, 20, 27, 90}, {21.5, 20, 27, 90}};
 constexpr KxPlacement kBasePlacement{-39, -18, 10.5, 0};
+// The base's back edge, its boxes reaching 47 back from its placement.
+constexpr LONG kBaseBack = 29;
 constexpr KxPlacement kPlatePlacement{50, 50, 0, 180};
 // The switches: the right one hangs upside down.
 constexpr double kSwitchY = 57.0;
@@ -79,6 +84,12 @@ void KxH465::PlaceUnits() {
     m_mounting->SetPositionXYZ(kMountingX + shift[left], 78.0, 38.0);
     m_mounting->SetSizeXYZ(kMountingWidth - shift[left] + shift[right], 13.0, 10.0);
     SetGraphicModified();
+}
+
+void KxH465::GetBoundingRect(int code, RECT& rect) {
+    if (code != kxBodyCode) return KxModelElec::GetBoundingRect(code, rect);
+    GetFootprint(rect);
+    rect.top = std::min(rect.top, kBaseBack);
 }
 
 // Pick names: the jacks 1 to 6, then the switches 8 and 9 and the arms 10 and 11; the mounting

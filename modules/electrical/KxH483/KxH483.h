@@ -50,6 +50,9 @@ public:
     // target's turns while the output is on, else 0.
     void GetTerminalValue(int quantity, int terminal, double& value) override;
     void DrawStaticParts(int mode) override;
+    // kxBodyCode: its body on a bench, the housing and the sensor head, whose end reaches beyond the
+    // footprint's back; a rod may not run through it.
+    void GetBoundingRect(int code, RECT& rect) override;
 
     bool IsPowered() const { return m_powered.load(); }
     bool IsOn() const { return m_output.load(); }

@@ -4,9 +4,12 @@
 #include "KxH483Parts.h"
 
 #include "framework/electrical/KxPlacement.h"
+#include "framework/equipment/KxTravelRoom.h"
 #include "framework/graphics/KxPlace.h"
 #include "framework/parts/KxJackMiniF.h"
 #include "framework/parts/KxTerminalVirtual.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +27,8 @@ constexpr KxPlacement kZonePlacement{-15, 40, 20, 0};
 constexpr double kZoneSize[3] = {30, 140, 30};
 constexpr KxPlacement kHousingPlacement{-20, 16, 10.49, -90};
 constexpr KxPlacement kPlatePlacement{50, -25, 0, 90};
+// The sensor head's end, tipped a little up, reaches this far back: beyond the footprint.
+constexpr LONG kHeadReach = 46;
 
 // The LED on the housing's top, in front of the supply's jacks, where the close-up and the view
 // from the bench's front both see it.
@@ -43,6 +48,12 @@ void KxH483::LayOut() {
     kPlatePlacement.Apply(*m_plate);
     KxPut(*m_head, {0.0, 44.45, 30.88, 180.0, 0.0, 0.99, 0.12});
     KxPut(*m_led, kLedPlace);
+}
+
+void KxH483::GetBoundingRect(int code, RECT& rect) {
+    if (code != kxBodyCode) return KxModelElec::GetBoundingRect(code, rect);
+    GetFootprint(rect);
+    rect.top = std::max(rect.top, kHeadReach);
 }
 
 void KxH483::DrawStaticParts(int mode) {

@@ -42,9 +42,10 @@ public:
     bool CanCarry(KxCOMObject& child) override;
     // The first other component on the top, or piece mounted on one, whose room the component's would
     // meet, standing at position (table frame) turned by the quarter turn; empty when the place is
-    // free. A component's room is its footprint and what it takes beyond it (a cylinder's body out
-    // to its cap-end block); one without a footprint takes none. The carrier the component is to be mounted on,
-    // with what it carries, is passed over.
+    // free. A component's room is its footprint and what its body takes beyond it (a cylinder's body
+    // out to its cap-end block), and no body may stand where another's moving part sweeps (a
+    // cylinder's rod out to its full stroke, kxbench::RoomsMeet); one without a footprint takes none.
+    // The carrier the component is to be mounted on, with what it carries, is passed over.
     KxCOMObject FindOverlap(KxCOMObject& component, const KxPoint3D& position, float quarterTurn,
                             const KxCOMObject& carrier = KxCOMObject());
     // A piece led onto a mount of the carrier on the top, standing where the mount puts it: the first

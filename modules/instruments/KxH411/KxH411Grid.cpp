@@ -104,6 +104,27 @@ bool StandOnEachOther(const Standing& a, const Standing& b) {
     return AreasOverlap(area(a), area(b));
 }
 
+bool RoomsMeet(const StandingRoom& a, const StandingRoom& b) {
+    if (!HasFootprint(a.room.footprint) || !HasFootprint(b.room.footprint)) return false;
+    const auto meet = [](const StandingRoom& one, const RECT& oneRect, const StandingRoom& other,
+                         const RECT& otherRect) {
+        return StandOnEachOther({one.position, oneRect, one.angle}, {other.position, otherRect, other.angle});
+    };
+    // The body, where a moving part may not go: the footprint unless the component says otherwise,
+    // and what it takes beyond the footprint.
+    const auto body = [](const Room& room) {
+        return std::array{HasFootprint(room.body) ? room.body : room.footprint, room.beyond};
+    };
+    for (const RECT& aRect : {a.room.footprint, a.room.beyond})
+        for (const RECT& bRect : {b.room.footprint, b.room.beyond})
+            if (meet(a, aRect, b, bRect)) return true;
+    for (const RECT& bRect : body(b.room))
+        if (meet(a, a.room.sweep, b, bRect)) return true;
+    for (const RECT& aRect : body(a.room))
+        if (meet(a, aRect, b, b.room.sweep)) return true;
+    return false;
+}
+
 KxPoint3D PlaceInTableFrame(const KxPoint3D& point, const RECT& footprint) {
     const KxPoint3D d = point.Minus(GridOrigin());
     return PlacedAt(CellOf(static_cast<float>(d.x) / kCell, static_cast<float>(d.y) / kCell, footprint),

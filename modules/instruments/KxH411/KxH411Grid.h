@@ -48,6 +48,28 @@ struct Standing {
 // share more than an edge. One without a footprint takes no room.
 bool StandOnEachOther(const Standing& a, const Standing& b);
 
+// What a component takes of the top, each in its own frame as a footprint is, all zero for none: its
+// footprint; the room its body takes beyond it; the room its moving part sweeps over its whole travel
+// (a cylinder's rod); and the room of its body, which another's moving part may not run through (none:
+// the footprint). framework/equipment/KxTravelRoom.h has the codes each is asked by.
+struct Room {
+    RECT footprint;
+    RECT beyond;
+    RECT sweep;
+    RECT body;
+};
+// A component standing on the top with its whole room, as in Standing.
+struct StandingRoom {
+    KxPoint3D position;
+    Room room;
+    float angle;
+};
+// Whether two components would stand in each other: the footprint or the body beyond it of one meets
+// the other's, or the moving part of one sweeps through the other's body. What only stands in a moving
+// part's way to be struck by it or to see it (a limit switch's rollers) is none of its body. One
+// without a footprint takes no room.
+bool RoomsMeet(const StandingRoom& a, const StandingRoom& b);
+
 // Where a component whose origin is near point (in the table's frame) stands on the grid.
 KxPoint3D PlaceInTableFrame(const KxPoint3D& point, const RECT& footprint);
 

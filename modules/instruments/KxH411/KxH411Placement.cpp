@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -68,24 +67,23 @@ TableTransform TransformOf(const KxEquipment& table) {
     return transform;
 }
 
-// What a component takes of the top, each in its own frame: its footprint, and the room it takes
-// beyond it (a cylinder's body out to its cap-end block), which nothing may stand in either.
-std::array<RECT, 2> RoomOf(KxCOMObject& component) {
-    RECT4 travel{0, 0, 0, 0};
-    component.GetBoundingRect(kxTravelCode, travel, 0);
-    return {FootprintOf(component), RECT{travel.left, travel.top, travel.right, travel.bottom}};
+// What a component takes of the top, each in its own frame: its footprint, the room its body takes
+// beyond it (a cylinder's body out to its cap-end block), the room its moving part sweeps (a cylinder's
+// rod out to its full stroke) and where its body is, which that part may not run through.
+kxbench::Room RoomOf(KxCOMObject& component) {
+    const auto asked = [&component](int code) {
+        RECT4 rect{0, 0, 0, 0};
+        component.GetBoundingRect(code, rect, 0);
+        return RECT{rect.left, rect.top, rect.right, rect.bottom};
+    };
+    return {FootprintOf(component), asked(kxTravelCode), asked(kxSweepCode), asked(kxBodyCode)};
 }
 
 // Whether the room of one component meets another's, each standing at a place in the table's frame
 // turned by the quarter turn it shows.
 bool RoomsMeet(KxCOMObject& a, const KxPoint3D& aAt, float aAngle, KxCOMObject& b, const KxPoint3D& bAt,
                float bAngle) {
-    const auto aRoom = RoomOf(a);
-    const auto bRoom = RoomOf(b);
-    for (const RECT& aRect : aRoom)
-        for (const RECT& bRect : bRoom)
-            if (kxbench::StandOnEachOther({aAt, aRect, aAngle}, {bAt, bRect, bAngle})) return true;
-    return false;
+    return kxbench::RoomsMeet({aAt, RoomOf(a), aAngle}, {bAt, RoomOf(b), bAngle});
 }
 
 // Where a component stands in the table's frame and the angle it shows there, from where it is in

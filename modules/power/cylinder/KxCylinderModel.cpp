@@ -42,9 +42,12 @@ constexpr Triple kCamPosition{66.0, -7.5, 28.5};
 constexpr Triple kCamSize{141.0, 30.5, 28.5};
 constexpr Triple kMagnetAxis{0.0, -0.71, 0.71};
 // The body, turned around at its x, reaches this far beyond it away from the rod, and half its width
-// to each side of the ports' line.
+// to each side of the ports' line; the rod end reaches this far beyond the rod's bar, and half its
+// width to each side of the rod's line.
 constexpr double kBodyBehind = 11.0;
 constexpr double kBodyHalfWidth = 25.25;
+constexpr double kRodEndReach = 48.32;
+constexpr double kRodEndHalfWidth = 14.25;
 
 KxCloseParam CloseUpView() {
     KxCloseParam view;
@@ -127,11 +130,23 @@ void KxCylinderModel::LayOut() {
 }
 
 void KxCylinderModel::GetBoundingRect(int code, RECT& rect) {
-    if (code != kxTravelCode) return KxModelHyd::GetBoundingRect(code, rect);
-    // The body behind the footprint, out to its cap-end block.
-    rect = RECT{static_cast<LONG>(std::floor(m_data.bodyX - kBodyBehind)),
-                static_cast<LONG>(std::ceil(kPortY + kBodyHalfWidth)), kxcylinder::footprint.left,
-                static_cast<LONG>(std::floor(kPortY - kBodyHalfWidth))};
+    if (code == kxTravelCode) {
+        // The body behind the footprint, out to its cap-end block.
+        rect = RECT{static_cast<LONG>(std::floor(m_data.bodyX - kBodyBehind)),
+                    static_cast<LONG>(std::ceil(kPortY + kBodyHalfWidth)), kxcylinder::footprint.left,
+                    static_cast<LONG>(std::floor(kPortY - kBodyHalfWidth))};
+        return;
+    }
+    if (code == kxSweepCode) {
+        // The rod with its rod end, from the front of the footprint out to the rod fully out, as
+        // wide as the rod end: the same whether the rod is in or out now.
+        const double rodOut = kRodPosition[0] + KxShaft0::rodLength + kRodEndReach + m_rod->GetMaxTravel();
+        rect = RECT{kxcylinder::footprint.right, static_cast<LONG>(std::ceil(kRodPosition[1] + kRodEndHalfWidth)),
+                    static_cast<LONG>(std::ceil(rodOut)),
+                    static_cast<LONG>(std::floor(kRodPosition[1] - kRodEndHalfWidth))};
+        return;
+    }
+    KxModelHyd::GetBoundingRect(code, rect);
 }
 
 void KxCylinderModel::GetBitmap(KxBitmap& bitmap) {

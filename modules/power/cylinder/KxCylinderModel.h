@@ -61,7 +61,9 @@ public:
     void AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) override;
     int CanAttachComponent(KxCOMObject& other, const KxPoint3D& point, int& part) override;
     // kxTravelCode: the room the cylinder's body takes above a bench's top beyond its footprint, out
-    // to its cap-end block, as wide as the body; nothing may stand there.
+    // to its cap-end block, as wide as the body; nothing may stand there. kxSweepCode: the room its
+    // rod sweeps beyond the footprint, out to the rod end fully out, as wide as the rod end; no other's
+    // body may stand there.
     void GetBoundingRect(int code, RECT& rect) override;
 
     // Version 2: cut-away flag, held pressures, stop state, previous and current rod position.

@@ -10,7 +10,6 @@
 #include "workbench/views/QuorViewDlg.h"
 
 #include <QImage>
-#include <QMessageBox>
 #include <QTest>
 
 #include <cmath>
@@ -68,30 +67,6 @@ protected:
         m_table.GetChild(0, onTable);
         EXPECT_TRUE(onTable.GetUnknown()) << "the table's child";
         return onTable;
-    }
-
-    // A catalogue entry led onto the point and dropped there is refused, and the user told why; the
-    // piece stands on nothing and still follows the mouse, until Esc takes it away. What it told.
-    std::string RefusedDrop(UINT command, QPoint at) {
-        EXPECT_TRUE(ChooseFromMenuBar(command)) << "Equipment menu command " << command;
-        if (Document().GetOperationFlags() != quorui::kOpPlacing) return {};
-        const KxCOMObject placed = Document().GetComponents().back();
-        std::string told;
-        WhenModal([&](QWidget& modal) {
-            if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
-            QTest::keyClick(&modal, Qt::Key_Return);
-        });
-        GlideInto(at);
-        Click(at);
-        EXPECT_TRUE(WaitFor([&] { return !told.empty(); }, 10000)) << "no message told why";
-        EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing) << "the drop was taken";
-        KxCOMObject parent;
-        KxCOMObject(placed).GetParent(parent);
-        EXPECT_FALSE(parent.GetUnknown()) << "the piece stands on something";
-        FocusView();
-        Key(Qt::Key_Escape);
-        EXPECT_EQ(Document().GetOperationFlags(), 0);
-        return told;
     }
 
     KxCOMObject m_unit;

@@ -420,11 +420,18 @@ protected:
         m_timer = PlaceOnTable(kTimerCommand, m_table, kTimerX, kRowY);
         // From high above, where the valve hides no part of the place in front of the cylinder.
         LookFromAbove();
-        KxPoint3D cylinder;
-        m_cylinder.GetWorldPosition(cylinder);
-        m_assembly = PlaceOnTable(kLimitSwitchCommand, m_table, cylinder.x + kCamReference - kLeftRoller,
-                                  cylinder.y + kEndBlocksFront - m_steps.gap - kBack + rowsBack * kRow);
+        const KxPoint3D spot = PageSpot(rowsBack);
+        m_assembly = PlaceOnTable(kLimitSwitchCommand, m_table, spot.x, spot.y);
         ASSERT_TRUE(m_timer.GetUnknown() && m_station.GetUnknown() && m_assembly.GetUnknown());
+    }
+
+    // Where the page has the assembly's middle dropped, rowsBack rows of the grid behind, on the top.
+    KxPoint3D PageSpot(int rowsBack) const {
+        KxPoint3D cylinder;
+        KxCOMObject(m_cylinder).GetWorldPosition(cylinder);
+        return KxPoint3D(cylinder.x + kCamReference - kLeftRoller,
+                         cylinder.y + kEndBlocksFront - m_steps.gap - kBack + rowsBack * kRow, TableTop(m_table),
+                         1.0);
     }
 
     void ConnectTimedCycle() {
@@ -572,6 +579,16 @@ TEST_F(BenchLimitSwitchPage, DroppedARowTooFarBackItsTipSaysItIsNotMounted) {
             EXPECT_TRUE(label->screen()->availableGeometry().contains(label->frameGeometry()))
                 << "the tip runs off the screen at (" << label->x() << ", " << label->y() << ") " << label->width()
                 << " x " << label->height();
+}
+
+// Two rows behind the page's place the assembly's base, not only its switches, would stand where the
+// rod runs: the drop is refused with the bench's reason, as one on another's place is.
+TEST_F(BenchLimitSwitchPage, DroppedWithItsBaseWhereTheRodRunsItIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(ReadSteps(m_steps));
+    ASSERT_NO_FATAL_FAILURE(PlaceCircuit());
+    LookFromAbove();
+    const std::string told = RefusedDrop(kLimitSwitchCommand, Project(PageSpot(2)));
+    EXPECT_NE(told.find("no room"), std::string::npos) << told;
 }
 
 } // namespace

@@ -493,6 +493,28 @@ KxCOMObject BenchProgram::PlaceOnTable(UINT command, const KxCOMObject& table, d
     return placed;
 }
 
+std::string BenchProgram::RefusedDrop(UINT command, QPoint at) {
+    EXPECT_TRUE(ChooseFromMenuBar(command)) << "Equipment menu command " << command;
+    if (Document().GetOperationFlags() != quorui::kOpPlacing) return {};
+    const KxCOMObject placed = Document().GetComponents().back();
+    std::string told;
+    WhenModal([&](QWidget& modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
+        QTest::keyClick(&modal, Qt::Key_Return);
+    });
+    GlideInto(at);
+    Click(at);
+    EXPECT_TRUE(WaitFor([&] { return !told.empty(); }, 10000)) << "no message told why";
+    EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing) << "the drop was taken";
+    KxCOMObject parent;
+    KxCOMObject(placed).GetParent(parent);
+    EXPECT_FALSE(parent.GetUnknown()) << "the piece stands on something";
+    FocusView();
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    return told;
+}
+
 void BenchProgram::AimAt(const KxCOMObject& component, int kind) {
     KxCOMObject shown = component;
     KxPoint3D eye, target;

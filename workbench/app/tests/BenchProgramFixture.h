@@ -199,6 +199,9 @@ protected:
     double TableTop(const KxCOMObject& table) const;
     // A catalogue entry dropped on the table's top at the world point (x, y).
     KxCOMObject PlaceOnTable(UINT command, const KxCOMObject& table, double x, double y);
+    // A catalogue entry led onto the point and dropped there is refused, and the user told why; the
+    // piece stands on nothing and still follows the mouse, until Esc takes it away. What it told.
+    std::string RefusedDrop(UINT command, QPoint at);
 
     // The camera looks at the component as its close-up view of the kind does (1: close-up).
     void AimAt(const KxCOMObject& component, int kind = 1);

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace benchtest {
 namespace {
@@ -54,6 +55,10 @@ const KxPoint3D kTubeTop(0.0, 7.8, 62.5, 0.0);
 const KxPoint3D kTubeMiddle(-80.0, 0.0, 0.0, 0.0);
 const KxPoint3D kSquareSwitch(-30.0, -14.0, 64.0, 0.0);
 constexpr double kMagnetReference = 130.0;
+// In the 3.81-cm cylinder's frame, on its rod's line beyond the rod's end with the rod in, short of
+// it with the rod fully out: a photoelectric switch dropped there stands with its body (125 to 245
+// along the rod) where the rod runs out.
+const KxPoint3D kInTheRodsPath(170.0, 0.0, 0.0, 0.0);
 const KxPoint3D kSupplySwitchTop(-1.5, 44.5, 100.0, 0.0);
 constexpr double kSupplyX = 150.0;
 constexpr double kSupplyY = 5950.0;
@@ -385,6 +390,50 @@ TEST_F(BenchProximitySwitches, ThePhotoelectricSwitchsLedIsTippedAndShowsLitWhil
         sights[i].look();
         EXPECT_FALSE(LitRed(ledShows(ledAt()))) << sights[i].name;
     }
+}
+
+// Dropped on the rod's line where the rod, home or fully out, would run through its body, the
+// photoelectric switch is refused with the bench's reason and the bench is left as it was; set in
+// front of the rod as the help page says, it is taken.
+TEST_F(BenchProximitySwitches, APhotoelectricSwitchInTheRodsWayIsRefusedWhetherTheRodIsInOrOut) {
+    SetUpBench();
+    ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_cylinder, kCapEndPort).GetUnknown());
+    ASSERT_TRUE(ConnectHose(m_cylinder, kRodEndPort, m_unit, kUnitReturnPort).GetUnknown());
+    LookAtFront(kCylinderSpot, kOverviewDistance / 2.0);
+    const auto onTable = [&] {
+        std::vector<KxCOMObject> children;
+        for (int index = 0;; ++index) {
+            KxCOMObject child;
+            m_table.GetChild(index, child);
+            if (!child.GetUnknown()) return children;
+            children.push_back(child);
+        }
+    };
+    const std::vector<KxCOMObject> bench = onTable();
+    const size_t components = Document().GetComponents().size();
+    for (const bool out : {false, true}) {
+        SCOPED_TRACE(out ? "the rod out" : "the rod in");
+        if (out) {
+            ToggleSwitch(m_unit);
+            ASSERT_TRUE(WaitFor([&] { return Rod() == kStroke; })) << "rod " << Rod();
+        }
+        const std::string told =
+            RefusedDrop(kPhotoelectricSwitchCommand, Project(World(m_cylinder, kInTheRodsPath)));
+        EXPECT_NE(told.find("no room"), std::string::npos) << told;
+        Shoot(out ? "photoelectric-refused-rod-out" : "photoelectric-refused-rod-in");
+        EXPECT_EQ(onTable(), bench) << "the bench is as it was";
+        EXPECT_EQ(Document().GetComponents().size(), components);
+    }
+
+    LookAtFront(kOverview, kOverviewDistance);
+    double rodHome = 0.0;
+    m_cylinder.GetTerminalValue(kxSwitchingPointValue, -1, rodHome);
+    KxPoint3D table, cylinder;
+    m_table.GetWorldPosition(table);
+    m_cylinder.GetWorldPosition(cylinder);
+    m_switch = PlaceOnTable(kPhotoelectricSwitchCommand, m_table, table.x + rodHome + kPhotoAhead,
+                            cylinder.y + kPhotoAside);
+    EXPECT_TRUE(m_switch.GetUnknown()) << "in front of the rod, the switch is taken";
 }
 
 // On a work bench turned on the floor by a turn that is no quarter, the switch dropped just behind

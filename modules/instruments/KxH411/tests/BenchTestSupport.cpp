@@ -10,6 +10,15 @@ void Piece::GetActiveComponent(KxCOMObject& component) {
     KxEquipment::GetActiveComponent(component);
 }
 
+void Piece::GetBoundingRect(int code, RECT& rect) {
+    switch (code) {
+    case kxTravelCode: rect = travel; break;
+    case kxSweepCode: rect = sweep; break;
+    case kxBodyCode: rect = body; break;
+    default: rect = bounds;
+    }
+}
+
 int Piece::SnapToTerminal(KxCOMObject&, KxUIntArray& path, const KxPoint3D&) {
     handedOn = "SnapToTerminal";
     handedOnPath = path;

@@ -27,7 +27,7 @@ public:
     void GetFootprint(RECT& rect) override { rect = footprint; }
     int AcceptsTerminalType(int type) override { return type == acceptedType ? 1 : 0; }
     int CanRotate() override { return rotatable ? 1 : 0; }
-    void GetBoundingRect(int code, RECT& rect) override { rect = code == kxTravelCode ? travel : bounds; }
+    void GetBoundingRect(int code, RECT& rect) override;
     void GetActiveComponent(KxCOMObject& component) override;
     int SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3D& hit) override;
     void AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) override;
@@ -38,8 +38,11 @@ public:
     int acceptedType = 1;
     bool rotatable = true;
     RECT bounds{0, 0, 0, 0};
-    // The room it takes beyond the footprint, in its own frame.
+    // The room it takes beyond the footprint, the room its moving part sweeps and its body (none:
+    // the footprint), in its own frame.
     RECT travel{0, 0, 0, 0};
+    RECT sweep{0, 0, 0, 0};
+    RECT body{0, 0, 0, 0};
     // Set: the component the piece answers as its active one, as a carrier with a component
     // mounted on it does.
     KxCOMObject mounted;

@@ -389,6 +389,56 @@ TEST_F(BenchPlacement, TheRoomARodSweepsAndAMountedPieceTakeIsRefusedToOthers) {
     }
 }
 
+// Where a piece's moving part sweeps (a rod out to its full stroke) no body may stand, whichever of the
+// two is set down last; what a piece holds out over its body's edge to be struck by the rod may stand
+// there, and a body that overhangs its footprint is refused there although its footprint is clear.
+TEST_F(BenchPlacement, NoBodyStandsWhereAnothersRodSweepsButWhatTheRodStrikesMay) {
+    PutTable(0.0f);
+    // Covers 50 to 170 in x, 250 to 370 in y; its rod sweeps 170 to 413 in x, 290 to 330 in y.
+    const RECT rodPath{57, 20, 300, -20};
+    auto rod = NewPiece();
+    rod.model->sweep = rodPath;
+    ASSERT_EQ(Drop(rod, ToWorld(AtGrid(100.0, 300.0))), "\x04");
+    const RECT plain{0, 0, 0, 0};
+    // Its body the front 40 mm of its footprint, the rest held out to be struck.
+    const RECT frontOnly{-63, -20, 57, -60};
+    // Its body reaching 80 mm beyond the back of its footprint.
+    const RECT overhanging{-63, 140, 57, -60};
+    struct Case {
+        const char* what;
+        double x, y;
+        RECT body;
+        bool refused;
+    };
+    // The pieces taken stand clear of the later cases.
+    const Case cases[] = {
+        {"its body in the rod's path", 300.0, 300.0, plain, true},               // 250-370, 250-370
+        {"only what the rod strikes in its path", 300.0, 260.0, frontOnly, false}, // 250-370, 200-320
+        {"its body overhanging into the path", 420.0, 210.0, overhanging, true},  // 370-490, 150-270
+        {"its body overhanging, clear of the path", 300.0, 560.0, overhanging, false},
+        {"beyond the rod fully out", 570.0, 300.0, plain, false}, // 500-620, 250-370
+    };
+    std::deque<InProcess<Piece>> pieces;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InProcess<Piece>& piece = pieces.emplace_back(NewPiece());
+        piece.model->body = c.body;
+        const std::string answer = Drop(piece, ToWorld(AtGrid(c.x, c.y)));
+        EXPECT_EQ((piece.model->movedWith & kxPlaceTakenFlag) != 0, c.refused) << "the preview";
+        EXPECT_EQ(answer, c.refused ? std::string(kxConnectionNotValid) : std::string("\x04"));
+    }
+
+    // A second rod right of the last piece, its path turned towards it, is refused; its path pointing
+    // away, it is taken.
+    for (const float angle : {180.0f, 0.0f}) {
+        SCOPED_TRACE(angle);
+        InProcess<Piece>& second = pieces.emplace_back(NewPiece(kGaugeFootprint, angle));
+        second.model->sweep = rodPath;
+        const std::string answer = Drop(second, ToWorld(AtGrid(700.0, 300.0))); // 650-770, 250-370
+        EXPECT_EQ(answer, angle == 0.0f ? std::string("\x04") : std::string(kxConnectionNotValid));
+    }
+}
+
 // A pick of a child (a part number in the path) is the child's to answer, with the rest of the path.
 TEST_F(BenchPlacement, APickOfAChildIsHandedToTheChild) {
     PutTable(0.0f);
