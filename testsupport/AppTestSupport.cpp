@@ -46,11 +46,33 @@ void PrivateFolders::TearDown() {
 }
 
 bool PrivateFolders::RegisterModule(const std::string& fileName) const {
-    const bool program = !fileName.ends_with(".so");
-    const pid_t child =
-        program ? StartProgram(BinFolder() / fileName, {"-RegServer"})
-                : StartProgram(BinFolder() / "quor-regsvr", {"-s", (BinFolder() / fileName).string()});
-    return child > 0 && WaitForExit(child, 30000) == 0;
+    return RegisterModules({fileName});
+}
+
+bool PrivateFolders::RegisterModules(const std::vector<std::string>& fileNames) const {
+    std::vector<std::string> libraries;
+    bool succeeded = true;
+    // The libraries gathered so far, registered by one run.
+    const auto registerLibraries = [&] {
+        if (libraries.empty()) return;
+        libraries.insert(libraries.begin(), "-s");
+        const pid_t child = StartProgram(BinFolder() / "quor-regsvr", libraries);
+        // The bound each module had when it was registered alone.
+        const int boundMs = 30000 * static_cast<int>(libraries.size() - 1);
+        succeeded = child > 0 && WaitForExit(child, boundMs) == 0 && succeeded;
+        libraries.clear();
+    };
+    for (const std::string& fileName : fileNames) {
+        if (fileName.ends_with(".so")) {
+            libraries.push_back((BinFolder() / fileName).string());
+            continue;
+        }
+        registerLibraries();
+        const pid_t child = StartProgram(BinFolder() / fileName, {"-RegServer"});
+        succeeded = child > 0 && WaitForExit(child, 30000) == 0 && succeeded;
+    }
+    registerLibraries();
+    return succeeded;
 }
 
 void PrivateFolders::WriteString(bool machine, const std::string& key, const std::string& name,

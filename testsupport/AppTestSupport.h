@@ -24,6 +24,10 @@ protected:
     // Registers a module of the bin folder into the private registry, or a server program (a file
     // without ".so", which registers itself with "-RegServer"); true on success.
     bool RegisterModule(const std::string& fileName) const;
+    // The same for several, in their order: the modules side by side in the list are registered by one
+    // run of quor-regsvr, which loads the toolkit libraries they share once. True when all succeeded;
+    // quor-regsvr names on its error output each that failed.
+    bool RegisterModules(const std::vector<std::string>& fileNames) const;
     // Writes a REG_SZ value into the private registry.
     void WriteString(bool machine, const std::string& key, const std::string& name,
                      const std::string& value) const;

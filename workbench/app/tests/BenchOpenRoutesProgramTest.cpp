@@ -179,11 +179,10 @@ protected:
         const KxCOMObject unit = Find("KxH414");
         EXPECT_TRUE(unit.GetUnknown());
         AimAt(unit);
-        const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
-        const auto knob = parts.find(Names({kUnitKnob}));
-        EXPECT_NE(knob, parts.end()) << "the unit's knob does not show";
+        const std::optional<QPoint> knob = UnitKnob(unit);
+        EXPECT_TRUE(knob) << "the unit's knob does not show";
         const size_t before = OtherWindows(App().GetMainWnd()).size();
-        if (knob != parts.end()) Click(knob->second);
+        if (knob) Click(*knob);
         EXPECT_TRUE(WaitFor([&] { return OtherWindows(App().GetMainWnd()).size() > before; }, 10000))
             << "the knob's window did not open";
         m_user.savePath = path;

@@ -67,6 +67,8 @@ constexpr int kModalPolls = 400;
 constexpr int kModalPollMs = 25;
 // How far from a power unit the camera stands to work its controls.
 constexpr double kUnitDistance = 1100.0;
+// How far from where the power unit's layout puts its knob the knob is looked for, pixels.
+constexpr int kKnobRadius = 12;
 // How long a tip is looked for once the pointer rests where the view has none to give.
 constexpr int kTipMs = 800;
 // How far a hand shakes the pointer in a click, |dx| + |dy|: within the drag distance.
@@ -99,6 +101,15 @@ bool CommandChain(const QList<QAction*>& actions, UINT id, std::vector<QAction*>
 QAction* FindCommand(const QList<QAction*>& actions, UINT id) {
     std::vector<QAction*> chain;
     return CommandChain(actions, id, chain) ? chain.back() : nullptr;
+}
+
+// Visits the points within radius pixels of the centre in square rings of growing size, nearest
+// first, until visit answers false.
+void NearestFirst(QPoint centre, int radius, const std::function<bool(QPoint)>& visit) {
+    for (int ring = 0; ring <= radius; ++ring)
+        for (int dy = -ring; dy <= ring; ++dy)
+            for (int dx = -ring; dx <= ring; ++dx)
+                if (std::max(std::abs(dx), std::abs(dy)) == ring && !visit(centre + QPoint(dx, dy))) return;
 }
 
 // The pick names that lead from the top-level component down to the component; top is set to that
@@ -249,8 +260,7 @@ void BenchProgram::SetUp() {
     setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
     std::vector<std::string> modules = {"KxSCalc.so", "KxCOMUndoMgr.so", "KxBTN.so"};
     modules.insert(modules.end(), m_modules.begin(), m_modules.end());
-    for (const std::string& module : modules)
-        ASSERT_TRUE(RegisterModule(module)) << module;
+    ASSERT_TRUE(RegisterModules(modules));
     BeforeStart();
     KxOpenGLRC::PrepareProgram(FALSE);
     quortest::AwaitQtThreadsAtExit();
@@ -625,17 +635,12 @@ std::optional<KxPoint3D> BenchProgram::WorldAt(QPoint at) const {
 
 std::optional<QPoint> BenchProgram::FindNear(const KxCOMObject& component, const KxUIntArray& part,
                                              QPoint around, int radius) const {
-    // Rings of growing size around the point, nearest first.
-    for (int ring = 0; ring <= radius; ++ring) {
-        for (int dy = -ring; dy <= ring; ++dy) {
-            for (int dx = -ring; dx <= ring; ++dx) {
-                if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
-                const QPoint at = around + QPoint(dx, dy);
-                if (Shows(at, component, part)) return at;
-            }
-        }
-    }
-    return std::nullopt;
+    std::optional<QPoint> found;
+    NearestFirst(around, radius, [&](QPoint at) {
+        if (Shows(at, component, part)) found = at;
+        return !found;
+    });
+    return found;
 }
 
 std::optional<QPoint> BenchProgram::FindAlong(const KxCOMObject& component, const KxUIntArray& part,
@@ -1044,27 +1049,38 @@ void BenchProgram::LookPast(const KxCOMObject& component, int front, int behind,
     Look(near.Plus(away.Scaled(kPastDistance)).Plus(KxPoint3D(0.0, 0.0, kPastHeight, 0.0)), near, zoom);
 }
 
-std::vector<QPoint> BenchProgram::NamedBehind(const KxCOMObject& line, const KxCOMObject& component,
-                                              int terminal, const QString& tip, int radius) {
+bool BenchProgram::LineInFront(const KxCOMObject& line, QPoint at) {
     KxCOMObject top;
     const KxUIntArray prefix = PickPrefix(line, top);
-    const QPoint centre = TerminalPoint(component, terminal);
-    std::vector<QPoint> inFront;
     // The Camera mode's pick prefers no part: it finds what is nearest.
     Frame().SetInteractionMode(KX_MODE_CAMERA);
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const QPoint at = centre + QPoint(dx, dy);
-            KxSelection hit;
-            if (View().Pick(POINT{at.x(), at.y()}, hit) && hit.component == top &&
-                hit.path.size() > prefix.size() &&
-                std::equal(prefix.begin(), prefix.end(), hit.path.begin() + 1))
-                inFront.push_back(at);
-        }
+    KxSelection hit;
+    const bool inFront = View().Pick(POINT{at.x(), at.y()}, hit) && hit.component == top &&
+                         hit.path.size() > prefix.size() &&
+                         std::equal(prefix.begin(), prefix.end(), hit.path.begin() + 1);
     Frame().SetInteractionMode(KX_MODE_SELECT);
+    return inFront;
+}
+
+void BenchProgram::ForEachNamedBehind(const KxCOMObject& line, const KxCOMObject& component, int terminal,
+                                      const QString& tip, int radius, const std::function<bool(QPoint)>& take) {
+    // Nearest first: where the line stands in front of the terminal, it does so close to it.
+    NearestFirst(TerminalPoint(component, terminal), radius, [&](QPoint at) {
+        return !LineInFront(line, at) || TipTextAt(at) != tip.toStdString() || take(at);
+    });
+}
+
+std::vector<QPoint> BenchProgram::NamedBehind(const KxCOMObject& line, const KxCOMObject& component,
+                                              int terminal, const QString& tip, int radius) {
     std::vector<QPoint> named;
-    for (const QPoint& at : inFront)
-        if (TipTextAt(at) == tip.toStdString()) named.push_back(at);
+    ForEachNamedBehind(line, component, terminal, tip, radius, [&](QPoint at) {
+        named.push_back(at);
+        return true;
+    });
+    // Row by row, left to right.
+    std::sort(named.begin(), named.end(), [](QPoint a, QPoint b) {
+        return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x());
+    });
     return named;
 }
 
@@ -1086,11 +1102,17 @@ std::optional<std::pair<QPoint, QPoint>> BenchProgram::ShakenOff(const std::vect
 
 bool BenchProgram::ClickShakenBehind(const KxCOMObject& line, const KxCOMObject& component, int terminal,
                                      const QString& tip, const std::string& shot) {
-    const std::vector<QPoint> behind = NamedBehind(line, component, terminal, tip, kBehindRadius);
-    const auto shaken = behind.empty() ? std::nullopt : ShakenOff(behind, tip);
+    // Each point is tried as soon as it is found: every pick draws the whole bench, and the points
+    // past the first that serves are not needed.
+    size_t named = 0;
+    std::optional<std::pair<QPoint, QPoint>> shaken;
+    ForEachNamedBehind(line, component, terminal, tip, kBehindRadius, [&](QPoint at) {
+        ++named;
+        shaken = ShakenOff({at}, tip);
+        return !shaken;
+    });
     EXPECT_TRUE(shaken) << "no tip names " << tip.toStdString()
-                        << " over the line in front, beside another part (" << behind.size()
-                        << " points name it)";
+                        << " over the line in front, beside another part (" << named << " points name it)";
     if (!shaken) return false;
     Shoot(shot);
     Press(shaken->second);
@@ -1160,14 +1182,29 @@ void BenchProgram::LookingAtUnit(const KxCOMObject& unit, const std::function<vo
 }
 
 QWidget* BenchProgram::OpenCutAway(const KxCOMObject& component, const QString& title, QRect region) {
-    if (region.isEmpty()) region = ScreenBox(component, 90.0, 160.0);
-    const std::map<KxUIntArray, QPoint> parts = PartsShown(component, region, 3);
-    const auto at = parts.find(Names({}));
-    if (at == parts.end()) {
+    constexpr double kBoxHalfWidth = 90.0;
+    constexpr double kBoxHeight = 160.0;
+    std::optional<QPoint> body;
+    if (region.isEmpty()) {
+        // Up the component's upright axis first, where its body stands over its position: a scan of
+        // the box round it costs a pick, which draws the whole bench, every few pixels.
+        KxCOMObject shown = component;
+        KxPoint3D base;
+        shown.GetWorldPosition(base);
+        body = FindAlong(component, Names({}), Project(base),
+                         Project(base.Plus(KxPoint3D(0.0, 0.0, kBoxHeight, 0.0))));
+        region = ScreenBox(component, kBoxHalfWidth, kBoxHeight);
+    }
+    if (!body) {
+        const std::map<KxUIntArray, QPoint> parts = PartsShown(component, region, 3);
+        const auto at = parts.find(Names({}));
+        if (at != parts.end()) body = at->second;
+    }
+    if (!body) {
         ADD_FAILURE() << "the component does not show where the menu is asked";
         return nullptr;
     }
-    if (!ChooseFromContextMenu(at->second, kxCutawayViewCommand)) {
+    if (!ChooseFromContextMenu(*body, kxCutawayViewCommand)) {
         ADD_FAILURE() << "no Cutaway View in the component's menu";
         return nullptr;
     }
@@ -1304,15 +1341,25 @@ void BenchProgram::SetUnitKnob(const KxCOMObject& unit, int percent, KnobEntry e
         const auto located = m_knobs.find(unit.GetUnknown());
         if (located != m_knobs.end()) knob = FindNear(unit, Names({kUnitKnob}), Project(located->second));
         if (!knob) {
-            const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
-            const auto found = parts.find(Names({kUnitKnob}));
-            if (found != parts.end()) knob = found->second;
+            knob = UnitKnob(unit);
             const std::optional<KxPoint3D> world = knob ? WorldAt(*knob) : std::nullopt;
             if (world) m_knobs[unit.GetUnknown()] = *world;
         }
         ASSERT_TRUE(knob) << "the knob does not show";
         EXPECT_TRUE(SetKnob(*knob, percent, entry));
     });
+}
+
+std::optional<QPoint> BenchProgram::UnitKnob(const KxCOMObject& unit) const {
+    // The front of the knob's body, in the unit's frame: the knob stands upright on the unit's top at
+    // (53, -73), its body 38 mm across and from 377.5 to 397.5 mm high.
+    const KxPoint3D bodyFront(53.0, -92.0, 387.5, 1.0);
+    if (const auto near = FindNear(unit, Names({kUnitKnob}), Project(World(unit, bodyFront)), kKnobRadius))
+        return near;
+    const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
+    const auto found = parts.find(Names({kUnitKnob}));
+    if (found == parts.end()) return std::nullopt;
+    return found->second;
 }
 
 std::map<KxUIntArray, QPoint> BenchProgram::UnitParts(const KxCOMObject& unit) const {

@@ -336,6 +336,13 @@ protected:
     // the terminal: the line stands in front of it there.
     std::vector<QPoint> NamedBehind(const KxCOMObject& line, const KxCOMObject& component, int terminal,
                                     const QString& tip, int radius);
+    // The same points one by one, nearest to the terminal first, each handed to take as it is found,
+    // until take answers false.
+    void ForEachNamedBehind(const KxCOMObject& line, const KxCOMObject& component, int terminal,
+                            const QString& tip, int radius, const std::function<bool(QPoint)>& take);
+    // Whether the nearest thing under the point, as a pick that prefers no part sees it, is part of
+    // the line.
+    bool LineInFront(const KxCOMObject& line, QPoint at);
     // Among the points, one where the tip that comes names what tip says, and beside it, within a
     // click's shake, a point where the tip would name something else: the hand shaking as it
     // presses there would miss what the tip named. The pointer rests on the first point.
@@ -409,6 +416,9 @@ protected:
     // The power unit's parts as they show: the ports at their link points, the attachment below its
     // link point, the switch and the knob on the front below the ports.
     std::map<KxUIntArray, QPoint> UnitParts(const KxCOMObject& unit) const;
+    // Where the unit's relief knob shows: near where the unit's layout puts it, through the view's
+    // pick, else where a scan of the unit's front (UnitParts) finds it; nullopt when it does not show.
+    std::optional<QPoint> UnitKnob(const KxCOMObject& unit) const;
     // The pixels of the region that differ clearly between two pictures.
     static int ChangedPixels(const QImage& before, const QImage& after, QRect region);
     static QRect Around(QPoint at, int radius);

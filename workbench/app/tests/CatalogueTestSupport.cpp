@@ -95,8 +95,7 @@ BOOL BenchView::OnUpdateCommand(KxCmdUI& ui) {
 void CatalogueTest::SetUp() {
     PrivateFolders::SetUp();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ASSERT_TRUE(RegisterModule("KxSCalc.so"));
-    ASSERT_TRUE(RegisterModule("KxCOMUndoMgr.so"));
+    ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxCOMUndoMgr.so"}));
     m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
     pf::SetDispatcher([](std::function<void()> task) {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
@@ -131,8 +130,10 @@ void CatalogueTest::DestroyFrame() {
 }
 
 void CatalogueTest::Register(std::initializer_list<const char*> models) {
+    std::vector<std::string> files;
     for (const char* model : models)
-        ASSERT_TRUE(RegisterModule(std::string(model) + ".so")) << model;
+        files.push_back(std::string(model) + ".so");
+    ASSERT_TRUE(RegisterModules(files));
 }
 
 void CatalogueTest::AddUnworkableEntry(const std::string& name) {

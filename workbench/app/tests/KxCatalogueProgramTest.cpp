@@ -33,8 +33,7 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
-        for (const char* module : {"KxSCalc.so", "KxCOMUndoMgr.so", "KxH414.so"})
-            ASSERT_TRUE(RegisterModule(module)) << module;
+        ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxCOMUndoMgr.so", "KxH414.so"}));
         KxOpenGLRC::PrepareProgram(FALSE);
         m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
         pf::SetDispatcher([](std::function<void()> task) {

@@ -92,9 +92,7 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
-        ASSERT_TRUE(RegisterModule("KxSCalc.so"));
-        ASSERT_TRUE(RegisterModule("KxCOMUndoMgr.so"));
-        ASSERT_TRUE(RegisterModule(std::string(kFixture) + ".so"));
+        ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxCOMUndoMgr.so", std::string(kFixture) + ".so"}));
         KxOpenGLRC::PrepareProgram(FALSE);
         m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
         // As the program does: the calculator's notifications run on the user-interface thread.

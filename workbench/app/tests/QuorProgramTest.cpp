@@ -297,8 +297,7 @@ LONG StopWatchRunning() {
 }
 
 TEST_F(QuorProgramTest, KillingTheProgramLeavesItsStopwatchRunningAndUsable) {
-    for (const char* server : {"KxSCalc.so", "KxInstrumentPS.so", "KxStopWatch"})
-        ASSERT_TRUE(RegisterModule(server)) << server;
+    ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxInstrumentPS.so", "KxStopWatch"}));
     m_first = apptest::StartProgram(Program(), {});
     ASSERT_GT(m_first, 0);
     const std::string window = WaitForMainWindow(m_first);
@@ -391,8 +390,7 @@ TEST_F(QuorProgramTest, EndedByASignalItEndsAsQuittingDoes) {
 // program's folder: the folder stays while the stopwatch runs, and goes when the stopwatch, asked to
 // end as the session's end asks it, ends too.
 TEST_F(QuorProgramTest, ItsOwnFolderGoesWithTheLastProgramThatMeetsThere) {
-    for (const char* server : {"KxSCalc.so", "KxInstrumentPS.so", "KxStopWatch"})
-        ASSERT_TRUE(RegisterModule(server)) << server;
+    ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxInstrumentPS.so", "KxStopWatch"}));
     const std::filesystem::path temporary = WithAnUnfitUsualFolder(m_folder);
     m_first = apptest::StartProgram(Program(), {});
     ASSERT_GT(m_first, 0);

@@ -19,10 +19,13 @@ namespace {
 
 const testing::Environment* const environment = AddGLWindowEnvironment("useraction_gl_test");
 
-void Register(const char* library) {
+// The libraries registered by one run of quor-regsvr, which loads the toolkit libraries they share once.
+void Register(std::initializer_list<const char*> libraries) {
     const char* bin = std::getenv("QUOR_BIN_DIR");
     ASSERT_NE(bin, nullptr);
-    const std::string command = std::string("'") + bin + "/quor-regsvr' -s '" + bin + "/" + library + "'";
+    std::string command = std::string("'") + bin + "/quor-regsvr' -s";
+    for (const char* library : libraries)
+        command += std::string(" '") + bin + "/" + library + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 }
@@ -55,9 +58,7 @@ void PickingTest::SetUp() {
     ASSERT_NE(mkdtemp(folder), nullptr);
     m_registry = folder;
     setenv("QUOR_REGISTRY_DIR", folder, 1);
-    Register("KxPickBlock.so");
-    Register("KxPickLink.so");
-    Register("KxCOMUndoMgr.so");
+    Register({"KxPickBlock.so", "KxPickLink.so", "KxCOMUndoMgr.so"});
 
     m_doc = std::make_unique<QuorDoc>(*this);
     m_view = std::make_unique<PickView>(*this);
