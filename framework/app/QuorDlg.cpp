@@ -1,4 +1,5 @@
 #include "framework/app/QuorDlg.h"
+#include "framework/core/KxUnknownFormat.h"
 
 #include "framework/app/KxSmallWindowPlace.h"
 #include "framework/app/KxWindow.h"
@@ -10,7 +11,6 @@ namespace {
 constexpr int32_t kPlacementVersion = 1;
 constexpr int32_t kArchiveVersion = 2;
 constexpr int32_t kArchiveVersionWithoutKxDlg = 1;
-constexpr char kUnknownFormat[] = "Unknown file format!";
 constexpr int kMemoryArchiveCapacity = 16;
 
 } // namespace

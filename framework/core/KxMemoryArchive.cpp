@@ -1,4 +1,5 @@
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/core/KxUnknownFormat.h"
 
 #include "framework/core/KxException.h"
 #include "framework/core/KxFreeTaskMem.h"
@@ -236,7 +237,7 @@ KxMemoryArchive& WritePoint3D(KxMemoryArchive& archive, const KxPoint3D& point) 
 void KxReadVersion(KxMemoryArchive& archive, int32_t expected) {
     int32_t version = 0;
     archive.ReadInt(version);
-    if (version != expected) throw "Unknown file format!";
+    if (version != expected) throw kUnknownFormat;
 }
 
 KxMemoryArchive& ReadPoint3D(KxMemoryArchive& archive, KxPoint3D& point) {

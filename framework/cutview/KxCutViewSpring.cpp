@@ -1,4 +1,5 @@
 #include "framework/cutview/KxCutViewSpring.h"
+#include "framework/cutview/KxPercentBetween.h"
 
 #include <QPainter>
 #include <cstdlib>
@@ -7,10 +8,6 @@ namespace {
 
 constexpr QRgb kFrontColor = 0x7F7F7F;
 constexpr QRgb kBackColor = 0x323232;
-
-POINT Between(const POINT& from, const POINT& to, int percent) {
-    return POINT{from.x + (to.x - from.x) * percent / 100, from.y + (to.y - from.y) * percent / 100};
-}
 
 } // namespace
 
@@ -34,8 +31,8 @@ void KxCutViewSpring::SetStyle(const int& vertical, const int& coils, const int&
 
 std::vector<int> KxCutViewSpring::GetSteps() const {
     if (m_coils < 1) return {};
-    const POINT start = Between(m_start, m_compressedStart, m_percent);
-    const POINT end = Between(m_end, m_compressedEnd, m_percent);
+    const POINT start = KxPercentBetween(m_start, m_compressedStart, m_percent);
+    const POINT end = KxPercentBetween(m_end, m_compressedEnd, m_percent);
     const int margin = -(m_width / 4) - m_lineWidth * m_coils;
     const int free = std::abs(m_vertical ? margin + end.y - start.y : end.x + margin - start.x);
     std::vector<int> steps{0};
@@ -48,8 +45,8 @@ std::vector<int> KxCutViewSpring::GetSteps() const {
 
 std::vector<QLine> KxCutViewSpring::GetStrokes(int layer) const {
     const std::vector<int> steps = GetSteps();
-    const POINT start = Between(m_start, m_compressedStart, m_percent);
-    const POINT end = Between(m_end, m_compressedEnd, m_percent);
+    const POINT start = KxPercentBetween(m_start, m_compressedStart, m_percent);
+    const POINT end = KxPercentBetween(m_end, m_compressedEnd, m_percent);
     // Positions along the spring: a front stroke runs from `first` on the first rail to `second`
     // (width further) on the second.
     const auto stroke = [&](int first, int second, bool front) {

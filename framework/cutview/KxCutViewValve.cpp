@@ -1,15 +1,11 @@
 #include "framework/cutview/KxCutViewValve.h"
+#include "framework/cutview/KxPercentBetween.h"
 
 #include <QPainter>
 
 namespace {
 
 constexpr COLORREF kBallColor = KxRGB(125, 0, 0);
-
-POINT Between(const POINT& closed, const POINT& open, int percent) {
-    return POINT{closed.x + (open.x - closed.x) * percent / 100,
-                 closed.y + (open.y - closed.y) * percent / 100};
-}
 
 } // namespace
 
@@ -31,8 +27,8 @@ void KxCutViewValve::SetOrientation(const int& orientation, const int& coils, co
 }
 
 void KxCutViewValve::Layout() {
-    const POINT a = Between(m_closedA, m_openA, m_opening);
-    const POINT b = Between(m_closedB, m_openB, m_opening);
+    const POINT a = KxPercentBetween(m_closedA, m_openA, m_opening);
+    const POINT b = KxPercentBetween(m_closedB, m_openB, m_opening);
     const int across = m_closedB.x - m_openA.x + 1;
     const int down = m_closedB.y - m_openA.y + 1;
     m_ball = RECT{0, 0, 0, 0};

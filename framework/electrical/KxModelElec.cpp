@@ -1,4 +1,5 @@
 #include "framework/electrical/KxModelElec.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include <string>
 
@@ -13,7 +14,6 @@ static_assert(KxModelElec::UsesDeviceIds(KxFrontPanel::kPictureBitmap, KxModelEl
 namespace {
 
 // The pass in which the modules load their textures again.
-constexpr int kTextureMode = 3;
 
 } // namespace
 

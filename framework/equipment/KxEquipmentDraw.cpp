@@ -3,6 +3,7 @@
 // itself, a terminal, a sub-part or a mounted child), and the word the part answers becomes
 // modification flags and a redraw.
 #include "framework/equipment/KxEquipment.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include "framework/app/KxApp.h"
 #include "framework/cutview/KxCutAway.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kFilledMode = 5;       // filled even when selected
-constexpr int kLowDetailMode = 4;    // the second display list
 constexpr int kSkipSelectedMode = 1; // a selected equipment is not drawn at all
 constexpr int kNoTerminalWindow = 5; // terminals do not take presses there
 // Help context numbers of the equipment follow the module's commands.

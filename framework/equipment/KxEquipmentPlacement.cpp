@@ -1,5 +1,6 @@
 // Placement: the frames of a mounted equipment, taking another component on board, snapping a
 // component onto a terminal, the rectangle covered on the carrier and the virtual mounting link.
+#include "framework/core/KxPoint3DMath.h"
 #include "framework/equipment/KxEquipment.h"
 #include "framework/equipment/KxTerminal.h"
 #include "framework/equipment/KxTravelRoom.h"
@@ -7,10 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Is a direction vertical; is a cross product zero.
 constexpr double kVectorTolerance = 0.0005;
 // Is an angle 0 or pi.
@@ -47,10 +48,6 @@ KxPoint3D FirstColumn(const Matrix& r) {
     return KxPoint3D(r[0], r[1], r[2], 0.0);
 }
 
-double Dot(const KxPoint3D& a, const KxPoint3D& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 // Dot products of directions that are not quite unit vectors must not make a NaN pose.
 double ClampedAcos(double cosine) {
     return std::acos(std::clamp(cosine, -1.0, 1.0));
@@ -62,7 +59,7 @@ bool IsVertical(const KxPoint3D& direction) {
 
 // The angle between direction and the z axis.
 double TiltOf(const KxPoint3D& direction) {
-    return kPi / 2.0 - std::atan2(direction.z, std::hypot(direction.x, direction.y));
+    return std::numbers::pi / 2.0 - std::atan2(direction.z, std::hypot(direction.x, direction.y));
 }
 
 // The x axis carried along when the z axis is tilted onto direction.
@@ -72,10 +69,10 @@ KxPoint3D TiltedXAxis(const KxPoint3D& direction, double tilt) {
 
 // The turn about direction, in degrees, that brings reference onto axis.
 double TurnDegrees(const KxPoint3D& reference, const KxPoint3D& axis, const KxPoint3D& direction) {
-    const double cosine = Dot(reference, axis);
+    const double cosine = KxDot(reference, axis);
     if (std::abs(cosine) >= 1.0) return cosine >= 0.0 ? 0.0 : 180.0;
-    const double degrees = std::acos(cosine) * 180.0 / kPi;
-    return Dot(reference.Cross(axis), direction) < 0.0 ? -degrees : degrees;
+    const double degrees = std::acos(cosine) * 180.0 / std::numbers::pi;
+    return KxDot(reference.Cross(axis), direction) < 0.0 ? -degrees : degrees;
 }
 
 // Truncated towards zero; a coordinate beyond the integer range stops at its end.
@@ -168,7 +165,7 @@ void KxEquipment::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray
 
     const double tilt = TiltOf(direction);
     KxPoint3D reference = kXAxis;
-    if (std::abs(tilt - kPi) < kAngleTolerance)
+    if (std::abs(tilt - std::numbers::pi) < kAngleTolerance)
         reference = kXAxis.Negated();
     else if (std::abs(tilt) >= kAngleTolerance)
         reference = TiltedXAxis(direction, tilt);
@@ -240,7 +237,7 @@ void KxEquipment::PlaceSnapped(KxCOMObject& moved, int movedTerminal, const KxPo
         // the target's heading, then tilt it onto the target's direction.
         const KxPoint3D from = KxPoint3D(linkDirection.x, linkDirection.y, 0.0, 0.0).Normalized();
         const KxPoint3D to = KxPoint3D(targetDirection.x, targetDirection.y, 0.0, 0.0).Normalized();
-        double turn = ClampedAcos(Dot(from, to));
+        double turn = ClampedAcos(KxDot(from, to));
         if (!(from.x * to.y - from.y * to.x > 0.0)) turn = -turn;
         const KxPoint3D turnedPosition = linkPosition.Rotated(kZAxis, turn);
         const KxPoint3D turnedDirection = linkDirection.Rotated(kZAxis, turn);
@@ -249,12 +246,12 @@ void KxEquipment::PlaceSnapped(KxCOMObject& moved, int movedTerminal, const KxPo
         KxPoint3D tiltedPosition = turnedPosition;
         if (tiltAxis.Length() >= kVectorTolerance) {
             tiltAxis = tiltAxis.Normalized();
-            const double tilt = ClampedAcos(Dot(turnedDirection, targetDirection));
+            const double tilt = ClampedAcos(KxDot(turnedDirection, targetDirection));
             up = kZAxis.Rotated(tiltAxis, tilt);
             tiltedPosition = turnedPosition.Rotated(tiltAxis, tilt);
         }
         moved.SetDirection(up);
-        moved.SetRotationOffset(turn * 180.0 / kPi - moved.GetAngle());
+        moved.SetRotationOffset(turn * 180.0 / std::numbers::pi - moved.GetAngle());
         position = target.Minus(tiltedPosition);
     }
     moved.OnMouseMove(0, POINT{0, 0}, position);
@@ -317,7 +314,7 @@ void KxEquipment::GetBoundingRect(int code, RECT& rect) {
         corners[1][0] = mounting->GetValue(kxZoneRightValue);
         corners[1][1] = mounting->GetValue(kxZoneBottomValue);
     }
-    const double angle = m_angle * kPi / 180.0;
+    const double angle = m_angle * std::numbers::pi / 180.0;
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     double x[2];

@@ -3,7 +3,7 @@
 namespace {
 
 // clang-format off
-constexpr KxPrimitiveSpec kBoxes[] = {
+constexpr KxPrimitiveSpec kP8612Boxes[] = {
     {KxPrimitiveSpec::box, 6, {110, 88.13, 0.01}, {10.2, 2.5, 120}, {-1, 0, 0}, 343.4, 0},
     {KxPrimitiveSpec::box, 6, {-10, 88.13, 0.01}, {120, 21.5, 2.5}, {0, 1, 0}, 0, 0},
     {KxPrimitiveSpec::box, 6, {-10, 12.38, 8}, {120, 75.2, 2.5}, {0, 1, 0}, 0, 0},
@@ -14,4 +14,4 @@ constexpr KxPrimitiveSpec kBoxes[] = {
 
 } // namespace
 
-KxP8612::KxP8612(KxGraphicObject* owner, int drawFlags) : KxTablePart(owner, drawFlags, kBoxes) {}
+KxP8612::KxP8612(KxGraphicObject* owner, int drawFlags) : KxTablePart(owner, drawFlags, kP8612Boxes) {}

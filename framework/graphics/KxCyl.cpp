@@ -1,4 +1,5 @@
 #include "framework/graphics/KxCyl.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include <GL/gl.h>
 
@@ -8,8 +9,6 @@
 namespace {
 
 constexpr double kTwoPi = 6.28318530718;
-constexpr int kLowDetailMode = 4;
-constexpr int kLowDetailSlices = 4;
 // The shade model's enum used as the attribute mask: it covers the lighting group, which holds the
 // shade model, so whatever a draw changes there is restored.
 constexpr GLbitfield kShadeAttributes = GL_SHADE_MODEL;

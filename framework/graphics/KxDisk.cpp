@@ -1,4 +1,5 @@
 #include "framework/graphics/KxDisk.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include "framework/graphics/KxBitmap.h"
 
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr int kLowDetailMode = 4;
-constexpr int kLowDetailSlices = 4;
 constexpr int kLoops = 1;
 
 struct QuadricDeleter {

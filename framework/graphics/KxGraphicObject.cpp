@@ -7,10 +7,10 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr int32_t kStreamVersion = 2;
 
 using Mat3 = std::array<std::array<double, 3>, 3>;
@@ -43,12 +43,12 @@ AxisRotation TiltOnto(const KxPoint3D& direction) {
     const double across = std::hypot(dx, dy);
     if (across == 0.0) return dz < 0.0 ? AxisRotation{180.0, KxPoint3D(1.0, 0.0, 0.0, 0.0)} : AxisRotation{};
     const double elevation = std::atan2(dz, across);
-    return {90.0 - elevation * 180.0 / kPi, KxPoint3D(-dy / across, dx / across, 0.0, 0.0)};
+    return {90.0 - elevation * 180.0 / std::numbers::pi, KxPoint3D(-dy / across, dx / across, 0.0, 0.0)};
 }
 
 Mat3 ToMatrix(const AxisRotation& rotation) {
     if (rotation.IsNone()) return kIdentity;
-    const double angle = rotation.degrees * kPi / 180.0;
+    const double angle = rotation.degrees * std::numbers::pi / 180.0;
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     const double t = 1.0 - c;

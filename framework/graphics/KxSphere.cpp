@@ -1,15 +1,15 @@
 #include "framework/graphics/KxSphere.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 constexpr double kTwoPi = 6.28318530718;
-constexpr double kPi = 3.141592653589793;
-constexpr int kLowDetailMode = 4;
 constexpr int kLowDetailFacets = 4;
 // The shade model's enum used as the attribute mask: it covers the lighting group, which holds the
 // shade model.
@@ -50,7 +50,7 @@ void KxSphere::Tessellate(int mode) {
         for (int j = 0; j < sl; ++j) {
             const double lambda = j * kTwoPi / sl;
             for (int k = 0; k < 2; ++k) {
-                const double phi = (i + k) * kPi / st;
+                const double phi = (i + k) * std::numbers::pi / st;
                 const KxPoint3D unit(std::cos(phi) * std::sin(lambda), std::cos(phi) * std::cos(lambda),
                                      std::sin(phi), 0.0);
                 const auto index = static_cast<size_t>(b * 2 * sl + 2 * j + k);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int32_t kPlacementVersion = 1;
+constexpr int32_t kDoublePlacementVersion = 1;
 
 struct RowControls {
     int group;
@@ -41,11 +41,11 @@ void KxDoubleAdjustKnobDlg::TranslateDialog() {
 
 void KxDoubleAdjustKnobDlg::SerializePlacement(KxMemoryArchive& archive, bool storing) {
     if (storing) {
-        archive.WriteInt(kPlacementVersion);
+        archive.WriteInt(kDoublePlacementVersion);
         KxGenericAdjustKnobDlg::SerializePlacement(archive, true);
         return;
     }
-    KxReadVersion(archive, kPlacementVersion);
+    KxReadVersion(archive, kDoublePlacementVersion);
     KxGenericAdjustKnobDlg::SerializePlacement(archive, false);
     UpdateAllEditTexts();
 }

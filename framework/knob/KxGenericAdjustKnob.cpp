@@ -1,12 +1,12 @@
 #include "framework/knob/KxGenericAdjustKnob.h"
+#include "framework/core/KxUnknownFormat.h"
 
 #include "framework/core/KxMemoryArchive.h"
 
 namespace {
 
 constexpr int32_t kStateVersion = 1;
-constexpr int32_t kArchiveVersion = 1;
-constexpr char kUnknownFormat[] = "Unknown file format!";
+constexpr int32_t kKnobVersion = 1;
 
 } // namespace
 
@@ -79,12 +79,12 @@ void KxGenericAdjustKnob::SerializeState(KxMemoryArchive& archive, bool storing)
 
 void KxGenericAdjustKnob::Serialize(pf::Archive& archive) {
     if (archive.IsStoring()) {
-        archive << kArchiveVersion;
+        archive << kKnobVersion;
         if (m_dialog) m_dialog->Serialize(archive);
         return;
     }
     int32_t version = 0;
     archive >> version;
-    if (version != kArchiveVersion) throw kUnknownFormat;
+    if (version != kKnobVersion) throw kUnknownFormat;
     if (m_dialog) m_dialog->Serialize(archive);
 }

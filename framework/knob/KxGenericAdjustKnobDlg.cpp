@@ -1,4 +1,5 @@
 #include "framework/knob/KxGenericAdjustKnobDlg.h"
+#include "framework/core/KxUnknownFormat.h"
 
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/core/KxMemoryArchive.h"
@@ -19,7 +20,6 @@ constexpr int32_t kArchiveVersion = 3;
 constexpr int32_t kArchiveVersionWithVisibleFlag = 2;
 constexpr int32_t kArchiveVersionPlacementOnly = 1;
 constexpr int32_t kPlacementVersion = 1;
-constexpr char kUnknownFormat[] = "Unknown file format!";
 constexpr RECT kFallbackNormal{200, 200, 300, 370};
 // What the user may type, digits and a decimal point: a percentage fits in 4 characters, a pressure in
 // 9.

@@ -1,4 +1,6 @@
 #include "framework/lines/KxFlexCyl.h"
+#include "framework/core/KxPoint3DMath.h"
+#include "framework/core/KxUnknownFormat.h"
 
 #include "framework/core/KxStoredNumber.h"
 
@@ -14,7 +16,6 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr int32_t kStreamVersion = 2;
 constexpr int32_t kVersionWithoutGraphic = 1;
 constexpr int kPickingMode = 4;
-constexpr char kUnknownFormat[] = "Unknown file format!";
 
 // Slack lengths of the whole tube by the distance between its ends.
 constexpr double kShortDistance = 200.0;
@@ -46,15 +47,6 @@ double ShortSpanSlack(double length, double stepSlack) {
 constexpr double kAligned = 0.8;
 constexpr double kHalfAligned = 0.5;
 
-double Dot(const KxPoint3D& a, const KxPoint3D& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-double SquaredDistance(const KxPoint3D& a, const KxPoint3D& b) {
-    const KxPoint3D d = a.Minus(b);
-    return Dot(d, d);
-}
-
 void Vertex(const KxPoint3D& p) {
     glVertex3d(p.x, p.y, p.z);
 }
@@ -75,7 +67,7 @@ constexpr double kParallel = 1e-9;
 
 // The part of v across the unit vector u, unit length; zero when v runs along u.
 KxPoint3D AcrossPart(const KxPoint3D& v, const KxPoint3D& u) {
-    const KxPoint3D across = v.Minus(u.Scaled(Dot(u, v)));
+    const KxPoint3D across = v.Minus(u.Scaled(KxDot(u, v)));
     if (across.Length() <= kParallel * v.Length()) return KxPoint3D();
     return across.Normalized();
 }
@@ -167,7 +159,7 @@ void KxFlexCyl::BuildMesh(const KxPoint3D* controls, int n, int count, int ringS
         // A straight run keeps the turn of the ring before it: a ring of no width draws nothing.
         if (offset.Length() == 0.0) offset = Across(tangent, previous).Scaled(length);
         // The ring must not flip from one sample to the next.
-        if (Dot(offset, previous) < 0.0) offset = offset.Negated();
+        if (KxDot(offset, previous) < 0.0) offset = offset.Negated();
         previous = offset;
         for (int j = 0; j < ringSize; ++j) {
             const KxPoint3D point = sample.Plus(offset.Rotated(tangent, j * kTwoPi / ringSize));
@@ -181,9 +173,9 @@ void KxFlexCyl::BuildMesh(const KxPoint3D* controls, int n, int count, int ringS
 int KxFlexCyl::NearestPoint(const std::vector<KxPoint3D>& points, int first, int count,
                             const KxPoint3D& point) {
     int nearest = first;
-    double best = SquaredDistance(points[static_cast<size_t>(first)], point);
+    double best = KxSquaredDistance(points[static_cast<size_t>(first)], point);
     for (int i = first + 1; i < first + count; ++i) {
-        const double distance = SquaredDistance(points[static_cast<size_t>(i)], point);
+        const double distance = KxSquaredDistance(points[static_cast<size_t>(i)], point);
         if (distance < best) {
             best = distance;
             nearest = i;
@@ -197,7 +189,7 @@ int KxFlexCyl::MakeControlPoints(const KxPoint3D& q0, const KxPoint3D& s, const 
     const KxPoint3D d = q1.Minus(q0);
     const double length = d.Length();
     const double half = (slack - length) * 0.5;
-    const double r = Dot(d.Normalized(), s);
+    const double r = KxDot(d.Normalized(), s);
     const bool loops =
         r < -kAligned || (r > kAligned && a < -kAligned) || (a > kHalfAligned && 2.0 * half > length);
     const int n = loops ? 5 : 4;
@@ -236,7 +228,7 @@ void KxFlexCyl::Rebuild() {
                     : length < kMediumDistance ? kMediumSlack
                                                : kLongSlackFactor * length;
     int n = ControlPoints(m_start, m_startDirection, m_end, m_endDirection,
-                          Dot(m_startDirection, m_endDirection), controls);
+                          KxDot(m_startDirection, m_endDirection), controls);
     BuildMesh(controls, n, kFineSamples, kFineRing, m_size, m_whole);
 
     const auto ring = static_cast<size_t>(kFineSamples / 2 * kFineRing);
@@ -250,13 +242,13 @@ void KxFlexCyl::Rebuild() {
 
     SetHalfSlack(m_middle.Minus(m_start).Length());
     n = ControlPoints(m_start, m_startDirection, m_middle, m_middleDirection,
-                      Dot(m_startDirection, m_middleDirection), controls);
+                      KxDot(m_startDirection, m_middleDirection), controls);
     BuildMesh(controls, n, kFineSamples / 2, kFineRing, m_size, m_fine[0]);
     BuildMesh(controls, n, kCoarseSamples / 2, kCoarseRing, m_size, m_coarse[0]);
 
     SetHalfSlack(m_end.Minus(m_middle).Length());
     n = ControlPoints(m_middle, m_middleDirection, m_end, m_endDirection,
-                      Dot(m_middleDirection.Negated(), m_endDirection), controls);
+                      KxDot(m_middleDirection.Negated(), m_endDirection), controls);
     BuildMesh(controls, n, kFineSamples / 2, kFineRing, m_size, m_fine[1]);
     BuildMesh(controls, n, kCoarseSamples / 2, kCoarseRing, m_size, m_coarse[1]);
 

@@ -1,4 +1,5 @@
 #include "framework/lines/KxLink.h"
+#include "framework/core/KxPoint3DMath.h"
 
 #include "framework/equipment/KxComponentList.h"
 #include "framework/equipment/KxTerminal.h"
@@ -18,14 +19,6 @@ constexpr int kFilledMode = 5;
 constexpr int kFilledLineMode = 6;
 // The terminal a link record names when the end is free.
 constexpr int kNoTerminal = -1;
-
-const KxPoint3D kOrigin(0.0, 0.0, 0.0, 0.0);
-const KxPoint3D kUp(0.0, 0.0, 1.0, 0.0);
-
-double SquaredDistance(const KxPoint3D& a, const KxPoint3D& b) {
-    const KxPoint3D d = a.Minus(b);
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
 
 // acos(numerator / root), 0 when the root is 0.
 double AngleOf(double numerator, double root) {
@@ -78,7 +71,7 @@ KxTerminal* KxLink::End(int end) const {
 }
 
 void KxLink::SetPosition(const KxPoint3D&) {
-    KxEquipment::SetPosition(kOrigin);
+    KxEquipment::SetPosition(kOrigin3D);
 }
 
 void KxLink::SetDirection(const KxPoint3D& point) {
@@ -92,7 +85,7 @@ void KxLink::SetDirection(const KxPoint3D& point) {
     case 3:
         break;
     default:
-        KxEquipment::SetDirection(kUp);
+        KxEquipment::SetDirection(kUp3D);
     }
 }
 
@@ -319,11 +312,11 @@ void KxLink::GetTerminalWorldDirection(int terminal, KxPoint3D& direction) {
 }
 
 void KxLink::GetTerminalPosition(int, KxPoint3D& position) {
-    position = kOrigin;
+    position = kOrigin3D;
 }
 
 void KxLink::GetTerminalDirection(int, KxPoint3D& direction) {
-    direction = kUp;
+    direction = kUp3D;
 }
 
 void KxLink::SetRotationOffset(double) {
@@ -371,9 +364,9 @@ void KxLink::OnButtonDown(int, const POINT& screen, const KxPoint3D& hit, KxUInt
 void KxLink::PickOnBody(const POINT& screen, const KxPoint3D& hit) {
     KxPoint3D middle;
     GetMiddlePoint(middle);
-    const double d0 = SquaredDistance(hit, End(0)->GetPosition());
-    const double d1 = SquaredDistance(hit, End(1)->GetPosition());
-    const double dm = SquaredDistance(hit, middle);
+    const double d0 = KxSquaredDistance(hit, End(0)->GetPosition());
+    const double d1 = KxSquaredDistance(hit, End(1)->GetPosition());
+    const double dm = KxSquaredDistance(hit, middle);
     if (d0 < d1 && d0 < dm) {
         SetActivePart(1);
         return;

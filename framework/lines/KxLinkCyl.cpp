@@ -1,4 +1,5 @@
 #include "framework/lines/KxLinkCyl.h"
+#include "framework/core/KxUnknownFormat.h"
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/equipment/KxTerminal.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr int32_t kStateVersion = 1;
-constexpr char kUnknownFormat[] = "Unknown file format!";
 // The tube stops this far short of the full depth of an end.
 constexpr double kTubeInset = 0.5;
 // Screen pixels per unit of bend.

@@ -1,4 +1,6 @@
 #include "framework/parts/KxJackMiniF.h"
+#include "framework/core/KxPoint3DMath.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include "framework/equipment/KxEquipment.h"
 #include "framework/graphics/KxBitmap.h"
@@ -7,11 +9,9 @@
 
 namespace {
 
-constexpr int kTextureMode = 3;
-constexpr int kBodyColor = 48;
+constexpr int kFemaleBodyColor = 48;
 constexpr double kFaceRadius = 5.0;
 constexpr double kFaceAngle = 18.0;
-const KxPoint3D kUp(0.0, 0.0, 1.0, 0.0);
 
 } // namespace
 
@@ -22,19 +22,19 @@ KxJackMiniF::KxJackMiniF(KxGraphicObject* owner, int drawFlags)
 }
 
 void KxJackMiniF::BuildGeometry() {
-    SetDirection(kUp);
+    SetDirection(kUp3D);
     SetAngle(0.0);
-    m_body->SetColor(kBodyColor);
+    m_body->SetColor(kFemaleBodyColor);
     m_body->SetPositionXYZ(0.0, 0.0, 0.0);
     m_body->SetSizeXYZ(10.0, 10.0, 5.0);
-    m_body->SetDirection(kUp);
+    m_body->SetDirection(kUp3D);
     m_body->SetAngle(0.0);
     m_body->AddFlags(KxCyl::noTopCap | KxCyl::noBottomCap);
     // The face is tinted by the jack's colour; until the owner colours the jack, by the body's.
-    m_face->SetColor(kBodyColor);
+    m_face->SetColor(kFemaleBodyColor);
     m_face->SetPositionXYZ(0.0, 0.0, 5.1);
     m_face->SetRadius(kFaceRadius);
-    m_face->SetDirection(kUp);
+    m_face->SetDirection(kUp3D);
     m_face->SetAngle(kFaceAngle);
 }
 

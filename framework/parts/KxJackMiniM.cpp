@@ -1,12 +1,12 @@
 #include "framework/parts/KxJackMiniM.h"
+#include "framework/core/KxPoint3DMath.h"
 
 #include <GL/gl.h>
 
 namespace {
 
 constexpr int kPinColor = 2;
-constexpr int kBodyColor = 55;
-const KxPoint3D kUp(0.0, 0.0, 1.0, 0.0);
+constexpr int kMaleBodyColor = 55;
 const KxPoint3D kDown(0.0, 0.0, -1.0, 0.0);
 
 } // namespace
@@ -18,17 +18,17 @@ KxJackMiniM::KxJackMiniM(KxGraphicObject* owner, int drawFlags)
 }
 
 void KxJackMiniM::BuildGeometry() {
-    SetDirection(kUp);
+    SetDirection(kUp3D);
     SetAngle(0.0);
     m_pin->SetColor(kPinColor);
     m_pin->SetPositionXYZ(-3.0, 0.0, 0.0);
     m_pin->SetSizeXYZ(1.0, 1.0, 9.0);
     m_pin->SetDirection(kDown);
     m_pin->SetAngle(0.0);
-    m_body->SetColor(kBodyColor);
+    m_body->SetColor(kMaleBodyColor);
     m_body->SetPositionXYZ(-4.0, -1.0, 0.0);
     m_body->SetSizeXYZ(5.0, 2.0, 10.0);
-    m_body->SetDirection(kUp);
+    m_body->SetDirection(kUp3D);
     m_body->SetAngle(0.0);
 }
 

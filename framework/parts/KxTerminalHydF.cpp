@@ -3,7 +3,7 @@
 namespace {
 
 // The sleeve stands on the body, open where it meets it.
-constexpr KxTerminalHyd::CylLayout kBody{0.0, 29.0, 17.5, 0, 0};
+constexpr KxTerminalHyd::CylLayout kFemaleBody{0.0, 29.0, 17.5, 0, 0};
 constexpr KxTerminalHyd::CylLayout kSleeve{17.5, 22.0, 40.0, KxCyl::flatFacets | KxCyl::noBottomCap, 6};
 
 } // namespace
@@ -18,7 +18,7 @@ KxTerminalHydF::KxTerminalHydF(KxGraphicObject* owner, int drawFlags)
 void KxTerminalHydF::BuildGeometry() {
     SetDirectionXYZ(0.0, 0.0, 1.0);
     SetAngle(0.0);
-    LayOutCyl(*m_body, kBody);
+    LayOutCyl(*m_body, kFemaleBody);
     LayOutCyl(*m_sleeve, kSleeve);
 }
 

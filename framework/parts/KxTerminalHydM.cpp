@@ -7,7 +7,7 @@ namespace {
 constexpr char kHoseProgId[] = "KxH495Hose";
 
 // The body stands on the nut; the nut is a hexagon.
-constexpr KxTerminalHyd::CylLayout kBody{14.5, 14.0, 22.5, KxCyl::noBottomCap, 0};
+constexpr KxTerminalHyd::CylLayout kMaleBody{14.5, 14.0, 22.5, KxCyl::noBottomCap, 0};
 constexpr KxTerminalHyd::CylLayout kNut{0.0, 22.0, 14.5, KxCyl::flatFacets, 6};
 
 } // namespace
@@ -22,7 +22,7 @@ KxTerminalHydM::KxTerminalHydM(KxGraphicObject* owner, int drawFlags)
 void KxTerminalHydM::BuildGeometry() {
     SetDirectionXYZ(0.0, 0.0, 1.0);
     SetAngle(0.0);
-    LayOutCyl(*m_body, kBody);
+    LayOutCyl(*m_body, kMaleBody);
     LayOutCyl(*m_nut, kNut);
 }
 

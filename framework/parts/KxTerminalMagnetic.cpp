@@ -1,4 +1,5 @@
 #include "framework/parts/KxTerminalMagnetic.h"
+#include "framework/core/KxPoint3DMath.h"
 
 #include <algorithm>
 
@@ -10,10 +11,6 @@ constexpr double kEndSnap = 5.0;
 KxPoint3D Rotate(const KxGraphicObject::Matrix& m, const KxPoint3D& p) {
     return KxPoint3D(m[0] * p.x + m[4] * p.y + m[8] * p.z, m[1] * p.x + m[5] * p.y + m[9] * p.z,
                      m[2] * p.x + m[6] * p.y + m[10] * p.z, 0.0);
-}
-
-double Dot(const KxPoint3D& a, const KxPoint3D& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 } // namespace
@@ -34,7 +31,7 @@ KxPoint3D KxTerminalMagnetic::GetWorldLinkPosition() const {
     KxPoint3D link = home;
     // Only the reference's distance along the slot counts: the drop point lies on the body, off the
     // slot's line, and that offset must not push the switch along it.
-    const double along = Dot(toReference, axis);
+    const double along = KxDot(toReference, axis);
     if (along < 0.0) {
         double shift = std::min(-along, GetTravel());
         // A switch dropped where its outline settles on the body can stop a millimetre or two short

@@ -1,5 +1,7 @@
 #include "framework/valves/KxCutViewScrew.h"
 
+#include "framework/cutview/KxPercentBetween.h"
+
 #include <QPainter>
 
 namespace {
@@ -9,10 +11,6 @@ const QColor kBodyColor(100, 100, 100);
 constexpr int kThreadWidth = 2;
 constexpr int kTipRadius = 4;
 constexpr int kStrokePitch = 3;
-
-int Between(int at0, int at100, int percent) {
-    return at0 + (at100 - at0) * percent / 100;
-}
 
 } // namespace
 
@@ -25,10 +23,10 @@ void KxCutViewScrew::SetPoints100(const POINT& a, const POINT& b) {
 }
 
 RECT KxCutViewScrew::GetBody() const {
-    return RECT{Between(m_rect0.left, m_rect100.left, m_percent),
-                Between(m_rect0.top, m_rect100.top, m_percent),
-                Between(m_rect0.right, m_rect100.right, m_percent),
-                Between(m_rect0.bottom, m_rect100.bottom, m_percent)};
+    return RECT{KxPercentBetween(m_rect0.left, m_rect100.left, m_percent),
+                KxPercentBetween(m_rect0.top, m_rect100.top, m_percent),
+                KxPercentBetween(m_rect0.right, m_rect100.right, m_percent),
+                KxPercentBetween(m_rect0.bottom, m_rect100.bottom, m_percent)};
 }
 
 std::optional<RECT> KxCutViewScrew::GetTip() const {

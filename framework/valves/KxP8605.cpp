@@ -3,7 +3,7 @@
 namespace {
 
 // clang-format off
-constexpr KxPrimitiveSpec kBoxes[] = {
+constexpr KxPrimitiveSpec kP8605Boxes[] = {
     {KxPrimitiveSpec::box, 6, {-9.99, 88.13, 0.01}, {70, 21.5, 2.5}, {0, 0, 1}, 0, 0},
     {KxPrimitiveSpec::box, 6, {-10, 85.21, 9.8}, {70, 10.2, 2.5}, {0, 0.95, 0.28}, 360, 0},
     {KxPrimitiveSpec::box, 6, {-10, 12.38, 8}, {70, 75.2, 2.5}, {0, 0, 1}, 0, 0},
@@ -14,4 +14,4 @@ constexpr KxPrimitiveSpec kBoxes[] = {
 
 } // namespace
 
-KxP8605::KxP8605(KxGraphicObject* owner, int drawFlags) : KxTablePart(owner, drawFlags, kBoxes) {}
+KxP8605::KxP8605(KxGraphicObject* owner, int drawFlags) : KxTablePart(owner, drawFlags, kP8605Boxes) {}

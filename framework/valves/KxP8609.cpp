@@ -5,7 +5,7 @@ namespace {
 // A foot, a slanted bend (a box across the width, turned about -x), the upright, a second bend and a
 // second foot.
 // clang-format off
-constexpr KxPrimitiveSpec kBoxes[] = {
+constexpr KxPrimitiveSpec kP8609Boxes[] = {
     {KxPrimitiveSpec::box, 6, {110, 88.13, 0.00999999999999265}, {10.2, 2.5, 120}, {-1, 0, 0}, 343.4, 0},
     {KxPrimitiveSpec::box, 6, {-10, 88.13, 0.01}, {120, 21.5, 2.5}, {0, 0, 1}, 0, 0},
     {KxPrimitiveSpec::box, 6, {-10, 12.38, 8}, {120, 75.2, 2.5}, {0, 0, 1}, 0, 0},
@@ -16,4 +16,4 @@ constexpr KxPrimitiveSpec kBoxes[] = {
 
 } // namespace
 
-KxP8609::KxP8609(KxGraphicObject* owner, int drawFlags) : KxTablePart(owner, drawFlags, kBoxes) {}
+KxP8609::KxP8609(KxGraphicObject* owner, int drawFlags) : KxTablePart(owner, drawFlags, kP8609Boxes) {}

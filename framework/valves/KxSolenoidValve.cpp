@@ -1,4 +1,5 @@
 #include "framework/valves/KxSolenoidValve.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/electrical/KxFrontPanel.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr int32_t kStateVersion = 1;
 // The pass in which the modules load their textures again, and the preparation that loads every
 // picture afresh rather than sharing another texture's.
-constexpr int kTextureMode = 3;
 constexpr int kLabelTexture = 0;
 constexpr int kLabelVariant = 0;
 constexpr int kPlusColor = 55;

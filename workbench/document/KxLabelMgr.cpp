@@ -1,9 +1,9 @@
 #include "workbench/document/KxLabelMgr.h"
+#include "framework/core/KxUnknownFormat.h"
 
 namespace {
 
 constexpr int32_t kVersion = 1;
-constexpr char kUnknownFormat[] = "Unknown file format!";
 
 } // namespace
 

@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr size_t kHeaderLength = 35;
+constexpr size_t kEmsHeaderLength = 35;
 // Far more modules than a station has places for: a file counting more is refused before any is
 // made, as a bench of tens of thousands of modules on one base would take minutes to close.
 constexpr int16_t kMaxModules = 4096;
-constexpr char kBaseModel[] = "KxE517";
-constexpr char kBaseName[] = "1";
+constexpr char kEmsBaseModel[] = "KxE517";
+constexpr char kEmsBaseName[] = "1";
 // Bytes of a wire record that the format does not use.
 constexpr size_t kWireGap = 4;
 constexpr size_t kWireTail = 8;
@@ -80,7 +80,7 @@ KxPoint3D KxOldEMSFile::GridPosition(int16_t code, float gridX, float gridY) {
 
 int KxOldEMSFile::Read(pf::File& file) {
     if (!CreateBase()) return 0;
-    kxold::SkipHeader(file, kHeaderLength);
+    kxold::SkipHeader(file, kEmsHeaderLength);
     int16_t components = 0;
     kxold::ReadKeeping(file, components);
     if (components > kMaxModules) QuorDocFile::ReportInvalidFileFormat(m_document->GetSite());
@@ -100,12 +100,13 @@ void KxOldEMSFile::Prepare(KxCOMObject& component) {
 int KxOldEMSFile::CreateBase() {
     if (!m_document) return 0;
     KxCOMObject base;
-    if (!base.Create(kBaseModel)) QuorDocFile::ReportInvalidComponent(m_document->GetSite(), kBaseModel);
+    if (!base.Create(kEmsBaseModel))
+        QuorDocFile::ReportInvalidComponent(m_document->GetSite(), kEmsBaseModel);
     Prepare(base);
     m_document->AddComponent(base);
     base.SetDirection(KxPoint3D(0, 0, 1, 1));
     base.SetPosition(KxPoint3D(0, 4200, 0, 1));
-    base.SetName(kBaseName);
+    base.SetName(kEmsBaseName);
     m_base = base;
     return 1;
 }

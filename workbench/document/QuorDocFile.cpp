@@ -1,4 +1,5 @@
 #include "workbench/document/QuorDocFile.h"
+#include "framework/core/KxArchiveDamaged.h"
 
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/core/KxException.h"
@@ -107,10 +108,6 @@ const std::array<char, QuorDocFile::kHeaderSize> kHeader = [] {
     std::memcpy(header.data() + kVersionOffset, &version, sizeof version);
     return header;
 }();
-
-[[noreturn]] void Damaged() {
-    throw pf::ArchiveException(pf::ArchiveException::generic);
-}
 
 std::string Message(UINT id) {
     std::string text;
@@ -251,7 +248,7 @@ std::string FromUtf16(const std::vector<uint16_t>& units) {
 std::string ReadProgId(pf::Archive& archive) {
     bool wide = false;
     const uint32_t length = ReadTextLength(archive, wide);
-    if (length > kMaxProgIdLength) Damaged();
+    if (length > kMaxProgIdLength) KxArchiveDamaged();
     if (!wide) {
         std::string text(length, '\0');
         archive.Read(text.data(), length);
@@ -279,7 +276,7 @@ template <class Call> void CheckStreamCall(QuorDocSite& site, Call&& call) {
     const std::string message = pf::TakeErrorDescription();
     if (SUCCEEDED(result)) return;
     if (!message.empty()) Refuse(site, message);
-    Damaged();
+    KxArchiveDamaged();
 }
 
 // The component stores or loads itself at the archive's position. Unlike the proxy's call, a
@@ -288,7 +285,7 @@ void SerializeComponent(QuorDocSite& site, const KxCOMObject& component, pf::Arc
     // Flushed before the interface is taken: a flush that fails (a full disk) must not leak it.
     archive.Flush();
     ISerialize* serialize = SerializeOf(component);
-    if (!serialize) Damaged();
+    if (!serialize) KxArchiveDamaged();
     CheckStreamCall(site, [&] {
         const HRESULT result = serialize->Serialize(archive.GetFile(), archive.IsLoading() ? 1 : 0);
         serialize->Release();
@@ -323,7 +320,7 @@ void SerializeLinks(QuorDocSite& site, const KxCOMObject& component, pf::Archive
 
 // Empty tool sections and the skipping of stored ones, for when no tools manager takes them.
 void SkipBytes(pf::File& file, int64_t count) {
-    if (count < 0 || count > Remaining(file, INT64_MAX)) Damaged();
+    if (count < 0 || count > Remaining(file, INT64_MAX)) KxArchiveDamaged();
     file.Seek(count, pf::File::current);
 }
 
@@ -333,7 +330,7 @@ void SkipStateFile(pf::File& file) {
 
 int32_t ReadEntryCount(pf::File& file, int64_t smallestEntry) {
     const int32_t count = ReadInt32(file);
-    if (count < 0 || count > Remaining(file, INT64_MAX) / smallestEntry) Damaged();
+    if (count < 0 || count > Remaining(file, INT64_MAX) / smallestEntry) KxArchiveDamaged();
     return count;
 }
 
@@ -347,7 +344,7 @@ void SkipToolSection(pf::File& file) {
         return;
     }
     // A section of another version does not say where it ends: what follows could not be found.
-    if (version != kToolSectionVersion) Damaged();
+    if (version != kToolSectionVersion) KxArchiveDamaged();
     for (int32_t i = ReadEntryCount(file, kVersion2Entry); i > 0; --i) {
         const int32_t entryVersion = ReadInt32(file);
         if (entryVersion != 1 && entryVersion != 2) continue;
@@ -379,7 +376,7 @@ void SkipAcquisitionState(pf::File& file) {
     std::array<char, kNameField> name{};
     if (Remaining(file, INT64_MAX) < kNameField || file.Read(name.data(), name.size()) != name.size() ||
         std::find(name.begin(), name.end(), '\0') == name.end())
-        Damaged();
+        KxArchiveDamaged();
     SkipStateFile(file);
 }
 
@@ -714,7 +711,7 @@ void QuorDocFile::StoreDocument(pf::File& file) {
 
     const int64_t end = file.GetPosition();
     const int64_t length = end - start - kImageOffset;
-    if (length > INT32_MAX) Damaged();
+    if (length > INT32_MAX) KxArchiveDamaged();
     file.Seek(start + kLengthOffset, pf::File::begin);
     WriteInt32(file, static_cast<int32_t>(length));
     file.Seek(end, pf::File::begin);
@@ -743,13 +740,13 @@ void QuorDocFile::LoadDocument(pf::File& file, pf::Archive& archive) {
 void QuorDocFile::LoadNativeImage(pf::File& file) {
     const int32_t length = ReadInt32(file);
     const int64_t imageEnd = kImageOffset + length;
-    if (length < 0 || imageEnd > file.GetLength()) Damaged();
+    if (length < 0 || imageEnd > file.GetLength()) KxArchiveDamaged();
     m_imageEnd = imageEnd;
     pf::Archive image(file, pf::Archive::load);
     ReadNative(image);
     image.Close();
     // A component that read beyond the image has misread it.
-    if (file.GetPosition() > imageEnd) Damaged();
+    if (file.GetPosition() > imageEnd) KxArchiveDamaged();
     file.Seek(imageEnd, pf::File::begin);
     SerializeToolSections(file, 1, m_tempFolder);
     m_document.GetSite().SerializeSection(QuorDocSite::acquisitionState, file, 1, m_tempFolder);
@@ -867,7 +864,7 @@ void QuorDocFile::ReadComponents(pf::Archive& archive) {
     int32_t count = 0;
     archive >> count;
     // Every component takes at least the length byte of its ProgID.
-    if (count < 0 || count > Remaining(archive, m_imageEnd)) Damaged();
+    if (count < 0 || count > Remaining(archive, m_imageEnd)) KxArchiveDamaged();
     QuorDocSite& site = m_document.GetSite();
     for (int32_t i = 0; i < count; ++i) {
         const std::string progId = ReadProgId(archive);

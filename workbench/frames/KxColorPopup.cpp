@@ -16,14 +16,14 @@
 namespace {
 
 // The system's edge width, and the box size the design asks for (never less than two edges and 7).
-constexpr int kEdge = 2;
+constexpr int kPopupEdge = 2;
 constexpr int kPreferredBox = 18;
 
 } // namespace
 
 KxColorPopup::KxColorPopup(QPoint position, COLORREF initial, KxColorCtrl* owner)
     : QWidget(owner, Qt::Popup), m_owner(owner), m_initial(initial), m_chosen(initial),
-      m_boxSize(std::max(kPreferredBox, 2 * kEdge + 7)), m_margin(kEdge),
+      m_boxSize(std::max(kPreferredBox, 2 * kPopupEdge + 7)), m_margin(kPopupEdge),
       m_marked(FindCellFromColor(initial)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);

@@ -1,4 +1,5 @@
 #include "workbench/tools/KxAboutDlg.h"
+#include "framework/app/KxDlgLabel.h"
 
 #include "framework/app/KxFrameworkResources.h"
 #include "platform/resources.h"
@@ -15,20 +16,16 @@ constexpr int kVersionWeight = 1000;
 constexpr COLORREF kLinkColor = RGB(0, 0, 255);
 constexpr QSize kIconSize(32, 32);
 
-QLabel* Label(const KxDlg& dialog, int id) {
-    return qobject_cast<QLabel*>(dialog.GetDlgItem(id));
-}
-
 } // namespace
 
 KxAboutDlg::KxAboutDlg(QWidget* parent) : KxDlg(IDD_ABOUTBOX, parent) {}
 
 BOOL KxAboutDlg::OnInitDialog() {
-    m_version.SubclassControl(Label(*this, IDC_ABOUT_VERSION));
-    m_title.SubclassControl(Label(*this, IDC_ABOUT_TITLE));
-    m_link.SubclassControl(Label(*this, IDC_ABOUT_LINK));
+    m_version.SubclassControl(KxDlgLabel(*this, IDC_ABOUT_VERSION));
+    m_title.SubclassControl(KxDlgLabel(*this, IDC_ABOUT_TITLE));
+    m_link.SubclassControl(KxDlgLabel(*this, IDC_ABOUT_LINK));
     m_versionLine = m_version.GetText();
-    if (QLabel* icon = Label(*this, IDC_ABOUT_ICON)) {
+    if (QLabel* icon = KxDlgLabel(*this, IDC_ABOUT_ICON)) {
         QPixmap picture;
         std::vector<BYTE> bytes;
         if (pf::LoadResourceData("BITMAP", IDB_PROGRAM_ICON, bytes) &&

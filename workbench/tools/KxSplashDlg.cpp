@@ -1,4 +1,5 @@
 #include "workbench/tools/KxSplashDlg.h"
+#include "framework/app/KxDlgLabel.h"
 
 #include "framework/app/KxFrameworkResources.h"
 #include "platform/resources.h"
@@ -13,14 +14,10 @@
 namespace {
 
 constexpr char kFace[] = "Arial";
-constexpr int kVersionSize = 15;
+constexpr int kSplashVersionSize = 15;
 constexpr int kTitleSize = 20;
 constexpr COLORREF kVersionColor = RGB(0, 0, 0);
 constexpr COLORREF kTitleColor = RGB(172, 202, 129);
-
-QLabel* Label(const KxDlg& dialog, int id) {
-    return qobject_cast<QLabel*>(dialog.GetDlgItem(id));
-}
 
 } // namespace
 
@@ -46,14 +43,14 @@ BOOL QuorSplashDlg::OnInitDialog() {
     if (pf::LoadResourceData("BITMAP", IDB_SPLASH, bytes) &&
         picture.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) {
         setFixedSize(picture.size());
-        if (QLabel* background = Label(*this, IDC_SPLASH_PICTURE)) {
+        if (QLabel* background = KxDlgLabel(*this, IDC_SPLASH_PICTURE)) {
             background->setGeometry(rect());
             background->setPixmap(picture);
             background->lower();
         }
     }
-    m_title.SubclassControl(Label(*this, IDC_SPLASH_TITLE));
-    m_version.SubclassControl(Label(*this, IDC_SPLASH_VERSION));
+    m_title.SubclassControl(KxDlgLabel(*this, IDC_SPLASH_TITLE));
+    m_version.SubclassControl(KxDlgLabel(*this, IDC_SPLASH_VERSION));
     return KxSplashDlg::OnInitDialog();
 }
 
@@ -63,7 +60,7 @@ void QuorSplashDlg::TranslateDialog() {
     m_version.SetText(version + " ");
     m_version.SetTransparent();
     m_version.SetFontName(kFace);
-    m_version.SetFontSize(kVersionSize);
+    m_version.SetFontSize(kSplashVersionSize);
     m_version.SetBold(true);
     m_version.SetTextColor(kVersionColor);
     m_title.SetText(KxLoadText(IDS_PRODUCT_TITLE) + " ");

@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr char kDamServer[] = "KxD723AcqDam";
+constexpr char kEmsDamServer[] = "KxD723AcqDam";
 constexpr char kTourKey[] = "Pexal-EMS Visual Tour";
 constexpr char kTourStem[] = "ET";
 constexpr char kAnalogOutputName[] = "Analog Output";
-constexpr LONG kMenuKind = 5;
-constexpr UINT kSpectrumBase = 42702;
+constexpr LONG kEmsMenuKind = 5;
+constexpr UINT kEmsSpectrumBase = 42702;
 
-const std::vector<KxToolsMgr::BuiltInTool> kBuiltIns = {
+const std::vector<KxToolsMgr::BuiltInTool> kEmsBuiltIns = {
     {ID_TOOL_EMS_TOUR, IDR_EMS_TOUR_MENU, KxToolsMgr::kToolsMenuOption, IDB_EMS_TOUR, IDS_EMS_TOUR_TIP},
     {ID_TOOL_ANALOG_OUTPUTS, IDR_ANALOG_OUTPUTS_MENU, KxToolsMgr::kToolsMenuOption, IDB_ANALOG_OUTPUTS,
      IDS_ANALOG_OUTPUTS_TIP},
@@ -27,7 +27,7 @@ const std::vector<KxToolsMgr::BuiltInTool> kBuiltIns = {
     {ID_TOOL_OFFSETS, IDR_OFFSETS_MENU, KxToolsMgr::kSettingsMenuOption, 0, 0},
 };
 
-const std::vector<KxToolsMgr::ToolBarText> kBars = {
+const std::vector<KxToolsMgr::ToolBarText> kEmsBars = {
     {ID_BAR_EMS_INSTRUMENTS, IDS_EMS_INSTRUMENTS_TITLE, IDS_EMS_INSTRUMENTS_MENU},
     {ID_BAR_EMS_TOOLS, IDS_EMS_TOOLS_TITLE, IDS_EMS_TOOLS_MENU},
 };
@@ -63,7 +63,7 @@ void KxToolsMgrEms::BuildToolList() {
     for (UINT id : GetSystemIds()) {
         switch (id) {
         case 3:
-            AddCategoryTools(CATID_KxDamEms, 3, kDamServer);
+            AddCategoryTools(CATID_KxDamEms, 3, kEmsDamServer);
             break;
         case 5:
             AddCategoryTools(CATID_KxSimEms, 5, kD723AcqSim);
@@ -115,11 +115,11 @@ void KxToolsMgrEms::UpdateAnalogOutputLanguage(char letter) {
 }
 
 const std::vector<KxToolsMgr::BuiltInTool>& KxToolsMgrEms::BuiltInTools() const {
-    return kBuiltIns;
+    return kEmsBuiltIns;
 }
 
 const std::vector<KxToolsMgr::ToolBarText>& KxToolsMgrEms::ToolBarTexts() const {
-    return kBars;
+    return kEmsBars;
 }
 
 bool KxToolsMgrEms::BuildsInstrumentMenu(const KxDamData& entry) const {
@@ -127,13 +127,13 @@ bool KxToolsMgrEms::BuildsInstrumentMenu(const KxDamData& entry) const {
 }
 
 int KxToolsMgrEms::InstrumentMenuKind() const {
-    return kMenuKind;
+    return kEmsMenuKind;
 }
 
 // The spectrum analyzer of this course is offered under a command of its own.
 bool KxToolsMgrEms::OfferedCommand(const KxDamData& entry, UINT commandBase, UINT& command) const {
     command = commandBase;
-    if (commandBase != kSpectrumBase) return true;
+    if (commandBase != kEmsSpectrumBase) return true;
     if (entry.progId != "KxSpectrumEmsSim.1" && entry.progId != "KxSpectrumEmsDam.1") return false;
     command = ID_TOOL_EMS_SPECTRUM;
     return true;
@@ -145,7 +145,7 @@ UINT KxToolsMgrEms::ToolBarOf(const KxDamData& entry) const {
 
 bool KxToolsMgrEms::DiscardsSavedBar(UINT barId) const {
     if (barId == ID_BAR_EMS_INSTRUMENTS)
-        return QuorApp::LookUpProgID(kDamServer) < 0 || (!HasToolOfKind(3) && !HasToolOfKind(5));
+        return QuorApp::LookUpProgID(kEmsDamServer) < 0 || (!HasToolOfKind(3) && !HasToolOfKind(5));
     return barId == ID_BAR_EMS_TOOLS && !HasToolOfKind(2);
 }
 

@@ -3,6 +3,7 @@
 // state and the electromechanical instruments. Each comes in a binary form, read with the document's
 // section readers, or as a settings file in the private-profile form. A binary file is read whole,
 // every length checked, before anything of it is written or any instrument touched.
+#include "framework/core/KxArchiveDamaged.h"
 #include "platform/text.h"
 #include "workbench/tools/KxToolsMgr.h"
 #include "workbench/tools/KxToolsMgrCom.h"
@@ -141,10 +142,6 @@ std::string SettingsFileDamage(const std::string& path) {
     return damage;
 }
 
-[[noreturn]] void Damaged() {
-    throw pf::ArchiveException(pf::ArchiveException::generic);
-}
-
 class ToolRefusal : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -233,7 +230,7 @@ void KxToolsMgr::LoadToolFromIni(const char* section, const char* progId, const 
 namespace {
 // The tool section is the file's last part: anything after it is damage.
 void CheckNothingFollows(pf::File& file) {
-    if (file.GetPosition() != file.GetLength()) Damaged();
+    if (file.GetPosition() != file.GetLength()) KxArchiveDamaged();
 }
 } // namespace
 
@@ -246,7 +243,7 @@ std::string KxToolsMgrCom::ImportDataSections(pf::File& file, const std::string&
 
 std::string KxToolsMgrEms::ImportDataSections(pf::File& file, const std::string& folder) {
     const std::vector<char> block = ReadDataBlock(file);
-    if (block.size() < kSmallestEmsBlock) Damaged();
+    if (block.size() < kSmallestEmsBlock) KxArchiveDamaged();
     const auto acquisition = ReadAcquisitionState(file);
     const std::vector<KxLoadedTool> tools = ReadTools(file, true);
     CheckNothingFollows(file);

@@ -17,16 +17,16 @@ constexpr char kCalculatorName[] = "Calculator";
 constexpr char kHydraulicsTourKey[] = "Pexal-HYD Visual Tour";
 constexpr char kPneumaticsTourKey[] = "Pexal-PNEU Visual Tour";
 constexpr char kDataTable[] = "KxDataTableSim";
-constexpr LONG kMenuKind = 4;
+constexpr LONG kMiscMenuKind = 4;
 
-const std::vector<KxToolsMgr::BuiltInTool> kBuiltIns = {
+const std::vector<KxToolsMgr::BuiltInTool> kMiscBuiltIns = {
     {ID_TOOL_CALCULATOR, IDR_CALCULATOR_MENU, KxToolsMgr::kToolsMenuOption, IDB_CALCULATOR,
      IDS_CALCULATOR_TIP},
     {ID_TOOL_HYD_TOUR, IDR_HYD_TOUR_MENU, KxToolsMgr::kToolsMenuOption, 0, 0},
     {ID_TOOL_PNEU_TOUR, IDR_PNEU_TOUR_MENU, KxToolsMgr::kToolsMenuOption, 0, 0},
 };
 
-const std::vector<KxToolsMgr::ToolBarText> kBars = {
+const std::vector<KxToolsMgr::ToolBarText> kMiscBars = {
     {ID_BAR_TOOLS, IDS_TOOLS_TITLE, IDS_TOOLS_MENU},
 };
 
@@ -120,15 +120,15 @@ bool KxToolsMgrMisc::OnUpdateCommand(UINT id, bool& enabled, int& checked) {
 }
 
 const std::vector<KxToolsMgr::BuiltInTool>& KxToolsMgrMisc::BuiltInTools() const {
-    return kBuiltIns;
+    return kMiscBuiltIns;
 }
 
 const std::vector<KxToolsMgr::ToolBarText>& KxToolsMgrMisc::ToolBarTexts() const {
-    return kBars;
+    return kMiscBars;
 }
 
 int KxToolsMgrMisc::InstrumentMenuKind() const {
-    return kMenuKind;
+    return kMiscMenuKind;
 }
 
 UINT KxToolsMgrMisc::ToolBarOf(const KxDamData&) const {

@@ -3,6 +3,7 @@
 // A section is read whole, every count and length checked against the file, before anything of it
 // is written or any instrument touched; the state files lie in a private folder of the user and are
 // always named after the manager's own entries, never after a name the file holds.
+#include "framework/core/KxArchiveDamaged.h"
 #include "workbench/tools/KxToolsMgr.h"
 #include "workbench/tools/KxToolsMgrEms.h"
 
@@ -43,17 +44,13 @@ constexpr int kPollMs = 20;
 constexpr int32_t kAcquisitionRecordVersion = 1;
 constexpr char kAcquisitionServer[] = "KxD723AcqDam";
 
-[[noreturn]] void Damaged() {
-    throw pf::ArchiveException(pf::ArchiveException::generic);
-}
-
 int64_t Remaining(pf::File& file) {
     return file.GetLength() - file.GetPosition();
 }
 
 void ReadExactly(pf::File& file, void* buffer, int64_t count) {
-    if (count < 0 || count > Remaining(file)) Damaged();
-    if (file.Read(buffer, static_cast<size_t>(count)) != static_cast<size_t>(count)) Damaged();
+    if (count < 0 || count > Remaining(file)) KxArchiveDamaged();
+    if (file.Read(buffer, static_cast<size_t>(count)) != static_cast<size_t>(count)) KxArchiveDamaged();
 }
 
 int32_t ReadInt(pf::File& file) {
@@ -75,7 +72,7 @@ std::string ReadName(pf::File& file) {
     char field[kNameField] = {};
     ReadExactly(file, field, kNameField);
     const size_t length = strnlen(field, kNameField);
-    if (length == kNameField) Damaged();
+    if (length == kNameField) KxArchiveDamaged();
     return std::string(field, length);
 }
 
@@ -88,13 +85,13 @@ void WriteName(pf::File& file, const std::string& text) {
 
 int32_t ReadCount(pf::File& file, int64_t smallestEntry) {
     const int32_t count = ReadInt(file);
-    if (count < 0 || count > Remaining(file) / smallestEntry) Damaged();
+    if (count < 0 || count > Remaining(file) / smallestEntry) KxArchiveDamaged();
     return count;
 }
 
 std::vector<char> ReadState(pf::File& file) {
     const int32_t length = ReadInt(file);
-    if (length < 0 || length > Remaining(file)) Damaged();
+    if (length < 0 || length > Remaining(file)) KxArchiveDamaged();
     std::vector<char> bytes(static_cast<size_t>(length));
     ReadExactly(file, bytes.data(), length);
     return bytes;
@@ -453,11 +450,11 @@ std::vector<KxLoadedTool> KxToolsMgr::ReadTools(pf::File& file, bool olderLayout
         return tools;
     }
     // Nothing of a section of another version can be read, nor where it ends.
-    if (version != kSectionVersion) Damaged();
+    if (version != kSectionVersion) KxArchiveDamaged();
     for (int32_t i = ReadCount(file, kVersion2Entry); i > 0; --i) {
         const int32_t entryVersion = ReadInt(file);
         // An entry of another version ends what can be understood of the section.
-        if (entryVersion != 1 && entryVersion != kEntryVersion) Damaged();
+        if (entryVersion != 1 && entryVersion != kEntryVersion) KxArchiveDamaged();
         KxLoadedTool tool;
         tool.source = ReadName(file);
         tool.progId = ReadName(file);
@@ -610,7 +607,7 @@ void HandToServer(const std::string& file, LONG loading) {
 std::optional<std::vector<char>> KxToolsMgrEms::ReadAcquisitionState(pf::File& file) {
     const int32_t version = ReadInt(file);
     if (version != 1 && version != kSectionVersion) return std::nullopt;
-    if (version == kSectionVersion && ReadInt(file) != kAcquisitionRecordVersion) Damaged();
+    if (version == kSectionVersion && ReadInt(file) != kAcquisitionRecordVersion) KxArchiveDamaged();
     // The stored name is not used: the state file is always the server's own.
     ReadName(file);
     return ReadState(file);

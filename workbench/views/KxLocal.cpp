@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -14,7 +15,6 @@ constexpr int kWallColor = 57;
 constexpr int kCeilingColor = 0;
 constexpr int kFloorColor = 60;
 constexpr double kGridSpacing = 200.0;
-constexpr float kPi = 3.14159265f;
 
 void Vertex(double x, double y, double z) {
     glVertex3d(x, y, z);
@@ -228,7 +228,7 @@ void KxLocal::ConfineToRoom(const RECT& footprint, float angle, KxPoint3D& posit
     const float radius = std::sqrt(std::max(l * l, r * r) + std::max(t * t, b * b));
     if (px + radius <= ax && px - radius >= bx && py + radius <= by && py - radius >= ay) return;
 
-    const float theta = angle * kPi / 180.0f;
+    const float theta = angle * std::numbers::pi_v<float> / 180.0f;
     const float c = std::cos(theta), s = std::sin(theta);
     // The corners counter-clockwise, so that the extremes in x, y, −x and −y follow each other.
     const std::array<std::array<float, 2>, 4> corners{{{r, t}, {l, t}, {l, b}, {r, b}}};

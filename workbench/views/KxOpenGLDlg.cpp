@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kStoredVersion = 2;
+constexpr int32_t kDialogVersion = 2;
 constexpr int32_t kVersionWithCamera = 1;
 
 } // namespace
@@ -113,7 +113,7 @@ void KxOpenGLDlg::UpdateTitle() {
 
 void KxOpenGLDlg::Serialize(pf::Archive& archive) {
     if (archive.IsStoring()) {
-        archive << kStoredVersion;
+        archive << kDialogVersion;
         QuorDlg::Serialize(archive);
         return;
     }

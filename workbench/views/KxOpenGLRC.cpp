@@ -15,10 +15,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 bool softwareOnly = false;
 
@@ -302,7 +301,7 @@ void KxOpenGLRC::ApplyProjection() {
     double nearPlane = 0.0, farPlane = 0.0;
     m_camera.GetNearFar(&nearPlane, &farPlane);
     const double half =
-        std::atan(std::tan(m_camera.GetFieldOfView() / 2.0 * kPi / 180.0) / m_camera.GetZoom());
+        std::atan(std::tan(m_camera.GetFieldOfView() / 2.0 * std::numbers::pi / 180.0) / m_camera.GetZoom());
     const double top = nearPlane * std::tan(half);
     const double right = m_camera.GetAspect() * top;
     glFrustum(-right, right, -top, top, nearPlane, farPlane);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t kStoredVersion = 1;
+constexpr int32_t kViewVersion = 1;
 
 constexpr char kLogoFace[] = "KxSoft";
 constexpr int kLogoHeight = 300;
@@ -79,7 +79,7 @@ void KxOpenGLView::DrawOverlay() {}
 
 void KxOpenGLView::Serialize(pf::Archive& archive) {
     if (!archive.IsStoring()) return ReadRecord(archive, m_context->GetCamera());
-    archive << kStoredVersion;
+    archive << kViewVersion;
     m_context->GetCamera().Serialize(archive);
 }
 

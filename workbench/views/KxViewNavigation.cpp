@@ -1,4 +1,5 @@
 #include "workbench/views/KxViewNavigation.h"
+#include "framework/core/KxPoint3DMath.h"
 
 #include "framework/core/KxException.h"
 #include "workbench/views/KxCamera.h"
@@ -7,10 +8,10 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // Steps of the mode drags: coarse and fine (Shift) divisor or factor.
 struct StepSize {
@@ -50,7 +51,7 @@ constexpr double kTableApproach = 0.27;
 constexpr double kComponentApproach = 0.65;
 
 double Radians(double degrees) {
-    return degrees * kPi / 180.0;
+    return degrees * std::numbers::pi / 180.0;
 }
 
 // The height a camera sees across its window at that depth along its view.
@@ -97,7 +98,7 @@ double LowestElevation(const KxCamera& camera, double level) {
     if (!(rise > 0.0)) return k;
     const double sine = rise * std::cos(Radians(k)) / camera.GetDistance();
     if (!(sine < 1.0)) return KxViewNavigation::kMaxElevation;
-    return std::min(k + std::asin(sine) * 180.0 / kPi, KxViewNavigation::kMaxElevation);
+    return std::min(k + std::asin(sine) * 180.0 / std::numbers::pi, KxViewNavigation::kMaxElevation);
 }
 
 void OrbitAbove(KxCamera& camera, const POINT& press, const POINT& point, bool fine, double level) {
@@ -211,10 +212,6 @@ RECT KxViewNavigation::NormalizedRect(const POINT& a, const POINT& b) {
 
 namespace {
 
-double Dot(const KxPoint3D& a, const KxPoint3D& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 // The camera's view through a window of width by height pixels, as the view projects it: the
 // world's z up, the vertical field of view narrowed by the zoom.
 struct ViewAxes {
@@ -258,9 +255,9 @@ int KxViewNavigation::ZoomToRegion(KxCamera& camera, const RECT& region, int wid
         left = bottom = std::numeric_limits<double>::infinity();
         right = top = -left;
         for (const KxPoint3D& corner : corners) {
-            const double depth = Dot(corner, now.forward);
-            const double x = Dot(corner, now.right) / depth * now.focal;
-            const double y = Dot(corner, now.up) / depth * now.focal;
+            const double depth = KxDot(corner, now.forward);
+            const double x = KxDot(corner, now.right) / depth * now.focal;
+            const double y = KxDot(corner, now.up) / depth * now.focal;
             left = std::min(left, x), right = std::max(right, x);
             bottom = std::min(bottom, y), top = std::max(top, y);
         }
@@ -307,10 +304,10 @@ double SidewaysReach(const KxCamera& camera, const KxPoint3D& along, const KxExt
     for (const double x : {box.low.x, box.high.x})
         for (const double y : {box.low.y, box.high.y}) {
             const KxPoint3D to = KxPoint3D(x, y, box.high.z, 1.0).Minus(eye);
-            const double depth = Dot(to, forward);
+            const double depth = KxDot(to, forward);
             if (!(depth > 0.0)) continue;
             seen = true;
-            reach = std::max(reach, Dot(to, along) - edge * depth);
+            reach = std::max(reach, KxDot(to, along) - edge * depth);
         }
     return seen ? reach : std::numeric_limits<double>::infinity();
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <numbers>
 
 namespace quorui {
 namespace {
@@ -20,7 +21,6 @@ namespace {
 constexpr double kPickRegion = 2.0;
 constexpr size_t kSelectBufferWords = 256;
 constexpr size_t kMaxSelectBufferWords = 65536;
-constexpr double kPi = 3.14159265358979323846;
 
 // A component's part as a terminal: its type and, for a port or jack, what is linked to it.
 struct PartTerminal {
@@ -74,8 +74,8 @@ int PickAt(QuorDoc& document, const PickRequest& request, KxSelection& selection
     double nearPlane = 0.0, farPlane = 0.0;
     camera.GetNearFar(&nearPlane, &farPlane);
     const double fieldOfView =
-        2.0 * std::atan(std::tan(camera.GetFieldOfView() / 2.0 * kPi / 180.0) / camera.GetZoom()) * 180.0 /
-        kPi;
+        2.0 * std::atan(std::tan(camera.GetFieldOfView() / 2.0 * std::numbers::pi / 180.0) / camera.GetZoom()) * 180.0 /
+        std::numbers::pi;
 
     ViewMatrices matrices;
     std::vector<GLuint> buffer(kSelectBufferWords);

@@ -1,6 +1,7 @@
 // Where a drop or a led piece may land, and the drop itself: on the target under the point, which
 // adopts it, or on the floor; elsewhere it is refused and the user of a piece is told why.
 #include "workbench/views/QuorPlacing.h"
+#include "framework/core/KxPoint3DMath.h"
 
 #include "framework/app/KxMessageBox.h"
 #include "framework/app/KxWindow.h"
@@ -17,7 +18,6 @@ using namespace quorui;
 
 namespace {
 
-const KxPoint3D kOrigin(0.0, 0.0, 0.0, 0.0);
 
 // Tells the program's user why the piece was not taken: the floor and a bench's top take different
 // equipment, and some mounts only on its carrier. Without the program's window no one is told; a
@@ -92,7 +92,7 @@ template <class TBase> void QuorUserWndAction<TBase>::PlaceOnBench(UINT flags, c
 
 template <class TBase> void QuorUserWndAction<TBase>::HandleConnectResult(KxCOMObject component, UINT flags) {
     std::string word;
-    component.OnButtonUp(static_cast<int>(flags), kOrigin, word);
+    component.OnButtonUp(static_cast<int>(flags), kOrigin3D, word);
     if (OperationFlags() != quorui::kOpPlacing && IsConnectionRefused(word)) {
         ClearSelection();
         SetOperationFlags(OperationFlags() ^ quorui::kOpDragging);

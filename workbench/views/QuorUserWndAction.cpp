@@ -1,4 +1,5 @@
 #include "workbench/views/QuorUserWndAction.h"
+#include "framework/core/KxPoint3DMath.h"
 
 #include "contracts/KxInstrumentInterfaces.h"
 #include "framework/app/KxMenu.h"
@@ -31,6 +32,7 @@
 #include <memory>
 #include <type_traits>
 #include <vector>
+#include <numbers>
 
 using namespace quorui;
 
@@ -38,7 +40,6 @@ namespace {
 
 // How long the mouse rests before the cursor and tooltip follow the part under it.
 constexpr int kCursorRestMs = 30;
-constexpr double kPi = 3.14159265358979323846;
 // Highlight Nodes and Set Color act on the part under the cursor's hot spot: their cursors point
 // with it, so the pick needs no offset from the mouse point.
 constexpr int kHighlightOffset = 0;
@@ -146,7 +147,6 @@ UINT VirtualKey(int key) {
     }
 }
 
-const KxPoint3D kOrigin(0.0, 0.0, 0.0, 0.0);
 
 } // namespace
 
@@ -407,7 +407,7 @@ template <class TBase> void QuorUserWndAction<TBase>::RotateSelected(const POINT
         if (lu > 0.0 && lv > 0.0) {
             const double cosine =
                 std::clamp((lu * lu + lv * lv - double(d) * d) / (2.0 * lu * lv), -1.0, 1.0);
-            selected.Rotate(static_cast<float>(std::acos(cosine) * 180.0 / kPi * sign));
+            selected.Rotate(static_cast<float>(std::acos(cosine) * 180.0 / std::numbers::pi * sign));
         }
     }
     m_pressX = m_currentX;
@@ -763,7 +763,7 @@ template <class TBase> void QuorUserWndAction<TBase>::ReleaseInSelectMode(UINT f
         if (selected.GetUnknown()) {
             KxCOMObject receiver = selected;
             if (moveable) selected.GetActiveComponent(receiver);
-            receiver.OnButtonUp(static_cast<int>(flags), kOrigin, word);
+            receiver.OnButtonUp(static_cast<int>(flags), kOrigin3D, word);
             selected.Select(2);
         }
         document->SetCurrentComponent(KxCOMObject());
@@ -771,7 +771,7 @@ template <class TBase> void QuorUserWndAction<TBase>::ReleaseInSelectMode(UINT f
     }
     case ReleaseStep::wirePress: {
         document->SetOperationFlags((operation & ~kOpWirePress) | quorui::kOpLinkEndFollowing);
-        selected.OnButtonUp(static_cast<int>(flags), kOrigin, word);
+        selected.OnButtonUp(static_cast<int>(flags), kOrigin3D, word);
         KxUIntArray path;
         if (ParseSelectedObject(word, path)) {
             ClearSelection();
@@ -785,7 +785,7 @@ template <class TBase> void QuorUserWndAction<TBase>::ReleaseInSelectMode(UINT f
     }
     case ReleaseStep::wireSelect:
         document->SetOperationFlags(operation & ~kOpWireSelect);
-        selected.OnButtonUp(static_cast<int>(flags), kOrigin, word);
+        selected.OnButtonUp(static_cast<int>(flags), kOrigin3D, word);
         return RefreshAll();
     case ReleaseStep::dropLinkEnd:
         if (FinishDrop(flags, m_ledPress.value_or(point))) document->SetOperationFlags(0);
@@ -838,7 +838,7 @@ template <class TBase> void QuorUserWndAction<TBase>::ShowContextMenu(UINT flags
     KxSelection hit;
     if (Pick(point, hit)) {
         std::string word;
-        hit.component.OnRightButtonDown(static_cast<int>(flags), kOrigin, hit.path, word);
+        hit.component.OnRightButtonDown(static_cast<int>(flags), kOrigin3D, hit.path, word);
         if (word == kxLoadContextMenu) MergeComponentMenu(menu, hit.component);
     }
     QuorDoc* document = GetWorkbenchDoc();

@@ -1,4 +1,5 @@
 #include "workbench/views/QuorView.h"
+#include "workbench/views/KxViewToolTips.h"
 
 #include "framework/app/KxApp.h"
 #include "framework/graphics/KxBitmap.h"
@@ -28,10 +29,6 @@ namespace {
 
 constexpr int32_t kStoredVersion = 2;
 constexpr int32_t kVersionPlacementOnly = 1;
-
-constexpr int kToolTipAutoPop = 32767;
-constexpr int kToolTipInitial = 200;
-constexpr int kToolTipReshow = 200;
 
 constexpr WPARAM kShowHide = 0;
 constexpr WPARAM kShowNoActivate = 8;
@@ -156,9 +153,7 @@ QuorView::~QuorView() {
 void QuorView::OnInitialUpdate() {
     if (!m_toolTip.Create(this, TTS_ALWAYSTIP) || !m_toolTip.AddWindowTool(this, LPSTR_TEXTCALLBACK, TRUE))
         return;
-    m_toolTip.SetDelayTime(KxToolTipCtrl::TTDT_AUTOPOP, kToolTipAutoPop);
-    m_toolTip.SetDelayTime(KxToolTipCtrl::TTDT_INITIAL, kToolTipInitial);
-    m_toolTip.SetDelayTime(KxToolTipCtrl::TTDT_RESHOW, kToolTipReshow);
+    KxSetViewToolTipDelays(m_toolTip);
 }
 
 QuorDoc* QuorView::GetWorkbenchDoc() {

@@ -1,4 +1,5 @@
 #include "workbench/views/QuorViewDlg.h"
+#include "workbench/views/KxViewToolTips.h"
 
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/exceptions.h"
@@ -14,9 +15,6 @@ using namespace quorui;
 namespace {
 
 constexpr int32_t kPlacementVersion = 1;
-constexpr int kToolTipAutoPop = 32767;
-constexpr int kToolTipInitial = 200;
-constexpr int kToolTipReshow = 200;
 // The smallest framed window: this many pixels of client height, this many times the aspect wide.
 constexpr int kMinimumClient = 10;
 
@@ -118,9 +116,7 @@ BOOL QuorViewDlg::OnInitDialog() {
     if (!m_toolTip.Create(this, TTS_ALWAYSTIP) ||
         !m_toolTip.AddWindowTool(GetSurface(), LPSTR_TEXTCALLBACK, TRUE))
         return TRUE;
-    m_toolTip.SetDelayTime(KxToolTipCtrl::TTDT_AUTOPOP, kToolTipAutoPop);
-    m_toolTip.SetDelayTime(KxToolTipCtrl::TTDT_INITIAL, kToolTipInitial);
-    m_toolTip.SetDelayTime(KxToolTipCtrl::TTDT_RESHOW, kToolTipReshow);
+    KxSetViewToolTipDelays(m_toolTip);
     return TRUE;
 }
 

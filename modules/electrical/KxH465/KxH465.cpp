@@ -1,6 +1,7 @@
 #include "KxH465.h"
 #include "KxH465Ids.h"
 #include "KxH465Parts.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/fittings/KxP8612.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE, IDR_EQUIPMENT_MENU,
                                          IDR_CONTEXT_MENU));
@@ -30,8 +32,6 @@ constexpr int32_t kStateVersion = 1;
 constexpr int32_t kTrue = 1;
 constexpr int32_t kFalse = -1;
 constexpr int32_t kPointTag = 1;
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kTextureMode = 3;
 // The parts the mouse protocol knows: the right and left switches, the left and right arms.
 constexpr int kRightSwitchPart = KxH465::mountingTerminal + 1 + KxH465::rightSwitch;
 constexpr int kLeftSwitchPart = KxH465::mountingTerminal + 1 + KxH465::leftSwitch;
@@ -133,8 +133,8 @@ bool KxH465::ReadCam(Cam& cam) const {
     double reference = 0.0;
     cylinder.GetTerminalValue(kxSwitchingPointValue, -1, reference);
     cylinder.GetTerminalValue(kxRodPositionValue, cylinderTerminal, cam.travel);
-    const double alpha = cylinder.GetDisplayAngle() * kPi / 180.0;
-    const double beta = GetAngle() * kPi / 180.0;
+    const double alpha = cylinder.GetDisplayAngle() * std::numbers::pi / 180.0;
+    const double beta = GetAngle() * std::numbers::pi / 180.0;
     cam.g = std::sin(alpha) + std::cos(alpha);
     const KxPoint3D origin = GetPosition();
     cam.f = reference + cam.g * cam.travel -

@@ -1,10 +1,8 @@
 #include "KxH465Parts.h"
 #include "framework/graphics/KxPlace.h"
+#include "framework/graphics/KxPrimitiveKinds.h"
 
 namespace {
-
-constexpr auto kBox = KxPrimitiveSpec::box;
-constexpr auto kCyl = KxPrimitiveSpec::cyl;
 
 constexpr int kLeverColor = 2;
 constexpr int kSwitchBaseColor = 5;

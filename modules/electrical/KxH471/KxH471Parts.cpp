@@ -1,8 +1,7 @@
 #include "KxH471Parts.h"
+#include "framework/graphics/KxPrimitiveKinds.h"
 
 namespace {
-
-constexpr auto kBox = KxPrimitiveSpec::box;
 
 // clang-format off
 constexpr KxPrimitiveSpec kSideBlocks[] = {

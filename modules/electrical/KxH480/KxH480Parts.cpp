@@ -1,11 +1,9 @@
 #include "KxH480Parts.h"
+#include "framework/graphics/KxPrimitiveKinds.h"
 
 #include "framework/graphics/KxCyl.h"
 
 namespace {
-
-constexpr auto kBox = KxPrimitiveSpec::box;
-constexpr auto kCyl = KxPrimitiveSpec::cyl;
 
 // clang-format off
 constexpr KxPrimitiveSpec kBlock[] = {

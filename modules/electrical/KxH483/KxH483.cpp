@@ -8,6 +8,7 @@
 #include "framework/parts/KxTerminalVirtual.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 static_assert(KxModelElec::UsesDeviceIds(IDB_PANEL, IDB_CATALOGUE, IDB_JACK_FACE, IDR_EQUIPMENT_MENU,
@@ -24,7 +25,6 @@ constexpr KxEquipment::Declaration kDeclaration{
     .footprint = {-60, 35, 60, -35},
 };
 
-constexpr double kPi = 3.141592653589793;
 // By terminal: NO, the supply's "+", NC, the common, the supply's "-".
 constexpr int kJackNames[KxH483::jackCount] = {IDS_NO_TERMINAL, IDS_PLUS_TERMINAL, IDS_NC_TERMINAL,
                                                IDS_COMMON_TERMINAL, IDS_MINUS_TERMINAL};
@@ -82,8 +82,8 @@ KxH483::Sight KxH483::Look() {
     KxCOMObject target;
     int targetTerminal = 0;
     m_zone->GetPartner(target, &targetTerminal);
-    const double a = target.GetDisplayAngle() * kPi / 180.0;
-    const double b = GetAngle() * kPi / 180.0;
+    const double a = target.GetDisplayAngle() * std::numbers::pi / 180.0;
+    const double b = GetAngle() * std::numbers::pi / 180.0;
     double reference = 0.0;
     double piston = 0.0;
     target.GetTerminalValue(kxSwitchingPointValue, -1, reference);

@@ -1,9 +1,9 @@
 #include "KxH483Parts.h"
 #include "framework/graphics/KxPlace.h"
+#include "framework/graphics/KxPrimitiveKinds.h"
 
 namespace {
 
-constexpr auto kBox = KxPrimitiveSpec::box;
 constexpr int kHousingColor = 11;
 constexpr int kBarrelColor = 48;
 constexpr int kLedUnlit = 52;

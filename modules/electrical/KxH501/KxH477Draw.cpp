@@ -3,6 +3,7 @@
 #include "KxH477.h"
 #include "KxH477Parts.h"
 #include "KxPressureSwitch2.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include "framework/fittings/KxP8297.h"
 #include "framework/graphics/KxPlace.h"
@@ -14,7 +15,6 @@
 namespace {
 
 // The pass in which the modules load their textures again.
-constexpr int kTextureMode = 3;
 constexpr GLuint kKnobName = 5;
 
 struct Jack {

@@ -1,9 +1,8 @@
 #include "KxH477Parts.h"
 #include "KxH477Ids.h"
+#include "framework/graphics/KxPrimitiveKinds.h"
 
 namespace {
-
-constexpr auto kBox = KxPrimitiveSpec::box;
 
 // clang-format off
 constexpr KxPrimitiveSpec kBlock[] = {

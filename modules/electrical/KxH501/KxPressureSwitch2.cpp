@@ -1,11 +1,9 @@
 #include "KxPressureSwitch2.h"
 #include "KxH477.h"
 #include "KxH477Ids.h"
+#include "framework/graphics/KxPrimitiveKinds.h"
 
 namespace {
-
-constexpr auto kBox = KxPrimitiveSpec::box;
-constexpr auto kCyl = KxPrimitiveSpec::cyl;
 
 // clang-format off
 constexpr KxPrimitiveSpec kPieces[] = {

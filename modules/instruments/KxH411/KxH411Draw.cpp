@@ -1,11 +1,11 @@
 // The work bench's 3-D drawing: the frame and the top, both in the display lists.
 #include "KxH411.h"
 #include "KxH411Parts.h"
+#include "framework/graphics/KxDrawModes.h"
 
 namespace {
 
 // The pass in which the modules prepare their textures again.
-constexpr int kTextureMode = 3;
 // Every picture is loaded afresh.
 constexpr int kReloadTextures = 1;
 

@@ -1,11 +1,11 @@
 #include "KxH411Parts.h"
+#include "framework/graphics/KxPrimitiveKinds.h"
 #include "framework/graphics/KxPrimitives.h"
 
 #include <GL/gl.h>
 
 namespace {
 
-constexpr auto kBox = KxPrimitiveSpec::box;
 constexpr int kLegColor = 6;
 // clang-format off
 constexpr KxPrimitiveSpec kLegs[KxP8143::legCount] = {

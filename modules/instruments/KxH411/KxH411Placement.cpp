@@ -2,6 +2,7 @@
 // adoption when it is dropped, turning it on the top, and the neighbours under a rectangle.
 #include "KxH411.h"
 #include "KxH411Grid.h"
+#include "framework/core/KxPoint3DMath.h"
 
 #include "KxH411Ids.h"
 
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-const KxPoint3D kUp(0.0, 0.0, 1.0, 0.0);
 
 using kxbench::TableTransform;
 
@@ -194,7 +193,7 @@ int KxH411::SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3
         if (FindOverlap(component, onTable, snapped).GetUnknown()) flags |= kxPlaceTakenFlag;
     }
     component.SetRotationOffset(offset);
-    component.SetDirection(kUp);
+    component.SetDirection(kUp3D);
     component.OnMouseMove(flags, POINT{0, 0}, target);
     return 1;
 }

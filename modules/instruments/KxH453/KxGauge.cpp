@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // Below this squared length the face is taken to lie in the local xy plane already.
 constexpr double kTiltThreshold = 0.0005;
 
@@ -42,7 +42,7 @@ constexpr int kGauge0FaceSlices = 20;
 constexpr Scale kGauge0Scale{30.0, 330.0, 0.0, 1000.0};
 
 double Radians(double degrees) {
-    return degrees * kPi / 180.0;
+    return degrees * std::numbers::pi / 180.0;
 }
 
 } // namespace

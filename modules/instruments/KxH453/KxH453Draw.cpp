@@ -2,6 +2,7 @@
 // the dial and its needle on every frame.
 #include "KxH453.h"
 #include "KxH453Parts.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include "framework/parts/KxTerminalHydM.h"
 
@@ -10,7 +11,6 @@
 namespace {
 
 // The pass in which the modules prepare their textures again.
-constexpr int kTextureMode = 3;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // lists; the tube with its scale and the marker, at the place the last solve gave it, on every frame.
 #include "KxH456.h"
 #include "KxH456Parts.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include "framework/fittings/KxP8297.h"
 #include "framework/parts/KxTerminalHydM.h"
@@ -12,7 +13,6 @@
 namespace {
 
 // The pass in which the modules prepare their textures again.
-constexpr int kTextureMode = 3;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "KxH495Flask.h"
 #include "KxH495FlaskIds.h"
 #include "KxH495FlaskParts.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include "framework/graphics/KxBitmap.h"
 #include "framework/parts/KxTerminalHydM.h"
@@ -12,7 +13,6 @@
 namespace {
 
 // The pass in which the modules prepare their textures again.
-constexpr int kTextureMode = 3;
 
 void LoadGraduations(KxTexturedCyl& wall) {
     KxBitmap bitmap;

@@ -1,5 +1,6 @@
 #include "KxP8101.h"
 #include "KxTachometerIds.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include "framework/graphics/KxBitmap.h"
 #include "framework/graphics/KxTexture.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr int kColor = 11;
 constexpr int kTexture = 0;
 constexpr int kTextureOrientation = 4;
-constexpr int kTextureMode = 3;
 
 // A picture of 3 bytes a pixel, rows from the bottom; empty when its bitmap could not be read.
 struct Glyph {

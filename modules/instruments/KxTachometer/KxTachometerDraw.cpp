@@ -3,11 +3,11 @@
 #include "KxP8101.h"
 #include "KxTachometer.h"
 #include "KxTerminalTachF.h"
+#include "framework/graphics/KxDrawModes.h"
 
 namespace {
 
 // The pass in which the modules load their textures again; every picture is loaded afresh.
-constexpr int kTextureMode = 3;
 constexpr int kReloadTextures = 1;
 
 } // namespace

@@ -2,10 +2,10 @@
 
 namespace {
 
-constexpr int kColor = 11;
+constexpr int kTerminalColor = 11;
 
 void Build(KxCyl& part, double z, double diameter, double height, int sides) {
-    part.SetColor(kColor);
+    part.SetColor(kTerminalColor);
     part.SetSides(sides);
     part.SetSizeXYZ(diameter, diameter, height);
     part.SetPositionXYZ(0.0, 0.0, z);

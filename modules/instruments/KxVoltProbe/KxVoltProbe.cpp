@@ -23,7 +23,7 @@ constexpr KxEquipment::Declaration kDeclaration{
     .contextMenu = IDR_CONTEXT_MENU,
 };
 
-constexpr int32_t kStateVersion = 1;
+constexpr int32_t kProbeStateVersion = 1;
 constexpr int kPositions = 2;
 constexpr int kRange = 90;
 constexpr int kBodyTexture = 0;
@@ -102,12 +102,12 @@ void KxVoltProbe::UpdateDevice(int&, bool& changed) {
 // before it applies any of it.
 void KxVoltProbe::SerializeState(KxMemoryArchive& archive, bool storing) {
     if (storing) {
-        archive.WriteInt(kStateVersion);
+        archive.WriteInt(kProbeStateVersion);
         m_selector->SerializeState(archive, true);
         return;
     }
     int32_t version = 0;
     archive.ReadInt(version);
-    if (version != kStateVersion) throw "Unknown file format!";
+    if (version != kProbeStateVersion) throw "Unknown file format!";
     m_selector->SerializeState(archive, false);
 }

@@ -3,6 +3,7 @@
 #include "KxSelector.h"
 #include "KxVoltProbe.h"
 #include "KxVoltProbeParts.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include "framework/graphics/KxLed.h"
 #include "framework/graphics/KxPlace.h"
@@ -23,7 +24,6 @@ constexpr KxPose kLed{{0.0, 10.0, 71.0}, {0.0, -kSlope, kSlope}};
 constexpr unsigned kSelectorName = 3;
 constexpr unsigned kLedName = 4;
 // The pass in which the modules load their textures again; every picture is loaded afresh.
-constexpr int kTextureMode = 3;
 constexpr int kReloadTextures = 1;
 
 } // namespace

@@ -1,5 +1,7 @@
 // The wire as a line: its colour, its geometry, its defaults and the wire part of its record.
 #include "KxWire.h"
+#include "framework/core/KxPoint3DMath.h"
+#include "framework/core/KxUnknownFormat.h"
 
 #include "framework/app/KxRegKey.h"
 #include "framework/core/KxStoredNumber.h"
@@ -10,16 +12,11 @@
 
 namespace {
 
-constexpr char kDefaultsKey[] = "Software\\Quandrel\\Pexal\\Components\\KxWireMini";
 constexpr char kColorToolKey[] = "Software\\Quandrel\\Quor\\Color Tool";
-constexpr char kColorValue[] = "Color";
 constexpr char kDefaultColor[] = "37";
-constexpr char kUnknownFormat[] = "Unknown file format!";
 constexpr int32_t kWireVersion = 3;
 constexpr int32_t kChildrenVersion = 2;
 constexpr int kPropertiesCommand = 42103;
-
-const KxPoint3D kOrigin(0.0, 0.0, 0.0, 0.0);
 
 } // namespace
 
@@ -32,7 +29,7 @@ int KxWire::SetColor(int index) {
 }
 
 KxPoint3D KxWire::GetWorldPosition() const {
-    return kOrigin;
+    return kOrigin3D;
 }
 
 void KxWire::GetOrientation(Matrix& matrix) const {

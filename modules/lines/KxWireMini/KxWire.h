@@ -21,6 +21,10 @@
 
 class KxWirePropertiesDlg;
 
+// Where the user's default wire colour is kept (the properties dialog writes it, new wires read it).
+inline constexpr char kDefaultsKey[] = "Software\\Quandrel\\Pexal\\Components\\KxWireMini";
+inline constexpr char kColorValue[] = "Color";
+
 class KxWire : public KxLinkCyl {
 public:
     // The name by which a component is recognised as a wire.

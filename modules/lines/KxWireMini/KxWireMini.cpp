@@ -1,12 +1,13 @@
 // Construction, parts, colours, the record and the node row of the mini banana-plug wire.
 #include "KxWireMini.h"
+#include "framework/core/KxPoint3DMath.h"
+#include "framework/core/KxUnknownFormat.h"
 
 #include "KxWireMiniIds.h"
 #include "framework/core/KxMatrix.h"
 
 namespace {
 
-constexpr char kUnknownFormat[] = "Unknown file format!";
 constexpr int32_t kTubeVersion = 2;
 constexpr int32_t kTubeColorVersion = 1;
 constexpr int kSocketColor = 2;
@@ -17,8 +18,6 @@ constexpr double kTubeSize = 0.5;
 constexpr double kSwappedTerminalsType = 2003.0;
 constexpr double kRowKind = 2.0;
 constexpr int kRowLength = 5;
-
-const KxPoint3D kUp(0.0, 0.0, 1.0, 0.0);
 
 int Remapped(int terminal) {
     if (terminal == 7) return 2;
@@ -65,12 +64,12 @@ void KxWireMini::BuildEnds() {
         socket->SetColor(kSocketColor);
         socket->SetPositionXYZ(0.0, 0.0, 0.0);
         socket->SetSizeXYZ(1.0, 1.0, 6.0);
-        socket->SetDirection(kUp);
+        socket->SetDirection(kUp3D);
         socket->SetAngle(0.0);
     }
     m_tube->SetColor(kTubeColor);
     m_tube->SetPositionXYZ(0.0, 0.0, 0.0);
-    m_tube->SetDirection(kUp);
+    m_tube->SetDirection(kUp3D);
     m_tube->SetAngle(0.0);
     m_tube->SetSize(kTubeSize);
     SetColor(ColorOf(DefaultColorText()));

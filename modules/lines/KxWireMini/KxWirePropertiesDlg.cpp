@@ -1,5 +1,6 @@
 #include "KxWirePropertiesDlg.h"
 
+#include "KxWire.h"
 #include "KxWireMini.h"
 #include "KxWireMiniIds.h"
 #include "framework/app/KxRegKey.h"
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr int kEditMode = 1;
-constexpr char kDefaultsKey[] = "Software\\Quandrel\\Pexal\\Components\\KxWireMini";
-constexpr char kColorValue[] = "Color";
 
 } // namespace
 

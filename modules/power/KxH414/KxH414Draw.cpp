@@ -5,6 +5,7 @@
 #include "KxH414Parts.h"
 #include "KxP8206.h"
 #include "KxSwitch0.h"
+#include "framework/core/KxPoint3DMath.h"
 
 #include <GL/gl.h>
 
@@ -24,39 +25,38 @@ KxPoint3D Point(double x, double y, double z) {
     return KxPoint3D(x, y, z, 1.0);
 }
 
-const KxPoint3D kUp(0.0, 0.0, 1.0, 0.0);
 const KxPoint3D kFront(0.0, -1.0, 0.0, 0.0);
 const KxPoint3D kBack(0.0, 1.0, 0.0, 0.0);
 
 // clang-format off
 const Placement kLayout[] = {
-    {KxH414::p8192, Point(160, -160, 110), kUp, 90, 0},
-    {KxH414::reservoir, Point(-172, -103.5, 110), kUp, 0, 0},
+    {KxH414::p8192, Point(160, -160, 110), kUp3D, 90, 0},
+    {KxH414::reservoir, Point(-172, -103.5, 110), kUp3D, 0, 0},
     {KxH414::tempLevelIndicator, Point(-5.5, -141.5, 304.99), kFront, 0, 194.99},
-    {KxH414::cap, Point(-95, -68, 375.5), kUp, 90, 265.5},
-    {KxH414::reliefKnob, Point(53, -73, 310.5), kUp, 270, 200.5},
-    {KxH414::p8199, Point(-155, -138, 368), kUp, 0, 258},
+    {KxH414::cap, Point(-95, -68, 375.5), kUp3D, 90, 265.5},
+    {KxH414::reliefKnob, Point(53, -73, 310.5), kUp3D, 270, 200.5},
+    {KxH414::p8199, Point(-155, -138, 368), kUp3D, 0, 258},
     {KxH414::p8458First, Point(-95, -98, 682.25), KxPoint3D(0, 0.00001, -1, 0), 360, 572.25},
-    {KxH414::p8458Second, Point(-95, 70, 637.25), kUp, 0, 527.25},
-    {KxH414::p8164, Point(-95, 70, 390.5), kUp, 0, 280.5},
+    {KxH414::p8458Second, Point(-95, 70, 637.25), kUp3D, 0, 527.25},
+    {KxH414::p8164, Point(-95, 70, 390.5), kUp3D, 0, 280.5},
     {KxH414::p8465First, Point(-95, -56.25, 659.75), kFront, 0, 549.75},
     {KxH414::p8465Second, Point(-95, 28.25, 659.75), kBack, 360, 549.75},
-    {KxH414::p8437, Point(-95, -98, 679), kUp, 0, 569},
-    {KxH414::p8451, Point(103, -98, 690.5), kUp, 0, 580.5},
-    {KxH414::p8157, Point(103, -98, 388.5), kUp, 0, 278.5},
+    {KxH414::p8437, Point(-95, -98, 679), kUp3D, 0, 569},
+    {KxH414::p8451, Point(103, -98, 690.5), kUp3D, 0, 580.5},
+    {KxH414::p8157, Point(103, -98, 388.5), kUp3D, 0, 278.5},
     {KxH414::filter, Point(-95, -61, 659.75), kBack, 180, 549.75},
-    {KxH414::electricMotor, Point(48, 50, 370.5), kUp, 270, 260.5},
+    {KxH414::electricMotor, Point(48, 50, 370.5), kUp3D, 270, 260.5},
     {KxH414::p8227, Point(62.75, -78.5, 551), kFront, 0, 443.5},
-    {KxH414::liftingAttachment, Point(12, 14.5, 735.25), kUp, 0, 625.25},
-    {KxH414::p8213, Point(-144, 149, 373.5), kUp, 270, 263.5},
+    {KxH414::liftingAttachment, Point(12, 14.5, 735.25), kUp3D, 0, 625.25},
+    {KxH414::p8213, Point(-144, 149, 373.5), kUp3D, 270, 263.5},
     {KxH414::powerSwitch, Point(65.25, -77, 553.5), kFront, 0, 443.5},
-    {KxH414::returnPort, Point(-95, -98, 707.5), kUp, 0, 597.5},
-    {KxH414::pressurePort, Point(103, -98, 707.5), kUp, 0, 597.5},
-    {KxH414::liftingFrame, Point(241, 231.99, -6.489999999999995), kUp, 180, 0, false},
-    {KxH414::p8115First, Point(-105.29, 170.74, 107.5), kUp, 90, -2.5},
-    {KxH414::p8115Second, Point(-105.29, -70.26, 107.5), kUp, 90, -2.5},
-    {KxH414::p8115Third, Point(146.21, 170.74, 107.5), kUp, 90, -2.5},
-    {KxH414::p8115Fourth, Point(146.21, -70.26, 107.5), kUp, 90, -2.5},
+    {KxH414::returnPort, Point(-95, -98, 707.5), kUp3D, 0, 597.5},
+    {KxH414::pressurePort, Point(103, -98, 707.5), kUp3D, 0, 597.5},
+    {KxH414::liftingFrame, Point(241, 231.99, -6.489999999999995), kUp3D, 180, 0, false},
+    {KxH414::p8115First, Point(-105.29, 170.74, 107.5), kUp3D, 90, -2.5},
+    {KxH414::p8115Second, Point(-105.29, -70.26, 107.5), kUp3D, 90, -2.5},
+    {KxH414::p8115Third, Point(146.21, 170.74, 107.5), kUp3D, 90, -2.5},
+    {KxH414::p8115Fourth, Point(146.21, -70.26, 107.5), kUp3D, 90, -2.5},
 };
 // clang-format on
 

@@ -11,7 +11,7 @@ struct CylSpec {
 
 constexpr CylSpec kBasePlate{48, 60.0, 72.0, 7.0};
 constexpr CylSpec kBody{10, 67.0, 38.0, 20.0};
-constexpr CylSpec kCap{4, 87.0, 18.5, 10.0};
+constexpr CylSpec kCapCyl{4, 87.0, 18.5, 10.0};
 
 void LayOut(KxCyl& cyl, const CylSpec& spec) {
     cyl.SetColor(spec.color);
@@ -39,7 +39,7 @@ void KxReliefValveH414::BuildGeometry() {
     SetAngle(0.0);
     LayOut(m_basePlate, kBasePlate);
     LayOut(m_body, kBody);
-    LayOut(m_cap, kCap);
+    LayOut(m_cap, kCapCyl);
 }
 
 void KxReliefValveH414::DrawGeometry(int mode) {

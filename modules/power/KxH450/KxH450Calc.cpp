@@ -28,7 +28,7 @@ constexpr double kStandstillFlow = 0.2;
 constexpr double kLowestPressure = -0.001;
 // r/min × ms → revolutions.
 constexpr double kMinuteInMs = 60000.0;
-constexpr double kFullTurn = 360.0;
+constexpr double kFlywheelTurn = 360.0;
 
 double SpeedOf(double flow) {
     return flow > 0.0 ? kSpeedLinear * flow + kSpeedSquare * flow * flow
@@ -105,7 +105,7 @@ void KxH450::Integrate(int domain, KxValues x, double dt, int& flags, bool& chan
     m_stepRevolutions = std::fabs(dt * speed / kMinuteInMs);
     m_flywheel->SetValue(kxShaftSpeedValue, speed);
     if (speed != 0.0 || previous != 0.0) SetStateChanged();
-    const double angle = std::fmod(m_flywheelAngle + speed * kFullTurn * dt / kMinuteInMs, kFullTurn);
+    const double angle = std::fmod(m_flywheelAngle + speed * kFlywheelTurn * dt / kMinuteInMs, kFlywheelTurn);
     m_flywheelAngle = angle;
     m_flywheel->SetRotation(angle);
     if (auto* view = m_cutAway.Shown<KxCutViewH450>()) {

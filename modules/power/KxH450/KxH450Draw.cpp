@@ -4,6 +4,7 @@
 #include "KxFlyWheel.h"
 #include "KxH450.h"
 #include "KxH450Parts.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include "framework/parts/KxTerminalHydM.h"
 #include "framework/valves/KxValveBodyParts.h"
@@ -11,7 +12,6 @@
 namespace {
 
 // The pass in which the modules prepare their textures again.
-constexpr int kTextureMode = 3;
 
 } // namespace
 

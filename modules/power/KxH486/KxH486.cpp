@@ -2,6 +2,7 @@
 #include "KxH486Ids.h"
 #include "KxH486Parts.h"
 #include "KxSpring.h"
+#include "framework/graphics/KxDrawModes.h"
 
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/graphics/KxPlace.h"
@@ -25,8 +26,6 @@ constexpr int kCouplingNumber = 1;
 constexpr int kSpringColor = 51;
 // Textures: every picture loaded afresh, and the pass in which the modules prepare them again.
 constexpr int kReloadTextures = 1;
-constexpr int kTextureMode = 3;
-constexpr int kScaleTexture = 0;
 
 // Where the parts sit in the device's frame.
 constexpr KxPlace kBody{-57.41, 3, 49.3, 90, 1, 0, 0};
@@ -54,7 +53,7 @@ constexpr ScaleFace kScaleForUnitsZero{{33.5, -27, 79.15, 0, 0, -0.99, -0.03}, I
 void TurnScale(KxRuler0& scale, const ScaleFace& face) {
     KxPut(scale, face.place);
     scale.SetTextureVariant(face.variant);
-    scale.SetTextureResource(face.picture, kScaleTexture);
+    scale.SetTextureResource(face.picture, KxRuler0::kScaleTexture);
 }
 
 KxCloseParam CloseUpView() {

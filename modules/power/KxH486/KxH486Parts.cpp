@@ -27,7 +27,6 @@ void Build(KxCyl& cyl, const CylSpec& spec) {
 // The scale's slab, and how its picture lies on the slab's z = 0 face: the left part of the picture,
 // as wide as the slab is long, turned by orientation 1.
 constexpr int kSlabColor = 49;
-constexpr int kScaleTexture = 0;
 constexpr float kScaleTexCoordWidth = 0.787401556968689f;
 constexpr int kScaleOrientation = 1;
 

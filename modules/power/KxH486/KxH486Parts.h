@@ -49,6 +49,9 @@ private:
 // The scale: a thin textured slab whose picture shows millimetres and inches.
 class KxRuler0 final : public KxGraphicObject, public KxTexturedSubPart {
 public:
+    // The slot of the scale's picture on the slab.
+    static constexpr int kScaleTexture = 0;
+
     KxRuler0(KxGraphicObject* owner, int drawFlags);
 
     void DrawGeometry(int mode) override;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using namespace kxhyd;
 
@@ -39,7 +40,6 @@ constexpr double kVisibleTravel = 1.0;
 // cm/min × ms → mm; L/min over cm² → cm/min.
 constexpr double kTravelUnit = 6000.0;
 constexpr double kSpeedUnit = 1000.0;
-constexpr double kPi = 3.14159265358979323846;
 
 bool IsNearlyEqual(double a, double b, double tolerance) {
     return a - tolerance < b && b < a + tolerance;
@@ -398,7 +398,7 @@ void KxCylinderModel::GetTerminalValue(int quantity, int terminal, double& value
         value = kMagnetReference;
         return;
     case kxSwitchingPointValue: {
-        const double angle = GetAngle() * kPi / 180.0;
+        const double angle = GetAngle() * std::numbers::pi / 180.0;
         const KxPoint3D origin = GetPosition();
         value = std::fabs(std::sin(angle)) * origin.y + std::fabs(std::cos(angle)) * origin.x +
                 (std::cos(angle) + std::sin(angle)) * kCamReference;

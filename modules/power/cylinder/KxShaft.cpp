@@ -1,4 +1,5 @@
 #include "KxShaft.h"
+#include "framework/core/KxPoint3DMath.h"
 
 #include <GL/gl.h>
 
@@ -7,10 +8,6 @@
 namespace {
 
 constexpr double kLinkReach = 80.0;
-
-double Dot(const KxPoint3D& a, const KxPoint3D& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 } // namespace
 
@@ -35,7 +32,7 @@ void KxShaft::OnButtonDown(int, const POINT&, const KxPoint3D& hit, const KxUInt
 void KxShaft::OnMouseMove(int, const POINT&, const KxPoint3D& hit) {
     if (IsLinked()) return;
     const KxPoint3D axis = GetWorldDirection().Normalized();
-    const double moved = Dot(hit.Minus(m_dragPoint), axis);
+    const double moved = KxDot(hit.Minus(m_dragPoint), axis);
     m_extension = std::clamp(m_extension.load() + moved, 0.0, m_maxTravel);
     m_dragPoint = hit;
 }
