@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 #include "platform/runtimefolder.h"
+#include "testsupport/Waits.h"
 
 #include <chrono>
 #include <csignal>
@@ -23,7 +24,7 @@ std::filesystem::path BinFolder() {
     return folder ? std::filesystem::path(folder) : std::filesystem::path();
 }
 
-void PrivateFolders::SetUp() {
+void PrivateFolderSet::Make() {
     char pattern[] = "/tmp/quor-app-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_folder = pattern;
@@ -40,21 +41,21 @@ void PrivateFolders::SetUp() {
     WriteString(false, "Software\\Quandrel\\Quor\\Options", "Default Folder", (m_folder / "work").string());
 }
 
-void PrivateFolders::TearDown() {
+void PrivateFolderSet::Remove() {
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
 }
 
-bool PrivateFolders::RegisterModule(const std::string& fileName) const {
+bool PrivateFolderSet::RegisterModule(const std::string& fileName) const {
     const bool program = !fileName.ends_with(".so");
     const pid_t child =
         program ? StartProgram(BinFolder() / fileName, {"-RegServer"})
                 : StartProgram(BinFolder() / "quor-regsvr", {"-s", (BinFolder() / fileName).string()});
-    return child > 0 && WaitForExit(child, 30000) == 0;
+    return child > 0 && WaitForExit(child, quortest::kWaitMs) == 0;
 }
 
-void PrivateFolders::WriteString(bool machine, const std::string& key, const std::string& name,
-                                 const std::string& value) const {
+void PrivateFolderSet::WriteString(bool machine, const std::string& key, const std::string& name,
+                                   const std::string& value) const {
     ASSERT_TRUE(pf::RegWriteString(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, key, name, value));
 }
 
@@ -126,7 +127,8 @@ bool WaitUntilRunning(pid_t child, const std::filesystem::path& program) {
         std::ifstream environment(folder + "/environ", std::ios::binary);
         return environment.get() != std::ifstream::traits_type::eof();
     };
-    for (int i = 0; i < 1000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(quortest::kWaitMs);
+    while (std::chrono::steady_clock::now() < deadline) {
         std::error_code unreadable;
         if (std::filesystem::read_symlink(folder + "/exe", unreadable).filename() == program.filename() &&
             environmentSet())

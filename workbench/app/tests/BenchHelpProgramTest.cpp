@@ -214,7 +214,7 @@ TEST_F(BenchHelp, F1OverTheEmptyBenchOpensTheOverviewInQuorsOwnHelpWindow) {
     CloseHelp();
     KxHelpWindow* window = KxShowHelpWindow(overview);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, quortest::kWaitMs));
 
     KxHelpBrowser& browser = *window->Browser();
     QTextDocument& page = *browser.document();
@@ -325,10 +325,11 @@ TEST_F(BenchHelp, EscapeAndCtrlWCloseTheHelpWindow) {
         const auto help = static_cast<pid_t>(KxHelpProcess::Find()->ProcessId());
         ASSERT_TRUE(apptest::Type(shown, {key}));
         // Closed, the window is gone, and the help program with it.
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return apptest::VisibleWindows(help, "^Quor Help$").empty(); }, 10000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return apptest::VisibleWindows(help, "^Quor Help$").empty(); },
+                                    quortest::kWaitMs))
             << "the help window stays open";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return KxHelpProcess::Find()->ProcessId() == 0; }, 10000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return KxHelpProcess::Find()->ProcessId() == 0; }, quortest::kWaitMs))
             << "the help program stays";
     }
 }
@@ -450,7 +451,7 @@ TEST_F(BenchHelp, F1OnAnEquipmentMenuItemOpensItsSection) {
     ASSERT_TRUE(menu) << "the Equipment menu did not show the gauge";
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return menu->activeAction() && KxMenu::GetCommandId(menu->activeAction()) == kGaugeCommand; },
-        5000));
+        quortest::kWaitMs));
     QTest::keyClick(menu, Qt::Key_F1);
     const QUrl section = Opened();
     ASSERT_FALSE(section.isEmpty()) << "F1 on the menu item opened nothing";
@@ -473,7 +474,8 @@ TEST_F(BenchHelpWithInstruments, F1OnViewInstrumentsOpensTheInstrumentsToolbarsP
     QMenu* menu = PointAtInMenuBar(bar);
     ASSERT_TRUE(menu) << "the View menu did not show Instruments";
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return menu->activeAction() && KxMenu::GetCommandId(menu->activeAction()) == bar; }, 5000));
+        [&] { return menu->activeAction() && KxMenu::GetCommandId(menu->activeAction()) == bar; },
+        quortest::kWaitMs));
     const QString item = menu->activeAction()->text().remove('&');
     QTest::keyClick(menu, Qt::Key_F1);
     const QUrl section = Opened();
@@ -602,7 +604,7 @@ TEST_F(BenchHelpPages, APageThatHoldsTheHelpProgramLeavesTheBenchWorkingAndAFres
     EXPECT_TRUE(apptest::HelpShows(next, m_requestsSeen)) << "no fresh help program showed the next page";
     EXPECT_EQ(help->Ended(), 1);
     EXPECT_NE(help->ProcessId(), held);
-    EXPECT_TRUE(apptest::WaitForProcessEnd(held, 10000)) << "the held one lives on";
+    EXPECT_TRUE(apptest::WaitForProcessEnd(held, quortest::kWaitMs)) << "the held one lives on";
     EXPECT_EQ(Frame().statusBar()->currentMessage().toStdString(),
               "Help did not answer within 4 seconds and was closed; it opens again with your request.");
     EXPECT_FALSE(HelpWindowShown().empty()) << "the fresh help program shows no window";
