@@ -581,6 +581,19 @@ protected:
             QApplication::activePopupWidget()->close();
         return menu != nullptr;
     }
+    // The same while the help program is busy with the page asked for, held there (stopped) while
+    // the menu opens: the help window comes to the front once its page shows, and would otherwise
+    // come over the open menu whenever the machine lets the help program end its work just then.
+    // When the page shows already, the menu opens after it.
+    bool MenuOpensWhileTheHelpWorks() {
+        KxHelpProcess* help = KxHelpProcess::Find();
+        if (!help || !QTest::qWaitFor([&] { return !help->Waiting(); }, quortest::kWaitMs)) return false;
+        const auto process = static_cast<pid_t>(help->ProcessId());
+        const bool held = help->Busy() && process > 0 && kill(process, SIGSTOP) == 0;
+        const bool opens = MenuOpens();
+        if (held) kill(process, SIGCONT);
+        return opens;
+    }
 };
 
 // A page that holds the viewer holds the help program, not the bench: the bench's menus open while the
@@ -593,11 +606,11 @@ TEST_F(BenchHelpPages, APageThatHoldsTheHelpProgramLeavesTheBenchWorkingAndAFres
     ASSERT_TRUE(QTest::qWaitFor([&] { return help->Busy(); }, KxHelpProcess::kStartMs))
         << "the help program did not take the page";
     const auto held = static_cast<pid_t>(help->ProcessId());
+    // Stopped, it stays held however fast this machine lays the page out, as a page that costs
+    // minutes holds it, and its window cannot come to the front over the open menu meanwhile.
+    ASSERT_EQ(kill(held, SIGSTOP), 0);
     EXPECT_TRUE(MenuOpens()) << "the bench's menu did not open";
     EXPECT_TRUE(help->Busy()) << "the page did not hold the help program";
-    // Stopped, it stays held however fast this machine lays the page out, as a page that costs
-    // minutes holds it.
-    ASSERT_EQ(kill(held, SIGSTOP), 0);
 
     const QUrl next = AskWithF1("<html><body><h1>Next</h1></body></html>");
     EXPECT_TRUE(MenuOpens()) << "the bench's menu did not open";
@@ -630,7 +643,7 @@ TEST_F(BenchHelpPages, PagesMadeToHoldTheViewerShowWhatTheBoundsLeaveWhileTheBen
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QUrl page = AskWithF1(c.page);
-        EXPECT_TRUE(MenuOpens()) << "the bench's menu did not open";
+        EXPECT_TRUE(MenuOpensWhileTheHelpWorks()) << "the bench's menu did not open";
         ASSERT_TRUE(apptest::HelpShows(page, m_requestsSeen));
         EXPECT_EQ(KxHelpProcess::Find()->ShownStatus().toStdString(), c.status);
     }
