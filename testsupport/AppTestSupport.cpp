@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 #include "platform/runtimefolder.h"
+#include "testsupport/Waits.h"
 
 #include <chrono>
 #include <csignal>
@@ -23,7 +24,7 @@ std::filesystem::path BinFolder() {
     return folder ? std::filesystem::path(folder) : std::filesystem::path();
 }
 
-void PrivateFolders::SetUp() {
+void PrivateFolderSet::Make() {
     char pattern[] = "/tmp/quor-app-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_folder = pattern;
@@ -40,16 +41,16 @@ void PrivateFolders::SetUp() {
     WriteString(false, "Software\\Quandrel\\Quor\\Options", "Default Folder", (m_folder / "work").string());
 }
 
-void PrivateFolders::TearDown() {
+void PrivateFolderSet::Remove() {
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
 }
 
-bool PrivateFolders::RegisterModule(const std::string& fileName) const {
+bool PrivateFolderSet::RegisterModule(const std::string& fileName) const {
     return RegisterModules({fileName});
 }
 
-bool PrivateFolders::RegisterModules(const std::vector<std::string>& fileNames) const {
+bool PrivateFolderSet::RegisterModules(const std::vector<std::string>& fileNames) const {
     std::vector<std::string> libraries;
     bool succeeded = true;
     // The libraries gathered so far, registered by one run.
@@ -57,8 +58,8 @@ bool PrivateFolders::RegisterModules(const std::vector<std::string>& fileNames) 
         if (libraries.empty()) return;
         libraries.insert(libraries.begin(), "-s");
         const pid_t child = StartProgram(BinFolder() / "quor-regsvr", libraries);
-        // The bound each module had when it was registered alone.
-        const int boundMs = 30000 * static_cast<int>(libraries.size() - 1);
+        // The bound each module has when it is registered alone.
+        const int boundMs = quortest::kWaitMs * static_cast<int>(libraries.size() - 1);
         succeeded = child > 0 && WaitForExit(child, boundMs) == 0 && succeeded;
         libraries.clear();
     };
@@ -69,14 +70,14 @@ bool PrivateFolders::RegisterModules(const std::vector<std::string>& fileNames) 
         }
         registerLibraries();
         const pid_t child = StartProgram(BinFolder() / fileName, {"-RegServer"});
-        succeeded = child > 0 && WaitForExit(child, 30000) == 0 && succeeded;
+        succeeded = child > 0 && WaitForExit(child, quortest::kWaitMs) == 0 && succeeded;
     }
     registerLibraries();
     return succeeded;
 }
 
-void PrivateFolders::WriteString(bool machine, const std::string& key, const std::string& name,
-                                 const std::string& value) const {
+void PrivateFolderSet::WriteString(bool machine, const std::string& key, const std::string& name,
+                                   const std::string& value) const {
     ASSERT_TRUE(pf::RegWriteString(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, key, name, value));
 }
 
@@ -148,7 +149,8 @@ bool WaitUntilRunning(pid_t child, const std::filesystem::path& program) {
         std::ifstream environment(folder + "/environ", std::ios::binary);
         return environment.get() != std::ifstream::traits_type::eof();
     };
-    for (int i = 0; i < 1000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(quortest::kWaitMs);
+    while (std::chrono::steady_clock::now() < deadline) {
         std::error_code unreadable;
         if (std::filesystem::read_symlink(folder + "/exe", unreadable).filename() == program.filename() &&
             environmentSet())

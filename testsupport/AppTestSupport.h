@@ -15,11 +15,12 @@ namespace apptest {
 std::filesystem::path BinFolder();
 
 // Points the registry and the runtime folder of this process (and of the programs it starts) at a
-// fresh temporary folder, removed afterwards.
-class PrivateFolders : public ::testing::Test {
+// fresh temporary folder (Make), removed afterwards (Remove). A plain class, for what runs the program
+// outside a test (a benchmark); PrivateFolders does it around each test.
+class PrivateFolderSet {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    void Make();
+    void Remove();
 
     // Registers a module of the bin folder into the private registry, or a server program (a file
     // without ".so", which registers itself with "-RegServer"); true on success.
@@ -33,6 +34,12 @@ protected:
                      const std::string& value) const;
 
     std::filesystem::path m_folder;
+};
+
+class PrivateFolders : public ::testing::Test, public PrivateFolderSet {
+protected:
+    void SetUp() override { Make(); }
+    void TearDown() override { Remove(); }
 };
 
 // Where a picture that a test keeps for a look goes: beside the test program in the build tree, in a

@@ -5,6 +5,7 @@
 
 #include "calculator/KxSCalc.h"
 #include "testsupport/CircuitTestSupport.h"
+#include "testsupport/Waits.h"
 
 #include <unistd.h>
 
@@ -50,8 +51,9 @@ public:
     uint64_t SimulatedTime() const { return m_now; }
 
 private:
-    static constexpr int kPolls = 4000;
+    // One poll every 2 ms or more, for the tests' shared bound.
     static constexpr useconds_t kPollInterval = 2000;
+    static constexpr int kPolls = quortest::kWaitMs * 1000 / kPollInterval;
 
     std::atomic<uint64_t> m_now{1000};
     std::unique_ptr<KxSCalc> m_calc;

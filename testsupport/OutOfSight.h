@@ -4,6 +4,8 @@
 // another window. A test that uses it links X11::xcb (the GL views' library brings it).
 #pragma once
 
+#include "testsupport/Waits.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -75,7 +77,8 @@ inline std::vector<OutOfSightWay> WaysOutOfSight(QWidget& window, QWidget& cover
         {"unmapped",
          [&window] {
              ServerMaps(window, false);
-             return QTest::qWaitFor([&window] { return !window.windowHandle()->isExposed(); }, 10000);
+             return QTest::qWaitFor([&window] { return !window.windowHandle()->isExposed(); },
+                                    quortest::kWaitMs);
          },
          [&window] { ServerMaps(window, true); }},
         {"covered",
@@ -85,8 +88,8 @@ inline std::vector<OutOfSightWay> WaysOutOfSight(QWidget& window, QWidget& cover
              const VisibilityWatch visibility(window);
              cover.setGeometry(window.frameGeometry().adjusted(-20, -20, 20, 20));
              cover.show();
-             return QTest::qWaitForWindowExposed(&cover) &&
-                    QTest::qWaitFor([&visibility] { return visibility.FullyObscured(); }, 10000);
+             return QTest::qWaitForWindowExposed(&cover, quortest::kWaitMs) &&
+                    QTest::qWaitFor([&visibility] { return visibility.FullyObscured(); }, quortest::kWaitMs);
          },
          [&cover] { cover.hide(); }},
     };
@@ -95,7 +98,7 @@ inline std::vector<OutOfSightWay> WaysOutOfSight(QWidget& window, QWidget& cover
 // The window back in sight, as the program knows it.
 inline bool BackInSight(const QWidget& window) {
     return QTest::qWaitFor([&window] { return window.windowHandle()->isExposed() && !window.isMinimized(); },
-                           10000);
+                           quortest::kWaitMs);
 }
 
 } // namespace quortest

@@ -5,6 +5,7 @@
 #include "contracts/KxSCalcInterfaces.h"
 #include "platform/registry.h"
 #include "platform/taskmem.h"
+#include "testsupport/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST_F(CalculatorServer, MainProgramsCallsWorkThroughTheRegisteredClass) {
         const auto called = [&] {
             return component.Count("UpdateStates") > 0 && component.Count("CollectChanges 16") > 0;
         };
-        for (int i = 0; i < 1000 && !called(); ++i)
+        for (int i = 0; i < quortest::kWaitMs / 10 && !called(); ++i)
             usleep(10000);
         EXPECT_GT(component.Count("UpdateStates"), 0);
         EXPECT_GT(component.Count("CollectChanges 16"), 0);

@@ -6,6 +6,7 @@
 #include "calculator/KxSCalcThreadEMS.h"
 #include "calculator/KxSCalcThreadFluid.h"
 #include "platform/messages.h"
+#include "testsupport/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ public:
     // Whether the worker is waiting inside a cycle, within a bound.
     bool WaitUntilBlocked() {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, 10s, [this] { return m_waiting; });
+        return m_changed.wait_for(lock, std::chrono::milliseconds(quortest::kWaitMs),
+                                  [this] { return m_waiting; });
     }
     void Unblock() {
         {
@@ -47,7 +49,8 @@ public:
     }
     // Whether at least count cycles have been seen, within a bound.
     bool WaitForCycles(int count) {
-        for (int i = 0; i < 1000 && cycles < count; ++i)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(quortest::kWaitMs);
+        while (cycles < count && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(10ms);
         return cycles >= count;
     }
@@ -291,7 +294,8 @@ public:
 
     // Whether count is reached within a bound.
     static bool WaitFor(const std::atomic<int>& counter, int count) {
-        for (int i = 0; i < 1000 && counter < count; ++i)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(quortest::kWaitMs);
+        while (counter < count && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(10ms);
         return counter >= count;
     }

@@ -5,12 +5,14 @@
 #include "platform/registry.h"
 #include "platform/tests/com_testenv.h"
 #include "platform/tests/fixtures/com_probe.h"
+#include "testsupport/Waits.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -42,13 +44,14 @@ std::string TakeText(BSTR text) {
     return value;
 }
 
-// Waits at most 30 s for the condition.
+// Waits for the condition, within the tests' shared bound.
 bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 1500; ++i) {
-        if (done()) return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(quortest::kWaitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return done();
+    return true;
 }
 
 class ComRemote : public testing::Test {
@@ -274,7 +277,7 @@ public:
         return WaitUntil(
             [&] { return pf::comwire::Connect(path, m_fd) == pf::comwire::ConnectResult::Connected; });
     }
-    // True once the server has closed the connection, false when it kept it open 10 s.
+    // True once the server has closed the connection, false when it kept it open through the shared bound.
     bool ClosedByServer() {
         pf::comwire::Header header;
         std::vector<char> payload;
@@ -294,7 +297,7 @@ public:
 
 private:
     static pf::comwire::Clock::time_point Deadline() {
-        return pf::comwire::Clock::now() + std::chrono::seconds(10);
+        return pf::comwire::Clock::now() + std::chrono::milliseconds(quortest::kWaitMs);
     }
     int m_fd = -1;
 };
@@ -410,7 +413,7 @@ TEST_F(ComRemote, AClientThatNeverReadsItsAnswersCostsOnlyItself) {
         ++sent;
     ASSERT_LT(sent, 64) << "the server went on reading requests whose answers nobody took";
 
-    pf::rpc::SetCallTimeout(5000);
+    pf::rpc::SetCallTimeout(quortest::kWaitMs);
     LONG sum = 0;
     EXPECT_EQ(probe->Add(2, 3, &sum), S_OK) << "another client's call waited on the flooding one";
     EXPECT_EQ(sum, 5);
@@ -426,16 +429,23 @@ TEST_F(ComRemote, ConnectionsThatAskNothingAreClosedAfterTheCallTimeout) {
     ASSERT_GT(StartRunningServer(1000), 0);
     const std::string endpoint = RunningEndpoint();
     ASSERT_FALSE(endpoint.empty());
-    RawClient holder(endpoint);
-    ASSERT_TRUE(holder.Connected());
-    holder.Send(pf::comwire::Frame(pf::comwire::Kind::Root, 1, {}));
-    ASSERT_EQ(holder.Answer(), S_OK);
+    const std::vector<char> root = pf::comwire::Frame(pf::comwire::Kind::Root, 1, {});
+    // The holder's first request has to reach the server within the short timeout after it connects;
+    // a loaded machine may hold this test back longer between the two, and the server then rightly
+    // closes the connection unanswered as a silent one: the holder connects again.
+    RawClient holder;
+    std::optional<HRESULT> held;
+    for (int attempt = 0; attempt < 10 && !held; ++attempt) {
+        ASSERT_TRUE(holder.ConnectTo(endpoint));
+        holder.Send(root);
+        held = holder.Answer();
+    }
+    ASSERT_EQ(held, S_OK);
 
     RawClient silent(endpoint);
     ASSERT_TRUE(silent.Connected());
     RawClient unfinished(endpoint);
     ASSERT_TRUE(unfinished.Connected());
-    const std::vector<char> root = pf::comwire::Frame(pf::comwire::Kind::Root, 1, {});
     unfinished.Send(std::vector<char>(root.begin(), root.begin() + 8));
     EXPECT_TRUE(silent.ClosedByServer()) << "a connection that sent nothing";
     EXPECT_TRUE(unfinished.ClosedByServer()) << "a connection that left its request unfinished";

@@ -3,6 +3,7 @@
 #include "platform/comremote_detail.h"
 #include "platform/environment.h"
 #include "platform/runtimefolder.h"
+#include "testsupport/Waits.h"
 
 #include <chrono>
 #include <functional>
@@ -67,7 +68,7 @@ Variables StartedProgramsEnvironment(const std::filesystem::path& folder) {
     std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
     Variables child;
     if (pf::detail::StartServerProgram(probe) <= 0) return child;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(quortest::kWaitMs);
     while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::ifstream file(out, std::ios::binary);

@@ -3,9 +3,11 @@
 
 #include "platform/messages.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/Waits.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -46,7 +48,8 @@ public:
     // Waits (bounded) until `count` messages have arrived; false when they do not.
     bool WaitFor(size_t count) {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_got.size() >= count; });
+        return m_changed.wait_for(lock, std::chrono::milliseconds(quortest::kWaitMs),
+                                  [&] { return m_got.size() >= count; });
     }
 
 private:
@@ -71,11 +74,12 @@ private:
 
 // Pumps on the calling thread until the inbox holds `count` messages, within a bound.
 inline bool PumpUntil(Inbox& inbox, size_t count) {
-    for (int i = 0; i < 10000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(quortest::kWaitMs);
+    do {
         pf::PumpMessages();
         if (inbox.Got().size() >= count) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    } while (std::chrono::steady_clock::now() < deadline);
     return false;
 }
 

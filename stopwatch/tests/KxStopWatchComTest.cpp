@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "platform/tests/com_testenv.h"
+#include "testsupport/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +200,7 @@ TEST_F(KxStopWatchComTest, ShowMakesTheRunningObjectWhileTheWindowLasts) {
 
     // Close is posted: the window goes, and with it the registration and the program.
     EXPECT_EQ(m_instrument->Close(), S_OK);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Window(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Window(); }, quortest::kWaitMs));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     running.Reset();
     EXPECT_EQ(GetActiveObject(CLSID_KxStopWatch, nullptr, running.put()), MK_E_UNAVAILABLE)

@@ -10,6 +10,8 @@
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxWindow.h"
 #include "framework/app/tests/HelpProcessWatch.h"
+#include "testsupport/TimersRun.h"
+#include "testsupport/Waits.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -51,7 +53,7 @@ protected:
     void Click(int id) { QTest::mouseClick(Button(id), Qt::LeftButton); }
     // The display after the timer's next tick.
     bool Shows(const std::string& text) {
-        return QTest::qWaitFor([&] { return m_window->GetDisplayText() == text; }, 5000);
+        return QTest::qWaitFor([&] { return m_window->GetDisplayText() == text; }, quortest::kWaitMs);
     }
     // The item of the menu bar's pop-ups that carries the command.
     QAction* MenuItem(UINT id) const {
@@ -104,7 +106,7 @@ TEST_F(KxStopWatchDlgTest, ALapHoldsTheDisplayWhileTheWatchRunsOn) {
     EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, true}));
     m_tick += 3000;
     m_window->repaint();
-    QTest::qWait(250);
+    quortest::RunTimersFor(250);
     EXPECT_EQ(m_window->GetDisplayText(), "00 : 02 . 0") << "held through the timer's ticks and repaints";
 
     Click(IDC_LAP);

@@ -10,6 +10,7 @@
 #include "platform/comremote.h"
 #include "platform/registry.h"
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/Waits.h"
 #include "testsupport/XWindowSupport.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ constexpr char kProgram[] = "KxStopWatch";
 constexpr char kClassKey[] = "CLSID\\{C7574421-3AE2-11D3-B2F1-0080C8D7F9A2}";
 constexpr char kCatalogueKey[] = "Software\\Quandrel\\Pexal\\Components\\KxStopwatch";
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = quortest::kWaitMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -45,7 +46,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
 // Runs the program with the arguments and answers its exit code (-1 when it did not end in 30 s).
 int RunProgram(const std::vector<std::string>& arguments) {
     const pid_t child = apptest::StartProgram(apptest::BinFolder() / kProgram, arguments);
-    return child > 0 ? apptest::WaitForExit(child, 30000) : -1;
+    return child > 0 ? apptest::WaitForExit(child, quortest::kWaitMs) : -1;
 }
 
 class StopWatchRegistrationTest : public apptest::PrivateFolders {
@@ -185,13 +186,11 @@ TEST_F(StopWatchProgramTest, AClientStartsItAndItsWindowTimesLapsAndResets) {
     ASSERT_EQ(GetActiveObject(CLSID_KxStopWatch, nullptr, running.put()), S_OK);
     // The picture once the new window is painted: two grabs a moment apart agree.
     QImage atZero;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            atZero = Grab(window);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            return !atZero.isNull() && Grab(window) == atZero;
-        },
-        10000));
+    ASSERT_TRUE(WaitUntil([&] {
+        atZero = Grab(window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return !atZero.isNull() && Grab(window) == atZero;
+    }));
 
     // Every button takes a pointer click; each key named on its button does the same.
     const std::map<int, QPoint> buttons = ButtonCentres(window);
@@ -201,10 +200,10 @@ TEST_F(StopWatchProgramTest, AClientStartsItAndItsWindowTimesLapsAndResets) {
     ASSERT_TRUE(WaitUntil([&] { return Running(watch.get()) == 1; }));
     // The display is what goes on changing while the watch runs, its buttons long settled.
     QImage before = Grab(window), after;
-    ASSERT_TRUE(WaitUntil([&] { return !Changed(before, after = Grab(window)).isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !Changed(before, after = Grab(window)).isEmpty(); }));
     before = after;
     QRect display;
-    ASSERT_TRUE(WaitUntil([&] { return !(display = Changed(before, Grab(window))).isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !(display = Changed(before, Grab(window))).isEmpty(); }));
     const auto shown = [&] { return Grab(window).copy(display); };
     const auto still = [&] {
         const QImage first = shown();
@@ -214,41 +213,41 @@ TEST_F(StopWatchProgramTest, AClientStartsItAndItsWindowTimesLapsAndResets) {
 
     // Lap holds the display while the watch runs on; again, and it runs on.
     ASSERT_TRUE(click(IDC_LAP));
-    EXPECT_TRUE(WaitUntil(still, 5000)) << "the lap holds the display";
+    EXPECT_TRUE(WaitUntil(still)) << "the lap holds the display";
     QImage held = shown();
     ASSERT_TRUE(apptest::Type(window, {"alt+l"}));
-    EXPECT_TRUE(WaitUntil([&] { return shown() != held; }, 5000)) << "released, it runs on";
+    EXPECT_TRUE(WaitUntil([&] { return shown() != held; })) << "released, it runs on";
     ASSERT_TRUE(apptest::Type(window, {"alt+l"}));
-    EXPECT_TRUE(WaitUntil(still, 5000)) << "Alt+L holds it too";
+    EXPECT_TRUE(WaitUntil(still)) << "Alt+L holds it too";
     held = shown();
     ASSERT_TRUE(click(IDC_LAP));
-    EXPECT_TRUE(WaitUntil([&] { return shown() != held; }, 5000)) << "a click releases it";
+    EXPECT_TRUE(WaitUntil([&] { return shown() != held; })) << "a click releases it";
     EXPECT_EQ(Running(watch.get()), 1);
 
     // The running watch's button reads "S&top": Alt+T stops it, though the Tools menu has that key too.
     ASSERT_TRUE(apptest::Type(window, {"alt+t"}));
-    EXPECT_TRUE(WaitUntil([&] { return Running(watch.get()) == 0; }, 5000)) << "Alt+T stops it";
+    EXPECT_TRUE(WaitUntil([&] { return Running(watch.get()) == 0; })) << "Alt+T stops it";
     ASSERT_TRUE(apptest::Type(window, {"alt+s"}));
     ASSERT_TRUE(WaitUntil([&] { return Running(watch.get()) == 1; }));
     // Where the running watch differs from the one at zero: every digit that has moved by now. The
     // changing display alone may be the last digit, which a stop can leave at 0.
     const QRect moved = Changed(atZero, Grab(window));
     ASSERT_TRUE(click(IDC_START_STOP));
-    EXPECT_TRUE(WaitUntil([&] { return Running(watch.get()) == 0; }, 5000)) << "a click stops it";
+    EXPECT_TRUE(WaitUntil([&] { return Running(watch.get()) == 0; })) << "a click stops it";
     LONG stopped = 0;
     EXPECT_EQ(watch->GetStopped(&stopped), S_OK);
     EXPECT_EQ(stopped, 1);
     EXPECT_TRUE(still()) << "a stopped watch shows its time";
     EXPECT_NE(Grab(window).copy(moved), atZero.copy(moved));
     ASSERT_TRUE(click(IDC_RESET));
-    EXPECT_TRUE(WaitUntil([&] { return shown() == atZero.copy(display); }, 5000)) << "reset to zero";
+    EXPECT_TRUE(WaitUntil([&] { return shown() == atZero.copy(display); })) << "reset to zero";
     // The client's Start/Stop crosses to the program too.
     ASSERT_EQ(watch->StartStop(), S_OK);
     EXPECT_EQ(Running(watch.get()), 1);
 
     // File > Exit ends the program, though this client still holds its object.
     ASSERT_TRUE(apptest::Type(window, {"alt+f", "e"}));
-    EXPECT_TRUE(apptest::WaitForProcessEnd(process, 30000));
+    EXPECT_TRUE(apptest::WaitForProcessEnd(process, quortest::kWaitMs));
     EXPECT_EQ(watch->Toggle(), RPC_E_DISCONNECTED);
     EXPECT_EQ(instrument->Activate(), RPC_E_DISCONNECTED);
     EXPECT_EQ(GetActiveObject(CLSID_KxStopWatch, nullptr, running.put()), MK_E_UNAVAILABLE);
@@ -267,7 +266,7 @@ TEST_F(StopWatchProgramTest, ItsHelpMenuOpensItsPageInItsOwnHelpWindow) {
 
     ASSERT_TRUE(apptest::Type(window, {"alt+h", "c"}));
     std::vector<pid_t> helpers;
-    EXPECT_TRUE(WaitUntil([&] { return (helpers = apptest::ProcessesOf("QuorHelp")).size() == 1; }, 30000))
+    EXPECT_TRUE(WaitUntil([&] { return (helpers = apptest::ProcessesOf("QuorHelp")).size() == 1; }))
         << "no help program started";
     ASSERT_EQ(helpers.size(), 1u);
     const std::vector<std::string> help = apptest::WaitForWindows(helpers.front(), "^Quor Help$", 1);
@@ -281,7 +280,7 @@ TEST_F(StopWatchProgramTest, ItsHelpMenuOpensItsPageInItsOwnHelpWindow) {
                 if (qGray(picture.pixel(x, y)) < 80) ++dark;
         return dark > 200;
     };
-    EXPECT_TRUE(WaitUntil(drawn, 10000)) << "the help window shows no page";
+    EXPECT_TRUE(WaitUntil(drawn)) << "the help window shows no page";
 
     ASSERT_TRUE(apptest::Type(window, {"alt+h", "i"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -312,7 +311,7 @@ TEST_F(StopWatchProgramTest, ItFollowsTheMainProgramsLanguage) {
 
     // Close ends it: the window goes and the program with it.
     EXPECT_EQ(instrument->Close(), S_OK);
-    EXPECT_TRUE(apptest::WaitForProcessEnd(process, 30000));
+    EXPECT_TRUE(apptest::WaitForProcessEnd(process, quortest::kWaitMs));
     EXPECT_EQ(component->SetLanguage('F'), RPC_E_DISCONNECTED);
 }
 
@@ -329,14 +328,14 @@ TEST_F(StopWatchProgramTest, WithoutAWindowTheLastReleaseEndsItUnlessLocked) {
     EXPECT_EQ(factory->LockServer(TRUE), S_OK) << "the lock kept the program serving";
     EXPECT_EQ(factory->LockServer(FALSE), S_OK);
     EXPECT_EQ(factory->LockServer(FALSE), S_OK);
-    EXPECT_TRUE(apptest::WaitForProcessEnd(process, 30000)) << "no object and no lock";
+    EXPECT_TRUE(apptest::WaitForProcessEnd(process, quortest::kWaitMs)) << "no object and no lock";
 
     comtest::Ptr<IInstrument> instrument;
     Create(instrument);
     const pid_t second = Process();
     EXPECT_NE(second, process) << "a new client starts it again";
     instrument.Reset();
-    EXPECT_TRUE(apptest::WaitForProcessEnd(second, 30000));
+    EXPECT_TRUE(apptest::WaitForProcessEnd(second, quortest::kWaitMs));
 }
 
 TEST_F(StopWatchProgramTest, AKilledStopwatchGivesErrorsAndAFreshOneStarts) {
@@ -346,7 +345,7 @@ TEST_F(StopWatchProgramTest, AKilledStopwatchGivesErrorsAndAFreshOneStarts) {
     const pid_t process = Process();
     ASSERT_FALSE(Window(process).empty());
     kill(process, SIGKILL);
-    ASSERT_TRUE(apptest::WaitForProcessEnd(process, 30000));
+    ASSERT_TRUE(apptest::WaitForProcessEnd(process, quortest::kWaitMs));
     EXPECT_EQ(instrument->Activate(), RPC_E_DISCONNECTED);
     comtest::Ptr<IUnknown> running;
     EXPECT_EQ(GetActiveObject(CLSID_KxStopWatch, nullptr, running.put()), MK_E_UNAVAILABLE);
@@ -358,7 +357,7 @@ TEST_F(StopWatchProgramTest, AKilledStopwatchGivesErrorsAndAFreshOneStarts) {
     EXPECT_NE(second, process);
     EXPECT_FALSE(Window(second).empty());
     EXPECT_EQ(fresh->Close(), S_OK);
-    EXPECT_TRUE(apptest::WaitForProcessEnd(second, 30000));
+    EXPECT_TRUE(apptest::WaitForProcessEnd(second, quortest::kWaitMs));
 }
 
 } // namespace

@@ -19,8 +19,6 @@ namespace valvetest {
 
 namespace {
 
-constexpr useconds_t kPollInterval = 2000;
-
 using circuittest::BinFile;
 using circuittest::Path;
 
@@ -77,7 +75,7 @@ void ValveCircuit::Start() {
 }
 
 void ValveCircuit::Wait() {
-    usleep(kPollInterval);
+    usleep(kPollMs * 1000);
 }
 
 double ValveCircuit::Solved(KxCOMObject& component, int terminal, int kind) {

@@ -8,6 +8,7 @@
 #include "framework/com/KxCOMObject.h"
 #include "testsupport/CircuitTestSupport.h"
 #include "testsupport/SolutionProbe.h"
+#include "testsupport/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,11 @@ class ValveCircuit : public testing::Test {
 protected:
     // Simulated milliseconds per reading of the clock.
     static constexpr uint64_t kTick = 20;
-    // Budgets of polls: a few seconds, and enough for a scenario of several strokes.
-    static constexpr int kPolls = 4000;
-    static constexpr int kLongPolls = 5 * kPolls;
+    // Budgets of polls, one every kPollMs or more: the tests' shared bound, and twice it for a scenario
+    // of several strokes.
+    static constexpr int kPollMs = 2;
+    static constexpr int kPolls = quortest::kWaitMs / kPollMs;
+    static constexpr int kLongPolls = 2 * kPolls;
     // The power unit's ports and switch.
     static constexpr int kUnitReturn = 1;
     static constexpr int kUnitPressure = 2;

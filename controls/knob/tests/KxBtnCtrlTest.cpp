@@ -3,6 +3,7 @@
 #include "controls/knob/KxBtnCtrl.h"
 #include "controls/knob/KxSeekButton.h"
 #include "controls/knob/tests/KnobTestSupport.h"
+#include "testsupport/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,7 @@ TEST_F(KxBtnCtrlTest, NoTickMarkRunsIntoTheEndLabels) {
     for (const QSize size : {QSize(72, 99), QSize(90, 99), QSize(66, 78)}) {
         SCOPED_TRACE(size.width());
         Show(size.width(), size.height());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ctrl));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ctrl, quortest::kWaitMs));
         std::vector<QRect> texts;
         for (QLabel* label : {ctrl.Label(true), ctrl.Label(false)}) {
             ASSERT_NE(label, nullptr);

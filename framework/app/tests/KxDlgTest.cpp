@@ -6,6 +6,7 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "testsupport/ScratchFile.h"
+#include "testsupport/Waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,7 +124,7 @@ TEST_F(KxDlgTest, AGroupBoxListedAfterItsControlsLetsTheirClicksThrough) {
     KxDlg dialog(IDD_FRAMED);
     ASSERT_TRUE(dialog.Create(nullptr));
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, quortest::kWaitMs));
     int applied = 0;
     QObject::connect(qobject_cast<QPushButton*>(dialog.GetDlgItem(IDC_APPLY)), &QPushButton::clicked,
                      [&] { ++applied; });

@@ -7,6 +7,7 @@
 #include "AppTestSupport.h"
 #include "framework/app/KxMessageBox.h"
 #include "testsupport/PipeWatch.h"
+#include "testsupport/Waits.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -221,7 +222,7 @@ TEST_F(KxFileDialogTest, TheListOffersNoDeleteOrRename) {
             }
             return view != nullptr;
         },
-        10000));
+        quortest::kWaitMs));
     const QPoint at = view->visualRect(view->selectionModel()->selectedIndexes().front()).center();
     std::map<QString, bool> offered;
     QTimer watch;

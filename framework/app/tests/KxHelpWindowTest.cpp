@@ -5,6 +5,7 @@
 #include "framework/app/KxHelpWindow.h"
 #include "AppTestSupport.h"
 #include "framework/app/KxApp.h"
+#include "testsupport/TimersRun.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <unistd.h>
 
 #include "UrlCatcher.h"
+#include "testsupport/Waits.h"
 
 namespace {
 
@@ -73,7 +75,7 @@ private:
         sigaddset(&pipeSignal, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
         // A writer's open that does not wait succeeds only while a reader has the pipe open.
-        for (int i = 0; i < 2000 && !m_stop; ++i) {
+        for (int i = 0; i < quortest::kWaitMs / 5 && !m_stop; ++i) {
             const int handle = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (handle >= 0) {
                 [[maybe_unused]] const ssize_t written = ::write(handle, text.data(), text.size());
@@ -173,7 +175,7 @@ TEST_F(KxHelpWindowTest, LinksAndAnchorsAreFollowedAndBackAndForwardRetraceThem)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Quor Help");
     KxHelpBrowser& browser = *window->Browser();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, quortest::kWaitMs));
     EXPECT_EQ(browser.source(), Page("First0.html"));
     EXPECT_EQ(TopLine(browser), "First page");
     EXPECT_FALSE(window->BackAction()->isEnabled());
@@ -209,7 +211,7 @@ TEST_F(KxHelpWindowTest, BackAndForwardWithKeysAndButtonsReturnToTheSectionAndTh
     KxShowHelpWindow(Page("First0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, quortest::kWaitMs));
     KxHelpBrowser& browser = *window->Browser();
     browser.setFocus();
     const auto key = [&](Qt::Key which) { QTest::keyClick(&browser, which, Qt::AltModifier); };
@@ -267,7 +269,7 @@ TEST_F(KxHelpWindowTest, AMissingPageIsNamedAndOtherLinksAndOpenInBrowserGoToThe
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
     KxHelpBrowser& browser = *window->Browser();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, quortest::kWaitMs));
 
     QString message;
     const bool reported =
@@ -342,7 +344,7 @@ TEST_F(KxHelpWindowTest, OnlyPagesOfTheHelpFolderAreShownAndOnlyWebAddressesAndE
     KxShowHelpWindow(Page("First0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, quortest::kWaitMs));
     KxHelpBrowser& browser = *window->Browser();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -407,7 +409,7 @@ TEST_F(KxHelpWindowTest, AnExampleBenchOpensInAProgramWithDocumentsOnceNoDialogW
     KxShowHelpWindow(Page("Examples0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, quortest::kWaitMs));
     const std::string examples = fs::canonical(m_folder / "examples").string();
     for (const char* link : {"Demo", "Gone"})
         ASSERT_TRUE(ClickLink(*window->Browser(), link));
@@ -423,7 +425,7 @@ TEST_F(KxHelpWindowTest, AnExampleBenchOpensInAProgramWithDocumentsOnceNoDialogW
     ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
     app.OpenDocumentFileWhenFree("/first.qrf");
     app.OpenDocumentFileWhenFree("/second.qrf");
-    QTest::qWait(600);
+    quortest::RunTimersFor(600);
     EXPECT_TRUE(app.opened.empty()) << "opened under a dialog";
     dialog.close();
     waitForOpens(2);
@@ -614,7 +616,7 @@ TEST_F(KxHelpWindowTest, APageLoadsPicturesOnlyFromRegularFilesOfTheHelpFolderUp
     KxShowHelpWindow(Page("Pictures0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, quortest::kWaitMs));
     KxHelpBrowser& browser = *window->Browser();
     EXPECT_EQ(browser.source(), Page("Pictures0.html"));
     EXPECT_EQ(browser.document()->firstBlock().text(), "Pictures");
@@ -952,7 +954,7 @@ TEST_F(KxHelpWindowTest, ClosingTheWindowGivesBackWhatItsPagePulledIn) {
     KxShowHelpWindow(Page("First0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, quortest::kWaitMs));
     const long before = ResidentKb();
     window->ShowPage(Page("Dense0.html"));
     window->Browser()->document()->documentLayout()->documentSize();
@@ -988,7 +990,7 @@ TEST_F(KxHelpWindowTest, APageThatIsNoRegularFileIsNamedAsOneThatCannotBeRead) {
     KxShowHelpWindow(Page("Odd0.html"));
     KxHelpWindow* window = KxFindHelpWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, quortest::kWaitMs));
     KxHelpBrowser& browser = *window->Browser();
     const auto reportOf = [](const std::function<void()>& action) {
         QString message;

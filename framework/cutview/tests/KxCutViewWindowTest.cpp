@@ -5,8 +5,10 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/cutview/KxCutAway.h"
 #include "framework/cutview/KxCutViewWindow.h"
+#include "testsupport/Waits.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QThread>
 #include <QWidget>
@@ -18,7 +20,8 @@ namespace {
 
 // Runs the event loop until done() holds; bounded, so a fault fails the test instead of hanging it.
 template <class Done> bool PumpUntil(Done done) {
-    for (int i = 0; i < 500 && !done(); ++i) {
+    const QDeadlineTimer deadline(quortest::kWaitMs);
+    while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }

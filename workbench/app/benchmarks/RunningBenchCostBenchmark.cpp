@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr char kExample[] = "limit-switch-reciprocation.qrf";
 // Simulated time of each stretch measured, and of the run before the first, ms.
 constexpr double kStretchMs = 5000.0;
 constexpr double kSettleMs = 2000.0;
@@ -63,28 +62,29 @@ struct Cost {
     double FramesPerSimulatedSecond() const { return static_cast<double>(frames) / simulatedSeconds; }
 };
 
-// The program with the example running. The fixture's checks report as a test's would; a failed one
-// ends the start or fails the benchmark.
-class RunningBench final : public benchtest::ExampleBenchProgram {
+// The program with the example running, as the examples' tests run it (ExampleBench). Its checks
+// report as gtest reports them outside a test; a failed one ends the start or fails the benchmark.
+class RunningBench final : public benchtest::ExampleBench {
 public:
-    RunningBench() : ExampleBenchProgram(benchtest::ExampleModules({examples::ExampleNamed(kExample)})) {}
+    RunningBench()
+        : ExampleBench(benchtest::ExampleModules({examples::ExampleNamed(benchtest::kRunningExample)})) {}
+    ~RunningBench() override { Stop(); }
 
     // The program started on the example, switched on and running; false when any step failed.
     bool Start() {
-        SetUp();
-        if (HasFatalFailure() || IsSkipped() || !OpenExample(kExample)) return false;
-        const KxCOMObject unit = Find("KxH414");
-        const KxCOMObject supply = Find("KxH459");
-        m_cylinder = Find("KxH447");
-        if (!unit.GetUnknown() || !supply.GetUnknown() || !m_cylinder.GetUnknown()) return false;
-        SwitchOn(unit, supply);
-        if (HasFatalFailure()) return false;
-        LookAtFront(benchtest::kOverview, benchtest::kOverviewDistance);
+        ExampleBench::Start();
+        if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return false;
+        const std::optional<benchtest::RunningExamplePieces> pieces = StartRunningExample();
+        if (!pieces) return false;
+        m_cylinder = pieces->cylinder;
         return Run(kSettleMs).has_value();
     }
+    // Ends the program; once only.
     void Stop() {
+        if (m_stopped) return;
+        m_stopped = true;
         m_cylinder = {};
-        TearDown();
+        ExampleBench::Stop();
     }
     // The bench run on for a stretch of simulated time, events handled as the program's loop handles
     // them; none when the calculator did not take it within the bound or the rod stood still.
@@ -121,9 +121,8 @@ public:
     }
 
 private:
-    void TestBody() override {}
-
     KxCOMObject m_cylinder;
+    bool m_stopped = false;
 };
 
 RunningBench* g_bench = nullptr;

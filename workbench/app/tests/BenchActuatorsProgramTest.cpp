@@ -90,8 +90,8 @@ TEST_F(BenchActuators, TheMotorTurnsAtAbout1933RevolutionsAndStopsWhileItsFlywhe
     Move(*flywheel);
     Press(*flywheel);
     EXPECT_TRUE(WaitFor([&] { return speed() == 0.0; })) << "held: " << speed();
-    QTest::qWait(300);
-    EXPECT_EQ(speed(), 0.0) << "and stays still while it is held";
+    // Over calculator steps, not a stretch of the clock, which a loaded machine may fill with none.
+    EXPECT_TRUE(Keeps([&] { return speed() == 0.0; })) << "and stays still while it is held: " << speed();
     Release(*flywheel);
     EXPECT_TRUE(WaitFor(turning)) << "let go: " << speed();
     Shoot("motor-circuit");
@@ -165,8 +165,7 @@ TEST_F(BenchLoadDevice, ACylinderOnTheDeviceSettlesWhereTheSpringBalances700PsiA
     LookAtFront(kOverview, kOverviewDistance);
     ToggleSwitch(m_unit);
     ASSERT_TRUE(WaitFor([&] { return Settled(); })) << "the rod settles: " << Rod();
-    QTest::qWait(300);
-    EXPECT_TRUE(Settled()) << "and stays: " << Rod();
+    EXPECT_TRUE(Keeps([&] { return Settled(); })) << "and stays: " << Rod();
     LookAtDevice();
     EXPECT_EQ(SpringPixelsWhereItYields(), 0) << "the spring drawn compressed";
     EXPECT_EQ(Shown(), Rod()) << "the device drew the rod's position";

@@ -80,13 +80,12 @@ protected:
     // The window shows pressure and flow arrows, its picture is kept, and it goes on changing as the
     // gears turn.
     void ExpectTurning(QWidget& window, const std::string& shot) {
-        EXPECT_TRUE(WaitFor(
-            [&] { return HasArrows(window) && HasPixel(window.grab().toImage(), Pressurised); }, 20000))
-            << "no flow or no pressure shows";
+        EXPECT_TRUE(WaitFor([&] {
+            return HasArrows(window) && HasPixel(window.grab().toImage(), Pressurised);
+        })) << "no flow or no pressure shows";
         KeepShot(window, shot);
         const QImage before = window.grab().toImage();
-        EXPECT_TRUE(WaitFor([&] { return window.grab().toImage() != before; }, 5000))
-            << "the gears stand still";
+        EXPECT_TRUE(WaitFor([&] { return window.grab().toImage() != before; })) << "the gears stand still";
     }
 
     KxCOMObject m_unit;
@@ -107,7 +106,7 @@ TEST_F(BenchCutAwaysPower, TheLeverValvesAndTheCylindersWindowsFollowTheLever) {
                                       TerminalPoint(m_cylinder, kRodEndPort), Foot(m_valve), Foot(m_unit)});
 
     // Centred: the valve blocks every port, no oil moves, the pump's pressure stands at P.
-    EXPECT_TRUE(WaitFor([&] { return HasPixel(valve->grab().toImage(), Pressurised); }, 20000))
+    EXPECT_TRUE(WaitFor([&] { return HasPixel(valve->grab().toImage(), Pressurised); }))
         << "no pressure in the valve's window";
     EXPECT_FALSE(HasArrows(*valve));
     const int retracted = RodEnd(*cylinder);
@@ -115,18 +114,18 @@ TEST_F(BenchCutAwaysPower, TheLeverValvesAndTheCylindersWindowsFollowTheLever) {
 
     // Extending: oil runs P to A and B to T, and the piston moves right.
     TiltLever(m_valve, m_lever, kExtending);
-    EXPECT_TRUE(WaitFor([&] { return Rod() > 10.0 && HasArrows(*valve) && HasArrows(*cylinder); }, 20000))
+    EXPECT_TRUE(WaitFor([&] { return Rod() > 10.0 && HasArrows(*valve) && HasArrows(*cylinder); }))
         << "no flow shows while the rod extends: " << Rod();
     KeepShot(*valve, "lever-extending");
     KeepShot(*cylinder, "cylinder-extending");
-    EXPECT_TRUE(WaitFor([&] { return RodEnd(*cylinder) > retracted + 20; }, 20000))
+    EXPECT_TRUE(WaitFor([&] { return RodEnd(*cylinder) > retracted + 20; }))
         << "the piston stays at " << RodEnd(*cylinder);
     const QImage extending = valve->grab().toImage();
 
     // Retracting: the other routes, and the piston goes back.
     const int out = RodEnd(*cylinder);
     TiltLever(m_valve, m_lever, kRetracting);
-    EXPECT_TRUE(WaitFor([&] { return RodEnd(*cylinder) < out - 10 && HasArrows(*valve); }, 20000))
+    EXPECT_TRUE(WaitFor([&] { return RodEnd(*cylinder) < out - 10 && HasArrows(*valve); }))
         << "the piston stays at " << RodEnd(*cylinder);
     KeepShot(*valve, "lever-retracting");
     KeepShot(*cylinder, "cylinder-retracting");
@@ -166,7 +165,7 @@ TEST_F(BenchCutAwaysPower, ThePowerUnitsWindowTurnsItsGearsAndShowsTheReliefFlow
             }
         return shaded >= 20;
     };
-    EXPECT_TRUE(WaitFor(pocketPressurised, 5000)) << "the pocket between the gears shows no pressure";
+    EXPECT_TRUE(WaitFor(pocketPressurised)) << "the pocket between the gears shows no pressure";
 }
 
 TEST_F(BenchCutAwaysPower, TheMotorsWindowTurnsItsGearsWithTheOilThroughIt) {

@@ -88,13 +88,11 @@ protected:
 
     // The window shows the circuit's pressures, and its arrows where oil passes.
     bool ShowsTheCircuit(QWidget& window, const Valve& valve) {
-        return WaitFor(
-            [&] {
-                const QImage shot = window.grab().toImage();
-                return HasPixel(shot, Pressurised) &&
-                       (!valve.passes || HasPixel(shot, [](QRgb p) { return p == cutAwayArrow; }));
-            },
-            20000);
+        return WaitFor([&] {
+            const QImage shot = window.grab().toImage();
+            return HasPixel(shot, Pressurised) &&
+                   (!valve.passes || HasPixel(shot, [](QRgb p) { return p == cutAwayArrow; }));
+        });
     }
 
     KxCOMObject m_unit;
@@ -114,8 +112,7 @@ TEST_P(BenchCutAwayOfEachValve, CutawayViewOpensAWindowThatAnimatesTheRunningCir
     // Its arrows move while the oil runs.
     if (!valve.passes) return;
     const QImage before = window->grab().toImage();
-    EXPECT_TRUE(WaitFor([&] { return window->grab().toImage() != before; }, 5000))
-        << "the arrows stand still";
+    EXPECT_TRUE(WaitFor([&] { return window->grab().toImage() != before; })) << "the arrows stand still";
 }
 
 INSTANTIATE_TEST_SUITE_P(Valves, BenchCutAwayOfEachValve, ::testing::ValuesIn(kValves),
@@ -142,7 +139,7 @@ TEST_F(BenchCutAways, EscapeClosesTheCutaway) {
     QPointer<QWidget> open(window);
     window->activateWindow();
     QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_TRUE(WaitFor([&] { return !open || !open->isVisible(); }, 5000)) << "Escape left it open";
+    EXPECT_TRUE(WaitFor([&] { return !open || !open->isVisible(); })) << "Escape left it open";
 }
 
 TEST_F(BenchCutAways, AnOpenCutawayWindowComesBackWithTheReopenedBench) {
@@ -153,7 +150,7 @@ TEST_F(BenchCutAways, AnOpenCutawayWindowComesBackWithTheReopenedBench) {
     Save("cutaway.qrf");
     Reopen();
     QWidget* reopened = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (reopened = CutAwayWindow(relief)) != nullptr; }, 10000))
+    ASSERT_TRUE(WaitFor([&] { return (reopened = CutAwayWindow(relief)) != nullptr; }))
         << "the window was not restored";
     EXPECT_TRUE(ShowsTheCircuit(*reopened, relief));
 }

@@ -138,7 +138,7 @@ protected:
         EXPECT_TRUE(display) << "the counter's display does not show";
         if (!display) return std::nullopt;
         Click(*display);
-        EXPECT_TRUE(WaitFor([] { return TimerDialog() != nullptr; }, 5000)) << "no settings dialog came up";
+        EXPECT_TRUE(WaitFor([] { return TimerDialog() != nullptr; })) << "no settings dialog came up";
         return TimerDialog() ? display : std::nullopt;
     }
 
@@ -212,9 +212,10 @@ TEST_F(BenchElectrical, TheButtonPullsTheRelayInWhichLightsTheLampAndHoldsItself
     const QImage dark = Grab();
     const QPoint button = PressButton();
     EXPECT_TRUE(WaitFor([&] { return Energised() && UpperLit(); })) << "held, the button pulls the relay in";
-    QTest::qWait(300);
-    const QImage lit = Grab();
-    EXPECT_GT(ChangedPixels(dark, lit, UpperLamp()), 10) << "the lamp shows lit";
+    // The frame that shows it comes when the machine gets to draw it.
+    QImage lit;
+    EXPECT_TRUE(WaitFor([&] { return ChangedPixels(dark, lit = Grab(), UpperLamp()) > 10; }))
+        << "the lamp shows lit: " << ChangedPixels(dark, lit, UpperLamp()) << " pixels changed";
     Shoot("electrical-lit");
     Release(button);
     EXPECT_TRUE(WaitFor([&] { return !Energised() && !UpperLit(); })) << "let go, the relay drops out";
@@ -434,7 +435,7 @@ TEST_F(BenchElectrical, TheCounterSetInItsDialogDelaysTheLampAlsoAfterReopening)
     Shoot("electrical-timer");
     ClickSwitch();
     EXPECT_TRUE(WaitFor([&] { return !UpperLit(); })) << "the supply is cut";
-    EXPECT_TRUE(WaitFor([&] { return ChangedPixels(blank, Grab(), Around(*display, 12)) <= 10; }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return ChangedPixels(blank, Grab(), Around(*display, 12)) <= 10; }))
         << "cut off, the display is blank";
     ClickSwitch();
     EXPECT_TRUE(Keeps([&] { return !UpperLit(); })) << "back on, the counter starts from its reset";
@@ -489,13 +490,11 @@ TEST_F(BenchElectrical, SmallWindowsOpenBesideTheWorkAndShowWhatTheyHold) {
     // The readout's dark strokes on the light face: a stroke cut by the window's edge reaches it.
     const auto readoutWhole = [&](const char* size) {
         QImage picture;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                picture = meter->GetSurface()->grabFramebuffer();
-                return HasPixel(picture, [](QRgb pixel) { return qGreen(pixel) < 60; });
-            },
-            10000))
-            << size << ": the readout does not show";
+        ASSERT_TRUE(WaitFor([&] {
+            picture = meter->GetSurface()->grabFramebuffer();
+            return HasPixel(picture, [](QRgb pixel) { return qGreen(pixel) < 60; });
+        })) << size
+            << ": the readout does not show";
         const int edge = std::max(2, picture.width() / 50);
         const QRect sides[] = {QRect(0, 0, edge, picture.height()),
                                QRect(picture.width() - edge, 0, edge, picture.height())};
@@ -566,11 +565,11 @@ TEST_F(BenchElectrical, TheCounterCutOffGoesBlankOnScreenAlsoInItsMeterView) {
         ASSERT_TRUE(WaitFor([&] { return ReadTimer(m_timer).value == count; })) << ReadTimer(m_timer).value;
     }
     const auto shows = [&](QRect region) { return ChangedPixels(blank, OnScreen(), region) > 10; };
-    EXPECT_TRUE(WaitFor([&] { return shows(onBench) && shows(inMeter); }, 10000)) << "the count shows";
+    EXPECT_TRUE(WaitFor([&] { return shows(onBench) && shows(inMeter); })) << "the count shows";
     Shoot("electrical-counter-counted");
 
     ClickSwitch();
-    EXPECT_TRUE(WaitFor([&] { return !shows(onBench) && !shows(inMeter); }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return !shows(onBench) && !shows(inMeter); }))
         << "cut off, the bench view " << ChangedPixels(blank, OnScreen(), onBench) << " and the meter view "
         << ChangedPixels(blank, OnScreen(), inMeter) << " pixels still differ from the blank display";
 }
@@ -725,15 +724,13 @@ protected:
             View().OnComponentCommand(ID_COMPONENT_METER);
         }
         QWidget* opened = nullptr;
-        WaitFor(
-            [&] {
-                for (QWidget* window : QApplication::topLevelWidgets())
-                    if (window->isVisible() && !before.count(window) && !qobject_cast<QMenu*>(window) &&
-                        window->windowType() != Qt::ToolTip)
-                        opened = window;
-                return opened != nullptr;
-            },
-            10000);
+        WaitFor([&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && !before.count(window) && !qobject_cast<QMenu*>(window) &&
+                    window->windowType() != Qt::ToolTip)
+                    opened = window;
+            return opened != nullptr;
+        });
         return opened;
     }
 

@@ -12,6 +12,7 @@
 #include "framework/app/tests/HelpProcessWatch.h"
 #include "framework/app/tests/UrlCatcher.h"
 #include "testsupport/OutOfSight.h"
+#include "testsupport/Waits.h"
 #include "testsupport/XWindowSupport.h"
 #include "testsupport/valves/SpoolRecord.h"
 #include "workbench/QuorIds.h"
@@ -125,7 +126,7 @@ protected:
     // no such link.
     bool ClickHelpLink(const QUrl& page, const QString& text) {
         KxHelpWindow* window = KxShowHelpWindow(page);
-        if (!window || !QTest::qWaitForWindowExposed(window)) return false;
+        if (!window || !QTest::qWaitForWindowExposed(window, quortest::kWaitMs)) return false;
         QTextBrowser& browser = *window->Browser();
         for (QTextCursor found = browser.document()->find(text); !found.isNull();
              found = browser.document()->find(text, found)) {
@@ -167,15 +168,14 @@ protected:
         const pid_t second = apptest::StartProgram(apptest::BinFolder() / "Quor", {Shipped(file)}, said);
         EXPECT_GT(second, 0);
         Ended ended;
-        WaitFor([&] { return (ended.code = apptest::WaitForExit(second, 0)) != -1; }, 30000);
+        WaitFor([&] { return (ended.code = apptest::WaitForExit(second, 0)) != -1; });
         if (ended.code == -1) apptest::EndProgram(second);
         ended.said = apptest::FileText(said);
         return ended;
     }
     // The shipped bench is the one open, within 30 s.
     bool Opens(const std::string& file) {
-        return WaitFor([&] { return Frame().GetActiveChild() && Document().GetPathName() == Shipped(file); },
-                       30000);
+        return WaitFor([&] { return Frame().GetActiveChild() && Document().GetPathName() == Shipped(file); });
     }
     // The bench stays the one open, in its window, for a while.
     bool Stays(const QuorDoc* bench) {
@@ -352,7 +352,8 @@ TEST_F(BenchExamples, TheFileCommandsKeepWorkingAsBenchesCloseAndOpenInTurn) {
     ASSERT_TRUE(OpenExample(shipped));
     EXPECT_EQ(Frame().GetChildFrames().size(), 1u);
     EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
-    EXPECT_EQ(RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, 5000), 0) << "Exit did not end the program";
+    EXPECT_EQ(RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, quortest::kWaitMs), 0)
+        << "Exit did not end the program";
     EXPECT_TRUE(m_user.questions.empty()) << "an unchanged bench was asked about";
 }
 
@@ -536,14 +537,10 @@ TEST_F(BenchExamples, AClickOrAWireTakenBackLeavesTheBenchUnchanged) {
 // another window) it draws no frame, though the rod runs on. Once the view can be seen again a frame
 // of the rod where it stands comes at once: the calculator is held, so that no move asks for it.
 TEST_F(BenchExamples, ARunningBenchDrawsNothingWhileItsViewCannotBeSeen) {
-    ASSERT_TRUE(OpenExample("limit-switch-reciprocation.qrf"));
-    const KxCOMObject unit = Find("KxH414");
-    const KxCOMObject supply = Find("KxH459");
-    const KxCOMObject cylinder = Find("KxH447");
-    ASSERT_TRUE(unit.GetUnknown() && supply.GetUnknown() && cylinder.GetUnknown());
+    const std::optional<RunningExamplePieces> pieces = StartRunningExample();
+    ASSERT_TRUE(pieces);
+    const KxCOMObject cylinder = pieces->cylinder;
     const auto rod = [&] { return Value(cylinder, kxRodPositionValue, examples::kRod); };
-    ASSERT_NO_FATAL_FAILURE(SwitchOn(unit, supply));
-    LookAtFront(kOverview, kOverviewDistance);
     const long long running = KxFramesShown();
     ASSERT_TRUE(WaitFor([&] { return KxFramesShown() > running + 3; }))
         << "the running bench draws no frames";
@@ -560,7 +557,7 @@ TEST_F(BenchExamples, ARunningBenchDrawsNothingWhileItsViewCannotBeSeen) {
         EXPECT_EQ(KxFramesShown(), hidden) << "frames drawn out of sight";
         Paused([&] {
             way.show();
-            EXPECT_TRUE(WaitFor([&] { return KxFramesShown() > hidden; }, 10000)) << "no frame once in sight";
+            EXPECT_TRUE(WaitFor([&] { return KxFramesShown() > hidden; })) << "no frame once in sight";
         });
         ASSERT_TRUE(quortest::BackInSight(main));
     }
@@ -575,8 +572,7 @@ TEST_F(BenchExamples, AHelpPagesLinkToAnExampleOpensItInTheRunningProgram) {
     ASSERT_TRUE(
         ClickHelpLink(HelpPage(apptest::BinFolder() / ".." / "share" / "quor" / "help" / "Hydraulics0.html"),
                       "lever-valve-cylinder.qrf"));
-    EXPECT_TRUE(
-        WaitFor([&] { return Frame().GetActiveChild() && Document().GetPathName() == example; }, 20000))
+    EXPECT_TRUE(WaitFor([&] { return Frame().GetActiveChild() && Document().GetPathName() == example; }))
         << "the example did not open";
     EXPECT_EQ(m_user.questions.size(), 1u) << "the changed bench was not offered for saving once";
     EXPECT_EQ(Frame().GetChildFrames().size(), 1u) << "the example did not take the bench's place";
@@ -603,14 +599,13 @@ TEST_F(BenchExamples, ASecondStartGivenABenchHandsItToTheRunningProgram) {
     const std::string example = Shipped("sequence-valve.qrf");
     int ended = -1;
     bool windowShown = false;
-    const bool handedOver = WaitFor(
-        [&] {
+    const bool handedOver =
+        WaitFor([&] {
             if (ended == -1) ended = apptest::WaitForExit(second, 0);
             if (ended == -1 && !apptest::VisibleWindows(second, "").empty()) windowShown = true;
             return ended != -1 && Frame().GetActiveChild() && Document().GetPathName() == example &&
                    !main.isMinimized() && main.isActiveWindow();
-        },
-        30000);
+        });
     if (ended == -1) apptest::EndProgram(second);
     EXPECT_TRUE(handedOver) << "ended " << ended << ", minimised " << main.isMinimized() << ", active "
                             << main.isActiveWindow() << ", bench "
@@ -691,7 +686,7 @@ TEST_F(BenchExamples, TwoSecondStartsOnAChangedBenchOpenInTurnBehindOnePromptInF
     WhenModal([&](QWidget& prompt) {
         second = SecondStart("lever-valve-cylinder.qrf");
         // The window system's own answer to the raise and the activation comes in its time.
-        WaitFor([&] { return prompt.isActiveWindow() && InFront(prompt, main); }, 5000);
+        WaitFor([&] { return prompt.isActiveWindow() && InFront(prompt, main); });
         active = prompt.isActiveWindow();
         inFront = InFront(prompt, main);
         apptest::Output("xdotool key alt+n");
@@ -721,8 +716,7 @@ TEST_F(BenchExamples, AHelpLinkToAnExampleThatCannotBeOpenedNamesItInOneMessage)
 
     // Followed in the help program's window, whose links reach the program through it.
     ASSERT_TRUE(FollowHelpLinkWithKeys(HelpPage(help), 1));
-    EXPECT_TRUE(WaitFor([&] { return !m_user.errors.empty(); }, 20000))
-        << "the damaged example was not reported";
+    EXPECT_TRUE(WaitFor([&] { return !m_user.errors.empty(); })) << "the damaged example was not reported";
     QTest::qWait(500);
     ASSERT_EQ(m_user.errors.size(), 1u) << (m_user.errors.empty() ? "" : m_user.errors.back());
     EXPECT_NE(m_user.errors.front().find(folder + "/damaged.qrf"), std::string::npos)
@@ -736,7 +730,7 @@ TEST_F(BenchExamples, AHelpLinkToAnExampleThatCannotBeOpenedNamesItInOneMessage)
         modal.close();
     });
     ASSERT_TRUE(FollowHelpLinkWithKeys(HelpPage(help), 2));
-    EXPECT_TRUE(WaitFor([&] { return boxes > 0; }, 20000)) << "the missing example was not reported";
+    EXPECT_TRUE(WaitFor([&] { return boxes > 0; })) << "the missing example was not reported";
     QTest::qWait(500);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(told, folder + "/gone.qrf\nFile not found.");

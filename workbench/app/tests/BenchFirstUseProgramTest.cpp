@@ -4,6 +4,7 @@
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/app/KxApp.h"
+#include "testsupport/TimersRun.h"
 #include "workbench/QuorIds.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxChildFrame.h"
@@ -42,7 +43,9 @@ constexpr int kTipWaitMs = 5000;
 constexpr int kNoTipWaitMs = 1500;
 // A rest period: several of the calculator's cycles and of the toolbars' updates.
 constexpr int kRestMs = 2000;
-// An ending program leaves its event loop at once; one still running after this does not end.
+// An ending program leaves its event loop once its command is done, at once on an idle machine; one
+// still running this long after the command does not end. A program that is to end is given the
+// tests' shared bound, so that a loaded machine only makes the test slower.
 constexpr int kEndMs = 5000;
 
 // The pixels of the region that differ from the colour.
@@ -77,7 +80,7 @@ int DarkPixels(const QImage& image, QRect region) {
 QImage OnScreen(QWidget& window) {
     PaintWatch painted(&window);
     window.update();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return painted.Count() > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted.Count() > 0; }, quortest::kWaitMs));
     QTest::qWait(200);
     const QRect area = window.frameGeometry();
     return window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
@@ -112,7 +115,7 @@ protected:
             if (action->text().remove('&') != title || !action->menu()) continue;
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
             QMenu* menu = action->menu();
-            return QTest::qWaitFor([&] { return menu->isVisible(); }, 5000) ? menu : nullptr;
+            return QTest::qWaitFor([&] { return menu->isVisible(); }, quortest::kWaitMs) ? menu : nullptr;
         }
         return nullptr;
     }
@@ -190,7 +193,9 @@ TEST_F(BenchFirstUse, NoTipShowsWhileTheLeverIsDraggedOverTheBench) {
     Move(lever->second);
     Press(lever->second);
     Glide(lever->second, over);
-    QTest::qWait(kNoTipWaitMs);
+    // The view asks for the tip once its cursor request has run; the tip's delay follows it.
+    EXPECT_TRUE(WaitFor([&] { return !View().IsCursorRequestPending(); }));
+    quortest::RunTimersFor(kNoTipWaitMs);
     EXPECT_FALSE(QToolTip::isVisible()) << "shown: " << QToolTip::text().toStdString();
     Release(over);
 }
@@ -209,7 +214,8 @@ TEST_P(BenchExit, FileExitEndsTheProgramUnlessTheSaveQuestionIsCancelled) {
     ASSERT_TRUE(PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot)).GetUnknown());
     m_user.answer = GetParam().answer;
     m_user.savePath = (m_folder / "work" / "exit.qrf").string();
-    const std::optional<int> code = RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, kEndMs);
+    const std::optional<int> code =
+        RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, GetParam().ends ? quortest::kWaitMs : kEndMs);
     EXPECT_EQ(m_user.questions.size(), 1u) << "asked whether to save";
     EXPECT_EQ(code.has_value(), GetParam().ends);
     if (code) {
@@ -257,7 +263,7 @@ TEST_F(BenchUnkeptConfiguration, IsNotWrittenOverWhenTheProgramEnds) {
                   ": Invalid file header\nIt could not be kept aside: too many damaged "
                   "copies are kept beside it. It is not written over when the "
                   "program closes.");
-    EXPECT_EQ(RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, kEndMs), 0);
+    EXPECT_EQ(RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, quortest::kWaitMs), 0);
     EXPECT_EQ(Content(), kDamaged);
 }
 
@@ -266,7 +272,7 @@ TEST_F(BenchFirstUse, AnUntouchedBenchEndsWithoutTheSaveQuestion) {
     Click(QPoint(ViewWidget().width() / 2, ViewWidget().height() - 40));
     Key(Qt::Key_Escape);
     EXPECT_FALSE(Document().IsModified());
-    EXPECT_EQ(RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, kEndMs), 0);
+    EXPECT_EQ(RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, quortest::kWaitMs), 0);
     EXPECT_TRUE(m_user.questions.empty());
 }
 
@@ -308,7 +314,7 @@ TEST_F(BenchFirstUse, ANameSavedWithoutExtensionGetsItAndFileOpenListsTheFile) {
                                           return true;
                                   return false;
                               },
-                              5000);
+                              quortest::kWaitMs);
         dialog->reject();
     });
     ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_OPEN));
@@ -340,8 +346,8 @@ TEST_F(BenchFirstUse, TheMenusAcceleratorsRunTheirCommands) {
         window.close();
     });
     keys(Qt::Key_O);
-    EXPECT_TRUE(WaitFor([&] { return opened; }, 5000)) << "Ctrl+O shows File Open";
-    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return opened; })) << "Ctrl+O shows File Open";
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }));
 
     keys(Qt::Key_N);
     EXPECT_TRUE(Document().GetComponents().empty()) << "Ctrl+N starts a new bench";
@@ -357,7 +363,7 @@ TEST_F(BenchFirstUse, AClickSelectsAComponentVisiblyAndTheToolbarsDeleteAndRotat
     ASSERT_TRUE(remove && rotate);
     const auto usable = [&] { return remove->isEnabled() && rotate->isEnabled(); };
     const auto unusable = [&] { return !remove->isEnabled() && !rotate->isEnabled(); };
-    EXPECT_TRUE(WaitFor(unusable, 5000)) << "nothing is selected";
+    EXPECT_TRUE(WaitFor(unusable)) << "nothing is selected";
 
     const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugePort2) + QPoint(0, 12), 12);
     ASSERT_TRUE(body) << "the gauge's block does not show";
@@ -365,11 +371,10 @@ TEST_F(BenchFirstUse, AClickSelectsAComponentVisiblyAndTheToolbarsDeleteAndRotat
     const QImage before = Grab();
     Click(*body);
     EXPECT_GT(ChangedPixels(before, Grab(), region), 200) << "the selected gauge shows so";
-    EXPECT_TRUE(WaitFor(usable, 5000))
-        << "Delete " << remove->isEnabled() << ", Rotate " << rotate->isEnabled();
+    EXPECT_TRUE(WaitFor(usable)) << "Delete " << remove->isEnabled() << ", Rotate " << rotate->isEnabled();
 
     Click(QPoint(ViewWidget().width() / 2, ViewWidget().height() - 40));
-    EXPECT_TRUE(WaitFor(unusable, 5000)) << "nothing is selected again";
+    EXPECT_TRUE(WaitFor(unusable)) << "nothing is selected again";
 }
 
 // Rotate as the help tells it: choosing it turns nothing yet but puts the mouse in Rotate mode; a drag
@@ -439,11 +444,11 @@ TEST_F(BenchFirstUse, WithNoBenchOpenUndoAndRedoAreDisabled) {
     QAction* undo = ToolBarAction(ID_EDIT_UNDO);
     QAction* redo = ToolBarAction(ID_EDIT_REDO);
     ASSERT_TRUE(undo && redo);
-    EXPECT_TRUE(WaitFor([&] { return undo->isEnabled(); }, 5000)) << "the placing can be taken back";
+    EXPECT_TRUE(WaitFor([&] { return undo->isEnabled(); })) << "the placing can be taken back";
     m_user.answer = QuorDocSite::answerNo;
     ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_CLOSE));
     ASSERT_EQ(Frame().GetActiveDoc(), nullptr);
-    EXPECT_TRUE(WaitFor([&] { return !undo->isEnabled() && !redo->isEnabled(); }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return !undo->isEnabled() && !redo->isEnabled(); }))
         << "Undo " << undo->isEnabled() << ", Redo " << redo->isEnabled();
     QMenu* edit = OpenMenuBarPopup("Edit");
     ASSERT_NE(edit, nullptr);
@@ -473,10 +478,10 @@ TEST_F(BenchFirstUse, TheWindowMenuListsTheWindowsAndCtrlF6SwitchesThem) {
     EXPECT_EQ(second->text().remove('&'), "2 " + frames[0]->windowTitle());
     EXPECT_NE(ItemOf(*window, "Windows..."), nullptr);
     QTest::mouseClick(window, Qt::LeftButton, {}, window->actionGeometry(second).center());
-    EXPECT_TRUE(WaitFor([&] { return Frame().GetActiveChild() == frames[0]; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return Frame().GetActiveChild() == frames[0]; }));
     FocusView();
     QTest::keyClick(&ViewWidget(), Qt::Key_F6, Qt::ControlModifier);
-    EXPECT_TRUE(WaitFor([&] { return Frame().GetActiveChild() == frames[1]; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return Frame().GetActiveChild() == frames[1]; }));
 }
 
 // A meter view opens over the main window, as the program's dialogs do, clear of its menu bar.
@@ -516,7 +521,7 @@ TEST_F(BenchFirstUse, TheMainMenusShowTheirFrameArrowsAndCheckMarks) {
 
     QTest::mouseMove(view, modeItem.center());
     QMenu* modes = mode->menu();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return modes->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modes->isVisible(); }, quortest::kWaitMs));
     QAction* select = ItemOf(*modes, "Select");
     QAction* camera = ItemOf(*modes, "Camera");
     ASSERT_TRUE(select && camera);

@@ -73,7 +73,7 @@ protected:
             [&] {
                 return screen.contains(QRect(ViewWidget().mapToGlobal(QPoint(0, 0)), ViewWidget().size()));
             },
-            5000))
+            quortest::kWaitMs))
             << "the view does not fit on the screen";
         LookAtFront(kOverview, kOverviewDistance);
         m_table = PlaceTable(kTableSpot);
@@ -285,8 +285,7 @@ protected:
         ASSERT_TRUE(at) << "the terminal does not show";
         FocusView();
         ServerClick(ViewWidget(), *at);
-        ASSERT_TRUE(
-            WaitFor([&] { return Document().GetOperationFlags() == quorui::kOpLinkEndFollowing; }, 10000))
+        ASSERT_TRUE(WaitFor([&] { return Document().GetOperationFlags() == quorui::kOpLinkEndFollowing; }))
             << "no line came out of the terminal";
     }
     // A line's end led from a device's terminal, clicked with the bench seen from start, rests at each
@@ -417,7 +416,7 @@ TEST_F(BenchFollowing, ATipGoesWhenWhatItNamesSlidesFromUnderThePointer) {
     ASSERT_TRUE(jack) << "the jack does not show";
     FocusView();
     ServerClick(ViewWidget(), *jack);
-    ASSERT_TRUE(WaitFor([&] { return Document().GetOperationFlags() == quorui::kOpLinkEndFollowing; }, 10000))
+    ASSERT_TRUE(WaitFor([&] { return Document().GetOperationFlags() == quorui::kOpLinkEndFollowing; }))
         << "no wire came out of the jack";
     // The bench's right end at the middle of its depth, slid 80 pixels past the window's right edge:
     // the first steps of the scrolling leave the bench under the pointer while the tip comes.
@@ -436,12 +435,17 @@ TEST_F(BenchFollowing, ATipGoesWhenWhatItNamesSlidesFromUnderThePointer) {
     const QPoint edge(client.width() - 6, Project(end).y());
     Glide(*jack, edge);
     // The jack's own tip may still show from where the glide began: the bench's comes after it.
-    ASSERT_TRUE(WaitFor([] { return QToolTip::isVisible() && QToolTip::text().contains("H411"); }, 5000))
+    ASSERT_TRUE(WaitFor([] { return QToolTip::isVisible() && QToolTip::text().contains("H411"); }))
         << "no tip named the bench; the tip says " << QToolTip::text().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return TipTextAt(edge).empty(); }, 10000))
-        << "the bench stayed under the pointer";
-    // A step of the scrolling to follow, and the tip's fading out; it would stay for seconds more.
-    EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }, 1000))
+    QElapsedTimer named;
+    named.start();
+    ASSERT_TRUE(WaitFor([&] { return TipTextAt(edge).empty(); })) << "the bench stayed under the pointer";
+    // A step of the scrolling to follow, and the tip's fading out. Left to itself the tip would stay
+    // for the view's auto-pop time, over half a minute from when it came: gone well before that, the
+    // scrolling took it away, however long a loaded machine took for the step.
+    constexpr qint64 kGoneWithinMs = 20000;
+    EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); },
+                        static_cast<int>(std::max<qint64>(kGoneWithinMs - named.elapsed(), 0))))
         << "the tip still says " << QToolTip::text().toStdString();
     Shoot("following-tip-gone");
     Key(Qt::Key_Escape);
@@ -484,7 +488,7 @@ TEST_F(BenchFollowing, AWireEndHeldAtTheRightEdgeLeavesNoBareFloorBesideTheBench
         }
         Glide(right, middle);
         Key(Qt::Key_Escape);
-        ASSERT_TRUE(WaitFor([&] { return Document().GetOperationFlags() == 0; }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return Document().GetOperationFlags() == 0; }));
     }
 }
 
@@ -519,7 +523,7 @@ TEST_F(BenchFollowing, AfterARefusedDropThePieceFollowsAndDropsWhereItShows) {
     AnswerMessage(told);
     Glide(onGauge + QPoint(40, 30), onGauge);
     ServerClick(ViewWidget(), onGauge);
-    ASSERT_TRUE(WaitFor([&] { return !told.empty() && !QApplication::activeModalWidget(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return !told.empty() && !QApplication::activeModalWidget(); }))
         << "no message told why, or it stayed up";
     EXPECT_NE(told.find("no room"), std::string::npos) << told;
     ASSERT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing);
@@ -533,8 +537,7 @@ TEST_F(BenchFollowing, AfterARefusedDropThePieceFollowsAndDropsWhereItShows) {
     EXPECT_NEAR(shown.y, refused.y, 50.0);
 
     ServerClick(ViewWidget(), beside);
-    ASSERT_TRUE(WaitFor([&] { return Document().GetOperationFlags() == 0; }, 20000))
-        << "the drop was refused";
+    ASSERT_TRUE(WaitFor([&] { return Document().GetOperationFlags() == 0; })) << "the drop was refused";
     KxCOMObject parent;
     KxCOMObject(supply).GetParent(parent);
     EXPECT_EQ(parent, m_table) << "the supply does not stand on the table";
@@ -589,15 +592,14 @@ TEST_F(BenchFollowing, TheLedPieceShowsEveryPlaceWhereTheClickIsRefused) {
         if (c.told) AnswerMessage(told);
         ServerClick(ViewWidget(), c.at);
         if (c.told) {
-            ASSERT_TRUE(WaitFor([&] { return !told.empty() && !QApplication::activeModalWidget(); }, 20000))
+            ASSERT_TRUE(WaitFor([&] { return !told.empty() && !QApplication::activeModalWidget(); }))
                 << "no message told why, or it stayed up";
             EXPECT_NE(told.find(c.told), std::string::npos) << told;
             EXPECT_GT(taken, 100) << "the click is refused, but the station showed the place free";
             EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing) << "the station stopped following";
             continue;
         }
-        ASSERT_TRUE(WaitFor([&] { return Document().GetOperationFlags() == 0; }, 20000))
-            << "the drop was refused";
+        ASSERT_TRUE(WaitFor([&] { return Document().GetOperationFlags() == 0; })) << "the drop was refused";
         EXPECT_LT(taken, 10) << "the click puts the station down, but it showed the place taken";
         KxCOMObject parent;
         KxCOMObject(station).GetParent(parent);

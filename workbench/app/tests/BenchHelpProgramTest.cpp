@@ -214,7 +214,7 @@ TEST_F(BenchHelp, F1OverTheEmptyBenchOpensTheOverviewInQuorsOwnHelpWindow) {
     CloseHelp();
     KxHelpWindow* window = KxShowHelpWindow(overview);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, quortest::kWaitMs));
 
     KxHelpBrowser& browser = *window->Browser();
     QTextDocument& page = *browser.document();
@@ -325,10 +325,11 @@ TEST_F(BenchHelp, EscapeAndCtrlWCloseTheHelpWindow) {
         const auto help = static_cast<pid_t>(KxHelpProcess::Find()->ProcessId());
         ASSERT_TRUE(apptest::Type(shown, {key}));
         // Closed, the window is gone, and the help program with it.
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return apptest::VisibleWindows(help, "^Quor Help$").empty(); }, 10000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return apptest::VisibleWindows(help, "^Quor Help$").empty(); },
+                                    quortest::kWaitMs))
             << "the help window stays open";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return KxHelpProcess::Find()->ProcessId() == 0; }, 10000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return KxHelpProcess::Find()->ProcessId() == 0; }, quortest::kWaitMs))
             << "the help program stays";
     }
 }
@@ -450,7 +451,7 @@ TEST_F(BenchHelp, F1OnAnEquipmentMenuItemOpensItsSection) {
     ASSERT_TRUE(menu) << "the Equipment menu did not show the gauge";
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return menu->activeAction() && KxMenu::GetCommandId(menu->activeAction()) == kGaugeCommand; },
-        5000));
+        quortest::kWaitMs));
     QTest::keyClick(menu, Qt::Key_F1);
     const QUrl section = Opened();
     ASSERT_FALSE(section.isEmpty()) << "F1 on the menu item opened nothing";
@@ -473,7 +474,8 @@ TEST_F(BenchHelpWithInstruments, F1OnViewInstrumentsOpensTheInstrumentsToolbarsP
     QMenu* menu = PointAtInMenuBar(bar);
     ASSERT_TRUE(menu) << "the View menu did not show Instruments";
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return menu->activeAction() && KxMenu::GetCommandId(menu->activeAction()) == bar; }, 5000));
+        [&] { return menu->activeAction() && KxMenu::GetCommandId(menu->activeAction()) == bar; },
+        quortest::kWaitMs));
     const QString item = menu->activeAction()->text().remove('&');
     QTest::keyClick(menu, Qt::Key_F1);
     const QUrl section = Opened();
@@ -579,6 +581,19 @@ protected:
             QApplication::activePopupWidget()->close();
         return menu != nullptr;
     }
+    // The same while the help program is busy with the page asked for, held there (stopped) while
+    // the menu opens: the help window comes to the front once its page shows, and would otherwise
+    // come over the open menu whenever the machine lets the help program end its work just then.
+    // When the page shows already, the menu opens after it.
+    bool MenuOpensWhileTheHelpWorks() {
+        KxHelpProcess* help = KxHelpProcess::Find();
+        if (!help || !QTest::qWaitFor([&] { return !help->Waiting(); }, quortest::kWaitMs)) return false;
+        const auto process = static_cast<pid_t>(help->ProcessId());
+        const bool held = help->Busy() && process > 0 && kill(process, SIGSTOP) == 0;
+        const bool opens = MenuOpens();
+        if (held) kill(process, SIGCONT);
+        return opens;
+    }
 };
 
 // A page that holds the viewer holds the help program, not the bench: the bench's menus open while the
@@ -591,18 +606,18 @@ TEST_F(BenchHelpPages, APageThatHoldsTheHelpProgramLeavesTheBenchWorkingAndAFres
     ASSERT_TRUE(QTest::qWaitFor([&] { return help->Busy(); }, KxHelpProcess::kStartMs))
         << "the help program did not take the page";
     const auto held = static_cast<pid_t>(help->ProcessId());
+    // Stopped, it stays held however fast this machine lays the page out, as a page that costs
+    // minutes holds it, and its window cannot come to the front over the open menu meanwhile.
+    ASSERT_EQ(kill(held, SIGSTOP), 0);
     EXPECT_TRUE(MenuOpens()) << "the bench's menu did not open";
     EXPECT_TRUE(help->Busy()) << "the page did not hold the help program";
-    // Stopped, it stays held however fast this machine lays the page out, as a page that costs
-    // minutes holds it.
-    ASSERT_EQ(kill(held, SIGSTOP), 0);
 
     const QUrl next = AskWithF1("<html><body><h1>Next</h1></body></html>");
     EXPECT_TRUE(MenuOpens()) << "the bench's menu did not open";
     EXPECT_TRUE(apptest::HelpShows(next, m_requestsSeen)) << "no fresh help program showed the next page";
     EXPECT_EQ(help->Ended(), 1);
     EXPECT_NE(help->ProcessId(), held);
-    EXPECT_TRUE(apptest::WaitForProcessEnd(held, 10000)) << "the held one lives on";
+    EXPECT_TRUE(apptest::WaitForProcessEnd(held, quortest::kWaitMs)) << "the held one lives on";
     EXPECT_EQ(Frame().statusBar()->currentMessage().toStdString(),
               "Help did not answer within 4 seconds and was closed; it opens again with your request.");
     EXPECT_FALSE(HelpWindowShown().empty()) << "the fresh help program shows no window";
@@ -628,7 +643,7 @@ TEST_F(BenchHelpPages, PagesMadeToHoldTheViewerShowWhatTheBoundsLeaveWhileTheBen
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QUrl page = AskWithF1(c.page);
-        EXPECT_TRUE(MenuOpens()) << "the bench's menu did not open";
+        EXPECT_TRUE(MenuOpensWhileTheHelpWorks()) << "the bench's menu did not open";
         ASSERT_TRUE(apptest::HelpShows(page, m_requestsSeen));
         EXPECT_EQ(KxHelpProcess::Find()->ShownStatus().toStdString(), c.status);
     }

@@ -32,11 +32,11 @@ constexpr int16_t kTallModuleCode = 2001;
 class BenchImport : public benchtest::BenchProgram {
 protected:
     BenchImport()
-        : BenchProgram({"KxInstrumentPS.so", kInstruments, "KxD723AcqSim", "KxD733AcqSim", "KxE517.so",
-                        "KxE545.so"}) {}
+        : benchtest::BenchProgram({"KxInstrumentPS.so", kInstruments, "KxD723AcqSim", "KxD733AcqSim",
+                                   "KxE517.so", "KxE545.so"}) {}
 
     void TearDown() override {
-        BenchProgram::TearDown();
+        benchtest::BenchProgram::TearDown();
         for (const char* program : {kInstruments, "KxD723AcqSim", "KxD733AcqSim"})
             for (pid_t process : apptest::ProcessesOf(program))
                 kill(process, SIGKILL);

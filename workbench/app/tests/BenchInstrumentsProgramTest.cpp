@@ -306,7 +306,8 @@ protected:
         if (!at) return nullptr;
         EXPECT_TRUE(ChooseFromContextMenu(*at, kCutawayViewCommand));
         QWidget* window = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = CutawayWindow(title)) != nullptr; }, 5000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return (window = CutawayWindow(title)) != nullptr; }, quortest::kWaitMs))
             << "no cut-away window " << title.toStdString();
         FocusView();
         return window;
@@ -378,7 +379,7 @@ TEST_F(BenchManifolds, ManifoldsJoinTheLinesAndTheirCutawayWindowsShowPressureAn
                ShowsPressure(kFiveTitle, kFiveChannel, std::trunc(five));
     };
     ASSERT_TRUE(WaitFor(running)) << "flow " << Read().flow << ", drop " << Read().drop;
-    EXPECT_TRUE(WaitFor(shown, 10000)) << "the channels in the junctions' shades";
+    EXPECT_TRUE(WaitFor(shown)) << "the channels in the junctions' shades";
     EXPECT_TRUE(ShowsFlows(kFourTitle, kFourPaths));
     EXPECT_TRUE(ShowsFlows(kFiveTitle, kFivePaths));
     Shoot("manifold-circuit");
@@ -403,7 +404,7 @@ TEST_F(BenchManifolds, ManifoldsJoinTheLinesAndTheirCutawayWindowsShowPressureAn
     ASSERT_TRUE(m_meter.GetUnknown() && m_five.GetUnknown() && m_four.GetUnknown());
     ExpectHungOnThePort();
     EXPECT_TRUE(WaitFor(running)) << "flow " << Read().flow << ", drop " << Read().drop;
-    EXPECT_TRUE(WaitFor(shown, 10000)) << "the windows came back and show the junctions again";
+    EXPECT_TRUE(WaitFor(shown)) << "the windows came back and show the junctions again";
 }
 
 } // namespace

@@ -463,7 +463,7 @@ protected:
         const auto display = PartNear(m_timer, electrical::kTimerDisplay, kDisplayTop);
         ASSERT_TRUE(display) << "the time-delay relay's display does not show";
         Click(*display);
-        ASSERT_TRUE(WaitFor([] { return electrical::TimerDialog() != nullptr; }, 5000))
+        ASSERT_TRUE(WaitFor([] { return electrical::TimerDialog() != nullptr; }))
             << "no settings dialog came up";
         ASSERT_TRUE(electrical::SetTimer(m_steps.function, m_steps.range, m_steps.preset));
         electrical::TimerDialog()->close();
@@ -505,7 +505,7 @@ TEST_F(BenchLimitSwitchPage, MountedAndSetAsThePageSaysTheRightSwitchHoldsTheRod
     AimAt(m_assembly);
     Shoot("limit-switch-mounted");
     // Mounted, with the rod in the left lever stands pressed and the right one out.
-    EXPECT_TRUE(WaitFor([&] { return ReadAssembly().contactA; }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return ReadAssembly().contactA; }))
         << "the left switch does not feel the rod's end: the assembly is not mounted";
     EXPECT_FALSE(ReadAssembly().contactB);
     EXPECT_FALSE(AssemblyTip().contains("not mounted")) << AssemblyTip().toStdString();

@@ -209,7 +209,7 @@ TEST_F(BenchNavigation, TheWheelZoomsAboutThePointUnderThePointer) {
         PointerTo(ViewWidget(), at);
         const double zoom = Camera().GetZoom();
         apptest::Output("xdotool click 4");
-        ASSERT_TRUE(WaitFor([&] { return Camera().GetZoom() > zoom; }, 10000)) << "the wheel did not zoom";
+        ASSERT_TRUE(WaitFor([&] { return Camera().GetZoom() > zoom; })) << "the wheel did not zoom";
         const QPoint now = Project(under);
         EXPECT_LE((now - at).manhattanLength(), 3) << "the point under (" << at.x() << ", " << at.y()
                                                    << ") moved to (" << now.x() << ", " << now.y() << ")";
@@ -269,7 +269,7 @@ TEST_F(BenchNavigation, ADropOnAnotherEquipmentsPlaceIsRefusedWithAMessage) {
     });
     Glide(onGauge + QPoint(40, 30), onGauge);
     Click(onGauge);
-    ASSERT_TRUE(WaitFor([&] { return !told.empty(); }, 10000)) << "no message told why";
+    ASSERT_TRUE(WaitFor([&] { return !told.empty(); })) << "no message told why";
     EXPECT_NE(told.find("no room"), std::string::npos) << told;
     EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing) << "the supply no longer follows the mouse";
     EXPECT_EQ(Document().GetSelection(), supply);
@@ -295,7 +295,7 @@ TEST_F(BenchNavigation, ADropOnAnotherEquipmentsPlaceIsRefusedWithAMessage) {
         QTest::keyClick(&modal, Qt::Key_Return);
     });
     Drag(*body, onGauge);
-    ASSERT_TRUE(WaitFor([&] { return !told.empty(); }, 10000)) << "no message told why";
+    ASSERT_TRUE(WaitFor([&] { return !told.empty(); })) << "no message told why";
     EXPECT_EQ(Document().GetOperationFlags(), 0);
     EXPECT_NEAR(Position(supply).x, stood.x, 1e-6);
     EXPECT_NEAR(Position(supply).y, stood.y, 1e-6);
@@ -326,7 +326,7 @@ TEST_F(BenchNavigation, APieceDroppedWhereItCannotStandSaysWhereItGoes) {
     answer();
     Glide(floor + QPoint(40, 30), floor);
     Click(floor);
-    ASSERT_TRUE(WaitFor([&] { return !told.empty(); }, 10000)) << "no message told why";
+    ASSERT_TRUE(WaitFor([&] { return !told.empty(); })) << "no message told why";
     EXPECT_NE(told.find("top of a work bench"), std::string::npos) << told;
     EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing) << "the supply no longer follows the mouse";
     const QPoint free = Project(KxPoint3D(kGaugeX + 250.0, kRowY, top, 1.0));
@@ -342,7 +342,7 @@ TEST_F(BenchNavigation, APieceDroppedWhereItCannotStandSaysWhereItGoes) {
     answer();
     Glide(free, onTop);
     Click(onTop);
-    ASSERT_TRUE(WaitFor([&] { return !told.empty(); }, 10000)) << "no message told why";
+    ASSERT_TRUE(WaitFor([&] { return !told.empty(); })) << "no message told why";
     EXPECT_NE(told.find("stands on the floor"), std::string::npos) << told;
     EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing);
     Key(Qt::Key_Escape);
@@ -408,7 +408,7 @@ TEST_F(BenchNavigation, ATakenPlaceShowsBeforeTheDropAndATurnOntoItIsRefused) {
     for (int step = 1; step <= kSteps; ++step)
         Move(round(step));
     Release(round(kSteps));
-    ASSERT_TRUE(WaitFor([&] { return !told.empty(); }, 10000)) << "no message told why";
+    ASSERT_TRUE(WaitFor([&] { return !told.empty(); })) << "no message told why";
     EXPECT_NE(told.find("no room to turn"), std::string::npos) << told;
     EXPECT_NEAR(KxCOMObject(supply).GetDisplayAngle(), angle, 1e-3)
         << "the supply turned onto the gauge's place";
@@ -462,8 +462,7 @@ TEST_F(BenchNavigation, ACtrlDragGivesBackTheModeTheToolbarShowed) {
              ASSERT_TRUE(ClickToolBar(ID_HIGHLIGHT_NODES));
              FocusView();
              ASSERT_TRUE(apptest::Type(std::to_string(Frame().winId()), {"Escape"}));
-             ASSERT_TRUE(WaitFor([&] { return Frame().GetMode() == KX_MODE_SELECT; }, 10000))
-                 << "Esc left the mode";
+             ASSERT_TRUE(WaitFor([&] { return Frame().GetMode() == KX_MODE_SELECT; })) << "Esc left the mode";
          },
          KX_MODE_SELECT, ID_SELECT},
         {"the menu",
@@ -502,13 +501,13 @@ TEST_F(BenchNavigation, ACtrlDragGivesBackTheModeTheToolbarShowed) {
         LookAtFront(kOverview, kOverviewDistance);
         ASSERT_NO_FATAL_FAILURE(c.reach());
         ASSERT_EQ(Frame().GetMode(), c.mode);
-        ASSERT_TRUE(WaitFor([&] { return shown() == c.button; }, 5000)) << "the toolbar shows " << shown();
+        ASSERT_TRUE(WaitFor([&] { return shown() == c.button; })) << "the toolbar shows " << shown();
         const bool usable = c.mode != KX_MODE_HIGHLIGHT_NODES;
         const auto asBefore = [&] {
             return Frame().GetMode() == c.mode && shown() == c.button && undo->isEnabled() == usable &&
                    list.isEnabled() == usable;
         };
-        ASSERT_TRUE(WaitFor(asBefore, 5000)) << "Undo " << undo->isEnabled() << ", list " << list.isEnabled();
+        ASSERT_TRUE(WaitFor(asBefore)) << "Undo " << undo->isEnabled() << ", list " << list.isEnabled();
 
         // Low in the window's corner the view shows only the floor.
         const QPoint floor(40, ViewWidget().height() - 40);
@@ -517,7 +516,7 @@ TEST_F(BenchNavigation, ACtrlDragGivesBackTheModeTheToolbarShowed) {
         ServerDrag(floor, floor + QPoint(80, -10), 8, Qt::ControlModifier);
         EXPECT_NE(Camera().GetAzimuth(), azimuth) << "the Ctrl+drag did not turn the camera";
         EXPECT_EQ(Frame().GetMode(), c.mode) << "the mouse came back in another mode";
-        EXPECT_TRUE(WaitFor(asBefore, 5000) && KeepsShowing(asBefore))
+        EXPECT_TRUE(WaitFor(asBefore) && KeepsShowing(asBefore))
             << "mode " << Frame().GetMode() << ", the toolbar shows " << shown() << ", Undo "
             << undo->isEnabled() << ", list " << list.isEnabled();
     }
@@ -607,7 +606,7 @@ TEST_F(BenchNavigation, CtrlWheelKeepsTheEyeInsideTheRoomAndOutOfTheBench) {
         for (int i = 0; i < notches; ++i) {
             painted.Reset();
             apptest::Output(std::string("xdotool keydown ctrl click ") + button + " keyup ctrl");
-            ASSERT_TRUE(WaitFor([&] { return painted.Count() > 0; }, 10000)) << "notch " << i << " drew nothing";
+            ASSERT_TRUE(WaitFor([&] { return painted.Count() > 0; })) << "notch " << i << " drew nothing";
         }
     };
     const auto describe = [&] {
@@ -666,21 +665,21 @@ TEST_F(BenchNavigation, AClickInACloseUpThatIsNotActiveWorksTheSwitch) {
         PointerTo(closeUp, *rocker);
         ASSERT_EQ(QCursor::pos(), onSwitch);
         apptest::Output("xdotool click 1");
-        EXPECT_TRUE(WaitFor([&] { return SwitchState(supply) != before; }, 5000))
+        EXPECT_TRUE(WaitFor([&] { return SwitchState(supply) != before; }))
             << "the click only activated the close-up (" << what << ")";
-        EXPECT_TRUE(WaitFor([&] { return &View() == &closeUp && closeUp.hasFocus(); }, 5000))
+        EXPECT_TRUE(WaitFor([&] { return &View() == &closeUp && closeUp.hasFocus(); }))
             << "the close-up did not become active (" << what << ")";
     };
 
     // The bench's window the active one of the main window, as a click on it makes it.
     area->setActiveSubWindow(benchFrame);
     bench.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return &View() == &bench && bench.hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return &View() == &bench && bench.hasFocus(); }, quortest::kWaitMs));
     clickSwitch("the bench's window active");
 
     // The gauge's meter window the active window of the program.
     area->setActiveSubWindow(benchFrame);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return &View() == &bench; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return &View() == &bench; }, quortest::kWaitMs));
     bench.repaint();
     const auto gauge =
         FindNear(m_gauge, {}, Project(Position(m_gauge).Plus(KxPoint3D(0.0, 0.0, 30.0, 0.0))), 40);

@@ -10,6 +10,7 @@
 
 #include "examples/tests/ExampleBenches.h"
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/Waits.h"
 #include "testsupport/XWindowSupport.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/QuorApp.h"
@@ -183,7 +184,7 @@ protected:
         EXPECT_TRUE(knob) << "the unit's knob does not show";
         const size_t before = OtherWindows(App().GetMainWnd()).size();
         if (knob) Click(*knob);
-        EXPECT_TRUE(WaitFor([&] { return OtherWindows(App().GetMainWnd()).size() > before; }, 10000))
+        EXPECT_TRUE(WaitFor([&] { return OtherWindows(App().GetMainWnd()).size() > before; }))
             << "the knob's window did not open";
         m_user.savePath = path;
         Frame().OnCommand(ID_FILE_SAVE_AS);
@@ -287,7 +288,7 @@ protected:
             Frame().OnDropFiles({path});
             break;
         }
-        return WaitFor([&] { return Frame().GetActiveDoc() && Document().GetPathName() == path; }, 30000);
+        return WaitFor([&] { return Frame().GetActiveDoc() && Document().GetPathName() == path; });
     }
 
     // The first piece of the ProgID on the bench deleted as the user deletes it: a click on it, then

@@ -44,7 +44,7 @@ protected:
         std::filesystem::current_path(here);
         if (second <= 0) return false;
         int ended = -1;
-        WaitFor([&] { return (ended = apptest::WaitForExit(second, 0)) != -1; }, 30000);
+        WaitFor([&] { return (ended = apptest::WaitForExit(second, 0)) != -1; });
         if (ended == -1) apptest::EndProgram(second);
         return ended != -1;
     }
@@ -72,7 +72,7 @@ TEST_F(BenchOutsideText, ASecondStartGivenAMissingFileNamedLikeMarkupShowsTheNam
         modal.close();
     });
     ASSERT_TRUE(StartAgain(m_folder, name)) << "the second start did not end";
-    EXPECT_TRUE(WaitFor([&] { return !told.empty(); }, 20000)) << "the missing file was not reported";
+    EXPECT_TRUE(WaitFor([&] { return !told.empty(); })) << "the missing file was not reported";
     EXPECT_EQ(told, folder + "/" + name + "\nFile not found.");
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_FALSE(pipe.Opened()) << "the program opened the pipe the name shows as a picture";
@@ -91,7 +91,7 @@ TEST_F(BenchOutsideText, ASecondStartGivenANameThatIsNotValidTextSaysSo) {
         modal.close();
     });
     ASSERT_TRUE(StartAgain(m_folder, name)) << "the second start did not end";
-    EXPECT_TRUE(WaitFor([&] { return !told.empty(); }, 20000)) << "the file was not reported";
+    EXPECT_TRUE(WaitFor([&] { return !told.empty(); })) << "the file was not reported";
     const std::string said = "Not opened, since its name is not valid UTF-8 (rename it to open it).";
     EXPECT_EQ(told, folder + "/bad\\xFF\\xFEname.qrf\n" + said);
     EXPECT_EQ(Frame().GetChildFrames().size(), 1u);
@@ -150,8 +150,7 @@ TEST_F(BenchOutsideText, AFileThatCannotBeReadClosesNothing) {
             SCOPED_TRACE(std::string(file.name) + " by " + way.name);
             m_user.errors.clear();
             ASSERT_TRUE(way.open());
-            EXPECT_TRUE(WaitFor([&] { return !m_user.errors.empty(); }, 20000))
-                << "the file was not reported";
+            EXPECT_TRUE(WaitFor([&] { return !m_user.errors.empty(); })) << "the file was not reported";
             QTest::qWait(200);
             ASSERT_EQ(m_user.errors.size(), 1u) << m_user.errors.back();
             EXPECT_EQ(m_user.errors.front().rfind(path + file.error, 0), 0u) << m_user.errors.front();
@@ -197,7 +196,7 @@ TEST_F(BenchOutsideText, SaveAsOverAFileNamedLikeMarkupAsksWithTheNameAsItStands
         static_cast<QDialog*>(dialog)->accept();
     });
     ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE_AS));
-    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }));
     const std::string question = name + " already exists.\nDo you want to replace it?";
     EXPECT_EQ(asked, (std::vector<std::string>{question, question}));
     EXPECT_EQ(format, Qt::PlainText);
@@ -227,7 +226,7 @@ TEST_F(BenchOutsideText, TheWindowMenuListsABenchsNameAsWritten) {
     EXPECT_EQ(item->iconText().toStdString(), "1 " + name);
     EXPECT_EQ(QKeySequence::mnemonic(item->text()), QKeySequence(Qt::ALT | Qt::Key_1));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    EXPECT_TRUE(WaitFor([] { return !QApplication::activePopupWidget(); }, 5000));
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activePopupWidget(); }));
 }
 
 } // namespace

@@ -129,7 +129,7 @@ protected:
             }
             return edit != nullptr;
         };
-        ASSERT_TRUE(QTest::qWaitFor(pressureEdit, 5000)) << "no two-row dialog came up";
+        ASSERT_TRUE(QTest::qWaitFor(pressureEdit, quortest::kWaitMs)) << "no two-row dialog came up";
         QWidget* dialog = edit->window();
         ASSERT_TRUE(Activate(*dialog));
         const bool metric = edit->text().endsWith(" kPa");
@@ -218,7 +218,8 @@ TEST_F(BenchPressureSwitch, TheSwitchLightsTheLampWithItsHysteresisShowsItInItsC
     const auto body = FindNear(m_switch, {}, Project(base.Plus(KxPoint3D(40.0, -30.0, 70.0, 0.0))), 20);
     ASSERT_TRUE(body) << "the switch's housing does not show";
     ASSERT_TRUE(ChooseFromContextMenu(*body, kCutawayView));
-    ASSERT_TRUE(QTest::qWaitFor([] { return CutawayWindow() != nullptr; }, 5000)) << "no cut-away window";
+    ASSERT_TRUE(QTest::qWaitFor([] { return CutawayWindow() != nullptr; }, quortest::kWaitMs))
+        << "no cut-away window";
     QWidget* cutaway = CutawayWindow();
     QTest::qWait(300);
     const QImage released = cutaway->grab().toImage();
@@ -235,7 +236,7 @@ TEST_F(BenchPressureSwitch, TheSwitchLightsTheLampWithItsHysteresisShowsItInItsC
     FocusView();
     Save("pressure-switch.qrf");
     FindReopened(Reopen());
-    EXPECT_TRUE(QTest::qWaitFor([] { return CutawayWindow() != nullptr; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([] { return CutawayWindow() != nullptr; }, quortest::kWaitMs))
         << "the cut-away window is back";
     EXPECT_TRUE(KeepsLamp(false));
     ExpectHysteresis();

@@ -63,8 +63,8 @@ namespace {
 // The main window's place on the virtual screen: large enough for parts to show big.
 const QRect kMainWindow(0, 0, 1500, 950);
 // How often and how long a window that should come up is looked for.
-constexpr int kModalPolls = 400;
 constexpr int kModalPollMs = 25;
+constexpr int kModalPolls = quortest::kWaitMs / kModalPollMs;
 // How far from a power unit the camera stands to work its controls.
 constexpr double kUnitDistance = 1100.0;
 // How far from where the power unit's layout puts its knob the knob is looked for, pixels.
@@ -80,9 +80,9 @@ constexpr double kPastDistance = 400.0;
 constexpr double kPastHeight = 220.0;
 // How long the X server's report of a pointer move may take to come back, and how long a modal
 // window may stand with no work of the test to answer it.
-constexpr int kServerReplyMs = 10000;
+constexpr int kServerReplyMs = quortest::kWaitMs;
 constexpr int kModalGuardMs = 250;
-constexpr int kUnansweredModalMs = 60000;
+constexpr int kUnansweredModalMs = quortest::kWaitMs;
 // The exit code of an event loop that a test ended because the program still ran.
 constexpr int kStillRunning = 99;
 
@@ -243,18 +243,18 @@ bool PointerWatch::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-BenchProgram::BenchProgram(std::vector<std::string> modules) : m_modules(std::move(modules)) {
+BenchSession::BenchSession(std::vector<std::string> modules) : m_modules(std::move(modules)) {
     m_user.calculatorExtras = {m_steps.Identity()};
 }
 
-BenchProgram::~BenchProgram() {
+BenchSession::~BenchSession() {
     // The application goes last, after the test's own members: a component the test holds may own a
     // window (a dialog a test that ended early left open), which must go while the application lives.
     m_application.reset();
 }
 
-void BenchProgram::SetUp() {
-    PrivateFolders::SetUp();
+void BenchSession::Start() {
+    Make();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
@@ -275,7 +275,7 @@ void BenchProgram::SetUp() {
     StartQuor();
 }
 
-void BenchProgram::StartQuor() {
+void BenchSession::StartQuor() {
     m_app = std::make_unique<QuorApp>(std::make_unique<apptest::AnsweringParts>(m_user));
     ASSERT_TRUE(m_app->InitInstance());
     QWidget* main = m_app->GetMainWnd();
@@ -284,12 +284,12 @@ void BenchProgram::StartQuor() {
     FocusView();
 }
 
-void BenchProgram::RestartProgram() {
+void BenchSession::RestartProgram() {
     QuitProgram();
     StartQuor();
 }
 
-void BenchProgram::TearDown() {
+void BenchSession::Stop() {
     // Work still waiting for a window holds the test's own variables, which a test that ended early
     // (a failed assertion) has let go: none of it runs while the program ends.
     m_pending.reset();
@@ -299,10 +299,10 @@ void BenchProgram::TearDown() {
     m_modalGuard.reset();
     m_pointer.reset();
     pf::SetDispatcher({});
-    PrivateFolders::TearDown();
+    Remove();
 }
 
-void BenchProgram::QuitProgram() {
+void BenchSession::QuitProgram() {
     if (m_app) {
         m_app->DestroyMainFrame();
         m_app->ExitInstance();
@@ -310,38 +310,42 @@ void BenchProgram::QuitProgram() {
     m_app.reset();
 }
 
-std::optional<int> BenchProgram::RunProgram(const std::function<void()>& action, int boundMs) {
+std::optional<int> BenchSession::RunProgram(const std::function<void()>& action, int boundMs) {
     bool bounded = false;
-    QTimer::singleShot(0, qApp, action);
     QTimer bound;
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, [&] {
         bounded = true;
         QCoreApplication::exit(kStillRunning);
     });
-    bound.start(boundMs);
+    // The bound counts from the action's end: a command chosen through the X server's menus takes as
+    // long as a loaded machine makes it, and only what follows the command is the program's ending.
+    QTimer::singleShot(0, qApp, [&] {
+        action();
+        bound.start(boundMs);
+    });
     const int code = QApplication::exec();
     if (bounded) return std::nullopt;
     return code;
 }
 
-KxMainFrame& BenchProgram::Frame() const {
+KxMainFrame& BenchSession::Frame() const {
     return dynamic_cast<QuorFrameAdapter&>(*m_app->GetMainFrame()).GetFrame();
 }
 
-QuorDoc& BenchProgram::Document() const {
+QuorDoc& BenchSession::Document() const {
     return dynamic_cast<QuorFrameDocument&>(*Frame().GetActiveDoc()).GetDocument();
 }
 
-QuorView& BenchProgram::View() const {
+QuorView& BenchSession::View() const {
     return dynamic_cast<QuorView&>(*Frame().GetActiveView());
 }
 
-QWidget& BenchProgram::ViewWidget() const {
+QWidget& BenchSession::ViewWidget() const {
     return *View().GetViewWidget();
 }
 
-QMenu* BenchProgram::PointAtInMenuBar(UINT id) {
+QMenu* BenchSession::PointAtInMenuBar(UINT id) {
     auto* main = dynamic_cast<QMainWindow*>(m_app->GetMainWnd());
     std::vector<QAction*> chain;
     // Whether the item is enabled shows only once its pop-up has opened: the program brings the items
@@ -356,7 +360,8 @@ QMenu* BenchProgram::PointAtInMenuBar(UINT id) {
         menu = chain[i - 1]->menu();
         // The server shows the pop-up after the program asked for it: the pointer is led onto it once
         // it shows.
-        if (!QTest::qWaitFor([&] { return menu->isVisible() && menu->windowHandle()->isExposed(); }, 5000)) {
+        if (!QTest::qWaitFor([&] { return menu->isVisible() && menu->windowHandle()->isExposed(); },
+                             quortest::kWaitMs)) {
             ADD_FAILURE() << "the menu " << chain[i - 1]->text().toStdString() << " did not open";
             return nullptr;
         }
@@ -384,7 +389,7 @@ QMenu* BenchProgram::PointAtInMenuBar(UINT id) {
     return menu;
 }
 
-bool BenchProgram::ChooseFromMenuBar(UINT id) {
+bool BenchSession::ChooseFromMenuBar(UINT id) {
     QMenu* menu = PointAtInMenuBar(id);
     if (!menu) return false;
     // A dialog the command opens is the test's to answer, however long that takes: the wait below
@@ -422,7 +427,7 @@ bool BenchProgram::ChooseFromMenuBar(UINT id) {
     return true;
 }
 
-pid_t BenchProgram::ShownBy(const std::string& program, const std::string& title) {
+pid_t BenchSession::ShownBy(const std::string& program, const std::string& title) {
     pid_t process = 0;
     const bool shown = QTest::qWaitFor(
         [&] {
@@ -430,11 +435,11 @@ pid_t BenchProgram::ShownBy(const std::string& program, const std::string& title
             process = processes.size() == 1 ? processes.front() : 0;
             return process && !apptest::VisibleWindows(process, title).empty();
         },
-        60000);
+        quortest::kWaitMs);
     return shown ? process : 0;
 }
 
-bool BenchProgram::ChooseFile(UINT id, const std::string& path) {
+bool BenchSession::ChooseFile(UINT id, const std::string& path) {
     bool answered = false;
     WhenModal([&](QWidget& window) {
         auto* dialog = qobject_cast<QFileDialog*>(&window);
@@ -450,11 +455,11 @@ bool BenchProgram::ChooseFile(UINT id, const std::string& path) {
         QTest::keyClick(name, Qt::Key_Return);
         answered = true;
     });
-    return ChooseFromMenuBar(id) && WaitFor([&] { return answered; }, 10000) &&
-           WaitFor([] { return !QApplication::activeModalWidget(); }, 10000);
+    return ChooseFromMenuBar(id) && WaitFor([&] { return answered; }) &&
+           WaitFor([] { return !QApplication::activeModalWidget(); });
 }
 
-KxCOMObject BenchProgram::PlaceOnFloor(UINT command, QPoint at) {
+KxCOMObject BenchSession::PlaceOnFloor(UINT command, QPoint at) {
     EXPECT_TRUE(ChooseFromMenuBar(command)) << "Equipment menu command " << command;
     EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing);
     if (Document().GetOperationFlags() != quorui::kOpPlacing) return {};
@@ -464,7 +469,7 @@ KxCOMObject BenchProgram::PlaceOnFloor(UINT command, QPoint at) {
     return Document().GetComponents().empty() ? KxCOMObject() : Document().GetComponents().back();
 }
 
-KxCOMObject BenchProgram::PlaceOn(UINT command, const KxCOMObject& target, const KxUIntArray& part,
+KxCOMObject BenchSession::PlaceOn(UINT command, const KxCOMObject& target, const KxUIntArray& part,
                                   QPoint at) {
     EXPECT_TRUE(Shows(at, target, part)) << "the target's part is not under the drop point";
     const size_t before = Document().GetComponents().size();
@@ -479,11 +484,11 @@ KxCOMObject BenchProgram::PlaceOn(UINT command, const KxCOMObject& target, const
     return placed;
 }
 
-KxCOMObject BenchProgram::PlaceTable(const KxPoint3D& spot) {
+KxCOMObject BenchSession::PlaceTable(const KxPoint3D& spot) {
     return PlaceOnFloor(kWorkBenchCommand, Project(spot));
 }
 
-double BenchProgram::TableTop(const KxCOMObject& table) const {
+double BenchSession::TableTop(const KxCOMObject& table) const {
     KxCOMObject shown = table;
     KxPoint3D base;
     shown.GetWorldPosition(base);
@@ -495,7 +500,7 @@ double BenchProgram::TableTop(const KxCOMObject& table) const {
     return hit.hitPoint.z;
 }
 
-KxCOMObject BenchProgram::PlaceOnTable(UINT command, const KxCOMObject& table, double x, double y) {
+KxCOMObject BenchSession::PlaceOnTable(UINT command, const KxCOMObject& table, double x, double y) {
     KxCOMObject placed = PlaceOn(command, table, {}, Project(KxPoint3D(x, y, TableTop(table), 1.0)));
     KxCOMObject parent;
     placed.GetParent(parent);
@@ -503,7 +508,7 @@ KxCOMObject BenchProgram::PlaceOnTable(UINT command, const KxCOMObject& table, d
     return placed;
 }
 
-std::string BenchProgram::RefusedDrop(UINT command, QPoint at) {
+std::string BenchSession::RefusedDrop(UINT command, QPoint at) {
     EXPECT_TRUE(ChooseFromMenuBar(command)) << "Equipment menu command " << command;
     if (Document().GetOperationFlags() != quorui::kOpPlacing) return {};
     const KxCOMObject placed = Document().GetComponents().back();
@@ -514,7 +519,7 @@ std::string BenchProgram::RefusedDrop(UINT command, QPoint at) {
     });
     GlideInto(at);
     Click(at);
-    EXPECT_TRUE(WaitFor([&] { return !told.empty(); }, 10000)) << "no message told why";
+    EXPECT_TRUE(WaitFor([&] { return !told.empty(); })) << "no message told why";
     EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpPlacing) << "the drop was taken";
     KxCOMObject parent;
     KxCOMObject(placed).GetParent(parent);
@@ -525,7 +530,7 @@ std::string BenchProgram::RefusedDrop(UINT command, QPoint at) {
     return told;
 }
 
-void BenchProgram::AimAt(const KxCOMObject& component, int kind) {
+void BenchSession::AimAt(const KxCOMObject& component, int kind) {
     KxCOMObject shown = component;
     KxPoint3D eye, target;
     double zoom = 1.0;
@@ -534,33 +539,33 @@ void BenchProgram::AimAt(const KxCOMObject& component, int kind) {
     Look(eye, target, zoom);
 }
 
-void BenchProgram::Look(const KxPoint3D& eye, const KxPoint3D& target, double zoom) {
+void BenchSession::Look(const KxPoint3D& eye, const KxPoint3D& target, double zoom) {
     KxCamera& camera = View().GetCamera();
     camera.SetEyeAndTarget(eye, target);
     camera.SetZoom(zoom);
     ViewWidget().repaint();
 }
 
-void BenchProgram::LookAtFront(const KxPoint3D& spot, double distance) {
+void BenchSession::LookAtFront(const KxPoint3D& spot, double distance) {
     Look(KxPoint3D(spot.x + 0.25 * distance, spot.y - distance, 1.3 * distance, 1.0),
          KxPoint3D(spot.x, spot.y, 450.0, 1.0), 1.0);
 }
 
-void BenchProgram::LookFromAbove() {
+void BenchSession::LookFromAbove() {
     Look(KxPoint3D(kOverview.x + 0.1 * kOverviewDistance, kOverview.y - 0.25 * kOverviewDistance,
                    1.3 * kOverviewDistance, 1.0),
          KxPoint3D(kOverview.x, kOverview.y, 450.0, 1.0), 1.0);
 }
 
-QImage BenchProgram::Grab() const {
+QImage BenchSession::Grab() const {
     return View().grabFramebuffer();
 }
 
-void BenchProgram::Shoot(const std::string& name) const {
+void BenchSession::Shoot(const std::string& name) const {
     EXPECT_TRUE(Grab().save(QString::fromStdString(apptest::ShotPath(name).string())));
 }
 
-QuorViewDlg* BenchProgram::OpenMeterView(QPoint at, const KxCOMObject& component) {
+QuorViewDlg* BenchSession::OpenMeterView(QPoint at, const KxCOMObject& component) {
     if (!ChooseFromContextMenu(at, ID_COMPONENT_METER)) return nullptr;
     for (const auto& window : Frame().GetCloseUpWindows())
         if (window->GetKind() == quorui::kKindMeter && window->GetComponent() == component)
@@ -568,7 +573,7 @@ QuorViewDlg* BenchProgram::OpenMeterView(QPoint at, const KxCOMObject& component
     return nullptr;
 }
 
-KxPoint3D BenchProgram::World(const KxCOMObject& component, const KxPoint3D& local) {
+KxPoint3D BenchSession::World(const KxCOMObject& component, const KxPoint3D& local) {
     KxCOMObject shown = component;
     KxPoint3D origin;
     shown.GetWorldPosition(origin);
@@ -578,7 +583,7 @@ KxPoint3D BenchProgram::World(const KxCOMObject& component, const KxPoint3D& loc
                      1.0);
 }
 
-void BenchProgram::Wire(const KxCOMObject& from, int fromJack, const KxCOMObject& to, int toJack) {
+void BenchSession::Wire(const KxCOMObject& from, int fromJack, const KxCOMObject& to, int toJack) {
     const std::optional<QPoint> start = FindTerminal(from, fromJack);
     const std::optional<QPoint> end = WhereToPlug(to, toJack);
     ASSERT_TRUE(start && end) << "jack " << fromJack << " or " << toJack << " does not show";
@@ -591,7 +596,7 @@ void BenchProgram::Wire(const KxCOMObject& from, int fromJack, const KxCOMObject
     EXPECT_TRUE(wire.GetUnknown() && LinkAt(from, fromJack) == wire) << fromJack << " -> " << toJack;
 }
 
-std::optional<QPoint> BenchProgram::WhereToPlug(const KxCOMObject& device, int jack) const {
+std::optional<QPoint> BenchSession::WhereToPlug(const KxCOMObject& device, int jack) const {
     // A wire's socket on the back of its plug 1 is its terminal 3, of its plug 2 its terminal 4.
     constexpr int kSocketOfPlug = 2;
     KxCOMObject top = device;
@@ -612,13 +617,13 @@ std::optional<QPoint> BenchProgram::WhereToPlug(const KxCOMObject& device, int j
     return FindNear(top, Names({static_cast<UINT>(shown)}), TerminalPoint(top, shown));
 }
 
-QPoint BenchProgram::Project(const KxPoint3D& world) const {
+QPoint BenchSession::Project(const KxPoint3D& world) const {
     POINT out{0, 0};
     View().ProjectToWindow(out, world);
     return QPoint(out.x, out.y);
 }
 
-bool BenchProgram::Shows(QPoint at, const KxCOMObject& component, const KxUIntArray& part) const {
+bool BenchSession::Shows(QPoint at, const KxCOMObject& component, const KxUIntArray& part) const {
     KxCOMObject top;
     KxUIntArray expected = PickPrefix(component, top);
     expected.insert(expected.end(), part.begin(), part.end());
@@ -627,13 +632,13 @@ bool BenchProgram::Shows(QPoint at, const KxCOMObject& component, const KxUIntAr
     return std::equal(hit.path.begin() + 1, hit.path.end(), expected.begin(), expected.end());
 }
 
-std::optional<KxPoint3D> BenchProgram::WorldAt(QPoint at) const {
+std::optional<KxPoint3D> BenchSession::WorldAt(QPoint at) const {
     KxSelection hit;
     if (!View().Pick(POINT{at.x(), at.y()}, hit)) return std::nullopt;
     return hit.hitPoint;
 }
 
-std::optional<QPoint> BenchProgram::FindNear(const KxCOMObject& component, const KxUIntArray& part,
+std::optional<QPoint> BenchSession::FindNear(const KxCOMObject& component, const KxUIntArray& part,
                                              QPoint around, int radius) const {
     std::optional<QPoint> found;
     NearestFirst(around, radius, [&](QPoint at) {
@@ -643,7 +648,7 @@ std::optional<QPoint> BenchProgram::FindNear(const KxCOMObject& component, const
     return found;
 }
 
-std::optional<QPoint> BenchProgram::FindAlong(const KxCOMObject& component, const KxUIntArray& part,
+std::optional<QPoint> BenchSession::FindAlong(const KxCOMObject& component, const KxUIntArray& part,
                                               QPoint from, QPoint to, int step) const {
     const int steps = std::max(1, (to - from).manhattanLength() / std::max(step, 1));
     for (int i = 0; i <= steps; ++i) {
@@ -653,7 +658,7 @@ std::optional<QPoint> BenchProgram::FindAlong(const KxCOMObject& component, cons
     return std::nullopt;
 }
 
-std::map<KxUIntArray, QPoint> BenchProgram::PartsShown(const KxCOMObject& component, QRect region,
+std::map<KxUIntArray, QPoint> BenchSession::PartsShown(const KxCOMObject& component, QRect region,
                                                        int step) const {
     KxCOMObject top;
     const KxUIntArray prefix = PickPrefix(component, top);
@@ -684,18 +689,18 @@ std::map<KxUIntArray, QPoint> BenchProgram::PartsShown(const KxCOMObject& compon
     return parts;
 }
 
-QPoint BenchProgram::TerminalPoint(const KxCOMObject& component, int terminal) const {
+QPoint BenchSession::TerminalPoint(const KxCOMObject& component, int terminal) const {
     KxCOMObject shown = component;
     KxPoint3D world;
     shown.GetTerminalWorldPosition(terminal, world);
     return Project(world);
 }
 
-std::optional<QPoint> BenchProgram::FindTerminal(const KxCOMObject& component, int terminal) const {
+std::optional<QPoint> BenchSession::FindTerminal(const KxCOMObject& component, int terminal) const {
     return FindNear(component, Names({static_cast<UINT>(terminal)}), TerminalPoint(component, terminal));
 }
 
-QRect BenchProgram::ScreenBox(const KxCOMObject& component, double halfWidth, double height) const {
+QRect BenchSession::ScreenBox(const KxCOMObject& component, double halfWidth, double height) const {
     KxCOMObject shown = component;
     KxPoint3D base;
     shown.GetWorldPosition(base);
@@ -709,37 +714,37 @@ QRect BenchProgram::ScreenBox(const KxCOMObject& component, double halfWidth, do
     return box;
 }
 
-void BenchProgram::FocusView() {
+void BenchSession::FocusView() {
     if (ViewWidget().hasFocus()) return;
     Activate(*m_app->GetMainWnd());
     ViewWidget().setFocus();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ViewWidget().hasFocus(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ViewWidget().hasFocus(); }, quortest::kWaitMs));
 }
 
-bool BenchProgram::Activate(QWidget& window) {
+bool BenchSession::Activate(QWidget& window) {
     window.activateWindow();
     if (QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 1000)) return true;
     // A tool window, or a window that lost the X focus to one, is not activated by the X server
     // without a window manager: the application makes it the active window.
     QApplication::setActiveWindow(&window);
-    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000);
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, quortest::kWaitMs);
 }
 
-void BenchProgram::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
+void BenchSession::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
     FocusView();
     QTest::mousePress(&ViewWidget(), Qt::LeftButton, modifiers, at);
 }
 
-void BenchProgram::Release(QPoint at, Qt::KeyboardModifiers modifiers) {
+void BenchSession::Release(QPoint at, Qt::KeyboardModifiers modifiers) {
     QTest::mouseRelease(&ViewWidget(), Qt::LeftButton, modifiers, at);
 }
 
-void BenchProgram::Move(QPoint at) {
+void BenchSession::Move(QPoint at) {
     if (QTestPrivate::qtestMouseButtons != Qt::NoButton) return QTest::mouseMove(&ViewWidget(), at);
     PointerTo(ViewWidget(), at);
 }
 
-void BenchProgram::PointerTo(QWidget& widget, QPoint at) {
+void BenchSession::PointerTo(QWidget& widget, QPoint at) {
     // A view's 3-D window takes its place inside the view a turn of the event loop after the view's
     // window is placed (a bench just opened): the server hands a move made before to whatever the
     // 3-D window left bare.
@@ -773,12 +778,12 @@ void BenchProgram::PointerTo(QWidget& widget, QPoint at) {
         << "the move went to " << (took ? took->objectName().toStdString() : "no window") << " instead";
 }
 
-void BenchProgram::Glide(QPoint from, QPoint to, int steps) {
+void BenchSession::Glide(QPoint from, QPoint to, int steps) {
     for (int i = 0; i <= steps; ++i)
         Move(from + (to - from) * i / steps);
 }
 
-void BenchProgram::GlideInto(QPoint at) {
+void BenchSession::GlideInto(QPoint at) {
     const QRect inner = ViewWidget().rect().adjusted(
         KxViewNavigation::kAutoScrollMargin, KxViewNavigation::kAutoScrollMargin,
         -KxViewNavigation::kAutoScrollMargin, -KxViewNavigation::kAutoScrollMargin);
@@ -789,25 +794,25 @@ void BenchProgram::GlideInto(QPoint at) {
     Glide(inner.contains(from) ? from : at, at);
 }
 
-void BenchProgram::Click(QPoint at) {
+void BenchSession::Click(QPoint at) {
     Move(at);
     Press(at);
     Release(at);
 }
 
-void BenchProgram::Key(int key, Qt::KeyboardModifiers modifiers) {
+void BenchSession::Key(int key, Qt::KeyboardModifiers modifiers) {
     FocusView();
     QTest::keyClick(&ViewWidget(), static_cast<Qt::Key>(key), modifiers);
 }
 
-void BenchProgram::Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseModifiers) {
+void BenchSession::Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseModifiers) {
     Move(from);
     Press(from);
     Glide(from, to);
     Release(to, releaseModifiers);
 }
 
-void BenchProgram::ServerDrag(QPoint from, QPoint to, int steps, Qt::KeyboardModifiers held) {
+void BenchSession::ServerDrag(QPoint from, QPoint to, int steps, Qt::KeyboardModifiers held) {
     FocusView();
     PointerTo(ViewWidget(), from);
     const std::pair<Qt::KeyboardModifier, const char*> keys[] = {{Qt::ControlModifier, "Control_L"},
@@ -834,19 +839,19 @@ void BenchProgram::ServerDrag(QPoint from, QPoint to, int steps, Qt::KeyboardMod
     }
 }
 
-void BenchProgram::ServerClickOn(QWidget& widget, QPoint at) {
+void BenchSession::ServerClickOn(QWidget& widget, QPoint at) {
     PointerTo(widget, at);
     ServerButton(true);
     ServerButton(false);
 }
 
-QAction* BenchProgram::ToolBarAction(UINT id) const {
+QAction* BenchSession::ToolBarAction(UINT id) const {
     for (QAction* action : Frame().GetStandardToolBar()->actions())
         if (KxMenu::GetCommandId(action) == id) return action;
     return nullptr;
 }
 
-bool BenchProgram::ClickToolBar(UINT id) {
+bool BenchSession::ClickToolBar(UINT id) {
     QAction* action = ToolBarAction(id);
     QToolBar* bar = Frame().GetStandardToolBar();
     QWidget* button = action ? bar->widgetForAction(action) : nullptr;
@@ -862,7 +867,7 @@ bool BenchProgram::ClickToolBar(UINT id) {
     return done;
 }
 
-bool BenchProgram::ChooseFromContextMenu(QPoint at, UINT command) {
+bool BenchSession::ChooseFromContextMenu(QPoint at, UINT command) {
     bool chosen = false;
     WhenPopup([&](QWidget& popup) {
         auto* menu = qobject_cast<QMenu*>(&popup);
@@ -879,7 +884,7 @@ bool BenchProgram::ChooseFromContextMenu(QPoint at, UINT command) {
     return chosen;
 }
 
-QLineEdit* BenchProgram::OpenKnobDialog(QPoint knob) {
+QLineEdit* BenchSession::OpenKnobDialog(QPoint knob) {
     QWidget* main = m_app->GetMainWnd();
     QLineEdit* edit = nullptr;
     const auto findEdit = [&] {
@@ -889,10 +894,10 @@ QLineEdit* BenchProgram::OpenKnobDialog(QPoint knob) {
         return false;
     };
     Click(knob);
-    return QTest::qWaitFor(findEdit, 5000) ? edit : nullptr;
+    return QTest::qWaitFor(findEdit, quortest::kWaitMs) ? edit : nullptr;
 }
 
-bool BenchProgram::SetKnob(QPoint knob, int percent, KnobEntry entry) {
+bool BenchSession::SetKnob(QPoint knob, int percent, KnobEntry entry) {
     QLineEdit* edit = OpenKnobDialog(knob);
     if (!edit) return false;
     QWidget* dialog = edit->window();
@@ -915,18 +920,17 @@ bool BenchProgram::SetKnob(QPoint knob, int percent, KnobEntry entry) {
     keys.emplace_back(entry == KnobEntry::returnKey ? "Return" : "Escape");
     if (!apptest::Type(std::to_string(dialog->winId()), keys)) return false;
     // Return leaves the dialog up and the keyboard in the box; Escape closes the dialog.
-    const bool applied = WaitFor(
-        [&] {
+    const bool applied =
+        WaitFor([&] {
             return edit->text() == shown &&
                    (entry == KnobEntry::returnKey ? dialog->isVisible() && edit->hasFocus()
                                                   : !dialog->isVisible());
-        },
-        10000);
+        });
     dialog->close();
     return applied;
 }
 
-std::optional<std::string> BenchProgram::KnobText(QPoint knob) {
+std::optional<std::string> BenchSession::KnobText(QPoint knob) {
     QLineEdit* edit = OpenKnobDialog(knob);
     if (!edit) return std::nullopt;
     const std::string text = edit->text().toStdString();
@@ -934,15 +938,15 @@ std::optional<std::string> BenchProgram::KnobText(QPoint knob) {
     return text;
 }
 
-void BenchProgram::WhenSeen(std::function<QWidget*()> probe, std::function<void(QWidget&)> work) {
+void BenchSession::WhenSeen(std::function<QWidget*()> probe, std::function<void(QWidget&)> work) {
     WhenFound(m_pending.get(), std::move(probe), std::move(work));
 }
 
-void BenchProgram::WhenPopup(std::function<void(QWidget&)> work) {
+void BenchSession::WhenPopup(std::function<void(QWidget&)> work) {
     WhenSeen(ShownPopup, std::move(work));
 }
 
-void BenchProgram::WhenModal(std::function<void(QWidget&)> work) {
+void BenchSession::WhenModal(std::function<void(QWidget&)> work) {
     // From now until the work has run or the polls gave up, the modal window is the test's to answer.
     ++m_modalWorks;
     auto counted = std::make_shared<bool>(true);
@@ -958,7 +962,7 @@ void BenchProgram::WhenModal(std::function<void(QWidget&)> work) {
     QTimer::singleShot(kModalPollMs * (kModalPolls + 2), m_pending.get(), release);
 }
 
-void BenchProgram::GuardModalWindows() {
+void BenchSession::GuardModalWindows() {
     m_modalGuard = std::make_unique<QTimer>();
     m_modalGuard->setInterval(kModalGuardMs);
     QObject::connect(m_modalGuard.get(), &QTimer::timeout, [this] {
@@ -981,27 +985,28 @@ void BenchProgram::GuardModalWindows() {
     m_modalGuard->start();
 }
 
-void BenchProgram::ChooseInList(QComboBox& list, int entry) {
+void BenchSession::ChooseInList(QComboBox& list, int entry) {
     QTest::mouseClick(&list, Qt::LeftButton);
     QAbstractItemView* view = list.view();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return view->isVisible() && view->window()->windowHandle()->isExposed(); }, 5000))
+        [&] { return view->isVisible() && view->window()->windowHandle()->isExposed(); }, quortest::kWaitMs))
         << "the list did not open";
     // A release soon after the list opened belongs to the opening click: the list ignores it.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     const QRect item = view->visualRect(list.model()->index(entry, list.modelColumn()));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 5000)) << "the list did not close";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, quortest::kWaitMs))
+        << "the list did not close";
     SyncWithServer();
 }
 
-QPushButton* BenchProgram::Button(QWidget& window, const QString& text) {
+QPushButton* BenchSession::Button(QWidget& window, const QString& text) {
     for (QPushButton* button : window.findChildren<QPushButton*>())
         if (button->text().remove('&') == text) return button;
     return nullptr;
 }
 
-KxCOMObject BenchProgram::ConnectHose(const KxCOMObject& from, int fromPort, const KxCOMObject& to,
+KxCOMObject BenchSession::ConnectHose(const KxCOMObject& from, int fromPort, const KxCOMObject& to,
                                       int toPort, const Following& whileFollowing) {
     const std::optional<QPoint> start = FindTerminal(from, fromPort);
     const std::optional<QPoint> end = FindTerminal(to, toPort);
@@ -1019,12 +1024,12 @@ KxCOMObject BenchProgram::ConnectHose(const KxCOMObject& from, int fromPort, con
     return hose;
 }
 
-QString BenchProgram::TipAt(QPoint at) {
+QString BenchSession::TipAt(QPoint at) {
     // A pointer resting there already was asked for its tip before the picture changed under it (the
     // camera turned to what is looked for): as a hand does, it moves off and comes back.
     if (ViewWidget().mapFromGlobal(QCursor::pos()) == at) Move(at + QPoint(1, 0));
     Move(at);
-    EXPECT_TRUE(WaitFor([&] { return !View().IsCursorRequestPending(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !View().IsCursorRequestPending(); }));
     // A part without a tip shows none. The tip comes from a timer, which a busy machine runs late:
     // where the view has a tip to give, it is waited for as long as the machine takes.
     const int wait = TipTextAt(at).empty() ? kTipMs : kServerReplyMs;
@@ -1032,7 +1037,7 @@ QString BenchProgram::TipAt(QPoint at) {
     return QToolTip::text();
 }
 
-std::string BenchProgram::TipTextAt(QPoint at) const {
+std::string BenchSession::TipTextAt(QPoint at) const {
     KxSelection hit;
     if (!View().Pick(POINT{at.x(), at.y()}, hit)) return {};
     std::string answer, text;
@@ -1040,7 +1045,7 @@ std::string BenchProgram::TipTextAt(QPoint at) const {
     return quorui::ToolTipText(answer, text) ? text : std::string();
 }
 
-void BenchProgram::LookPast(const KxCOMObject& component, int front, int behind, double zoom) {
+void BenchSession::LookPast(const KxCOMObject& component, int front, int behind, double zoom) {
     KxCOMObject asked = component;
     KxPoint3D near, far;
     asked.GetTerminalWorldPosition(front, near);
@@ -1049,7 +1054,7 @@ void BenchProgram::LookPast(const KxCOMObject& component, int front, int behind,
     Look(near.Plus(away.Scaled(kPastDistance)).Plus(KxPoint3D(0.0, 0.0, kPastHeight, 0.0)), near, zoom);
 }
 
-bool BenchProgram::LineInFront(const KxCOMObject& line, QPoint at) {
+bool BenchSession::LineInFront(const KxCOMObject& line, QPoint at) {
     KxCOMObject top;
     const KxUIntArray prefix = PickPrefix(line, top);
     // The Camera mode's pick prefers no part: it finds what is nearest.
@@ -1062,7 +1067,7 @@ bool BenchProgram::LineInFront(const KxCOMObject& line, QPoint at) {
     return inFront;
 }
 
-void BenchProgram::ForEachNamedBehind(const KxCOMObject& line, const KxCOMObject& component, int terminal,
+void BenchSession::ForEachNamedBehind(const KxCOMObject& line, const KxCOMObject& component, int terminal,
                                       const QString& tip, int radius, const std::function<bool(QPoint)>& take) {
     // Nearest first: where the line stands in front of the terminal, it does so close to it.
     NearestFirst(TerminalPoint(component, terminal), radius, [&](QPoint at) {
@@ -1070,7 +1075,7 @@ void BenchProgram::ForEachNamedBehind(const KxCOMObject& line, const KxCOMObject
     });
 }
 
-std::vector<QPoint> BenchProgram::NamedBehind(const KxCOMObject& line, const KxCOMObject& component,
+std::vector<QPoint> BenchSession::NamedBehind(const KxCOMObject& line, const KxCOMObject& component,
                                               int terminal, const QString& tip, int radius) {
     std::vector<QPoint> named;
     ForEachNamedBehind(line, component, terminal, tip, radius, [&](QPoint at) {
@@ -1084,7 +1089,7 @@ std::vector<QPoint> BenchProgram::NamedBehind(const KxCOMObject& line, const KxC
     return named;
 }
 
-std::optional<std::pair<QPoint, QPoint>> BenchProgram::ShakenOff(const std::vector<QPoint>& points,
+std::optional<std::pair<QPoint, QPoint>> BenchSession::ShakenOff(const std::vector<QPoint>& points,
                                                                  const QString& tip) {
     const auto besideOf = [&](QPoint at) -> std::optional<QPoint> {
         for (int dy = -kShake; dy <= kShake; ++dy)
@@ -1100,7 +1105,7 @@ std::optional<std::pair<QPoint, QPoint>> BenchProgram::ShakenOff(const std::vect
     return std::nullopt;
 }
 
-bool BenchProgram::ClickShakenBehind(const KxCOMObject& line, const KxCOMObject& component, int terminal,
+bool BenchSession::ClickShakenBehind(const KxCOMObject& line, const KxCOMObject& component, int terminal,
                                      const QString& tip, const std::string& shot) {
     // Each point is tried as soon as it is found: every pick draws the whole bench, and the points
     // past the first that serves are not needed.
@@ -1120,7 +1125,7 @@ bool BenchProgram::ClickShakenBehind(const KxCOMObject& line, const KxCOMObject&
     return true;
 }
 
-std::optional<QPoint> BenchProgram::PartNear(const KxCOMObject& component, UINT part,
+std::optional<QPoint> BenchSession::PartNear(const KxCOMObject& component, UINT part,
                                              const KxPoint3D& local) const {
     KxCOMObject shown = component;
     KxPoint3D base;
@@ -1128,7 +1133,7 @@ std::optional<QPoint> BenchProgram::PartNear(const KxCOMObject& component, UINT 
     return FindNear(component, Names({part}), Project(base.Plus(local)), 12);
 }
 
-void BenchProgram::LeadFreeEnd(QPoint start, QPoint over, QPoint further, QPoint end, int radius,
+void BenchSession::LeadFreeEnd(QPoint start, QPoint over, QPoint further, QPoint end, int radius,
                                int changed) {
     Glide(start, over);
     const QImage before = Grab();
@@ -1140,7 +1145,7 @@ void BenchProgram::LeadFreeEnd(QPoint start, QPoint over, QPoint further, QPoint
     Glide(further, end);
 }
 
-std::optional<QPoint> BenchProgram::HoseMiddle(const KxCOMObject& hose, QPoint from, QPoint to) const {
+std::optional<QPoint> BenchSession::HoseMiddle(const KxCOMObject& hose, QPoint from, QPoint to) const {
     constexpr int kStep = 2;
     const QPoint middle = (from + to) / 2;
     const QPointF along = QPointF(to - from);
@@ -1157,7 +1162,7 @@ std::optional<QPoint> BenchProgram::HoseMiddle(const KxCOMObject& hose, QPoint f
     return std::nullopt;
 }
 
-KxCOMObject BenchProgram::LinkAt(const KxCOMObject& component, int terminal, int* partnerTerminal) {
+KxCOMObject BenchSession::LinkAt(const KxCOMObject& component, int terminal, int* partnerTerminal) {
     KxCOMObject asked = component;
     asked.SetActivePart(terminal);
     KxCOMObject partner;
@@ -1168,7 +1173,7 @@ KxCOMObject BenchProgram::LinkAt(const KxCOMObject& component, int terminal, int
     return partner;
 }
 
-void BenchProgram::LookingAtUnit(const KxCOMObject& unit, const std::function<void()>& work) {
+void BenchSession::LookingAtUnit(const KxCOMObject& unit, const std::function<void()>& work) {
     KxCOMObject shown = unit;
     KxPoint3D base;
     shown.GetWorldPosition(base);
@@ -1181,7 +1186,7 @@ void BenchProgram::LookingAtUnit(const KxCOMObject& unit, const std::function<vo
     Look(eye, target, zoom);
 }
 
-QWidget* BenchProgram::OpenCutAway(const KxCOMObject& component, const QString& title, QRect region) {
+QWidget* BenchSession::OpenCutAway(const KxCOMObject& component, const QString& title, QRect region) {
     constexpr double kBoxHalfWidth = 90.0;
     constexpr double kBoxHeight = 160.0;
     std::optional<QPoint> body;
@@ -1209,17 +1214,17 @@ QWidget* BenchProgram::OpenCutAway(const KxCOMObject& component, const QString& 
         return nullptr;
     }
     QWidget* window = nullptr;
-    WaitFor([&] { return (window = CutAwayWindow(title)) != nullptr; }, 10000);
+    WaitFor([&] { return (window = CutAwayWindow(title)) != nullptr; });
     return window;
 }
 
-QWidget* BenchProgram::CutAwayWindow(const QString& title) {
+QWidget* BenchSession::CutAwayWindow(const QString& title) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->windowTitle().startsWith(title + ":")) return window;
     return nullptr;
 }
 
-void BenchProgram::ExpectBesideTheWork(const QWidget& window, const std::vector<QPoint>& pieces) const {
+void BenchSession::ExpectBesideTheWork(const QWidget& window, const std::vector<QPoint>& pieces) const {
     const QMdiArea& area = *Frame().GetMdiArea();
     const QRect work(area.mapToGlobal(QPoint(0, 0)), area.size());
     const QRect frame = window.frameGeometry();
@@ -1235,7 +1240,7 @@ void BenchProgram::ExpectBesideTheWork(const QWidget& window, const std::vector<
     }
 }
 
-void BenchProgram::ExpectNoTitleBarCovered(const QWidget& window) const {
+void BenchSession::ExpectNoTitleBarCovered(const QWidget& window) const {
     const QRect frame = window.frameGeometry();
     for (const QMdiSubWindow* inner : Frame().GetMdiArea()->subWindowList()) {
         if (!inner->isVisible() || !inner->widget()) continue;
@@ -1249,24 +1254,24 @@ void BenchProgram::ExpectNoTitleBarCovered(const QWidget& window) const {
     }
 }
 
-QPoint BenchProgram::Foot(const KxCOMObject& component) const {
+QPoint BenchSession::Foot(const KxCOMObject& component) const {
     KxPoint3D at;
     KxCOMObject(component).GetWorldPosition(at);
     return Project(at);
 }
 
-void BenchProgram::KeepShot(QWidget& window, const std::string& name) {
+void BenchSession::KeepShot(QWidget& window, const std::string& name) {
     EXPECT_TRUE(window.grab().save(QString::fromStdString(apptest::ShotPath("cutaway-" + name).string())));
 }
 
-bool BenchProgram::HasPixel(const QImage& image, const std::function<bool(QRgb)>& wanted) {
+bool BenchSession::HasPixel(const QImage& image, const std::function<bool(QRgb)>& wanted) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (wanted(image.pixel(x, y))) return true;
     return false;
 }
 
-int BenchProgram::LeverPosition(const KxCOMObject& valve) {
+int BenchSession::LeverPosition(const KxCOMObject& valve) {
     KxCOMObject component = valve;
     BYTE* block = nullptr;
     if (FAILED(component.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return -1;
@@ -1283,14 +1288,14 @@ int BenchProgram::LeverPosition(const KxCOMObject& valve) {
     return static_cast<int>(position);
 }
 
-std::optional<KxPoint3D> BenchProgram::LocateLever(const KxCOMObject& valve) const {
+std::optional<KxPoint3D> BenchSession::LocateLever(const KxCOMObject& valve) const {
     const std::map<KxUIntArray, QPoint> parts = PartsShown(valve, ScreenBox(valve, 90.0, 160.0), 3);
     const auto lever = parts.find(Names({kLever}));
     if (lever == parts.end()) return std::nullopt;
     return WorldAt(lever->second);
 }
 
-QPoint BenchProgram::LeverSide(const KxCOMObject& valve, const KxPoint3D& lever, int position) const {
+QPoint BenchSession::LeverSide(const KxCOMObject& valve, const KxPoint3D& lever, int position) const {
     // How far the pointer is led across the valve to tilt the lever.
     constexpr double kLeverReach = 100.0;
     KxCOMObject component = valve;
@@ -1302,7 +1307,7 @@ QPoint BenchProgram::LeverSide(const KxCOMObject& valve, const KxPoint3D& lever,
     return Project(lever.Plus(across.Scaled(side * kLeverReach)));
 }
 
-void BenchProgram::TiltLever(const KxCOMObject& valve, const KxPoint3D& lever, int position) {
+void BenchSession::TiltLever(const KxCOMObject& valve, const KxPoint3D& lever, int position) {
     const auto at = FindNear(valve, Names({kLever}), Project(lever));
     ASSERT_TRUE(at) << "the lever does not show";
     Drag(*at, LeverSide(valve, lever, position), Qt::ControlModifier);
@@ -1310,7 +1315,7 @@ void BenchProgram::TiltLever(const KxCOMObject& valve, const KxPoint3D& lever, i
     EXPECT_EQ(LeverPosition(valve), position);
 }
 
-void BenchProgram::LocateSwitch(const KxCOMObject& unit) {
+void BenchSession::LocateSwitch(const KxCOMObject& unit) {
     LookingAtUnit(unit, [&] {
         const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
         const auto lever = parts.find(Names({kUnitSwitch}));
@@ -1324,7 +1329,7 @@ void BenchProgram::LocateSwitch(const KxCOMObject& unit) {
     });
 }
 
-void BenchProgram::ToggleSwitch(const KxCOMObject& unit) {
+void BenchSession::ToggleSwitch(const KxCOMObject& unit) {
     const auto located = m_switches.find(unit.GetUnknown());
     ASSERT_NE(located, m_switches.end()) << "the switch was not located";
     LookingAtUnit(unit, [&] {
@@ -1334,7 +1339,7 @@ void BenchProgram::ToggleSwitch(const KxCOMObject& unit) {
     });
 }
 
-void BenchProgram::SetUnitKnob(const KxCOMObject& unit, int percent, KnobEntry entry) {
+void BenchSession::SetUnitKnob(const KxCOMObject& unit, int percent, KnobEntry entry) {
     LookingAtUnit(unit, [&] {
         // Where the knob was located, else where a scan of the unit's front finds it.
         std::optional<QPoint> knob;
@@ -1350,7 +1355,7 @@ void BenchProgram::SetUnitKnob(const KxCOMObject& unit, int percent, KnobEntry e
     });
 }
 
-std::optional<QPoint> BenchProgram::UnitKnob(const KxCOMObject& unit) const {
+std::optional<QPoint> BenchSession::UnitKnob(const KxCOMObject& unit) const {
     // The front of the knob's body, in the unit's frame: the knob stands upright on the unit's top at
     // (53, -73), its body 38 mm across and from 377.5 to 397.5 mm high.
     const KxPoint3D bodyFront(53.0, -92.0, 387.5, 1.0);
@@ -1362,7 +1367,7 @@ std::optional<QPoint> BenchProgram::UnitKnob(const KxCOMObject& unit) const {
     return found->second;
 }
 
-std::map<KxUIntArray, QPoint> BenchProgram::UnitParts(const KxCOMObject& unit) const {
+std::map<KxUIntArray, QPoint> BenchSession::UnitParts(const KxCOMObject& unit) const {
     constexpr int kScanStep = 5;
     constexpr int kMargin = 30;
     KxCOMObject shown = unit;
@@ -1386,7 +1391,7 @@ std::map<KxUIntArray, QPoint> BenchProgram::UnitParts(const KxCOMObject& unit) c
     return parts;
 }
 
-int BenchProgram::ChangedPixels(const QImage& before, const QImage& after, QRect region) {
+int BenchSession::ChangedPixels(const QImage& before, const QImage& after, QRect region) {
     constexpr int kThreshold = 24;
     region = region.intersected(before.rect()).intersected(after.rect());
     int changed = 0;
@@ -1402,11 +1407,11 @@ int BenchProgram::ChangedPixels(const QImage& before, const QImage& after, QRect
     return changed;
 }
 
-QRect BenchProgram::Around(QPoint at, int radius) {
+QRect BenchSession::Around(QPoint at, int radius) {
     return QRect(at - QPoint(radius, radius), at + QPoint(radius, radius));
 }
 
-int BenchProgram::TakenPixels(QRect region) const {
+int BenchSession::TakenPixels(QRect region) const {
     const QImage shot = Grab();
     region = region.intersected(shot.rect());
     int count = 0;
@@ -1416,15 +1421,15 @@ int BenchProgram::TakenPixels(QRect region) const {
     return count;
 }
 
-bool BenchProgram::WaitFor(const std::function<bool()>& done, int timeoutMs) {
+bool BenchSession::WaitFor(const std::function<bool()>& done, int timeoutMs) {
     return QTest::qWaitFor(done, timeoutMs);
 }
 
-bool BenchProgram::RunOn(const std::function<bool()>& broken) {
+bool BenchSession::RunOn(const std::function<bool()>& broken) {
     constexpr long kSteps = 15;
     constexpr double kSimulatedMs = 1500.0;
     constexpr int kLookMs = 20;
-    constexpr int kBoundMs = 60000;
+    constexpr int kBoundMs = quortest::kWaitMs;
     const CalculatorSteps::Taken start = m_steps.Count();
     CalculatorSteps::Taken now = start;
     const QDeadlineTimer bound(kBoundMs);
@@ -1443,7 +1448,7 @@ bool BenchProgram::RunOn(const std::function<bool()>& broken) {
     return false;
 }
 
-bool BenchProgram::Keeps(const std::function<bool()>& holds) {
+bool BenchSession::Keeps(const std::function<bool()>& holds) {
     // Set on the worker's thread at the first step whose state broke the condition.
     std::atomic<bool> broken = false;
     // Only this thread sets the watch: the one there now goes on at every step, and comes back.
@@ -1461,7 +1466,7 @@ bool BenchProgram::Keeps(const std::function<bool()>& holds) {
     return RunOn([&] { return broken.load(); });
 }
 
-bool BenchProgram::KeepsShowing(const std::function<bool()>& holds) {
+bool BenchSession::KeepsShowing(const std::function<bool()>& holds) {
     // Looks before every paint; the paints of a look (a picture taken of the view) are not looked at.
     class BeforePaints : public QObject {
     public:
@@ -1495,21 +1500,21 @@ bool BenchProgram::KeepsShowing(const std::function<bool()>& holds) {
     return RunOn([&] { return looks.Broken(); }) && looks.HoldsNow();
 }
 
-void BenchProgram::Paused(const std::function<void()>& read) {
+void BenchSession::Paused(const std::function<void()>& read) {
     KxSCalcDll& calculator = *m_app->GetCalculator();
     calculator.Pause();
     read();
     calculator.Resume();
 }
 
-double BenchProgram::Value(const KxCOMObject& component, int quantity, int terminal) {
+double BenchSession::Value(const KxCOMObject& component, int quantity, int terminal) {
     KxCOMObject asked = component;
     double value = std::nan("");
     asked.GetTerminalValue(quantity, terminal, value);
     return value;
 }
 
-BenchProgram::HoseState BenchProgram::ReadHose(const KxCOMObject& hose) {
+BenchSession::HoseState BenchSession::ReadHose(const KxCOMObject& hose) {
     KxCOMObject asked = hose;
     BYTE* block = nullptr;
     if (FAILED(asked.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return {};
@@ -1527,7 +1532,7 @@ BenchProgram::HoseState BenchProgram::ReadHose(const KxCOMObject& hose) {
     return state;
 }
 
-KxCOMObject BenchProgram::LastChild(const KxCOMObject& component) {
+KxCOMObject BenchSession::LastChild(const KxCOMObject& component) {
     KxCOMObject parent = component;
     KxCOMObject last;
     for (int i = 0;; ++i) {
@@ -1538,13 +1543,13 @@ KxCOMObject BenchProgram::LastChild(const KxCOMObject& component) {
     }
 }
 
-KxUIntArray BenchProgram::Names(std::initializer_list<UINT> names) {
+KxUIntArray BenchSession::Names(std::initializer_list<UINT> names) {
     KxUIntArray path;
     path.assign(names.begin(), names.end());
     return path;
 }
 
-bool BenchProgram::Save(const std::string& name) {
+bool BenchSession::Save(const std::string& name) {
     m_user.savePath = (m_folder / "work" / name).string();
     EXPECT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE)) << "File Save could not be chosen";
     EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
@@ -1554,7 +1559,7 @@ bool BenchProgram::Save(const std::string& name) {
     return written;
 }
 
-QuorDoc& BenchProgram::Reopen() {
+QuorDoc& BenchSession::Reopen() {
     EXPECT_TRUE(ChooseFromMenuBar(ID_FILE_CLOSE)) << "File Close could not be chosen";
     EXPECT_TRUE(Frame().GetChildFrames().empty());
     // Without a file, or without the document it opens, there is no bench to go on with.
@@ -1568,7 +1573,7 @@ QuorDoc& BenchProgram::Reopen() {
     return Document();
 }
 
-int BenchProgram::WireColor(const KxCOMObject& wire) {
+int BenchSession::WireColor(const KxCOMObject& wire) {
     KxCOMObject asked = wire;
     BYTE* block = nullptr;
     if (FAILED(asked.SaveState(kxSnapshotStateAndPlacement, &block)) || !block) return -1;
@@ -1586,11 +1591,11 @@ int BenchProgram::WireColor(const KxCOMObject& wire) {
     return color;
 }
 
-void BenchProgram::PickColor(KxColorCtrl& button, int cell) {
+void BenchSession::PickColor(KxColorCtrl& button, int cell) {
     QTest::mouseClick(&button, Qt::LeftButton);
     KxColorPopup* popup = button.GetPopup();
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup, quortest::kWaitMs));
     const QPoint point = popup->CellRect(cell).center();
     QTest::mouseMove(popup, point);
     QTest::mouseRelease(popup, Qt::LeftButton, {}, point);

@@ -11,8 +11,11 @@
 #include "framework/core/KxUIntArray.h"
 #include "testsupport/AppTestSupport.h"
 #include "testsupport/EquipmentParts.h"
+#include "testsupport/Waits.h"
 #include "workbench/app/tests/CalculatorSteps.h"
 #include "workbench/app/tests/ProgramTestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QObject>
@@ -148,20 +151,27 @@ private:
     const QWindow* m_window = nullptr;
 };
 
-class BenchProgram : public apptest::PrivateFolders {
+// The running program and what acts on it, a plain class: a test's fixture (BenchProgram) starts and
+// ends it around each test, a benchmark around its runs. Its checks report as a test's do; outside a
+// test, gtest reports them on its own.
+class BenchSession : public apptest::PrivateFolderSet {
 protected:
     // The module files registered besides the calculator, the undo manager and the knob control.
-    explicit BenchProgram(std::vector<std::string> modules);
-    ~BenchProgram() override;
+    explicit BenchSession(std::vector<std::string> modules);
+    virtual ~BenchSession();
+    BenchSession(const BenchSession&) = delete;
+    BenchSession& operator=(const BenchSession&) = delete;
 
-    void SetUp() override;
-    void TearDown() override;
+    // Registers the modules and starts the program on the X server (skipped without one), and ends
+    // it with its private folders.
+    void Start();
+    void Stop();
     // Runs once the modules are registered, before the program starts: for settings it reads then.
     virtual void BeforeStart() {}
-    // Ends the program as its user does, the main frame first; TearDown does it when the test did not.
+    // Ends the program as its user does, the main frame first; Stop does it when the test did not.
     void QuitProgram();
     // Runs the program's event loop as main() does, the action coming first, until the program ends
-    // it or the bound passes: its exit code, none when it still ran.
+    // it or the bound passes once the action is done: its exit code, none when it still ran.
     std::optional<int> RunProgram(const std::function<void()>& action, int boundMs);
     // Quits and starts the program again, as its user does, with the settings it stored.
     void RestartProgram();
@@ -427,7 +437,7 @@ protected:
     int TakenPixels(QRect region) const;
 
     // Waits on the real clock, events running, for the condition; generous by default.
-    bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000);
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs = quortest::kWaitMs);
     // Runs the calculator on for a while, some fifteen cycles of its fluid and discrete-control
     // workers and at least 1.5 s of simulated time, and answers whether the state held at every step
     // of the fluid worker: holds is looked at on the worker's thread once every component has taken
@@ -509,5 +519,15 @@ private:
     // The WhenModal works waiting for their window or running.
     int m_modalWorks = 0;
 };
+
+// A session as a test's fixture: started before each test and ended after it.
+template <class Session> class SessionFixture : public ::testing::Test, public Session {
+protected:
+    using Session::Session;
+    void SetUp() override { Session::Start(); }
+    void TearDown() override { Session::Stop(); }
+};
+
+using BenchProgram = SessionFixture<BenchSession>;
 
 } // namespace benchtest

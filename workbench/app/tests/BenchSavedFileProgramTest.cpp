@@ -4,6 +4,7 @@
 #include "workbench/app/tests/ExampleBenchProgram.h"
 
 #include "examples/tests/ExampleBenches.h"
+#include "testsupport/Waits.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDoc.h"
@@ -99,7 +100,7 @@ protected:
                 QTest::keyClick(box, Qt::Key_Escape);
         });
         EXPECT_TRUE(ChooseFromMenuBar(command));
-        EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 10000));
+        EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }));
         return asked;
     }
 };
@@ -148,7 +149,7 @@ TEST_F(BenchSavedFile, ACameraNoViewCouldHaveIsRefusedAsDamageAndTheOpenBenchSta
         m_user.errors.clear();
         m_user.questions.clear();
         ASSERT_TRUE(ChooseFile(ID_FILE_OPEN, path));
-        EXPECT_TRUE(WaitFor([&] { return !m_user.errors.empty(); }, 20000)) << "the file was not reported";
+        EXPECT_TRUE(WaitFor([&] { return !m_user.errors.empty(); })) << "the file was not reported";
         QTest::qWait(200);
         ASSERT_EQ(m_user.errors.size(), 1u) << m_user.errors.back();
         EXPECT_EQ(m_user.errors.front().rfind(path + ": the file is damaged", 0), 0u) << m_user.errors.front();
@@ -244,7 +245,7 @@ TEST_F(BenchSavedFile, ASaveOverAFileAnotherProgramSavedSinceAsksFirst) {
     // (a question nobody answers would fail the test).
     const auto written = std::filesystem::last_write_time(copy);
     ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE));
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::last_write_time(copy) != written; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::last_write_time(copy) != written; }));
     EXPECT_EQ(ReadBytes(copy), ours);
 
     // Save As onto another file: nothing of the changed file is at stake.
@@ -252,7 +253,7 @@ TEST_F(BenchSavedFile, ASaveOverAFileAnotherProgramSavedSinceAsksFirst) {
     const std::string elsewhere = (m_folder / "elsewhere.qrf").string();
     m_user.savePath = elsewhere;
     ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE_AS));
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(elsewhere); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(elsewhere); }));
     EXPECT_EQ(Document().GetPathName(), elsewhere);
     EXPECT_EQ(ReadBytes(copy), last);
     EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();

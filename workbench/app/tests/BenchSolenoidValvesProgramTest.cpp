@@ -149,14 +149,11 @@ protected:
 
     double Rod() const { return Value(m_cylinder, kxRodPositionValue, kRod); }
     int Position() const { return valvetest::SpoolPosition(m_valve); }
-    // The rod stays where it is over some fifteen calculation cycles.
-    bool RodStays() const {
+    // The rod stays where it is over some fifteen calculation cycles, counted as the calculator takes
+    // them: a stretch of the clock may hold none on a loaded machine.
+    bool RodStays() {
         const double stopped = Rod();
-        for (int i = 0; i < 15; ++i) {
-            QTest::qWait(100);
-            if (std::fabs(Rod() - stopped) > 1e-6) return false;
-        }
-        return true;
+        return Keeps([&] { return std::fabs(Rod() - stopped) <= 1e-6; });
     }
 
     // A solenoid's button held until the rod passed the mark and the spool stood in the position,
@@ -196,7 +193,7 @@ protected:
     void CutAwayFollowsTheSolenoid() {
         QWidget* window = OpenCutAway(m_valve, kThreePositionTitle);
         ASSERT_NE(window, nullptr) << "no cut-away window for the valve";
-        ASSERT_TRUE(WaitFor([&] { return HasPixel(window->grab().toImage(), Pressurised); }, 20000))
+        ASSERT_TRUE(WaitFor([&] { return HasPixel(window->grab().toImage(), Pressurised); }))
             << "no pressure in the valve's window";
         // Centred, the tandem centre returns the pump's oil from P to T, and A is blocked. Shifted by
         // solenoid 1, the oil from P leaves by A.
@@ -221,8 +218,7 @@ protected:
     // program has taken it.
     void ServerButton(bool down) {
         apptest::Output(down ? "xdotool mousedown 1" : "xdotool mouseup 1");
-        EXPECT_TRUE(
-            WaitFor([&] { return (QGuiApplication::mouseButtons() == Qt::LeftButton) == down; }, 10000))
+        EXPECT_TRUE(WaitFor([&] { return (QGuiApplication::mouseButtons() == Qt::LeftButton) == down; }))
             << "the button's " << (down ? "press" : "release") << " did not reach the program";
     }
 

@@ -67,12 +67,12 @@ private:
 
 class BenchStopWatchTest : public benchtest::BenchProgram {
 protected:
-    BenchStopWatchTest() : BenchProgram({"KxInstrumentPS.so", kStopWatchProgram}) {}
+    BenchStopWatchTest() : benchtest::BenchProgram({"KxInstrumentPS.so", kStopWatchProgram}) {}
 
     void TearDown() override {
         for (pid_t stopWatch : apptest::ProcessesOf(kStopWatchProgram))
             kill(stopWatch, SIGKILL);
-        BenchProgram::TearDown();
+        benchtest::BenchProgram::TearDown();
     }
 
     // The item of the menu bar's pop-ups that carries the command, and the title of its pop-up.
@@ -107,7 +107,8 @@ protected:
     }
 
     static bool NoStopWatchRuns() {
-        return QTest::qWaitFor([] { return apptest::ProcessesOf(kStopWatchProgram).empty(); }, 30000);
+        return QTest::qWaitFor([] { return apptest::ProcessesOf(kStopWatchProgram).empty(); },
+                               quortest::kWaitMs);
     }
 };
 
@@ -145,7 +146,8 @@ TEST_F(BenchStopWatchTest, TheInstrumentsMenuStartsItShiftSTogglesItAndTheBenchC
     EXPECT_EQ(apptest::ProcessesOf(kStopWatchProgram), std::vector<pid_t>{stopWatch});
 
     QuitProgram();
-    EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, 30000)) << "the bench closes the stopwatch as it ends";
+    EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, quortest::kWaitMs))
+        << "the bench closes the stopwatch as it ends";
 }
 
 // F1 on the stopwatch, and its Help > Contents, open its page where the bench's own help opens: in the
@@ -183,7 +185,7 @@ TEST_F(BenchStopWatchTest, ItsHelpOpensWhereTheBenchsOwnHelpDoes) {
             apptest::Output("xdotool windowmove " + help.front() + ' ' + std::to_string(corner.x()) + ' ' +
                             std::to_string(corner.y()));
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return ServerGeometry(help.front()).intersects(stopWatchShown); }, 10000))
+                [&] { return ServerGeometry(help.front()).intersects(stopWatchShown); }, quortest::kWaitMs))
                 << "the help window was not moved over the stopwatch";
         } else if (!help.empty()) {
             apptest::EndHelp();
@@ -200,7 +202,7 @@ TEST_F(BenchStopWatchTest, ItsHelpOpensWhereTheBenchsOwnHelpDoes) {
                 shown = ServerGeometry(help.front());
                 return !shown.intersects(stopWatchShown);
             },
-            10000))
+            quortest::kWaitMs))
             << "the help window at (" << shown.x() << ", " << shown.y() << ") " << shown.width() << " x "
             << shown.height() << " lies over the stopwatch at (" << stopWatchShown.x() << ", "
             << stopWatchShown.y() << ") " << stopWatchShown.width() << " x " << stopWatchShown.height();
@@ -218,7 +220,7 @@ TEST_F(BenchStopWatchTest, AKilledStopwatchLeavesTheBenchWorkingAndANewOneStarts
     const pid_t killed = StopWatchShown();
     ASSERT_GT(killed, 0);
     kill(killed, SIGKILL);
-    ASSERT_TRUE(apptest::WaitForProcessEnd(killed, 30000));
+    ASSERT_TRUE(apptest::WaitForProcessEnd(killed, quortest::kWaitMs));
 
     Key(Qt::Key_S, Qt::ShiftModifier);
     EXPECT_EQ(RunningStopWatch().Running(), -1) << "nothing to toggle, and nothing waits";

@@ -57,8 +57,8 @@ constexpr char kAnalogOutputLibrary[] = "KxD723DlgServerSim.so";
 class BenchToolsManager : public benchtest::BenchProgram {
 protected:
     BenchToolsManager()
-        : BenchProgram({"KxInstrumentPS.so", kInstruments, "KxD723AcqSim", "KxD733AcqSim", "KxD723AcqDam",
-                        "KxD733AcqDam"}) {}
+        : benchtest::BenchProgram({"KxInstrumentPS.so", kInstruments, "KxD723AcqSim", "KxD733AcqSim",
+                                   "KxD723AcqDam", "KxD733AcqDam"}) {}
 
     // The analog-output library where the program looks for it: in the shared-files folder.
     void BeforeStart() override {
@@ -73,7 +73,7 @@ protected:
     virtual bool WithAnalogOutputs() const { return true; }
 
     void TearDown() override {
-        BenchProgram::TearDown();
+        benchtest::BenchProgram::TearDown();
         for (const char* program : {kInstruments, "KxD723AcqSim", "KxD733AcqSim"})
             for (pid_t process : apptest::ProcessesOf(program))
                 kill(process, SIGKILL);
@@ -253,7 +253,7 @@ TEST_F(BenchToolsManager, AnInstrumentOpensOnItsSourceComesBackWhenOpenedAgainAn
     EXPECT_EQ(apptest::VisibleWindows(instruments, "^Oscilloscope").size(), 1u);
 
     QuitProgram();
-    EXPECT_TRUE(apptest::WaitForProcessEnd(instruments, 30000))
+    EXPECT_TRUE(apptest::WaitForProcessEnd(instruments, quortest::kWaitMs))
         << "the bench closes its instruments as it ends";
 }
 
@@ -283,8 +283,8 @@ TEST_F(BenchToolsManager, RecordDataFollowsTheDataTableAndALanguageChangeReaches
 
     Document().SetModifiedFlag(FALSE);
     ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return apptest::VisibleWindows(instruments, "^Table").empty(); }, 30000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return apptest::VisibleWindows(instruments, "^Table").empty(); },
+                                quortest::kWaitMs))
         << "a new document closes the tools";
 }
 
@@ -308,7 +308,7 @@ TEST_F(BenchToolsManager, AnInstrumentSavedWithTheDocumentComesBackWithItAndADam
                     if (!apptest::VisibleWindows(process, title).empty()) return false;
                 return true;
             },
-            30000);
+            quortest::kWaitMs);
     };
     const std::string scope = "^Oscilloscope - KxD723AcqSim$";
     ASSERT_TRUE(ChooseFromMenuBar(kEmsScope));

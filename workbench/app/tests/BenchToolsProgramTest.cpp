@@ -514,7 +514,7 @@ TEST_F(BenchTools, TheEquipmentListStaysClosedOrShownAcrossARestart) {
         ASSERT_NE(equipmentList(), nullptr);
         if (equipmentList()->isVisible() != shown) ASSERT_TRUE(ChooseFromMenuBar(ID_VIEW_EQUIPMENT_BAR));
         ASSERT_EQ(equipmentList()->isVisible(), shown);
-        ASSERT_EQ(RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, 5000), 0)
+        ASSERT_EQ(RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, quortest::kWaitMs), 0)
             << "Exit did not end the program";
         ASSERT_NO_FATAL_FAILURE(RestartProgram());
         ASSERT_NE(equipmentList(), nullptr);
@@ -597,9 +597,10 @@ TEST_F(BenchToolsValves, EachEquipmentListEntryTipsItsWholeName) {
         tree->scrollToItem(item);
         const QRect shown = tree->visualItemRect(item);
         QToolTip::hideText();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, quortest::kWaitMs));
         PointerTo(*tree->viewport(), shown.center());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == name; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == name; },
+                                    quortest::kWaitMs))
             << "the tip says \"" << (QToolTip::isVisible() ? QToolTip::text().toStdString() : "") << "\"";
     }
     EXPECT_GE(leaves, 4) << "the valves are not in the list";
@@ -701,13 +702,10 @@ TEST_F(BenchTools, CascadeLeavesEveryBenchWindowAUsableSizeWithItsViewDrawing) {
     EXPECT_TRUE(minimised->isMinimized());
     EXPECT_EQ(minimised->geometry(), minimisedPlace);
     // Each view shows a frame at its new size, and a frame read back shows the room.
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            return std::all_of(frames.begin(), frames.end(),
-                               [](const auto& watch) { return watch.second->Count() > 0; });
-        },
-        10000))
-        << "a view drew no frame after the cascade";
+    EXPECT_TRUE(WaitFor([&] {
+        return std::all_of(frames.begin(), frames.end(),
+                           [](const auto& watch) { return watch.second->Count() > 0; });
+    })) << "a view drew no frame after the cascade";
     for (QMdiSubWindow* window : Arranged(area)) {
         auto* view = dynamic_cast<QuorView*>(window->widget());
         ASSERT_NE(view, nullptr);
@@ -741,7 +739,7 @@ TEST_F(BenchTools, CascadeLeavesEveryBenchWindowAUsableSizeWithItsViewDrawing) {
         EXPECT_EQ(QApplication::widgetAt(behind->mapToGlobal(onTitleBar)), behind)
             << "its title bar is covered there";
         ServerClickOn(*behind, onTitleBar);
-        EXPECT_TRUE(WaitFor([&] { return area.activeSubWindow() == behind; }, 5000))
+        EXPECT_TRUE(WaitFor([&] { return area.activeSubWindow() == behind; }))
             << "the click on its title bar did not make it the active window";
         EXPECT_EQ(Arranged(area).back(), behind) << "it did not come to the front";
     }

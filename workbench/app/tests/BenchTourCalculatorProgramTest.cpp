@@ -26,7 +26,7 @@ constexpr const char* kDrawingSettings[] = {"LP_NUM_THREADS", "LIBGL_ALWAYS_SOFT
 
 class BenchTourCalculator : public benchtest::BenchProgram {
 protected:
-    BenchTourCalculator() : BenchProgram({"tours/KxVTPlay", kCalculator}) {}
+    BenchTourCalculator() : benchtest::BenchProgram({"tours/KxVTPlay", kCalculator}) {}
 
     // The pneumatics tour lies in a folder whose name a shell would split and run.
     // The user set nothing for Mesa: the program's own settings are all there is of them.
@@ -43,7 +43,7 @@ protected:
     }
 
     void TearDown() override {
-        BenchProgram::TearDown();
+        benchtest::BenchProgram::TearDown();
         for (const char* program : {kPlayer, kCalculator, kDesktopCalculator})
             for (pid_t process : apptest::ProcessesOf(program))
                 kill(process, SIGKILL);
@@ -99,7 +99,7 @@ TEST_F(BenchTourCalculator, ATourPlaysItsScriptInThePlayerOfItsFolder) {
                 if (!apptest::VisibleWindows(process, "^Air at work$").empty()) return true;
             return false;
         },
-        30000);
+        quortest::kWaitMs);
     EXPECT_TRUE(played) << "the folder's name reaches the player whole, as one argument";
 }
 
@@ -144,7 +144,7 @@ TEST_F(BenchTourCalculator, StartedProgramsGetTheUsersEnvironmentNotTheProgramsD
     ASSERT_TRUE(ChooseFromMenuBar(ID_TOOL_HYD_TOUR));
     const pid_t player = ShownBy(kPlayer, "^Hydraulics Visual Tour$");
     ASSERT_TRUE(ChooseOnPath(ID_TOOL_PNEU_TOUR, desktop));
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(opened); }, 30000)) << "no opener started";
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(opened); })) << "no opener started";
     ASSERT_TRUE(calculator && player);
     for (const std::filesystem::path& started :
          {std::filesystem::path("/proc/" + std::to_string(calculator) + "/environ"),

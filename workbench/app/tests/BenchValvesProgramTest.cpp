@@ -221,8 +221,9 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return std::fabs(Reading() - kDefaultSetting) < 1.0; }))
             << "centred, the valve blocks the line: " << Reading();
         const double stopped = Rod();
-        QTest::qWait(300);
-        EXPECT_DOUBLE_EQ(Rod(), stopped) << "the rod stays";
+        // Over calculator steps, not a stretch of the clock, which a loaded machine may fill with none.
+        EXPECT_TRUE(Keeps([&] { return Rod() == stopped; }))
+            << "the rod stays: " << Rod() << " from " << stopped;
     }
 
     // Retracts fully, extends half way and stops, extends to its stop, where the gauge reads the
@@ -327,7 +328,7 @@ TEST_F(BenchLeverCircuit, HeldToAStopTheGaugeAndItsMeterViewShowTheSettingUntouc
         ASSERT_TRUE(WaitFor([&] { return Rod() == stop; })) << "the rod at its stop: " << Rod();
         bench.Reset();
         dial.Reset();
-        EXPECT_TRUE(WaitFor([&] { return showsSetting(bench) && showsSetting(dial); }, 10000))
+        EXPECT_TRUE(WaitFor([&] { return showsSetting(bench) && showsSetting(dial); }))
             << "painted since the stop: " << bench.Shown().value_or(-1.0) << " and "
             << dial.Shown().value_or(-1.0) << " psi, the gauge reading " << Reading();
         Release(LeverSide(position));
@@ -540,8 +541,8 @@ TEST_F(BenchValves, TheSequenceValveLetsTheSecondCylinderMoveOnlyAfterTheFirstSt
     ToggleSwitch(m_unit);
     ASSERT_TRUE(WaitFor([&] { return rod(first) == kStroke; })) << "the first extends: " << rod(first);
     EXPECT_TRUE(WaitFor([&] { return std::fabs(Reading() - kDefaultSetting) < 1.0; })) << Reading();
-    QTest::qWait(300);
-    EXPECT_EQ(rod(second), 0.0) << "at 900 psi the valve stays shut";
+    EXPECT_TRUE(Keeps([&] { return rod(second) == 0.0; }))
+        << "at 900 psi the valve stays shut: " << rod(second);
     TurnKnob(m_valve, kThreePortKnob, 50);
     EXPECT_TRUE(WaitFor([&] { return rod(second) == kStroke; })) << "the second extends: " << rod(second);
     const auto bothStalled = [&] { return std::fabs(Reading() - kDefaultSetting) < 1.0; };

@@ -1,6 +1,7 @@
 #include "workbench/app/tests/CatalogueTestSupport.h"
 
 #include "platform/registry.h"
+#include "testsupport/Waits.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/tests/fixtures/KxCatalogueEquipment.h"
 #include "workbench/frames/KxChildFrame.h"
@@ -170,7 +171,7 @@ void CatalogueTest::Start() {
     ASSERT_TRUE(m_app->InitInstance());
     // The active child frame is the active window's: there is no window manager to give focus.
     m_app->GetMainWnd()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainWnd()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainWnd(), quortest::kWaitMs));
 }
 
 KxMainFrame& CatalogueTest::Frame() {

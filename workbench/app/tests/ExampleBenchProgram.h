@@ -1,7 +1,7 @@
 // The running program with the example benches that ship beside the help pages: one opened with File >
 // Open from the build tree's shipped folder, its equipment found by ProgID, its power unit and DC
-// supply switched on with the mouse. Shared by the examples' bench tests and the benchmark of a running
-// bench's cost.
+// supply switched on with the mouse. ExampleBench is the plain class, which the benchmark of a running
+// bench's cost starts and ends around its runs; ExampleBenchProgram is the examples' tests' fixture.
 #pragma once
 
 #include "examples/tests/ExampleBenches.h"
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,9 +37,17 @@ inline std::vector<std::string> ExampleModules(const std::vector<examples::Examp
     return {modules.begin(), modules.end()};
 }
 
-class ExampleBenchProgram : public BenchProgram {
+// The example whose rod runs out and in by itself once switched on, and its pieces.
+inline constexpr char kRunningExample[] = "limit-switch-reciprocation.qrf";
+struct RunningExamplePieces {
+    KxCOMObject unit;
+    KxCOMObject supply;
+    KxCOMObject cylinder;
+};
+
+class ExampleBench : public BenchSession {
 protected:
-    explicit ExampleBenchProgram(std::vector<std::string> modules) : BenchProgram(std::move(modules)) {}
+    explicit ExampleBench(std::vector<std::string> modules) : BenchSession(std::move(modules)) {}
 
     // File > Open, the shipped file's name typed into the file dialog; then the bench's window is
     // maximised, as the user finds it.
@@ -89,6 +98,26 @@ protected:
             if (component.GetName() == progId && nth-- == 0) return component;
         return {};
     }
+    // The running example opened, its power unit and supply switched on with the mouse and the bench
+    // seen whole from the front, where the rod then runs by itself; nullopt, with the failure
+    // reported, when a step failed.
+    std::optional<RunningExamplePieces> StartRunningExample() {
+        if (!OpenExample(kRunningExample)) {
+            ADD_FAILURE() << kRunningExample << " did not open";
+            return std::nullopt;
+        }
+        RunningExamplePieces pieces{Find("KxH414"), Find("KxH459"), Find("KxH447")};
+        if (!pieces.unit.GetUnknown() || !pieces.supply.GetUnknown() || !pieces.cylinder.GetUnknown()) {
+            ADD_FAILURE() << kRunningExample << " lacks its power unit, supply or cylinder";
+            return std::nullopt;
+        }
+        SwitchOn(pieces.unit, pieces.supply);
+        if (::testing::Test::HasFatalFailure()) return std::nullopt;
+        LookAtFront(kOverview, kOverviewDistance);
+        return pieces;
+    }
 };
+
+using ExampleBenchProgram = SessionFixture<ExampleBench>;
 
 } // namespace benchtest

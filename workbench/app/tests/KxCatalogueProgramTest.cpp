@@ -3,6 +3,7 @@
 // is dropped on the floor, which records its undo task; the equipment bar floats beside the frame.
 #include "framework/app/KxMenu.h"
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/Waits.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/frames/KxMenuMerge.h"
@@ -50,7 +51,7 @@ protected:
         ASSERT_TRUE(m_app->InitInstance());
         // The active child frame is the active window's: there is no window manager to give focus.
         m_app->GetMainWnd()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainWnd()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_app->GetMainWnd(), quortest::kWaitMs));
     }
 
     void TearDown() override {

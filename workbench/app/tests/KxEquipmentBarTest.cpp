@@ -4,6 +4,7 @@
 #include "workbench/program/KxEquipmentBar.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxRegKey.h"
+#include "testsupport/Waits.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/tests/CatalogueTestSupport.h"
 
@@ -52,9 +53,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Start());
         ASSERT_NE(Bar(), nullptr);
         Tree().expandAll();
-        // Let the frame's command-state update reach the tree.
-        QTest::qWait(300);
-        ASSERT_TRUE(Tree().isEnabled());
+        // The frame's command-state update reaches the tree when the machine gets to it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Tree().isEnabled(); }, quortest::kWaitMs));
     }
 
     KxComponentsListTree& Tree() { return *Bar()->GetTree(); }
@@ -83,16 +83,18 @@ TEST_F(EquipmentBarTest, AFirstStartDocksTheBarBesideTheBenchWithTheDefaultSizeA
     EXPECT_EQ(Frame().dockWidgetArea(&bar), Qt::LeftDockWidgetArea);
     EXPECT_TRUE(bar.isVisible());
     EXPECT_EQ(bar.windowTitle().toStdString(), "Equipment List");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.widget()->width() == 195; }, 5000)) << bar.widget()->width();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.widget()->width() == 195; }, quortest::kWaitMs))
+        << bar.widget()->width();
     EXPECT_EQ(Tree().width(), 188);
     EXPECT_EQ(StoredSize("ELBWidth"), 195);
     EXPECT_EQ(StoredSize("ELBHeight"), 250);
     bar.setFloating(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.widget()->size() == QSize(195, 250); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.widget()->size() == QSize(195, 250); }, quortest::kWaitMs))
         << bar.widget()->width() << " x " << bar.widget()->height();
     EXPECT_EQ(Tree().geometry(), QRect(1, 1, 188, 243));
     bar.setFloating(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.widget()->width() == 195; }, 5000)) << bar.widget()->width();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.widget()->width() == 195; }, quortest::kWaitMs))
+        << bar.widget()->width();
     // The View item shows and hides it.
     Frame().OnCommand(ID_VIEW_EQUIPMENT_BAR);
     EXPECT_FALSE(bar.isVisible());
@@ -103,9 +105,11 @@ TEST_F(EquipmentBarTest, AFirstStartDocksTheBarBesideTheBenchWithTheDefaultSizeA
 TEST_F(EquipmentBarTest, TheStoredSizeComesBackAndANewSizeIsStoredWhenTheProgramEnds) {
     StoreSize(300, 400);
     ASSERT_NO_FATAL_FAILURE(StartWithEquipment());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Bar()->widget()->width() == 300; }, 5000)) << "docked";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bar()->widget()->width() == 300; }, quortest::kWaitMs))
+        << "docked";
     Bar()->setFloating(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Bar()->widget()->size() == QSize(300, 400); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Bar()->widget()->size() == QSize(300, 400); }, quortest::kWaitMs));
     EXPECT_EQ(Tree().size(), QSize(293, 393));
 
     // The user drags the floating bar larger.

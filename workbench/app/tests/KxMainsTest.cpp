@@ -2,6 +2,7 @@
 // "Voltage" setting read and written back by the application.
 #include "platform/registry.h"
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/Waits.h"
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/app/VoltageFrequencyBlock.h"
@@ -152,7 +153,7 @@ TEST_F(MainsSettingsTest, TheProgramsRegisteringRunInstallsItsOwnPackAndUnregist
             setenv("QT_QPA_PLATFORM", platformWas.c_str(), 1);
         else
             unsetenv("QT_QPA_PLATFORM");
-        return program > 0 ? apptest::WaitForExit(program, 30000) : -1;
+        return program > 0 ? apptest::WaitForExit(program, quortest::kWaitMs) : -1;
     };
     ASSERT_EQ(run("-RegServer"), 0);
     std::vector<VoltageFrequencyBlock> choices;

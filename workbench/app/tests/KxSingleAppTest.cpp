@@ -9,9 +9,11 @@
 #include "platform/messages.h"
 #include "platform/runtimefolder.h"
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/Waits.h"
 #include "workbench/app/KxHandOverServer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QTimer>
@@ -40,9 +42,10 @@ void Pump(int ms) {
     loop.exec();
 }
 
-// Runs the event loop until done holds, at most about five seconds; whether it came to hold.
+// Runs the event loop until done holds, within the tests' shared bound; whether it came to hold.
 bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i)
+    const QDeadlineTimer deadline(quortest::kWaitMs);
+    while (!done() && !deadline.hasExpired())
         Pump(10);
     return done();
 }
@@ -232,7 +235,7 @@ TEST_F(KxSingleAppTest, ASecondStartIsAnsweredWhileTheRunningInstanceIsBusy) {
     }
     const pid_t probe = apptest::StartProgram(ProbePath(), {kGuardName, "/c.qrf"});
     ASSERT_GT(probe, 0);
-    const int code = apptest::WaitForExit(probe, 30000);
+    const int code = apptest::WaitForExit(probe, quortest::kWaitMs);
     if (code < 0) apptest::EndProgram(probe);
     EXPECT_EQ(code, KxException::alreadyRunning);
     EXPECT_TRUE(handed.empty()) << "handed on while the thread was busy";

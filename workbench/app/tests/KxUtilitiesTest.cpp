@@ -1,6 +1,7 @@
 // Paths and folders, ending a process by name, and the analog-output dialog library's binding.
 #include "framework/app/KxApp.h"
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/Waits.h"
 #include "workbench/app/KxDLLLoader.h"
 #include "workbench/app/KxFileUtils.h"
 #include "workbench/app/KxProcessUtils.h"
@@ -102,7 +103,7 @@ TEST_F(KxFolderTest, EndProcessByNameEndsOnlyTheNamedProgramOfItsOwnRegistry) {
     EXPECT_EQ(FindProcessByName("kxd723acqsim"), children.simulator);
     EXPECT_TRUE(IsServerRunning("KxD723AcqSim"));
     EXPECT_EQ(EndProcessByName("kxD723ACQSIM"), kEndProcessDone);
-    const int ended = apptest::WaitForExit(children.simulator, 10000);
+    const int ended = apptest::WaitForExit(children.simulator, quortest::kWaitMs);
     EXPECT_EQ(ended, 128);
     if (ended != -1) children.simulator = 0;
     EXPECT_EQ(apptest::WaitForExit(children.other, 0), -1);

@@ -7,6 +7,7 @@
 #include "workbench/program/QuorProgramParts.h"
 #include "platform/messages.h"
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/Waits.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/QuorApp.h"
@@ -111,7 +112,8 @@ protected:
         QWidget* main = m_app->GetMainWnd();
         main->activateWindow();
         if (!QTest::qWaitForWindowActive(main, 1000)) QApplication::setActiveWindow(main);
-        ASSERT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, quortest::kWaitMs));
     }
 
     void TearDown() override {

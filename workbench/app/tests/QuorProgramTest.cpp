@@ -4,6 +4,7 @@
 // the bench files with the desktop, and a start under a file-size limit runs.
 #include "contracts/KxInstrumentInterfaces.h"
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/Waits.h"
 #include "testsupport/XWindowSupport.h"
 
 #include <algorithm>
@@ -104,10 +105,12 @@ protected:
     // File Exit, typed until the program ends: keys typed while it still settles after its start may
     // be lost. Its exit code, -1 when it did not end.
     int Exit(const std::string& window) {
+        // Typed again every few seconds, for as long as a loaded machine may take to answer.
+        constexpr int kRetypeMs = 3000;
         int exitCode = -1;
-        for (int attempt = 0; attempt < 10 && exitCode == -1; ++attempt) {
+        for (int attempt = 0; attempt < quortest::kWaitMs / kRetypeMs && exitCode == -1; ++attempt) {
             Type(window, {"alt+f", "x"});
-            exitCode = apptest::WaitForExit(m_first, 3000);
+            exitCode = apptest::WaitForExit(m_first, kRetypeMs);
         }
         return exitCode;
     }
@@ -125,7 +128,7 @@ TEST_F(QuorProgramTest, MissingCalculatorShowsItsMessageAndEnds) {
     EXPECT_EQ(apptest::WaitForExit(m_first, 0), -1);
     for (const std::string& window : windows)
         Type(window, {"Return"});
-    EXPECT_EQ(apptest::WaitForExit(m_first, 30000), 1);
+    EXPECT_EQ(apptest::WaitForExit(m_first, quortest::kWaitMs), 1);
     m_first = 0;
 }
 
@@ -143,7 +146,7 @@ TEST_F(QuorProgramTest, SecondStartHandsOverAndQuittingEndsNormally) {
     // The running program took the request: the second start has done what it was asked.
     m_second = apptest::StartProgram(Program(), {});
     ASSERT_GT(m_second, 0);
-    EXPECT_EQ(apptest::WaitForExit(m_second, 30000), 0);
+    EXPECT_EQ(apptest::WaitForExit(m_second, quortest::kWaitMs), 0);
     m_second = 0;
     EXPECT_EQ(apptest::WaitForExit(m_first, 0), -1);
 
@@ -173,7 +176,7 @@ TEST_F(QuorProgramTest, ASecondStartThatCannotHandItsFileOverSaysWhyInAWindow) {
     ASSERT_EQ(told.size(), 1u) << apptest::FileText(said);
     EXPECT_EQ(apptest::WaitForExit(m_second, 0), -1) << "the start ended before its window was read";
     Type(told.front(), {"Return"});
-    EXPECT_EQ(apptest::WaitForExit(m_second, 30000), 1);
+    EXPECT_EQ(apptest::WaitForExit(m_second, quortest::kWaitMs), 1);
     m_second = 0;
     EXPECT_NE(
         apptest::FileText(said).find("the running instance did not answer, so " + bench + " was not opened"),
@@ -272,7 +275,8 @@ std::string StopWatchWindow(pid_t& process) {
 // settles are typed again. The stopwatch's window and process; an empty window when none came.
 std::string OpenStopWatch(const std::string& window, pid_t& stopWatch) {
     std::string stopWatchWindow;
-    for (int attempt = 0; attempt < 10 && stopWatchWindow.empty(); ++attempt) {
+    // Typed again every few seconds, for as long as a loaded machine may take to answer.
+    for (int attempt = 0; attempt < quortest::kWaitMs / 3000 && stopWatchWindow.empty(); ++attempt) {
         Type(window, {"alt+i", "s"});
         stopWatchWindow = StopWatchWindow(stopWatch);
     }
@@ -317,7 +321,8 @@ TEST_F(QuorProgramTest, KillingTheProgramLeavesItsStopwatchRunningAndUsable) {
     }
     EXPECT_TRUE(running) << "and it runs";
     EXPECT_TRUE(Type(stopWatchWindow, {"alt+f", "e"}));
-    EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, 30000)) << "it ends when its window is closed";
+    EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, quortest::kWaitMs))
+        << "it ends when its window is closed";
 }
 
 // The folders of a process's own in a temporary folder (quor-<uid>-XXXXXX), by name.
@@ -329,9 +334,10 @@ std::vector<std::string> OwnFolders(const std::filesystem::path& temporary) {
     return names;
 }
 
-// Whether the folders of a process's own in the temporary folder are gone within 10 s.
+// Whether the folders of a process's own in the temporary folder are gone within the tests' shared
+// bound.
 bool OwnFoldersGo(const std::filesystem::path& temporary) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < quortest::kWaitMs / 100; ++i) {
         if (OwnFolders(temporary).empty()) return true;
         usleep(100000);
     }
@@ -378,7 +384,7 @@ TEST_F(QuorProgramTest, EndedByASignalItEndsAsQuittingDoes) {
             EXPECT_EQ(apptest::WaitForExit(m_first, 5000), -1) << "it ended on a signal it was to ignore";
             EXPECT_EQ(Exit(window), 0);
         } else {
-            EXPECT_EQ(apptest::WaitForExit(m_first, 30000), 0);
+            EXPECT_EQ(apptest::WaitForExit(m_first, quortest::kWaitMs), 0);
         }
         m_first = 0;
         EXPECT_EQ(OwnFolders(temporary), std::vector<std::string>{})
@@ -409,7 +415,7 @@ TEST_F(QuorProgramTest, ItsOwnFolderGoesWithTheLastProgramThatMeetsThere) {
 
     // As the end of the session ends it too.
     ASSERT_EQ(kill(stopWatch, SIGTERM), 0);
-    EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, 30000));
+    EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, quortest::kWaitMs));
     EXPECT_TRUE(OwnFoldersGo(temporary)) << "the folder stayed when the last program that met there ended";
 }
 

@@ -4,6 +4,7 @@
 #include "platform/categories.h"
 #include "platform/registry.h"
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/Waits.h"
 #include "testsupport/XWindowSupport.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/QuorApp.h"
@@ -436,7 +437,7 @@ TEST_F(QuorStartupTest, StartUpEndsOnlyItsOwnStaleSimulator) {
     StartQt();
     QuorApp app(Parts());
     ASSERT_TRUE(app.InitInstance());
-    const int ended = apptest::WaitForExit(children.stale, 10000);
+    const int ended = apptest::WaitForExit(children.stale, quortest::kWaitMs);
     EXPECT_EQ(ended, 128) << "the stale simulator is ended";
     if (ended != -1) children.stale = 0;
     EXPECT_EQ(apptest::WaitForExit(children.neighbour, 0), -1) << "the other registry's runs on";

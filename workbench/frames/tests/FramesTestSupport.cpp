@@ -1,6 +1,7 @@
 #include "workbench/frames/tests/FramesTestSupport.h"
 
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/Waits.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -59,7 +60,7 @@ void FrameTest::SetUp() {
     ASSERT_TRUE(frame->LoadFrame(128));
     frame->resize(1200, 900);
     frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get(), quortest::kWaitMs));
 }
 
 KxFrameView* FrameTest::CreateView(KxFrameDocument* document) {

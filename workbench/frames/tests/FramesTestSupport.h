@@ -3,9 +3,10 @@
 // catching the message boxes the frame shows.
 #pragma once
 
-#include "framework/app/KxApp.h"
 #include "contracts/KxInterfaces.h"
+#include "framework/app/KxApp.h"
 #include "testsupport/FakeComponent.h"
+#include "testsupport/Waits.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
 #include "workbench/views/KxCamera.h"
@@ -23,7 +24,7 @@
 #include <vector>
 
 // How long a test waits at most for the window system to answer.
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = quortest::kWaitMs;
 
 class TestApp : public KxApp {
 public:

@@ -1,6 +1,7 @@
 // Child frames: where they appear, keeping their aspect, activation while busy, closing with the
 // document, and F1, also on a command of the menus.
 #include "framework/app/KxMenu.h"
+#include "testsupport/Waits.h"
 #include "workbench/QuorIds.h"
 #include "workbench/frames/tests/FramesTestSupport.h"
 
@@ -200,7 +201,7 @@ TEST_F(FrameTest, F1OnASubMenusCommandClosesTheMenusAndTheNextClickOpensAMenu) {
         return nullptr;
     };
     const auto shows = [](const QMenu* menu) {
-        return QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; });
+        return QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, quortest::kWaitMs);
     };
     const auto click = [&](QAction* action) {
         const QPoint at = bar->actionGeometry(action).center();
@@ -227,7 +228,7 @@ TEST_F(FrameTest, F1OnASubMenusCommandClosesTheMenusAndTheNextClickOpensAMenu) {
     ASSERT_NE(highlighted, 0u);
 
     QTest::keyClick(mode->menu(), Qt::Key_F1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->helps.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->helps.empty(); }, quortest::kWaitMs));
     EXPECT_EQ(app->helps.front(), std::make_pair(DWORD_PTR{0x10000 + highlighted}, UINT{HELP_CONTEXT}));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     click(edit);

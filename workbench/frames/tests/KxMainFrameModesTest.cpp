@@ -3,6 +3,7 @@
 #include "workbench/frames/tests/FramesTestSupport.h"
 
 #include "framework/app/KxMenu.h"
+#include "testsupport/Waits.h"
 #include "workbench/frames/KxMenuMerge.h"
 
 #include <QAction>
@@ -228,7 +229,8 @@ TEST_F(FrameTest, ToolBarButtonsShowTheirToolTipUnlessSwitchedOff) {
     QCoreApplication::sendEvent(bar, &help);
     EXPECT_EQ(QToolTip::text().toStdString(), "Camera");
     QToolTip::hideText();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible() && QToolTip::text().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible() && QToolTip::text().isEmpty(); },
+                                quortest::kWaitMs));
     frame->EnableAllToolTips(FALSE);
     QHelpEvent again(QEvent::ToolTip, pos, bar->mapToGlobal(pos));
     QCoreApplication::sendEvent(bar, &again);

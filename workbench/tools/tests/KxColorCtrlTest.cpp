@@ -1,6 +1,7 @@
 // The colour button and its pop-up grid of palette colours, worked with the mouse and the keys, and
 // the colours' palette indices as the toolbars store them.
 #include "workbench/frames/KxColorCtrl.h"
+#include "testsupport/Waits.h"
 #include "workbench/frames/KxColorPopup.h"
 #include "workbench/frames/KxPaletteColors.h"
 #include "workbench/tools/tests/ToolsTestSupport.h"
@@ -31,7 +32,7 @@ protected:
         m_button = new KxColorCtrl(kControlId, m_window.get());
         m_button->move(20, 20);
         m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get(), quortest::kWaitMs));
     }
 
     // The pop-up, opened with a click as a user opens it.
@@ -40,7 +41,7 @@ protected:
         KxColorPopup* popup = m_button->GetPopup();
         EXPECT_NE(popup, nullptr);
         if (popup) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(popup, quortest::kWaitMs));
         }
         return popup;
     }
@@ -117,7 +118,7 @@ TEST_F(ColorControlTest, KeysMoveTheSelectionAndEnterAcceptsIt) {
     EXPECT_EQ(closed.size(), 1);
     EXPECT_EQ(m_button->GetColor(), kDarkRed);
     EXPECT_FALSE(m_button->IsPopupActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup; }, 5000)) << "the pop-up goes";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup; }, quortest::kWaitMs)) << "the pop-up goes";
 }
 
 TEST_F(ColorControlTest, AReleaseOnACellAcceptsItsColour) {
@@ -158,7 +159,8 @@ TEST_F(ColorControlTest, EscapeOrAReleaseOutsideCancelsWithTheInitialColour) {
 TEST_F(ColorControlTest, APopupNearTheBottomOfTheScreenOpensAboveItsButton) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     m_window->move(screen.right() - 100, screen.bottom() - 60);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->geometry().bottom() > screen.bottom() - 80; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->geometry().bottom() > screen.bottom() - 80; },
+                                quortest::kWaitMs));
     KxColorPopup* popup = Open();
     ASSERT_NE(popup, nullptr);
     const QRect shown = popup->geometry();

@@ -1,5 +1,6 @@
 // The save question, the About box and the splash screen, as they show and answer.
 #include "framework/app/tests/UrlCatcher.h"
+#include "testsupport/Waits.h"
 #include "workbench/QuorIds.h"
 #include "workbench/tools/KxAboutDlg.h"
 #include "workbench/tools/KxSaveDlg.h"
@@ -87,7 +88,7 @@ TEST_F(SmallDialogTest, TheAboutBoxShowsTheVersionAndOpensItsAddress) {
     KxAboutDlg about;
     ASSERT_TRUE(about.Create(nullptr));
     about.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about, quortest::kWaitMs));
     EXPECT_EQ(about.windowTitle().toStdString(), "About Quor");
     EXPECT_EQ(about.GetVersion().GetText(), "Quor Version 2.2");
     EXPECT_EQ(about.GetVersion().GetFont().pixelSize(), 14);
@@ -113,7 +114,7 @@ TEST_F(SmallDialogTest, TheSplashShowsTitleAndVersionUntilItIsClosed) {
     KxSplashThreadQuor splash;
     KxSplashDlg* window = splash.GetSplash();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, quortest::kWaitMs));
     auto& quor = dynamic_cast<QuorSplashDlg&>(*window);
     EXPECT_EQ(quor.GetVersion().GetText(), "Version 2.2 ");
     EXPECT_EQ(quor.GetTitle().GetText(), "Hydraulics Training Laboratory ");

@@ -13,6 +13,7 @@
 #include "workbench/tools/tests/ToolsTestSupport.h"
 
 #include "platform/registry.h"
+#include "testsupport/Waits.h"
 
 #include <QMainWindow>
 #include <QTest>
@@ -46,7 +47,7 @@ protected:
         m_frame = std::make_unique<QMainWindow>();
         m_frame->setGeometry(100, 100, 900, 300);
         m_frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get(), quortest::kWaitMs));
     }
 
     // A colour picked from the button's pop-up with the mouse, as a user picks it.
@@ -54,7 +55,7 @@ protected:
         QTest::mouseClick(&button, Qt::LeftButton);
         KxColorPopup* popup = button.GetPopup();
         ASSERT_NE(popup, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup, quortest::kWaitMs));
         QTest::mouseMove(popup, popup->CellRect(cell).center());
         QTest::mouseRelease(popup, Qt::LeftButton, {}, popup->CellRect(cell).center());
     }

@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/Waits.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,8 +14,8 @@
 namespace toolstest {
 namespace {
 
-constexpr int kModalPolls = 400;
 constexpr int kModalPollMs = 25;
+constexpr int kModalPolls = quortest::kWaitMs / kModalPollMs;
 
 // One application on the X server for the whole test program; none without one.
 [[maybe_unused]] testing::Environment* const kEnvironment =

@@ -1,6 +1,7 @@
 #include "workbench/views/tests/ViewsTestSupport.h"
 
 #include "testsupport/OutOfSight.h"
+#include "testsupport/Waits.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -36,7 +37,7 @@ QColor OnScreen(const QWidget& widget, QPoint at) {
 }
 
 bool ShowsSoon(const QWidget& widget, QPoint at, const QColor& colour) {
-    return QTest::qWaitFor([&] { return Near(OnScreen(widget, at), colour); }, 5000);
+    return QTest::qWaitFor([&] { return Near(OnScreen(widget, at), colour); }, quortest::kWaitMs);
 }
 
 const QColor kRed(200, 30, 40);
@@ -108,7 +109,8 @@ TEST(KxGLWidgetTest, AViewThatCannotBeSeenDrawsNothingUntilItCanAgain) {
         view->repaint();
         EXPECT_EQ(KxFramesShown(), before) << "frames drawn out of sight";
         way.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return KxFramesShown() > before; })) << "no frame back in sight";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return KxFramesShown() > before; }, quortest::kWaitMs))
+            << "no frame back in sight";
         ASSERT_TRUE(quortest::BackInSight(top));
     }
 }
@@ -136,7 +138,7 @@ TEST(KxGLWidgetTest, TheWindowsMouseReachesTheViewWhichKeepsFocusAndCursor) {
     other->setGeometry(0, 0, 25, 15);
     ShowAndWait(top, 220, 160);
     top.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top, quortest::kWaitMs));
     other->setFocus();
     ASSERT_FALSE(view->hasFocus());
     Recorder recorder;

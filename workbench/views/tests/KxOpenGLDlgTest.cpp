@@ -2,6 +2,7 @@
 
 #include "platform/bstr.h"
 #include "testsupport/ScratchFile.h"
+#include "testsupport/Waits.h"
 
 #include <QOpenGLContext>
 #include <QTest>
@@ -59,7 +60,7 @@ TEST(KxOpenGLDlg, SharesDisplayListsWithTheViews) {
     SceneDialog dialog;
     dialog.draw = [fromView] { glCallList(fromView); };
     ASSERT_TRUE(dialog.ShowDialog());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, quortest::kWaitMs));
     const HGLRC context = dialog.GetRenderingContext()->GetContext();
     ASSERT_NE(context, nullptr);
     EXPECT_TRUE(QOpenGLContext::areSharing(context, view.GetRenderingContext()->GetContext()));
@@ -78,8 +79,9 @@ TEST(KxOpenGLDlg, PlaceWindowSizesTheClientAreaAndKeepsTheAspect) {
     ASSERT_TRUE(dialog.ShowDialog());
     dialog.PlaceWindow(300, 200);
     EXPECT_FLOAT_EQ(dialog.GetAspect(), 1.5f);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.GetSurface()->size() == QSize(300, 200); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Grab(dialog).size() == QSize(300, 200); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialog.GetSurface()->size() == QSize(300, 200); }, quortest::kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Grab(dialog).size() == QSize(300, 200); }, quortest::kWaitMs));
     EXPECT_DOUBLE_EQ(dialog.GetRenderingContext()->GetCamera().GetAspect(), 1.5);
 }
 

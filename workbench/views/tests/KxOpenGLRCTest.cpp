@@ -1,3 +1,4 @@
+#include "testsupport/Waits.h"
 #include "workbench/views/tests/ViewsTestSupport.h"
 
 #include <QCoreApplication>
@@ -109,7 +110,8 @@ TEST_F(KxOpenGLRCTest, NestedPassesAreRefusedAndThePreviousContextComesBack) {
 
 TEST_F(KxOpenGLRCTest, ResizeSetsTheAspectUnlessThereIsNoHeight) {
     view.resize(300, 200);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.grabFramebuffer().size() == QSize(300, 200); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view.grabFramebuffer().size() == QSize(300, 200); }, quortest::kWaitMs));
     EXPECT_DOUBLE_EQ(Context().GetCamera().GetAspect(), 1.5);
     Context().SetAspect(0, 0);
     Context().SetAspect(100, 0);

@@ -1,5 +1,7 @@
 #include "workbench/views/KxToolTipCtrl.h"
 #include "framework/app/KxMessageBox.h"
+#include "testsupport/TimersRun.h"
+#include "testsupport/Waits.h"
 #include "workbench/views/tests/ViewsTestSupport.h"
 
 #include <QApplication>
@@ -35,7 +37,7 @@ void ParkPointer() {
 // Qt lets a tip fade out after a moment.
 void HideAnyTip() {
     QToolTip::hideText();
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, quortest::kWaitMs));
 }
 
 class ToolTipTest : public testing::Test {
@@ -46,7 +48,7 @@ protected:
         ParkPointer();
         window.resize(200, 150);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, quortest::kWaitMs));
         window.activateWindow();
         ASSERT_TRUE(tooltip.Create(&window, TTS_ALWAYSTIP));
         tooltip.SetDelayTime(KxToolTipCtrl::TTDT_INITIAL, 50);
@@ -57,7 +59,7 @@ protected:
     bool TipShows() {
         MoveMouse(&window, QPoint(60, 40));
         MoveMouse(&window, QPoint(70, 50));
-        return QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000);
+        return QTest::qWaitFor([] { return QToolTip::isVisible(); }, quortest::kWaitMs);
     }
 
     QWidget window;
@@ -99,9 +101,9 @@ TEST_P(ToolTipHiding, DeactivatedControlHidesItsTipAndShowsNone) {
         if (tip->inherits("QTipLabel") && tip->isVisible())
             EXPECT_EQ(qobject_cast<QLabel*>(tip)->textFormat(), Qt::PlainText);
     tooltip.Activate(FALSE);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, quortest::kWaitMs));
     MoveMouse(&window, QPoint(90, 60));
-    QTest::qWait(200);
+    quortest::RunTimersFor(200);
     EXPECT_FALSE(QToolTip::isVisible());
     tooltip.Activate(TRUE);
     EXPECT_TRUE(TipShows());
@@ -119,7 +121,7 @@ TEST_F(ToolTipTest, ActivatedAgainUnderTheRestingMouseTheTipComesWithoutAnotherM
     MoveMouse(&window, QPoint(60, 40));
     tooltip.Activate(FALSE);
     tooltip.Activate(TRUE);
-    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, quortest::kWaitMs));
     EXPECT_EQ(QToolTip::text(), "Return (R) Line Port");
 }
 
@@ -136,7 +138,7 @@ TEST_F(ToolTipTest, NoTipWhileAButtonIsHeldAndOneAfterItsRelease) {
     tooltip.Activate(FALSE);
     tooltip.Activate(TRUE);
     send(QEvent::MouseMove, QPoint(90, 60), Qt::LeftButton);
-    QTest::qWait(300);
+    quortest::RunTimersFor(300);
     EXPECT_FALSE(QToolTip::isVisible());
     send(QEvent::MouseButtonRelease, QPoint(90, 60), Qt::NoButton);
     EXPECT_TRUE(TipShows());
@@ -147,7 +149,7 @@ TEST_F(ToolTipTest, UnhandledOrEmptyTextShowsNothing) {
     ASSERT_TRUE(tooltip.AddWindowTool(&window, LPSTR_TEXTCALLBACK, TRUE));
     MoveMouse(&window, QPoint(60, 40));
     MoveMouse(&window, QPoint(70, 50));
-    QTest::qWait(300);
+    quortest::RunTimersFor(300);
     EXPECT_FALSE(QToolTip::isVisible());
 }
 
@@ -187,7 +189,7 @@ TEST_P(ToolTipOwner, IsTheToolOrItsParent) {
     }
     window.resize(200, 150);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, quortest::kWaitMs));
     QWidget* tool = c.child ? child : &window;
     KxToolTipCtrl tooltip;
     ASSERT_TRUE(tooltip.Create(&window, TTS_ALWAYSTIP));
@@ -204,7 +206,7 @@ TEST_P(ToolTipOwner, IsTheToolOrItsParent) {
     ASSERT_TRUE(tooltip.AddWindowTool(tool, LPSTR_TEXTCALLBACK, c.inOwnWindow));
     MoveMouse(tool, QPoint(60, 40));
     MoveMouse(tool, QPoint(70, 50));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, quortest::kWaitMs));
     EXPECT_EQ(owner, c.ownerIsTool ? tool : tool->parentWidget());
     HideAnyTip();
 }
@@ -236,7 +238,7 @@ TEST_F(ToolTipTest, ATipWiderThanTheScreenShowsWholeOnIt) {
     ASSERT_TRUE(tooltip.AddWindowTool(&window, LPSTR_TEXTCALLBACK, TRUE));
     MoveMouse(&window, QPoint(window.width() - 20, 40));
     MoveMouse(&window, QPoint(window.width() - 10, 50));
-    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, quortest::kWaitMs));
     EXPECT_EQ(QToolTip::text().replace('\n', ' '), text);
     EXPECT_GT(QToolTip::text().count('\n'), 0) << "the tip was not broken into lines";
     const QWidget* label = nullptr;

@@ -1,6 +1,7 @@
 #include "workbench/views/tests/PickTestSupport.h"
 #include "workbench/views/tests/GLWindowEnvironment.h"
 
+#include "testsupport/Waits.h"
 #include "workbench/document/KxTask.h"
 
 #include <GL/gl.h>
@@ -65,10 +66,10 @@ void PickingTest::SetUp() {
     m_view->document = m_doc.get();
     m_view->resize(640, 480);
     m_view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get(), quortest::kWaitMs));
     m_view->activateWindow();
     m_view->setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get(), quortest::kWaitMs));
     // Looking down on the middle of the room at 45 degrees.
     m_view->GetContext()->GetCamera().SetEyeAndTarget(0.0, 1500.0, 2500.0, 0.0, 4000.0, 0.0);
     m_view->repaint();

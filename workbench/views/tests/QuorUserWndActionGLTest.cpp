@@ -3,6 +3,7 @@
 #include "contracts/KxInstrumentInterfaces.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/comregister.h"
+#include "testsupport/Waits.h"
 #include "workbench/views/tests/fixtures/KxPickEquipment.h"
 
 #include <QApplication>
@@ -436,7 +437,7 @@ TEST_F(PickingTest, ToolTipTextsOfThePartUnderTheMouse) {
     QWidget other;
     other.setGeometry(m_view->geometry().translated(700, 0));
     other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, quortest::kWaitMs));
     QCursor::setPos(other.mapToGlobal(QPoint(20, 20)));
     KxToolTipText notification;
     EXPECT_FALSE(m_view->OnToolTipNeedText(notification));
@@ -637,10 +638,10 @@ TEST_F(PickingTest, AFrontPanelDialogSharesTheProtocol) {
     ASSERT_EQ(surface, dialog.GetSurface());
     dialog.resize(m_view->size());
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, quortest::kWaitMs));
     dialog.activateWindow();
     surface->setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, quortest::kWaitMs));
     surface->resize(m_view->size());
     dialog.GetRenderingContext()->GetCamera() = m_view->GetContext()->GetCamera();
     QTest::mousePress(surface, Qt::LeftButton, {}, button);

@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "testsupport/ScratchFile.h"
+#include "testsupport/Waits.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/views/KxCamera.h"
 #include "workbench/views/KxCmdUI.h"
@@ -255,7 +256,7 @@ TEST_F(QuorViewCommands, WindowArrangement) {
     firstFrame->setGeometry(0, 0, 200, 150);
     secondFrame->setGeometry(0, 0, 200, 150);
     area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area, quortest::kWaitMs));
 
     EXPECT_TRUE(first->OnCommand(32860));
     EXPECT_NE(firstFrame->pos(), secondFrame->pos());
@@ -273,7 +274,8 @@ TEST_F(QuorViewCommands, WindowArrangement) {
 // Chooses from the context menu, once it shows, with the keys given.
 void ChooseFromMenu(std::vector<int> keys) {
     QTimer::singleShot(0, [keys] {
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, quortest::kWaitMs));
         for (int key : keys) {
             QWidget* popup = QApplication::activePopupWidget();
             ASSERT_NE(popup, nullptr);
@@ -325,7 +327,7 @@ TEST_F(QuorViewCommands, ContextMenuOpensTheMeterWindow) {
     }
     ASSERT_EQ(windows.size(), 1u);
     QuorViewDlg& meter = *windows[0];
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&meter));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&meter, quortest::kWaitMs));
     EXPECT_EQ(meter.GetKind(), 2);
     EXPECT_TRUE(meter.GetComponent() == box.proxy);
     EXPECT_FLOAT_EQ(meter.GetAspect(), 302.0f / 202.0f);
@@ -344,7 +346,8 @@ TEST_F(QuorViewCommands, PrintPreviewPausesAndResumesTheCalculator) {
     int pausesDuring = -1, resumesDuring = -1;
     QTimer::singleShot(0, [&] {
         ASSERT_TRUE(QTest::qWaitFor(
-            [] { return qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget()); }));
+            [] { return qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget()); },
+            quortest::kWaitMs));
         pf::PumpMessages();
         pausesDuring = m_pauses;
         resumesDuring = m_resumes;

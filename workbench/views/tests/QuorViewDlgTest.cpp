@@ -2,6 +2,7 @@
 
 #include "framework/core/KxMemoryArchive.h"
 #include "testsupport/ScratchFile.h"
+#include "testsupport/Waits.h"
 #include "workbench/views/KxCamera.h"
 #include "workbench/views/QuorViewDlg.h"
 
@@ -43,7 +44,7 @@ protected:
         window->UpdateTitle();
         window->TranslateDialog();
         window->ShowDialog();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), quortest::kWaitMs));
         return window;
     }
     static QSize ClientSize(QuorViewDlg& window) { return window.GetSurface()->size(); }
@@ -147,7 +148,7 @@ TEST_F(QuorViewDlgTest, MeterWindowIgnoresLeftPresses) {
     for (int kind : {kKindMeter, kKindFrontPanel}) {
         std::unique_ptr<QuorViewDlg> window = Open(kind, 1);
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), quortest::kWaitMs));
         KxGLWidget& surface = *window->GetSurface();
         const QPoint middle(surface.width() / 2, surface.height() / 2);
         Press(surface, middle);

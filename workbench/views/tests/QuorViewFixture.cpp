@@ -1,4 +1,5 @@
 #include "workbench/views/tests/QuorViewFixture.h"
+#include "testsupport/Waits.h"
 #include "workbench/views/tests/GLWindowEnvironment.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ void Wheel(QWidget& window, QPoint at, int delta, Qt::KeyboardModifiers modifier
 void ShowAndWait(QWidget& window, int width, int height) {
     window.resize(width, height);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, quortest::kWaitMs));
 }
 
 QImage Grab(KxOpenGLView& view) {
@@ -79,9 +80,9 @@ std::string Describe(const QColor& colour) {
 void ShowFocused(QWidget& window, int width, int height) {
     ShowAndWait(window, width, height);
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, quortest::kWaitMs));
     window.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.hasFocus(); }, quortest::kWaitMs));
 }
 
 BoxConfig QuorViewFixture::RedBox() {

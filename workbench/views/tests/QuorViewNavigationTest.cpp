@@ -1,5 +1,6 @@
 #include "workbench/views/tests/QuorViewFixture.h"
 
+#include "testsupport/Waits.h"
 #include "workbench/views/KxCamera.h"
 
 #include <QCursor>
@@ -279,18 +280,19 @@ TEST_F(QuorViewNavigation, DraggingNearTheEdgeScrollsFromATimer) {
     const double startY = Camera().GetTarget().y;
 
     QCursor::setPos(m_view->mapToGlobal(edge));
-    ASSERT_TRUE(QTest::qWaitFor([this, edge] { return m_view->mapFromGlobal(QCursor::pos()) == edge; }));
+    ASSERT_TRUE(QTest::qWaitFor([this, edge] { return m_view->mapFromGlobal(QCursor::pos()) == edge; },
+                                quortest::kWaitMs));
     Move(*m_view, edge, Qt::NoButton);
     EXPECT_TRUE(m_view->IsAutoScrolling());
     EXPECT_DOUBLE_EQ(Camera().GetTarget().y, startY);
     const KxPoint3D followedAt = placed->GetPosition();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Camera().GetTarget().y < startY - 100.0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Camera().GetTarget().y < startY - 100.0; }, quortest::kWaitMs));
     EXPECT_DOUBLE_EQ(Camera().GetTarget().x, kBeside);
     EXPECT_LT(placed->GetPosition().y, followedAt.y - 100.0);
 
     QCursor::setPos(m_view->mapToGlobal(QPoint(200, 150)));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->IsAutoScrolling(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->IsAutoScrolling(); }, quortest::kWaitMs));
     const double stopped = Camera().GetTarget().y;
     QTest::qWait(3 * KxAutoScroll::kInterval);
     EXPECT_EQ(Camera().GetTarget().y, stopped);
@@ -302,12 +304,12 @@ TEST_F(QuorViewNavigation, ScrollingEndsWithTheDrag) {
     TestBox placed = MakeBox(small);
     m_document->BeginPlacing(placed.proxy);
     QCursor::setPos(m_view->mapToGlobal(QPoint(395, 295)));
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return m_view->mapFromGlobal(QCursor::pos()) == QPoint(395, 295); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_view->mapFromGlobal(QCursor::pos()) == QPoint(395, 295); },
+                                quortest::kWaitMs));
     Move(*m_view, QPoint(395, 295), Qt::NoButton);
     ASSERT_TRUE(m_view->IsAutoScrolling());
     m_document->SetOperationFlags(0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->IsAutoScrolling(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->IsAutoScrolling(); }, quortest::kWaitMs));
     QCursor::setPos(m_view->mapToGlobal(QPoint(200, 150)));
 }
 
@@ -319,7 +321,7 @@ TEST_F(QuorViewNavigation, DynamicCloseUpFollowsTheMouseInSelectMode) {
     ShowAndWait(dynamic, 300, 200);
     m_dynamicCloseUp = &dynamic;
     m_view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get(), quortest::kWaitMs));
     m_view->setFocus();
 
     Move(*m_view, BoxCentre(), Qt::NoButton);

@@ -1,4 +1,5 @@
 #include "workbench/views/tests/ViewsTestSupport.h"
+#include "testsupport/Waits.h"
 #include "workbench/views/tests/GLWindowEnvironment.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ const testing::Environment* const environment = AddGLWindowEnvironment("views_gl
 void ShowAndWait(QWidget& window, int width, int height) {
     window.resize(width, height);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, quortest::kWaitMs));
 }
 
 namespace {

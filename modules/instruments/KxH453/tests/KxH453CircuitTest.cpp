@@ -11,6 +11,7 @@
 #include "platform/taskmem.h"
 #include "testsupport/CircuitTestSupport.h"
 #include "testsupport/SolutionProbe.h"
+#include "testsupport/Waits.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -33,8 +34,8 @@ constexpr double kStroke = 101.6;
 constexpr UINT kPowerSwitch = 4;
 // The unit's relief setting at its knob's default place.
 constexpr double kReliefSetting = 700.0;
-constexpr int kPolls = 1000;
 constexpr useconds_t kPollInterval = 5000;
+constexpr int kPolls = quortest::kWaitMs * 1000 / kPollInterval;
 
 using circuittest::AddComponent;
 using circuittest::DeleteComponents;

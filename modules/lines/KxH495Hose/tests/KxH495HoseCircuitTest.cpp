@@ -5,6 +5,7 @@
 
 #include "contracts/KxSCalcInterfaces.h"
 #include "fixtures/KxFixedPressure.h"
+#include "testsupport/Waits.h"
 
 #include <unistd.h>
 
@@ -54,7 +55,7 @@ protected:
         for (KxCOMObject& component : components)
             unknowns.push_back(component.GetUnknown());
         ASSERT_EQ(m_calculator->SetComponents(static_cast<LONG>(unknowns.size()), unknowns.data()), S_OK);
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < quortest::kWaitMs / 10; ++i) {
             m_calculator->Pause();
             const bool solved = std::abs(Value(m_source, 1, kxPressureValue) - 100.0) < kTolerance;
             m_calculator->Resume();

@@ -5,6 +5,7 @@
 
 #include "contracts/KxSCalcInterfaces.h"
 #include "testsupport/SolutionProbe.h"
+#include "testsupport/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ namespace powertest {
 namespace {
 
 constexpr UINT kSwitchPart = 4;
-constexpr int kPolls = 2000;
 constexpr useconds_t kPollInterval = 5000;
+constexpr int kPolls = quortest::kWaitMs * 1000 / kPollInterval;
 
 class PowerUnitCircuit : public ::testing::Test {
 protected:

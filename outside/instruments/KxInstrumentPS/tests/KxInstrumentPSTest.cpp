@@ -9,6 +9,7 @@
 #include "platform/resources.h"
 
 #include "platform/tests/com_testenv.h"
+#include "testsupport/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,8 @@ protected:
         StartServer();
         ASSERT_GT(m_server, 0);
         IUnknown* found = nullptr;
-        for (int i = 0; i < 1500 && GetActiveObject(kFakeInstrument, nullptr, &found) != S_OK; ++i)
+        for (int i = 0;
+             i < quortest::kWaitMs / 20 && GetActiveObject(kFakeInstrument, nullptr, &found) != S_OK; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_TRUE(found) << "the server child registered its object";
         m_object = found;
