@@ -88,6 +88,9 @@ function(quor_add_resources target script)
     COMMENT "Compiling resources ${script}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
+  # The generated source reads one small header: a target's precompiled headers (the test programs'
+  # GoogleTest and Qt) would cost it more to load than the whole compile takes without them.
+  set_source_files_properties(${output} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE quorplatform)
 endfunction()
