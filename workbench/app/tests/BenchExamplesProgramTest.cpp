@@ -651,7 +651,9 @@ TEST_F(BenchExamples, AHandedBenchWaitsForTheMenuOrThePieceUnderTheMouse) {
         const Ended ended = SecondStart("lever-valve-cylinder.qrf");
         EXPECT_EQ(ended.code, 0) << ended.said;
         EXPECT_TRUE(Stays(bench)) << "the bench was closed under the piece being placed";
-        Click(at);
+        // Taken away rather than dropped: where a drop lands depends on the handed bench's layout.
+        FocusView();
+        Key(Qt::Key_Escape);
         EXPECT_TRUE(Opens("lever-valve-cylinder.qrf"));
     }
     {
