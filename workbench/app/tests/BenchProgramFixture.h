@@ -387,8 +387,8 @@ protected:
     void TiltLever(const KxCOMObject& valve, const KxPoint3D& lever, int position);
 
     // "Cutaway View" chosen from the context menu on the component's body, looked for in the region
-    // (by default a box around the component's position); the window that came with the title, or
-    // null.
+    // (by default up the component's upright axis first, then in a box around its position); the
+    // window that came with the title, or null.
     QWidget* OpenCutAway(const KxCOMObject& component, const QString& title, QRect region = {});
     // The shown cut-away window whose caption is the title followed by ":" and a name; null when none.
     static QWidget* CutAwayWindow(const QString& title);
