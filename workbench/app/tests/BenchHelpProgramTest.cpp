@@ -130,8 +130,22 @@ protected:
             apptest::WaitForWindows(static_cast<pid_t>(help->ProcessId()), "^Quor Help$", 1);
         return shown.size() == 1 ? shown.front() : std::string();
     }
-    // The help program ended, with its window, so that the next request opens a new window.
-    static void CloseHelp() { apptest::EndHelp(); }
+    // The help program ended, with its window, so that the next request opens a new window. The
+    // server takes the keyboard from the window only once it sees the program gone, and the focus
+    // loss it then reports would close a menu opened meanwhile: the window is waited out, and the
+    // main window given the keyboard back, as the user's click would.
+    void CloseHelp() {
+        const KxHelpProcess* help = KxHelpProcess::Find();
+        const std::vector<std::string> windows =
+            help && help->ProcessId() != 0
+                ? apptest::VisibleWindows(static_cast<pid_t>(help->ProcessId()), "^Quor Help$")
+                : std::vector<std::string>();
+        apptest::EndHelp();
+        for (const std::string& window : windows)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return apptest::WindowName(window).empty(); }, quortest::kWaitMs))
+                << "the help window stayed on the server";
+        FocusView();
+    }
 
     // Expects the URL to be the page of the built tree's help folder, at the anchor (none for the
     // page's top), and the page to hold that anchor.
