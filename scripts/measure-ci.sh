@@ -116,7 +116,7 @@ if [ -f "$ninjalog" ]; then
   awk -F'\t' '
     !/^#/ && !seen[$1 FS $2 FS $5]++ {
       t = ($2 - $1) / 60000
-      if ($4 ~ /\.(o|gch|pch)$/) kind = ($4 ~ /(^|\/)(tests|testsupport)\/|quor-unity|_test_pch|test_pch/) ? "compiling tests" : "compiling the program and modules"
+      if ($4 ~ /\.(o|gch|pch)$/) kind = ($4 ~ /(^|\/)(tests|testsupport)\/|_test_pch|test_pch/) ? "compiling tests" : "compiling the program and modules"
       else if ($4 ~ /\.(so|a)$/ || $4 !~ /\./) kind = "linking"
       else kind = "other"
       sum[kind] += t; all += t
