@@ -50,6 +50,7 @@
 #include <QToolBar>
 #include <QToolTip>
 #include <QWindow>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
@@ -145,6 +146,26 @@ void ServerButton(bool down) {
 void SyncWithServer() {
     (void)QCursor::pos();
     QCoreApplication::processEvents();
+}
+
+// Without a window manager the X server gives the keyboard to none of the program's windows once the
+// dialog that had it goes (it falls back to the root), and ignores the program's request for it back:
+// that carries the time of the program's last event from the server, older than the dialog's going.
+// A window manager then gives it to the window the dialog stood over; this does the same, through the
+// server at its own time, when the keyboard has left the program. The server's focus events follow.
+void GiveBackTheKeyboard(QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11->connection();
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    std::free(reply);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (focus != XCB_NONE && focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus != root) return;
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window.winId()),
+                        XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    SyncWithServer();
 }
 
 // The open pop-ups closed, as Escape closes them one after the other, and the menu bar left.
@@ -406,7 +427,17 @@ bool BenchSession::ChooseFromMenuBar(UINT id) {
         return !QApplication::activePopupWidget() && (!Frame().GetActiveView() || ViewWidget().hasFocus());
     };
     bool activated = false;
-    while (!QTest::qWaitFor(settled, int(std::max<qint64>(deadline.remainingTime(), 0)))) {
+    // Once a dialog of the command has gone and the command is over, the keyboard goes back to the
+    // main window if it left the program.
+    bool givenBack = false;
+    const auto settledOrDialogGone = [&] { return settled() || (modal.Closed() && !givenBack); };
+    while (!QTest::qWaitFor(settledOrDialogGone, int(std::max<qint64>(deadline.remainingTime(), 0))) ||
+           !settled()) {
+        if (modal.Closed() && !givenBack) {
+            givenBack = true;
+            GiveBackTheKeyboard(*m_app->GetMainWnd());
+            continue;
+        }
         if (!deadline.hasExpired()) continue;
         // Without a window manager the server ignores the program's request for the keyboard back
         // when the request carries a time older than the dialog's going: the user would click the
