@@ -55,7 +55,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 
 namespace benchtest {
@@ -1529,6 +1531,59 @@ bool BenchSession::KeepsShowing(const std::function<bool()>& holds) {
         bool m_broken = false;
     } looks(holds);
     return RunOn([&] { return looks.Broken(); }) && looks.HoldsNow();
+}
+
+bool BenchSession::ActAndLookWhileHeld(const std::function<void()>& act, const std::function<bool()>& at,
+                                       const std::function<bool()>& look) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        // The worker waits at a step for the look.
+        bool held = false;
+        // No more steps are held.
+        bool over = false;
+    } gate;
+    const std::function<void()> before = m_steps.Watching();
+    m_steps.Watch([&before, &at, &gate] {
+        if (before) before();
+        std::unique_lock lock(gate.mutex);
+        if (gate.over || !at()) return;
+        gate.held = true;
+        gate.changed.notify_all();
+        gate.changed.wait(lock, [&gate] { return !gate.held || gate.over; });
+    });
+    // The worker is let go before the watch is replaced: it runs under the lock the replacing takes.
+    // The watch refers to this call's locals: it is gone before this returns.
+    struct Unwatch {
+        CalculatorSteps& steps;
+        const std::function<void()>& before;
+        Gate& gate;
+        ~Unwatch() {
+            {
+                std::lock_guard lock(gate.mutex);
+                gate.over = true;
+            }
+            gate.changed.notify_all();
+            steps.Watch(before);
+        }
+    } unwatch{m_steps, before, gate};
+    act();
+    const auto held = [&gate] {
+        std::lock_guard lock(gate.mutex);
+        return gate.held;
+    };
+    const QDeadlineTimer bound(quortest::kWaitMs);
+    while (QTest::qWaitFor(held, int(std::max<qint64>(bound.remainingTime(), 0)))) {
+        const bool seen = look();
+        {
+            std::lock_guard lock(gate.mutex);
+            gate.held = false;
+        }
+        gate.changed.notify_all();
+        if (seen) return true;
+        if (bound.hasExpired()) break;
+    }
+    return false;
 }
 
 void BenchSession::Paused(const std::function<void()>& read) {
