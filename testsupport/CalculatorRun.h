@@ -37,10 +37,10 @@ public:
         m_calc->SetComponents(0, nullptr);
         m_calc.reset();
     }
-    // Asks done() after every cycle, until it holds or the tests' shared bound of real time passed;
-    // the calculator is held while it is asked, and stays held when it holds.
-    template <class Done> bool PauseWhen(Done done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(quortest::kWaitMs);
+    // Asks done() after every cycle, until it holds or the bound of real time (the tests' shared one by
+    // default) passed; the calculator is held while it is asked, and stays held when it holds.
+    template <class Done> bool PauseWhen(Done done, int boundMs = quortest::kWaitMs) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
         for (;;) {
             m_calc->Pause();
             if (done()) return true;
