@@ -9,8 +9,6 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -27,12 +25,10 @@ using circuittest::Path;
 void ValveCircuit::SetUp() {
     for (const char* module : {"KxH414.so", "KxH495Hose.so"})
         ASSERT_EQ(Register(module), 0) << module;
-    m_calc = std::make_unique<KxSCalc>([this] { return m_now += kTick; }, BinFile(""));
 }
 
 void ValveCircuit::TearDown() {
-    if (m_calc) m_calc->SetComponents(0, nullptr);
-    m_calc.reset();
+    m_run.Stop();
     circuittest::DeleteComponents(m_components);
 }
 
@@ -70,12 +66,8 @@ void ValveCircuit::Start() {
     for (KxCOMObject& component : m_components)
         list.push_back(component.GetUnknown());
     list.push_back(&m_probe);
-    m_calc->SetComponents(static_cast<int>(list.size()), list.data());
+    m_run.Start(list);
     m_unit->SetModified(kxFluidDomain, kxRebuild);
-}
-
-void ValveCircuit::Wait() {
-    usleep(kPollMs * 1000);
 }
 
 double ValveCircuit::Solved(KxCOMObject& component, int terminal, int kind) {

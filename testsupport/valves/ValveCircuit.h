@@ -4,8 +4,8 @@
 // a fixed step, so the circuit runs the same however busy the machine is.
 #pragma once
 
-#include "calculator/KxSCalc.h"
 #include "framework/com/KxCOMObject.h"
+#include "testsupport/CalculatorRun.h"
 #include "testsupport/CircuitTestSupport.h"
 #include "testsupport/SolutionProbe.h"
 #include "testsupport/Waits.h"
@@ -27,12 +27,11 @@ using circuittest::Register;
 class ValveCircuit : public testing::Test {
 protected:
     // Simulated milliseconds per reading of the clock.
-    static constexpr uint64_t kTick = 20;
-    // Budgets of polls, one every kPollMs or more: the tests' shared bound, and twice it for a scenario
-    // of several strokes.
-    static constexpr int kPollMs = 2;
-    static constexpr int kPolls = quortest::kWaitMs / kPollMs;
-    static constexpr int kLongPolls = 2 * kPolls;
+    static constexpr uint64_t kTick = circuittest::CalculatorRun::kTick;
+    // Bounds of real time for a wait: the tests' shared one, and twice it for a scenario of several
+    // strokes.
+    static constexpr int kBoundMs = quortest::kWaitMs;
+    static constexpr int kLongBoundMs = 2 * kBoundMs;
     // The power unit's ports and switch.
     static constexpr int kUnitReturn = 1;
     static constexpr int kUnitPressure = 2;
@@ -51,21 +50,14 @@ protected:
     KxCOMObject& NeedleLoop(KxCOMObject& component, int in, int out, double unitKnobPercent);
     // Hands every component and the probe to the calculator, the circuit marked changed.
     void Start();
-    // Polls, a bounded number of times (a few seconds' worth by default), until done() holds; the
-    // calculator is held while it is asked, and stays held when it holds.
-    template <class Done> bool PauseWhen(Done done, int polls = kPolls) {
-        for (int i = 0; i < polls; ++i) {
-            m_calc->Pause();
-            if (done()) return true;
-            m_calc->Resume();
-            Wait();
-        }
-        m_calc->Pause();
-        return false;
+    // Asks done() after every cycle of the calculator, until it holds or the bound passed (as
+    // CalculatorRun does); the calculator is held while it is asked, and stays held when it holds.
+    template <class Done> bool PauseWhen(Done done, int boundMs = kBoundMs) {
+        return m_run.PauseWhen(done, boundMs);
     }
-    void Resume() { m_calc->Resume(); }
+    void Resume() { m_run.Resume(); }
     // Simulated milliseconds so far.
-    uint64_t SimulatedTime() const { return m_now; }
+    uint64_t SimulatedTime() const { return m_run.SimulatedTime(); }
 
     // The solution value at a port's node of a kind (0 pressure, 1 flow); NaN when there is none.
     double Solved(KxCOMObject& component, int terminal, int kind);
@@ -87,15 +79,13 @@ protected:
     KxCOMObject* m_unit = nullptr;
 
 private:
-    static void Wait();
     // Restores the component's own snapshot with its state record changed by edit, which answers
     // whether it found what it changes.
     static void EditState(KxCOMObject& component, const std::function<bool(BYTE* state, size_t size)>& edit);
 
     std::deque<KxCOMObject> m_components;
     circuittest::SolutionProbe m_probe;
-    std::atomic<uint64_t> m_now{1000};
-    std::unique_ptr<KxSCalc> m_calc;
+    circuittest::CalculatorRun m_run;
 };
 
 } // namespace valvetest

@@ -139,7 +139,7 @@ TEST_P(TrappedCircuit, CentredNothingMovesAndNoTrappedLineGainsOrLosesPressure) 
     const TrappedCase& trapped = GetParam();
     Build(trapped);
     SetLeverPosition(*m_valve, kLeverPA);
-    ASSERT_TRUE(PauseWhen([&] { return trapped.driven(Rod(0), Rod(1)); }, kLongPolls))
+    ASSERT_TRUE(PauseWhen([&] { return trapped.driven(Rod(0), Rod(1)); }, kLongBoundMs))
         << "driven: " << Rod(0) << ", " << Rod(1);
     SetLeverPosition(*m_valve, kLeverCentre);
     const std::array<double, 2> centred{Rod(0), Rod(1)};
@@ -164,7 +164,7 @@ TEST_P(TrappedCircuit, CentredNothingMovesAndNoTrappedLineGainsOrLosesPressure) 
                               std::to_string(now[k]);
             return !still() || !shifted.empty() || SimulatedTime() > turnedAt + kWatchedSpan;
         },
-        kLongPolls);
+        kLongBoundMs);
     EXPECT_TRUE(watched);
     EXPECT_TRUE(still()) << "moved to " << Rod(0) << ", " << Rod(1);
     EXPECT_EQ(shifted, "");

@@ -112,23 +112,42 @@ TEST_F(BenchCutAwaysPower, TheLeverValvesAndTheCylindersWindowsFollowTheLever) {
     const int retracted = RodEnd(*cylinder);
     EXPECT_GT(retracted, 0) << "the piston does not show";
 
-    // Extending: oil runs P to A and B to T, and the piston moves right.
-    TiltLever(m_valve, m_lever, kExtending);
-    EXPECT_TRUE(WaitFor([&] { return Rod() > 10.0 && HasArrows(*valve) && HasArrows(*cylinder); }))
+    // Extending: oil runs P to A and B to T, and the piston moves right. The rod runs its stroke in
+    // some two seconds, after which no oil moves: the windows are looked at with the calculator held
+    // at the steps of the rod's way, which a busy machine would otherwise let pass unseen.
+    EXPECT_TRUE(ActAndLookWhileHeld([&] { TiltLever(m_valve, m_lever, kExtending); },
+                                    [&] { return Rod() > 10.0; },
+                                    [&] {
+                                        if (!(Rod() > 10.0 && HasArrows(*valve) && HasArrows(*cylinder)))
+                                            return false;
+                                        KeepShot(*valve, "lever-extending");
+                                        KeepShot(*cylinder, "cylinder-extending");
+                                        return true;
+                                    }))
         << "no flow shows while the rod extends: " << Rod();
-    KeepShot(*valve, "lever-extending");
-    KeepShot(*cylinder, "cylinder-extending");
     EXPECT_TRUE(WaitFor([&] { return RodEnd(*cylinder) > retracted + 20; }))
         << "the piston stays at " << RodEnd(*cylinder);
     const QImage extending = valve->grab().toImage();
 
-    // Retracting: the other routes, and the piston goes back.
-    const int out = RodEnd(*cylinder);
-    TiltLever(m_valve, m_lever, kRetracting);
-    EXPECT_TRUE(WaitFor([&] { return RodEnd(*cylinder) < out - 10 && HasArrows(*valve); }))
+    // Retracting: the other routes, and the piston goes back. Looked at from where the rod has come
+    // back further than the ten pixels asked (about a pixel a millimetre) while it still has some way
+    // to go.
+    int out = 0;
+    double rodOut = 0.0;
+    Paused([&] {
+        out = RodEnd(*cylinder);
+        rodOut = Rod();
+    });
+    EXPECT_TRUE(ActAndLookWhileHeld([&] { TiltLever(m_valve, m_lever, kRetracting); },
+                                    [&] { return Rod() < rodOut - 12.0; },
+                                    [&] {
+                                        if (!(RodEnd(*cylinder) < out - 10 && HasArrows(*valve)))
+                                            return false;
+                                        KeepShot(*valve, "lever-retracting");
+                                        KeepShot(*cylinder, "cylinder-retracting");
+                                        return true;
+                                    }))
         << "the piston stays at " << RodEnd(*cylinder);
-    KeepShot(*valve, "lever-retracting");
-    KeepShot(*cylinder, "cylinder-retracting");
     EXPECT_GT(ChangedPixels(extending, valve->grab().toImage(), valve->rect()), 500)
         << "the spool and the routes look the same in both positions";
 }

@@ -50,11 +50,14 @@
 #include <QToolBar>
 #include <QToolTip>
 #include <QWindow>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 
 namespace benchtest {
@@ -145,6 +148,26 @@ void ServerButton(bool down) {
 void SyncWithServer() {
     (void)QCursor::pos();
     QCoreApplication::processEvents();
+}
+
+// Without a window manager the X server gives the keyboard to none of the program's windows once the
+// dialog that had it goes (it falls back to the root), and ignores the program's request for it back:
+// that carries the time of the program's last event from the server, older than the dialog's going.
+// A window manager then gives it to the window the dialog stood over; this does the same, through the
+// server at its own time, when the keyboard has left the program. The server's focus events follow.
+void GiveBackTheKeyboard(QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11->connection();
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    std::free(reply);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (focus != XCB_NONE && focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus != root) return;
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window.winId()),
+                        XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    SyncWithServer();
 }
 
 // The open pop-ups closed, as Escape closes them one after the other, and the menu bar left.
@@ -406,7 +429,17 @@ bool BenchSession::ChooseFromMenuBar(UINT id) {
         return !QApplication::activePopupWidget() && (!Frame().GetActiveView() || ViewWidget().hasFocus());
     };
     bool activated = false;
-    while (!QTest::qWaitFor(settled, int(std::max<qint64>(deadline.remainingTime(), 0)))) {
+    // Once a dialog of the command has gone and the command is over, the keyboard goes back to the
+    // main window if it left the program.
+    bool givenBack = false;
+    const auto settledOrDialogGone = [&] { return settled() || (modal.Closed() && !givenBack); };
+    while (!QTest::qWaitFor(settledOrDialogGone, int(std::max<qint64>(deadline.remainingTime(), 0))) ||
+           !settled()) {
+        if (modal.Closed() && !givenBack) {
+            givenBack = true;
+            GiveBackTheKeyboard(*m_app->GetMainWnd());
+            continue;
+        }
         if (!deadline.hasExpired()) continue;
         // Without a window manager the server ignores the program's request for the keyboard back
         // when the request carries a time older than the dialog's going: the user would click the
@@ -1498,6 +1531,59 @@ bool BenchSession::KeepsShowing(const std::function<bool()>& holds) {
         bool m_broken = false;
     } looks(holds);
     return RunOn([&] { return looks.Broken(); }) && looks.HoldsNow();
+}
+
+bool BenchSession::ActAndLookWhileHeld(const std::function<void()>& act, const std::function<bool()>& at,
+                                       const std::function<bool()>& look) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        // The worker waits at a step for the look.
+        bool held = false;
+        // No more steps are held.
+        bool over = false;
+    } gate;
+    const std::function<void()> before = m_steps.Watching();
+    m_steps.Watch([&before, &at, &gate] {
+        if (before) before();
+        std::unique_lock lock(gate.mutex);
+        if (gate.over || !at()) return;
+        gate.held = true;
+        gate.changed.notify_all();
+        gate.changed.wait(lock, [&gate] { return !gate.held || gate.over; });
+    });
+    // The worker is let go before the watch is replaced: it runs under the lock the replacing takes.
+    // The watch refers to this call's locals: it is gone before this returns.
+    struct Unwatch {
+        CalculatorSteps& steps;
+        const std::function<void()>& before;
+        Gate& gate;
+        ~Unwatch() {
+            {
+                std::lock_guard lock(gate.mutex);
+                gate.over = true;
+            }
+            gate.changed.notify_all();
+            steps.Watch(before);
+        }
+    } unwatch{m_steps, before, gate};
+    act();
+    const auto held = [&gate] {
+        std::lock_guard lock(gate.mutex);
+        return gate.held;
+    };
+    const QDeadlineTimer bound(quortest::kWaitMs);
+    while (QTest::qWaitFor(held, int(std::max<qint64>(bound.remainingTime(), 0)))) {
+        const bool seen = look();
+        {
+            std::lock_guard lock(gate.mutex);
+            gate.held = false;
+        }
+        gate.changed.notify_all();
+        if (seen) return true;
+        if (bound.hasExpired()) break;
+    }
+    return false;
 }
 
 void BenchSession::Paused(const std::function<void()>& read) {

@@ -451,6 +451,14 @@ protected:
     bool KeepsShowing(const std::function<bool()>& holds);
     // Runs read with the calculator's workers held, so that the values it reads are of one solution.
     void Paused(const std::function<void()>& read);
+    // Looks at what shows while a state passes (a rod on its way), however late this thread comes:
+    // act runs (a lever tilted), and at every step of the fluid worker from its start on whose state
+    // satisfies at (asked on the worker's thread once every component has taken the step, so it may
+    // read components only), the worker waits there while this thread runs look, until a look
+    // answers true. False when none did within the bound on the real clock. Nothing that holds the
+    // calculator (Paused, a save) may run in act or look.
+    bool ActAndLookWhileHeld(const std::function<void()>& act, const std::function<bool()>& at,
+                             const std::function<bool()>& look);
     static double Value(const KxCOMObject& component, int quantity, int terminal);
     static double Pressure(const KxCOMObject& component, int terminal) {
         return Value(component, kxPressureValue, terminal);

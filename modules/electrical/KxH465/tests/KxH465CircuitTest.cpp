@@ -109,7 +109,7 @@ protected:
                 if ((far - rod) * direction > kCamOnly) turn = far;
                 return !std::isnan(turn);
             },
-            kLongPolls);
+            kLongBoundMs);
         Resume();
         return turned ? turn : std::numeric_limits<double>::quiet_NaN();
     }

@@ -52,13 +52,13 @@ TEST_F(FlaskCircuit, FillsAtTheLinesFlowAndEmptiesByCommand) {
     SetStateValue(valve, 20.0, kOneLitrePercent);
     SwitchUnitOn();
     Start();
-    ASSERT_TRUE(PauseWhen([&] { return Level(flask) > 2.0; }, kLongPolls)) << Level(flask);
+    ASSERT_TRUE(PauseWhen([&] { return Level(flask) > 2.0; }, kLongBoundMs)) << Level(flask);
     EXPECT_NEAR(FlowOut(flask, kFlaskPort), -1.0, 1e-9) << "a litre per minute enters";
     EXPECT_NEAR(Solved(flask, kFlaskPort, 0), 0.0, 1e-9) << "at the open vessel's 0 psi";
     const double first = Level(flask);
     const uint64_t from = SimulatedTime();
     Resume();
-    ASSERT_TRUE(PauseWhen([&] { return Level(flask) > first + 12.0; }, kLongPolls)) << Level(flask);
+    ASSERT_TRUE(PauseWhen([&] { return Level(flask) > first + 12.0; }, kLongBoundMs)) << Level(flask);
     const double rate = (Level(flask) - first) / static_cast<double>(SimulatedTime() - from);
     EXPECT_NEAR(rate, kRise, 0.05 * kRise) << "within a few cycles of the clock";
     std::string result;

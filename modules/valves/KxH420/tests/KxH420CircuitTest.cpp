@@ -90,20 +90,20 @@ protected:
         const bool extending = lever == kExtend;
         MoveLever(extending ? kRetract : kExtend);
         Resume();
-        EXPECT_TRUE(PauseWhen([&] { return Rod() == (extending ? 0.0 : kStroke); }, kLongPolls))
+        EXPECT_TRUE(PauseWhen([&] { return Rod() == (extending ? 0.0 : kStroke); }, kLongBoundMs))
             << "at its start: " << Rod();
         MoveLever(lever);
         Resume();
         // The part of the stroke run so far.
         const auto run = [&] { return extending ? Rod() / kStroke : 1.0 - Rod() / kStroke; };
         // A nearly shut needle makes the stroke long in simulated time, and a loaded machine runs fewer
-        // cycles a poll: the bound is the long one.
-        EXPECT_TRUE(PauseWhen([&] { return run() > 0.2; }, kLongPolls));
+        // cycles a second: the bound is the long one.
+        EXPECT_TRUE(PauseWhen([&] { return run() > 0.2; }, kLongBoundMs));
         const double from = run();
         const uint64_t start = SimulatedTime();
         m_needleFlow = FlowOut(*m_valve, kOutlet);
         Resume();
-        EXPECT_TRUE(PauseWhen([&] { return run() > 0.5; }, kLongPolls));
+        EXPECT_TRUE(PauseWhen([&] { return run() > 0.5; }, kLongBoundMs));
         return (run() - from) * kStroke * 1000.0 / static_cast<double>(SimulatedTime() - start);
     }
     double ExtensionSpeed() { return StrokeSpeed(kExtend); }

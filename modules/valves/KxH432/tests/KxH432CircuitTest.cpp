@@ -27,7 +27,7 @@ TEST_F(TwoPositionCircuit, TheSolenoidExtendsTheRodAndTheSpringRetractsIt) {
     ASSERT_TRUE(PauseWhen([&] { return Position() == 1; })) << "let go, the spring returns the spool";
     const double released = Rod();
     Resume();
-    ASSERT_TRUE(PauseWhen([&] { return Rod() == 0.0; }, kLongPolls)) << "and the rod retracts: " << Rod();
+    ASSERT_TRUE(PauseWhen([&] { return Rod() == 0.0; }, kLongBoundMs)) << "and the rod retracts: " << Rod();
     EXPECT_LT(Rod(), released);
     Resume();
 }

@@ -62,7 +62,7 @@ protected:
 // At a new valve's 900 psi, above the unit's 700, the second cylinder never moves.
 TEST_F(SequenceCircuit, AboveTheUnitsPressureTheSecondCylinderNeverMoves) {
     Build(0);
-    ASSERT_TRUE(PauseWhen([&] { return First() == kStroke; }, kLongPolls))
+    ASSERT_TRUE(PauseWhen([&] { return First() == kStroke; }, kLongBoundMs))
         << "the first extends: " << First();
     const uint64_t stalledAt = SimulatedTime();
     Resume();
@@ -81,7 +81,7 @@ TEST_F(SequenceCircuit, BelowTheUnitsPressureTheSecondCylinderMovesOnlyAfterTheF
             if (First() < kStroke && Second() > 0.0) early = true;
             return Second() == kStroke;
         },
-        kLongPolls))
+        kLongBoundMs))
         << "the second extends: " << Second() << ", the first at " << First();
     EXPECT_FALSE(early) << "the second moved while the first still did";
     EXPECT_EQ(First(), kStroke);
