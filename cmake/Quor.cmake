@@ -1,16 +1,5 @@
 # Build helpers shared by every area.
 
-# What the test programs' precompiled headers hold (testsupport/CMakeLists.txt builds them): the
-# standard library and GoogleTest, which nearly every test source reads, and for the program-level
-# tests Qt's widgets and test headers too.
-set(QUOR_TEST_PCH_HEADERS
-  <gtest/gtest.h> <gmock/gmock.h>
-  <algorithm> <array> <atomic> <cmath> <cstdlib> <cstring> <filesystem> <fstream> <functional> <map>
-  <memory> <optional> <string> <thread> <vector>)
-set(QUOR_PROGRAM_TEST_PCH_HEADERS ${QUOR_TEST_PCH_HEADERS}
-  <QAction> <QApplication> <QComboBox> <QImage> <QLineEdit> <QMenu> <QMenuBar> <QMessageBox> <QPushButton>
-  <QScreen> <QTest> <QTimer> <QToolBar> <QWidget>)
-
 # quor_add_test(<name> SOURCES ... [LIBS ...] [DISPLAY] [OWN_DISPLAY])
 # One GoogleTest binary; every test runs as its own CTest process. DISPLAY marks binaries that open
 # windows or GL contexts on the X server (run under xvfb-run), so discovery waits until test time.
@@ -27,10 +16,8 @@ function(quor_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_link_libraries(${name} PRIVATE quor_test_environment)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  # The property, not target_precompile_headers(): the programs that compile the headers are defined
-  # after the first tests.
-  set_property(TARGET ${name} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM quor_test_pch)
-  add_dependencies(${name} quor_test_pch)
+  # A test program: quor_add_resources gives it the test programs' shared copy of a script.
+  set_property(TARGET ${name} PROPERTY QUOR_TEST ON)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(props ENVIRONMENT "QUOR_BIN_DIR=${QUOR_BIN_DIR}")
   if(T_OWN_DISPLAY)
@@ -68,7 +55,9 @@ endfunction()
 # Compiles a resource script (platform/RESOURCES.md) into the program or module <target>: quor-rc checks
 # it at build time (a bad script fails the build with file and line) and generates a source that
 # carries the script, its headers and its binary files. Only executables and modules: a static
-# library would drop the registration object.
+# library would drop the registration object. Test programs (quor_add_test) that carry the same
+# script share one compiled copy of it, an object library: the program's script alone is several
+# megabytes of data, which dozens of test programs would otherwise each compile.
 function(quor_add_resources target script)
   get_target_property(type ${target} TYPE)
   if(NOT type MATCHES "^(EXECUTABLE|MODULE_LIBRARY|SHARED_LIBRARY)$")
@@ -80,19 +69,38 @@ function(quor_add_resources target script)
   endif()
   get_filename_component(script_path ${script} ABSOLUTE)
   set_target_properties(${target} PROPERTIES QUOR_RESOURCE_SCRIPT ${script_path})
-  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE quorplatform)
+  get_target_property(test ${target} QUOR_TEST)
+  if(NOT test)
+    _quor_resource_source(${target} ${script_path} ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+    return()
+  endif()
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${script_path})
+  string(MAKE_C_IDENTIFIER "quor_test_resources_${relative}" shared)
+  if(NOT TARGET ${shared})
+    # In the folder of its first test program, with the flags of every test target
+    # (quor_lighten_test_build).
+    add_library(${shared} OBJECT)
+    _quor_resource_source(${shared} ${script_path} ${CMAKE_CURRENT_BINARY_DIR}/${shared}.cpp)
+    target_include_directories(${shared} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${shared} PRIVATE quorplatform)
+  endif()
+  target_link_libraries(${target} PRIVATE ${shared})
+endfunction()
+
+# The rule of quor_add_resources that generates <output> from <script> and compiles it into <target>.
+function(_quor_resource_source target script output)
   add_custom_command(OUTPUT ${output}
-    COMMAND quor-rc ${script_path} ${output} ${output}.d
-    DEPENDS quor-rc ${script_path}
+    COMMAND quor-rc ${script} ${output} ${output}.d
+    DEPENDS quor-rc ${script}
     DEPFILE ${output}.d
     COMMENT "Compiling resources ${script}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
-  # The generated source reads one small header: a target's precompiled headers (the test programs'
-  # GoogleTest and Qt) would cost it more to load than the whole compile takes without them.
+  # The generated source reads one small header: a target's precompiled headers would cost it more
+  # to load than the whole compile takes without them.
   set_source_files_properties(${output} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE quorplatform)
 endfunction()
 
 # quor_add_module(<name> SOURCES ... [LIBS ...] [RESOURCES script.rc] [NO_REGISTER])
@@ -137,8 +145,8 @@ endfunction()
 # - Optimization is QUOR_TEST_OPTIMIZE_FLAGS, -Og by default: the test programs' own code (GoogleTest's
 #   macros and templates) compiles in about a quarter less time than at the build type's level, and
 #   the program's code they drive is the program's libraries and modules, built as users build them.
-# - Position-independent code everywhere (-fPIC, as Qt's headers want it): the precompiled headers of
-#   testsupport are then used by every test program, where a -fPIE program would read them as text.
+# - No precompiled headers: measured on the test sources, loading GoogleTest's and Qt's headers
+#   precompiled cost more processor time than parsing them (README.md).
 # - A target's sources compile together in unity sources of about QUOR_TEST_UNITY_BATCH
 #   (quor_unity_sources), so that the headers and GoogleTest's templates are compiled once per batch,
 #   not once per small source.
@@ -332,7 +340,7 @@ function(quor_lighten_test_build)
   _quor_compiled_targets(tests program)
   foreach(target ${tests})
     get_target_property(type ${target} TYPE)
-    target_compile_options(${target} PRIVATE ${QUOR_TEST_OPTIMIZE_FLAGS} ${QUOR_TEST_DEBUG_FLAGS} -fPIC)
+    target_compile_options(${target} PRIVATE ${QUOR_TEST_OPTIMIZE_FLAGS} ${QUOR_TEST_DEBUG_FLAGS})
     quor_unity_sources(${target} ${QUOR_TEST_UNITY_BATCH})
     if(QUOR_LLD AND NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY)$")
       target_link_options(${target} PRIVATE -fuse-ld=lld)
