@@ -1024,12 +1024,18 @@ void BenchSession::ChooseInList(QComboBox& list, int entry) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return view->isVisible() && view->window()->windowHandle()->isExposed(); }, quortest::kWaitMs))
         << "the list did not open";
-    // A release soon after the list opened belongs to the opening click: the list ignores it.
+    // A release soon after the list opened belongs to the opening click: the list ignores it. How soon
+    // is the list's own timer, which a busy machine may serve late, so a click the list ignored is
+    // made again, as a user would.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     const QRect item = view->visualRect(list.model()->index(entry, list.modelColumn()));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, quortest::kWaitMs))
-        << "the list did not close";
+    const QDeadlineTimer deadline(quortest::kWaitMs);
+    bool closed = false;
+    while (!closed && !deadline.hasExpired()) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        closed = QTest::qWaitFor([&] { return !view->isVisible(); }, 2 * QApplication::doubleClickInterval());
+    }
+    EXPECT_TRUE(closed) << "the list did not close";
     SyncWithServer();
 }
 
