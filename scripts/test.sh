@@ -22,6 +22,9 @@ mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 # software renderer otherwise compiles the same shaders again in every program-level test, about a
 # sixth of such a test's processor time.
 export MESA_SHADER_CACHE_DIR=$scratch/cache/mesa
+# The same for the machine hive a list of modules registers into: the first test of the run that
+# registers a list writes it, the others take a copy (testsupport/AppTestSupport.cpp).
+export QUOR_REGISTRATION_CACHE=$scratch/cache/registrations
 export QT_QPA_PLATFORM=xcb
 
 cd "$build"

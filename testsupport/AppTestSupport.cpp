@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -50,17 +52,73 @@ bool PrivateFolderSet::RegisterModule(const std::string& fileName) const {
     return RegisterModules({fileName});
 }
 
+namespace {
+
+// Where a run keeps the machine hives its registrations wrote (QUOR_REGISTRATION_CACHE, set by the
+// test runner); empty when none is kept.
+std::filesystem::path RegistrationCache() {
+    const char* folder = std::getenv("QUOR_REGISTRATION_CACHE");
+    return folder && folder[0] ? std::filesystem::path(folder) : std::filesystem::path();
+}
+
+// Names what a registration starts from: the machine hive as it stands, and each file that runs in it
+// (quor-regsvr and the libraries, in their order) by path, size and modification time. The same
+// libraries registered into the same hive write the same hive.
+std::string RegistrationKey(const std::vector<std::string>& programAndLibraries) {
+    std::string key = FileText(pf::MachineHivePath());
+    for (const std::string& file : programAndLibraries) {
+        struct stat status {};
+        if (stat(file.c_str(), &status) != 0) return {};
+        key += '\n' + file + ' ' + std::to_string(status.st_size) + ' ' + std::to_string(status.st_mtim.tv_sec) +
+               '.' + std::to_string(status.st_mtim.tv_nsec);
+    }
+    std::ostringstream name;
+    name << std::hex << std::hash<std::string>{}(key) << '-' << key.size();
+    return name.str();
+}
+
+// Puts a copy of from in place of to by a rename, so that no reader ever sees half of it.
+bool CopyInPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const std::filesystem::path temporary = to.string() + ".copy-" + std::to_string(getpid());
+    std::error_code error;
+    std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing, error);
+    if (!error) std::filesystem::rename(temporary, to, error);
+    if (error) std::filesystem::remove(temporary, error);
+    return !error;
+}
+
+} // namespace
+
 bool PrivateFolderSet::RegisterModules(const std::vector<std::string>& fileNames) const {
     std::vector<std::string> libraries;
     bool succeeded = true;
-    // The libraries gathered so far, registered by one run.
+    // The libraries gathered so far, registered by one run of quor-regsvr, or, when an earlier test
+    // of the run registered the same ones into the same hive, by the hive that run wrote: loading
+    // every module and writing the hive once a key is most of a short program test's start.
     const auto registerLibraries = [&] {
         if (libraries.empty()) return;
+        const std::filesystem::path program = BinFolder() / "quor-regsvr";
+        const std::filesystem::path cache = RegistrationCache();
+        std::vector<std::string> files = {program.string()};
+        files.insert(files.end(), libraries.begin(), libraries.end());
+        const std::string key = cache.empty() ? std::string() : RegistrationKey(files);
+        const std::filesystem::path hive = pf::MachineHivePath();
+        if (!key.empty() && std::filesystem::exists(cache / key) && CopyInPlace(cache / key, hive)) {
+            libraries.clear();
+            return;
+        }
         libraries.insert(libraries.begin(), "-s");
-        const pid_t child = StartProgram(BinFolder() / "quor-regsvr", libraries);
+        const pid_t child = StartProgram(program, libraries);
         // The bound each module has when it is registered alone.
         const int boundMs = quortest::kWaitMs * static_cast<int>(libraries.size() - 1);
-        succeeded = child > 0 && WaitForExit(child, boundMs) == 0 && succeeded;
+        const bool registered = child > 0 && WaitForExit(child, boundMs) == 0;
+        // Only a registration that succeeded is kept.
+        if (registered && !key.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(cache, error);
+            CopyInPlace(hive, cache / key);
+        }
+        succeeded = registered && succeeded;
         libraries.clear();
     };
     for (const std::string& fileName : fileNames) {

@@ -1,34 +1,87 @@
 #include "testsupport/XWindowSupport.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <spawn.h>
+#include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace apptest {
+
+namespace {
+
+// What only a shell reads: a command with none of it is a plain list of words.
+constexpr char kShellCharacters[] = "|&;<>()$`\\\"'*?[]#~=%{}!\n\t";
+
+// Runs the command, its standard output collected (its error output dropped when quiet); true when
+// it ended with status 0. A plain list of words starts its program directly: the tests drive the
+// pointer and the keys with many short commands, and a shell in between would be another program's
+// start each time.
+bool Run(const std::string& command, std::string& output, bool quiet = false) {
+    output.clear();
+    std::array<char, 256> buffer{};
+    if (command.find_first_of(kShellCharacters) != std::string::npos) {
+        FILE* pipe = popen((quiet ? command + " 2>/dev/null" : command).c_str(), "r");
+        if (!pipe) return false;
+        while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
+            output += buffer.data();
+        return pclose(pipe) == 0;
+    }
+    std::vector<std::string> words;
+    std::istringstream split(command);
+    for (std::string word; split >> word;)
+        words.push_back(word);
+    if (words.empty()) return false;
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const bool started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    ssize_t got = 0;
+    while (started && ((got = read(fds[0], buffer.data(), buffer.size())) > 0 || (got < 0 && errno == EINTR)))
+        if (got > 0) output.append(buffer.data(), static_cast<size_t>(got));
+    close(fds[0]);
+    if (!started) return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
 
 std::string Output(const std::string& command) {
     std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
-        output += buffer.data();
-    return pclose(pipe) == 0 ? output : std::string();
+    return Run(command, output) ? output : std::string();
 }
 
 // Searched by process only, then matched by the name the window shows: xdotool's own name search
 // reads a window's old-style name, which some windows leave empty.
 std::vector<std::string> VisibleWindows(pid_t process, const std::string& title) {
-    const std::string found =
-        Output("xdotool search --onlyvisible --pid " + std::to_string(process) + " 2>/dev/null");
+    std::string found;
+    if (!Run("xdotool search --onlyvisible --pid " + std::to_string(process), found, true)) found.clear();
     const std::regex pattern(title);
     std::vector<std::string> windows;
     for (size_t start = 0, end = 0; (end = found.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -65,10 +118,11 @@ std::array<int, 4> WindowGeometry(const std::string& window) {
 }
 
 bool Type(const std::string& window, const std::vector<std::string>& keys) {
-    if (std::system(("xdotool windowfocus --sync " + window).c_str()) != 0) return false;
+    std::string ignored;
+    if (!Run("xdotool windowfocus --sync " + window, ignored)) return false;
     for (const std::string& key : keys) {
         usleep(500000);
-        if (std::system(("xdotool key " + key).c_str()) != 0) return false;
+        if (!Run("xdotool key " + key, ignored)) return false;
     }
     return true;
 }
@@ -76,7 +130,8 @@ bool Type(const std::string& window, const std::vector<std::string>& keys) {
 bool Click(const std::string& window, int x, int y) {
     const std::string move =
         "xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y);
-    return std::system((move + " click 1").c_str()) == 0;
+    std::string ignored;
+    return Run(move + " click 1", ignored);
 }
 
 namespace {

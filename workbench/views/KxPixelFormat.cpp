@@ -1,5 +1,6 @@
 #include "workbench/views/KxPixelFormat.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSurfaceFormat>
 #include <QtGui/qguiapplication_platform.h>
@@ -47,12 +48,32 @@ KxPixelFormat Describe(Display* display, GLXFBConfig config, bool software) {
     return format;
 }
 
+// A display's formats stay as they are while the program is connected to it, and describing them asks
+// the GL library a dozen questions a format (a software renderer offers hundreds of formats): every
+// 3-D window would ask them all again. They are described once a connection, forgotten with the
+// application.
+struct DescribedFormats {
+    Display* display = nullptr;
+    std::vector<KxPixelFormat> formats;
+};
+
+DescribedFormats& Described() {
+    static DescribedFormats described;
+    return described;
+}
+
+void ForgetDescribedFormats() {
+    Described() = {};
+}
+
 } // namespace
 
 std::vector<KxPixelFormat> KxDescribePixelFormats() {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     Display* display = x11 ? x11->display() : nullptr;
     if (!display) return {};
+    DescribedFormats& described = Described();
+    if (described.display == display) return described.formats;
     const int screen = DefaultScreen(display);
     int count = 0;
     GLXFBConfig* configs = glXGetFBConfigs(display, screen, &count);
@@ -63,6 +84,9 @@ std::vector<KxPixelFormat> KxDescribePixelFormats() {
     for (int i = 0; i < count; ++i)
         formats.push_back(Describe(display, configs[i], software));
     XFree(configs);
+    // The application's end runs its post routines once: each application registers its own.
+    if (!described.display) qAddPostRoutine(ForgetDescribedFormats);
+    described = {display, formats};
     return formats;
 }
 
