@@ -413,8 +413,8 @@ protected:
     // The colour of the cut-away windows' flow arrows.
     static constexpr QRgb cutAwayArrow = 0xFFF0A000;
 
-    // Finds the unit's switch and knob on its front once, while the bench is still bare (every pick
-    // draws the whole bench), and keeps where they stand in the world.
+    // Finds the unit's switch and knob on its front once (UnitControl), and keeps where they stand in
+    // the world.
     void LocateSwitch(const KxCOMObject& unit);
     // One click on the located switch, with the camera turned to the unit's front for it and back.
     void ToggleSwitch(const KxCOMObject& unit);
@@ -426,9 +426,12 @@ protected:
     // The power unit's parts as they show: the ports at their link points, the attachment below its
     // link point, the switch and the knob on the front below the ports.
     std::map<KxUIntArray, QPoint> UnitParts(const KxCOMObject& unit) const;
-    // Where the unit's relief knob shows: near where the unit's layout puts it, through the view's
-    // pick, else where a scan of the unit's front (UnitParts) finds it; nullopt when it does not show.
-    std::optional<QPoint> UnitKnob(const KxCOMObject& unit) const;
+    // Where a control of the unit (kUnitKnob, kUnitSwitch) shows: near where the unit's layout puts
+    // it, through the view's pick, else where a scan of the unit's front (UnitParts) finds it, which
+    // is best done while the bench is still nearly bare (every pick draws the whole bench); nullopt
+    // when it does not show.
+    std::optional<QPoint> UnitControl(const KxCOMObject& unit, UINT control) const;
+    std::optional<QPoint> UnitKnob(const KxCOMObject& unit) const { return UnitControl(unit, kUnitKnob); }
     // The pixels of the region that differ clearly between two pictures.
     static int ChangedPixels(const QImage& before, const QImage& after, QRect region);
     static QRect Around(QPoint at, int radius);
