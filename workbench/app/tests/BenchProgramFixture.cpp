@@ -691,6 +691,14 @@ std::optional<QPoint> BenchSession::FindAlong(const KxCOMObject& component, cons
     return std::nullopt;
 }
 
+bool BenchSession::ScanPick(QPoint at, KxSelection& hit) const {
+    if (!m_scanPicks) return View().Pick(POINT{at.x(), at.y()}, hit) != 0;
+    const auto [kept, added] = m_scanPicks->try_emplace({at.x(), at.y()});
+    if (added) kept->second.first = View().Pick(POINT{at.x(), at.y()}, kept->second.second) != 0;
+    hit = kept->second.second;
+    return kept->second.first;
+}
+
 std::map<KxUIntArray, QPoint> BenchSession::PartsShown(const KxCOMObject& component, QRect region,
                                                        int step) const {
     KxCOMObject top;
@@ -700,7 +708,7 @@ std::map<KxUIntArray, QPoint> BenchSession::PartsShown(const KxCOMObject& compon
     for (int y = region.top(); y <= region.bottom(); y += step) {
         for (int x = region.left(); x <= region.right(); x += step) {
             KxSelection hit;
-            if (!View().Pick(POINT{x, y}, hit) || hit.component != top || hit.path.size() <= prefix.size())
+            if (!ScanPick(QPoint(x, y), hit) || hit.component != top || hit.path.size() <= prefix.size())
                 continue;
             if (!std::equal(prefix.begin(), prefix.end(), hit.path.begin() + 1)) continue;
             KxUIntArray part;

@@ -14,6 +14,7 @@
 #include "testsupport/Waits.h"
 #include "workbench/app/tests/CalculatorSteps.h"
 #include "workbench/app/tests/ProgramTestSupport.h"
+#include "workbench/views/KxSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,18 @@ protected:
     // point nearest the middle of where it shows. Each pick draws the whole bench in selection mode,
     // which costs Mesa 22 memory per vertex: scans are kept to small regions.
     std::map<KxUIntArray, QPoint> PartsShown(const KxCOMObject& component, QRect region, int step) const;
+    // While one lives, the scans (PartsShown) pick each window point once and take it again from
+    // there: for scans of overlapping regions, between which nothing on the bench or the camera moves.
+    class ScanPicksKept {
+    public:
+        explicit ScanPicksKept(const BenchSession& session) : m_session(session) { m_session.m_scanPicks.emplace(); }
+        ~ScanPicksKept() { m_session.m_scanPicks.reset(); }
+        ScanPicksKept(const ScanPicksKept&) = delete;
+        ScanPicksKept& operator=(const ScanPicksKept&) = delete;
+
+    private:
+        const BenchSession& m_session;
+    };
     // A point of a component's frame in the world, for a component turned about the vertical only.
     static KxPoint3D World(const KxCOMObject& component, const KxPoint3D& local);
     // Where a terminal's link point lies in the window.
@@ -500,6 +513,8 @@ protected:
     std::map<IUnknown*, KxPoint3D> m_knobs;
 
 private:
+    // The view's pick at a point of a scan, taken from m_scanPicks while a ScanPicksKept lives.
+    bool ScanPick(QPoint at, KxSelection& hit) const;
     // A click on an adjust knob and its setting dialog's edit box once the dialog is up; null when
     // none came.
     QLineEdit* OpenKnobDialog(QPoint knob);
@@ -529,6 +544,8 @@ private:
     int m_modalTicks = 0;
     // The WhenModal works waiting for their window or running.
     int m_modalWorks = 0;
+    // The picks kept by window point while a ScanPicksKept lives: whether the pick hit, and its hit.
+    mutable std::optional<std::map<std::pair<int, int>, std::pair<bool, KxSelection>>> m_scanPicks;
 };
 
 // A session as a test's fixture: started before each test and ended after it.
