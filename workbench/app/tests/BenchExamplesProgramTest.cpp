@@ -256,6 +256,8 @@ TEST_P(BenchExamplesEach, ItsPowerUnitShowsItsFrontWholeInTheStartingView) {
         QRect(TerminalPoint(unit, kUnitReturnPort), TerminalPoint(unit, kUnitPressurePort))
             .normalized()
             .united(QRect(Project(base), QSize(1, 1)));
+    // The unit's scan (UnitParts) covers this one's points: each is picked once.
+    const ScanPicksKept picksKept(*this);
     // The bench's own body, not the hoses its equipment leads to the unit's ports.
     EXPECT_FALSE(PartsShown(Find("KxH411"), front, kScanStep).contains(Names({})))
         << "the bench hides the unit's front";

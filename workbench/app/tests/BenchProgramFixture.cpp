@@ -691,6 +691,14 @@ std::optional<QPoint> BenchSession::FindAlong(const KxCOMObject& component, cons
     return std::nullopt;
 }
 
+bool BenchSession::ScanPick(QPoint at, KxSelection& hit) const {
+    if (!m_scanPicks) return View().Pick(POINT{at.x(), at.y()}, hit) != 0;
+    const auto [kept, added] = m_scanPicks->try_emplace({at.x(), at.y()});
+    if (added) kept->second.first = View().Pick(POINT{at.x(), at.y()}, kept->second.second) != 0;
+    hit = kept->second.second;
+    return kept->second.first;
+}
+
 std::map<KxUIntArray, QPoint> BenchSession::PartsShown(const KxCOMObject& component, QRect region,
                                                        int step) const {
     KxCOMObject top;
@@ -700,7 +708,7 @@ std::map<KxUIntArray, QPoint> BenchSession::PartsShown(const KxCOMObject& compon
     for (int y = region.top(); y <= region.bottom(); y += step) {
         for (int x = region.left(); x <= region.right(); x += step) {
             KxSelection hit;
-            if (!View().Pick(POINT{x, y}, hit) || hit.component != top || hit.path.size() <= prefix.size())
+            if (!ScanPick(QPoint(x, y), hit) || hit.component != top || hit.path.size() <= prefix.size())
                 continue;
             if (!std::equal(prefix.begin(), prefix.end(), hit.path.begin() + 1)) continue;
             KxUIntArray part;
@@ -1356,14 +1364,12 @@ void BenchSession::TiltLever(const KxCOMObject& valve, const KxPoint3D& lever, i
 
 void BenchSession::LocateSwitch(const KxCOMObject& unit) {
     LookingAtUnit(unit, [&] {
-        const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
-        const auto lever = parts.find(Names({kUnitSwitch}));
-        EXPECT_NE(lever, parts.end()) << "the switch does not show";
-        const std::optional<KxPoint3D> world = lever != parts.end() ? WorldAt(lever->second) : std::nullopt;
+        const std::optional<QPoint> lever = UnitControl(unit, kUnitSwitch);
+        EXPECT_TRUE(lever) << "the switch does not show";
+        const std::optional<KxPoint3D> world = lever ? WorldAt(*lever) : std::nullopt;
         if (world) m_switches[unit.GetUnknown()] = *world;
-        // The knob beside it, found by the same scan: a scan of a full bench takes seconds.
-        const auto knob = parts.find(Names({kUnitKnob}));
-        const std::optional<KxPoint3D> knobWorld = knob != parts.end() ? WorldAt(knob->second) : std::nullopt;
+        const std::optional<QPoint> knob = UnitKnob(unit);
+        const std::optional<KxPoint3D> knobWorld = knob ? WorldAt(*knob) : std::nullopt;
         if (knobWorld) m_knobs[unit.GetUnknown()] = *knobWorld;
     });
 }
@@ -1394,14 +1400,16 @@ void BenchSession::SetUnitKnob(const KxCOMObject& unit, int percent, KnobEntry e
     });
 }
 
-std::optional<QPoint> BenchSession::UnitKnob(const KxCOMObject& unit) const {
-    // The front of the knob's body, in the unit's frame: the knob stands upright on the unit's top at
-    // (53, -73), its body 38 mm across and from 377.5 to 397.5 mm high.
-    const KxPoint3D bodyFront(53.0, -92.0, 387.5, 1.0);
-    if (const auto near = FindNear(unit, Names({kUnitKnob}), Project(World(unit, bodyFront)), kKnobRadius))
+std::optional<QPoint> BenchSession::UnitControl(const KxCOMObject& unit, UINT control) const {
+    // The control's front, in the unit's frame: the knob stands upright on the unit's top at (53, -73),
+    // its body 38 mm across and from 377.5 to 397.5 mm high; the switch's lever stands out of the
+    // front panel at (65.25, -77), 553.5 mm high. A pick there costs what one point of the scan costs.
+    const KxPoint3D front =
+        control == kUnitKnob ? KxPoint3D(53.0, -92.0, 387.5, 1.0) : KxPoint3D(65.25, -82.0, 553.5, 1.0);
+    if (const auto near = FindNear(unit, Names({control}), Project(World(unit, front)), kKnobRadius))
         return near;
     const std::map<KxUIntArray, QPoint> parts = UnitParts(unit);
-    const auto found = parts.find(Names({kUnitKnob}));
+    const auto found = parts.find(Names({control}));
     if (found == parts.end()) return std::nullopt;
     return found->second;
 }

@@ -14,6 +14,7 @@
 #include "testsupport/Waits.h"
 #include "workbench/app/tests/CalculatorSteps.h"
 #include "workbench/app/tests/ProgramTestSupport.h"
+#include "workbench/views/KxSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,18 @@ protected:
     // point nearest the middle of where it shows. Each pick draws the whole bench in selection mode,
     // which costs Mesa 22 memory per vertex: scans are kept to small regions.
     std::map<KxUIntArray, QPoint> PartsShown(const KxCOMObject& component, QRect region, int step) const;
+    // While one lives, the scans (PartsShown) pick each window point once and take it again from
+    // there: for scans of overlapping regions, between which nothing on the bench or the camera moves.
+    class ScanPicksKept {
+    public:
+        explicit ScanPicksKept(const BenchSession& session) : m_session(session) { m_session.m_scanPicks.emplace(); }
+        ~ScanPicksKept() { m_session.m_scanPicks.reset(); }
+        ScanPicksKept(const ScanPicksKept&) = delete;
+        ScanPicksKept& operator=(const ScanPicksKept&) = delete;
+
+    private:
+        const BenchSession& m_session;
+    };
     // A point of a component's frame in the world, for a component turned about the vertical only.
     static KxPoint3D World(const KxCOMObject& component, const KxPoint3D& local);
     // Where a terminal's link point lies in the window.
@@ -413,8 +426,8 @@ protected:
     // The colour of the cut-away windows' flow arrows.
     static constexpr QRgb cutAwayArrow = 0xFFF0A000;
 
-    // Finds the unit's switch and knob on its front once, while the bench is still bare (every pick
-    // draws the whole bench), and keeps where they stand in the world.
+    // Finds the unit's switch and knob on its front once (UnitControl), and keeps where they stand in
+    // the world.
     void LocateSwitch(const KxCOMObject& unit);
     // One click on the located switch, with the camera turned to the unit's front for it and back.
     void ToggleSwitch(const KxCOMObject& unit);
@@ -426,9 +439,12 @@ protected:
     // The power unit's parts as they show: the ports at their link points, the attachment below its
     // link point, the switch and the knob on the front below the ports.
     std::map<KxUIntArray, QPoint> UnitParts(const KxCOMObject& unit) const;
-    // Where the unit's relief knob shows: near where the unit's layout puts it, through the view's
-    // pick, else where a scan of the unit's front (UnitParts) finds it; nullopt when it does not show.
-    std::optional<QPoint> UnitKnob(const KxCOMObject& unit) const;
+    // Where a control of the unit (kUnitKnob, kUnitSwitch) shows: near where the unit's layout puts
+    // it, through the view's pick, else where a scan of the unit's front (UnitParts) finds it, which
+    // is best done while the bench is still nearly bare (every pick draws the whole bench); nullopt
+    // when it does not show.
+    std::optional<QPoint> UnitControl(const KxCOMObject& unit, UINT control) const;
+    std::optional<QPoint> UnitKnob(const KxCOMObject& unit) const { return UnitControl(unit, kUnitKnob); }
     // The pixels of the region that differ clearly between two pictures.
     static int ChangedPixels(const QImage& before, const QImage& after, QRect region);
     static QRect Around(QPoint at, int radius);
@@ -497,6 +513,8 @@ protected:
     std::map<IUnknown*, KxPoint3D> m_knobs;
 
 private:
+    // The view's pick at a point of a scan, taken from m_scanPicks while a ScanPicksKept lives.
+    bool ScanPick(QPoint at, KxSelection& hit) const;
     // A click on an adjust knob and its setting dialog's edit box once the dialog is up; null when
     // none came.
     QLineEdit* OpenKnobDialog(QPoint knob);
@@ -526,6 +544,8 @@ private:
     int m_modalTicks = 0;
     // The WhenModal works waiting for their window or running.
     int m_modalWorks = 0;
+    // The picks kept by window point while a ScanPicksKept lives: whether the pick hit, and its hit.
+    mutable std::optional<std::map<std::pair<int, int>, std::pair<bool, KxSelection>>> m_scanPicks;
 };
 
 // A session as a test's fixture: started before each test and ended after it.
