@@ -150,9 +150,8 @@ std::filesystem::path ShotPath(const std::string& name) {
     return folder / (name + ".png");
 }
 
-namespace {
-pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-            const posix_spawn_file_actions_t* actions) {
+pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const posix_spawn_file_actions_t* actions) {
     std::vector<std::string> words = {program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -160,13 +159,12 @@ pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>
         argv.push_back(word.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), actions, nullptr, argv.data(), environ) != 0) return 0;
+    if (posix_spawnp(&child, program.c_str(), actions, nullptr, argv.data(), environ) != 0) return 0;
     return child;
 }
-} // namespace
 
 pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
-    return Spawn(program, arguments, nullptr);
+    return StartProgram(program, arguments, nullptr);
 }
 
 pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -175,7 +173,7 @@ pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorOutput.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const pid_t child = Spawn(program, arguments, &actions);
+    const pid_t child = StartProgram(program, arguments, &actions);
     posix_spawn_file_actions_destroy(&actions);
     return child;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <spawn.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -47,8 +48,12 @@ protected:
 // other trees, and the tests beside this one, write elsewhere.
 std::filesystem::path ShotPath(const std::string& name);
 
-// Starts a program with arguments; 0 when it could not be started.
+// Starts a program with arguments (a name without a folder is looked for on the PATH); 0 when it could
+// not be started.
 pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+// The same with the file actions given (actions may be null).
+pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const posix_spawn_file_actions_t* actions);
 // The same with its error output written to a file.
 pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                    const std::filesystem::path& errorOutput);

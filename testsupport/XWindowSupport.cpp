@@ -1,5 +1,7 @@
 #include "testsupport/XWindowSupport.h"
 
+#include "testsupport/AppTestSupport.h"
+
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -10,14 +12,11 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
-#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace apptest {
 
@@ -45,18 +44,14 @@ bool Run(const std::string& command, std::string& output, bool quiet = false) {
     for (std::string word; split >> word;)
         words.push_back(word);
     if (words.empty()) return false;
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const bool started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    const pid_t child = StartProgram(words.front(), {words.begin() + 1, words.end()}, &actions);
+    const bool started = child > 0;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     ssize_t got = 0;
