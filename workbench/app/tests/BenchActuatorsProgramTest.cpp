@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-namespace benchtest {
+namespace benchtest::bench_actuators {
 namespace {
 
 // The motor's ports and its flywheel; where the flywheel's face centre lies in the motor's frame.
@@ -202,4 +202,4 @@ TEST_F(BenchLoadDevice, ACylinderIsNotMountedWhereItsBodyWouldStandInAnotherPiec
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_actuators

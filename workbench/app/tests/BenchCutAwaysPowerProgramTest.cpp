@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace benchtest {
+namespace benchtest::bench_cut_aways_power {
 namespace {
 
 const QString kUnitTitle = "Power Unit - H414";
@@ -153,9 +153,9 @@ TEST_F(BenchCutAwaysPower, TheLeverValvesAndTheCylindersWindowsFollowTheLever) {
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_cut_aways_power
 
-namespace benchtest {
+namespace benchtest::bench_cut_aways_power {
 namespace {
 
 TEST_F(BenchCutAwaysPower, ThePowerUnitsWindowTurnsItsGearsAndShowsTheReliefFlowWhileThePumpRuns) {
@@ -203,4 +203,4 @@ TEST_F(BenchCutAwaysPower, TheMotorsWindowTurnsItsGearsWithTheOilThroughIt) {
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_cut_aways_power

@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace benchtest {
+namespace benchtest::bench_cut_aways {
 namespace {
 
 struct Valve {
@@ -156,4 +156,4 @@ TEST_F(BenchCutAways, AnOpenCutawayWindowComesBackWithTheReopenedBench) {
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_cut_aways

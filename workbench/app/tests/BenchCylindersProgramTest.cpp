@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace benchtest {
+namespace benchtest::bench_cylinders {
 namespace {
 
 // The 3.81-cm cylinder's stroke.
@@ -267,4 +267,4 @@ TEST_F(BenchCylinders, TheGaugeInTheExtendingLineReadsItsNodeAndItsNeedleShowsIt
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_cylinders

@@ -22,7 +22,7 @@
 
 #include <string>
 
-namespace benchtest {
+namespace benchtest::bench_default_colors {
 namespace {
 
 // The test jack panel's placing command; its jacks stand in a row along x, 40 apart, their tops 25
@@ -193,4 +193,4 @@ TEST_F(BenchDefaultColors, NewWiresAndHosesTakeTheColourTheirTypeWasGivenAndOldO
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_default_colors

@@ -39,7 +39,7 @@
 #include <set>
 #include <vector>
 
-namespace benchtest {
+namespace benchtest::bench_electrical {
 namespace {
 
 using namespace electrical;
@@ -947,4 +947,4 @@ INSTANTIATE_TEST_SUITE_P(HelpPages, BenchElectricalTry, testing::ValuesIn(kPageT
                          });
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_electrical

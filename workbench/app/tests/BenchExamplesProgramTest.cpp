@@ -47,7 +47,7 @@
 #include <utility>
 #include <vector>
 
-namespace benchtest {
+namespace benchtest::bench_examples {
 namespace {
 
 // The display lists and textures that the program's windows share, counted by name with a context of
@@ -744,4 +744,4 @@ TEST_F(BenchExamples, AHelpLinkToAnExampleThatCannotBeOpenedNamesItInOneMessage)
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_examples

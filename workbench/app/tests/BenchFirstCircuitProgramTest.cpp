@@ -30,7 +30,7 @@
 #include <tuple>
 #include <vector>
 
-namespace benchtest {
+namespace benchtest::bench_first_circuit {
 namespace {
 
 constexpr UINT kThreePositionCommand = 40035;
@@ -880,4 +880,4 @@ TEST_F(BenchFirstCircuit, ASecondWireLedToTheFaceOfAJackThatHoldsAPlugStacksOnTh
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_first_circuit

@@ -33,7 +33,7 @@
 #include <iterator>
 #include <optional>
 
-namespace benchtest {
+namespace benchtest::bench_first_use {
 namespace {
 
 constexpr UINT kScrew = 4;
@@ -559,4 +559,4 @@ TEST_F(BenchFirstUse, AtRestNothingIsRepainted) {
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_first_use

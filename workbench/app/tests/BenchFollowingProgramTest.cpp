@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-namespace benchtest {
+namespace benchtest::bench_following {
 namespace {
 
 // The gauge at the front of the top, and the supply dropped right of it.
@@ -608,4 +608,4 @@ TEST_F(BenchFollowing, TheLedPieceShowsEveryPlaceWhereTheClickIsRefused) {
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_following

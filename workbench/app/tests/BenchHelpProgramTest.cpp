@@ -49,7 +49,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace benchtest {
+namespace benchtest::bench_help {
 namespace {
 
 constexpr UINT kCommandHelp = KX_HID_BASE_COMMAND;
@@ -680,4 +680,4 @@ TEST_F(BenchHelp, EveryCommandOfTheMenuBarHasItsPlaceInTheHelp) {
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_help

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <vector>
 
-namespace benchtest {
+namespace benchtest::bench_hoses {
 namespace {
 
 // The relief setting over the knob's travel: 200 psi plus 700 psi per unit of travel; halfway, 550.
@@ -222,4 +222,4 @@ TEST_F(BenchHoses, AClickWhereTheTipNamesThePortBehindAHosedOneStartsTheHoseTher
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_hoses

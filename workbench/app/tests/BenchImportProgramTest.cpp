@@ -23,6 +23,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+namespace bench_import {
 namespace {
 
 constexpr char kInstruments[] = "KxInstrumentSim";
@@ -142,3 +143,4 @@ TEST_F(BenchImport, DataFilesFromFileImportStartTheirInstrumentsAndABadOneIsRefu
 }
 
 } // namespace
+} // namespace bench_import

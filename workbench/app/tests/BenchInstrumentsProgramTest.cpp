@@ -17,7 +17,7 @@
 #include <cmath>
 #include <optional>
 
-namespace benchtest {
+namespace benchtest::bench_instruments {
 namespace {
 
 // The placing commands.
@@ -408,4 +408,4 @@ TEST_F(BenchManifolds, ManifoldsJoinTheLinesAndTheirCutawayWindowsShowPressureAn
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_instruments

@@ -27,7 +27,7 @@
 #include <tuple>
 #include <vector>
 
-namespace benchtest {
+namespace benchtest::bench_limit_switch {
 namespace {
 
 constexpr UINT kTwoPositionCommand = 40036;
@@ -592,4 +592,4 @@ TEST_F(BenchLimitSwitchPage, DroppedWithItsBaseWhereTheRodRunsItIsRefused) {
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_limit_switch

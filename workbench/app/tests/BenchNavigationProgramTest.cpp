@@ -32,7 +32,7 @@
 #include <functional>
 #include <string>
 
-namespace benchtest {
+namespace benchtest::bench_navigation {
 namespace {
 
 // The gauge and the supply at the front of the top, the camera's spot in front of them.
@@ -697,4 +697,4 @@ TEST_F(BenchNavigation, AClickInACloseUpThatIsNotActiveWorksTheSwitch) {
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_navigation

@@ -35,7 +35,7 @@
 #include <tuple>
 #include <vector>
 
-namespace benchtest {
+namespace benchtest::bench_open_routes {
 namespace {
 
 const QString kValveTitle = "Directional Valve, 4-Way, 3-Pos., Solen.-Oper. - H429";
@@ -418,4 +418,4 @@ TEST_F(BenchOpenRoutes, TheAnswerDecidesWhatShowsAndASaveOntoTheFileOpenedShowsW
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_open_routes

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace benchtest {
+namespace benchtest::bench_outside_text {
 namespace {
 
 class BenchOutsideText : public BenchProgram {
@@ -230,4 +230,4 @@ TEST_F(BenchOutsideText, TheWindowMenuListsABenchsNameAsWritten) {
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_outside_text

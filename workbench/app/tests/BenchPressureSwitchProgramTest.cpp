@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-namespace benchtest {
+namespace benchtest::bench_pressure_switch {
 namespace {
 
 constexpr UINT kPressureSwitchCommand = 40061;
@@ -243,4 +243,4 @@ TEST_F(BenchPressureSwitch, TheSwitchLightsTheLampWithItsHysteresisShowsItInItsC
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_pressure_switch

@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace benchtest {
+namespace benchtest::bench_probe_tachometer {
 namespace {
 
 constexpr UINT kProbeCommand = 40078;
@@ -287,4 +287,4 @@ TEST_F(BenchProbeTachometer, TheTachometerOnTheFlywheelShowsTheMotorsSpeedAlsoAf
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_probe_tachometer

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace benchtest {
+namespace benchtest::bench_proximity_switches {
 namespace {
 
 constexpr UINT kMagneticSwitchCommand = 40026;
@@ -480,4 +480,4 @@ TEST_F(BenchProximitySwitches, TheMagneticSwitchOnACylinderTurnedRoundSitsOnItsB
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_proximity_switches

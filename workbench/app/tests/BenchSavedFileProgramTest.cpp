@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace benchtest {
+namespace benchtest::bench_saved_file {
 namespace {
 
 constexpr char kRelay[] = "self-holding-relay.qrf";
@@ -260,4 +260,4 @@ TEST_F(BenchSavedFile, ASaveOverAFileAnotherProgramSavedSinceAsksFirst) {
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_saved_file

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <vector>
 
-namespace benchtest {
+namespace benchtest::bench_solenoid_valves {
 namespace {
 
 constexpr UINT kThreePositionCommand = 40035;
@@ -414,4 +414,4 @@ TEST_F(BenchSolenoidValves, EachTurnOfAStationOnTheBenchStartsFromTheQuarterTurn
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_solenoid_valves

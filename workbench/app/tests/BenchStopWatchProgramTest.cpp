@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+namespace bench_stop_watch {
 namespace {
 
 constexpr char kStopWatchProgram[] = "KxStopWatch";
@@ -256,3 +257,4 @@ TEST_F(BenchStopWatchFrenchTest, TheStopwatchSpeaksTheBenchsLanguage) {
 }
 
 } // namespace
+} // namespace bench_stop_watch

@@ -36,6 +36,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace bench_tools_manager {
 namespace {
 
 constexpr char kInstruments[] = "KxInstrumentSim";
@@ -532,3 +533,4 @@ TEST_F(BenchToolsManagerWithoutAnalogOutputs, TheAnalogOutputEntriesAreMissing) 
 }
 
 } // namespace
+} // namespace bench_tools_manager

@@ -60,7 +60,7 @@
 #include <fstream>
 #include <map>
 
-namespace benchtest {
+namespace benchtest::bench_tools {
 namespace {
 
 constexpr char kTextPacks[] = "Software\\Quandrel\\Kxtxt\\";
@@ -830,4 +830,4 @@ TEST_F(BenchOwnTextPack, TheGeneralPageOffersTheProgramsNetworksAndARestartKeeps
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_tools

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace bench_tour_calculator {
 namespace {
 
 constexpr char kPlayer[] = "KxVTPlay";
@@ -160,3 +161,4 @@ TEST_F(BenchTourCalculator, StartedProgramsGetTheUsersEnvironmentNotTheProgramsD
 }
 
 } // namespace
+} // namespace bench_tour_calculator

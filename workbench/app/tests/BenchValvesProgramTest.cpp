@@ -16,7 +16,7 @@
 #include <initializer_list>
 #include <optional>
 
-namespace benchtest {
+namespace benchtest::bench_valves {
 namespace {
 
 using hydraulic::kReliefP;
@@ -561,4 +561,4 @@ TEST_F(BenchValves, TheSequenceValveLetsTheSecondCylinderMoveOnlyAfterTheFirstSt
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_valves

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-namespace benchtest {
+namespace benchtest::bench_wires {
 namespace {
 
 // The test jack panel's placing command (its Equipment menu) and what its jacks report.
@@ -802,4 +802,4 @@ TEST_F(BenchWiredDevices, TheWiresOfARelayDraggedOffTheBenchFollowItInTheView) {
 }
 
 } // namespace
-} // namespace benchtest
+} // namespace benchtest::bench_wires
