@@ -86,6 +86,15 @@ std::vector<std::string> VisibleWindows(pid_t process, const std::string& title)
     return windows;
 }
 
+std::vector<std::string> Windows(pid_t process) {
+    std::string found;
+    if (!Run("xdotool search --pid " + std::to_string(process), found, true)) return {};
+    std::vector<std::string> windows;
+    for (size_t start = 0, end = 0; (end = found.find('\n', start)) != std::string::npos; start = end + 1)
+        windows.push_back(found.substr(start, end - start));
+    return windows;
+}
+
 std::vector<std::string> WaitForWindows(pid_t process, const std::string& title, size_t count) {
     std::vector<std::string> windows;
     for (int i = 0; i < 600 && windows.size() != count; ++i) {

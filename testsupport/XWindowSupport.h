@@ -14,6 +14,8 @@ std::string Output(const std::string& command);
 
 // The visible windows of the process whose title matches the pattern (a regular expression).
 std::vector<std::string> VisibleWindows(pid_t process, const std::string& title);
+// Every window of the process on the server, shown or not.
+std::vector<std::string> Windows(pid_t process);
 // Waits at most 60 s until the process shows exactly count windows of that title.
 std::vector<std::string> WaitForWindows(pid_t process, const std::string& title, size_t count);
 std::string WindowName(const std::string& window);

@@ -136,14 +136,14 @@ protected:
     // main window given the keyboard back, as the user's click would.
     void CloseHelp() {
         const KxHelpProcess* help = KxHelpProcess::Find();
-        const std::vector<std::string> windows =
-            help && help->ProcessId() != 0
-                ? apptest::VisibleWindows(static_cast<pid_t>(help->ProcessId()), "^Quor Help$")
-                : std::vector<std::string>();
+        const pid_t process = help ? static_cast<pid_t>(help->ProcessId()) : 0;
         apptest::EndHelp();
-        for (const std::string& window : windows)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return apptest::WindowName(window).empty(); }, quortest::kWaitMs))
-                << "the help window stayed on the server";
+        // Every window of the help program gone from the server, not only the one it showed: the server
+        // hands the keyboard its window had to the root as it takes them away, which would otherwise
+        // come while the test goes on and close the program's next menu.
+        if (process != 0)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return apptest::Windows(process).empty(); }, quortest::kWaitMs))
+                << "the help program's windows stayed on the server";
         FocusView();
     }
 

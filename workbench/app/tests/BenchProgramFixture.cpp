@@ -58,6 +58,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 
 namespace benchtest {
@@ -150,24 +151,45 @@ void SyncWithServer() {
     QCoreApplication::processEvents();
 }
 
+xcb_connection_t* ServerConnection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// The window the X server gives the keyboard to (or XCB_INPUT_FOCUS_POINTER_ROOT, or none).
+xcb_window_t KeyboardWindow() {
+    xcb_connection_t* connection = ServerConnection();
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    std::free(reply);
+    return focus;
+}
+
 // Without a window manager the X server gives the keyboard to none of the program's windows once the
 // dialog that had it goes (it falls back to the root), and ignores the program's request for it back:
 // that carries the time of the program's last event from the server, older than the dialog's going.
 // A window manager then gives it to the window the dialog stood over; this does the same, through the
 // server at its own time, when the keyboard has left the program. The server's focus events follow.
 void GiveBackTheKeyboard(QWidget& window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11->connection();
-    xcb_get_input_focus_reply_t* reply =
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
-    std::free(reply);
+    xcb_connection_t* connection = ServerConnection();
+    const xcb_window_t focus = KeyboardWindow();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     if (focus != XCB_NONE && focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus != root) return;
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window.winId()),
                         XCB_CURRENT_TIME);
     xcb_flush(connection);
     SyncWithServer();
+}
+
+// Who has the keyboard, as the program and the server see it: for a failure's message.
+std::string FocusState(const QWidget& main) {
+    const QWidget* active = QApplication::activeWindow();
+    const QWidget* popup = QApplication::activePopupWidget();
+    std::ostringstream state;
+    state << "active window " << (active ? active->metaObject()->className() : "none") << ", open pop-up "
+          << (popup ? popup->metaObject()->className() : "none") << ", the server's keyboard at window 0x"
+          << std::hex << KeyboardWindow() << ", the main window 0x" << main.winId();
+    return state.str();
 }
 
 // The open pop-ups closed, as Escape closes them one after the other, and the menu bar left.
@@ -377,6 +399,13 @@ QMenu* BenchSession::PointAtInMenuBar(UINT id) {
     if (!main || !CommandChain(main->menuBar()->actions(), id, chain)) return nullptr;
     QMenuBar* bar = main->menuBar();
     SyncWithServer();
+    // The user's click on the bar would activate the window through the server; this one does not,
+    // and an inactive window opens no menu (another program's window that went took the keyboard).
+    const bool wasActive = QApplication::activeWindow() == main;
+    if (!wasActive) {
+        GiveBackTheKeyboard(*main);
+        Activate(*main);
+    }
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(chain.front()).center());
     QMenu* menu = nullptr;
     for (size_t i = 1; i < chain.size(); ++i) {
@@ -385,7 +414,9 @@ QMenu* BenchSession::PointAtInMenuBar(UINT id) {
         // it shows.
         if (!QTest::qWaitFor([&] { return menu->isVisible() && menu->windowHandle()->isExposed(); },
                              quortest::kWaitMs)) {
-            ADD_FAILURE() << "the menu " << chain[i - 1]->text().toStdString() << " did not open";
+            ADD_FAILURE() << "the menu " << chain[i - 1]->text().toStdString() << " did not open (shown "
+                          << menu->isVisible() << "; the window was active before the click: " << wasActive
+                          << "; " << FocusState(*main) << ")";
             return nullptr;
         }
         // A pop-up may fill its items as it opens (the Window menu lists the windows then): the way
@@ -756,8 +787,14 @@ QRect BenchSession::ScreenBox(const KxCOMObject& component, double halfWidth, do
 }
 
 void BenchSession::FocusView() {
-    if (ViewWidget().hasFocus()) return;
-    Activate(*m_app->GetMainWnd());
+    // The focus changes the server sent before now are handled first: another program's window that
+    // went (the help program's) left the keyboard to the root, and the program, not yet told, would
+    // still take its view for focused.
+    SyncWithServer();
+    QWidget& main = *m_app->GetMainWnd();
+    if (ViewWidget().hasFocus() && QApplication::activeWindow() == &main) return;
+    GiveBackTheKeyboard(main);
+    Activate(main);
     ViewWidget().setFocus();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ViewWidget().hasFocus(); }, quortest::kWaitMs));
 }
