@@ -387,8 +387,9 @@ TEST_F(QuorProgramPartsTest, ABenchOpenedOverAChangedOneGoesOnCancelAndTakesItsP
     m_user.answer = QuorDocSite::answerNo;
     m_user.calculatorCounts.clear();
     KxDocument* opened = m_app->OpenDocumentFile(m_user.savePath.c_str());
+    // The changed bench went with its object, whose address the file's new one may get: what shows
+    // below tells them apart.
     ASSERT_NE(opened, nullptr);
-    EXPECT_NE(opened, bench);
     EXPECT_EQ(m_user.questions.size(), 2u);
     ASSERT_EQ(Frame().GetChildFrames().size(), 1u);
     EXPECT_EQ(m_app->GetActiveDocument(), opened);
@@ -464,7 +465,9 @@ TEST_F(QuorProgramPartsTest, ABenchOpenedOverAChangedOneIsAskedAboutFirstAndShow
         EXPECT_EQ(shownWhileAsked, std::vector<KxChildFrame*>{window}) << "the file showed before the answer";
         EXPECT_TRUE(maximisedWhileAsked);
         EXPECT_TRUE(m_user.errors.empty());
-        EXPECT_EQ(result == bench, c.kept);
+        // A bench that goes takes its object with it, and the file's new one may get the same address:
+        // only a kept bench is told by its address; the others by what they show below.
+        if (c.kept) EXPECT_EQ(result, bench);
         EXPECT_EQ(m_app->GetActiveDocument(), result);
         EXPECT_EQ(m_app->GetCurrentDocument(), Document());
         ASSERT_EQ(Frame().GetChildFrames().size(), 1u);
