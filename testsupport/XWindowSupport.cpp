@@ -72,27 +72,30 @@ std::string Output(const std::string& command) {
     return Run(command, output) ? output : std::string();
 }
 
-// Searched by process only, then matched by the name the window shows: xdotool's own name search
-// reads a window's old-style name, which some windows leave empty.
-std::vector<std::string> VisibleWindows(pid_t process, const std::string& title) {
+namespace {
+// The windows of the process that xdotool's search finds with the options given, one a line.
+std::vector<std::string> SearchWindows(const std::string& options, pid_t process) {
     std::string found;
-    if (!Run("xdotool search --onlyvisible --pid " + std::to_string(process), found, true)) found.clear();
-    const std::regex pattern(title);
-    std::vector<std::string> windows;
-    for (size_t start = 0, end = 0; (end = found.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::string window = found.substr(start, end - start);
-        if (std::regex_search(WindowName(window), pattern)) windows.push_back(std::move(window));
-    }
-    return windows;
-}
-
-std::vector<std::string> Windows(pid_t process) {
-    std::string found;
-    if (!Run("xdotool search --pid " + std::to_string(process), found, true)) return {};
+    if (!Run("xdotool search " + options + "--pid " + std::to_string(process), found, true)) return {};
     std::vector<std::string> windows;
     for (size_t start = 0, end = 0; (end = found.find('\n', start)) != std::string::npos; start = end + 1)
         windows.push_back(found.substr(start, end - start));
     return windows;
+}
+} // namespace
+
+// Searched by process only, then matched by the name the window shows: xdotool's own name search
+// reads a window's old-style name, which some windows leave empty.
+std::vector<std::string> VisibleWindows(pid_t process, const std::string& title) {
+    const std::regex pattern(title);
+    std::vector<std::string> windows = SearchWindows("--onlyvisible ", process);
+    std::erase_if(windows,
+                  [&](const std::string& window) { return !std::regex_search(WindowName(window), pattern); });
+    return windows;
+}
+
+std::vector<std::string> Windows(pid_t process) {
+    return SearchWindows("", process);
 }
 
 std::vector<std::string> WaitForWindows(pid_t process, const std::string& title, size_t count) {
