@@ -401,11 +401,10 @@ QMenu* BenchSession::PointAtInMenuBar(UINT id) {
     SyncWithServer();
     // The user's click on the bar would activate the window through the server; this one does not,
     // and an inactive window opens no menu (another program's window that went took the keyboard).
+    // The server is asked, not the program: the program hears of a lost keyboard only a while later.
     const bool wasActive = QApplication::activeWindow() == main;
-    if (!wasActive) {
-        GiveBackTheKeyboard(*main);
-        Activate(*main);
-    }
+    GiveBackTheKeyboard(*main);
+    if (QApplication::activeWindow() != main) Activate(*main);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(chain.front()).center());
     QMenu* menu = nullptr;
     for (size_t i = 1; i < chain.size(); ++i) {
@@ -787,13 +786,14 @@ QRect BenchSession::ScreenBox(const KxCOMObject& component, double halfWidth, do
 }
 
 void BenchSession::FocusView() {
-    // The focus changes the server sent before now are handled first: another program's window that
-    // went (the help program's) left the keyboard to the root, and the program, not yet told, would
-    // still take its view for focused.
+    // The focus changes the server sent before now are handled first, and the server, not the
+    // program, is asked where the keyboard is: another program's window that went (the help
+    // program's) left it to the root, and the program, told only a while later, would still take
+    // its view for focused.
     SyncWithServer();
     QWidget& main = *m_app->GetMainWnd();
-    if (ViewWidget().hasFocus() && QApplication::activeWindow() == &main) return;
     GiveBackTheKeyboard(main);
+    if (ViewWidget().hasFocus() && QApplication::activeWindow() == &main) return;
     Activate(main);
     ViewWidget().setFocus();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ViewWidget().hasFocus(); }, quortest::kWaitMs));
