@@ -134,6 +134,17 @@ protected:
         return count;
     }
 
+    // In front of the device, the spring is drawn compressed and the coupling where the rod is. The
+    // calculator is held meanwhile: a rod still creeping the last tenth of a millimetre towards
+    // the balance would otherwise have moved on between the picture and the reading.
+    void ExpectDrawnCompressed(const char* when) {
+        LookAtDevice();
+        Paused([&] {
+            EXPECT_EQ(SpringPixelsWhereItYields(), 0) << when << ": the spring drawn compressed";
+            EXPECT_EQ(Shown(), Rod()) << when << ": the device drew the rod's position";
+        });
+    }
+
     // Where the view shows the device's body block, the part a cylinder is dropped on.
     std::optional<QPoint> Body() const {
         return FindNear(m_device, {}, Project(World(m_device, KxPoint3D(-45.0, 3.0, 75.0, 0.0))), 20);
@@ -166,9 +177,7 @@ TEST_F(BenchLoadDevice, ACylinderOnTheDeviceSettlesWhereTheSpringBalances700PsiA
     ToggleSwitch(m_unit);
     ASSERT_TRUE(WaitFor([&] { return Settled(); })) << "the rod settles: " << Rod();
     EXPECT_TRUE(Keeps([&] { return Settled(); })) << "and stays: " << Rod();
-    LookAtDevice();
-    EXPECT_EQ(SpringPixelsWhereItYields(), 0) << "the spring drawn compressed";
-    EXPECT_EQ(Shown(), Rod()) << "the device drew the rod's position";
+    ExpectDrawnCompressed("settled");
     Shoot("load-device-circuit");
 
     Save("load.qrf");
@@ -177,10 +186,9 @@ TEST_F(BenchLoadDevice, ACylinderOnTheDeviceSettlesWhereTheSpringBalances700PsiA
     m_cylinder = KxCOMObject();
     m_device.GetChild(0, m_cylinder);
     ASSERT_TRUE(m_cylinder.GetUnknown()) << "the cylinder is on the reopened device";
-    EXPECT_TRUE(WaitFor([&] { return Settled(); })) << "the reopened rod settles: " << Rod();
-    LookAtDevice();
-    EXPECT_EQ(SpringPixelsWhereItYields(), 0) << "the reopened spring drawn compressed";
-    EXPECT_EQ(Shown(), Rod());
+    ASSERT_TRUE(WaitFor([&] { return Settled(); })) << "the reopened rod settles: " << Rod();
+    EXPECT_TRUE(Keeps([&] { return Settled(); })) << "and stays: " << Rod();
+    ExpectDrawnCompressed("reopened");
 
     const auto reopenedBody = Body();
     ASSERT_TRUE(reopenedBody) << "the reopened device's body does not show";
