@@ -161,9 +161,10 @@ protected:
             EXPECT_EQ(seen.size(), 1u) << edge.name << ": the bench fits the window across and slid across";
         } else {
             EXPECT_GT(seen.size(), 1u) << edge.name << ": the view did not scroll";
-            if (edge.across)
+            if (edge.across) {
                 EXPECT_GE(Overhang(edge.across), -kCentreSlack)
                     << edge.name << ": the bench's end came inside the window";
+            }
         }
         EXPECT_FALSE(View().IsAutoScrolling())
             << edge.name << ": the scrolling went on for " << seen.size() - 1 << " steps";

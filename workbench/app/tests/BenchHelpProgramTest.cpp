@@ -141,9 +141,10 @@ protected:
         // Every window of the help program gone from the server, not only the one it showed: the server
         // hands the keyboard its window had to the root as it takes them away, which would otherwise
         // come while the test goes on and close the program's next menu.
-        if (process != 0)
+        if (process != 0) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return apptest::Windows(process).empty(); }, quortest::kWaitMs))
                 << "the help program's windows stayed on the server";
+        }
         FocusView();
     }
 

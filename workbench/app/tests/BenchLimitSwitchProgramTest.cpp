@@ -574,11 +574,13 @@ TEST_F(BenchLimitSwitchPage, DroppedARowTooFarBackItsTipSaysItIsNotMounted) {
     EXPECT_TRUE(tip.startsWith("Limit Switch Assembly - H465 (not mounted")) << tip.toStdString();
     // Whole, and whole on the screen: it was once cut mid-word.
     EXPECT_TRUE(QString(tip).replace('\n', ' ').contains("just in front of a cylinder's rod)")) << tip.toStdString();
-    for (const QWidget* label : QApplication::topLevelWidgets())
-        if (label->inherits("QTipLabel") && label->isVisible())
+    for (const QWidget* label : QApplication::topLevelWidgets()) {
+        if (label->inherits("QTipLabel") && label->isVisible()) {
             EXPECT_TRUE(label->screen()->availableGeometry().contains(label->frameGeometry()))
                 << "the tip runs off the screen at (" << label->x() << ", " << label->y() << ") " << label->width()
                 << " x " << label->height();
+        }
+    }
 }
 
 // Two rows behind the page's place the assembly's base, not only its switches, would stand where the
