@@ -38,6 +38,12 @@ timeout=${QUOR_TEST_TIMEOUT:-300}
 started=$SECONDS
 status=0
 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-  ctest --output-on-failure -j "$jobs" --timeout "$timeout" "$@" || status=$?
+  ctest --output-on-failure -j "$jobs" --timeout "$timeout" "$@" | tee "$scratch/tests.log" || status=$?
 took "The tests ($jobs at a time)" "$started"
+# A failed test's output stands where it ended, often far from the end of the log, which is all a CI
+# summary may keep: the first failures of each failed test again, last.
+if [ "$status" -ne 0 ]; then
+  echo "Why the tests failed:"
+  awk -f "$root/scripts/failures.awk" "$scratch/tests.log"
+fi
 exit "$status"

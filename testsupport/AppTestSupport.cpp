@@ -233,6 +233,38 @@ void EndProgram(pid_t child) {
     waitpid(child, nullptr, 0);
 }
 
+std::string WhereItWaits(pid_t process) {
+    const std::filesystem::path folder = "/proc/" + std::to_string(process);
+    const auto firstLine = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    };
+    std::error_code gone;
+    std::ostringstream report;
+    for (const auto& task : std::filesystem::directory_iterator(folder / "task", gone)) {
+        const std::string stat = firstLine(task.path() / "stat");
+        const size_t nameEnd = stat.rfind(')');
+        const size_t nameStart = stat.find('(');
+        if (nameEnd == std::string::npos || nameStart == std::string::npos) continue;
+        report << "thread " << task.path().filename().string() << " "
+               << stat.substr(nameStart, nameEnd - nameStart + 1) << ": state " << stat.substr(nameEnd + 2, 1)
+               << ", in " << firstLine(task.path() / "wchan");
+        std::istringstream call(firstLine(task.path() / "syscall"));
+        std::string number, argument;
+        if (call >> number >> argument && number != "running" && number != "-1") {
+            report << ", system call " << number;
+            const unsigned long fd = std::strtoul(argument.c_str(), nullptr, 16);
+            std::error_code closed;
+            const auto file = std::filesystem::read_symlink(folder / "fd" / std::to_string(fd), closed);
+            if (!closed) report << " on " << file.string();
+        }
+        report << '\n';
+    }
+    return gone ? std::string("gone") : report.str();
+}
+
 int ThreadCount() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))

@@ -69,6 +69,10 @@ bool WaitUntilRunning(pid_t child, const std::filesystem::path& program);
 int WaitForExit(pid_t child, int timeoutMs);
 // Ends a child that may still run and reaps it.
 void EndProgram(pid_t child);
+// Where each thread of a process waits, a line each (its name, state, the kernel's wait channel and
+// the system call it is in, with the file its first argument names when that is an open file), for
+// a test to say why a program did not get on; "gone" when the process is.
+std::string WhereItWaits(pid_t process);
 // The number of threads of this process.
 int ThreadCount();
 

@@ -172,8 +172,9 @@ TEST_F(QuorProgramTest, ASecondStartThatCannotHandItsFileOverSaysWhyInAWindow) {
     m_second = apptest::StartProgram(Program(), {bench}, said);
     ASSERT_GT(m_second, 0);
     const std::vector<std::string> told = WaitForWindows(m_second, "^Quor$", 1);
+    const std::string waits = told.empty() ? apptest::WhereItWaits(m_second) : std::string();
     kill(m_first, SIGCONT);
-    ASSERT_EQ(told.size(), 1u) << apptest::FileText(said);
+    ASSERT_EQ(told.size(), 1u) << apptest::FileText(said) << "the second start waits:\n" << waits;
     EXPECT_EQ(apptest::WaitForExit(m_second, 0), -1) << "the start ended before its window was read";
     Type(told.front(), {"Return"});
     EXPECT_EQ(apptest::WaitForExit(m_second, quortest::kWaitMs), 1);
