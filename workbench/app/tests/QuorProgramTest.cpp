@@ -284,6 +284,21 @@ std::string OpenStopWatch(const std::string& window, pid_t& stopWatch) {
     return stopWatchWindow;
 }
 
+// What there is of a stopwatch that did not show: its processes, the names of the windows each shows,
+// and where the program waits.
+std::string StopWatchReport(pid_t program) {
+    std::ostringstream report;
+    const std::vector<pid_t> processes = apptest::ProcessesOf("KxStopWatch");
+    report << processes.size() << " stopwatch processes";
+    for (const pid_t process : processes) {
+        report << "; " << process << " shows";
+        for (const std::string& shown : VisibleWindows(process, ""))
+            report << " \"" << apptest::WindowName(shown) << '"';
+    }
+    report << "\nthe program waits:\n" << apptest::WhereItWaits(program);
+    return report.str();
+}
+
 // 1 running, 0 stopped, -1 when no stopwatch answers.
 LONG StopWatchRunning() {
     CLSID clsid{};
@@ -310,7 +325,7 @@ TEST_F(QuorProgramTest, KillingTheProgramLeavesItsStopwatchRunningAndUsable) {
 
     pid_t stopWatch = 0;
     const std::string stopWatchWindow = OpenStopWatch(window, stopWatch);
-    ASSERT_FALSE(stopWatchWindow.empty());
+    ASSERT_FALSE(stopWatchWindow.empty()) << StopWatchReport(m_first);
 
     apptest::EndProgram(m_first);
     m_first = 0;
@@ -404,7 +419,7 @@ TEST_F(QuorProgramTest, ItsOwnFolderGoesWithTheLastProgramThatMeetsThere) {
     const std::string window = WaitForMainWindow(m_first);
     ASSERT_FALSE(window.empty());
     pid_t stopWatch = 0;
-    ASSERT_FALSE(OpenStopWatch(window, stopWatch).empty());
+    ASSERT_FALSE(OpenStopWatch(window, stopWatch).empty()) << StopWatchReport(m_first);
     const std::vector<std::string> own = OwnFolders(temporary);
     ASSERT_EQ(own.size(), 1u);
 
