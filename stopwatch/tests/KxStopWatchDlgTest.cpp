@@ -171,9 +171,10 @@ TEST_F(KxStopWatchDlgTest, ItsHelpCommandsOpenItsPageInTheHelpWindow) {
     const QString html = QString::fromUtf8(file.readAll());
     for (QAction* title : m_window->GetMenuBar()->actions())
         for (QAction* action : title->menu() ? title->menu()->actions() : QList<QAction*>())
-            if (const UINT id = KxMenu::GetCommandId(action))
+            if (const UINT id = KxMenu::GetCommandId(action)) {
                 EXPECT_TRUE(html.contains(QString("id=\"%1\"").arg(0x10000 + id)))
                     << action->text().toStdString() << " has no section";
+            }
     app.KxApp::ExitInstance();
     unsetenv("QUOR_HELP_DIR");
 }

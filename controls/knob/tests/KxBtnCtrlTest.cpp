@@ -171,8 +171,9 @@ TEST_F(KxBtnCtrlTest, NoTickMarkRunsIntoTheEndLabels) {
         for (const QRect& text : texts)
             for (int y = text.top(); y <= text.bottom(); ++y)
                 for (int x = text.left(); x <= text.right(); ++x)
-                    if (QLineF(centre, QPoint(x, y)).length() > outline)
+                    if (QLineF(centre, QPoint(x, y)).length() > outline) {
                         ASSERT_GT(qGray(picture.pixel(x, y)), 100) << "a mark at (" << x << ", " << y << ")";
+                    }
         for (QLabel* label : {ctrl.Label(true), ctrl.Label(false)})
             label->show();
     }

@@ -138,7 +138,9 @@ TEST(KxHydraulicsRows, ARowSumsItsCoefficientsAndARefusedRowAppendsNothing) {
         EXPECT_EQ(row[0], 1.5);
         EXPECT_EQ(row[1], 0.0);
         EXPECT_EQ(row[2], -1.0);
-        if (sparse) EXPECT_EQ(jacobian.GetEntryCount(), 3) << "the row's entries, no more";
+        if (sparse) {
+            EXPECT_EQ(jacobian.GetEntryCount(), 3) << "the row's entries, no more";
+        }
 
         EXPECT_THROW(AppendRow(&jacobian, residual, 3, 0.0, {{3, 1.0}}), pf::InvalidArgException);
         EXPECT_THROW(AppendRow(&jacobian, residual, 3, 0.0, {{-1, 1.0}}), pf::InvalidArgException);

@@ -512,7 +512,9 @@ TEST_F(BenchTools, TheEquipmentListStaysClosedOrShownAcrossARestart) {
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "shown" : "closed");
         ASSERT_NE(equipmentList(), nullptr);
-        if (equipmentList()->isVisible() != shown) ASSERT_TRUE(ChooseFromMenuBar(ID_VIEW_EQUIPMENT_BAR));
+        if (equipmentList()->isVisible() != shown) {
+            ASSERT_TRUE(ChooseFromMenuBar(ID_VIEW_EQUIPMENT_BAR));
+        }
         ASSERT_EQ(equipmentList()->isVisible(), shown);
         ASSERT_EQ(RunProgram([&] { ChooseFromMenuBar(ID_APP_EXIT); }, quortest::kWaitMs), 0)
             << "Exit did not end the program";

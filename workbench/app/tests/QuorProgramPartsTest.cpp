@@ -467,7 +467,9 @@ TEST_F(QuorProgramPartsTest, ABenchOpenedOverAChangedOneIsAskedAboutFirstAndShow
         EXPECT_TRUE(m_user.errors.empty());
         // A bench that goes takes its object with it, and the file's new one may get the same address:
         // only a kept bench is told by its address; the others by what they show below.
-        if (c.kept) EXPECT_EQ(result, bench);
+        if (c.kept) {
+            EXPECT_EQ(result, bench);
+        }
         EXPECT_EQ(m_app->GetActiveDocument(), result);
         EXPECT_EQ(m_app->GetCurrentDocument(), Document());
         ASSERT_EQ(Frame().GetChildFrames().size(), 1u);

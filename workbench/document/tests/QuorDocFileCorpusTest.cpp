@@ -92,8 +92,9 @@ protected:
     // A file changed at or after the component count and still opened holds the components it counts.
     void OpenCounting(const Bytes& mutated, size_t changedAt) {
         OpenHostile(mutated, [&](QuorDoc& doc) {
-            if (changedAt >= m_countAt)
+            if (changedAt >= m_countAt) {
                 EXPECT_EQ(doc.GetComponents().size(), static_cast<size_t>(IntAt(mutated, m_countAt)));
+            }
         });
     }
 

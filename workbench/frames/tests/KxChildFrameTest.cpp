@@ -206,8 +206,9 @@ TEST_F(FrameTest, F1OnASubMenusCommandClosesTheMenusAndTheNextClickOpensAMenu) {
     const auto click = [&](QAction* action) {
         const QPoint at = bar->actionGeometry(action).center();
         QTest::mouseMove(bar, at);
-        // A menu bar in its open-menu state opens the menu under the pointer now.
-        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 500);
+        // A menu bar in its open-menu state opens the menu under the pointer now; one that is not
+        // opens it on the click.
+        static_cast<void>(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 500));
         QTest::mouseClick(bar, Qt::LeftButton, {}, at);
     };
     QAction* view = title("&View");

@@ -205,11 +205,15 @@ TEST_F(FrameTest, ADropIsTakenAsACopyOnly) {
         QDragEnterEvent enter(QPoint(10, 10), entry.offered, &data, Qt::LeftButton, entry.held);
         QDragMoveEvent move(QPoint(12, 12), entry.offered, &data, Qt::LeftButton, entry.held);
         QDropEvent drop(QPointF(12, 12), entry.offered, &data, Qt::LeftButton, entry.held);
-        if (entry.held == Qt::ShiftModifier) ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+        if (entry.held == Qt::ShiftModifier) {
+            ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+        }
         for (QDropEvent* event : {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
             QCoreApplication::sendEvent(frame.get(), event);
             EXPECT_EQ(event->isAccepted(), entry.accepted) << event->type();
-            if (entry.accepted) EXPECT_EQ(event->dropAction(), Qt::CopyAction) << event->type();
+            if (entry.accepted) {
+                EXPECT_EQ(event->dropAction(), Qt::CopyAction) << event->type();
+            }
         }
         EXPECT_EQ(app->opened.size(), entry.accepted ? 1u : 0u);
     }

@@ -313,8 +313,9 @@ TEST_F(KxToolsMgrImportTest, FilesDamagedAtRandomAreReadOrRefusedWithOneMessage)
             if (!read) continue;
             ++accepted;
             const std::set<std::string> files = FilesBelow();
-            if (!files.count(StateFolder() + (com ? "/KxCounterComSim.1.vtp" : "/KxScopeEmsSim.1.vtp")))
+            if (!files.count(StateFolder() + (com ? "/KxCounterComSim.1.vtp" : "/KxScopeEmsSim.1.vtp"))) {
                 EXPECT_EQ(mutated.size(), com ? 99u : 134u) << "only a file that lists no tool restores none";
+            }
             for (const std::string& file : files) {
                 std::ifstream in(m_work / file, std::ios::binary);
                 const std::string bytes{std::istreambuf_iterator<char>(in), {}};

@@ -97,9 +97,11 @@ TEST_P(ToolTipHiding, DeactivatedControlHidesItsTipAndShowsNone) {
     ASSERT_TRUE(tooltip.AddWindowTool(&window, GetParam(), TRUE));
     ASSERT_TRUE(TipShows());
     EXPECT_EQ(QToolTip::text(), GetParam());
-    for (QWidget* tip : QApplication::topLevelWidgets())
-        if (tip->inherits("QTipLabel") && tip->isVisible())
+    for (QWidget* tip : QApplication::topLevelWidgets()) {
+        if (tip->inherits("QTipLabel") && tip->isVisible()) {
             EXPECT_EQ(qobject_cast<QLabel*>(tip)->textFormat(), Qt::PlainText);
+        }
+    }
     tooltip.Activate(FALSE);
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, quortest::kWaitMs));
     MoveMouse(&window, QPoint(90, 60));

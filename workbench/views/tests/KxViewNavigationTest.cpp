@@ -734,19 +734,21 @@ TEST(KxViewNavigation, ScrollingKeepsTheViewCentreOverWhatStands) {
                 EXPECT_GT(taken, 3) << "the scrolling stopped at once";
             EXPECT_TRUE(over) << "the view's centre left the bench";
             EXPECT_TRUE(filled) << "the bench's end came inside the window";
-            if (step.x != 0 && look.fits && look.azimuth == 0.0)
+            if (step.x != 0 && look.fits && look.azimuth == 0.0) {
                 EXPECT_EQ(camera.GetTarget().x, across) << "a bench that fits the window slid across";
+            }
             const KxPoint3D stopped = camera.GetTarget();
             EXPECT_FALSE(KxViewNavigation::ScrollCamera(camera, step, corner, opposite, &bench));
             ExpectPoint(camera.GetTarget(), stopped.x, stopped.y, stopped.z);
             if (step.x != 0 && step.y != 0) continue;
             KxCamera further = camera;
             ASSERT_TRUE(KxViewNavigation::ScrollCamera(further, step, corner, opposite));
-            if (step.x == 0)
+            if (step.x == 0) {
                 EXPECT_TRUE(Beyond(KxViewNavigation::ViewCentre(further, middle.z), bench, 1.0))
                     << "stopped short of the bench's edge";
-            else if (!look.fits)
+            } else if (!look.fits) {
                 EXPECT_LT(overhang(further), -1.0) << "stopped short of the bench's end";
+            }
         }
     // With nothing standing the target goes on to the wall.
     KxCamera camera = OpeningView();
