@@ -826,11 +826,12 @@ void BenchSession::PointerTo(QWidget& widget, QPoint at) {
     // A view's 3-D window takes its place inside the view a turn of the event loop after the view's
     // window is placed (a bench just opened): the server hands a move made before to whatever the
     // 3-D window left bare.
-    if (const auto* view = dynamic_cast<const KxGLWidget*>(&widget))
+    if (const auto* view = dynamic_cast<const KxGLWidget*>(&widget)) {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return view->GetGLWindow()->mapToGlobal(QPoint(0, 0)) == view->mapToGlobal(QPoint(0, 0)); },
             kServerReplyMs))
             << "the view's 3-D window does not stand where the view is";
+    }
     // QTest moves the server's pointer and goes on: the move comes back whenever the server sends
     // it, which on a busy machine is after the next steps have run.
     const QPoint before = QCursor::pos();
@@ -946,20 +947,42 @@ bool BenchSession::ClickToolBar(UINT id) {
 }
 
 bool BenchSession::ChooseFromContextMenu(QPoint at, UINT command) {
-    bool chosen = false;
-    WhenPopup([&](QWidget& popup) {
-        auto* menu = qobject_cast<QMenu*>(&popup);
-        QAction* item = menu ? FindCommand(menu->actions(), command) : nullptr;
-        if (!item) return popup.close(), void();
-        chosen = true;
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    });
+    // Shared with the poll for the menu: when no menu came, the poll goes on after this returns,
+    // and must then leave the next call's menu alone.
+    struct Asked {
+        bool over = false;
+        bool shown = false;
+        bool chosen = false;
+        std::string items;
+    };
+    const auto asked = std::make_shared<Asked>();
+    WhenSeen([asked]() -> QWidget* { return asked->over ? nullptr : ShownPopup(); },
+             [asked, command](QWidget& popup) {
+                 asked->shown = true;
+                 auto* menu = qobject_cast<QMenu*>(&popup);
+                 QAction* item = menu ? FindCommand(menu->actions(), command) : nullptr;
+                 if (!item) {
+                     if (menu)
+                         for (const QAction* action : menu->actions())
+                             if (!action->isSeparator()) asked->items += " \"" + action->text().toStdString() + '"';
+                     return popup.close(), void();
+                 }
+                 asked->chosen = true;
+                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+             });
     Move(at);
     FocusView();
     QTest::mousePress(&ViewWidget(), Qt::RightButton, {}, at);
     QTest::mouseRelease(&ViewWidget(), Qt::RightButton, {}, at);
     SyncWithServer();
-    return chosen;
+    asked->over = true;
+    if (!asked->chosen)
+        ADD_FAILURE() << (asked->shown ? "the context menu at (" + std::to_string(at.x()) + ", " +
+                                             std::to_string(at.y()) + ") has no item " + std::to_string(command) +
+                                             ", only" + asked->items
+                                       : "no context menu opened at (" + std::to_string(at.x()) + ", " +
+                                             std::to_string(at.y()) + ")");
+    return asked->chosen;
 }
 
 QLineEdit* BenchSession::OpenKnobDialog(QPoint knob) {

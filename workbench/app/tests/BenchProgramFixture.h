@@ -301,7 +301,7 @@ protected:
     // point, as the user clicks whatever is shown there; each has reached the program when it returns.
     void ServerClickOn(QWidget& widget, QPoint at);
     // Right press and release at the point, the pop-up's item of the command chosen as the user
-    // clicks it; false when the pop-up did not hold it.
+    // clicks it; false, with a failure that says what the pop-up held, when it did not hold it.
     bool ChooseFromContextMenu(QPoint at, UINT command);
     // How a typed setting is entered: the keyboard moved on (Tab), Return, or the dialog closed with
     // Escape. Return and Escape are typed through the X server, as the user types them.
