@@ -976,12 +976,12 @@ bool BenchSession::ChooseFromContextMenu(QPoint at, UINT command) {
     QTest::mouseRelease(&ViewWidget(), Qt::RightButton, {}, at);
     SyncWithServer();
     asked->over = true;
-    if (!asked->chosen)
-        ADD_FAILURE() << (asked->shown ? "the context menu at (" + std::to_string(at.x()) + ", " +
-                                             std::to_string(at.y()) + ") has no item " + std::to_string(command) +
+    if (!asked->chosen) {
+        const std::string where = "(" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ")";
+        ADD_FAILURE() << (asked->shown ? "the context menu at " + where + " has no item " + std::to_string(command) +
                                              ", only" + asked->items
-                                       : "no context menu opened at (" + std::to_string(at.x()) + ", " +
-                                             std::to_string(at.y()) + ")");
+                                       : "no context menu opened at " + where);
+    }
     return asked->chosen;
 }
 
