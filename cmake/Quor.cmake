@@ -106,7 +106,7 @@ endfunction()
 # quor_add_module(<name> SOURCES ... [LIBS ...] [RESOURCES script.rc] [NO_REGISTER])
 # An in-process server: a plain <name>.so in the bin folder, hidden visibility, four exported entry
 # points. After each build it is registered into the build tree's machine hive, so the built tree
-# runs with no install step. NO_REGISTER is for fixtures that tests register themselves. RESOURCES
+# runs with no install step, and an installation registers it into its own (cmake/QuorInstall.cmake). NO_REGISTER is for fixtures that tests register themselves. RESOURCES
 # compiles the module's resource script into it (quor_add_resources).
 function(quor_add_module name)
   cmake_parse_arguments(M "NO_REGISTER" "RESOURCES" "SOURCES;LIBS" ${ARGN})
@@ -127,6 +127,8 @@ function(quor_add_module name)
     set_property(GLOBAL APPEND PROPERTY QUOR_EQUIPMENT_MODULES ${name})
   endif()
   if(NOT M_NO_REGISTER)
+    # Registered at installation too (quor_install).
+    set_property(TARGET ${name} PROPERTY QUOR_REGISTER MODULE)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E env --unset=QUOR_REGISTRY_DIR $<TARGET_FILE:quor-regsvr> -s $<TARGET_FILE:${name}>
       COMMENT "Registering ${name}"

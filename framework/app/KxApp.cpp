@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -27,7 +28,10 @@ KxApp* g_app = nullptr;
 
 constexpr REGSAM kOptionsAccess = KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
 constexpr char kHelpFolderVariable[] = "QUOR_HELP_DIR";
-constexpr char kInstalledHelpFolder[] = "../share/quor/help";
+// The help folder is share/quor/help of the tree: one folder up from a program of bin/ (and from
+// everything of a built tree), two from a module of lib/quor/ or a program of libexec/quor/ of an
+// installation (cmake/QuorInstall.cmake).
+constexpr const char* kInstalledHelpFolders[] = {"../share/quor/help", "../../share/quor/help"};
 constexpr char kHelpExtension[] = ".html";
 // While registering there is no language object, and the help is not used.
 constexpr char kNoLanguageLetter = '0';
@@ -117,7 +121,10 @@ int KxApp::ExitInstance() {
 std::string KxApp::HelpFolder() const {
     const char* folder = std::getenv(kHelpFolderVariable);
     if (folder && *folder) return folder;
-    return m_moduleFolder + kInstalledHelpFolder;
+    std::error_code unreadable;
+    for (const char* below : kInstalledHelpFolders)
+        if (std::filesystem::is_directory(m_moduleFolder + below, unreadable)) return m_moduleFolder + below;
+    return m_moduleFolder + kInstalledHelpFolders[0];
 }
 
 void KxApp::WinHelp(DWORD_PTR data, UINT command) {

@@ -42,7 +42,8 @@ public:
     // Deletes the language object and uninitialises COM.
     virtual int ExitInstance();
     // Help by language: the first of the help-file names whose page exists in the help folder
-    // ($QUOR_HELP_DIR, else <module folder>/../share/quor/help) as <name><language letter>.html, else
+    // ($QUOR_HELP_DIR, else share/quor/help one or two folders above the module's folder, the first
+    // that exists) as <name><language letter>.html, else
     // the last name's page, shown in the help window at the anchor of the context id data (none for
     // 0); a missing page is reported in a message box. The command plays no part.
     virtual void WinHelp(DWORD_PTR data, UINT command);
