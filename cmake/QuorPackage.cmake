@@ -11,8 +11,11 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Quor builds hydraulic circuits and their electrical control from equipment modules on a bench, and runs them.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The installation's own steps see the staging folder as DESTDIR, which tells them that they do not
-# run in the installed tree (the registration, QuorInstall.cmake).
+# run in the installed tree (the registration, QuorInstall.cmake); the prefix is then this one.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX ${CPACK_PACKAGING_INSTALL_PREFIX})
+# As distributions ship programs: their debugging information stays in the build.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
