@@ -148,7 +148,7 @@ endfunction()
 #   macros and templates) compiles in about a quarter less time than at the build type's level, and
 #   the program's code they drive is the program's libraries and modules, built as users build them.
 # - No precompiled headers: measured on the test sources, loading GoogleTest's and Qt's headers
-#   precompiled cost more processor time than parsing them (README.md).
+#   precompiled cost more processor time than parsing them (docs/building.md).
 # - A target's sources compile together in unity sources of about QUOR_TEST_UNITY_BATCH
 #   (quor_unity_sources), so that the headers and GoogleTest's templates are compiled once per batch,
 #   not once per small source.

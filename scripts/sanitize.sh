@@ -27,6 +27,6 @@ cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/sanitize-run.sh" \
   -DQUOR_BUILD_BENCHMARKS=OFF >/dev/null
 # Sanitized, the program-level tests are far slower, and at three per core the bench tests ran into
-# the 300 s limit: one test per core at a time, each allowed 900 s (README.md gives the figures).
+# the 300 s limit: one test per core at a time, each allowed 900 s (docs/building.md gives the figures).
 export QUOR_TEST_JOBS=${QUOR_TEST_JOBS:-$(nproc)} QUOR_TEST_TIMEOUT=${QUOR_TEST_TIMEOUT:-900}
 QUOR_BUILD_DIR=$build bash "$root/scripts/test.sh" "$@"

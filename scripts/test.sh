@@ -26,6 +26,10 @@ export MESA_SHADER_CACHE_DIR=$scratch/cache/mesa
 # registers a list writes it, the others take a copy (testsupport/AppTestSupport.cpp).
 export QUOR_REGISTRATION_CACHE=$scratch/cache/registrations
 export QT_QPA_PLATFORM=xcb
+# The tests run under a virtual X server: one that needs it and finds none fails, naming why, where a
+# plain local ctest would skip it (testsupport/TestEnvironment.h). A run that lost its server would
+# otherwise pass.
+export QUOR_REQUIRE_DISPLAY=1
 
 cd "$build"
 # Most tests wait on the clock, a window or another process far more than they compute: three at a time

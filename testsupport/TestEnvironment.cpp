@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 #include <unistd.h>
@@ -78,7 +79,7 @@ void TestEnvironment::SetUp() {
     case Platform::Display:
         break;
     case Platform::DisplayIfAny:
-        if (!std::getenv("DISPLAY")) return;
+        if (!HasDisplay()) return;
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         break;
     }
@@ -107,6 +108,25 @@ TestEnvironment* AddEnvironment(EnvironmentOptions options) {
     auto* environment = new TestEnvironment(std::move(options));
     ::testing::AddGlobalTestEnvironment(environment);
     return environment;
+}
+
+bool HasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+bool DisplayRequired() {
+    const char* required = std::getenv("QUOR_REQUIRE_DISPLAY");
+    if (required && *required && std::string_view(required) != "0") return true;
+    const char* ci = std::getenv("CI");
+    return ci && std::string_view(ci) == "true";
+}
+
+std::string MissingDisplayMessage() {
+    return "this test needs an X server and DISPLAY is not set, while the run requires one "
+           "(CI=true or QUOR_REQUIRE_DISPLAY is set): did the virtual X server (xvfb-run) start? "
+           "Run the tests as scripts/test.sh does, under xvfb-run, or, for a local run that may "
+           "skip them, leave both unset";
 }
 
 } // namespace quortest

@@ -94,4 +94,23 @@ private:
 // Registers the run's environment; for a namespace-scope initialiser of the test program.
 TestEnvironment* AddEnvironment(EnvironmentOptions options);
 
+// Whether the run has an X server to show windows on (DISPLAY is set).
+bool HasDisplay();
+// Whether a test that needs an X server fails without one rather than skipping: under CI (CI=true)
+// and wherever QUOR_REQUIRE_DISPLAY is set and not 0 (scripts/test.sh sets it). A run that lost its
+// virtual X server would otherwise pass with every such test skipped.
+bool DisplayRequired();
+// What such a failure says: why there is no display and what to do.
+std::string MissingDisplayMessage();
+
 } // namespace quortest
+
+// In a test, its SetUp or a helper they call: without an X server, fails the test where the run must
+// have one (quortest::DisplayRequired) and skips it elsewhere; either way it returns at once.
+#define QUOR_NEED_X_SERVER()                                                                                 \
+    do {                                                                                                     \
+        if (!quortest::HasDisplay()) {                                                                       \
+            if (quortest::DisplayRequired()) GTEST_FAIL() << quortest::MissingDisplayMessage();              \
+            GTEST_SKIP() << "needs an X server";                                                             \
+        }                                                                                                    \
+    } while (0)

@@ -19,6 +19,7 @@
 #include "platform/archive.h"
 
 #include <array>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <utility>
@@ -268,6 +269,11 @@ public:
     void BeginEndDrag(int end, std::string& action);
     void GetFirstEndComponent(KxCOMObject& component);
     void ReportStackedWire(const KxCOMObject& wire);
+
+    // What the proxy holds, for GoogleTest's messages (a failed comparison would otherwise print its
+    // bytes): the component's name and identity pointer, owning or weak, how many interfaces it
+    // answered and, owning, the component's reference count (a weak proxy's component may be gone).
+    friend void PrintTo(const KxCOMObject& proxy, std::ostream* out);
 
 private:
     // One pointer per interface the system knows.

@@ -10,6 +10,7 @@
 #include "platform/comremote.h"
 #include "platform/registry.h"
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/TestEnvironment.h"
 #include "testsupport/Waits.h"
 #include "testsupport/XWindowSupport.h"
 
@@ -106,7 +107,7 @@ class StopWatchProgramTest : public apptest::PrivateFolders {
 protected:
     void SetUp() override {
         PrivateFolders::SetUp();
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        QUOR_NEED_X_SERVER();
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         ASSERT_EQ(RunProgram({"-RegServer"}), 0);
         ASSERT_TRUE(RegisterModule("KxInstrumentPS.so"));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace proxytest;
 
 namespace {
@@ -221,6 +223,29 @@ TEST(ProxyLifetime, AModuleTakesPartOnlyInTheCallsOfTheInterfacesItAnswers) {
 
     EXPECT_EQ(proxy.GetActivePartKind(), -1);
     EXPECT_EQ(pump.TakeLog(), "");
+}
+
+// A failed comparison of proxies says which components they held, not the proxies' bytes.
+TEST(ProxyLifetime, AProxyPrintsWhatItHolds) {
+    FakeComponent pump("Pump", FakeComponent::kModule);
+    std::ostringstream identity;
+    identity << static_cast<const void*>(pump.Identity());
+    const std::string held = "KxCOMObject \"Pump\" at " + identity.str();
+    const KxCOMObject owning(pump.Identity());
+    const KxCOMObject weak(pump.Identity(), 1);
+    const KxCOMObject empty;
+    const struct {
+        const char* name;
+        const KxCOMObject& proxy;
+        std::string printed;
+    } cases[] = {
+        {"owning", owning, held + ", owning, 17 interface pointers, 18 references"},
+        {"weak", weak, held + ", weak, 17 interface pointers"},
+        {"empty", empty, "KxCOMObject (empty)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(testing::PrintToString(c.proxy), c.printed) << c.name;
+    EXPECT_EQ(pump.References(), 1u + 17);
 }
 
 } // namespace

@@ -300,7 +300,7 @@ BenchSession::~BenchSession() {
 
 void BenchSession::Start() {
     Make();
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+    QUOR_NEED_X_SERVER();
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
     std::vector<std::string> modules = {"KxSCalc.so", "KxCOMUndoMgr.so", "KxBTN.so"};

@@ -3,6 +3,7 @@
 // is dropped on the floor, which records its undo task; the equipment bar floats beside the frame.
 #include "framework/app/KxMenu.h"
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/TestEnvironment.h"
 #include "testsupport/Waits.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/document/QuorDoc.h"
@@ -31,7 +32,7 @@ class CatalogueProgramTest : public apptest::PrivateFolders {
 protected:
     void SetUp() override {
         PrivateFolders::SetUp();
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        QUOR_NEED_X_SERVER();
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
         ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxCOMUndoMgr.so", "KxH414.so"}));

@@ -7,6 +7,7 @@
 #include "workbench/program/QuorProgramParts.h"
 #include "platform/messages.h"
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/TestEnvironment.h"
 #include "testsupport/Waits.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxSCalcDll.h"
@@ -90,7 +91,7 @@ class QuorProgramPartsTest : public apptest::PrivateFolders {
 protected:
     void SetUp() override {
         PrivateFolders::SetUp();
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        QUOR_NEED_X_SERVER();
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
         ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxCOMUndoMgr.so", std::string(kFixture) + ".so"}));

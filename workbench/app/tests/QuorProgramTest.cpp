@@ -4,6 +4,7 @@
 // the bench files with the desktop, and a start under a file-size limit runs.
 #include "contracts/KxInstrumentInterfaces.h"
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/TestEnvironment.h"
 #include "testsupport/Waits.h"
 #include "testsupport/XWindowSupport.h"
 
@@ -89,7 +90,7 @@ class QuorProgramTest : public apptest::PrivateFolders {
 protected:
     void SetUp() override {
         PrivateFolders::SetUp();
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        QUOR_NEED_X_SERVER();
         setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
     void TearDown() override {

@@ -32,7 +32,7 @@ void Poll(QObject* owner, std::function<void(QWidget&)> work, int polls) {
 
 void ToolsTest::SetUp() {
     PrivateFolders::SetUp();
-    if (!qApp) GTEST_SKIP() << "needs an X server";
+    QUOR_NEED_X_SERVER();
     m_pending = std::make_unique<QObject>();
 }
 
