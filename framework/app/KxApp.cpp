@@ -5,6 +5,7 @@
 #include "framework/app/KxHelpWindow.h"
 #include "framework/app/KxMessageBox.h"
 #include "framework/app/KxRegKey.h"
+#include "framework/app/KxSmallWindow.h"
 #include "platform/com.h"
 #include "platform/modulestate.h"
 
@@ -62,7 +63,7 @@ bool Holds(const std::deque<std::string>& paths, const std::string& path) {
     return std::find(paths.begin(), paths.end(), path) != paths.end();
 }
 
-// The main window restored and made the active one; a dialog waiting for an answer, or a menu that
+// The main window restored and made the active one, the bench's small windows still over it; a dialog waiting for an answer, or a menu that
 // is up, stays in front of it, where the user can still reach it.
 void BringMainWindowForward() {
     QWidget* window = KxGetMainWnd();
@@ -70,6 +71,7 @@ void BringMainWindowForward() {
     if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();
+    KxRaiseSmallWindows();
     if (QWidget* popup = QApplication::activePopupWidget()) return popup->raise();
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return;

@@ -2,6 +2,7 @@
 
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxLanguage.h"
+#include "framework/app/KxSmallWindow.h"
 #include "framework/app/KxWindow.h"
 #include "framework/app/KxWindowHold.h"
 #include "platform/exceptions.h"
@@ -234,7 +235,9 @@ BOOL KxDlg::Create(QWidget* parent) {
     const StyleWords style(dialog.style);
     m_pParentWnd = parent;
     QWidget* owner = parent ? parent->window() : KxGetMainWnd();
-    setParent(style.Has("WS_CHILD") ? parent : nullptr, WindowFlags(style, StyleWords(dialog.exStyle)));
+    Qt::WindowFlags flags = WindowFlags(style, StyleWords(dialog.exStyle));
+    if (IsSmallWindow() && !style.Has("WS_CHILD")) flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;
+    setParent(style.Has("WS_CHILD") ? parent : nullptr, flags);
     setFont(DialogFont(dialog));
     const QFontMetrics metrics(font());
     m_baseUnitX =
@@ -260,7 +263,10 @@ void KxDlg::PlaceWindow(const pf::DialogTemplate& dialog, QWidget* owner) {
     if (owner) {
         position = owner->mapToGlobal(position);
         winId();
-        if (owner->windowHandle()) windowHandle()->setTransientParent(owner->windowHandle());
+        if (IsSmallWindow() && owner == KxGetMainWnd())
+            KxMakeSmallWindow(*this);
+        else if (owner->windowHandle())
+            windowHandle()->setTransientParent(owner->windowHandle());
     }
     if (StyleWords(dialog.style).Has("DS_CENTER")) {
         const QRect area = owner ? owner->frameGeometry() : screen()->availableGeometry();

@@ -68,6 +68,9 @@ protected:
     // Moves and sizes the window to the normal rectangle, then shows or hides it.
     void SetWindowPlacement(const Placement& placement);
 
+    // A small window of the bench (KxSmallWindow.h): a tool window of the main window, whatever its
+    // template says. Plain dialogs are not.
+    virtual bool IsSmallWindow() const { return false; }
     // A registered message for this window, on the user-interface thread and under the dialog's
     // module. Here: "KX_TRANSLATE" retranslates.
     virtual void OnMessage(UINT message, WPARAM wParam, LPARAM lParam);

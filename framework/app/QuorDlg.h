@@ -35,6 +35,8 @@ public:
     void SetTitleId(UINT id) { m_titleId = id; }
 
 protected:
+    bool IsSmallWindow() const override { return true; }
+
     std::string m_name;
     std::string m_title;
     UINT m_titleId = 0;

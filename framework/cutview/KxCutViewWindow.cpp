@@ -1,5 +1,6 @@
 #include "framework/cutview/KxCutViewWindow.h"
 
+#include "framework/app/KxSmallWindow.h"
 #include "framework/cutview/KxCutView.h"
 
 #include <QCloseEvent>
@@ -45,7 +46,7 @@ template <class Call> void Guarded(Call&& call) noexcept {
 } // namespace
 
 KxCutViewWindow::KxCutViewWindow(KxCutView& view, const pf::DialogTemplate& dialog)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_view(&view) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -54,6 +55,7 @@ KxCutViewWindow::KxCutViewWindow(KxCutView& view, const pf::DialogTemplate& dial
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QString::fromStdString(dialog.caption));
     setFixedSize(DialogUnitsToPixels(dialog.cx, 6, 4), DialogUnitsToPixels(dialog.cy, 13, 8));
+    KxMakeSmallWindow(*this);
     m_receiver = pf::RegisterReceiver(
         {dialog.caption, 0, [this](UINT message, WPARAM wParam, LPARAM) { OnMessage(message, wParam); }});
 }

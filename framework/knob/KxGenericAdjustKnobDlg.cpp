@@ -2,6 +2,7 @@
 #include "framework/core/KxUnknownFormat.h"
 
 #include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxSmallWindow.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/core/KxStoredNumber.h"
 #include "platform/changecount.h"
@@ -122,9 +123,12 @@ void KxGenericAdjustKnobDlg::BindRow(int index, int editId, int knobId) {
     // The dialog shows the row's setting: its Max mark goes where the setting grows. Before the
     // dialog first shows, when the control makes its marks.
     if (row->m_inverted) row->m_knob.SwapFineTexts();
+    // The knob moves only at the user's hand: its dial or its arrows.
     row->m_knob.SetOnMove([this, index] {
+        const double before = GetPercent(index);
         RefreshValue(m_rows[index]);
         OnKnobChanged(index);
+        if (GetPercent(index) != before) KxBenchChanged();
     });
 }
 
@@ -242,8 +246,10 @@ void KxGenericAdjustKnobDlg::OnEditChanged(int index) {
     const int selectionStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const int selectionLength = static_cast<int>(edit->selectedText().size());
     const double number = TypedNumber(typed);
+    const double setting = GetPercent(index);
     const double percent =
         row->m_kind == kKnobPercentRow ? TypedPercent(index, number) : TypedPressure(index, number);
+    if (GetPercent(index) != setting) KxBenchChanged();
     edit->setText(QString::fromStdString(ShownText(*row, percent / 100.0)));
     const int length = static_cast<int>(edit->text().size());
     if (selectionLength > 0)

@@ -4,6 +4,7 @@
 #include "framework/app/KxFileDialog.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxMessageBox.h"
+#include "framework/app/KxSmallWindow.h"
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
 #include "platform/categories.h"
@@ -150,6 +151,8 @@ BOOL QuorApp::InitInstance() {
     // Without a window manager a maximised state is only a hint: the screen's size makes it so.
     if (const QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
     window->showMaximized();
+    // The bench read from the command line showed its small windows before the main window.
+    KxRaiseSmallWindows();
     m_splash->BringSplashToFront();
     m_mainFrame->DragAcceptFiles(TRUE);
     m_splash->CloseSplash();

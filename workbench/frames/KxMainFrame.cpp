@@ -5,6 +5,7 @@
 #include "framework/app/KxFileDialog.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxMessageBox.h"
+#include "framework/app/KxSmallWindow.h"
 #include "framework/app/KxSmallWindowPlace.h"
 #include "framework/core/KxUtf8Prefix.h"
 #include "platform/resources.h"
@@ -1107,6 +1108,7 @@ LRESULT KxMainFrame::OnQuorApp() {
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
+    KxRaiseSmallWindows();
     return RegisterWindowMessageA("KX_QUOR_APP");
 }
 
@@ -1135,8 +1137,13 @@ void KxMainFrame::CloseAllDocuments() {
 }
 
 // A small window asks where the pieces show, so that it covers none when it cannot stand beside the
-// work: those of every bench view on the screen.
+// work: those of every bench view on the screen. One tells that the user changed the bench in it:
+// whatever opened the window, the bench it shows is the active one.
 bool KxMainFrame::event(QEvent* event) {
+    if (event->type() == KxBenchChangedEvent::kType) {
+        if (KxFrameDocument* document = GetActiveDoc()) document->SetModifiedFlag(TRUE);
+        return true;
+    }
     if (event->type() != KxPieceRectsEvent::kType) return QMainWindow::event(event);
     auto& rects = static_cast<KxPieceRectsEvent*>(event)->Rects();
     for (KxChildFrame* frame : GetChildFrames()) {

@@ -2,11 +2,11 @@
 // the close-up and dynamic close-up views it opens on the active document.
 #include "workbench/frames/KxMainFrame.h"
 
+#include "framework/app/KxSmallWindow.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/views/KxCamera.h"
 
 #include <QMdiArea>
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -161,17 +161,11 @@ KxMainFrame::CloseUpWindows KxMainFrame::LoadCloseUpWindows(pf::Archive& archive
 }
 
 void KxMainFrame::AddCloseUpWindows(CloseUpWindows windows) {
-    std::vector<QPointer<QWidget>> shown;
-    for (auto& window : windows) {
-        if (QWidget* widget = window->GetWindow(); widget && widget->isVisible()) shown.emplace_back(widget);
+    for (auto& window : windows)
         m_closeUps.push_back(std::move(window));
-    }
     // Over the bench's windows, which show as it is adopted, and over the main window, which shows
     // after the bench at start-up: once the program is back in its event loop.
-    QTimer::singleShot(0, this, [shown] {
-        for (const QPointer<QWidget>& widget : shown)
-            if (widget && widget->isVisible()) widget->raise();
-    });
+    QTimer::singleShot(0, this, [] { KxRaiseSmallWindows(); });
 }
 
 void KxMainFrame::CloseCloseUpWindows(CloseUpWindows& windows) {

@@ -2,6 +2,7 @@
 #include "KxDisplay1.h"
 #include "KxH471Ids.h"
 
+#include "framework/app/KxSmallWindow.h"
 #include "framework/app/KxWindow.h"
 #include "platform/resources.h"
 
@@ -177,12 +178,14 @@ void KxDisplayDlg::ReadControls() {
     m_range = Text(GetEdit(IDC_RANGE));
 }
 
+// Every setting, the function letter too, is kept with the bench: each change marks it changed.
 void KxDisplayDlg::OnEditChanged(int id) {
     if (m_filling || !isVisible()) return;
     ReadControls();
     switch (id) {
     case IDC_FUNCTION:
         m_display.SetFunction(m_function);
+        KxBenchChanged();
         return;
     case IDC_HUNDREDS:
         m_display.SetHundreds(m_hundreds);
@@ -201,6 +204,7 @@ void KxDisplayDlg::OnEditChanged(int id) {
         return;
     }
     Apply();
+    KxBenchChanged();
 }
 
 // The arrows show their position in their box: a letter, a digit or a range's text.

@@ -1,0 +1,32 @@
+// The small windows of a bench (meter views, setting windows, cut-aways) are tool windows of the
+// program's main window: transient for it, so that a window manager keeps them above it by every
+// route, and raised again after it wherever the program itself brings the main window forward, so that
+// they stay above it on a display without a window manager too. What the user changes in one of them
+// marks the bench changed, whatever opened the window.
+#pragma once
+
+#include <QEvent>
+
+class QWidget;
+
+// Sent to the program's main window when the user changed, in a window of the bench's own, what the
+// bench's file keeps (a knob's setting, a timer's preset): the main window marks its bench changed.
+class KxBenchChangedEvent : public QEvent {
+public:
+    // Fixed, not registered: every module must agree on it without asking anyone.
+    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 0x4B4A);
+
+    KxBenchChangedEvent() : QEvent(kType) {}
+};
+
+// Tells the main window that the user changed the bench (KxBenchChangedEvent); nothing without one.
+void KxBenchChanged();
+
+// Makes a top-level window a small window of the main window: a tool window transient for it. Call
+// it before the window first shows; the main window gets its native window now if it had none.
+void KxMakeSmallWindow(QWidget& window);
+// Whether the window is a small window of the main window.
+bool KxIsSmallWindow(const QWidget& window);
+// Raises every small window shown over the main window, the active one last, so that it stays on
+// top. Whoever raises the main window calls it next.
+void KxRaiseSmallWindows();

@@ -1,0 +1,226 @@
+// Every piece with a setting window, one program each: the window opened with a click on its knob (or
+// the timer's display) and the bench saved with it open, then the bench reopened, the window back
+// from the file. In each, the setting changed every way the window offers (its arrows, typing, its
+// dial, the arrow keys) must leave the bench changed: File > New then asks whether to save it.
+#include "workbench/app/tests/BenchProgramFixture.h"
+
+#include "framework/app/KxWindow.h"
+#include "framework/knob/KxDoubleAdjustKnobDlg.h"
+#include "framework/knob/KxSingleAdjustKnobDlg.h"
+#include "modules/electrical/tests/TimerTestSupport.h"
+#include "workbench/QuorIds.h"
+#include "workbench/app/QuorApp.h"
+#include "workbench/document/QuorDoc.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace benchtest::bench_knob_windows {
+namespace {
+
+constexpr UINT kFlowValveCommand = 40000;
+constexpr UINT kReducingValveCommand = 40009;
+constexpr UINT kTimerCommand = 40024;
+constexpr UINT kSequenceValveCommand = 40037;
+constexpr UINT kCompensatedValveCommand = 40038;
+constexpr UINT kPressureSwitchCommand = 40061;
+// The knobs of the compensated flow control valve, the reducing valve and the pressure switch.
+constexpr UINT kCompensatedKnob = 3;
+constexpr UINT kReducingKnob = 4;
+constexpr UINT kSwitchKnob = 5;
+
+// The ways a setting window lets the user change its setting.
+enum class Change { arrow, typing, dial, arrowKey };
+const char* Named(Change change) {
+    constexpr const char* kNames[] = {"its arrows", "typing", "its dial", "the arrow keys"};
+    return kNames[static_cast<int>(change)];
+}
+
+struct Piece {
+    const char* name;
+    UINT command;
+    // The part a click on which opens the window; 0 for the power unit's knob, found its own way.
+    UINT part;
+    std::vector<Change> changes;
+};
+
+void PrintTo(const Piece& piece, std::ostream* out) {
+    *out << piece.name;
+}
+
+const std::vector<Change> kKnobChanges{Change::arrow, Change::typing, Change::dial};
+const Piece kPieces[] = {
+    {"FlowControl", kFlowValveCommand, hydraulic::kFlowKnob, kKnobChanges},
+    {"CompensatedFlowControl", kCompensatedValveCommand, kCompensatedKnob, kKnobChanges},
+    {"Sequence", kSequenceValveCommand, hydraulic::kSequenceKnob, kKnobChanges},
+    {"Relief", kReliefValveCommand, hydraulic::kReliefScrew, kKnobChanges},
+    {"Reducing", kReducingValveCommand, kReducingKnob, kKnobChanges},
+    {"PressureSwitch", kPressureSwitchCommand, kSwitchKnob, kKnobChanges},
+    {"TimerCounter", kTimerCommand, electrical::kTimerDisplay, {Change::arrow, Change::arrowKey}},
+    {"PowerUnit", kPowerUnitCommand, 0, kKnobChanges},
+};
+
+class BenchKnobWindows : public BenchProgram, public ::testing::WithParamInterface<Piece> {
+protected:
+    BenchKnobWindows()
+        : BenchProgram({"KxH414.so", "KxH411.so", "KxH420.so", "KxH423.so", "KxH426.so", "KxH435.so",
+                        "KxH438.so", "KxH471.so", "KxH501.so"}) {}
+
+    // The piece on the floor (the power unit) or on a work bench, seen from the front.
+    KxCOMObject PlacePiece(const Piece& piece) {
+        LookAtFront(kOverview, kOverviewDistance);
+        if (piece.command == kPowerUnitCommand) {
+            const KxCOMObject unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
+            LocateSwitch(unit);
+            return unit;
+        }
+        const KxCOMObject table = PlaceTable(kTableSpot);
+        return PlaceOnTable(piece.command, table, kValveSpot.x, kValveSpot.y);
+    }
+
+    // Where the part that opens the window shows; found once, while the bench is bare.
+    std::optional<QPoint> Opener(const Piece& piece, const KxCOMObject& component) const {
+        if (piece.part == 0) return UnitKnob(component);
+        const std::map<KxUIntArray, QPoint> parts = PartsShown(component, ScreenBox(component, 90.0, 160.0), 3);
+        const auto found = parts.find(Names({piece.part}));
+        if (found == parts.end()) return std::nullopt;
+        return found->second;
+    }
+
+    // The piece's setting window that shows; null when none.
+    QWidget* SettingWindow() const {
+        if (QWidget* timer = electrical::TimerDialog()) return timer;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != App().GetMainWnd() && window->isVisible() && window->findChild<QLineEdit*>())
+                return window;
+        return nullptr;
+    }
+
+    // The knob control of a setting window's first row. The two-knob window's first knob has the
+    // id of the one-knob window's "Variable" box.
+    static QWidget* Knob(QWidget& window) {
+        for (QWidget* child : window.findChildren<QWidget*>()) {
+            const int id = KxGetDlgCtrlID(child);
+            if (id == IDC_KX_KNOB || (id == IDC_KX_KNOB_0 && !qobject_cast<QAbstractButton*>(child))) return child;
+        }
+        return nullptr;
+    }
+    static QLineEdit* FirstEdit(QWidget& window) {
+        QLineEdit* edit = nullptr;
+        for (QLineEdit* box : window.findChildren<QLineEdit*>())
+            if (!edit || box->x() < edit->x()) edit = box;
+        return edit;
+    }
+
+    // The setting changed that way in the window, as the user changes it; false when it did not
+    // change. Each way tries its moves in turn until the setting moves: from either end of its range
+    // one of them does.
+    bool ChangeSetting(QWidget& window, Change change) {
+        if (electrical::TimerDialog() == &window) return StepTimer(window, change);
+        QWidget* knob = Knob(window);
+        QLineEdit* edit = FirstEdit(window);
+        if (!knob || !edit) return false;
+        const QString before = edit->text();
+        const auto changed = [&] { return edit->text() != before; };
+        switch (change) {
+        case Change::arrow: {
+            const QList<QAbstractButton*> arrows = knob->findChildren<QAbstractButton*>();
+            if (arrows.size() != 2) return false;
+            for (QAbstractButton* arrow : arrows) {
+                for (int i = 0; i < 3; ++i)
+                    QTest::mouseClick(arrow, Qt::LeftButton);
+                if (changed()) return true;
+            }
+            return false;
+        }
+        case Change::typing:
+            if (!Activate(window)) return false;
+            for (const char* typed : {"10", "60", "900"}) {
+                QTest::mouseClick(edit, Qt::LeftButton);
+                edit->selectAll();
+                QTest::keyClicks(edit, typed);
+                QTest::keyClick(edit, Qt::Key_Tab);
+                if (changed()) return true;
+            }
+            return false;
+        case Change::dial: {
+            // The dial turned with the mouse: above its centre is half way, to its left a fifth.
+            const int side = std::min(knob->width(), knob->height());
+            const QPoint centre(knob->width() / 2, (knob->height() - side) / 2 + side / 2 - 8);
+            for (const QPoint to : {centre - QPoint(0, 10), centre - QPoint(10, 0)}) {
+                QTest::mousePress(knob, Qt::LeftButton, {}, to);
+                QTest::mouseRelease(knob, Qt::LeftButton, {}, to);
+                if (changed()) return true;
+            }
+            return false;
+        }
+        case Change::arrowKey:
+            return false;
+        }
+        return false;
+    }
+
+    // The units digit of the preset stepped with its arrows or the arrow keys.
+    static bool StepTimer(QWidget& window, Change change) {
+        QWidget* arrows = electrical::Control(&window, electrical::kUnitsBox + 1);
+        const std::string before = electrical::BoxText(&window, electrical::kUnitsBox);
+        if (!arrows) return false;
+        const bool down = before == "9";
+        if (change == Change::arrowKey) {
+            QTest::keyClick(arrows, down ? Qt::Key_Down : Qt::Key_Up);
+        } else {
+            QList<QToolButton*> buttons = arrows->findChildren<QToolButton*>();
+            if (buttons.size() != 2) return false;
+            std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+            QTest::mouseClick(buttons[down ? 1 : 0], Qt::LeftButton);
+        }
+        return electrical::BoxText(&window, electrical::kUnitsBox) != before;
+    }
+
+    // Every change the window offers, each from an unchanged bench; after each, File > New asks
+    // whether to save the bench (the answer keeps it), and File > Save leaves it unchanged again.
+    void ExpectEveryChangeAsks(const Piece& piece, const char* opened) {
+        m_user.answer = QuorDocSite::answerCancel;
+        for (const Change change : piece.changes) {
+            SCOPED_TRACE(std::string("a window ") + opened + ", changed with " + Named(change));
+            ASSERT_FALSE(Document().IsModified());
+            QWidget* window = SettingWindow();
+            ASSERT_NE(window, nullptr) << "no setting window shows";
+            ASSERT_TRUE(ChangeSetting(*window, change)) << "the setting did not change";
+            const size_t asked = m_user.questions.size();
+            ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
+            EXPECT_EQ(m_user.questions.size(), asked + 1) << "File > New asked nothing";
+            ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE));
+        }
+    }
+};
+
+TEST_P(BenchKnobWindows, EveryChangeInTheSettingWindowMarksTheBenchOpenedByAClickOrFromAFile) {
+    const Piece& piece = GetParam();
+    const KxCOMObject component = PlacePiece(piece);
+    ASSERT_TRUE(component.GetUnknown());
+    const std::optional<QPoint> opener = Opener(piece, component);
+    ASSERT_TRUE(opener) << "the part that opens the window does not show";
+    Click(*opener);
+    ASSERT_TRUE(WaitFor([&] { return SettingWindow() != nullptr; })) << "no setting window came up";
+    ASSERT_TRUE(Save("knob-window.qrf"));
+    ExpectEveryChangeAsks(piece, "opened with a click");
+
+    Reopen();
+    ASSERT_TRUE(WaitFor([&] { return SettingWindow() != nullptr; })) << "the window did not come back";
+    ExpectEveryChangeAsks(piece, "back from the file");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPiece, BenchKnobWindows, ::testing::ValuesIn(kPieces),
+                         [](const ::testing::TestParamInfo<Piece>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace benchtest::bench_knob_windows
