@@ -7,6 +7,7 @@
 #include "framework/core/KxUtf8Prefix.h"
 #include "platform/com.h"
 #include "platform/exceptions.h"
+#include "platform/filesizelimit.h"
 #include "platform/taskmem.h"
 #include "workbench/QuorIds.h"
 #include "workbench/document/KxOldACOMFile.h"
@@ -639,6 +640,8 @@ void QuorDocFile::Empty() {
 bool QuorDocFile::Save(const std::string& path) {
     std::string temp;
     int handle = -1;
+    // A bench beyond the file-size limit fails to save, with its message, and stays open and changed.
+    const pf::FileSizeSignalHeld held;
     try {
         const std::string target = ResolveTarget(path);
         RefuseReadOnly(target);
@@ -941,6 +944,7 @@ void QuorDocFile::SaveUserConfig(QuorDocSite& site) {
     if (failed) return;
     std::string temp;
     int handle = -1;
+    const pf::FileSizeSignalHeld held;
     const bool saved = Quietly([&] {
         temp = CreateTempBeside(path, handle);
         pf::File file(temp, pf::File::modeReadWrite);

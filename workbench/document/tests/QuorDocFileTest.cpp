@@ -16,6 +16,7 @@
 #include <limits>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -474,8 +475,10 @@ TEST_F(QuorDocFileTest, ASaveThatCannotBeWrittenNamesTheDocumentAndLeavesItAlone
     EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("kept.qrf"));
 }
 
-// A save that runs out of room (here the process's file size limit, as a full disk would) names the
-// document the user saved, never the temporary file it was writing, and leaves the document alone.
+// A save that runs out of room (here the process's file size limit, as "ulimit -f" sets it) names the
+// document the user saved, never the temporary file it was writing, and the limit it ran into; the
+// process goes on, where the limit's signal used to end it, the bench stays changed, and the document
+// and its folder are left as they were. Saved in a child process: the signal would end this one.
 TEST_F(QuorDocFileTest, ASaveThatRunsOutOfRoomNamesTheDocument) {
     auto doc = NewDocument();
     BuildBench(*doc);
@@ -483,18 +486,36 @@ TEST_F(QuorDocFileTest, ASaveThatRunsOutOfRoomNamesTheDocument) {
     ASSERT_TRUE(QuorDocFile(*doc).Save(path));
     const Bytes before = ReadBytes(path);
     Place(*doc, kBlock, 9);
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    m_messages.clear();
-    const bool written = QuorDocFile(*doc).Save(path);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(written);
-    EXPECT_THAT(m_messages, ElementsAre(path + ": " + std::strerror(EFBIG)));
+    doc->SetModifiedFlag(TRUE);
+    constexpr rlim_t kLimit = 100;
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(said[0]);
+        struct rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = kLimit;
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(2);
+        m_messages.clear();
+        const bool written = QuorDocFile(*doc).Save(path);
+        for (const std::string& message : m_messages)
+            (void)!::write(said[1], (message + "\n").data(), message.size() + 1);
+        ::_exit(written ? 3 : doc->IsModified() ? 0 : 4);
+    }
+    ::close(said[1]);
+    std::string messages;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+        messages.append(buffer, static_cast<size_t>(n));
+    ::close(said[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: it was saved, 4: the bench no longer counts as changed";
+    EXPECT_EQ(messages, path + ": " + std::strerror(EFBIG) + " (the file-size limit of this process is " +
+                            std::to_string(kLimit) + " bytes)\n");
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("bench.qrf"));
 }
