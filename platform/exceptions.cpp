@@ -1,5 +1,7 @@
 #include "platform/exceptions.h"
+#include "platform/filesizelimit.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace pf {
@@ -34,9 +36,11 @@ const char* ArchiveException::what() const noexcept {
     return kArchiveCauseText[m_cause];
 }
 
+// A file too large for the process says which limit it ran into.
 FileException::FileException(int error, std::string path)
     : m_error(error), m_path(std::move(path)),
-      m_message((m_path.empty() ? std::string() : m_path + ": ") + std::strerror(error)) {}
+      m_message((m_path.empty() ? std::string() : m_path + ": ") +
+                (error == EFBIG ? FileTooLargeText() : std::string(std::strerror(error)))) {}
 
 FileException::FileException(int error, std::string path, const std::string& text)
     : m_error(error), m_path(std::move(path)),

@@ -1,5 +1,6 @@
 #include "platform/registry_store.h"
 
+#include "platform/filesizelimit.h"
 #include "platform/registry.h"
 
 #include <algorithm>
@@ -10,9 +11,7 @@
 #include <map>
 #include <mutex>
 
-#include <csignal>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,33 +150,8 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
-// A write past the process's file-size limit raises SIGXFSZ, which ends the process by default and
-// would leave the half-written temporary file behind. Held off in this thread while the hive is
-// written, the write fails with EFBIG instead, the caller hears of it, and the signal it raised is
-// taken back before the thread's mask is restored.
-class FileSizeSignalHeld {
-public:
-    FileSizeSignalHeld() {
-        sigemptyset(&held_);
-        sigaddset(&held_, SIGXFSZ);
-        pthread_sigmask(SIG_BLOCK, &held_, &previous_);
-    }
-    ~FileSizeSignalHeld() {
-        const int error = errno;
-        const timespec now{0, 0};
-        while (sigtimedwait(&held_, nullptr, &now) == SIGXFSZ) {
-        }
-        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-        errno = error;
-    }
-    FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
-    FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
-
-private:
-    sigset_t held_;
-    sigset_t previous_;
-};
-
+// Past the file-size limit the write fails with EFBIG, rather than the signal ending the process with
+// the temporary file half written.
 bool WriteWithinLimit(int fd, std::string_view text) {
     const FileSizeSignalHeld held;
     return WriteAll(fd, text);

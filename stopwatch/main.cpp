@@ -19,7 +19,7 @@ int ServerActionOf(int argc, char* argv[]) {
 
 int Run() {
     KxStopWatchApp app;
-    if (app.InitInstance()) QCoreApplication::exec();
+    if (app.InitInstance()) KxRunEventLoop();
     return app.ExitInstance();
 }
 } // namespace
@@ -31,6 +31,7 @@ int main(int argc, char* argv[]) {
         QCoreApplication application(argc, argv);
         return Run();
     }
+    KxCatchEndingSignals();
     QApplication application(argc, argv);
     // Ended by the session as the program it serves is, it still leaves the folder they met in.
     KxEndOnSignals();

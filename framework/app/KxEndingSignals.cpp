@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -13,10 +12,11 @@
 namespace {
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
-// While the start still runs, the loop is looked for again this often.
-constexpr int kLoopWaitMs = 50;
 
 int g_pipe[2] = {-1, -1};
+// The application's own loop runs (KxRunEventLoop): quitting goes through it.
+bool g_loopRuns = false;
+bool g_askedWhileStarting = false;
 
 // Async-signal-safe: a write, errno kept.
 void OnEndingSignal(int) {
@@ -26,24 +26,23 @@ void OnEndingSignal(int) {
     errno = error;
 }
 
-// Quitting before the loop runs would be forgotten once it starts.
-void EndLoop() {
-    if (QThread::currentThread()->loopLevel() > 0) return QCoreApplication::quit();
-    QTimer::singleShot(kLoopWaitMs, QCoreApplication::instance(), EndLoop);
+// Before the application's loop runs, quitting would do nothing, and a loop of the start (the splash's
+// pause, a message box waiting for an answer) would keep the process: the exit ends every loop running,
+// and those started after it end at once, until the application's loop runs and quits.
+void End() {
+    if (g_loopRuns) return QCoreApplication::quit();
+    g_askedWhileStarting = true;
+    QCoreApplication::exit(0);
 }
 
 } // namespace
 
-void KxEndOnSignals() {
-    if (g_pipe[0] >= 0 || !QCoreApplication::instance()) return;
-    if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        char bytes[16];
-        while (read(g_pipe[0], bytes, sizeof bytes) > 0) {
-        }
-        EndLoop();
-    });
+void KxCatchEndingSignals() {
+    if (g_pipe[0] >= 0) return;
+    if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_pipe[0] = g_pipe[1] = -1;
+        return;
+    }
     struct sigaction action {};
     action.sa_handler = OnEndingSignal;
     sigemptyset(&action.sa_mask);
@@ -55,4 +54,33 @@ void KxEndOnSignals() {
         if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
         sigaction(signal, &action, nullptr);
     }
+}
+
+void KxEndOnSignals() {
+    static bool watched = false;
+    if (watched || !QCoreApplication::instance()) return;
+    KxCatchEndingSignals();
+    if (g_pipe[0] < 0) return;
+    watched = true;
+    // A signal that came before this reads at the loop's first look.
+    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char bytes[16];
+        while (read(g_pipe[0], bytes, sizeof bytes) > 0) {
+        }
+        End();
+    });
+}
+
+int KxRunEventLoop() {
+    // Nothing is read from the pipe before the loop runs: from here on a signal quits it.
+    g_loopRuns = true;
+    if (g_askedWhileStarting) QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    const int result = QCoreApplication::exec();
+    g_loopRuns = false;
+    return result;
+}
+
+bool KxEndAskedWhileStarting() {
+    return g_askedWhileStarting;
 }

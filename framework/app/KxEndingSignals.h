@@ -2,8 +2,19 @@
 // SIGINT from Ctrl+C) ends as quitting does: its event loop stops, and what runs after the loop and at
 // exit still runs, which the signals' own action, ending the process on the spot, would skip (the
 // runtime folder it made, with the servers' sockets, would stay behind).
+//
+// A signal that comes while the program still starts is kept: the loops the start runs of its own (a
+// pause, a message box) end at once, and so does every one it runs after, so that the start hurries to
+// its end; the program's event loop then quits as soon as it runs.
 #pragma once
 
-// Installs the handlers, but for a signal the program was started to ignore; call once the
-// application object exists. The handler only writes a byte to a pipe, which the event loop reads.
+// Installs the handlers, but for a signal the program was started to ignore: first thing in main, so
+// that no signal finds the process without them. The handler only writes a byte to a pipe.
+void KxCatchEndingSignals();
+// Has the event loop read that pipe (installing the handlers when KxCatchEndingSignals was not
+// called); call once the application object exists.
 void KxEndOnSignals();
+// The application's event loop, in place of QCoreApplication::exec: the loop a signal quits.
+int KxRunEventLoop();
+// Whether a signal asked the program to end before its event loop ran.
+bool KxEndAskedWhileStarting();

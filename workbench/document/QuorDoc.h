@@ -86,9 +86,11 @@ public:
     // Whether the document was saved to or opened from a file of its own.
     bool HasOwnFile() const;
     // The file the bench was last read from or written to, as the disk held it then (QuorDocFile): a
-    // save over that file asks first once the disk holds something else there.
+    // save over that file asks first once the disk holds something else at its name.
     struct DiskFile {
+        // The bench's name, its folder resolved; what it links to when the name is a symbolic link.
         std::string path;
+        std::string link;
         uint64_t device = 0;
         uint64_t inode = 0;
         int64_t size = 0;

@@ -7,6 +7,7 @@
 #include "framework/core/KxUtf8Prefix.h"
 #include "platform/com.h"
 #include "platform/exceptions.h"
+#include "platform/filesizelimit.h"
 #include "platform/taskmem.h"
 #include "workbench/QuorIds.h"
 #include "workbench/document/KxOldACOMFile.h"
@@ -454,15 +455,15 @@ void RefuseReadOnly(const std::string& target) {
         throw pf::FileException(EACCES, target);
 }
 
-// A replaced file keeps its permissions.
+// A replaced file keeps its permissions; a link replaced lends none of the file it names.
 void KeepPermissions(const pf::File& file, const std::string& target) {
     struct stat status {};
-    if (::stat(target.c_str(), &status) != 0) return;
+    if (::lstat(target.c_str(), &status) != 0 || S_ISLNK(status.st_mode)) return;
     if (::fchmod(file.GetHandle(), status.st_mode & 07777) != 0) throw pf::FileException(errno, target);
 }
 
 // A link is followed, so that the file it names is replaced rather than the link, or made when the
-// link names no file yet.
+// link names no file yet: but for a link put where the bench's own file was (IsStrangeLink).
 std::string ResolveTarget(const std::string& path) {
     fs::path target = path;
     std::error_code failed;
@@ -479,15 +480,26 @@ void Replace(const std::string& temp, const std::string& target) {
     if (::rename(temp.c_str(), target.c_str()) != 0) throw pf::FileException(errno, target);
 }
 
-// The same file is known by the same path however it was named: links of its folders followed.
-std::string Canonical(const std::string& path) {
+// The bench's name, the same however its folder was named: the links of its folders are followed, not
+// a link the name itself is.
+std::string NameOf(const std::string& path) {
+    const fs::path name = path;
     std::error_code failed;
-    const fs::path canonical = fs::weakly_canonical(path, failed);
-    return failed ? path : canonical.string();
+    const fs::path folder = fs::weakly_canonical(name.has_parent_path() ? name.parent_path() : ".", failed);
+    return failed ? path : (folder / name.filename()).string();
+}
+
+// What the symbolic link at path names; empty when path is no link.
+std::string LinkText(const std::string& path) {
+    std::error_code failed;
+    if (!fs::is_symlink(path, failed)) return std::string();
+    const fs::path named = fs::read_symlink(path, failed);
+    return failed ? std::string() : named.string();
 }
 
 QuorDoc::DiskFile DiskFileOf(const struct stat& status, const std::string& path) {
-    return QuorDoc::DiskFile{Canonical(path),
+    return QuorDoc::DiskFile{NameOf(path),
+                             LinkText(path),
                              static_cast<uint64_t>(status.st_dev),
                              static_cast<uint64_t>(status.st_ino),
                              static_cast<int64_t>(status.st_size),
@@ -495,22 +507,40 @@ QuorDoc::DiskFile DiskFileOf(const struct stat& status, const std::string& path)
                              static_cast<int64_t>(status.st_mtim.tv_nsec)};
 }
 
-// The file open on the descriptor as the disk holds it now, known by path.
+// The file open on the descriptor as the disk holds it now, known by the bench's name at path.
 std::optional<QuorDoc::DiskFile> DiskFileOf(int handle, const std::string& path) {
     struct stat status {};
     if (::fstat(handle, &status) != 0) return std::nullopt;
     return DiskFileOf(status, path);
 }
 
-// Two programs, or two benches, may hold the same file: a save over the file this bench last read or
-// wrote asks first when the disk holds something else there now, so that the last save does not win
-// in silence. A file that has gone holds nothing to lose; a save onto another file is no such case.
-bool MayReplace(QuorDoc& document, const std::string& target) {
+// Whether the bench's name at path is a symbolic link that it did not read or write through: one put
+// where its file or its own link was. Such a link is never saved through, which would overwrite
+// whatever it names and make the bench that file's; the bench's file takes the link's place.
+bool IsStrangeLink(const QuorDoc& document, const std::string& path) {
     const std::optional<QuorDoc::DiskFile>& known = document.GetDiskFile();
+    if (!known || known->path != NameOf(path)) return false;
+    const std::string link = LinkText(path);
+    return !link.empty() && link != known->link;
+}
+
+// Two programs, or two benches, may hold the same file: a save over the file this bench last read or
+// wrote asks first, naming it, when the disk holds something else at its name now (another file, a
+// link where there was a file or another link, a file where there was a link), so that the last save
+// does not win in silence. A file that has gone holds nothing to lose; a save onto another name is no
+// such case.
+bool MayReplace(QuorDoc& document, const std::string& path) {
+    const std::optional<QuorDoc::DiskFile>& known = document.GetDiskFile();
+    struct stat named {};
+    if (!known || known->path != NameOf(path) || ::lstat(path.c_str(), &named) != 0) return true;
     struct stat status {};
-    if (!known || known->path != Canonical(target) || ::stat(target.c_str(), &status) != 0) return true;
-    if (DiskFileOf(status, target) == *known) return true;
-    return document.GetSite().AskReplaceChanged(target) == QuorDocSite::answerYes;
+    if (::stat(path.c_str(), &status) != 0) {
+        // A link that names nothing: the bench's own names a file that has gone, another is a change.
+        if (LinkText(path) == known->link) return true;
+        status = {};
+    }
+    if (DiskFileOf(status, path) == *known) return true;
+    return document.GetSite().AskReplaceChanged(path) == QuorDocSite::answerYes;
 }
 
 std::string UserTempFolder(QuorDocSite& site) {
@@ -639,10 +669,13 @@ void QuorDocFile::Empty() {
 bool QuorDocFile::Save(const std::string& path) {
     std::string temp;
     int handle = -1;
+    // A bench beyond the file-size limit fails to save, with its message, and stays open and changed.
+    const pf::FileSizeSignalHeld held;
     try {
-        const std::string target = ResolveTarget(path);
-        RefuseReadOnly(target);
-        if (!MayReplace(m_document, target)) return false;
+        const bool strangeLink = IsStrangeLink(m_document, path);
+        const std::string target = strangeLink ? path : ResolveTarget(path);
+        if (!strangeLink) RefuseReadOnly(target);
+        if (!MayReplace(m_document, path)) return false;
         temp = CreateTempBeside(target, handle);
         pf::File file(temp, pf::File::modeReadWrite);
         pf::Archive archive(file, pf::Archive::store);
@@ -653,7 +686,7 @@ bool QuorDocFile::Save(const std::string& path) {
         file.Close();
         Replace(temp, target);
         temp.clear();
-        m_document.SetDiskFile(DiskFileOf(handle, target));
+        m_document.SetDiskFile(DiskFileOf(handle, path));
         ::close(handle);
         m_document.SetModifiedFlag(FALSE);
         return true;
@@ -941,6 +974,7 @@ void QuorDocFile::SaveUserConfig(QuorDocSite& site) {
     if (failed) return;
     std::string temp;
     int handle = -1;
+    const pf::FileSizeSignalHeld held;
     const bool saved = Quietly([&] {
         temp = CreateTempBeside(path, handle);
         pf::File file(temp, pf::File::modeReadWrite);

@@ -24,15 +24,16 @@ void InstallDispatcher() {
     });
 }
 
-int Run(QApplication& application) {
+int Run() {
     QuorApp app(std::make_unique<QuorProgramParts>());
     if (!app.InitInstance()) {
         app.DestroyMainFrame();
         app.ExitInstance();
-        // A second start whose request the running program took has done what it was asked.
-        return app.IsHandedOver() ? 0 : 1;
+        // A second start whose request the running program took has done what it was asked, and so
+        // has a start a signal asked to end.
+        return app.IsHandedOver() || KxEndAskedWhileStarting() ? 0 : 1;
     }
-    application.exec();
+    KxRunEventLoop();
     app.DestroyMainFrame();
     return app.ExitInstance();
 }
@@ -43,6 +44,8 @@ int main(int argc, char* argv[]) {
     KxParseCommandLine(command, std::vector<std::string>(argv + 1, argv + argc));
     if (command.m_nShellCommand == CCommandLineInfo::AppRegister) return RegisterOwnTextPack() ? 0 : 1;
     if (command.m_nShellCommand == CCommandLineInfo::AppUnregister) return UnregisterOwnTextPack() ? 0 : 1;
+    // A signal that comes while the program starts is kept until its loops can end.
+    KxCatchEndingSignals();
     // Chosen before any thread runs: where the usual folder is not the user's alone, the choice sets
     // the environment that the programs started later inherit.
     pf::UserRuntimeFolder();
@@ -54,7 +57,7 @@ int main(int argc, char* argv[]) {
     KxEndOnSignals();
     QApplication::setApplicationName("Quor");
     InstallDispatcher();
-    const int result = Run(application);
+    const int result = Run();
     pf::SetDispatcher({});
     return result;
 }

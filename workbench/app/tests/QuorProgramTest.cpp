@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -406,6 +407,50 @@ TEST_F(QuorProgramTest, EndedByASignalItEndsAsQuittingDoes) {
         m_first = 0;
         EXPECT_EQ(OwnFolders(temporary), std::vector<std::string>{})
             << "the folder of its own was left behind";
+    }
+}
+
+// Asked to end while it still starts, the program ends at once, as quitting ends it: while its splash
+// pauses, as its main window first shows, and while the refusal of a damaged bench it was given waits
+// for an answer over the splash. A signal that comes before the program could set anything up ends it
+// as the signal's own action does; it leaves nothing behind either.
+TEST_F(QuorProgramTest, EndedByASignalWhileItStartsItEndsAtOnce) {
+    ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+    const std::filesystem::path temporary = WithAnUnfitUsualFolder(m_folder);
+    const std::filesystem::path damaged = m_folder / "damaged.qrf";
+    std::ofstream(damaged) << "not a bench";
+    const auto splash = [](pid_t process) { return !WaitForWindows(process, "^Quor$", 1).empty(); };
+    const auto mainWindow = [](pid_t process) { return !WaitForMainWindow(process).empty(); };
+    // The splash and, over it, the refusal.
+    const auto refusal = [](pid_t process) { return WaitForWindows(process, "^Quor$", 2).size() == 2; };
+    const struct {
+        const char* when;
+        std::vector<std::string> arguments;
+        std::function<bool(pid_t)> wait;
+        bool mayDieOfTheSignal;
+    } cases[] = {
+        {"at once", {}, nullptr, true},
+        {"while its splash shows", {}, splash, false},
+        {"as its main window first shows", {}, mainWindow, false},
+        {"while the refusal of a damaged bench waits", {damaged.string()}, refusal, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        m_first = apptest::StartProgram(Program(), c.arguments);
+        ASSERT_GT(m_first, 0);
+        if (c.wait) {
+            ASSERT_TRUE(c.wait(m_first)) << apptest::WhereItWaits(m_first);
+        }
+        ASSERT_EQ(kill(m_first, SIGTERM), 0);
+        const int status = apptest::WaitForExit(m_first, quortest::kWaitMs);
+        const std::string waits = status == -1 ? apptest::WhereItWaits(m_first) : std::string();
+        m_first = status == -1 ? m_first : 0;
+        if (c.mayDieOfTheSignal && status == 128) {
+            SUCCEED() << "ended by the signal's own action";
+        } else {
+            ASSERT_EQ(status, 0) << "it did not end as quitting does; it waits:\n" << waits;
+        }
+        EXPECT_TRUE(OwnFoldersGo(temporary)) << "the folder of its own was left behind";
     }
 }
 

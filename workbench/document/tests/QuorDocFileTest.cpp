@@ -16,6 +16,7 @@
 #include <limits>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -474,8 +475,10 @@ TEST_F(QuorDocFileTest, ASaveThatCannotBeWrittenNamesTheDocumentAndLeavesItAlone
     EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("kept.qrf"));
 }
 
-// A save that runs out of room (here the process's file size limit, as a full disk would) names the
-// document the user saved, never the temporary file it was writing, and leaves the document alone.
+// A save that runs out of room (here the process's file size limit, as "ulimit -f" sets it) names the
+// document the user saved, never the temporary file it was writing, and the limit it ran into; the
+// process goes on, where the limit's signal used to end it, the bench stays changed, and the document
+// and its folder are left as they were. Saved in a child process: the signal would end this one.
 TEST_F(QuorDocFileTest, ASaveThatRunsOutOfRoomNamesTheDocument) {
     auto doc = NewDocument();
     BuildBench(*doc);
@@ -483,18 +486,36 @@ TEST_F(QuorDocFileTest, ASaveThatRunsOutOfRoomNamesTheDocument) {
     ASSERT_TRUE(QuorDocFile(*doc).Save(path));
     const Bytes before = ReadBytes(path);
     Place(*doc, kBlock, 9);
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    m_messages.clear();
-    const bool written = QuorDocFile(*doc).Save(path);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(written);
-    EXPECT_THAT(m_messages, ElementsAre(path + ": " + std::strerror(EFBIG)));
+    doc->SetModifiedFlag(TRUE);
+    constexpr rlim_t kLimit = 100;
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(said[0]);
+        struct rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = kLimit;
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(2);
+        m_messages.clear();
+        const bool written = QuorDocFile(*doc).Save(path);
+        for (const std::string& message : m_messages)
+            (void)!::write(said[1], (message + "\n").data(), message.size() + 1);
+        ::_exit(written ? 3 : doc->IsModified() ? 0 : 4);
+    }
+    ::close(said[1]);
+    std::string messages;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+        messages.append(buffer, static_cast<size_t>(n));
+    ::close(said[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: it was saved, 4: the bench no longer counts as changed";
+    EXPECT_EQ(messages, path + ": " + std::strerror(EFBIG) + " (the file-size limit of this process is " +
+                            std::to_string(kLimit) + " bytes)\n");
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("bench.qrf"));
 }
@@ -716,6 +737,102 @@ TEST_F(QuorDocFileTest, ASaveOverAFileChangedSinceTheBenchKnewItAsksFirst) {
     fs::remove(DocPath("elsewhere.qrf"));
     EXPECT_TRUE(QuorDocFile(*doc).Save(DocPath("elsewhere.qrf")));
     EXPECT_TRUE(m_replaceQuestions.empty());
+}
+
+// A symbolic link put at the bench's name (to another bench, to a text file), a file put where the
+// bench's own link was, and its link made to name another file are changes too: the save asks first,
+// naming the bench. No leaves all as it is. Yes never writes through a link the bench did not know: the
+// bench's file takes the name's place, what the link named stays as it was, and the bench knows its
+// own file from then on. Through its own link, unchanged, the bench is saved without a question.
+TEST_F(QuorDocFileTest, ALinkPutAtTheBenchsNameIsAskedAboutAndNeverSavedThrough) {
+    const std::string bench = DocPath("bench.qrf");
+    const std::string real = DocPath("real.qrf");
+    const std::string other = DocPath("other.qrf");
+    const std::string text = DocPath("notes.txt");
+    const Bytes notes(40, 'n');
+    struct Case {
+        const char* what;
+        // The name the bench is read from, and how it is given (a link to real, or a file), then what
+        // another program puts there.
+        bool throughLink;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a link to another bench where its file was", false,
+         [&] {
+             fs::remove(bench);
+             fs::create_symlink(other, bench);
+         }},
+        {"a link to a text file where its file was", false,
+         [&] {
+             fs::remove(bench);
+             fs::create_symlink("notes.txt", bench);
+         }},
+        {"a file where its link was", true,
+         [&] {
+             fs::remove(bench);
+             fs::copy_file(real, bench);
+         }},
+        {"its link made to name another bench", true,
+         [&] {
+             fs::remove(bench);
+             fs::create_symlink(other, bench);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const SaveAnswer answer : {answerNo, answerYes}) {
+            SCOPED_TRACE(std::string(c.what) + ", answer " + std::to_string(answer));
+            for (const std::string& name : FilesIn(m_folder / "docs"))
+                fs::remove(DocPath(name));
+            auto theirs = NewDocument();
+            Place(*theirs, kBlock, 7);
+            ASSERT_TRUE(QuorDocFile(*theirs).Save(other));
+            WriteBytes(text, notes);
+            auto doc = NewDocument();
+            Place(*doc, kBlock, 1);
+            if (c.throughLink) {
+                ASSERT_TRUE(QuorDocFile(*doc).Save(real));
+                fs::create_symlink("real.qrf", bench);
+            } else {
+                ASSERT_TRUE(QuorDocFile(*doc).Save(bench));
+            }
+            ASSERT_TRUE(QuorDocFile(*doc).Open(bench));
+            Place(*doc, kBlock, 2);
+            m_replaceQuestions.clear();
+            ASSERT_TRUE(QuorDocFile(*doc).Save(bench)) << "through the name as the bench knows it";
+            EXPECT_THAT(m_replaceQuestions, IsEmpty());
+            const Bytes otherBefore = ReadBytes(other);
+            const Bytes realBefore = c.throughLink ? ReadBytes(real) : Bytes();
+            c.change();
+            const bool wasLink = fs::is_symlink(bench);
+            const Bytes atName = ReadBytes(bench);
+
+            m_replaceAnswer = answer;
+            m_messages.clear();
+            EXPECT_EQ(QuorDocFile(*doc).Save(bench), answer == answerYes);
+            EXPECT_THAT(m_replaceQuestions, ElementsAre(bench));
+            EXPECT_THAT(m_messages, IsEmpty());
+            EXPECT_EQ(ReadBytes(other), otherBefore) << "the link was saved through";
+            EXPECT_EQ(ReadBytes(text), notes) << "the link was saved through";
+            if (c.throughLink) {
+                EXPECT_EQ(ReadBytes(real), realBefore) << "the file the bench's link named before was written";
+            }
+            if (answer == answerYes) {
+                EXPECT_FALSE(fs::is_symlink(bench));
+                auto loaded = NewDocument();
+                ASSERT_TRUE(QuorDocFile(*loaded).Open(bench));
+                EXPECT_EQ(loaded->GetComponents().size(), 2u);
+                // Its own file from now on: saved again without a question.
+                m_replaceQuestions.clear();
+                EXPECT_TRUE(QuorDocFile(*doc).Save(bench));
+                EXPECT_THAT(m_replaceQuestions, IsEmpty());
+            } else {
+                EXPECT_EQ(fs::is_symlink(bench), wasLink);
+                EXPECT_EQ(ReadBytes(bench), atName);
+            }
+            m_replaceQuestions.clear();
+        }
+    }
 }
 
 // Save As onto a link that names no file yet makes that file; a link into a folder that is not there
