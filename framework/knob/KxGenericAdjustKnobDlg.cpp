@@ -57,6 +57,10 @@ double TypedNumber(const std::string& text) {
     return value;
 }
 
+// A pressure typed as a whole unit comes back from the knob's single-precision position a hair below
+// it; the shown figure must not fall to the unit under it.
+constexpr double kShownSlack = 1e-3;
+
 // Left and top edges inside, right and bottom edges outside.
 bool Contains(const QRect& area, LONG x, LONG y) {
     return x >= area.left() && x < area.left() + area.width() && y >= area.top() &&
@@ -206,7 +210,7 @@ std::string KxGenericAdjustKnobDlg::ShownText(const KxKnobRow& row, double fract
     const double v = row.m_min + fraction * (row.m_max - row.m_min);
     if (row.m_kind == kKnobPercentRow) return Whole(v + 0.5) + "%";
     const PressureUnit unit = UnitOf(m_units);
-    return Whole(v * unit.factor) + unit.suffix;
+    return Whole(v * unit.factor + kShownSlack) + unit.suffix;
 }
 
 void KxGenericAdjustKnobDlg::UpdateEditText(int index) {
@@ -231,18 +235,20 @@ void KxGenericAdjustKnobDlg::OnKnobChanged(int index) {
     row->m_busy = 0;
 }
 
-// The box then shows the setting the typed value became, at the whole percent the knob took, as the
-// knob shows it: what the equipment acts on, not the figure typed.
+// The box then shows the setting the typed value became, as the knob shows it: what the equipment acts
+// on.
 void KxGenericAdjustKnobDlg::OnEditChanged(int index) {
     KxKnobRow* row = GetRow(index);
     if (!row || row->m_busy || !row->m_edit) return;
     if (row->m_kind != kKnobPercentRow && row->m_kind != kKnobPressureRow) return;
     QLineEdit* edit = row->m_edit;
     const std::string typed = edit->text().toStdString();
-    // A box that shows the setting already is left alone: its figure, cut to a whole unit, would read
-    // back a percent lower.
+    // A box that shows the setting already is left alone: its figure, cut to a whole unit, would move
+    // the knob to the bottom of that unit. A percentage row also compares the whole percent below the
+    // knob, as it always has.
+    if (typed == ShownText(*row, GetValue(index))) return;
     const double before = std::trunc(GetPercent(index));
-    if (typed == ShownText(*row, before / 100.0)) return;
+    if (row->m_kind == kKnobPercentRow && typed == ShownText(*row, before / 100.0)) return;
     const int selectionStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const int selectionLength = static_cast<int>(edit->selectedText().size());
     const double number = TypedNumber(typed);
@@ -276,17 +282,15 @@ double KxGenericAdjustKnobDlg::TypedPercent(int index, double typed) {
     return percent;
 }
 
+// A pressure is taken as typed, to the whole unit the box shows, and limited to the range: a whole
+// percent of the travel would turn 3450 kPa into 3417 kPa on a 172..3450 kPa row.
 double KxGenericAdjustKnobDlg::TypedPressure(int index, double typed) {
     const KxKnobRow& row = m_rows[index];
     const PressureUnit unit = UnitOf(m_units);
-    double pressure = typed;
-    if (typed / unit.factor > row.m_max)
-        pressure = row.m_max * unit.factor;
-    else if (typed / unit.factor < row.m_min)
-        pressure = row.m_min * unit.factor;
+    const double pressure = std::clamp(std::trunc(typed), row.m_min * unit.factor, row.m_max * unit.factor);
     const double range = (row.m_max - row.m_min) * unit.factor;
-    if (range == 0.0) return std::trunc(GetPercent(index));
-    const double percent = std::trunc((pressure - row.m_min * unit.factor) * 100.0 / range);
+    if (range <= 0.0) return GetPercent(index);
+    const double percent = (pressure - row.m_min * unit.factor) * 100.0 / range;
     SetValue(percent, index);
     return percent;
 }

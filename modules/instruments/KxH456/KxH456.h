@@ -30,6 +30,9 @@ public:
     static constexpr double markerRest = -46.8;
     static constexpr double markerFull = 24.8;
     static constexpr double fullScaleFlow = 3.4;
+    // A flow this far beyond the full scale is over the range: the marker stays at the top and the
+    // tube says OVER RANGE. Less is the full scale read by eye.
+    static constexpr double overRangeMargin = 0.01;
 
     // owner is null for a top-level component; drawFlags go to every 3-D part.
     KxH456(KxEquipment* owner, int drawFlags);
@@ -54,6 +57,8 @@ public:
     double GetStoredPressure(int port) const { return m_pressures.at(static_cast<size_t>(port)).load(); }
     // Where the marker stands along the component's x axis.
     double GetMarkerX() const { return m_markerX.load(); }
+    // Whether the last solve's flow lies beyond the full scale.
+    bool IsOverRange() const { return m_overRange.load(); }
     KxTerminalHydM& GetPort(int index) const { return *m_ports.at(static_cast<size_t>(index)); }
     const KxCyl& GetMarker() const { return *m_marker; }
     KxFlowMeter0& GetDisplay() const { return *m_display; }
@@ -71,6 +76,9 @@ private:
     std::array<std::atomic<double>, portCount> m_pressures{};
     std::atomic<double> m_lastFlow{0.0};
     std::atomic<double> m_markerX{markerRest};
-    // The scale's picture is uploaded at the first draw, where a GL context is current.
+    std::atomic<bool> m_overRange{false};
+    // The scale's picture is uploaded at the first draw, where a GL context is current, and again
+    // where the flow crosses the end of the range.
     bool m_scaleTextureLoaded = false;
+    bool m_scaleShowsOverRange = false;
 };

@@ -69,6 +69,7 @@ void KxH456::Integrate(int domain, KxValues x, double dt, int& flags, bool& chan
     m_markerX.store(shown > 0.0
                         ? std::min(markerRest + shown * (markerFull - markerRest) / fullScaleFlow, markerFull)
                         : markerRest);
+    m_overRange.store(shown > fullScaleFlow + overRangeMargin);
     KxEquipment::Integrate(domain, x, dt, flags, changed);
 }
 

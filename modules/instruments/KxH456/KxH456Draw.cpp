@@ -1,6 +1,7 @@
 // The flowmeter's 3-D drawing: ports, fittings, valve bodies, brackets and the plate in the display
 // lists; the tube with its scale and the marker, at the place the last solve gave it, on every frame.
 #include "KxH456.h"
+#include "KxH456Ids.h"
 #include "KxH456Parts.h"
 #include "framework/graphics/KxDrawModes.h"
 
@@ -37,11 +38,14 @@ void KxH456::DrawStaticParts(int mode) {
 
 // Outside the display lists, so that the scale's picture is uploaded where a context is current and
 // not compiled into a list. The marker is moved here, on the drawing thread, from the place the fluid
-// worker published.
+// worker published; a flow over the range swaps the scale for the one that says so.
 void KxH456::DrawDynamicParts(int mode) {
-    if (!m_scaleTextureLoaded) {
+    const bool overRange = m_overRange.load();
+    if (!m_scaleTextureLoaded || overRange != m_scaleShowsOverRange) {
+        m_display->SetBitmapId(overRange ? IDB_SCALE_OVER : IDB_SCALE);
         m_display->LoadScaleTexture();
         m_scaleTextureLoaded = true;
+        m_scaleShowsOverRange = overRange;
     }
     m_display->Draw(mode);
     const KxPoint3D at = m_marker->GetPosition();

@@ -10,6 +10,7 @@
 
 #define IDB_SCALE 134
 #define IDB_CATALOGUE 135
+#define IDB_SCALE_OVER 136
 
 #define ID_FLOWMETER 40006
 #define ID_DELETE 42001

@@ -65,7 +65,9 @@ constexpr double kBaseHeight = 110.0;
 // A rod at this position (fully extended) holds the unit at its normal height.
 constexpr double kRodExtended = 101.6;
 
-// The static pieces in drawing order, with the pick name pushed around each (0: none).
+// The static pieces in drawing order, with the pick name pushed around each (0: none). The switch's
+// plate (p8227) answers as the switch, 4: its tip names the whole plate, and the lever tipped down
+// leaves the upper half bare.
 struct NamedPiece {
     KxH414::Piece piece;
     GLuint name;
@@ -77,7 +79,7 @@ constexpr NamedPiece kStaticParts[] = {
     {KxH414::p8458First, 0},    {KxH414::p8458Second, 0},  {KxH414::p8164, 0},
     {KxH414::p8465First, 0},    {KxH414::p8465Second, 0},  {KxH414::p8437, 0},
     {KxH414::p8451, 0},         {KxH414::p8157, 0},        {KxH414::filter, 0},
-    {KxH414::electricMotor, 0}, {KxH414::p8227, 0},        {KxH414::p8213, 0},
+    {KxH414::electricMotor, 0}, {KxH414::p8227, 4},        {KxH414::p8213, 0},
     {KxH414::returnPort, 1},    {KxH414::pressurePort, 2}, {KxH414::liftingAttachment, 3},
     {KxH414::liftingFrame, 0},  {KxH414::p8115First, 0},   {KxH414::p8115Second, 0},
     {KxH414::p8115Third, 0},    {KxH414::p8115Fourth, 0},

@@ -147,6 +147,34 @@ TEST_F(BenchFirstUse, TheCloseUpViewOfThePowerUnitShowsItsFrontPanelWithTheSwitc
     Shoot("power-unit-close-up");
 }
 
+// The switch's plate is the part its tip names: with the unit off, a click on the plate's upper half,
+// above the lever tipped down, works the switch as a click on the lever does, and the unit runs.
+TEST_F(BenchFirstUse, AClickAnywhereOnThePlateTheTipNamesWorksThePowerSwitch) {
+    LookAtFront(kUnitSpot, kOverviewDistance);
+    const KxCOMObject unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
+    ASSERT_TRUE(unit.GetUnknown());
+    const auto body = FindNear(unit, {}, Project(KxPoint3D(kUnitSpot.x, kUnitSpot.y, 300.0, 1.0)), 40);
+    ASSERT_TRUE(body) << "the unit's body does not show";
+    ASSERT_TRUE(ChooseFromContextMenu(*body, ID_COMPONENT_CLOSE_UP));
+    ASSERT_EQ(View().GetWindowKind(), quorui::kKindCloseUp);
+    ViewWidget().repaint();
+    // Near the top of the plate, under "POWER", and well above the lever's tip.
+    const QPoint upper = Project(World(unit, KxPoint3D(65.25, -79.5, 569.0, 1.0)));
+    const QPoint lever = Project(World(unit, KxPoint3D(65.25, -79.5, 549.0, 1.0)));
+    ASSERT_LT(upper.y(), lever.y() - 20) << "the plate shows too small in the close-up";
+    // The lamp beside the plate lights while the unit runs.
+    const QPoint lamp = Project(World(unit, KxPoint3D(45.25, -84.0, 553.5, 1.0)));
+    const auto lampGreen = [&] { return qGreen(Grab().pixel(lamp)); };
+    FocusView();
+    EXPECT_EQ(TipAt(upper).toStdString(), "Power Switch");
+    const int off = lampGreen();
+    Click(upper);
+    EXPECT_TRUE(WaitFor([&] { return lampGreen() > off + 60; })) << "the lamp does not light: " << off;
+    Shoot("power-switch-plate-on");
+    Click(upper);
+    EXPECT_TRUE(WaitFor([&] { return lampGreen() < off + 20; })) << "it goes off again";
+}
+
 // The view asks for a part's tip once the mouse rests on it; the tip then comes without another move,
 // and the relief valve's screw is named as its design says.
 TEST_F(BenchFirstUse, TipsOfPortsAndOfTheReliefValvesScrewComeAtTheFirstHover) {

@@ -27,12 +27,14 @@ constexpr int kCommon = 2;
 constexpr int kNo = 3;
 constexpr int kPort = 4;
 constexpr UINT kKnob = 5;
-// The actuation setting typed, psi: the knob takes 78 % of its travel, so f = 25 + 0.78 x 475.73 =
-// 396.1 psi, which its box then shows, and with the differential's 40.5 psi the switch actuates at
-// 436.6 psi.
+// The actuation setting typed, psi (2756 kPa): the knob takes it as typed, which its box then shows,
+// and with the differential's 40.5 psi the switch actuates at 440.5 psi.
 constexpr int kTypedActuation = 400;
-constexpr char kShownPsi[] = "396 psi";
-constexpr char kShownKpa[] = "2728 kPa";
+constexpr char kShownPsi[] = "400 psi";
+constexpr char kShownKpa[] = "2756 kPa";
+// The top of the actuation's range, as its box shows it at 100 %: typed, it is taken as it stands.
+constexpr char kTopPsi[] = "500 psi";
+constexpr char kTopKpa[] = "3450 kPa";
 // The unit's relief setting is 200 + 7 x percent psi: 340 is under the setting, 410 between the
 // setting and the actuation, 550 over it.
 constexpr int kUnder = 20;
@@ -111,9 +113,9 @@ protected:
         Click(*rocker);
     }
 
-    // A click on the switch's knob opens its dialog; the actuation pressure is typed into the
-    // actuation row's edit box in the units it shows, applied as the keyboard moves on, the box then
-    // showing what the switch acts on, and the dialog is closed.
+    // A click on the switch's knob opens its dialog; the top of the range and then the actuation
+    // pressure are typed into the actuation row's edit box in the units it shows, each applied as the
+    // keyboard moves on, the box then showing what the switch acts on, and the dialog is closed.
     void TypeActuation(int psi) {
         const std::optional<QPoint> knob = FindNear(m_switch, Names({kKnob}), Project(m_knob), 12);
         ASSERT_TRUE(knob) << "the knob does not show where it was found";
@@ -134,11 +136,16 @@ protected:
         ASSERT_TRUE(Activate(*dialog));
         const bool metric = edit->text().endsWith(" kPa");
         EXPECT_EQ(metric, App().GetUnits() == 0) << "the dialog shows the bench's units, kPa for SI";
-        const QString typed = QString::number(metric ? std::lround(psi * 6.89) : psi);
-        QTest::mouseClick(edit, Qt::LeftButton);
-        edit->selectAll();
-        QTest::keyClicks(edit, typed);
-        QTest::keyClick(edit, Qt::Key_Tab);
+        const auto type = [&](const QString& typed) {
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Tab);
+        };
+        const QString top = metric ? kTopKpa : kTopPsi;
+        type(top.section(' ', 0, 0));
+        EXPECT_EQ(edit->text(), top) << "the top of the range, typed";
+        type(QString::number(metric ? std::lround(psi * 6.89) : psi));
         EXPECT_EQ(edit->text(), metric ? kShownKpa : kShownPsi);
         dialog->close();
         FocusView();

@@ -116,19 +116,18 @@ TEST_F(PressureSwitchCircuit, TheLampOnTheNoContactFollowsThePressureWithTheSwit
     Follow(steps);
 }
 
-// The help page's circuit: the actuation typed as 400 psi, which the knob takes to the whole percent
-// below, 78 % of its travel, 396.1 psi as its dialog then shows; the differential left as a new
-// switch has it (10 %, 40.5 psi). From the unit at 340 psi the lamp lights only past about 437 psi
-// and goes out again only below about 396.
-TEST_F(PressureSwitchCircuit, AsThePageSaysTheLampLightsPast437PsiAndGoesOutBelow396) {
-    constexpr double kTypedActuationPercent = 78.0;
+// The help page's circuit: the actuation typed as 400 psi, which the knob takes as typed, 78.8 % of
+// its travel; the differential left as a new switch has it (10 %, 40.5 psi). From the unit at
+// 340 psi the lamp lights only past about 440 psi and goes out again only below 400.
+TEST_F(PressureSwitchCircuit, AsThePageSaysTheLampLightsPast440PsiAndGoesOutBelow400) {
+    constexpr double kTypedActuationPercent = (400.0 - 25.0) * 100.0 / 475.73;
     Build(kTypedActuationPercent, kInitialPercent);
     const Step steps[] = {
         {20, false, "340 psi"},
-        {32, false, "424 psi is short of 436.6"},
-        {35, true, "445 psi is past 436.6"},
-        {29, true, "403 psi is still above 396.1"},
-        {26, false, "382 psi is below 396.1"},
+        {33, false, "431 psi is short of 440.5"},
+        {35, true, "445 psi is past 440.5"},
+        {29, true, "403 psi is still above 400"},
+        {27, false, "389 psi is below 400"},
     };
     Follow(steps);
 }

@@ -191,19 +191,25 @@ TEST(KxH477Knob, TheDialogShowsBothRowsAndEachEditBoxSetsItsOwnRow) {
     dialog.close();
 }
 
-// A pressure typed into the actuation box becomes the whole percent of the knob's travel below it;
-// the box then shows the pressure the switch acts on, and shows it again when read again.
+// A pressure typed into the actuation box is taken as typed, to the whole unit the box shows, up to
+// the top of its range; the box then shows the pressure the switch acts on, and shows it again when
+// read again.
 TEST(KxH477Knob, TheActuationBoxShowsThePressureTheSwitchActsOn) {
     struct Case {
         int units;
         const char* typed;
         const char* shown;
+        double actsOn; // in the dialog's unit
         double factor;
     };
     const Case cases[] = {
-        {0, "400", "368 kPa", 6.89},
-        {0, "2760", "2728 kPa", 6.89},
-        {1, "400", "396 psi", 1.0},
+        {0, "400", "400 kPa", 400, 6.89},
+        {0, "2760", "2760 kPa", 2760, 6.89},
+        {0, "3450", "3450 kPa", 3450, 6.89},
+        {0, "5000", "3450 kPa", 500.73 * 6.89, 6.89},
+        {0, "100", "172 kPa", 25 * 6.89, 6.89},
+        {1, "400", "400 psi", 400, 1.0},
+        {1, "500.9", "500 psi", 500, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -218,8 +224,7 @@ TEST(KxH477Knob, TheActuationBoxShowsThePressureTheSwitchActsOn) {
         EXPECT_EQ(actuation->text().toStdString(), c.shown);
         Feed(pressureSwitch);
         IntegrateAt(pressureSwitch, 0.0);
-        const std::string actsOn = std::to_string(static_cast<int>(pressureSwitch.GetActuation() * c.factor));
-        EXPECT_EQ(actsOn + (c.units == 0 ? " kPa" : " psi"), c.shown) << "what the switch acts on";
+        EXPECT_NEAR(pressureSwitch.GetActuation() * c.factor, c.actsOn, 0.01) << "what the switch acts on";
         dialog.OnEditChanged(0);
         EXPECT_EQ(actuation->text().toStdString(), c.shown) << "read again";
         dialog.close();

@@ -9,6 +9,9 @@ A yellow band carries a ring every 0.5 l/min, longer ones at 0, 1.0, 2.0 and 3.0
 and the unit L/MIN under them, a flow arrow and the maximum pressure. The numbers and the unit stand in
 the column the meter view faces, turned so that they read upright along the tube lying left to right.
 
+KxH456_scale_over.bmp, the same scale while the flow is over its range: the unit under the numbers
+gives way to OVER RANGE in red, which reads upright in the meter view as the unit did.
+
 KxH456_catalogue.bmp (24 x 24, 16 colours), the catalogue picture: the tube between two ports.
 
 Run it from this folder after changing it: python3 flowmeter.py
@@ -28,6 +31,7 @@ FULL_FLOW = 3.4
 CLEAR = (215, 230, 240)
 YELLOW = (235, 200, 40)
 INK = (20, 20, 20)
+RED_INK = (210, 20, 20)
 # Round the tube: the column that faces the meter view, and where the rings start above it.
 FRONT = 96
 MAJOR_FROM = 24
@@ -38,7 +42,7 @@ def height_of(flow):
     return int(round((REST + FULL_TRAVEL * flow / FULL_FLOW) / TUBE * (SIZE - 1)))
 
 
-def scale():
+def scale(over=False):
     image = bmp.Picture(SIZE, SIZE, CLEAR)
     image.box(0, height_of(0.0) - 4, SIZE, height_of(FULL_FLOW) + 5, YELLOW)
     # A ring every 0.5 l/min, broken at the front, where the numbers and the unit read upright under
@@ -54,7 +58,10 @@ def scale():
             image.text("%d.0" % (tenth // 10), FRONT, y, 2, INK, turned=True)
         elif major:
             image.text("0", FRONT, y + 8, 2, INK, turned=True)
-    image.text("L/MIN", FRONT + 24, height_of(1.5), 2, INK, turned=True)
+    if over:
+        image.text("OVER RANGE", FRONT + 24, height_of(FULL_FLOW / 2), 2, RED_INK, turned=True)
+    else:
+        image.text("L/MIN", FRONT + 24, height_of(1.5), 2, INK, turned=True)
     # The flow arrow, inlet to outlet, and the maximum pressure near the cap, off the meter view's side.
     for x in (64, 192):
         image.line(x, height_of(0.2), x, height_of(0.9), 3, INK)
@@ -79,4 +86,5 @@ CATALOGUE = [
 if __name__ == "__main__":
     here = Path(__file__).resolve().parent
     scale().save(here / "KxH456_scale.bmp")
+    scale(over=True).save(here / "KxH456_scale_over.bmp")
     bmp.write_16_colour(here / "KxH456_catalogue.bmp", bmp.paint(24, WHITE, CATALOGUE))

@@ -108,17 +108,20 @@ struct MarkerCase {
     double flow;
     double marker;
     double shownFlow;
+    bool overRange = false;
 };
 
-// 1 l/min stands at -46.8 + 71.6 / 3.4; the full scale at 3.4 and beyond; at rest for no flow, a
-// flow inside the dead band and any flow against the meter.
+// 1 l/min stands at -46.8 + 71.6 / 3.4; the full scale at 3.4 and beyond, where a flow past 3.41 is
+// over the range; at rest for no flow, a flow inside the dead band and any flow against the meter.
 TEST_F(Flowmeter, TheMarkerTravelsTheScaleWithTheForwardFlow) {
     Number({yes, yes});
     for (const MarkerCase& c :
-         {MarkerCase{1.0, -25.741, 1.0}, MarkerCase{3.4, 24.8, 3.4}, MarkerCase{5.0, 24.8, 5.0},
-          MarkerCase{0.0, -46.8, 0.0}, MarkerCase{0.0005, -46.8, 0.0005}, MarkerCase{-0.5, -46.8, -0.5}}) {
+         {MarkerCase{1.0, -25.741, 1.0}, MarkerCase{3.4, 24.8, 3.4}, MarkerCase{3.405, 24.8, 3.405},
+          MarkerCase{5.0, 24.8, 5.0, true}, MarkerCase{3.42, 24.8, 3.42, true}, MarkerCase{0.0, -46.8, 0.0},
+          MarkerCase{0.0005, -46.8, 0.0005}, MarkerCase{-0.5, -46.8, -0.5}, MarkerCase{-5.0, -46.8, -5.0}}) {
         Integrate(Vec({50, 60, c.flow, -c.flow}));
         EXPECT_NEAR(Meter().GetMarkerX(), c.marker, 5e-4) << c.flow;
+        EXPECT_EQ(Meter().IsOverRange(), c.overRange) << c.flow;
         EXPECT_EQ(Meter().GetLastFlow(), c.shownFlow) << "the exact flow is kept";
         EXPECT_EQ(Meter().GetStoredPressure(kOutlet), 50.0);
         EXPECT_EQ(Meter().GetStoredPressure(kInlet), 60.0);

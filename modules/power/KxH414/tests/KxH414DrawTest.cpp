@@ -74,8 +74,8 @@ protected:
     InProcess<KxH414> m_unit = MakeUnit();
 };
 
-// Seen from the front, each part answers its own name in every picking pass; the body answers
-// none of its own.
+// Seen from the front, each part answers its own name in every picking pass, the switch all over its
+// plate; the body answers none of its own.
 TEST_F(PowerUnitDrawing, EachPartIsPickedByItsName) {
     const std::pair<KxPoint3D, GLuint> parts[] = {
         {KxPoint3D(-95, -98, 735, 1), 1},     // port T
@@ -83,6 +83,7 @@ TEST_F(PowerUnitDrawing, EachPartIsPickedByItsName) {
         {KxPoint3D(12, 14.5, 740, 1), 3},     // lifting attachment
         {KxPoint3D(65.25, -80, 549, 1), 4},   // the switch's lever
         {KxPoint3D(45.25, -80, 553.5, 1), 4}, // the switch's lamp
+        {KxPoint3D(65.25, -80, 569, 1), 4},   // the switch's plate, above the lever
         {KxPoint3D(53, -73, 388, 1), 5},      // relief knob
     };
     for (int mode : {1, 2, 3}) {
