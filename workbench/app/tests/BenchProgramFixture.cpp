@@ -57,6 +57,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -520,6 +521,23 @@ bool BenchSession::ChooseFile(UINT id, const std::string& path) {
     });
     return ChooseFromMenuBar(id) && WaitFor([&] { return answered; }) &&
            WaitFor([] { return !QApplication::activeModalWidget(); });
+}
+
+bool BenchSession::PastEarlierReports() {
+    const std::filesystem::path marker = m_folder / "later-damaged.qrf";
+    std::ofstream(marker) << "Quandrel Quor, but no bench follows";
+    const std::string path = std::filesystem::canonical(marker).string();
+    const auto reported = [&] {
+        return std::find_if(m_user.errors.begin(), m_user.errors.end(), [&](const std::string& error) {
+            return error.rfind(path, 0) == 0;
+        });
+    };
+    App().OpenDocumentFileWhenFree(path);
+    const bool came = WaitFor([&] { return reported() != m_user.errors.end(); });
+    EXPECT_TRUE(came) << "the file handed over last was not reported";
+    if (came) m_user.errors.erase(reported());
+    std::filesystem::remove(marker);
+    return came;
 }
 
 KxCOMObject BenchSession::PlaceOnFloor(UINT command, QPoint at) {
