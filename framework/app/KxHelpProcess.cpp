@@ -3,6 +3,7 @@
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxHelpWindow.h"
 #include "framework/app/KxHelpWire.h"
+#include "framework/app/KxKeyboardReturn.h"
 #include "framework/app/KxMessageBox.h"
 #include "framework/app/KxWindow.h"
 
@@ -59,6 +60,7 @@ qint64 KxHelpProcess::ProcessId() const {
 
 void KxHelpProcess::Show(const QUrl& page, const QRect& place, const QRect& keepClear) {
     m_request = {page, place, keepClear};
+    m_asker = QApplication::activeWindow();
     m_resent = false;
     ++m_requests;
     Send();
@@ -163,6 +165,8 @@ void KxHelpProcess::Finished() {
     if (!m_ready) return NotStarted();
     const bool waiting = m_waiting || m_busy;
     End();
+    // Its window went with it, and with it the keyboard, to no window without a window manager.
+    KxGiveKeyboardBack(m_asker);
     SendAgain(waiting);
 }
 

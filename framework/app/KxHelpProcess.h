@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include <memory>
 
 class QProcess;
+class QWidget;
 
 class KxHelpProcess : public QObject {
 public:
@@ -90,6 +92,8 @@ private:
     bool m_resent = false;
     QUrl m_shown;
     QString m_shownStatus;
+    // The window that asked for help last: it takes the keyboard back when the help window goes.
+    QPointer<QWidget> m_asker;
     int m_requests = 0;
     int m_ended = 0;
 };

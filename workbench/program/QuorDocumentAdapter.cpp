@@ -118,7 +118,7 @@ void QuorDocuments::SetMainFrame(KxMainFrame* frame, QuorFrameAdapter* site) {
 
 std::unique_ptr<QuorReadDocument> QuorDocuments::ReadDocument(const char* path) {
     if (!m_frame || !path) return nullptr;
-    auto read = std::make_unique<QuorBenchRead>(*m_site, *this, Add());
+    auto read = std::make_unique<QuorBenchRead>(*m_site, Add());
     if (!read->Read(path)) return nullptr;
     return read;
 }

@@ -379,22 +379,6 @@ void QuorFrameAdapter::ApplySections(FileSections& sections) {
     sections = {};
 }
 
-std::vector<BOOL> QuorFrameAdapter::CatalogueMarks() const {
-    std::vector<BOOL> marks;
-    for (const KxGuiComponent* entry : m_app.GetCatalogue())
-        marks.push_back(entry->available);
-    return marks;
-}
-
-void QuorFrameAdapter::SetCatalogueMarks(const std::vector<BOOL>& marks) {
-    std::vector<KxGuiComponent*>& catalogue = m_app.GetCatalogue();
-    // A catalogue rebuilt meanwhile (a language change) is left as it is.
-    if (marks.size() != catalogue.size()) return;
-    for (size_t i = 0; i < marks.size(); ++i)
-        catalogue[i]->available = marks[i];
-    if (KxCatalogue* entries = Catalogue()) entries->RepaintEquipmentTree();
-}
-
 void QuorFrameAdapter::MakeBench(QuorDoc& document) {
     m_app.SetCurrentDocument(&document);
     const std::vector<KxChildFrame*> frames = FramesOf(document);

@@ -59,9 +59,6 @@ public:
     }
     // The sections join the program: the frame takes the windows, the tools the states.
     void ApplySections(FileSections& sections);
-    // Whether each catalogue entry is available, in the catalogue's order; set to such a list.
-    std::vector<BOOL> CatalogueMarks() const;
-    void SetCatalogueMarks(const std::vector<BOOL>& marks);
     // The document is the program's bench: the application's current one, the one the calculator
     // runs, its window the active one.
     void MakeBench(QuorDoc& document);

@@ -603,8 +603,8 @@ void QuorView::ApplyPlacement(const Placement& placement) {
     const KxShowState state = placement.showCmd == kShowMinimized   ? KxShowState::minimized
                               : placement.showCmd == kShowMaximized ? KxShowState::maximized
                                                                     : KxShowState::normal;
-    // A window read beside the open bench stays out of sight, and takes the state when it shows:
-    // setting a hidden subwindow's state shows it.
+    // A window read from a file stays out of sight until its bench is adopted, and takes the state
+    // when it shows: setting a hidden subwindow's state shows it.
     if (frame->isHidden()) {
         m_heldShowState = state;
         return;

@@ -156,6 +156,14 @@ protected:
         return shown.size() == 1 && apptest::Type(shown.front(), keys);
     }
 
+    // Whatever the links followed so far were to bring has come: the help program says it shows a
+    // page asked for after them (it tells what it shows in the order things happened), and the
+    // program reports a file handed to it after them (PastEarlierReports).
+    bool PastTheLinksFollowed(const std::filesystem::path& page) {
+        KxShowHelpPage(HelpPage(page));
+        return apptest::HelpShows(HelpPage(page), m_helpRequestsSeen) && PastEarlierReports();
+    }
+
     // The program started a second time with a shipped bench by its full path: its exit code once it
     // ended, the running program answering meanwhile (-1 when it did not end in 30 s), and what it
     // said on its error output.
@@ -721,7 +729,7 @@ TEST_F(BenchExamples, AHelpLinkToAnExampleThatCannotBeOpenedNamesItInOneMessage)
     // Followed in the help program's window, whose links reach the program through it.
     ASSERT_TRUE(FollowHelpLinkWithKeys(HelpPage(help), 1));
     EXPECT_TRUE(WaitFor([&] { return !m_user.errors.empty(); })) << "the damaged example was not reported";
-    QTest::qWait(500);
+    ASSERT_TRUE(PastTheLinksFollowed(help));
     ASSERT_EQ(m_user.errors.size(), 1u) << (m_user.errors.empty() ? "" : m_user.errors.back());
     EXPECT_NE(m_user.errors.front().find(folder + "/damaged.qrf"), std::string::npos)
         << m_user.errors.front();
@@ -735,7 +743,7 @@ TEST_F(BenchExamples, AHelpLinkToAnExampleThatCannotBeOpenedNamesItInOneMessage)
     });
     ASSERT_TRUE(FollowHelpLinkWithKeys(HelpPage(help), 2));
     EXPECT_TRUE(WaitFor([&] { return boxes > 0; })) << "the missing example was not reported";
-    QTest::qWait(500);
+    ASSERT_TRUE(PastTheLinksFollowed(help));
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(told, folder + "/gone.qrf\nFile not found.");
     EXPECT_EQ(m_user.errors.size(), 1u);

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -347,6 +348,48 @@ TEST_F(BenchHelp, EscapeAndCtrlWCloseTheHelpWindow) {
             QTest::qWaitFor([&] { return KxHelpProcess::Find()->ProcessId() == 0; }, quortest::kWaitMs))
             << "the help program stays";
     }
+}
+
+// Without a window manager the keyboard comes back to the main window once the Open dialog or the help
+// window that held it closes with Escape: Ctrl+O typed right after opens the Open dialog again. Every
+// key goes through the X server, to the window it gives the keyboard to.
+TEST_F(BenchHelp, CtrlOWorksRightAfterEscapeClosesTheOpenDialogOrTheHelpWindow) {
+    QWidget& main = *App().GetMainWnd();
+    const auto press = [](const std::string& key) { apptest::Output("xdotool key " + key); };
+    int opened = 0;
+    // Ctrl+O typed; the Open dialog that comes, once it holds the keyboard, is closed with Escape.
+    const auto openAndEscape = [&] {
+        WhenModal([&](QWidget& dialog) {
+            ++opened;
+            if (!qobject_cast<QFileDialog*>(&dialog) ||
+                !QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; },
+                                 quortest::kWaitMs)) {
+                ADD_FAILURE() << "no Open dialog with the keyboard came";
+                return dialog.close(), void();
+            }
+            press("Escape");
+        });
+        press("ctrl+o");
+        const int before = opened;
+        return WaitFor([&] { return opened > before && !QApplication::activeModalWidget(); });
+    };
+    // The user's click on the bench gives its window the keyboard.
+    ServerClickOn(ViewWidget(), ViewWidget().rect().center());
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &main; }));
+    ASSERT_TRUE(openAndEscape()) << "Ctrl+O opened nothing";
+    EXPECT_TRUE(openAndEscape()) << "Ctrl+O opened nothing after Escape closed the Open dialog";
+
+    // F1 brings the help window, which takes the keyboard.
+    press("F1");
+    ASSERT_FALSE(Opened().isEmpty()) << "F1 opened nothing";
+    const std::string shown = HelpWindowShown();
+    ASSERT_FALSE(shown.empty()) << "no window titled Quor Help";
+    ASSERT_TRUE(WaitFor([&] { return apptest::Output("xdotool getwindowfocus -f") == shown + "\n"; }))
+        << "the help window did not take the keyboard";
+    press("Escape");
+    // Right after the program heard that the help program ended with its window.
+    ASSERT_TRUE(WaitFor([] { return KxHelpProcess::Find()->ProcessId() == 0; })) << "the help program stays";
+    EXPECT_TRUE(openAndEscape()) << "Ctrl+O opened nothing after Escape closed the help window";
 }
 
 // Every picture of the shipped pages shows in "Quor Help" where its page puts it: after the heading

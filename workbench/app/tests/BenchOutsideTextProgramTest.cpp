@@ -151,7 +151,7 @@ TEST_F(BenchOutsideText, AFileThatCannotBeReadClosesNothing) {
             m_user.errors.clear();
             ASSERT_TRUE(way.open());
             EXPECT_TRUE(WaitFor([&] { return !m_user.errors.empty(); })) << "the file was not reported";
-            QTest::qWait(200);
+            ASSERT_TRUE(PastEarlierReports());
             ASSERT_EQ(m_user.errors.size(), 1u) << m_user.errors.back();
             EXPECT_EQ(m_user.errors.front().rfind(path + file.error, 0), 0u) << m_user.errors.front();
             EXPECT_TRUE(m_user.questions.empty()) << "the bench was offered for saving";

@@ -175,6 +175,18 @@ protected:
         return Keeps([&] { return UpperLit() == lit; });
     }
 
+    // The cut-away window's picture of the switch as it stands now: the switch hands its state to the
+    // window at the fluid worker's next step, and the window's animation draws it at its next frame.
+    QImage PictureNow(QWidget& cutaway) {
+        const long from = m_steps.Count().fluid;
+        // A step that began after now ended.
+        EXPECT_TRUE(WaitFor([&] { return m_steps.Count().fluid > from + 1; })) << "the calculator stands";
+        // A frame begun after it (the first may have been asked for before it).
+        PaintWatch frames(&cutaway);
+        EXPECT_TRUE(WaitFor([&] { return frames.Count() >= 2; })) << "the cut-away draws no frames";
+        return cutaway.grab().toImage();
+    }
+
     // The switch's cut-away window; null when none shows.
     static QWidget* CutawayWindow() {
         for (QWidget* window : QApplication::topLevelWidgets())
@@ -228,12 +240,10 @@ TEST_F(BenchPressureSwitch, TheSwitchLightsTheLampWithItsHysteresisShowsItInItsC
     ASSERT_TRUE(QTest::qWaitFor([] { return CutawayWindow() != nullptr; }, quortest::kWaitMs))
         << "no cut-away window";
     QWidget* cutaway = CutawayWindow();
-    QTest::qWait(300);
-    const QImage released = cutaway->grab().toImage();
+    const QImage released = PictureNow(*cutaway);
     UnitTo(kOver);
     EXPECT_TRUE(WaitFor([&] { return UpperLit(); }));
-    QTest::qWait(300);
-    const QImage actuated = cutaway->grab().toImage();
+    const QImage actuated = PictureNow(*cutaway);
     EXPECT_GT(ChangedPixels(released, actuated, released.rect()), 200) << "the view follows the switch";
     Shoot("pressure-switch");
     UnitTo(kUnder);

@@ -57,6 +57,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -163,22 +164,6 @@ xcb_window_t KeyboardWindow() {
     const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
     std::free(reply);
     return focus;
-}
-
-// Without a window manager the X server gives the keyboard to none of the program's windows once the
-// dialog that had it goes (it falls back to the root), and ignores the program's request for it back:
-// that carries the time of the program's last event from the server, older than the dialog's going.
-// A window manager then gives it to the window the dialog stood over; this does the same, through the
-// server at its own time, when the keyboard has left the program. The server's focus events follow.
-void GiveBackTheKeyboard(QWidget& window) {
-    xcb_connection_t* connection = ServerConnection();
-    const xcb_window_t focus = KeyboardWindow();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    if (focus != XCB_NONE && focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus != root) return;
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window.winId()),
-                        XCB_CURRENT_TIME);
-    xcb_flush(connection);
-    SyncWithServer();
 }
 
 // Who has the keyboard, as the program and the server see it: for a failure's message.
@@ -400,10 +385,8 @@ QMenu* BenchSession::PointAtInMenuBar(UINT id) {
     QMenuBar* bar = main->menuBar();
     SyncWithServer();
     // The user's click on the bar would activate the window through the server; this one does not,
-    // and an inactive window opens no menu (another program's window that went took the keyboard).
-    // The server is asked, not the program: the program hears of a lost keyboard only a while later.
+    // and an inactive window opens no menu.
     const bool wasActive = QApplication::activeWindow() == main;
-    GiveBackTheKeyboard(*main);
     if (QApplication::activeWindow() != main) Activate(*main);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(chain.front()).center());
     QMenu* menu = nullptr;
@@ -458,28 +441,9 @@ bool BenchSession::ChooseFromMenuBar(UINT id) {
     const auto settled = [&] {
         return !QApplication::activePopupWidget() && (!Frame().GetActiveView() || ViewWidget().hasFocus());
     };
-    bool activated = false;
-    // Once a dialog of the command has gone and the command is over, the keyboard goes back to the
-    // main window if it left the program.
-    bool givenBack = false;
-    const auto settledOrDialogGone = [&] { return settled() || (modal.Closed() && !givenBack); };
-    while (!QTest::qWaitFor(settledOrDialogGone, int(std::max<qint64>(deadline.remainingTime(), 0))) ||
-           !settled()) {
-        if (modal.Closed() && !givenBack) {
-            givenBack = true;
-            GiveBackTheKeyboard(*m_app->GetMainWnd());
-            continue;
-        }
+    // Once a dialog of the command has gone, the program gives the keyboard back to the main window.
+    while (!QTest::qWaitFor(settled, int(std::max<qint64>(deadline.remainingTime(), 0)))) {
         if (!deadline.hasExpired()) continue;
-        // Without a window manager the server ignores the program's request for the keyboard back
-        // when the request carries a time older than the dialog's going: the user would click the
-        // window then.
-        if (modal.Closed() && !QApplication::activeWindow() && !activated) {
-            activated = true;
-            Activate(*m_app->GetMainWnd());
-            deadline = QDeadlineTimer(kSettleMs);
-            continue;
-        }
         // Some callers expect this and take the keyboard back themselves: a note, not a failure.
         qWarning("after the command %s%s",
                  QApplication::activePopupWidget() ? "a menu stayed open"
@@ -520,6 +484,23 @@ bool BenchSession::ChooseFile(UINT id, const std::string& path) {
     });
     return ChooseFromMenuBar(id) && WaitFor([&] { return answered; }) &&
            WaitFor([] { return !QApplication::activeModalWidget(); });
+}
+
+bool BenchSession::PastEarlierReports() {
+    const std::filesystem::path marker = m_folder / "later-damaged.qrf";
+    std::ofstream(marker) << "Quandrel Quor, but no bench follows";
+    const std::string path = std::filesystem::canonical(marker).string();
+    const auto reported = [&] {
+        return std::find_if(m_user.errors.begin(), m_user.errors.end(), [&](const std::string& error) {
+            return error.rfind(path, 0) == 0;
+        });
+    };
+    App().OpenDocumentFileWhenFree(path);
+    const bool came = WaitFor([&] { return reported() != m_user.errors.end(); });
+    EXPECT_TRUE(came) << "the file handed over last was not reported";
+    if (came) m_user.errors.erase(reported());
+    std::filesystem::remove(marker);
+    return came;
 }
 
 KxCOMObject BenchSession::PlaceOnFloor(UINT command, QPoint at) {
@@ -786,13 +767,10 @@ QRect BenchSession::ScreenBox(const KxCOMObject& component, double halfWidth, do
 }
 
 void BenchSession::FocusView() {
-    // The focus changes the server sent before now are handled first, and the server, not the
-    // program, is asked where the keyboard is: another program's window that went (the help
-    // program's) left it to the root, and the program, told only a while later, would still take
-    // its view for focused.
+    // The focus changes the server sent before now are handled first: the program, told of them only
+    // a while later, would otherwise still take its view for focused.
     SyncWithServer();
     QWidget& main = *m_app->GetMainWnd();
-    GiveBackTheKeyboard(main);
     if (ViewWidget().hasFocus() && QApplication::activeWindow() == &main) return;
     Activate(main);
     ViewWidget().setFocus();

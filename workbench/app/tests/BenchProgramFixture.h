@@ -199,6 +199,10 @@ protected:
     // The command chosen from the menu bar, and the path given to the file dialog that comes up; false
     // when no dialog took it or one stayed up.
     bool ChooseFile(UINT id, const std::string& path);
+    // Whatever the program still had to report of the files it was given so far is in m_user.errors:
+    // a damaged file handed to it after them (as a link's click hands one over) is reported in its
+    // turn, behind them. That report is taken off m_user.errors again; false when it did not come.
+    bool PastEarlierReports();
     // Chooses a catalogue entry from the Equipment menu, lets it follow the mouse to the point and
     // clicks there; the component placed (the document's newest entry).
     KxCOMObject PlaceOnFloor(UINT command, QPoint at);

@@ -16,9 +16,10 @@
 #include "workbench/document/QuorDoc.h"
 #include "workbench/document/QuorDocFile.h"
 #include "workbench/frames/KxChildFrame.h"
-#include "workbench/program/QuorBenchRead.h"
+#include "workbench/frames/KxMainFrame.h"
 #include "workbench/program/QuorDocumentAdapter.h"
 #include "workbench/program/QuorFrameAdapter.h"
+#include "workbench/views/KxCloseUpRequest.h"
 #include "workbench/views/KxOpenGLRC.h"
 #include "workbench/views/QuorView.h"
 
@@ -490,12 +491,36 @@ TEST_F(QuorProgramPartsTest, ABenchOpenedOverAChangedOneIsAskedAboutFirstAndShow
     }
 }
 
+// Every close-up window goes with the bench it showed, File New or File Close closing it, also one
+// whose equipment no longer answers (restored from a file whose piece is gone, it shows none), which
+// no piece's going closes: none stays over the next bench.
+TEST_F(QuorProgramPartsTest, EveryCloseUpWindowGoesWithItsBench) {
+    for (const UINT command : {ID_FILE_NEW, ID_FILE_CLOSE}) {
+        SCOPED_TRACE(command == ID_FILE_NEW ? "File New" : "File Close");
+        const KxCOMObject component = Place(*Document());
+        for (const KxCOMObject& shown : {component, KxCOMObject()}) {
+            KxCloseUpRequest request;
+            request.kind = KX_KIND_METER;
+            request.component = shown;
+            request.width = 300;
+            request.height = 150;
+            request.framed = 1;
+            Frame().ShowCloseUpWindow(request);
+        }
+        ASSERT_EQ(Frame().GetCloseUpWindows().size(), 2u);
+        Document()->SetModifiedFlag(FALSE);
+        Frame().OnCommand(command);
+        EXPECT_TRUE(Frame().GetCloseUpWindows().empty())
+            << Frame().GetCloseUpWindows().size() << " close-up windows stayed";
+        if (!Document()) Frame().OnCommand(ID_FILE_NEW);
+    }
+}
+
 // The catalogue entries of equipment placed once per bench, around a file that holds such equipment
 // opened over a bench that holds it too. The file is checked whole before the question without
 // taking or giving back an entry: while the question stands and once it is refused, the entries are
-// as the bench that stays has them. Adopted, the entries the read took stay taken although the bench
-// it replaced gave its own back.
-TEST_F(QuorProgramPartsTest, AReadBesideTheBenchLeavesTheCatalogueAsTheBenchThatStaysHasIt) {
+// as the bench that stays has them. Opened, the entries the bench read took are taken.
+TEST_F(QuorProgramPartsTest, ACheckedFileLeavesTheCatalogueAsTheBenchThatStaysHasIt) {
     KxGuiComponent& entry = *m_app->GetCatalogue().front();
     entry.allowsMultiple = FALSE;
     Place(*Document());
@@ -517,14 +542,6 @@ TEST_F(QuorProgramPartsTest, AReadBesideTheBenchLeavesTheCatalogueAsTheBenchThat
     m_user.whileAsked = {};
     ASSERT_EQ(Document()->GetComponents().size(), 1u);
     EXPECT_FALSE(entry.available) << "the bench read holds one";
-
-    using Marks = std::vector<BOOL>;
-    // before the read, as the read left them, as they are once the bench went
-    EXPECT_EQ(QuorBenchRead::AdoptedMarks({TRUE}, {FALSE}, {TRUE}), Marks{FALSE}) << "the read took it";
-    EXPECT_EQ(QuorBenchRead::AdoptedMarks({FALSE}, {FALSE}, {TRUE}), Marks{TRUE})
-        << "the bench replaced held the only one";
-    EXPECT_EQ(QuorBenchRead::AdoptedMarks({TRUE, FALSE}, {FALSE}, {TRUE, TRUE}), (Marks{FALSE, TRUE}))
-        << "a catalogue grown meanwhile";
 }
 
 TEST_F(QuorProgramPartsTest, ClosingTheMainWindowWritesTheUserConfiguration) {

@@ -117,6 +117,16 @@ protected:
         return exitCode;
     }
 
+    // Whether the process ignores the signal, as the system holds it (the signal's bit in the mask
+    // of ignored signals its status gives in hex).
+    static bool Ignores(pid_t process, int signal) {
+        std::ifstream status("/proc/" + std::to_string(process) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigIgn:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u;
+        return false;
+    }
+
     pid_t m_first = 0;
     pid_t m_second = 0;
 };
@@ -399,7 +409,10 @@ TEST_F(QuorProgramTest, EndedByASignalItEndsAsQuittingDoes) {
         ASSERT_EQ(OwnFolders(temporary).size(), 1u) << "no folder of its own to watch";
         ASSERT_EQ(kill(m_first, c.signal), 0);
         if (c.ignored) {
-            EXPECT_EQ(apptest::WaitForExit(m_first, 5000), -1) << "it ended on a signal it was to ignore";
+            // The system drops a signal the process ignores as it is sent: what the program does with
+            // it is settled by then, and the program, still there, answers the user after it.
+            EXPECT_TRUE(Ignores(m_first, c.signal)) << "it took up a signal it was to ignore";
+            EXPECT_EQ(apptest::WaitForExit(m_first, 0), -1) << "it ended on a signal it was to ignore";
             EXPECT_EQ(Exit(window), 0);
         } else {
             EXPECT_EQ(apptest::WaitForExit(m_first, quortest::kWaitMs), 0);
