@@ -33,14 +33,15 @@ if [ "$1" = configure ]; then
   "@QUOR_INSTALLED_REGISTER@"
 fi
 ]] @ONLY)
-file(CONFIGURE OUTPUT ${quor_package_scripts}/postrm CONTENT [[#!/bin/sh
+# Before the package's files go, so that their folder goes with them.
+file(CONFIGURE OUTPUT ${quor_package_scripts}/prerm CONTENT [[#!/bin/sh
 set -e
-if [ "$1" = remove ] || [ "$1" = purge ]; then
+if [ "$1" = remove ]; then
   rm -rf "@QUOR_INSTALLED_HIVE_FOLDER@"
 fi
 ]] @ONLY)
-file(CHMOD ${quor_package_scripts}/postinst ${quor_package_scripts}/postrm
+file(CHMOD ${quor_package_scripts}/postinst ${quor_package_scripts}/prerm
   PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${quor_package_scripts}/postinst ${quor_package_scripts}/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${quor_package_scripts}/postinst ${quor_package_scripts}/prerm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,6 +1,7 @@
 #include "testsupport/XWindowSupport.h"
 
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/Waits.h"
 
 #include <array>
 #include <cerrno>
@@ -122,6 +123,26 @@ std::array<int, 4> WindowGeometry(const std::string& window) {
         for (size_t i = 0; i < geometry.size(); ++i)
             if ((*it)[1] == names[i]) geometry[i] = std::stoi((*it)[2]);
     return geometry;
+}
+
+std::string WaitForMainWindow(pid_t process, const std::string& programName) {
+    for (int i = 0; i < 600; ++i) {
+        for (const std::string& window : VisibleWindows(process, "^" + programName + "$"))
+            if (WindowGeometry(window)[2] > 640) return window;
+        usleep(100000);
+    }
+    return std::string();
+}
+
+int TypeUntilItEnds(pid_t process, const std::string& window, const std::vector<std::string>& keys) {
+    // Typed again every few seconds, for as long as a loaded machine may take to answer.
+    constexpr int kRetypeMs = 3000;
+    int exitCode = -1;
+    for (int attempt = 0; attempt < quortest::kWaitMs / kRetypeMs && exitCode == -1; ++attempt) {
+        Type(window, keys);
+        exitCode = WaitForExit(process, kRetypeMs);
+    }
+    return exitCode;
 }
 
 bool Type(const std::string& window, const std::vector<std::string>& keys) {

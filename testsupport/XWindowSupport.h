@@ -23,8 +23,16 @@ std::string WindowName(const std::string& window);
 // when they cannot be read.
 std::array<int, 4> WindowGeometry(const std::string& window);
 
+// The program's main window: its visible window of the program's name wider than 640 pixels (the
+// splash is smaller), waiting at most 60 s; empty when none showed.
+std::string WaitForMainWindow(pid_t process, const std::string& programName);
+
 // Types each key into the window, one after the other, letting the program answer each.
 bool Type(const std::string& window, const std::vector<std::string>& keys);
+// Types the keys that end the program (File Exit, say) into its window again every few seconds until
+// it ends, as keys typed while it still settles after its start may be lost: its exit code, -1 when
+// it did not end within the tests' bound.
+int TypeUntilItEnds(pid_t process, const std::string& window, const std::vector<std::string>& keys);
 
 // Clicks the left button at a point of the window (in its own coordinates), as the pointer does.
 bool Click(const std::string& window, int x, int y);

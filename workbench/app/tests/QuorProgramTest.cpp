@@ -35,18 +35,9 @@ using apptest::Type;
 using apptest::VisibleWindows;
 using apptest::WaitForWindows;
 
-// The main window: the maximised window of the program's name (the splash is smaller), waiting
-// at most 60 s.
+// The main window, the maximised one of the program's name, waiting at most 60 s.
 std::string WaitForMainWindow(pid_t process) {
-    for (int i = 0; i < 600; ++i) {
-        for (const std::string& window : VisibleWindows(process, "^Quor$")) {
-            const std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
-            const size_t width = geometry.find("WIDTH=");
-            if (width != std::string::npos && std::atoi(geometry.c_str() + width + 6) > 640) return window;
-        }
-        usleep(100000);
-    }
-    return std::string();
+    return apptest::WaitForMainWindow(process, "Quor");
 }
 
 // A listening socket at path, whose connections wait to be accepted; -1 when it cannot be made.
@@ -104,18 +95,8 @@ protected:
 
     static std::filesystem::path Program() { return apptest::BinFolder() / "Quor"; }
 
-    // File Exit, typed until the program ends: keys typed while it still settles after its start may
-    // be lost. Its exit code, -1 when it did not end.
-    int Exit(const std::string& window) {
-        // Typed again every few seconds, for as long as a loaded machine may take to answer.
-        constexpr int kRetypeMs = 3000;
-        int exitCode = -1;
-        for (int attempt = 0; attempt < quortest::kWaitMs / kRetypeMs && exitCode == -1; ++attempt) {
-            Type(window, {"alt+f", "x"});
-            exitCode = apptest::WaitForExit(m_first, kRetypeMs);
-        }
-        return exitCode;
-    }
+    // File Exit, typed until the program ends: its exit code, -1 when it did not end.
+    int Exit(const std::string& window) { return apptest::TypeUntilItEnds(m_first, window, {"alt+f", "x"}); }
 
     // Whether the process ignores the signal, as the system holds it (the signal's bit in the mask
     // of ignored signals its status gives in hex).
