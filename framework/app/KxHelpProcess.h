@@ -4,7 +4,8 @@
 // and talks to it over its standard input and output, one line a message (KxHelpWire.h):
 // - each page asked for is sent with the place a new help window takes (KxHelpWindowPlace);
 // - the help program says at once that it took a request, and then that the page shows;
-// - it hands back the example benches whose links the reader followed, which open here.
+// - it hands back the example benches whose links the reader followed, which open here when they
+//   are examples beside the pages asked for (KxOpenHelpProgramExample); any other is refused and said.
 // The program never waits on it. A help program that has not taken a request within kAnswerMs of its
 // sending (kStartMs while it starts) is ended, the main window's status bar says so, and a fresh one
 // shows that request. One that ends on its own (its window closed) starts again at the next request.
@@ -14,6 +15,7 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
@@ -59,6 +61,9 @@ public:
     int Requests() const { return m_requests; }
     int Ended() const { return m_ended; }
 
+    // Takes one line the help program sent, without its line break.
+    void Take(const QByteArray& line);
+
 private:
     struct Request {
         QUrl page;
@@ -70,7 +75,6 @@ private:
     void NotStarted();
     void Send();
     void Read();
-    void Take(const QByteArray& line);
     void NotAnswering();
     void Finished();
     void SendAgain(bool waiting);
@@ -90,6 +94,8 @@ private:
     bool m_resent = false;
     QUrl m_shown;
     QString m_shownStatus;
+    // The folders of the pages asked for (KxHelpFolderOf): the examples beside them open.
+    QStringList m_helpFolders;
     int m_requests = 0;
     int m_ended = 0;
 };
