@@ -23,6 +23,11 @@ FileSizeSignalHeld::~FileSizeSignalHeld() {
     errno = error;
 }
 
+bool FileSizeSignalHeld::LimitReached() const {
+    sigset_t pending;
+    return sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1;
+}
+
 std::string FileTooLargeText() {
     std::string text = std::strerror(EFBIG);
     rlimit limit{};

@@ -20,6 +20,10 @@ public:
     FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
     FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
 
+    // Whether a write ran past the limit meanwhile: what failed then failed for the limit, whatever the
+    // code between the write and its caller made of the error.
+    bool LimitReached() const;
+
 private:
     sigset_t m_held;
     sigset_t m_previous;

@@ -34,6 +34,10 @@ constexpr UINT IDS_KX_HELP_CUT_STYLE = 61913;
 // (followed by its path).
 constexpr UINT IDS_KX_HELP_ENDED = 61914;
 constexpr UINT IDS_KX_HELP_NO_PROGRAM = 61915;
+// A bench the help program asked to open that is not opened: not one of the examples beside the help
+// pages, or one that is no regular file (each followed by its address).
+constexpr UINT IDS_KX_HELP_NOT_AN_EXAMPLE = 61916;
+constexpr UINT IDS_KX_HELP_EXAMPLE_NOT_A_FILE = 61917;
 
 // The string through the running module's resource chain (so a language pack can replace it), else
 // the framework's own; false and text untouched when neither holds the id.

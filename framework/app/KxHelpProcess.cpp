@@ -8,7 +8,6 @@
 #include "framework/app/KxWindow.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
@@ -59,6 +58,8 @@ qint64 KxHelpProcess::ProcessId() const {
 }
 
 void KxHelpProcess::Show(const QUrl& page, const QRect& place, const QRect& keepClear) {
+    const QString folder = KxHelpFolderOf(page);
+    if (!folder.isEmpty() && !m_helpFolders.contains(folder)) m_helpFolders.append(folder);
     m_request = {page, place, keepClear};
     m_asker = QApplication::activeWindow();
     m_resent = false;
@@ -142,10 +143,10 @@ void KxHelpProcess::Take(const QByteArray& line) {
         m_shownStatus = KxHelpWire::Text(words[3]);
         if (KxHelpWire::Sequence(words[1]) == m_sequence) m_busy = false;
     } else if (message == "open" && words.size() == 2) {
-        // Only a bench file: the help program names what the reader followed, and nothing else opens.
-        const QUrl bench = KxHelpWire::Link(words[1]);
-        if (bench.isLocalFile() && QFileInfo(bench.toLocalFile()).suffix().toLower() == "qrf")
-            KxOpenExampleBench(bench.toLocalFile());
+        // The help program names the bench the reader followed; what it says is judged here all the
+        // same, against the pages this program asked for.
+        const QString refusal = KxOpenHelpProgramExample(KxHelpWire::Link(words[1]), m_helpFolders);
+        if (!refusal.isEmpty()) Tell(refusal);
     }
 }
 

@@ -4,7 +4,8 @@
 // and talks to it over its standard input and output, one line a message (KxHelpWire.h):
 // - each page asked for is sent with the place a new help window takes (KxHelpWindowPlace);
 // - the help program says at once that it took a request, and then that the page shows;
-// - it hands back the example benches whose links the reader followed, which open here.
+// - it hands back the example benches whose links the reader followed, which open here when they
+//   are examples beside the pages asked for (KxOpenHelpProgramExample); any other is refused and said.
 // The program never waits on it. A help program that has not taken a request within kAnswerMs of its
 // sending (kStartMs while it starts) is ended, the main window's status bar says so, and a fresh one
 // shows that request. One that ends on its own (its window closed) starts again at the next request.
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
@@ -61,6 +63,9 @@ public:
     int Requests() const { return m_requests; }
     int Ended() const { return m_ended; }
 
+    // Takes one line the help program sent, without its line break.
+    void Take(const QByteArray& line);
+
 private:
     struct Request {
         QUrl page;
@@ -72,7 +77,6 @@ private:
     void NotStarted();
     void Send();
     void Read();
-    void Take(const QByteArray& line);
     void NotAnswering();
     void Finished();
     void SendAgain(bool waiting);
@@ -94,6 +98,8 @@ private:
     QString m_shownStatus;
     // The window that asked for help last: it takes the keyboard back when the help window goes.
     QPointer<QWidget> m_asker;
+    // The folders of the pages asked for (KxHelpFolderOf): the examples beside them open.
+    QStringList m_helpFolders;
     int m_requests = 0;
     int m_ended = 0;
 };

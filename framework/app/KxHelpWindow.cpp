@@ -320,6 +320,15 @@ QString ShownLink(const QUrl& link, QUrl::FormattingOptions options = QUrl::Pret
     return text.size() > kMostLinkShown ? text.left(kMostLinkShown) + QChar(0x2026) : text;
 }
 
+// A bench file's name in the examples folder beside one of the help folders, which the pages link to.
+bool InExamplesFolder(const QString& resolvedPath, const QStringList& helpFolders) {
+    const QFileInfo file(resolvedPath);
+    if (file.suffix().toLower() != "qrf") return false;
+    for (const QString& folder : helpFolders)
+        if (file.path() == ResolvedPath(folder + "/../examples")) return true;
+    return false;
+}
+
 // A picture of at most the given pixels, told by its header before it is decoded; a null one for a
 // larger picture or for bytes that hold none.
 QImage DecodedPicture(const QByteArray& bytes, qint64 mostPixels) {
@@ -503,6 +512,24 @@ bool KxOpenExampleBench(const QString& path) {
     return QFileInfo(path).isFile() && KxOpenUrl(QUrl::fromLocalFile(path));
 }
 
+QString KxHelpFolderOf(const QUrl& page) {
+    return page.isLocalFile() ? QFileInfo(ResolvedPath(page.toLocalFile())).path() : QString();
+}
+
+QString KxOpenHelpProgramExample(const QUrl& bench, const QStringList& helpFolders) {
+    const QString path = bench.isLocalFile() ? ResolvedPath(bench.toLocalFile()) : QString();
+    UINT refusal = 0;
+    if (path.isEmpty() || !InExamplesFolder(path, helpFolders))
+        refusal = IDS_KX_HELP_NOT_AN_EXAMPLE;
+    // A missing one opens all the same, so that the program names it as File > Open does.
+    else if (const QFileInfo file(path); file.exists() && !file.isFile())
+        refusal = IDS_KX_HELP_EXAMPLE_NOT_A_FILE;
+    // Percent-encoded as the link came: a name's line breaks and other controls stay visible.
+    if (refusal) return QString::fromStdString(KxLoadText(refusal)) + ShownLink(bench);
+    KxOpenExampleBench(path);
+    return QString();
+}
+
 void KxReportMissingHelpPage(const QString& path, QWidget* parent) {
     // A name that is there is not missing: it is no regular file (a named pipe, a device, a folder),
     // or it may not be read.
@@ -518,10 +545,8 @@ KxHelpBrowser::KxHelpBrowser(QWidget* parent) : QTextBrowser(parent) {
 }
 
 void KxHelpBrowser::ShowPage(const QUrl& page) {
-    if (page.isLocalFile()) {
-        const QString folder = QFileInfo(ResolvedPath(page.toLocalFile())).path();
-        if (!m_folders.contains(folder)) m_folders.append(folder);
-    }
+    const QString folder = KxHelpFolderOf(page);
+    if (!folder.isEmpty() && !m_folders.contains(folder)) m_folders.append(folder);
     setSource(page);
 }
 
@@ -557,11 +582,7 @@ bool KxHelpBrowser::InHelpFolder(const QString& path) const {
 }
 
 bool KxHelpBrowser::IsExampleBench(const QString& path) const {
-    const QFileInfo file(path);
-    if (file.suffix().toLower() != "qrf") return false;
-    for (const QString& folder : m_folders)
-        if (file.path() == ResolvedPath(folder + "/../examples")) return true;
-    return false;
+    return InExamplesFolder(path, m_folders);
 }
 
 void KxHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {

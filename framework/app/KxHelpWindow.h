@@ -42,6 +42,14 @@ void KxReportMissingHelpPage(const QString& path, QWidget* parent);
 // Open opens it (a missing or damaged one is named in its message); elsewhere the desktop hands it to
 // Quor. False when there was nothing to hand over (no such file in a program without documents).
 bool KxOpenExampleBench(const QString& path);
+// The help folder a page lies in, its links and ".." resolved; empty for a page that is no local file.
+QString KxHelpFolderOf(const QUrl& page);
+// Opens a bench that the help program says its reader followed, in the program that asked it for pages
+// of helpFolders (KxHelpFolderOf), as KxOpenExampleBench opens it: only what the help window's links
+// open, a file ending ".qrf" in the examples folder beside one of them, its links and ".." resolved, a
+// regular file or none (which the program names as missing). Nothing else opens, whatever the help
+// program says: the text that says why, naming what it asked for; empty when the bench was opened.
+QString KxOpenHelpProgramExample(const QUrl& bench, const QStringList& helpFolders);
 
 // The pages' viewer: a link to an anchor or to another page of its help folders (symbolic links and
 // ".." resolved) is followed; a web address (http, https) goes to the desktop's browser, and a shipped

@@ -156,6 +156,18 @@ void ReportCurrentException(QuorDocSite& site, const std::string& path, const st
     }
 }
 
+// The failure being handled was the file-size limit's: it is said so, naming the document, whatever
+// the failure became on its way up.
+void ReportFileSizeLimit(QuorDocSite& site, const std::string& path) {
+    try {
+        throw;
+    } catch (KxException* failure) {
+        failure->Delete();
+    } catch (...) {
+    }
+    site.ShowError(pf::FileException(EFBIG, path).what());
+}
+
 // Runs body; a failure is dropped (the framework's exceptions freed).
 template <class Body> bool Quietly(Body&& body) {
     try {
@@ -691,9 +703,14 @@ bool QuorDocFile::Save(const std::string& path) {
         m_document.SetModifiedFlag(FALSE);
         return true;
     } catch (...) {
-        ReportCurrentException(m_document.GetSite(), path, temp);
+        // Gone before the message waits for the user, who may end the program meanwhile.
+        RemoveOwnTemp(temp, handle);
+        // A component that met the failed write says only that its part was not written.
+        if (held.LimitReached())
+            ReportFileSizeLimit(m_document.GetSite(), path);
+        else
+            ReportCurrentException(m_document.GetSite(), path, temp);
     }
-    RemoveOwnTemp(temp, handle);
     if (handle >= 0) ::close(handle);
     return false;
 }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ int Run() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Past the file-size limit a write fails with EFBIG, which its writer reports, rather than the
+    // limit's signal ending the program: the program's own files hold it off as they are written
+    // (platform/filesizelimit.h), but others write too (at the first start, Mesa's shader cache grows
+    // its index past a small limit). The programs it starts inherit this.
+    std::signal(SIGXFSZ, SIG_IGN);
     CCommandLineInfo command;
     KxParseCommandLine(command, std::vector<std::string>(argv + 1, argv + argc));
     if (command.m_nShellCommand == CCommandLineInfo::AppRegister) return RegisterOwnTextPack() ? 0 : 1;

@@ -3,6 +3,8 @@
 // missing page is reported by its name and not followed, other links and "Open in Browser" go to the
 // desktop, and every help request lands in the one window.
 #include "framework/app/KxHelpWindow.h"
+#include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxHelpProcess.h"
 #include "AppTestSupport.h"
 #include "framework/app/KxApp.h"
 #include "testsupport/TimersRun.h"
@@ -388,6 +390,16 @@ public:
     bool openedUnderDialog = false;
 };
 
+// Puts a DocumentsApp in the place of the test's application, and starts it; null when it did not start.
+DocumentsApp* StartDocumentsApp(std::unique_ptr<KxApp>& holder) {
+    holder.reset();
+    auto program = std::make_unique<DocumentsApp>();
+    DocumentsApp* app = program.get();
+    holder = std::move(program);
+    app->GetCmdLineInfo().m_nRegisterMode = 1;
+    return app->InitInstance() ? app : nullptr;
+}
+
 // In a program with documents an example bench opens there, a missing one too so that the program
 // names it; a dialog waiting for an answer holds the opens back, which then come in the order given.
 TEST_F(KxHelpWindowTest, AnExampleBenchOpensInAProgramWithDocumentsOnceNoDialogWaits) {
@@ -395,12 +407,9 @@ TEST_F(KxHelpWindowTest, AnExampleBenchOpensInAProgramWithDocumentsOnceNoDialogW
     WriteFile(example, "a bench");
     WriteFile(m_helps / "Examples0.html", "<html><body><p><a href=\"../examples/demo.qrf\">Demo</a></p>\n"
                                           "<p><a href=\"../examples/gone.qrf\">Gone</a></p></body></html>");
-    m_app.reset();
-    auto program = std::make_unique<DocumentsApp>();
-    DocumentsApp& app = *program;
-    m_app = std::move(program);
-    app.GetCmdLineInfo().m_nRegisterMode = 1;
-    ASSERT_TRUE(app.InitInstance());
+    DocumentsApp* started = StartDocumentsApp(m_app);
+    ASSERT_NE(started, nullptr);
+    DocumentsApp& app = *started;
     const auto waitForOpens = [&app](size_t count) {
         for (int i = 0; i < 200 && app.opened.size() < count; ++i)
             QTest::qWait(10);
@@ -431,6 +440,75 @@ TEST_F(KxHelpWindowTest, AnExampleBenchOpensInAProgramWithDocumentsOnceNoDialogW
     waitForOpens(2);
     EXPECT_EQ(app.opened, (std::vector<std::string>{"/first.qrf", "/second.qrf"}));
     EXPECT_FALSE(app.openedUnderDialog);
+}
+
+// The help program's word that its reader followed a bench is judged again by the program that asked it
+// for pages, as the help window judges its links: only a regular ".qrf" file of the examples folder
+// beside those pages opens, a link to one resolved, and a missing one, which the program names. Any
+// other it names (a bench elsewhere, reached through "..", a link or a name with markup, a named pipe or
+// a folder of that name, another kind of file, no file address) opens nothing: a box says why, in a
+// program without a main window, naming it as plain text.
+TEST_F(KxHelpWindowTest, AnOpenAskedByTheHelpProgramTakesOnlyAnExampleBench) {
+    const fs::path examples = m_folder / "examples";
+    const fs::path outside = m_folder / "outside";
+    WriteFile(examples / "demo.qrf", "a bench");
+    WriteFile(examples / "notes.txt", "notes");
+    WriteFile(outside / "other.qrf", "another bench");
+    WriteFile(outside / "<b>Bold</b>.qrf", "a bench with markup in its name");
+    fs::create_symlink(examples / "demo.qrf", outside / "to-demo.qrf");
+    fs::create_symlink(outside / "other.qrf", examples / "escape.qrf");
+    fs::create_directories(examples / "folder.qrf");
+    ASSERT_EQ(::mkfifo((examples / "pipe.qrf").c_str(), 0600), 0);
+    DocumentsApp* started = StartDocumentsApp(m_app);
+    ASSERT_NE(started, nullptr);
+    DocumentsApp& app = *started;
+    apptest::UrlCatcher desktop;
+    KxHelpProcess help;
+    help.Show(Page("First0.html"), {});
+    const std::string demo = fs::canonical(examples / "demo.qrf").string();
+    const auto file = [](const fs::path& path) { return QUrl::fromLocalFile(QString::fromStdString(path.string())); };
+    const auto opens = [&](const QUrl& bench, size_t count) {
+        help.Take("open " + bench.toEncoded());
+        return QTest::qWaitFor([&] { return app.opened.size() >= count; }, quortest::kWaitMs);
+    };
+    // The example itself, through a link to it, and a missing one.
+    ASSERT_TRUE(opens(file(examples / "demo.qrf"), 1));
+    ASSERT_TRUE(opens(file(outside / "to-demo.qrf"), 2));
+    ASSERT_TRUE(opens(file(examples / "gone.qrf"), 3));
+
+    const QString notAnExample = QString::fromStdString(KxLoadText(IDS_KX_HELP_NOT_AN_EXAMPLE));
+    const QString notAFile = QString::fromStdString(KxLoadText(IDS_KX_HELP_EXAMPLE_NOT_A_FILE));
+    const struct {
+        QUrl bench;
+        const QString& why;
+    } refused[] = {
+        {file(outside / "other.qrf"), notAnExample},
+        {file(examples / ".." / "outside" / "other.qrf"), notAnExample},
+        {file(examples / "escape.qrf"), notAnExample},
+        {file(outside / "<b>Bold</b>.qrf"), notAnExample},
+        {file(examples / "notes.txt"), notAnExample},
+        {QUrl("https://quor.invalid/demo.qrf"), notAnExample},
+        {file(examples / "pipe.qrf"), notAFile},
+        {file(examples / "folder.qrf"), notAFile},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.bench.toString().toStdString());
+        help.Take("open " + c.bench.toEncoded());
+        QMessageBox* box = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible()) box = shown;
+        ASSERT_NE(box, nullptr) << "nothing said why";
+        EXPECT_EQ(box->text(), c.why + c.bench.toString());
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        box->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Opens come in order: only the example opened since.
+    ASSERT_TRUE(opens(file(examples / "demo.qrf"), 4));
+    const std::string gone = fs::canonical(examples).string() + "/gone.qrf";
+    EXPECT_EQ(app.opened, (std::vector<std::string>{demo, demo, gone, demo}));
+    EXPECT_TRUE(desktop.urls.empty());
+    help.End();
 }
 
 // A page over the bounds the help window keeps to (256 KB, 1,000 sections), which would freeze the

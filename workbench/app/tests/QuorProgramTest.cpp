@@ -478,6 +478,8 @@ TEST_F(QuorProgramTest, ItsOwnFolderGoesWithTheLastProgramThatMeetsThere) {
 // A start under a limit on the size of the files it may write, smaller than the machine's settings
 // store, runs and ends as any other: the writes of the store it makes fail with an error, where the
 // limit's signal used to end the start, and leave neither a part of a store nor a changed store behind.
+// So do the writes of others in the process: the renderer's first shader cache, made here, grows its
+// index far past the limit.
 TEST_F(QuorProgramTest, AStartUnderAFileSizeLimitSmallerThanTheSettingsStoreRuns) {
     ASSERT_TRUE(RegisterModule("KxSCalc.so"));
     const std::filesystem::path machine = m_folder / "machine.reg";
@@ -493,9 +495,17 @@ TEST_F(QuorProgramTest, AStartUnderAFileSizeLimitSmallerThanTheSettingsStoreRuns
     rlimit own{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &own), 0);
     const rlimit smaller{static_cast<rlim_t>(stored.size() - 1), own.rlim_max};
+    const char* cache = std::getenv("MESA_SHADER_CACHE_DIR");
+    const std::string sharedCache = cache ? cache : "";
+    setenv("MESA_SHADER_CACHE_DIR", (m_folder / "shaders").c_str(), 1);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &smaller), 0);
     m_first = apptest::StartProgram(Program(), {});
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &own), 0);
+    if (cache) {
+        setenv("MESA_SHADER_CACHE_DIR", sharedCache.c_str(), 1);
+    } else {
+        unsetenv("MESA_SHADER_CACHE_DIR");
+    }
     ASSERT_GT(m_first, 0);
     window = WaitForMainWindow(m_first);
     ASSERT_FALSE(window.empty()) << "the start ended with status " << apptest::WaitForExit(m_first, 0);

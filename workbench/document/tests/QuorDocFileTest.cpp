@@ -476,9 +476,12 @@ TEST_F(QuorDocFileTest, ASaveThatCannotBeWrittenNamesTheDocumentAndLeavesItAlone
 }
 
 // A save that runs out of room (here the process's file size limit, as "ulimit -f" sets it) names the
-// document the user saved, never the temporary file it was writing, and the limit it ran into; the
-// process goes on, where the limit's signal used to end it, the bench stays changed, and the document
-// and its folder are left as they were. Saved in a child process: the signal would end this one.
+// document the user saved, never the temporary file it was writing, and the limit it ran into, wherever
+// the limit cuts the file (in the header, inside a component's own data, which the component only
+// reports as not written, or further on); the process goes on, where the limit's signal used to end it,
+// the bench stays changed, and the document and its folder are left as they were, its temporary file
+// gone before the message waits for the user. Each save runs in a child process: the signal would end
+// this one.
 TEST_F(QuorDocFileTest, ASaveThatRunsOutOfRoomNamesTheDocument) {
     auto doc = NewDocument();
     BuildBench(*doc);
@@ -487,37 +490,46 @@ TEST_F(QuorDocFileTest, ASaveThatRunsOutOfRoomNamesTheDocument) {
     const Bytes before = ReadBytes(path);
     Place(*doc, kBlock, 9);
     doc->SetModifiedFlag(TRUE);
-    constexpr rlim_t kLimit = 100;
-    int said[2];
-    ASSERT_EQ(::pipe(said), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const size_t whole = ReadBytes(path).size();
+    for (rlim_t limit = 100; limit < whole; limit += 16) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        int said[2];
+        ASSERT_EQ(::pipe(said), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(said[0]);
+            struct rlimit small {};
+            ::getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = limit;
+            if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(2);
+            m_messages.clear();
+            m_onMessage = [&] {
+                std::string line;
+                for (const std::string& name : FilesIn(m_folder / "docs"))
+                    line += " " + name;
+                m_messages.push_back("beside it:" + line);
+            };
+            const bool written = QuorDocFile(*doc).Save(path);
+            for (const std::string& message : m_messages)
+                (void)!::write(said[1], (message + "\n").data(), message.size() + 1);
+            ::_exit(written ? 3 : doc->IsModified() ? 0 : 4);
+        }
+        ::close(said[1]);
+        std::string messages;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+            messages.append(buffer, static_cast<size_t>(n));
         ::close(said[0]);
-        struct rlimit small {};
-        ::getrlimit(RLIMIT_FSIZE, &small);
-        small.rlim_cur = kLimit;
-        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(2);
-        m_messages.clear();
-        const bool written = QuorDocFile(*doc).Save(path);
-        for (const std::string& message : m_messages)
-            (void)!::write(said[1], (message + "\n").data(), message.size() + 1);
-        ::_exit(written ? 3 : doc->IsModified() ? 0 : 4);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: it was saved, 4: the bench no longer counts as changed";
+        EXPECT_EQ(messages, path + ": " + std::strerror(EFBIG) + " (the file-size limit of this process is " +
+                                std::to_string(limit) + " bytes)\nbeside it: bench.qrf\n");
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("bench.qrf"));
     }
-    ::close(said[1]);
-    std::string messages;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
-        messages.append(buffer, static_cast<size_t>(n));
-    ::close(said[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: it was saved, 4: the bench no longer counts as changed";
-    EXPECT_EQ(messages, path + ": " + std::strerror(EFBIG) + " (the file-size limit of this process is " +
-                            std::to_string(kLimit) + " bytes)\n");
-    EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("bench.qrf"));
 }
 
 // Closing a bench takes each module off its base in turn, from the front of the base's list: every

@@ -162,7 +162,10 @@ public:
     bool LoadNextView(QuorDoc&, pf::Archive& archive) override {
         return !m_refuseNextView && LoadView(archive);
     }
-    void ShowError(const std::string& text) override { m_messages.push_back(text); }
+    void ShowError(const std::string& text) override {
+        m_messages.push_back(text);
+        if (m_onMessage) m_onMessage();
+    }
     SaveAnswer AskReplaceChanged(const std::string& path) override {
         m_replaceQuestions.push_back(path);
         return m_replaceAnswer;
@@ -174,6 +177,8 @@ public:
     SaveAnswer m_replaceAnswer = answerCancel;
     std::vector<int32_t> m_loadedViews;
     std::vector<std::string> m_messages;
+    // Runs as each message shows, and waits for the user.
+    std::function<void()> m_onMessage;
     // No window can be opened for a view after the first.
     bool m_refuseNextView = false;
 
