@@ -96,8 +96,10 @@ void KxChildFrame::PreCreateWindow() {
 QPoint KxChildFrame::SizedChildPlace(const QSize& size) const {
     const QWidget* viewport = m_mainFrame->GetMdiArea()->viewport();
     const QRect client = ClientRect();
-    const QRect area = QRect(viewport->mapToGlobal(client.topLeft()), client.size())
-                           .adjusted(0, kSizedChildMargin, -kSizedChildMargin, 0);
+    // The margins only where the window fits beside them.
+    const int top = size.height() + kSizedChildMargin > client.height() ? 0 : kSizedChildMargin;
+    const int right = size.width() + kSizedChildMargin > client.width() ? 0 : kSizedChildMargin;
+    const QRect area = QRect(viewport->mapToGlobal(client.topLeft()), client.size()).adjusted(0, top, -right, 0);
     std::vector<QRect> closeUps;
     for (const KxChildFrame* other : m_mainFrame->GetChildFrames()) {
         const KxFrameView* view = other->GetActiveView();
