@@ -67,6 +67,12 @@ protected:
         return nullptr;
     }
 
+    // The screen as the user sees it, kept among the test's pictures: a grab of a window leaves out
+    // what GL draws.
+    static void Screenshot(const std::string& name) {
+        apptest::Output("import -window root " + apptest::ShotPath(name).string());
+    }
+
     // Fails where a small window of the program covers the title bar of a window in the work area.
     void ExpectNoSmallWindowOnATitleBar() const {
         QApplication::processEvents();
@@ -103,7 +109,7 @@ TEST_F(BenchCloseUpWindows, TheCountersCloseUpOpensAsASmallWindowAsTheValvesDoes
             const QSize area = Frame().GetMdiArea()->viewport()->size();
             EXPECT_LT(closeUp->width(), area.width() / 2) << "the close-up is no small window";
             EXPECT_LT(closeUp->height(), area.height() / 2) << "the close-up is no small window";
-            KeepShot(*App().GetMainWnd(), "close-up-" + piece.GetName() + (maximised ? "-maximised" : ""));
+            Screenshot("close-up-" + piece.GetName() + (maximised ? "-maximised" : ""));
             closeUp->close();
         }
     }
@@ -127,13 +133,13 @@ TEST_F(BenchCloseUpWindows, NoSmallWindowCoversACloseUpsTitleBarAsItOpensOrAfter
         SCOPED_TRACE("the close-up opened");
         ExpectNoSmallWindowOnATitleBar();
     }
-    apptest::Output("import -window root " + apptest::ShotPath("close-up-under-meter-view").string());
+    Screenshot("close-up-beside-meter-view");
     ASSERT_TRUE(ChooseFromMenuBar(ID_CASCADE));
     {
         SCOPED_TRACE("Window > Cascade");
         ExpectNoSmallWindowOnATitleBar();
     }
-    apptest::Output("import -window root " + apptest::ShotPath("close-up-cascaded").string());
+    Screenshot("close-up-cascaded");
 }
 
 } // namespace
