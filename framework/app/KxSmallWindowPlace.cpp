@@ -1,5 +1,6 @@
 #include "framework/app/KxSmallWindowPlace.h"
 
+#include "framework/app/KxSmallWindow.h"
 #include "framework/app/KxWindow.h"
 
 #include <QApplication>
@@ -118,15 +119,26 @@ QPoint KxSmallWindowPlace(const QRect& area, const QSize& size, const std::vecto
     return QPoint(x, y);
 }
 
-QPoint KxSmallWindowPlace(const QWidget& window) {
+namespace {
+
+// The frames of the program's top-level windows shown, but the main window and the one placed.
+std::vector<QRect> OtherWindows(const QWidget& window) {
     std::vector<QRect> taken;
-    QWidget* main = KxGetMainWnd();
+    const QWidget* main = KxGetMainWnd();
     for (const QWidget* other : QApplication::topLevelWidgets()) {
         if (other == &window || other == main || !other->isVisible()) continue;
         const Qt::WindowType type = other->windowType();
         if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) continue;
         taken.push_back(other->frameGeometry());
     }
+    return taken;
+}
+
+} // namespace
+
+QPoint KxSmallWindowPlace(const QWidget& window) {
+    const std::vector<QRect> taken = OtherWindows(window);
+    QWidget* main = KxGetMainWnd();
     // A window not yet shown has no frame: it will take one like the main window's.
     QSize size = window.frameGeometry().size();
     if (size == window.size() && main && main != &window) size += main->frameGeometry().size() - main->size();
@@ -134,3 +146,22 @@ QPoint KxSmallWindowPlace(const QWidget& window) {
     if (main && main != &window) QCoreApplication::sendEvent(main, &pieces);
     return KxSmallWindowPlace(WorkArea(window), size, taken, pieces.Rects(), TitleBars(window));
 }
+
+QPoint KxInnerWindowPlace(const QRect& area, const QSize& size, const QWidget& placed,
+                          const std::vector<QRect>& inner) {
+    std::vector<QRect> taken = OtherWindows(placed);
+    taken.insert(taken.end(), inner.begin(), inner.end());
+    return KxSmallWindowPlace(area, size, taken, {}, TitleBars(placed));
+}
+
+void KxMoveSmallWindowsOffTitleBars() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || !KxIsSmallWindow(*window)) continue;
+        const std::vector<QRect> bars = TitleBars(*window);
+        const QRect frame = window->frameGeometry();
+        if (std::none_of(bars.begin(), bars.end(), [&](const QRect& bar) { return bar.intersects(frame); }))
+            continue;
+        window->move(KxSmallWindowPlace(*window));
+    }
+}
+

@@ -44,3 +44,14 @@ QPoint KxSmallWindowPlace(const QRect& area, const QSize& size, const std::vecto
 // pieces those the main window tells, the bars the title bars of those windows and of the windows
 // inside the work area (the bench's window, a close-up).
 QPoint KxSmallWindowPlace(const QWidget& window);
+
+// The same for a window inside the main window's work area (a close-up among the bench's windows): the
+// area in screen coordinates, the taken rectangles the program's other top-level windows shown and the
+// inner windows given (screen coordinates), no piece, the bars every title bar but the placed
+// window's own. The new window then comes under no small window and covers no title bar.
+QPoint KxInnerWindowPlace(const QRect& area, const QSize& size, const QWidget& placed,
+                          const std::vector<QRect>& inner);
+
+// Every small window shown that covers a title bar of another window (KxSmallWindowPlace) moves to the
+// place where a new one would open: after the windows inside the work area were laid out anew.
+void KxMoveSmallWindowsOffTitleBars();

@@ -1,6 +1,7 @@
 #include "workbench/frames/KxChildFrame.h"
 
 #include "framework/app/KxApp.h"
+#include "framework/app/KxSmallWindowPlace.h"
 #include "framework/com/KxCOMObject.h"
 #include "workbench/frames/KxFrameDocument.h"
 #include "workbench/frames/KxMainFrame.h"
@@ -67,8 +68,9 @@ void KxChildFrame::PreCreateWindow() {
     int cy = 0;
     if (m_mainFrame->IsSizedChild()) {
         m_mainFrame->GetNextChildSize(cx, cy);
-        x = std::max(left + width - cx - kSizedChildMargin, 0);
-        y = cy + top + kSizedChildMargin > height ? 0 : top + kSizedChildMargin;
+        const QPoint place = SizedChildPlace(QSize(cx, cy));
+        x = place.x();
+        y = place.y();
     } else {
         cx = static_cast<int>(width * kWidthShare);
         cy = static_cast<int>(height * kHeightShare);
@@ -87,6 +89,25 @@ void KxChildFrame::PreCreateWindow() {
         y = g_cascade.y;
     }
     setGeometry(x, y, cx, cy);
+}
+
+// At the top right of the work area, as the first close-up goes, or the place nearest it on no other
+// close-up and under no small window, covering no title bar: the windows of the bench stay reachable.
+QPoint KxChildFrame::SizedChildPlace(const QSize& size) const {
+    const QWidget* viewport = m_mainFrame->GetMdiArea()->viewport();
+    const QRect client = ClientRect();
+    // The margins only where the window fits beside them.
+    const int top = size.height() + kSizedChildMargin > client.height() ? 0 : kSizedChildMargin;
+    const int right = size.width() + kSizedChildMargin > client.width() ? 0 : kSizedChildMargin;
+    const QRect area = QRect(viewport->mapToGlobal(client.topLeft()), client.size()).adjusted(0, top, -right, 0);
+    std::vector<QRect> closeUps;
+    for (const KxChildFrame* other : m_mainFrame->GetChildFrames()) {
+        const KxFrameView* view = other->GetActiveView();
+        if (other == this || !other->isVisible() || !view || view->GetWindowKind() == KX_KIND_WORKBENCH) continue;
+        closeUps.emplace_back(other->mapToGlobal(QPoint(0, 0)), other->size());
+    }
+    const QPoint place = viewport->mapFromGlobal(KxInnerWindowPlace(area, size, *this, closeUps));
+    return QPoint(std::max(place.x(), 0), std::max(place.y(), 0));
 }
 
 int KxChildFrame::OnCreate() {

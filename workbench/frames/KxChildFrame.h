@@ -55,6 +55,8 @@ protected:
 
 private:
     QRect ClientRect() const;
+    // Where a close-up of that frame size opens, in the work area's coordinates.
+    QPoint SizedChildPlace(const QSize& size) const;
 
     KxMainFrame* m_mainFrame;
     KxFrameView* m_view;

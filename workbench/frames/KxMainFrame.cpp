@@ -671,10 +671,12 @@ bool KxMainFrame::OnFrameCommand(UINT id) {
         return true;
     case ID_CASCADE:
         KxCascadeWindows(*m_mdiArea);
+        KxMoveSmallWindowsOffTitleBars();
         return true;
     case ID_TILE:
     case ID_ARRANGE_ICONS:
         m_mdiArea->tileSubWindows();
+        KxMoveSmallWindowsOffTitleBars();
         return true;
     default:
         return false;

@@ -3,6 +3,7 @@
 #include "workbench/frames/KxMainFrame.h"
 
 #include "framework/app/KxSmallWindow.h"
+#include "framework/app/KxSmallWindowPlace.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/views/KxCamera.h"
 
@@ -55,12 +56,13 @@ void KxMainFrame::ShowCloseUpWindow(const KxCloseUpRequest& request) {
     m_closeUps.back()->ShowDialog();
 }
 
+// A close-up opens as a small window of its own size, every piece's alike: a maximised bench window
+// ends its maximised state filling the work area, where the close-up then stands over it.
 KxFrameView* KxMainFrame::OpenViewWindow(const KxCloseUpRequest& request) {
     if (KxChildFrame* active = GetActiveChild(); active && active->isMaximized()) {
         const QSize client = m_mdiArea->viewport()->size();
         active->showNormal();
         active->setGeometry(0, 0, client.width() - kRestoredInset, client.height() - kRestoredInset);
-        active->showMaximized();
     }
     m_sizedChild = true;
     SetNextChildSize(request.width, request.height);
@@ -70,6 +72,8 @@ KxFrameView* KxMainFrame::OpenViewWindow(const KxCloseUpRequest& request) {
     KxChildFrame* frame = GetActiveChild();
     KxFrameView* view = frame ? frame->GetActiveView() : nullptr;
     if (!view) return nullptr;
+    // Where the work area had no free place for it, the small windows make way for its title bar.
+    KxMoveSmallWindowsOffTitleBars();
     view->SetWindowKind(request.kind);
     AimCamera(view->GetCamera(), request);
     if (HasComponent(request.component)) view->SetComponent(request.component);

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -152,8 +153,10 @@ protected:
         ASSERT_EQ(Frame().GetActiveDoc(), nullptr);
     }
 
-    // Every close-up window shows a piece of the bench open, and comes in front of the main window.
-    void ExpectCloseUpsOfTheBench() {
+    // Every close-up window shows a piece of the bench open. Every small window of the bench (its
+    // close-ups, cut-aways and setting windows) is a tool window of the main window, transient for it,
+    // and shows in front of it.
+    void ExpectSmallWindowsOfTheBench() {
         QApplication::processEvents();
         std::vector<KxCOMObject> all;
         for (KxCOMObject component : Document().GetComponents())
@@ -163,11 +166,16 @@ protected:
             if (!widget || !widget->isVisible()) continue;
             EXPECT_NE(std::find(all.begin(), all.end(), window->GetComponent()), all.end())
                 << widget->windowTitle().toStdString() << " shows no piece of the bench";
-            EXPECT_TRUE(InFront(*widget, *App().GetMainWnd()))
-                << widget->windowTitle().toStdString() << " is behind the main window";
+        }
+        QWidget* main = App().GetMainWnd();
+        for (QWidget* widget : OtherWindows(main)) {
+            const std::string title = widget->windowTitle().toStdString();
+            EXPECT_EQ(widget->windowType(), Qt::Tool) << title;
+            EXPECT_TRUE(widget->windowHandle() && widget->windowHandle()->transientParent() == main->windowHandle())
+                << title << " is not transient for the main window";
+            EXPECT_TRUE(InFront(*widget, *main)) << title << " is behind the main window";
         }
     }
-
 
     // The attached bench opened, a second view and the power unit's knob window opened on it, saved
     // under a name of its own.
@@ -265,7 +273,7 @@ protected:
         Shown shown = Showing();
         shown.said = m_user.errors;
         EXPECT_EQ(shown, reference);
-        ExpectCloseUpsOfTheBench();
+        ExpectSmallWindowsOfTheBench();
     }
 
     // Opens the file that way; returns once the program has taken it.
@@ -397,7 +405,7 @@ TEST_F(BenchOpenRoutes, TheAnswerDecidesWhatShowsAndASaveOntoTheFileOpenedShowsW
             expected.modified = false;
         }
         EXPECT_EQ(Showing(), expected);
-        ExpectCloseUpsOfTheBench();
+        ExpectSmallWindowsOfTheBench();
         if (c.saveTo == a) {
             Shown saved = changed;
             saved.modified = false;
@@ -414,6 +422,29 @@ TEST_F(BenchOpenRoutes, TheAnswerDecidesWhatShowsAndASaveOntoTheFileOpenedShowsW
         saved.modified = false;
         m_references.erase(b);
         EXPECT_EQ(Reference(b), saved) << "the save did not keep the bench shown";
+    }
+}
+
+// A changed bench with its small windows open, and a file handed to the program by a second start or
+// a help page's link: the program comes forward and asks about the changes, and the answer Cancel keeps
+// the bench, its small windows still in front of the main window.
+TEST_F(BenchOpenRoutes, ABenchsSmallWindowsStayInFrontOfTheMainWindowBroughtForwardForAFileCancelled) {
+    ASSERT_NE(App().OpenDocumentFile(kSavedBench), nullptr);
+    ASSERT_EQ(OtherWindows(App().GetMainWnd()).size(), 2u) << "the cut-away and the meter view";
+    m_user.answer = QuorDocSite::answerCancel;
+    for (const Route route : {Route::secondStart, Route::helpLink}) {
+        SCOPED_TRACE(kRouteNames[static_cast<int>(route)]);
+        Document().SetModifiedFlag();
+        const size_t asked = m_user.questions.size();
+        const std::string other = Shipped("motor-tachometer.qrf");
+        if (route == Route::secondStart)
+            ASSERT_TRUE(App().TakeHandedDocument(other));
+        else
+            App().OpenDocumentFileWhenFree(other);
+        ASSERT_TRUE(WaitFor([&] { return m_user.questions.size() > asked; })) << "no question came";
+        EXPECT_EQ(Document().GetPathName(), kSavedBench);
+        EXPECT_EQ(OtherWindows(App().GetMainWnd()).size(), 2u);
+        ExpectSmallWindowsOfTheBench();
     }
 }
 
