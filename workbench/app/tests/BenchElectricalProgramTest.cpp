@@ -326,7 +326,7 @@ TEST_F(BenchElectrical, TipsNameTheEquipmentOfAWiresEndsAndTheLampAJackFeeds) {
     } lines[] = {
         {kNc1, second, kCommon1, "Mini banana plug wire: Relay 1: Terminal (NC) 1 - Relay 2: Terminal (Common) 1"},
         {kNo1, m_lamps, kLowerA,
-         "Mini banana plug wire: Relay 1: Terminal (NO) 1 - Pilot-Lamp Station 1: Terminal (Lower Lamp)"},
+         "Mini banana plug wire: Relay 1: Terminal (NO) 1 - Pilot-Lamp Station 1: Terminal (Lamp 1)"},
     };
     for (const auto& line : lines) {
         const KxCOMObject wire = LinkAt(m_relay, line.jack);
@@ -341,8 +341,8 @@ TEST_F(BenchElectrical, TipsNameTheEquipmentOfAWiresEndsAndTheLampAJackFeeds) {
     const struct {
         int jack;
         const char* tip;
-    } jacks[] = {{kUpperA, "Terminal (Upper Lamp)"}, {kUpperB, "Terminal (Upper Lamp)"},
-                 {kLowerB, "Terminal (Lower Lamp)"}};
+    } jacks[] = {{kUpperA, "Terminal (Lamp 2)"}, {kUpperB, "Terminal (Lamp 2)"},
+                 {kLowerB, "Terminal (Lamp 1)"}};
     for (const auto& jack : jacks) {
         const auto shown = FindTerminal(m_lamps, jack.jack);
         ASSERT_TRUE(shown) << "lamp jack " << jack.jack << " does not show";
