@@ -183,11 +183,23 @@ protected:
         return ChangedPixels(dark, Grab(), Around(Project(World(m_probe, kLedTop)), 3)) > 8;
     }
     // The upper lamp as the view shows it.
-    QRect UpperLamp() const {
+    QRect UpperLamp() const { return Lamp(kLampTop); }
+    QRect Lamp(const KxPoint3D& top) const {
         KxCOMObject shown = m_lamps;
         KxPoint3D base;
         shown.GetWorldPosition(base);
-        return Around(Project(base.Plus(kLampTop)), 3);
+        return Around(Project(base.Plus(top)), 3);
+    }
+    // How bright a lens shows in the picture: the mean of its pixels' grey (qGray, 0 to 255).
+    static int Brightness(const QImage& picture, QRect lens) {
+        int sum = 0;
+        int count = 0;
+        for (int y = lens.top(); y <= lens.bottom(); ++y)
+            for (int x = lens.left(); x <= lens.right(); ++x) {
+                sum += qGray(picture.pixel(x, y));
+                ++count;
+            }
+        return count ? sum / count : 0;
     }
 
     KxCOMObject m_table;
@@ -217,6 +229,11 @@ TEST_F(BenchElectrical, TheButtonPullsTheRelayInWhichLightsTheLampAndHoldsItself
     EXPECT_TRUE(WaitFor([&] { return ChangedPixels(dark, lit = Grab(), UpperLamp()) > 10; }))
         << "the lamp shows lit: " << ChangedPixels(dark, lit, UpperLamp()) << " pixels changed";
     Shoot("electrical-lit");
+    // At bench distance the lit lamp is plainly lit beside the dark one: far brighter.
+    const int litBrightness = Brightness(lit, UpperLamp());
+    const int darkBrightness = Brightness(lit, Lamp(kLowerLampTop));
+    EXPECT_GT(litBrightness, 200) << "the lit lamp";
+    EXPECT_GT(litBrightness, darkBrightness + 120) << "lit " << litBrightness << ", dark " << darkBrightness;
     Release(button);
     EXPECT_TRUE(WaitFor([&] { return !Energised() && !UpperLit(); })) << "let go, the relay drops out";
 
@@ -309,7 +326,7 @@ TEST_F(BenchElectrical, TipsNameTheEquipmentOfAWiresEndsAndTheLampAJackFeeds) {
     } lines[] = {
         {kNc1, second, kCommon1, "Mini banana plug wire: Relay 1: Terminal (NC) 1 - Relay 2: Terminal (Common) 1"},
         {kNo1, m_lamps, kLowerA,
-         "Mini banana plug wire: Relay 1: Terminal (NO) 1 - Pilot-Lamp Station 1: Terminal (Lower Lamp)"},
+         "Mini banana plug wire: Relay 1: Terminal (NO) 1 - Pilot-Lamp Station 1: Terminal (Lamp 1)"},
     };
     for (const auto& line : lines) {
         const KxCOMObject wire = LinkAt(m_relay, line.jack);
@@ -324,8 +341,8 @@ TEST_F(BenchElectrical, TipsNameTheEquipmentOfAWiresEndsAndTheLampAJackFeeds) {
     const struct {
         int jack;
         const char* tip;
-    } jacks[] = {{kUpperA, "Terminal (Upper Lamp)"}, {kUpperB, "Terminal (Upper Lamp)"},
-                 {kLowerB, "Terminal (Lower Lamp)"}};
+    } jacks[] = {{kUpperA, "Terminal (Lamp 2)"}, {kUpperB, "Terminal (Lamp 2)"},
+                 {kLowerB, "Terminal (Lamp 1)"}};
     for (const auto& jack : jacks) {
         const auto shown = FindTerminal(m_lamps, jack.jack);
         ASSERT_TRUE(shown) << "lamp jack " << jack.jack << " does not show";

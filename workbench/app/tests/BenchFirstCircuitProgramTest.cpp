@@ -79,7 +79,7 @@ const QString kRelayNo2Tip = "Terminal (NO) 2";
 const QString kCoilPlusTip = "Coil Terminal (+)";
 const QString kCoilMinusTip = "Coil Terminal (-)";
 // The upper lamp's jacks are named after it.
-const QString kLampTip = "Terminal (Upper Lamp)";
+const QString kLampTip = "Terminal (Lamp 2)";
 
 // Where the equipment stands: the unit on the floor left of the bench, the gauge, valve, supply and
 // stations along the front of the bench's top, the cylinder behind the valve. The top's 50-mm grid

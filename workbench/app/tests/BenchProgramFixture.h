@@ -83,6 +83,7 @@ inline const KxPoint3D kSupplySwitchTop(-1.5, 44.5, 100.0, 0.0);
 inline const KxPoint3D kButtonTop(-1.0, 30.0, 59.5, 0.0);
 inline const KxPoint3D kNcButtonTop(-1.0, -10.0, 59.5, 0.0);
 inline const KxPoint3D kLampTop(-1.0, 30.0, 59.5, 0.0);
+inline const KxPoint3D kLowerLampTop(-1.0, -10.0, 59.5, 0.0);
 
 // The power unit's parts as its pick names them and its terminals, the lever valve's ports and lever,
 // the cylinders' ports and rod, the pressure gauge's two in-line ports.

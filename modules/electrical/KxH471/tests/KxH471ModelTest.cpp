@@ -355,6 +355,32 @@ TEST_F(Timer, ResetRestartsAndALetterAloneKeepsTheRunningTiming) {
     EXPECT_EQ(Value(), 2.0) << "no such function";
 }
 
+// Control already active when a reset ends or the supply comes back counts as Control becoming
+// active: an on-delay times from its preset at once, as a held STOP button or a supply switched off
+// and on then finds it, and its output comes on no later than after a fresh start.
+TEST_F(Timer, AResetOrTheSupplyComingBackWithControlActiveStartsTheTimingAtOnce) {
+    Begin("A", "S", 2);
+    Control(true);
+    const int fresh = CyclesUntil(1);
+    ASSERT_GT(fresh, 1);
+    m_reset.model->state = kxSupplyMinus;
+    Cycle();
+    EXPECT_EQ(Output(), 0) << "reset";
+    EXPECT_LT(Value(), 2.0) << "timing while the reset is held";
+    m_reset.model->state = kxNoSupply;
+    const int afterReset = CyclesUntil(1);
+    EXPECT_GT(afterReset, 0) << "timing after the reset, Control held throughout";
+    EXPECT_LE(afterReset, fresh);
+
+    m_plus.model->state = kxNoSupply;
+    Cycle();
+    EXPECT_EQ(Output(), 0) << "no supply";
+    m_plus.model->state = kxSupplyPlus;
+    const int afterPower = CyclesUntil(1);
+    EXPECT_GT(afterPower, 0) << "timing once the supply is back, Control held throughout";
+    EXPECT_LE(afterPower, fresh);
+}
+
 // The record: version 1, the latch and the decimal flag as 1 or -1, the settings and the value. A load
 // recomputes the preset and raises the settings-changed flag; values that cannot be shown or counted
 // down are brought into range, a value that is no number is refused; another version, or a short

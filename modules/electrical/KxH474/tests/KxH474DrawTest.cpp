@@ -25,14 +25,18 @@ TEST_F(KxH474Drawing, TheJacksArePickedByTheirNamesTheLampsAreNot) {
     EXPECT_EQ(m_view.Pick(m_device, -1.0, 30.0), Names{}) << "a lamp is the station itself";
 }
 
-// The upper lamp lit, the lower dark: under the bench's light the lit lens shines yellow where the
-// dark one is orange, and its ring turns from the metal's white to the same yellow.
+// The upper lamp lit, the lower dark: under the bench's light the lit lens glows bright yellow where
+// the dark one is a dull amber, far darker, and its ring turns from the metal's white to the same
+// yellow.
 TEST_F(KxH474Drawing, ALitLampGlows) {
     m_device.GetLamp(KxH474::upperLamp).SetState(1);
     m_view.Render(m_device);
     const auto litLens = electest::TopView::ColorAt(-1.0, 30.0, kLensTop);
     const auto darkLens = electest::TopView::ColorAt(-1.0, -10.0, kLensTop);
     EXPECT_GT(litLens[1], darkLens[1] + 40);
+    const auto grey = [](const auto& c) { return (c[0] * 11 + c[1] * 16 + c[2] * 5) / 32; };
+    EXPECT_GT(grey(litLens), 200) << "lit";
+    EXPECT_GT(grey(litLens), grey(darkLens) + 120) << "lit " << grey(litLens) << ", dark " << grey(darkLens);
     const auto litRing = electest::TopView::ColorAt(3.3, 30.0, kRingTop);
     const auto darkRing = electest::TopView::ColorAt(3.3, -10.0, kRingTop);
     EXPECT_LT(litRing[2], darkRing[2] - 100);

@@ -20,8 +20,8 @@ TEST(KxH474, DeclaresItselfAsThePilotLampStation) {
                   40025,
                   "Pilot-Lamp Station - H474",
                   {-35, 85, 35, -85},
-                  {"Terminal (Upper Lamp)", "Terminal (Upper Lamp)", "Terminal (Lower Lamp)",
-                   "Terminal (Lower Lamp)"},
+                  {"Terminal (Lamp 2)", "Terminal (Lamp 2)", "Terminal (Lamp 1)",
+                   "Terminal (Lamp 1)"},
                   {{40025, "&Pilot-Lamp Station - H474"}, {40025, "&Pilot-Lamp Station - H474"}}});
 }
 

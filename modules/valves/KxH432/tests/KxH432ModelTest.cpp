@@ -116,7 +116,7 @@ TEST_F(H432, TheRecordHoldsThePressuresAndThePositionOnly) {
 TEST_F(H432, DeclaresItselfAsTheTwoPositionSolenoidValve) {
     ExpectFace(m_valve.component, Model(),
                {{"Terminal (+)", "Terminal (-)", "Tank (T) Port", "Pressure (P) Port", "Port A", "Port B"},
-                "Directional Valve, 4-Way, 2-Pos, Solen.-Oper. - H432",
+                "Directional Valve, 4-Way, 2-Pos., Solen.-Oper. - H432",
                 {},
                 {-65, 60, 55, -60}});
     int command = 0;
@@ -125,7 +125,7 @@ TEST_F(H432, DeclaresItselfAsTheTwoPositionSolenoidValve) {
     EXPECT_EQ(Model().GetComponentName(), "KxH432");
     using Items = std::vector<std::pair<UINT, std::string>>;
     EXPECT_EQ(MenuItems(kxEquipmentMenu),
-              (Items{{40036, "Directional Valve, 4-Way, 2-Pos., Solen. Oper. - H432"}}));
+              (Items{{40036, "Directional Valve, 4-Way, 2-Pos., Solen.-Oper. - H432"}}));
 }
 
 } // namespace
