@@ -51,12 +51,16 @@ void Give(const QWidget& window, xcb_connection_t* connection) {
     xcb_flush(connection);
 }
 
-// A window that may hold the keyboard: shown, and neither a pop-up, a tip nor one that refuses it.
-bool TakesKeyboard(const QWidget& window) {
+// A window of a kind that holds the keyboard: neither a pop-up, a tip nor one that refuses it.
+bool HoldsKeyboards(const QWidget& window) {
     const Qt::WindowType type = window.windowType();
-    return window.isWindow() && window.isVisible() && !window.isMinimized() && type != Qt::Popup &&
-           type != Qt::ToolTip && type != Qt::SplashScreen &&
-           !(window.windowFlags() & Qt::WindowDoesNotAcceptFocus) && window.windowHandle() &&
+    return window.isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
+           !(window.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+// Such a window that may take the keyboard now: shown on the server.
+bool TakesKeyboard(const QWidget& window) {
+    return HoldsKeyboards(window) && window.isVisible() && !window.isMinimized() && window.windowHandle() &&
            window.windowHandle()->handle();
 }
 
@@ -68,8 +72,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watched->isWidgetType()) return false;
         auto& widget = static_cast<QWidget&>(*watched);
-        if (event->type() == QEvent::Hide && widget.isWindow()) {
-            // The window is gone from the server by the time it answers where the keyboard is.
+        // Hidden by the program (the window system's hides are its own business): the window is gone
+        // from the server by the time it answers where the keyboard is.
+        if (event->type() == QEvent::Hide && !event->spontaneous() && HoldsKeyboards(widget)) {
             QWidget* parent = widget.parentWidget();
             KxGiveKeyboardBack(parent && parent->window()->isVisible() ? parent->window() : nullptr);
         } else if (event->type() == QEvent::MouseButtonPress) {

@@ -204,8 +204,7 @@ void WhenFound(QObject* owner, std::function<QWidget*()> probe, std::function<vo
                        });
 }
 
-// Restarts a deadline whenever a modal window closes and unblocks the others, and tells whether one
-// did.
+// Restarts a deadline whenever a modal window closes and unblocks the others.
 class ModalWatch : public QObject {
 public:
     ModalWatch(QDeadlineTimer& deadline, int ms) : m_deadline(deadline), m_ms(ms) {
@@ -213,20 +212,14 @@ public:
     }
     ~ModalWatch() override { qApp->removeEventFilter(this); }
 
-    bool Closed() const { return m_closed; }
-
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::WindowUnblocked) {
-            m_deadline = QDeadlineTimer(m_ms);
-            m_closed = true;
-        }
+        if (event->type() == QEvent::WindowUnblocked) m_deadline = QDeadlineTimer(m_ms);
         return false;
     }
 
 private:
     QDeadlineTimer& m_deadline;
     int m_ms;
-    bool m_closed = false;
 };
 
 } // namespace
