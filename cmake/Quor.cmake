@@ -149,13 +149,13 @@ endfunction()
 #   the program's code they drive is the program's libraries and modules, built as users build them.
 # - No precompiled headers: measured on the test sources, loading GoogleTest's and Qt's headers
 #   precompiled cost more processor time than parsing them (docs/building.md).
-# - A target's sources compile together in unity sources of about QUOR_TEST_UNITY_BATCH
-#   (quor_unity_sources), so that the headers and GoogleTest's templates are compiled once per batch,
-#   not once per small source.
+# - A target's sources compile together in CMake's unity sources of QUOR_TEST_UNITY_BATCH each
+#   (_quor_test_unity_build), so that the headers and GoogleTest's templates are compiled once per
+#   batch, not once per small source.
 # - Linking with lld where it is installed, which links the many test programs in a fraction of the
 #   default linker's time.
 set(QUOR_TEST_UNITY_BATCH 8 CACHE STRING
-  "Sources of a test target compiled together, on average (1: each on its own)")
+  "Sources of a test target compiled together (1: each on its own)")
 set(QUOR_TEST_DEBUG_FLAGS -g1 CACHE STRING
   "Debug information of the test targets (empty: the build type's)")
 set_property(CACHE QUOR_TEST_DEBUG_FLAGS PROPERTY STRINGS -g0 -g1 -g "")
@@ -163,8 +163,38 @@ set(QUOR_TEST_OPTIMIZE_FLAGS -Og CACHE STRING
   "Optimization of the test targets (empty: the build type's)")
 set_property(CACHE QUOR_TEST_OPTIMIZE_FLAGS PROPERTY STRINGS -O0 -Og -O1 -O2 "")
 
+# _quor_test_unity_build(<target>)
+# A test target of two sources or more compiles them in CMake's own unity sources of
+# QUOR_TEST_UNITY_BATCH each, in the order the target lists them. AUTOMOC still scans the real
+# sources, so a test may declare a Q_OBJECT class and include its .moc. CMake leaves out of the batches
+# the sources marked SKIP_UNITY_BUILD_INCLUSION and those with compile options, definitions or include
+# folders of their own; a target whose UNITY_BUILD is set is left as it is. A target of one source
+# keeps it as it is: its unity source would compile the same code, but name the source by its
+# absolute path, which a compiler cache in another clone could not reuse.
+# Two sources of one batch that define the same file-local name fail the build ("redefinition"):
+# share the name from a header, rename one, or keep its file-local names in a namespace of the
+# source's own, as the bench tests do (benchtest::bench_<name>).
+function(_quor_test_unity_build target)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(QUOR_TEST_UNITY_BATCH LESS 2 OR NOT unity STREQUAL "unity-NOTFOUND")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+  list(LENGTH sources count)
+  if(count LESS 2)
+    return()
+  endif()
+  # A source's file-local types are no longer the main file's in a unity source, where GCC would
+  # warn about every class of the source that holds one; sources compiled alone keep the warning.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+    UNITY_BUILD_BATCH_SIZE ${QUOR_TEST_UNITY_BATCH}
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"")
+endfunction()
+
 # quor_unity_sources(<target> <batch>)
-# The target's sources of the source tree compile together in unity sources of about <batch> each.
+# For the program's targets (quor_batch_program_sources): the target's sources of the source tree
+# compile together in unity sources of about <batch> each.
 # Stable batches: the sources are taken in order of their path, a folder's apart from another's, and
 # once a batch holds half of <batch> it ends after a source whose path hashes to a multiple of <batch>
 # (or at twice <batch>). A source added, removed or renamed changes its own batch, at most the next
@@ -343,7 +373,7 @@ function(quor_lighten_test_build)
   foreach(target ${tests})
     get_target_property(type ${target} TYPE)
     target_compile_options(${target} PRIVATE ${QUOR_TEST_OPTIMIZE_FLAGS} ${QUOR_TEST_DEBUG_FLAGS})
-    quor_unity_sources(${target} ${QUOR_TEST_UNITY_BATCH})
+    _quor_test_unity_build(${target})
     if(QUOR_LLD AND NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY)$")
       target_link_options(${target} PRIVATE -fuse-ld=lld)
     endif()
