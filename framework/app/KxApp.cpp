@@ -290,10 +290,24 @@ std::vector<std::string>& KeptArguments() {
     static std::vector<std::string> kept;
     return kept;
 }
+
+// The working folder the program was started in: the settings move the program to the documents
+// folder before the command line's document is opened, so a relative name is read against this one.
+std::string& StartFolder() {
+    static std::string folder;
+    return folder;
+}
+
+std::string CurrentFolder() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.string();
+}
 } // namespace
 
 void KxApp::KeepArguments(int argc, char** argv) {
     KeptArguments().assign(argv + std::min(argc, 1), argv + argc);
+    StartFolder() = CurrentFolder();
 }
 
 void KxApp::ParseCommandLine(CCommandLineInfo& info) const {
@@ -309,6 +323,14 @@ void KxApp::ParseCommandLine(CCommandLineInfo& info) const {
         arguments.push_back(same ? kept[at] : decoded[i].toStdString());
     }
     KxParseCommandLine(info, arguments);
+    // Bytes, not text: a name that is not valid UTF-8 keeps its bytes to be said to be so.
+    std::string& name = info.m_strFileName;
+    const bool document =
+        info.m_nShellCommand == CCommandLineInfo::FileOpen || info.m_nShellCommand == CCommandLineInfo::FilePrint;
+    if (document && !name.empty() && name.front() != '/') {
+        const std::string folder = StartFolder().empty() ? CurrentFolder() : StartFolder();
+        if (!folder.empty()) name = folder + (folder.back() == '/' ? "" : "/") + name;
+    }
 }
 
 KxApp* AfxGetApp() {

@@ -323,6 +323,27 @@ TEST_F(QuorStartupTest, DocumentOnTheCommandLineSkipsTheUserConfiguration) {
     app.ExitInstance();
 }
 
+// The settings move the program to the documents folder before the document opens: a name given
+// relative to the folder the program was started in still names that file, here and when handed over.
+TEST_F(QuorStartupTest, ADocumentNamedRelativeToTheStartFolderIsOpened) {
+    ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+    const std::filesystem::path here = m_folder / "started here";
+    std::filesystem::create_directories(here / "sub");
+    std::ofstream(here / "sub" / "bench.qrf") << "x";
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(here);
+    StartQt({"sub/bench.qrf"});
+    QuorApp app(Parts());
+    AnswerNextMessage();
+    const bool started = app.InitInstance();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(m_messages, std::vector<std::string>{});
+    ASSERT_TRUE(started);
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "ReadDocument " + (here / "sub/bench.qrf").string()), 1);
+    app.DestroyMainFrame();
+    app.ExitInstance();
+}
+
 TEST_F(QuorStartupTest, MissingDocumentOnTheCommandLineEndsTheStart) {
     ASSERT_TRUE(RegisterModule("KxSCalc.so"));
     const std::string document = (m_folder / "missing.qrf").string();
