@@ -107,6 +107,20 @@ PF_API std::string RegHiveProblem(const std::string& file);
 // programs that find their registrations missing.
 PF_API std::string RegHiveDamage(const std::string& file);
 
+// While one lives on a thread, the registry changes that thread makes are kept in memory, and each
+// hive it changed is written once, when the outermost batch ends, and only when its content differs
+// from the file: a section deleted and written again as it was writes nothing. The batch holds the
+// file lock of each hive it changed until it ends, so keep it short (the save of a window's layout,
+// say). Other threads of the process see its changes at once. A hive that cannot be written when the
+// batch ends keeps what it held, and the next read sees it so: the calls of a batch cannot hear of it.
+class PF_API RegWriteBatch {
+public:
+    RegWriteBatch();
+    ~RegWriteBatch();
+    RegWriteBatch(const RegWriteBatch&) = delete;
+    RegWriteBatch& operator=(const RegWriteBatch&) = delete;
+};
+
 // Convenience for C++ callers that do not need the classic call shapes.
 // RegReadString reads REG_SZ values only.
 PF_API bool RegReadString(HKEY root, const std::string& path, const std::string& name, std::string& value);

@@ -9,6 +9,10 @@
 
 namespace pf::reg {
 
+// The batch of pf::RegWriteBatch (registry.h) on this thread; they nest.
+void BeginWriteBatch();
+void EndWriteBatch();
+
 // Runs read on the newest tree of the hive file, under a shared lock. A missing file reads as an
 // empty hive. A file that exists but does not read (damaged, unreadable) is refused with
 // ERROR_BADDB, said once on stderr with the file and what is wrong, and left as it is.
