@@ -466,6 +466,52 @@ TEST_F(QuorProgramTest, ItsOwnFolderGoesWithTheLastProgramThatMeetsThere) {
     EXPECT_TRUE(OwnFoldersGo(temporary)) << "the folder stayed when the last program that met there ended";
 }
 
+// Every entry below a folder, relative to it, that is no folder.
+std::vector<std::string> FilesBelow(const std::filesystem::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (!entry.is_directory()) files.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// What a run makes for itself goes with it: the acquisition simulator that the start runs takes its
+// socket away when a signal asks it to end, as it does when it is no longer used, and the program's
+// exit leaves nothing in the temporary folder and no socket in the runtime folder. The program's
+// meeting folder there (its single-instance lock and the folders of the sockets) is every run's.
+TEST_F(QuorProgramTest, ARunLeavesNothingOfItsOwnInTheTemporaryAndRuntimeFolders) {
+    ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxD723AcqSim"}));
+    const std::filesystem::path temporary = m_folder / "tmp";
+    std::filesystem::create_directories(temporary);
+    setenv("TMPDIR", temporary.c_str(), 1);
+    const std::filesystem::path runtime = m_folder / "runtime";
+    const std::vector<std::string> shared = {"quor/MutexQuor.lock"};
+    // The sockets of the servers' classes.
+    const auto sockets = [&] {
+        std::vector<std::string> found;
+        for (const std::string& file : FilesBelow(runtime))
+            if (file.starts_with("quor/com/cls-")) found.push_back(file);
+        return found;
+    };
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_GT(m_first, 0);
+    const std::string window = WaitForMainWindow(m_first);
+    ASSERT_FALSE(window.empty());
+    const std::vector<pid_t> simulators = apptest::ProcessesOf("KxD723AcqSim");
+    ASSERT_EQ(simulators.size(), 1u) << "the start runs the acquisition simulator";
+    ASSERT_EQ(sockets().size(), 1u);
+    ASSERT_EQ(kill(simulators.front(), SIGTERM), 0);
+    ASSERT_TRUE(apptest::WaitForProcessEnd(simulators.front(), quortest::kWaitMs));
+    EXPECT_EQ(sockets(), std::vector<std::string>{}) << "the ended simulator left its socket";
+
+    EXPECT_EQ(Exit(window), 0);
+    m_first = 0;
+    for (pid_t simulator : apptest::ProcessesOf("KxD723AcqSim"))
+        EXPECT_TRUE(apptest::WaitForProcessEnd(simulator, quortest::kWaitMs));
+    EXPECT_EQ(FilesBelow(temporary), std::vector<std::string>{});
+    EXPECT_EQ(FilesBelow(runtime), shared);
+}
+
 // A start and an exit that change no setting write neither settings store: not the user's, whose
 // toolbar layout is the one it holds, nor the machine's, where the program's component categories
 // were registered before it started (and stay when it ends). The bench has the hoses, which give the
