@@ -5,9 +5,12 @@
 // - each page asked for is sent with the place a new help window takes (KxHelpWindowPlace);
 // - the help program says at once that it took a request, and then that the page shows;
 // - it hands back the example benches whose links the reader followed, which open here.
-// The program never waits on it. A help program that has not taken a request within kAnswerMs of its
-// sending (kStartMs while it starts) is ended, the main window's status bar says so, and a fresh one
-// shows that request. One that ends on its own (its window closed) starts again at the next request.
+// The program never waits on it, not even to end it. A help program that is not ready within kStartMs
+// of its start, that has not taken a request within kAnswerMs of its sending, or whose messages break
+// the rules, is ended, the main window's status bar says which of these it was, and a fresh one shows
+// that request, once. One that could not show a page (KxHelpWire::kMostShowSeconds) ends itself, and the
+// status bar names the page. One that ends on its own (its window closed) starts again at the next
+// request.
 #pragma once
 
 #include <QByteArray>
@@ -55,7 +58,8 @@ public:
     // none runs.
     QUrl Shown() const { return m_shown; }
     QString ShownStatus() const { return m_shownStatus; }
-    // How many pages were asked for, and how many help programs were ended for not answering.
+    // How many pages were asked for, and how many help programs were ended for not starting, not
+    // answering or breaking the rules.
     int Requests() const { return m_requests; }
     int Ended() const { return m_ended; }
 
@@ -66,14 +70,17 @@ private:
         QRect keepClear;
     };
 
+    // Why a help program was ended.
+    enum class Failure { notStarting, notAnswering, brokenLine };
+
     bool Start();
     void NotStarted();
     void Send();
     void Read();
     void Take(const QByteArray& line);
-    void NotAnswering();
+    void Failed(Failure failure);
     void Finished();
-    void SendAgain(bool waiting);
+    bool SendAgain(bool waiting);
     void Drop();
     static void Tell(const QString& text);
 
@@ -90,6 +97,9 @@ private:
     bool m_resent = false;
     QUrl m_shown;
     QString m_shownStatus;
+    // The page the help program said it could not show, before it ended; empty while none.
+    QUrl m_unshown;
+    quint64 m_unshownSequence = 0;
     int m_requests = 0;
     int m_ended = 0;
 };
