@@ -107,12 +107,13 @@ PF_API std::string RegHiveProblem(const std::string& file);
 // programs that find their registrations missing.
 PF_API std::string RegHiveDamage(const std::string& file);
 
-// While one lives on a thread, the registry changes that thread makes are kept in memory, and each
+// While one lives on a thread, the registry changes that thread makes are kept in memory, and the
 // hive it changed is written once, when the outermost batch ends, and only when its content differs
 // from the file: a section deleted and written again as it was writes nothing. The batch holds the
-// file lock of each hive it changed until it ends, so keep it short (the save of a window's layout,
-// say). Other threads of the process see its changes at once. A hive that cannot be written when the
-// batch ends keeps what it held, and the next read sees it so: the calls of a batch cannot hear of it.
+// file lock of the hive it changed until it ends, so keep it short (the save of a window's layout,
+// say), and keep it to one hive: changes to a second hive are written at once, as outside a batch.
+// Other threads of the process see its changes at once. A hive that cannot be written when the batch
+// ends keeps what it held, and the next read sees it so: the calls of a batch cannot hear of it.
 class PF_API RegWriteBatch {
 public:
     RegWriteBatch();

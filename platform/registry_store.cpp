@@ -325,11 +325,15 @@ std::unique_ptr<FileLock> LockUnlessHeld(const std::string& file, int operation)
 }
 
 // Whether this thread's batch keeps the change in memory: it holds the file's lock from its first
-// change to its end, so that no other process writes the file meanwhile.
+// change to its end, so that no other process writes the file meanwhile. A batch holds the lock of one
+// hive only, the first it changes: two processes whose batches held one hive each and waited for the
+// other's would wait for ever. Its changes to another hive are written at once.
 bool DeferredToBatch(const std::string& file, std::unique_ptr<FileLock>& lock) {
     if (t_batchDepth == 0) return false;
     const auto held = HeldLocks().find(file);
     if (held != HeldLocks().end()) return held->second.owner == std::this_thread::get_id();
+    for (const auto& [other, entry] : HeldLocks())
+        if (entry.owner == std::this_thread::get_id()) return false;
     HeldLocks()[file] = {std::move(lock), std::this_thread::get_id()};
     return true;
 }

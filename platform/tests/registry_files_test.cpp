@@ -509,6 +509,7 @@ TEST_F(RegistryTest, SettingAValueItHoldsAlreadyLeavesTheFileAlone) {
 
 // A batch writes each hive it changed once, when the outermost batch ends, and not at all when its
 // changes undo each other; its own thread reads its changes at once, another process once it ends.
+// Changes to a second hive are written at once.
 TEST_F(RegistryTest, ABatchWritesTheHiveOnceAndNotAtAllWhenItEndsAsItBegan) {
     ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Layout\\Bar0", "Id", "1"));
     const auto version = [this] {
@@ -542,6 +543,9 @@ TEST_F(RegistryTest, ABatchWritesTheHiveOnceAndNotAtAllWhenItEndsAsItBegan) {
             ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Layout\\Bar1", "Id", "3"));
         }
         EXPECT_EQ(version(), before) << "the hive was written before the outermost batch ended";
+        // A second hive is written at once: a batch holds the lock of one only.
+        ASSERT_TRUE(pf::RegWriteString(HKEY_CLASSES_ROOT, "Layout", "Id", "4"));
+        EXPECT_TRUE(std::filesystem::exists(MachineHive()));
         std::string value;
         ASSERT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Layout\\Bar0", "Id", value));
         EXPECT_EQ(value, "2");
