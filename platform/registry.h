@@ -6,9 +6,9 @@
 // hives are "$QUOR_REGISTRY_DIR/machine.reg" and "$QUOR_REGISTRY_DIR/user.reg", so tests never touch
 // a real user's settings. HKEY_CLASSES_ROOT is the machine hive's "Software\Classes".
 //
-// Key names compare case-insensitively and keep the spelling they were created with. Every change
-// is written through to its hive at once, atomically (through "<hive>.new", then a rename) and
-// under a file lock, so two processes may write the same hive; every read sees the newest file.
+// Key names compare case-insensitively and keep their first spelling. A change is written through to
+// its hive at once (at its RegWriteBatch's end; never when the text stays as it is), atomically (through
+// "<hive>.new", a rename) under a file lock, so two processes may write one hive; reads see the newest.
 // A hive file that does not read (a damaged line, say) is never taken for an empty one: every call
 // on its keys answers ERROR_BADDB, stderr says once which file and line, and the file stays as it is
 // until someone mends or removes it. A read-only hive file is read but never replaced.

@@ -1,5 +1,6 @@
 // Hive files on disk, shared by every thread and process of the user: each change is written
-// through at once under an exclusive file lock, and every read sees the newest file.
+// through at once (or when its thread's batch ends) under an exclusive file lock, and every read sees
+// the newest file.
 #pragma once
 
 #include "platform/registry_tree.h"
