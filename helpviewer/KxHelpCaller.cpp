@@ -23,7 +23,8 @@ constexpr int kUnshownStatus = 3;
 std::mutex g_output;
 
 double SecondsBetween(const timespec& from, const timespec& to) {
-    return static_cast<double>(to.tv_sec - from.tv_sec) + static_cast<double>(to.tv_nsec - from.tv_nsec) / 1e9;
+    return static_cast<double>(to.tv_sec - from.tv_sec) +
+           static_cast<double>(to.tv_nsec - from.tv_nsec) / 1e9;
 }
 
 // Runs task on the interface thread, in turn with the requests.

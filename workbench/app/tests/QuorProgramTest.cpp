@@ -105,7 +105,8 @@ FileVersion VersionOf(const std::filesystem::path& file) {
 }
 
 // The program's own component categories, registered at its start.
-constexpr const KxCategory* kProgramCategories[] = {&kKxDamComCategory, &kKxToolsCategory, &kKxLanguageCategory};
+constexpr const KxCategory* kProgramCategories[] = {&kKxDamComCategory, &kKxToolsCategory,
+                                                    &kKxLanguageCategory};
 
 std::string CategoryKey(const KxCategory& category) {
     return "Component Categories\\" + pf::GuidToString(category.id);

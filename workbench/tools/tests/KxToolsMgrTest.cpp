@@ -255,8 +255,9 @@ TEST_F(KxToolsMgrSectionTest, TheStateFilesOfARunGoWithItsManager) {
         }
         ASSERT_TRUE(std::filesystem::exists(states / "KxScopeEmsSim.1.vtp"));
         m_tools.reset();
-        EXPECT_EQ(FilesBelow(m_work), othersFile ? std::set<std::string>{StateFolder() + "/KxMeteringSim.1.vtp"}
-                                                 : std::set<std::string>{});
+        EXPECT_EQ(FilesBelow(m_work), othersFile
+                                          ? std::set<std::string>{StateFolder() + "/KxMeteringSim.1.vtp"}
+                                          : std::set<std::string>{});
         m_tools = std::make_unique<KxToolsMgrEms>(kEmsIds);
         m_tools->SetTempFileExtension(".vtp");
         m_tools->BuildToolList();
