@@ -180,6 +180,8 @@ public:
     HRESULT RegisterCategories(ULONG count, const CATEGORYINFO* infos) override {
         if (count && !infos) return E_INVALIDARG;
         return pf::Guarded([&] {
+            // One write of the hive for all of them.
+            const pf::RegWriteBatch batch;
             for (ULONG i = 0; i < count; ++i) {
                 const CATEGORYINFO& info = infos[i];
                 const std::string description(info.szDescription,
@@ -195,6 +197,8 @@ public:
     HRESULT UnRegisterCategories(ULONG count, const CATID* catids) override {
         if (count && !catids) return E_INVALIDARG;
         return pf::Guarded([&] {
+            // One write of the hive for all of them.
+            const pf::RegWriteBatch batch;
             for (ULONG i = 0; i < count; ++i)
                 if (!pf::RegDeleteTree(HKEY_CLASSES_ROOT, CategoryKeyPath(catids[i])))
                     return REGDB_E_WRITEREGDB;

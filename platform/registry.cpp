@@ -362,6 +362,14 @@ std::string UserHivePath() {
     return folder + "/Quandrel/" + kUserHiveName;
 }
 
+RegWriteBatch::RegWriteBatch() {
+    reg::BeginWriteBatch();
+}
+
+RegWriteBatch::~RegWriteBatch() {
+    reg::EndWriteBatch();
+}
+
 std::string RegHiveProblem(const std::string& file) {
     return reg::HiveProblem(file);
 }

@@ -6,9 +6,9 @@
 // hives are "$QUOR_REGISTRY_DIR/machine.reg" and "$QUOR_REGISTRY_DIR/user.reg", so tests never touch
 // a real user's settings. HKEY_CLASSES_ROOT is the machine hive's "Software\Classes".
 //
-// Key names compare case-insensitively and keep the spelling they were created with. Every change
-// is written through to its hive at once, atomically (through "<hive>.new", then a rename) and
-// under a file lock, so two processes may write the same hive; every read sees the newest file.
+// Key names compare case-insensitively and keep their first spelling. A change is written through to
+// its hive at once (at its RegWriteBatch's end; never when the text stays as it is), atomically (through
+// "<hive>.new", a rename) under a file lock, so two processes may write one hive; reads see the newest.
 // A hive file that does not read (a damaged line, say) is never taken for an empty one: every call
 // on its keys answers ERROR_BADDB, stderr says once which file and line, and the file stays as it is
 // until someone mends or removes it. A read-only hive file is read but never replaced.
@@ -106,6 +106,21 @@ PF_API std::string RegHiveProblem(const std::string& file);
 // than the 100000 a hive may hold)"); empty when it reads or is missing. For the messages of
 // programs that find their registrations missing.
 PF_API std::string RegHiveDamage(const std::string& file);
+
+// While one lives on a thread, the registry changes that thread makes are kept in memory, and the
+// hive it changed is written once, when the outermost batch ends, and only when its content differs
+// from the file: a section deleted and written again as it was writes nothing. The batch holds the
+// file lock of the hive it changed until it ends, so keep it short (the save of a window's layout,
+// say), and keep it to one hive: changes to a second hive are written at once, as outside a batch.
+// Other threads of the process see its changes at once. A hive that cannot be written when the batch
+// ends keeps what it held, and the next read sees it so: the calls of a batch cannot hear of it.
+class PF_API RegWriteBatch {
+public:
+    RegWriteBatch();
+    ~RegWriteBatch();
+    RegWriteBatch(const RegWriteBatch&) = delete;
+    RegWriteBatch& operator=(const RegWriteBatch&) = delete;
+};
 
 // Convenience for C++ callers that do not need the classic call shapes.
 // RegReadString reads REG_SZ values only.

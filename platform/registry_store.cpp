@@ -9,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -85,6 +87,10 @@ struct Hive {
     // is refused, never read as empty, so that no write replaces what it still holds.
     std::string damage;
     bool damageReported = false;
+    // The file's bytes as last read or written: a tree that formats to them is not written again.
+    std::string text;
+    // A change of a batch (WriteBatch) that the file does not hold yet.
+    bool unsaved = false;
 };
 
 // Never destroyed: registry calls made by other static objects at exit still find them.
@@ -158,13 +164,12 @@ bool WriteWithinLimit(int fd, std::string_view text) {
 }
 
 // Reads the tree of a hive file that exists; what is wrong with the file when it does not read.
-std::string LoadTree(int fd, int openError, const struct stat& st, Key& root) {
+std::string LoadTree(int fd, int openError, const struct stat& st, Key& root, std::string& text) {
     if (fd < 0) return std::string("it cannot be opened: ") + std::strerror(openError);
     if (!S_ISREG(st.st_mode)) return "it is not a regular file";
     const std::string tooLarge =
         "it is larger than the " + std::to_string(kMaxHiveBytes >> 20) + " MiB a hive may hold";
     if (static_cast<uint64_t>(st.st_size) > kMaxHiveBytes) return tooLarge;
-    std::string text;
     if (!ReadAll(fd, text, kMaxHiveBytes)) return std::string("it cannot be read: ") + std::strerror(errno);
     if (text.size() > kMaxHiveBytes) return tooLarge;
     std::string error;
@@ -184,7 +189,9 @@ void Refresh(const std::string& file, Hive& hive) {
     hive.root = Key{};
     hive.damage.clear();
     hive.damageReported = false;
-    if (now.exists) hive.damage = LoadTree(fd.Get(), openError, st, hive.root);
+    hive.text.clear();
+    hive.unsaved = false;
+    if (now.exists) hive.damage = LoadTree(fd.Get(), openError, st, hive.root, hive.text);
     hive.stamp = now;
     hive.loaded = true;
 }
@@ -236,6 +243,10 @@ LONG Save(const std::string& file, Hive& hive) {
     if (!BeyondBounds(hive.root).empty()) return ERROR_CANTWRITE;
     std::string text = FormatHive(hive.root);
     if (text.size() > kMaxHiveBytes) return ERROR_CANTWRITE;
+    // Changes that undo each other (a batch that deletes a section and writes it again as it was)
+    // leave the file as it is.
+    hive.unsaved = false;
+    if (hive.stamp.exists && text == hive.text) return ERROR_SUCCESS;
     const std::string temp = file + kTempSuffix;
     if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return ErrorFromErrno(errno);
     UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
@@ -246,6 +257,7 @@ LONG Save(const std::string& file, Hive& hive) {
         return FailSave(temp);
     if (::rename(temp.c_str(), file.c_str()) != 0) return FailSave(temp);
     hive.stamp = StampOf(st);
+    hive.text = std::move(text);
     return ERROR_SUCCESS;
 }
 
@@ -262,13 +274,76 @@ Hive* Current(const std::string& file) {
     return &hive;
 }
 
+// The file locks that batches of this process hold, by hive, with the thread whose batch took each;
+// guarded by the hive mutex. While one is held, no call of this process takes the file's lock again:
+// a second lock of one process on the file would wait for the first.
+struct HeldLock {
+    std::unique_ptr<FileLock> lock;
+    std::thread::id owner;
+};
+
+std::map<std::string, HeldLock>& HeldLocks() {
+    static auto* held = new std::map<std::string, HeldLock>;
+    return *held;
+}
+
+thread_local int t_batchDepth = 0;
+
+bool Held(const std::string& file) {
+    return HeldLocks().contains(file);
+}
+
+// The lock a call takes on the file, unless a batch of this process holds it already.
+std::unique_ptr<FileLock> LockUnlessHeld(const std::string& file, int operation) {
+    return Held(file) ? nullptr : std::make_unique<FileLock>(file, operation);
+}
+
+// Whether this thread's batch keeps the change in memory: it holds the file's lock from its first
+// change to its end, so that no other process writes the file meanwhile. A batch holds the lock of one
+// hive only, the first it changes: two processes whose batches held one hive each and waited for the
+// other's would wait for ever. Its changes to another hive are written at once.
+bool DeferredToBatch(const std::string& file, std::unique_ptr<FileLock>& lock) {
+    if (t_batchDepth == 0) return false;
+    const auto held = HeldLocks().find(file);
+    if (held != HeldLocks().end()) return held->second.owner == std::this_thread::get_id();
+    for (const auto& [other, entry] : HeldLocks())
+        if (entry.owner == std::this_thread::get_id()) return false;
+    HeldLocks()[file] = {std::move(lock), std::this_thread::get_id()};
+    return true;
+}
+
+void EndBatch() {
+    std::lock_guard guard(HiveMutex());
+    for (auto it = HeldLocks().begin(); it != HeldLocks().end();) {
+        if (it->second.owner != std::this_thread::get_id()) {
+            ++it;
+            continue;
+        }
+        Hive& hive = Hives()[it->first];
+        try {
+            if (hive.unsaved && Save(it->first, hive) != ERROR_SUCCESS) hive.loaded = false;
+        } catch (...) {
+            hive.loaded = false;
+        }
+        it = HeldLocks().erase(it);
+    }
+}
+
 } // namespace
+
+void BeginWriteBatch() {
+    ++t_batchDepth;
+}
+
+void EndWriteBatch() {
+    if (--t_batchDepth == 0) EndBatch();
+}
 
 LONG ReadHive(const std::string& file, const std::function<LONG(const Key& root)>& read) {
     std::lock_guard guard(HiveMutex());
     // Best effort: writers rename whole files into place, so a reader that cannot lock still never
     // sees half a file.
-    FileLock lock(file, LOCK_SH);
+    const auto lock = LockUnlessHeld(file, LOCK_SH);
     Hive* hive = Current(file);
     if (!hive) return ERROR_OUTOFMEMORY;
     if (!hive->damage.empty()) return RefuseDamaged(file, *hive);
@@ -279,8 +354,8 @@ LONG WriteHive(const std::string& file, const std::function<LONG(Key& root, bool
     std::lock_guard guard(HiveMutex());
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
-    FileLock lock(file, LOCK_EX);
-    if (!lock.Held()) return ErrorFromErrno(lock.Error());
+    auto lock = LockUnlessHeld(file, LOCK_EX);
+    if (lock && !lock->Held()) return ErrorFromErrno(lock->Error());
     Hive& hive = Hives()[file];
     try {
         Refresh(file, hive);
@@ -288,6 +363,15 @@ LONG WriteHive(const std::string& file, const std::function<LONG(Key& root, bool
         bool changed = false;
         LONG result = change(hive.root, changed);
         if (!changed) return result;
+        // A file that would refuse the change at the batch's end refuses it now.
+        if (t_batchDepth > 0 && IsReadOnly(file)) {
+            hive.loaded = false;
+            return ERROR_ACCESS_DENIED;
+        }
+        if (DeferredToBatch(file, lock)) {
+            hive.unsaved = true;
+            return result;
+        }
         LONG saved = Save(file, hive);
         if (saved == ERROR_SUCCESS) return result;
         // The tree in memory holds a change the file does not: read the file again next time.
@@ -301,7 +385,7 @@ LONG WriteHive(const std::string& file, const std::function<LONG(Key& root, bool
 
 std::string HiveDamage(const std::string& file) {
     std::lock_guard guard(HiveMutex());
-    FileLock lock(file, LOCK_SH);
+    const auto lock = LockUnlessHeld(file, LOCK_SH);
     const Hive* hive = Current(file);
     if (!hive) return "the registry hive " + file + " does not fit in memory";
     if (!hive->damage.empty()) return DamageMessage(file, *hive);

@@ -1,5 +1,6 @@
 // Hive files on disk, shared by every thread and process of the user: each change is written
-// through at once under an exclusive file lock, and every read sees the newest file.
+// through at once (or when its thread's batch ends) under an exclusive file lock, and every read sees
+// the newest file.
 #pragma once
 
 #include "platform/registry_tree.h"
@@ -8,6 +9,10 @@
 #include <string>
 
 namespace pf::reg {
+
+// The batch of pf::RegWriteBatch (registry.h) on this thread; they nest.
+void BeginWriteBatch();
+void EndWriteBatch();
 
 // Runs read on the newest tree of the hive file, under a shared lock. A missing file reads as an
 // empty hive. A file that exists but does not read (damaged, unreadable) is refused with

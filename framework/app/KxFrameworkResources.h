@@ -38,6 +38,13 @@ constexpr UINT IDS_KX_HELP_NO_PROGRAM = 61915;
 // pages, or one that is no regular file (each followed by its address).
 constexpr UINT IDS_KX_HELP_NOT_AN_EXAMPLE = 61916;
 constexpr UINT IDS_KX_HELP_EXAMPLE_NOT_A_FILE = 61917;
+// The help program was ended for not starting in time (%1 its bound in seconds), or for a line that is
+// no message; each followed by IDS_KX_HELP_AGAIN when the request goes to a fresh one, else a full stop.
+constexpr UINT IDS_KX_HELP_NOT_STARTED = 61920;
+constexpr UINT IDS_KX_HELP_BROKEN = 61921;
+constexpr UINT IDS_KX_HELP_AGAIN = 61922;
+// The help program could not show a page (%1 the page, %2 its bound in seconds) and ended.
+constexpr UINT IDS_KX_HELP_UNSHOWN = 61923;
 
 // The string through the running module's resource chain (so a language pack can replace it), else
 // the framework's own; false and text untouched when neither holds the id.

@@ -19,7 +19,8 @@ namespace {
 // with the application.
 QPointer<KxHelpProcess> g_program;
 
-// How long an ended help program is given to be gone: it was killed, which the system does at once.
+// How long the program's end waits for its killed help program to be gone, which the system does at
+// once.
 constexpr int kReapMs = 2000;
 
 QString ProgramPath() {
@@ -42,7 +43,8 @@ KxHelpProcess* KxHelpProcess::Find() {
 
 KxHelpProcess::KxHelpProcess() {
     m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, [this] { NotAnswering(); });
+    connect(&m_deadline, &QTimer::timeout, this,
+            [this] { Failed(m_ready ? Failure::notAnswering : Failure::notStarting); });
 }
 
 KxHelpProcess::~KxHelpProcess() {
@@ -73,6 +75,7 @@ void KxHelpProcess::End() {
     m_busy = false;
     m_shown.clear();
     m_shownStatus.clear();
+    m_unshown.clear();
 }
 
 // Sends the latest request, starting the help program first where none runs.
@@ -116,7 +119,7 @@ void KxHelpProcess::Read() {
     if (!m_process) return;
     m_input += m_process->readAllStandardOutput();
     const std::optional<QList<QByteArray>> lines = KxHelpWire::TakeLines(m_input);
-    if (!lines) return NotAnswering();
+    if (!lines) return Failed(Failure::brokenLine);
     for (const QByteArray& line : *lines) {
         Take(line);
         if (!m_process) return;
@@ -142,6 +145,9 @@ void KxHelpProcess::Take(const QByteArray& line) {
         m_shown = KxHelpWire::Link(words[2]);
         m_shownStatus = KxHelpWire::Text(words[3]);
         if (KxHelpWire::Sequence(words[1]) == m_sequence) m_busy = false;
+    } else if (message == "unshown" && words.size() == 3) {
+        m_unshown = KxHelpWire::Link(words[2]);
+        m_unshownSequence = KxHelpWire::Sequence(words[1]).value_or(0);
     } else if (message == "open" && words.size() == 2) {
         // The help program names the bench the reader followed; what it says is judged here all the
         // same, against the pages this program asked for.
@@ -150,42 +156,67 @@ void KxHelpProcess::Take(const QByteArray& line) {
     }
 }
 
-// A help program that does not take a request in time, or whose messages break the rules, is ended;
-// the request waiting goes to a fresh one, once.
-void KxHelpProcess::NotAnswering() {
+// A help program that does not start or take a request in time, or whose messages break the rules, is
+// ended; the request waiting goes to a fresh one, once. The status bar says which it was.
+void KxHelpProcess::Failed(Failure failure) {
     const bool waiting = m_waiting;
     End();
     ++m_ended;
-    Tell(QString::fromStdString(KxLoadText(IDS_KX_HELP_ENDED)).arg(kAnswerMs / 1000));
-    SendAgain(waiting);
+    QString text;
+    switch (failure) {
+    case Failure::notStarting:
+        text = QString::fromStdString(KxLoadText(IDS_KX_HELP_NOT_STARTED)).arg(kStartMs / 1000);
+        break;
+    case Failure::notAnswering:
+        text = QString::fromStdString(KxLoadText(IDS_KX_HELP_ENDED)).arg(kAnswerMs / 1000);
+        break;
+    case Failure::brokenLine:
+        text = QString::fromStdString(KxLoadText(IDS_KX_HELP_BROKEN));
+        break;
+    }
+    const bool again = SendAgain(waiting);
+    Tell(text + (again ? QString::fromStdString(KxLoadText(IDS_KX_HELP_AGAIN)) : QString('.')));
 }
 
-// A help program that ended on its own after it was ready (its window closed) starts again for a
-// request it had not answered, once; one that ended before it was ready could not start.
+// A help program that could not show a page said which before it ended: the status bar names it, and
+// a later request it had taken goes to a fresh one. One that ended on its own after it was ready (its
+// window closed) starts again for a request it had not answered, once; one that ended before it was
+// ready could not start.
 void KxHelpProcess::Finished() {
     if (!m_ready) return NotStarted();
     const bool waiting = m_waiting || m_busy;
+    const QUrl unshown = m_unshown;
+    const bool later = m_sequence != m_unshownSequence;
     End();
     // Its window went with it, and with it the keyboard, to no window without a window manager.
     KxGiveKeyboardBack(m_asker);
-    SendAgain(waiting);
+    if (unshown.isEmpty()) return (void)SendAgain(waiting);
+    Tell(QString::fromStdString(KxLoadText(IDS_KX_HELP_UNSHOWN))
+             .arg(unshown.toDisplayString(QUrl::PreferLocalFile))
+             .arg(KxHelpWire::kMostShowSeconds));
+    if (later) SendAgain(waiting);
 }
 
-// Once for each request, so that a help program that never answers is not started without end.
-void KxHelpProcess::SendAgain(bool waiting) {
-    if (!waiting || m_resent) return;
+// Once for each request, so that a help program that never answers is not started without end;
+// whether the request was sent again.
+bool KxHelpProcess::SendAgain(bool waiting) {
+    if (!waiting || m_resent) return false;
     m_resent = true;
     Send();
+    return true;
 }
 
-// Its signals may be on their way: the process object goes once they are.
+// Its signals may be on their way: the process object goes once they are. Nothing here waits for it to
+// end: it is killed (it keeps nothing, and a stopped or held one ends so too), and its object goes once
+// the system says it has ended.
 void KxHelpProcess::Drop() {
     m_deadline.stop();
     if (!m_process) return;
-    m_process->disconnect(this);
-    m_process->kill();
-    m_process->waitForFinished(kReapMs);
-    m_process.release()->deleteLater();
+    QProcess* ending = m_process.release();
+    ending->disconnect(this);
+    ending->setParent(this);
+    connect(ending, &QProcess::finished, ending, &QObject::deleteLater);
+    ending->kill();
 }
 
 // On the main window's status bar; a program whose main window has none is told in a message box that

@@ -6,9 +6,12 @@
 // - the help program says at once that it took a request, and then that the page shows;
 // - it hands back the example benches whose links the reader followed, which open here when they
 //   are examples beside the pages asked for (KxOpenHelpProgramExample); any other is refused and said.
-// The program never waits on it. A help program that has not taken a request within kAnswerMs of its
-// sending (kStartMs while it starts) is ended, the main window's status bar says so, and a fresh one
-// shows that request. One that ends on its own (its window closed) starts again at the next request.
+// The program never waits on it, not even to end it. A help program that is not ready within kStartMs
+// of its start, that has not taken a request within kAnswerMs of its sending, or whose messages break
+// the rules, is ended, the main window's status bar says which of these it was, and a fresh one shows
+// that request, once. One that could not show a page (KxHelpWire::kMostShowSeconds) ends itself, and the
+// status bar names the page. One that ends on its own (its window closed) starts again at the next
+// request.
 #pragma once
 
 #include <QByteArray>
@@ -59,7 +62,8 @@ public:
     // none runs.
     QUrl Shown() const { return m_shown; }
     QString ShownStatus() const { return m_shownStatus; }
-    // How many pages were asked for, and how many help programs were ended for not answering.
+    // How many pages were asked for, and how many help programs were ended for not starting, not
+    // answering or breaking the rules.
     int Requests() const { return m_requests; }
     int Ended() const { return m_ended; }
 
@@ -73,13 +77,16 @@ private:
         QRect keepClear;
     };
 
+    // Why a help program was ended.
+    enum class Failure { notStarting, notAnswering, brokenLine };
+
     bool Start();
     void NotStarted();
     void Send();
     void Read();
-    void NotAnswering();
+    void Failed(Failure failure);
     void Finished();
-    void SendAgain(bool waiting);
+    bool SendAgain(bool waiting);
     void Drop();
     static void Tell(const QString& text);
 
@@ -100,6 +107,9 @@ private:
     QPointer<QWidget> m_asker;
     // The folders of the pages asked for (KxHelpFolderOf): the examples beside them open.
     QStringList m_helpFolders;
+    // The page the help program said it could not show, before it ended; empty while none.
+    QUrl m_unshown;
+    quint64 m_unshownSequence = 0;
     int m_requests = 0;
     int m_ended = 0;
 };

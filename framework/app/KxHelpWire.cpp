@@ -45,6 +45,10 @@ QByteArray OpenLine(const QString& bench) {
     return "open " + QUrl::fromLocalFile(bench).toEncoded() + '\n';
 }
 
+QByteArray UnshownLine(quint64 sequence, const QUrl& page) {
+    return "unshown " + QByteArray::number(sequence) + ' ' + (page.isEmpty() ? "-" : page.toEncoded()) + '\n';
+}
+
 QList<QByteArray> Words(const QByteArray& line) {
     return line.split(' ');
 }

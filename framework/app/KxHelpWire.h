@@ -3,6 +3,8 @@
 // word holds a space or a line break. A line longer than kMostLine is no message.
 //   to the help program:   show <sequence> <x> <y> <width> <height> <kx> <ky> <kwidth> <kheight> <page>
 //   from the help program: ready | taken <sequence> | shown <sequence> <page> <status> | open <bench>
+//                          | unshown <sequence> <page>   (the page could not be shown: the help
+//                                                         program ends at once)
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +18,11 @@
 namespace KxHelpWire {
 
 constexpr qsizetype kMostLine = 64 << 10;
+// How many seconds of its interface thread's work the help program gives a page to show before it
+// ends, saying which page could not be shown: a page that the viewer cannot lay out would otherwise
+// hold a core for minutes with no window and no word. Counted in processor time, so that a loaded
+// machine, which slows every page alike, ends no page that shows in time on its own.
+constexpr int kMostShowSeconds = 20;
 
 struct ShowRequest {
     quint64 sequence = 0;
@@ -33,6 +40,7 @@ QByteArray ReadyLine();
 QByteArray TakenLine(quint64 sequence);
 QByteArray ShownLine(quint64 sequence, const QUrl& page, const QString& status);
 QByteArray OpenLine(const QString& bench);
+QByteArray UnshownLine(quint64 sequence, const QUrl& page);
 
 // A line's words; the first names the message.
 QList<QByteArray> Words(const QByteArray& line);

@@ -1,8 +1,10 @@
 // Stand-in for an outside data-acquisition server program ("KxD723AcqSim", "KxD723AcqDam",
 // "KxD733AcqSim", "KxD733AcqDam"). It registers its ProgID as a local server (-RegServer,
 // -UnregServer); otherwise it serves its class, whose object takes the settings it is sent and keeps
-// nothing, and ends when the last object a client held goes, or when it is told to end.
+// nothing, and ends when the last object a client held goes, or when it is told to end (a signal
+// ending it as quitting does).
 #include "contracts/KxInstrumentInterfaces.h"
+#include "framework/app/KxEndingSignals.h"
 #include "outside/server/KxLocalServer.h"
 #include "platform/messages.h"
 #include "platform/refcounted.h"
@@ -48,6 +50,8 @@ const std::vector<KxServedClass>& Classes() {
 
 int Serve(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
+    // Asked to end (by the session's end, say), it ends as when idle: its class's socket goes.
+    KxEndOnSignals();
     pf::SetDispatcher([](std::function<void()> task) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
     });

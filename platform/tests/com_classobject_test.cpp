@@ -2,11 +2,15 @@
 // resumed, found by the process itself and revoked.
 #include "platform/comremote.h"
 #include "platform/comwire.h"
+#include "platform/runtimefolder.h"
 #include "platform/tests/com_testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +83,30 @@ TEST_F(ComClassObjects, RegisteredClassIsServedUntilRevoked) {
               S_OK)
         << "the class can be served again";
     EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+}
+
+// A server that was killed left its socket behind: the next server of the class takes its place.
+// A server that still listens there keeps it.
+TEST_F(ComClassObjects, AnEndpointLeftByAKilledServerIsTakenOverAndALiveOneIsNot) {
+    const std::string path = pf::comwire::Folder() + "/" + pf::comwire::ClassSocketName(kServed);
+    sockaddr_un address{};
+    ASSERT_TRUE(pf::detail::MakeSocketAddress(path, address));
+    const int other = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(bind(other, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(other, 1), 0);
+    DWORD cookie = 0;
+    EXPECT_EQ(CoRegisterClassObject(kServed, &m_factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              CO_E_OBJISREG)
+        << "a live server's place was taken";
+    // Killed: its socket stays, and nobody answers there.
+    close(other);
+    ASSERT_TRUE(Published());
+    ASSERT_EQ(CoRegisterClassObject(kServed, &m_factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    EXPECT_EQ(Found(), &m_factory);
+    ASSERT_EQ(CoRevokeClassObject(cookie), S_OK);
+    EXPECT_FALSE(Published()) << "the revoked class left its socket";
 }
 
 TEST_F(ComClassObjects, SuspendedRegistrationIsServedOnlyOnceResumed) {

@@ -507,6 +507,56 @@ TEST_F(RegistryTest, SettingAValueItHoldsAlreadyLeavesTheFileAlone) {
     }
 }
 
+// A batch writes each hive it changed once, when the outermost batch ends, and not at all when its
+// changes undo each other; its own thread reads its changes at once, another process once it ends.
+// Changes to a second hive are written at once.
+TEST_F(RegistryTest, ABatchWritesTheHiveOnceAndNotAtAllWhenItEndsAsItBegan) {
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Layout\\Bar0", "Id", "1"));
+    const auto version = [this] {
+        struct stat status {};
+        EXPECT_EQ(stat(UserHive().c_str(), &status), 0);
+        return std::to_string(status.st_ino) + ":" + std::to_string(status.st_mtim.tv_sec) + "." +
+               std::to_string(status.st_mtim.tv_nsec);
+    };
+    const auto otherProcessReads = [](const std::string& wanted) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::string value;
+            pf::RegReadString(HKEY_CURRENT_USER, "Layout\\Bar0", "Id", value);
+            _exit(value == wanted ? 0 : 1);
+        }
+        return child > 0 && ChildSucceeded(child);
+    };
+    const std::string before = version();
+    {
+        const pf::RegWriteBatch batch;
+        ASSERT_TRUE(pf::RegDeleteTree(HKEY_CURRENT_USER, "Layout\\Bar0"));
+        EXPECT_FALSE(pf::RegKeyExists(HKEY_CURRENT_USER, "Layout\\Bar0"));
+        ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Layout\\Bar0", "Id", "1"));
+    }
+    EXPECT_EQ(version(), before) << "a batch that changed nothing wrote the hive";
+    {
+        const pf::RegWriteBatch batch;
+        ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Layout\\Bar0", "Id", "2"));
+        {
+            const pf::RegWriteBatch inner;
+            ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Layout\\Bar1", "Id", "3"));
+        }
+        EXPECT_EQ(version(), before) << "the hive was written before the outermost batch ended";
+        // A second hive is written at once: a batch holds the lock of one only.
+        ASSERT_TRUE(pf::RegWriteString(HKEY_CLASSES_ROOT, "Layout", "Id", "4"));
+        EXPECT_TRUE(std::filesystem::exists(MachineHive()));
+        std::string value;
+        ASSERT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Layout\\Bar0", "Id", value));
+        EXPECT_EQ(value, "2");
+    }
+    EXPECT_NE(version(), before);
+    EXPECT_TRUE(otherProcessReads("2"));
+    std::string value;
+    ASSERT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Layout\\Bar1", "Id", value));
+    EXPECT_EQ(value, "3");
+}
+
 // A hive larger than the process may write fails to save with an error the caller sees; the process
 // goes on, and neither the hive nor a temporary file beside it is left half written.
 TEST_F(RegistryTest, AHiveBeyondTheFileSizeLimitFailsToSaveAndLeavesNothingBehind) {

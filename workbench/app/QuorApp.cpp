@@ -10,6 +10,7 @@
 #include "platform/categories.h"
 #include "platform/file.h"
 #include "platform/registry.h"
+#include "platform/taskmem.h"
 #include "workbench/app/KxFileUtils.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxInstruments.h"
@@ -327,20 +328,29 @@ void QuorApp::CloseRunningInstruments() {
     m_catalogue.clear();
 }
 
+// Only the categories this start added go again at its exit: another program's registration of one
+// stays, and a start that handed its file over to the running program added none, so it takes nothing
+// of that program's away.
 int QuorApp::RegisterCategories(BOOL registering) {
     KxCoObject manager(CLSID_StdComponentCategoriesMgr, CLSCTX_SERVER);
     try {
         KxInterface<ICatRegister, IID_ICatRegister> categories(manager);
         if (!registering) {
-            std::array<CATID, kCategories.size()> ids{};
-            for (size_t i = 0; i < kCategories.size(); ++i)
-                ids[i] = kCategories[i].id;
-            categories->UnRegisterCategories(static_cast<ULONG>(ids.size()), ids.data());
+            if (!m_addedCategories.empty())
+                categories->UnRegisterCategories(static_cast<ULONG>(m_addedCategories.size()),
+                                                 m_addedCategories.data());
+            m_addedCategories.clear();
             return 1;
         }
+        KxInterface<ICatInformation, IID_ICatInformation> known(manager);
         std::array<CATEGORYINFO, kCategories.size()> infos{};
-        for (size_t i = 0; i < kCategories.size(); ++i)
+        for (size_t i = 0; i < kCategories.size(); ++i) {
             infos[i] = KxCategoryInfo(kCategories[i]);
+            LPOLESTR description = nullptr;
+            if (known->GetCategoryDesc(infos[i].catid, infos[i].lcid, &description) == CAT_E_CATIDNOEXIST)
+                m_addedCategories.push_back(infos[i].catid);
+            CoTaskMemFree(description);
+        }
         categories->RegisterCategories(static_cast<ULONG>(infos.size()), infos.data());
     } catch (KxException* exception) {
         exception->Delete();

@@ -5,6 +5,7 @@
 
 #include "framework/app/KxApp.h"
 #include "framework/com/KxCoObject.h"
+#include "platform/categories.h"
 #include "workbench/QuorIds.h"
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/QuorAppParts.h"
@@ -156,6 +157,8 @@ private:
     std::unique_ptr<KxSingleApp> m_singleApp;
     bool m_started = false;
     bool m_handedOver = false;
+    // The component categories this start registered, which were not there before it.
+    std::vector<CATID> m_addedCategories;
     std::unique_ptr<QuorToolsSeam> m_toolsEms;
     std::unique_ptr<QuorToolsSeam> m_toolsCom;
     std::unique_ptr<QuorToolsSeam> m_toolsMisc;

@@ -325,6 +325,8 @@ QToolBar* KxMainFrame::FindBar(UINT id) const {
 }
 
 void KxMainFrame::SaveToolBarState(const char* section) {
+    // The layout is written in one piece, and not at all when it is the one the settings hold.
+    const pf::RegWriteBatch batch;
     const std::string base = BaseKey() + "\\";
     // The sections of an earlier layout go first, so none is left behind a shorter one.
     {
@@ -335,6 +337,8 @@ void KxMainFrame::SaveToolBarState(const char* section) {
         old.Close();
         for (int j = 0; j < count; ++j)
             DeleteRegistryTree(HKEY_CURRENT_USER, (base + BarName(section, j)).c_str());
+        // Written again last, as the first save wrote it, so that the same layout is the same text.
+        DeleteRegistryTree(HKEY_CURRENT_USER, (base + SummaryName(section)).c_str());
     }
     int index = 0;
     for (const DockArea& dock : kDockAreas) {

@@ -113,6 +113,7 @@ KxToolsMgr::~KxToolsMgr() {
     } catch (KxException* exception) {
         exception->Delete();
     }
+    RemoveStateFiles();
     for (const QPointer<KxToolBarEx>& bar : m_toolbars)
         delete bar.data();
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -245,8 +246,14 @@ private:
     void CleanPass(bool ownTest);
     void CloseAndWait(const std::string& progId);
     static bool IsInstrumentEntry(const KxDamData& entry);
+    // Notes a state file that this run put in the private folder below folder; the manager removes
+    // each when it goes, and the folder when that leaves it empty: a run leaves no state behind.
+    void NoteStateFile(const std::string& folder, const std::string& name) const;
+    void RemoveStateFiles() noexcept;
 
     std::vector<KxDamData> m_tools;
+    // The state files this run put in the private folder, as folder and name.
+    mutable std::set<std::pair<std::string, std::string>> m_stateFiles;
     std::vector<UINT> m_systemIds;
     std::vector<QPointer<KxToolBarEx>> m_toolbars;
     std::vector<int> m_options;

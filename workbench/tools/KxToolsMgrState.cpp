@@ -238,6 +238,10 @@ public:
     void Remove(const std::string& name) const {
         if (IsOpen() && IsPlainName(name)) ::unlinkat(m_handle, name.c_str(), 0);
     }
+    // The folder goes when nothing is left in it.
+    void RemoveIfEmpty() const {
+        if (IsOpen()) ::rmdir(m_path.c_str());
+    }
 
 private:
     // Opens the folder that is there; a missing one is no problem until a file is to go in it.
@@ -499,7 +503,10 @@ std::string KxToolsMgr::ApplyTools(const std::vector<KxLoadedTool>& loaded, cons
     }
     for (const auto& [name, tool] : lastState) {
         std::string problem = states.Write(name, tool->state);
-        if (problem.empty()) continue;
+        if (problem.empty()) {
+            NoteStateFile(folder, name);
+            continue;
+        }
         problems.push_back("an instrument's state was not kept: " + problem);
         if (!states.IsOpen()) break;
     }
@@ -513,7 +520,28 @@ std::vector<char> KxToolsMgr::ReadDataBlock(pf::File& file) {
 
 std::string KxToolsMgr::KeepFile(const std::string& folder, const std::string& name,
                                  const std::vector<char>& bytes) const {
-    return StateFolder(folder).Write(name, bytes);
+    std::string problem = StateFolder(folder).Write(name, bytes);
+    if (problem.empty()) NoteStateFile(folder, name);
+    return problem;
+}
+
+void KxToolsMgr::NoteStateFile(const std::string& folder, const std::string& name) const {
+    m_stateFiles.emplace(folder, name);
+}
+
+void KxToolsMgr::RemoveStateFiles() noexcept {
+    try {
+        std::set<std::string> folders;
+        for (const auto& [folder, name] : m_stateFiles) {
+            StateFolder(folder).Remove(name);
+            folders.insert(folder);
+        }
+        m_stateFiles.clear();
+        for (const std::string& folder : folders)
+            StateFolder(folder).RemoveIfEmpty();
+    } catch (...) {
+        // Nothing is left to go: the program ends.
+    }
 }
 
 BOOL KxToolsMgr::SerializeTools(pf::File& file, int loading, const std::string& folder) {
@@ -564,6 +592,8 @@ std::string KxToolsMgr::WriteTools(pf::File& file, const std::string& folder) {
                     refused = states.Refusal(tool.stateFile);
                     if (refused.empty())
                         refused = "the state file " + tool.entry->stateFile + " was not written";
+                } else {
+                    NoteStateFile(folder, tool.stateFile);
                 }
             }
             if (!refused.empty()) {

@@ -4,6 +4,7 @@
 // categories and the catalogue entries; a serving run ends a while after its last window has closed
 // and no client holds an object.
 #include "KxSimInstrumentObject.h"
+#include "framework/app/KxEndingSignals.h"
 #include "outside/server/KxLocalServer.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
@@ -70,6 +71,8 @@ void EndWhenIdle() {
 int Serve(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Asked to end by a signal, it ends as when idle: its classes' sockets go.
+    KxEndOnSignals();
     pf::SetDispatcher([](std::function<void()> task) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
     });

@@ -6,6 +6,7 @@
 // browser, to show that help never needs one. The window itself is looked at in this process, where
 // the tests show the page in a help window of their own.
 #include "framework/app/KxHelpWindow.h"
+#include "framework/app/KxHelpWire.h"
 #include "framework/app/KxMenu.h"
 #include "framework/app/tests/HelpProcessWatch.h"
 #include "framework/app/tests/UrlCatcher.h"
@@ -613,6 +614,15 @@ std::string LongWordInATable() {
     return "<html><body><table><tr><td>" + std::string(250000, 'x') + "</td></tr></table></body></html>";
 }
 
+// An overview page of 22 KB that the viewer does not lay out in minutes: 1,300 list items, each inside
+// an unknown element closed by a stray end tag, under a "div dt" style rule.
+std::string UnknownElementsClosedByStrayEndTags() {
+    std::string page = "<html><head><style>div dt { color: #004000 }</style></head><body><div><dl>";
+    for (int i = 0; i < 1300; ++i)
+        page += "<x><dt>y<dl></x>\n";
+    return page + "</div></body></html>";
+}
+
 // Help asked for with F1 in a folder of pages of its own: the page given is the program's overview
 // there. A page of another folder is another page to the viewer, which does not read a page again for
 // a request of the page it shows.
@@ -679,6 +689,33 @@ TEST_F(BenchHelpPages, APageThatHoldsTheHelpProgramLeavesTheBenchWorkingAndAFres
     EXPECT_EQ(Frame().statusBar()->currentMessage().toStdString(),
               "Help did not answer within 4 seconds and was closed; it opens again with your request.");
     EXPECT_FALSE(HelpWindowShown().empty()) << "the fresh help program shows no window";
+}
+
+// A page the help program took but cannot show costs it its bound of work, not a core for minutes:
+// it ends then, the status bar names the page, and the next page shows in a fresh help program. No
+// help program was ended for not answering meanwhile: it took each request at once.
+TEST_F(BenchHelpPages, APageTheHelpProgramCannotShowEndsItAndTheStatusBarNamesThePage) {
+    const std::string fixture = UnknownElementsClosedByStrayEndTags();
+    ASSERT_GT(fixture.size(), 22000u);
+    const QUrl page = AskWithF1(fixture);
+    KxHelpProcess* help = KxHelpProcess::Find();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return help->Busy(); }, KxHelpProcess::kStartMs))
+        << "the help program did not take the page";
+    const auto held = static_cast<pid_t>(help->ProcessId());
+    EXPECT_TRUE(MenuOpens()) << "the bench's menu did not open";
+    const QString said = QString("Help could not show the page %1 within %2 seconds and was closed.")
+                             .arg(page.toLocalFile())
+                             .arg(KxHelpWire::kMostShowSeconds);
+    // Its bound is of processor time: a loaded machine gives it less of a core.
+    const int boundMs = KxHelpWire::kMostShowSeconds * 1000 * 4;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Frame().statusBar()->currentMessage() == said; }, boundMs))
+        << Frame().statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(apptest::WaitForProcessEnd(held, quortest::kWaitMs)) << "the help program lives on";
+
+    const QUrl next = AskWithF1("<html><body><h1>Next</h1></body></html>");
+    EXPECT_TRUE(apptest::HelpShows(next, m_requestsSeen)) << "no fresh help program showed the next page";
+    EXPECT_EQ(help->Ended(), 0);
 }
 
 // Pages made to hold the viewer within its bounds show while the bench's menus open, and their status

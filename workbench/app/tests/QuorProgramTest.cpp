@@ -2,7 +2,9 @@
 // second start hands over to the first, quitting from the menu ends the program normally, and so does
 // a signal asking it to end, a stopwatch it started outlives it when it is killed, a start registers
 // the bench files with the desktop, and a start under a file-size limit runs.
+#include "contracts/KxCategories.h"
 #include "contracts/KxInstrumentInterfaces.h"
+#include "platform/registry.h"
 #include "testsupport/AppTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/Waits.h"
@@ -24,6 +26,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -76,6 +79,30 @@ std::vector<std::string> QuorEntries(const std::filesystem::path& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Which version of a file is in place: each write of a hive renames a new file over it.
+struct FileVersion {
+    ino_t inode = 0;
+    timespec modified{};
+    bool operator==(const FileVersion& other) const {
+        return inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+FileVersion VersionOf(const std::filesystem::path& file) {
+    struct stat status {};
+    if (stat(file.c_str(), &status) != 0) return {};
+    return {status.st_ino, status.st_mtim};
+}
+
+// The program's own component categories, registered at its start.
+constexpr const KxCategory* kProgramCategories[] = {&kKxDamComCategory, &kKxToolsCategory,
+                                                    &kKxLanguageCategory};
+
+std::string CategoryKey(const KxCategory& category) {
+    return "Component Categories\\" + pf::GuidToString(category.id);
 }
 
 class QuorProgramTest : public apptest::PrivateFolders {
@@ -136,12 +163,17 @@ TEST_F(QuorProgramTest, SecondStartHandsOverAndQuittingEndsNormally) {
     const std::string window = WaitForMainWindow(m_first);
     ASSERT_FALSE(window.empty());
 
-    // The running program took the request: the second start has done what it was asked.
+    // The running program took the request: the second start has done what it was asked, and left
+    // the registrations of the running program as they were.
+    const std::string machine = apptest::FileText(pf::MachineHivePath());
     m_second = apptest::StartProgram(Program(), {});
     ASSERT_GT(m_second, 0);
     EXPECT_EQ(apptest::WaitForExit(m_second, quortest::kWaitMs), 0);
     m_second = 0;
     EXPECT_EQ(apptest::WaitForExit(m_first, 0), -1);
+    EXPECT_EQ(apptest::FileText(pf::MachineHivePath()), machine);
+    for (const KxCategory* category : kProgramCategories)
+        EXPECT_TRUE(pf::RegKeyExists(HKEY_CLASSES_ROOT, CategoryKey(*category))) << category->description;
 
     // File > Exit closes the main window; the program then shuts down in order.
     EXPECT_EQ(Exit(window), 0);
@@ -473,6 +505,82 @@ TEST_F(QuorProgramTest, ItsOwnFolderGoesWithTheLastProgramThatMeetsThere) {
     ASSERT_EQ(kill(stopWatch, SIGTERM), 0);
     EXPECT_TRUE(apptest::WaitForProcessEnd(stopWatch, quortest::kWaitMs));
     EXPECT_TRUE(OwnFoldersGo(temporary)) << "the folder stayed when the last program that met there ended";
+}
+
+// Every entry below a folder, relative to it, that is no folder.
+std::vector<std::string> FilesBelow(const std::filesystem::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (!entry.is_directory()) files.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// What a run makes for itself goes with it: the acquisition simulator that the start runs takes its
+// socket away when a signal asks it to end, as it does when it is no longer used, and the program's
+// exit leaves nothing in the temporary folder and no socket in the runtime folder. The program's
+// meeting folder there (its single-instance lock and the folders of the sockets) is every run's.
+TEST_F(QuorProgramTest, ARunLeavesNothingOfItsOwnInTheTemporaryAndRuntimeFolders) {
+    ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxD723AcqSim"}));
+    const std::filesystem::path temporary = m_folder / "tmp";
+    std::filesystem::create_directories(temporary);
+    setenv("TMPDIR", temporary.c_str(), 1);
+    const std::filesystem::path runtime = m_folder / "runtime";
+    const std::vector<std::string> shared = {"quor/MutexQuor.lock"};
+    // The sockets of the servers' classes.
+    const auto sockets = [&] {
+        std::vector<std::string> found;
+        for (const std::string& file : FilesBelow(runtime))
+            if (file.starts_with("quor/com/cls-")) found.push_back(file);
+        return found;
+    };
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_GT(m_first, 0);
+    const std::string window = WaitForMainWindow(m_first);
+    ASSERT_FALSE(window.empty());
+    const std::vector<pid_t> simulators = apptest::ProcessesOf("KxD723AcqSim");
+    ASSERT_EQ(simulators.size(), 1u) << "the start runs the acquisition simulator";
+    ASSERT_EQ(sockets().size(), 1u);
+    ASSERT_EQ(kill(simulators.front(), SIGTERM), 0);
+    ASSERT_TRUE(apptest::WaitForProcessEnd(simulators.front(), quortest::kWaitMs));
+    EXPECT_EQ(sockets(), std::vector<std::string>{}) << "the ended simulator left its socket";
+
+    EXPECT_EQ(Exit(window), 0);
+    m_first = 0;
+    for (pid_t simulator : apptest::ProcessesOf("KxD723AcqSim"))
+        EXPECT_TRUE(apptest::WaitForProcessEnd(simulator, quortest::kWaitMs));
+    EXPECT_EQ(FilesBelow(temporary), std::vector<std::string>{});
+    EXPECT_EQ(FilesBelow(runtime), shared);
+}
+
+// A start and an exit that change no setting write neither settings store: not the user's, whose
+// toolbar layout is the one it holds, nor the machine's, where the program's component categories
+// were registered before it started (and stay when it ends). The bench has the hoses, which give the
+// Default Colors toolbar its place.
+TEST_F(QuorProgramTest, AStartAndAnExitThatChangeNothingWriteNoSettingsStore) {
+    ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxH495Hose.so"}));
+    for (const KxCategory* category : kProgramCategories)
+        WriteString(true, "Software\\Classes\\" + CategoryKey(*category), "800", category->description);
+    const std::filesystem::path stores[] = {pf::UserHivePath(), pf::MachineHivePath()};
+    FileVersion versions[std::size(stores)];
+    // The first runs write the settings a new user starts with, a hose's defaults once its key is
+    // there; the last changes nothing.
+    constexpr int kRuns = 3;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        for (size_t i = 0; i < std::size(stores); ++i)
+            versions[i] = VersionOf(stores[i]);
+        m_first = apptest::StartProgram(Program(), {});
+        ASSERT_GT(m_first, 0);
+        const std::string window = WaitForMainWindow(m_first);
+        ASSERT_FALSE(window.empty());
+        ASSERT_EQ(Exit(window), 0);
+        m_first = 0;
+    }
+    for (size_t i = 0; i < std::size(stores); ++i)
+        EXPECT_TRUE(VersionOf(stores[i]) == versions[i]) << stores[i] << " was written again";
+    for (const KxCategory* category : kProgramCategories)
+        EXPECT_TRUE(pf::RegKeyExists(HKEY_CLASSES_ROOT, CategoryKey(*category))) << category->description;
 }
 
 // A start under a limit on the size of the files it may write, smaller than the machine's settings

@@ -236,6 +236,34 @@ TEST_F(KxToolsMgrSectionTest, SectionsThatKeepNoStateLeaveNoFolder) {
     EXPECT_TRUE(std::filesystem::is_empty(m_work));
 }
 
+// The state files a run put in the private folder go with the manager at the program's end, and the
+// folder with them; a file the run did not write there stays, and so does the folder that holds it.
+TEST_F(KxToolsMgrSectionTest, TheStateFilesOfARunGoWithItsManager) {
+    const Bytes section =
+        Bytes().Int(2).Int(1).Int(2).Name("KxD723AcqSim").Name("KxScopeEmsSim.1").Int(0).Int(5).Raw("scope");
+    for (const bool othersFile : {false, true}) {
+        SCOPED_TRACE(othersFile ? "beside a file of another run" : "alone");
+        const std::filesystem::path states = m_work / StateFolder();
+        if (othersFile) {
+            std::filesystem::create_directory(states);
+            std::filesystem::permissions(states, std::filesystem::perms::owner_all);
+            std::ofstream(states / "KxMeteringSim.1.vtp") << "kept";
+        }
+        {
+            pf::File file(Write(section).string(), pf::File::modeRead);
+            m_tools->SerializeTools(file, 1, m_work.string());
+        }
+        ASSERT_TRUE(std::filesystem::exists(states / "KxScopeEmsSim.1.vtp"));
+        m_tools.reset();
+        EXPECT_EQ(FilesBelow(m_work), othersFile
+                                          ? std::set<std::string>{StateFolder() + "/KxMeteringSim.1.vtp"}
+                                          : std::set<std::string>{});
+        m_tools = std::make_unique<KxToolsMgrEms>(kEmsIds);
+        m_tools->SetTempFileExtension(".vtp");
+        m_tools->BuildToolList();
+    }
+}
+
 TEST_F(KxToolsMgrSectionTest, AStateFolderOrFileThatIsALinkIsNotWrittenThrough) {
     const Bytes section =
         Bytes().Int(2).Int(1).Int(2).Name("KxD723AcqSim").Name("KxScopeEmsSim.1").Int(0).Int(5).Raw("scope");
