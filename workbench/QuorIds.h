@@ -52,6 +52,11 @@
 #define IDS_PUT_ON_CARRIER 10012
 // A line led from a terminal: what it is and where it started.
 #define IDS_LINE_PENDING 10013
+// Why a camera move changed nothing: the lens is at its widest or narrowest, or the eye at the edge
+// of where it may go.
+#define IDS_LENS_WIDEST 10014
+#define IDS_LENS_NARROWEST 10015
+#define IDS_CAMERA_AT_BOUND 10016
 // A file that was to open is no bench at all.
 #define IDS_NOT_A_BENCH 10031
 #define IDS_HYDRAULICS_MENU 12322

@@ -40,6 +40,12 @@ constexpr double kFarthestIn = 0.9;
 // hundred times nearer).
 constexpr double kRegionCentred = 0.01;
 constexpr int kRegionTurns = 8;
+// The most a Zoom Region turns the view's heading in a view tilted down steeper than kSteep. Looking
+// nearly straight down, a small turn aside is a large one about the vertical (1 / cos of the tilt
+// times as large: a band drawn low and left on a view tilted to the steepest swung the heading by 120
+// degrees): such a band slides the camera level instead.
+constexpr double kHeadingKept = 15.0;
+constexpr double kSteep = 70.0;
 
 constexpr char kWorkBench[] = "KxH411";
 constexpr char kTable[] = "KxTable";
@@ -234,7 +240,39 @@ struct ViewAxes {
 
 } // namespace
 
-int KxViewNavigation::ZoomToRegion(KxCamera& camera, const RECT& region, int width, int height) {
+namespace {
+
+// The heading's change from one azimuth to another, -180 to 180 degrees.
+double HeadingChange(double from, double to) {
+    return std::remainder(to - from, 360.0);
+}
+
+} // namespace
+
+int KxViewNavigation::ZoomToRegion(KxCamera& camera, const RECT& region, int width, int height,
+                                   const KxPoint3D* under) {
+    KxCamera turned = camera;
+    const int zoomed = TurnToRegion(turned, region, width, height);
+    const KxPoint3D forward = camera.GetTarget().Minus(camera.GetEye()).Normalized();
+    const bool swings = camera.GetElevation() > kSteep &&
+                        std::fabs(HeadingChange(camera.GetAzimuth(), turned.GetAzimuth())) > kHeadingKept;
+    if (!zoomed || !swings || !under || !(forward.z < 0.0)) {
+        camera = turned;
+        return zoomed;
+    }
+    // Level, along the heading and across it, to bring what shows in the band's middle to the
+    // window's middle: the eye keeps its height, the view its heading and tilt.
+    const double along = (under->z - camera.GetEye().z) / forward.z;
+    KxPoint3D slide = under->Minus(camera.GetEye()).Minus(forward.Scaled(along));
+    slide.z = 0.0;
+    camera.Translate(slide.x, slide.y, 0.0);
+    const double regionWidth = region.right - region.left;
+    const double regionHeight = region.bottom - region.top;
+    camera.SetZoom(camera.GetZoom() * std::min(width / regionWidth, height / regionHeight));
+    return 1;
+}
+
+int KxViewNavigation::TurnToRegion(KxCamera& camera, const RECT& region, int width, int height) {
     const double regionWidth = region.right - region.left;
     const double regionHeight = region.bottom - region.top;
     if (regionWidth <= 0.0 || regionHeight <= 0.0 || width <= 0 || height <= 0) return 0;
@@ -464,7 +502,23 @@ void KxViewNavigation::Confine(KxCamera& camera, const KxEyeBounds& bounds,
         const double share = (kept + refused) / 2.0;
         (Trespass(eye.Plus(eyeWay.Scaled(share)), bounds) <= allowed ? kept : refused) = share;
     }
-    camera.SetEyeAndTarget(eye.Plus(eyeWay.Scaled(kept)), target.Plus(targetWay.Scaled(kept)));
+    const KxPoint3D stop = eye.Plus(eyeWay.Scaled(kept));
+    const KxPoint3D reached = target.Plus(targetWay.Scaled(kept));
+    // A slide (eye and target moved alike) goes on along the bound it met: of the rest of its way,
+    // the part across the bound (up, then across, then along) is dropped and the rest made. Cut short
+    // as a whole, a slide of a view looking down with its eye under the ceiling went nowhere: its
+    // small rise was refused with its long level way.
+    if (eyeWay.Minus(targetWay).Length() < kStill) {
+        KxPoint3D rest = eyeWay.Scaled(1.0 - kept);
+        double* const parts[] = {&rest.z, &rest.x, &rest.y};
+        for (double* part : parts)
+            if (Trespass(stop.Plus(rest), bounds) > allowed) *part = 0.0;
+        if (Trespass(stop.Plus(rest), bounds) <= allowed) {
+            camera.SetEyeAndTarget(stop.Plus(rest), reached.Plus(rest));
+            return;
+        }
+    }
+    camera.SetEyeAndTarget(stop, reached);
 }
 
 std::optional<KxExtent> KxViewNavigation::WhatStands(const std::vector<KxCOMObject>& components,

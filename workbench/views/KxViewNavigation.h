@@ -116,7 +116,18 @@ public:
     // framed; a slide would shift near things against far ones, and a band over the bench's front
     // and the floor behind it would not fit. The eye stays and the target keeps its distance. An
     // empty region, or one within kRegionShake pixels both ways, changes nothing: 0.
-    static int ZoomToRegion(KxCamera& camera, const RECT& region, int width, int height);
+    // Looking nearly straight down (tilted over kSteep), where that turn would swing the view's
+    // heading (more than kHeadingKept; both in the .cpp), the camera keeps its heading and tilt: it slides level until under,
+    // what shows in the region's middle, shows in the window's, and zooms by the ratio of the window's
+    // side to the region's. Without under it turns as above.
+    static int ZoomToRegion(KxCamera& camera, const RECT& region, int width, int height,
+                            const KxPoint3D* under = nullptr);
+
+private:
+    // The turn and zoom of ZoomToRegion.
+    static int TurnToRegion(KxCamera& camera, const RECT& region, int width, int height);
+
+public:
     // A band no wider and no higher than this many pixels is a click's shake, not a region: zoomed
     // to, a band of a few pixels over the bench's top filled the window with the top's colour.
     static constexpr int kRegionShake = 10;
@@ -167,7 +178,9 @@ public:
     // target alike) as keeps the eye in bounds. An eye already out of bounds (a bench read from a
     // file) is taken no further out, nor pulled in. A turn about a pivot (pivot given) is not cut
     // short: the eye comes in towards the pivot, the view's direction kept, as far as keeps it in
-    // bounds, so that the turn ends where it was led and the pivot stays in the middle of the view.
+    // bounds, so that the turn ends where it was led and the pivot stays in the middle of the view. A
+    // slide (eye and target moved alike) that meets a bound slides along it: what goes across the
+    // bound (up, then across, then along) is dropped and the rest is made.
     static void Confine(KxCamera& camera, const KxEyeBounds& bounds, const std::function<void(KxCamera&)>& move,
                         const KxPoint3D* pivot = nullptr);
     // The scale of those steps: kScrollUnitsPerPixel in the bench view as it opens, else as much more

@@ -1,5 +1,8 @@
 #include "workbench/views/QuorViewBase.h"
 
+#include "platform/text.h"
+#include "workbench/QuorIds.h"
+
 #include "workbench/document/QuorDoc.h"
 #include "workbench/views/KxCamera.h"
 #include "workbench/views/KxFrameView.h"
@@ -29,6 +32,10 @@ constexpr GLbitfield kRotationLineAttributes = 0x0B74;
 constexpr GLdouble kRotationLineGrey = 0.5;
 // An eye that moved less than this (world units) stood still.
 constexpr double kStillEye = 1e-6;
+// What a camera move asked of the lens (SayIfStill).
+constexpr int kNoLens = 0;
+constexpr int kWiden = 1;
+constexpr int kMagnify = 2;
 
 bool IsFine(UINT flags) {
     return (flags & MK_SHIFT) != 0;
@@ -90,7 +97,9 @@ template <class TBase> void QuorViewBase<TBase>::Pan(const POINT& point, bool fi
     this->m_currentX = point.x;
     this->m_currentY = point.y;
     const POINT press{this->m_pressX, this->m_pressY};
+    const KxCamera before = Camera();
     MoveCamera([&](KxCamera& camera) { KxViewNavigation::Pan(camera, press, point, fine, unitsPerPixel); });
+    SayIfStill(before, press.x != point.x || press.y != point.y, kNoLens);
     this->m_pressX = point.x;
     this->m_pressY = point.y;
     Repaint();
@@ -100,7 +109,9 @@ template <class TBase> void QuorViewBase<TBase>::PanVertical(const POINT& point,
     this->m_currentX = point.x;
     this->m_currentY = point.y;
     const POINT press{this->m_pressX, this->m_pressY};
+    const KxCamera before = Camera();
     MoveCamera([&](KxCamera& camera) { KxViewNavigation::PanVertical(camera, press, point, fine); });
+    SayIfStill(before, press.y != point.y, kNoLens);
     this->m_pressX = point.x;
     this->m_pressY = point.y;
     Repaint();
@@ -111,7 +122,9 @@ template <class TBase> void QuorViewBase<TBase>::Dolly(const POINT& point, bool 
     if (setCursor) this->SetCursorId(KxViewNavigation::DollyCursor(press, point));
     this->m_currentX = point.x;
     this->m_currentY = point.y;
+    const KxCamera before = Camera();
     MoveCamera([&](KxCamera& camera) { KxViewNavigation::Dolly(camera, press, point, fine); });
+    SayIfStill(before, press.y != point.y, kNoLens);
     this->m_pressX = point.x;
     this->m_pressY = point.y;
     Repaint();
@@ -122,7 +135,9 @@ template <class TBase> void QuorViewBase<TBase>::ZoomLens(const POINT& point, bo
     if (setCursor) this->SetCursorId(KxViewNavigation::ZoomCursor(press, point));
     this->m_currentX = point.x;
     this->m_currentY = point.y;
+    const KxCamera before = Camera();
     MoveCamera([&](KxCamera& camera) { KxViewNavigation::ZoomLens(camera, press, point, fine); });
+    SayIfStill(before, press.y != point.y, point.y > press.y ? kWiden : kMagnify);
     this->m_pressX = point.x;
     this->m_pressY = point.y;
     Repaint();
@@ -131,8 +146,10 @@ template <class TBase> void QuorViewBase<TBase>::ZoomLens(const POINT& point, bo
 template <class TBase> int QuorViewBase<TBase>::ZoomToRegion(const RECT& region) {
     const QSize client = ClientSize();
     int result = 0;
+    // What shows in the region's middle: a view looking nearly straight down slides to it.
+    const KxPoint3D under = PointUnder(POINT{(region.left + region.right) / 2, (region.top + region.bottom) / 2});
     MoveCamera([&](KxCamera& camera) {
-        result = KxViewNavigation::ZoomToRegion(camera, region, client.width(), client.height());
+        result = KxViewNavigation::ZoomToRegion(camera, region, client.width(), client.height(), &under);
     });
     Repaint();
     return result;
@@ -161,6 +178,22 @@ void QuorViewBase<TBase>::MoveCamera(const std::function<void(KxCamera&)>& move,
         KxViewNavigation::EyeBounds(this->m_room->GetFirstCorner(), this->m_room->GetSecondCorner(),
                                     document ? document->GetComponents() : QuorDoc::ComponentList());
     KxViewNavigation::Confine(Camera(), bounds, move, pivot);
+}
+
+template <class TBase> void QuorViewBase<TBase>::SayIfStill(const KxCamera& before, bool asked, int lens) {
+    if (!asked) return;
+    const KxCamera& now = Camera();
+    const bool still = now.GetEye().Minus(before.GetEye()).Length() < kStillEye &&
+                       now.GetTarget().Minus(before.GetTarget()).Length() < kStillEye &&
+                       now.GetZoom() == before.GetZoom();
+    if (!still) {
+        if (m_saidStill) this->m_site.ShowStatusText(std::string());
+        m_saidStill = false;
+        return;
+    }
+    const UINT why = lens == kWiden ? IDS_LENS_WIDEST : lens == kMagnify ? IDS_LENS_NARROWEST : IDS_CAMERA_AT_BOUND;
+    this->m_site.ShowStatusText(pf::LoadText(why));
+    m_saidStill = true;
 }
 
 // The modes
@@ -223,10 +256,12 @@ template <class TBase> BOOL QuorViewBase<TBase>::OnMouseWheel(UINT keys, short d
     const KxPoint3D under = control ? Camera().GetTarget() : PointUnder(point);
     const QSize client = ClientSize();
     int cursor = kCursorArrow;
+    const KxCamera before = Camera();
     MoveCamera([&](KxCamera& camera) {
         cursor = KxViewNavigation::WheelAt(camera, control, keys & MK_SHIFT, delta, point, under, client.width(),
                                            client.height());
     });
+    SayIfStill(before, delta != 0, control ? kNoLens : (delta < 0 ? kWiden : kMagnify));
     this->SetCursorId(cursor);
     Repaint();
     this->SetCursorId(kCursorArrow);

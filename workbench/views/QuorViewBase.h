@@ -52,6 +52,10 @@ public:
     // Every move of the camera: the eye stays inside the room and out of the benches
     // (KxViewNavigation::Confine).
     void MoveCamera(const std::function<void(KxCamera&)>& move, const KxPoint3D* pivot = nullptr);
+    // A move the user asked for that left the camera as it stood says why on the status bar: the lens
+    // at its end (a lens move: zoom) or the eye at the edge of where it may go. A view that does not
+    // answer looks locked. The next move that does something takes the words away.
+    void SayIfStill(const KxCamera& before, bool asked, int lens);
 
 protected:
     KxCamera& Camera();
@@ -75,6 +79,8 @@ private:
     // What a Camera-mode drag turns the view about, taken at its press; none: the target.
     std::optional<KxPoint3D> m_orbitPivot;
     KxAutoScroll m_autoScroll;
+    // The status bar shows why the last camera move did nothing.
+    bool m_saidStill = false;
     UINT m_scrollFlags = 0;
     POINT m_scrollPoint{0, 0};
     // The orbit cursor alternates in every window of the kind.

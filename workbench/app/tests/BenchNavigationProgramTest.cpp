@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -625,6 +626,70 @@ TEST_F(BenchNavigation, CtrlWheelKeepsTheEyeInsideTheRoomAndOutOfTheBench) {
         << describe() << ", outside the room";
     EXPECT_LT(far.y, near.y - 1000.0) << "the wheel moved nothing";
     Shoot("navigation-wheel-further");
+}
+
+// Tilted by a Ctrl+drag until it looks nearly straight down, its eye against the ceiling, the view
+// still answers every camera move the help names: the wheel off the middle magnifies it, a Pan-mode
+// drag slides it either way; a move the room or the lens refuses (Ctrl+wheel further back, a Zoom
+// drag wider than the widest lens) says why on the status bar. A Zoom Region drawn low in a corner
+// frames what it drew and keeps the view's heading and tilt: it once swung the heading by 120 degrees.
+TEST_F(BenchNavigation, LookingStraightDownEveryCameraMoveDoesSomethingOrSaysWhyNot) {
+    SetUpBench();
+    const QSize client = ViewWidget().size();
+    const QPoint high(client.width() / 2, 20);
+    ServerDrag(high, high + QPoint(0, 700), 14, Qt::ControlModifier);
+    ASSERT_NEAR(Camera().GetElevation(), KxViewNavigation::kMaxElevation, 1e-6);
+    const QPoint middle(client.width() / 2, client.height() / 2);
+    const auto moved = [&](const KxCamera& before) {
+        return Camera().GetEye().Minus(before.GetEye()).Length() > 1e-3 ||
+               Camera().GetTarget().Minus(before.GetTarget()).Length() > 1e-3 ||
+               Camera().GetZoom() != before.GetZoom();
+    };
+    const auto status = [&] { return Frame().statusBar()->currentMessage().toStdString(); };
+
+    KxCamera before = Camera();
+    PointerTo(ViewWidget(), middle);
+    apptest::Output("xdotool keydown ctrl click 5 keyup ctrl");
+    EXPECT_TRUE(WaitFor([&] { return status().find("goes no further") != std::string::npos; }))
+        << "Ctrl+wheel back against the ceiling, the status bar says \"" << status() << "\"";
+    EXPECT_FALSE(moved(before));
+
+    PointerTo(ViewWidget(), QPoint(client.width() / 4, client.height() / 4));
+    apptest::Output("xdotool click 4");
+    EXPECT_TRUE(WaitFor([&] { return Camera().GetZoom() > before.GetZoom(); })) << "the wheel did not zoom";
+    apptest::Output("xdotool click 5");
+    ASSERT_TRUE(WaitFor([&] { return Camera().GetZoom() == 1.0; }));
+
+    ASSERT_TRUE(ChooseFromMenuBar(ID_PAN));
+    for (const QPoint way : {QPoint(0, -100), QPoint(0, 100)}) {
+        before = Camera();
+        ServerDrag(middle, middle + way, 8);
+        EXPECT_TRUE(moved(before)) << "a Pan drag by " << way.y() << " moved nothing";
+    }
+
+
+    ASSERT_TRUE(ChooseFromMenuBar(ID_ZOOM));
+    ServerDrag(middle, middle + QPoint(0, 100), 8);
+    EXPECT_NE(status().find("as wide as the lens goes"), std::string::npos)
+        << "a Zoom drag wider at the widest lens, the status bar says \"" << status() << "\"";
+    ServerDrag(middle, middle - QPoint(0, 30), 8);
+    EXPECT_GT(Camera().GetZoom(), 1.0);
+    EXPECT_EQ(status(), "") << "the next move that does something takes the words away";
+    ServerDrag(middle - QPoint(0, 30), middle, 8);
+
+    ASSERT_TRUE(ChooseFromMenuBar(ID_ZOOM_REGION));
+    before = Camera();
+    const QRect band(QPoint(40, client.height() - 200), QPoint(240, client.height() - 60));
+    const KxPoint3D drawn = Under(band.center());
+    ServerDrag(band.topLeft(), band.bottomRight(), 8);
+    EXPECT_GT(Camera().GetZoom(), 3.0) << "the band was not framed";
+    EXPECT_NEAR(std::remainder(Camera().GetAzimuth() - before.GetAzimuth(), 360.0), 0.0, 1e-6) << "turned";
+    EXPECT_NEAR(Camera().GetElevation(), before.GetElevation(), 1e-6) << "tilted";
+    const QPoint shown = Project(drawn);
+    EXPECT_LE((shown - middle).manhattanLength(), 6)
+        << "the band's middle shows at (" << shown.x() << ", " << shown.y() << ")";
+    Shoot("navigation-top-down-region");
+    ASSERT_TRUE(ChooseFromMenuBar(ID_SELECT));
 }
 
 // With the bench's window active, one click on the supply's switch in its close-up window turns the

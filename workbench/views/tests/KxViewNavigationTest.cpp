@@ -367,6 +367,32 @@ TEST(KxViewNavigation, ZoomToRegionFramesTheBandOverNearAndFarThings) {
     }
 }
 
+// Looking nearly straight down, a band drawn low and left, whose turn would swing the view's heading
+// round, slides the camera level instead: heading, tilt and the eye's height kept, what showed in the
+// band's middle in the window's middle, zoomed by the ratio of the sides. Given nothing under the band,
+// it turns as before.
+TEST(KxViewNavigation, ZoomToRegionLookingStraightDownKeepsTheHeading) {
+    const RECT band{20, 200, 120, 280};
+    KxCamera camera = CameraAt(14.0, 88.0);
+    camera.SetFieldOfView(45.0);
+    const Lens lens{&camera};
+    const KxPoint3D under = lens.At(70.0, 240.0, 900.0);
+    const KxPoint3D eye = camera.GetEye();
+    ASSERT_EQ(KxViewNavigation::ZoomToRegion(camera, band, 400, 300, &under), 1);
+    EXPECT_NEAR(camera.GetAzimuth(), 14.0, 1e-6);
+    EXPECT_NEAR(camera.GetElevation(), 88.0, 1e-6);
+    EXPECT_NEAR(camera.GetEye().z, eye.z, 1e-6);
+    const auto [x, y] = lens.Exact(under);
+    EXPECT_NEAR(x, 200.0, 1e-6);
+    EXPECT_NEAR(y, 150.0, 1e-6);
+    EXPECT_NEAR(camera.GetZoom(), 300.0 / 80.0, 1e-9);
+
+    KxCamera turned = CameraAt(14.0, 88.0);
+    turned.SetFieldOfView(45.0);
+    ASSERT_EQ(KxViewNavigation::ZoomToRegion(turned, band, 400, 300), 1);
+    EXPECT_GT(std::fabs(std::remainder(turned.GetAzimuth() - 14.0, 360.0)), 15.0);
+}
+
 // A band in the window's middle is zoomed by the ratio of the window's side to the band's, the
 // camera not turned.
 TEST(KxViewNavigation, ZoomToRegionOfACentredBandZoomsByTheSidesRatio) {
@@ -834,6 +860,21 @@ TEST(KxViewNavigation, EveryCameraMoveKeepsTheEyeInsideTheRoomAndOutOfTheBenches
     EXPECT_NEAR(outside.GetEye().y, -500.0, 1e-6);
     KxViewNavigation::Confine(outside, bounds, [](KxCamera& c) { KxViewNavigation::Wheel(c, true, false, 120); });
     EXPECT_GT(outside.GetEye().y, -400.0);
+}
+
+// Looking nearly straight down with the eye against the ceiling, a pan whose way rises a little as it
+// slides far goes on along the ceiling: its level part is made, the eye stays under the ceiling.
+TEST(KxViewNavigation, ASlideThatMeetsTheCeilingGoesOnAlongIt) {
+    const KxEyeBounds bounds =
+        KxViewNavigation::EyeBounds(KxPoint3D(2500.0, 0.0, 2400.0, 1.0), KxPoint3D(-2500.0, 8000.0, 0.0, 1.0), {});
+    KxCamera camera;
+    camera.SetEyeAndTarget(KxPoint3D(0.0, 5000.0, 2300.0, 1.0), KxPoint3D(0.0, 5087.0, -200.0, 1.0));
+    const KxPoint3D eye = camera.GetEye();
+    KxViewNavigation::Confine(camera, bounds,
+                              [](KxCamera& c) { KxViewNavigation::Pan(c, POINT{0, 0}, POINT{0, 100}, false, 2.0); });
+    EXPECT_LE(KxViewNavigation::Trespass(camera.GetEye(), bounds), 1e-9);
+    EXPECT_GT(std::hypot(camera.GetEye().x - eye.x, camera.GetEye().y - eye.y), 150.0) << "the level way was not made";
+    EXPECT_NEAR(camera.GetEye().z, 2300.0, 1e-6);
 }
 
 // A turn about a pivot that would lift the eye through the ceiling is not cut short: the eye comes in
