@@ -16,8 +16,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -94,7 +94,8 @@ protected:
     // Where the part that opens the window shows; found once, while the bench is bare.
     std::optional<QPoint> Opener(const Piece& piece, const KxCOMObject& component) const {
         if (piece.part == 0) return UnitKnob(component);
-        const std::map<KxUIntArray, QPoint> parts = PartsShown(component, ScreenBox(component, 90.0, 160.0), 3);
+        const std::map<KxUIntArray, QPoint> parts =
+            PartsShown(component, ScreenBox(component, 90.0, 160.0), 3);
         const auto found = parts.find(Names({piece.part}));
         if (found == parts.end()) return std::nullopt;
         return found->second;
@@ -114,7 +115,8 @@ protected:
     static QWidget* Knob(QWidget& window) {
         for (QWidget* child : window.findChildren<QWidget*>()) {
             const int id = KxGetDlgCtrlID(child);
-            if (id == IDC_KX_KNOB || (id == IDC_KX_KNOB_0 && !qobject_cast<QAbstractButton*>(child))) return child;
+            if (id == IDC_KX_KNOB || (id == IDC_KX_KNOB_0 && !qobject_cast<QAbstractButton*>(child)))
+                return child;
         }
         return nullptr;
     }
@@ -231,18 +233,22 @@ TEST_P(BenchKnobWindows, EveryChangeInTheSettingWindowMarksTheBenchOpenedByAClic
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPiece, BenchKnobWindows, ::testing::ValuesIn(kPieces),
-                         [](const ::testing::TestParamInfo<Piece>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Piece>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The hose's properties window, another route to what the file keeps: a size chosen there and taken
 // with OK leaves the bench changed.
 TEST_F(BenchSettingWindows, AHoseSizeChosenInItsPropertiesWindowMarksTheBench) {
     LookAtFront(kOverview, kOverviewDistance);
     const KxCOMObject unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
-    const KxCOMObject valve = PlaceOnTable(kReliefValveCommand, PlaceTable(kTableSpot), kValveSpot.x, kValveSpot.y);
+    const KxCOMObject valve =
+        PlaceOnTable(kReliefValveCommand, PlaceTable(kTableSpot), kValveSpot.x, kValveSpot.y);
     ASSERT_TRUE(unit.GetUnknown() && valve.GetUnknown());
     const KxCOMObject hose = ConnectHose(unit, kUnitPressurePort, valve, hydraulic::kReliefP);
     ASSERT_TRUE(hose.GetUnknown());
-    const auto tube = HoseMiddle(hose, TerminalPoint(unit, kUnitPressurePort), TerminalPoint(valve, hydraulic::kReliefP));
+    const auto tube =
+        HoseMiddle(hose, TerminalPoint(unit, kUnitPressurePort), TerminalPoint(valve, hydraulic::kReliefP));
     ASSERT_TRUE(tube) << "the hose's tube does not show";
     ASSERT_TRUE(Save("hose.qrf"));
     bool chosen = false;

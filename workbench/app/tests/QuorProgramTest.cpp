@@ -471,9 +471,9 @@ TEST_F(QuorProgramTest, AStartUnderAFileSizeLimitSmallerThanTheSettingsStoreRuns
 // both show in front of the maximised main window, each a utility window transient for it, so that a
 // window manager keeps them there too.
 TEST_F(QuorProgramTest, AtTheFirstStartTheBenchsSmallWindowsShowInFrontOfTheMainWindow) {
-    ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxCOMUndoMgr.so", "KxBTN.so", "KxH411.so", "KxH414.so", "KxH429.so",
-                                 "KxH444.so", "KxH453.so", "KxH459.so", "KxH462.so", "KxH495Hose.so",
-                                 "KxWireMini.so"}));
+    ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxCOMUndoMgr.so", "KxBTN.so", "KxH411.so", "KxH414.so",
+                                 "KxH429.so", "KxH444.so", "KxH453.so", "KxH459.so", "KxH462.so",
+                                 "KxH495Hose.so", "KxWireMini.so"}));
     const std::filesystem::path bench = m_folder / "bench.qrf";
     std::filesystem::copy_file(QUOR_SAVED_BENCH, bench);
     m_first = apptest::StartProgram(Program(), {bench.string()});
