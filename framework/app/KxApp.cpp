@@ -64,8 +64,8 @@ bool Holds(const std::deque<std::string>& paths, const std::string& path) {
     return std::find(paths.begin(), paths.end(), path) != paths.end();
 }
 
-// The main window restored and made the active one, the bench's small windows still over it; a dialog waiting for an answer, or a menu that
-// is up, stays in front of it, where the user can still reach it.
+// The main window restored and made the active one, the bench's small windows still over it; a dialog waiting
+// for an answer, or a menu that is up, stays in front of it, where the user can still reach it.
 void BringMainWindowForward() {
     QWidget* window = KxGetMainWnd();
     if (!window) return;

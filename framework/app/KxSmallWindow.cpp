@@ -17,7 +17,8 @@ void KxBenchChanged() {
 void KxMakeSmallWindow(QWidget& window) {
     QWidget* main = KxGetMainWnd();
     if (!window.isWindow() || !main || main == &window) return;
-    if (window.windowType() != Qt::Tool) window.setWindowFlags((window.windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
+    if (window.windowType() != Qt::Tool)
+        window.setWindowFlags((window.windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
     // Both need their native windows for the hint; a window made before the main window first shows
     // (a bench read at the start) would otherwise have none.
     main->winId();

@@ -67,7 +67,8 @@ std::vector<int> LeftEdges(const QRect& area, int width, const std::vector<QRect
 // buttons; empty for a window without one.
 QRect TitleStrip(const QRect& frame, int contentsTop) {
     if (contentsTop <= frame.top()) return {};
-    return QRect(frame.left(), frame.top(), frame.width(), std::min(contentsTop, frame.bottom() + 1) - frame.top());
+    return QRect(frame.left(), frame.top(), frame.width(),
+                 std::min(contentsTop, frame.bottom() + 1) - frame.top());
 }
 
 // The title bars of the program's windows shown, but the one placed: the top-level ones (as the window
@@ -88,7 +89,7 @@ std::vector<QRect> TitleBars(const QWidget& window) {
             // A window shrunk to its title bar is all bar.
             const QWidget* contents = inner->widget();
             const int top = contents && contents->isVisible() ? contents->mapToGlobal(QPoint(0, 0)).y()
-                                                               : frame.bottom() + 1;
+                                                              : frame.bottom() + 1;
             keep(TitleStrip(frame, top));
         }
     }
@@ -164,4 +165,3 @@ void KxMoveSmallWindowsOffTitleBars() {
         window->move(KxSmallWindowPlace(*window));
     }
 }
-

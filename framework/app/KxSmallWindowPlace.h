@@ -1,8 +1,8 @@
 // Where a small window opens the first time (a meter view, a setting dialog, a cut-away): beside the
 // work, at the right side of the main window's work area, below its menu bar and tool bars, on no
-// other window and on no piece on the bench, and never on a window's title bar with its buttons. The windows stack from the area's top down; where a
-// piece or the windows fill that column, the next goes to the place nearest it that covers neither,
-// else to a column further left, over pieces but on no window.
+// other window and on no piece on the bench, and never on a window's title bar with its buttons. The windows
+// stack from the area's top down; where a piece or the windows fill that column, the next goes to the place
+// nearest it that covers neither, else to a column further left, over pieces but on no window.
 #pragma once
 
 #include <QEvent>

@@ -99,11 +99,13 @@ QPoint KxChildFrame::SizedChildPlace(const QSize& size) const {
     // The margins only where the window fits beside them.
     const int top = size.height() + kSizedChildMargin > client.height() ? 0 : kSizedChildMargin;
     const int right = size.width() + kSizedChildMargin > client.width() ? 0 : kSizedChildMargin;
-    const QRect area = QRect(viewport->mapToGlobal(client.topLeft()), client.size()).adjusted(0, top, -right, 0);
+    const QRect area =
+        QRect(viewport->mapToGlobal(client.topLeft()), client.size()).adjusted(0, top, -right, 0);
     std::vector<QRect> closeUps;
     for (const KxChildFrame* other : m_mainFrame->GetChildFrames()) {
         const KxFrameView* view = other->GetActiveView();
-        if (other == this || !other->isVisible() || !view || view->GetWindowKind() == KX_KIND_WORKBENCH) continue;
+        if (other == this || !other->isVisible() || !view || view->GetWindowKind() == KX_KIND_WORKBENCH)
+            continue;
         closeUps.emplace_back(other->mapToGlobal(QPoint(0, 0)), other->size());
     }
     const QPoint place = viewport->mapFromGlobal(KxInnerWindowPlace(area, size, *this, closeUps));

@@ -3,6 +3,7 @@
 #include "KxH495Hose.h"
 #include "KxH495HoseIds.h"
 #include "framework/app/KxRegKey.h"
+#include "framework/app/KxSmallWindow.h"
 #include "framework/app/KxSmallWindowPlace.h"
 #include "platform/resources.h"
 #include "platform/text.h"
@@ -19,7 +20,7 @@ constexpr int kEditMode = 1;
 } // namespace
 
 KxH495HoseDlg::KxH495HoseDlg(int size, int colorIndex, int mode, KxH495Hose* hose, QWidget* parent)
-    : KxDlg(IDD_HOSE_PROPERTIES, parent), m_size(size), m_mode(mode), m_hose(hose) {
+    : KxDlg(IDD_HOSE_PROPERTIES, parent), m_size(size), m_color(colorIndex), m_mode(mode), m_hose(hose) {
     m_colorList.SetKeyName(hose->GetTypeName());
     m_colorList.SetColorText(std::to_string(colorIndex));
     m_colorList.SetMode(mode);
@@ -74,6 +75,7 @@ void KxH495HoseDlg::accept() {
         m_hose->SetProperty(KxH495Hose::kSizeProperty, size);
         m_hose->SetGraphicModified();
         m_hose->SetStateChanged();
+        if (color != m_color || size != m_size) KxBenchChanged();
     } else {
         WriteDefaults(color, size);
     }

@@ -30,7 +30,9 @@ private:
     int InitialSize() const;
     void WriteDefaults(int color, int size) const;
 
+    // What the hose had when the dialog opened.
     int m_size;
+    int m_color;
     int m_mode;
     KxH495Hose* m_hose;
     KxColorCombo m_colorList;

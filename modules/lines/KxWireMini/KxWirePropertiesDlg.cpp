@@ -4,6 +4,7 @@
 #include "KxWireMini.h"
 #include "KxWireMiniIds.h"
 #include "framework/app/KxRegKey.h"
+#include "framework/app/KxSmallWindow.h"
 #include "framework/app/KxSmallWindowPlace.h"
 #include "platform/resources.h"
 #include "platform/text.h"
@@ -20,7 +21,7 @@ constexpr int kEditMode = 1;
 } // namespace
 
 KxWirePropertiesDlg::KxWirePropertiesDlg(int colorIndex, int mode, KxWireMini* wire, QWidget* parent)
-    : KxDlg(IDD_WIRE_PROPERTIES, parent), m_mode(mode), m_wire(wire) {
+    : KxDlg(IDD_WIRE_PROPERTIES, parent), m_color(colorIndex), m_mode(mode), m_wire(wire) {
     m_colorList.SetKeyName(wire->GetTypeName());
     m_colorList.SetColorText(std::to_string(colorIndex));
     m_colorList.SetMode(mode);
@@ -62,6 +63,7 @@ void KxWirePropertiesDlg::accept() {
         m_wire->SetProperty(kxColorProperty, color);
         m_wire->SetGraphicModified();
         m_wire->SetStateChanged();
+        if (color != m_color) KxBenchChanged();
     } else {
         KxRegKey key;
         if (key.Open(HKEY_CURRENT_USER, kDefaultsKey, KEY_READ | KEY_WRITE) ||

@@ -26,6 +26,8 @@ private:
     void SetTitle();
 
     KxColorCombo m_colorList;
+    // The wire's colour when the dialog opened.
+    int m_color;
     int m_mode;
     KxWireMini* m_wire;
 };

@@ -1,7 +1,8 @@
 // Every piece with a setting window, one program each: the window opened with a click on its knob (or
 // the timer's display) and the bench saved with it open, then the bench reopened, the window back
 // from the file. In each, the setting changed every way the window offers (its arrows, typing, its
-// dial, the arrow keys) must leave the bench changed: File > New then asks whether to save it.
+// dial, the arrow keys) must leave the bench changed: File > New then asks whether to save it. So must
+// a hose size chosen in its properties window.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "framework/app/KxWindow.h"
@@ -14,7 +15,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -36,6 +39,8 @@ constexpr UINT kPressureSwitchCommand = 40061;
 constexpr UINT kCompensatedKnob = 3;
 constexpr UINT kReducingKnob = 4;
 constexpr UINT kSwitchKnob = 5;
+// The hoses' context menu command that opens their properties window.
+constexpr UINT kHoseProperties = 42103;
 
 // The ways a setting window lets the user change its setting.
 enum class Change { arrow, typing, dial, arrowKey };
@@ -68,11 +73,11 @@ const Piece kPieces[] = {
     {"PowerUnit", kPowerUnitCommand, 0, kKnobChanges},
 };
 
-class BenchKnobWindows : public BenchProgram, public ::testing::WithParamInterface<Piece> {
+class BenchSettingWindows : public BenchProgram {
 protected:
-    BenchKnobWindows()
+    BenchSettingWindows()
         : BenchProgram({"KxH414.so", "KxH411.so", "KxH420.so", "KxH423.so", "KxH426.so", "KxH435.so",
-                        "KxH438.so", "KxH471.so", "KxH501.so"}) {}
+                        "KxH438.so", "KxH471.so", "KxH501.so", "KxH495Hose.so"}) {}
 
     // The piece on the floor (the power unit) or on a work bench, seen from the front.
     KxCOMObject PlacePiece(const Piece& piece) {
@@ -89,7 +94,8 @@ protected:
     // Where the part that opens the window shows; found once, while the bench is bare.
     std::optional<QPoint> Opener(const Piece& piece, const KxCOMObject& component) const {
         if (piece.part == 0) return UnitKnob(component);
-        const std::map<KxUIntArray, QPoint> parts = PartsShown(component, ScreenBox(component, 90.0, 160.0), 3);
+        const std::map<KxUIntArray, QPoint> parts =
+            PartsShown(component, ScreenBox(component, 90.0, 160.0), 3);
         const auto found = parts.find(Names({piece.part}));
         if (found == parts.end()) return std::nullopt;
         return found->second;
@@ -109,7 +115,8 @@ protected:
     static QWidget* Knob(QWidget& window) {
         for (QWidget* child : window.findChildren<QWidget*>()) {
             const int id = KxGetDlgCtrlID(child);
-            if (id == IDC_KX_KNOB || (id == IDC_KX_KNOB_0 && !qobject_cast<QAbstractButton*>(child))) return child;
+            if (id == IDC_KX_KNOB || (id == IDC_KX_KNOB_0 && !qobject_cast<QAbstractButton*>(child)))
+                return child;
         }
         return nullptr;
     }
@@ -195,6 +202,8 @@ protected:
             QWidget* window = SettingWindow();
             ASSERT_NE(window, nullptr) << "no setting window shows";
             ASSERT_TRUE(ChangeSetting(*window, change)) << "the setting did not change";
+            // Back on the bench, which holds the menus, as the user goes there.
+            FocusView();
             const size_t asked = m_user.questions.size();
             ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
             EXPECT_EQ(m_user.questions.size(), asked + 1) << "File > New asked nothing";
@@ -202,6 +211,8 @@ protected:
         }
     }
 };
+
+class BenchKnobWindows : public BenchSettingWindows, public ::testing::WithParamInterface<Piece> {};
 
 TEST_P(BenchKnobWindows, EveryChangeInTheSettingWindowMarksTheBenchOpenedByAClickOrFromAFile) {
     const Piece& piece = GetParam();
@@ -211,16 +222,53 @@ TEST_P(BenchKnobWindows, EveryChangeInTheSettingWindowMarksTheBenchOpenedByAClic
     ASSERT_TRUE(opener) << "the part that opens the window does not show";
     Click(*opener);
     ASSERT_TRUE(WaitFor([&] { return SettingWindow() != nullptr; })) << "no setting window came up";
+    FocusView();
     ASSERT_TRUE(Save("knob-window.qrf"));
     ExpectEveryChangeAsks(piece, "opened with a click");
 
     Reopen();
     ASSERT_TRUE(WaitFor([&] { return SettingWindow() != nullptr; })) << "the window did not come back";
+    FocusView();
     ExpectEveryChangeAsks(piece, "back from the file");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPiece, BenchKnobWindows, ::testing::ValuesIn(kPieces),
-                         [](const ::testing::TestParamInfo<Piece>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Piece>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The hose's properties window, another route to what the file keeps: a size chosen there and taken
+// with OK leaves the bench changed.
+TEST_F(BenchSettingWindows, AHoseSizeChosenInItsPropertiesWindowMarksTheBench) {
+    LookAtFront(kOverview, kOverviewDistance);
+    const KxCOMObject unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
+    const KxCOMObject valve =
+        PlaceOnTable(kReliefValveCommand, PlaceTable(kTableSpot), kValveSpot.x, kValveSpot.y);
+    ASSERT_TRUE(unit.GetUnknown() && valve.GetUnknown());
+    const KxCOMObject hose = ConnectHose(unit, kUnitPressurePort, valve, hydraulic::kReliefP);
+    ASSERT_TRUE(hose.GetUnknown());
+    const auto tube =
+        HoseMiddle(hose, TerminalPoint(unit, kUnitPressurePort), TerminalPoint(valve, hydraulic::kReliefP));
+    ASSERT_TRUE(tube) << "the hose's tube does not show";
+    ASSERT_TRUE(Save("hose.qrf"));
+    bool chosen = false;
+    WhenModal([&](QWidget& dialog) {
+        QComboBox* sizes = nullptr;
+        for (QComboBox* list : dialog.findChildren<QComboBox*>())
+            if (!sizes || list->y() < sizes->y()) sizes = list;
+        if (sizes && sizes->count() > 1) {
+            ChooseInList(*sizes, (sizes->currentIndex() + 1) % sizes->count());
+            chosen = true;
+        }
+        if (QPushButton* ok = Button(dialog, "OK")) QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ChooseFromContextMenu(*tube, kHoseProperties));
+    ASSERT_TRUE(chosen) << "no properties window with a size list came up";
+    FocusView();
+    m_user.answer = QuorDocSite::answerCancel;
+    ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
+    EXPECT_EQ(m_user.questions.size(), 1u) << "File > New asked nothing";
+}
 
 } // namespace
 } // namespace benchtest::bench_knob_windows

@@ -171,7 +171,8 @@ protected:
         for (QWidget* widget : OtherWindows(main)) {
             const std::string title = widget->windowTitle().toStdString();
             EXPECT_EQ(widget->windowType(), Qt::Tool) << title;
-            EXPECT_TRUE(widget->windowHandle() && widget->windowHandle()->transientParent() == main->windowHandle())
+            EXPECT_TRUE(widget->windowHandle() &&
+                        widget->windowHandle()->transientParent() == main->windowHandle())
                 << title << " is not transient for the main window";
             EXPECT_TRUE(InFront(*widget, *main)) << title << " is behind the main window";
         }
@@ -247,7 +248,8 @@ protected:
                 << reference.windows.front();
             EXPECT_EQ(reference.windows.back().rfind("Pressure Gauge - H453:", 0), 0u)
                 << reference.windows.back();
-            EXPECT_EQ(reference.said, std::vector<std::string>{std::string(kSavedBench) + ": " + kUnkeptStates});
+            EXPECT_EQ(reference.said,
+                      std::vector<std::string>{std::string(kSavedBench) + ": " + kUnkeptStates});
         } else if (row > shipped) {
             // The one saved from it: a second view and the power unit's knob window besides, and no
             // instrument's state (saved again without them).
@@ -320,11 +322,11 @@ struct RouteCase {
     Open open;
 };
 constexpr RouteCase kRouteCases[] = {
-    {Route::start, Open::nothing},           {Route::fileOpen, Open::newBench},
-    {Route::fileOpen, Open::changed},        {Route::fileOpen, Open::fromFile},
-    {Route::secondStart, Open::newBench},    {Route::secondStart, Open::changed},
-    {Route::secondStart, Open::fromFile},    {Route::helpLink, Open::newBench},
-    {Route::helpLink, Open::changed},        {Route::drop, Open::newBench},
+    {Route::start, Open::nothing},        {Route::fileOpen, Open::newBench},
+    {Route::fileOpen, Open::changed},     {Route::fileOpen, Open::fromFile},
+    {Route::secondStart, Open::newBench}, {Route::secondStart, Open::changed},
+    {Route::secondStart, Open::fromFile}, {Route::helpLink, Open::newBench},
+    {Route::helpLink, Open::changed},     {Route::drop, Open::newBench},
     {Route::drop, Open::fromFile},
 };
 
@@ -340,7 +342,8 @@ std::string RouteCaseName(const ::testing::TestParamInfo<std::tuple<RouteCase, s
     constexpr const char* kRoutes[] = {"Start", "FileOpen", "SecondStart", "HelpLink", "Drop"};
     constexpr const char* kOpen[] = {"", "OverNew", "OverChanged", "OverFromFile"};
     const auto& [how, file] = info.param;
-    std::string name = std::string(kRoutes[static_cast<int>(how.route)]) + kOpen[static_cast<int>(how.open)] + "_";
+    std::string name =
+        std::string(kRoutes[static_cast<int>(how.route)]) + kOpen[static_cast<int>(how.open)] + "_";
     for (const char c : FileName(file))
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;

@@ -1,7 +1,8 @@
 // The real program under an X server: a missing calculator stops the start with its message, a
 // second start hands over to the first, quitting from the menu ends the program normally, and so does
 // a signal asking it to end, a stopwatch it started outlives it when it is killed, a start registers
-// the bench files with the desktop, and a start under a file-size limit runs.
+// the bench files with the desktop, a start under a file-size limit runs, and a bench read at the
+// first start shows its small windows in front of the main window.
 #include "contracts/KxCategories.h"
 #include "contracts/KxInstrumentInterfaces.h"
 #include "platform/registry.h"
@@ -622,6 +623,55 @@ TEST_F(QuorProgramTest, AStartUnderAFileSizeLimitSmallerThanTheSettingsStoreRuns
     EXPECT_EQ(apptest::FileText(machine), stored);
     for (const auto& entry : std::filesystem::directory_iterator(m_folder))
         EXPECT_FALSE(entry.path().string().ends_with(".new")) << entry.path() << " was left behind";
+}
+
+// The first start with a bench whose file keeps its valve's cut-away and its gauge's meter view open:
+// both show in front of the maximised main window, each a utility window transient for it, so that a
+// window manager keeps them there too.
+TEST_F(QuorProgramTest, AtTheFirstStartTheBenchsSmallWindowsShowInFrontOfTheMainWindow) {
+    ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxCOMUndoMgr.so", "KxBTN.so", "KxH411.so", "KxH414.so",
+                                 "KxH429.so", "KxH444.so", "KxH453.so", "KxH459.so", "KxH462.so",
+                                 "KxH495Hose.so", "KxWireMini.so"}));
+    const std::filesystem::path bench = m_folder / "bench.qrf";
+    std::filesystem::copy_file(QUOR_SAVED_BENCH, bench);
+    m_first = apptest::StartProgram(Program(), {bench.string()});
+    ASSERT_GT(m_first, 0);
+    // The file holds the states of two instruments this installation lacks: the start says so in a
+    // message box, which the user answers before the main window shows.
+    std::vector<std::string> main;
+    for (int i = 0; i < quortest::kWaitMs / 500 && main.empty(); ++i) {
+        main = VisibleWindows(m_first, "^Quor - ");
+        if (!main.empty()) break;
+        for (const std::string& box : VisibleWindows(m_first, "^Quor$"))
+            if (apptest::WindowGeometry(box)[2] < 640) Type(box, {"Return"});
+        usleep(500000);
+    }
+    ASSERT_EQ(main.size(), 1u) << "no main window with the bench";
+    const std::vector<std::string> small = WaitForWindows(m_first, "H429|H453", 2);
+    ASSERT_EQ(small.size(), 2u) << "the cut-away and the meter view did not both show";
+    // xwininfo lists the root's children from the topmost down; xdotool names windows in decimal.
+    const auto id = [](const std::string& window) {
+        std::ostringstream hex;
+        hex << "0x" << std::hex << std::stoul(window);
+        return hex.str();
+    };
+    const auto inFront = [&](const std::string& window) {
+        const std::string tree = Output("xwininfo -root -children");
+        const size_t at = tree.find(" " + id(window) + " ");
+        return at != std::string::npos && at < tree.find(" " + id(main.front()) + " ");
+    };
+    for (const std::string& window : small) {
+        const std::string name = apptest::WindowName(window);
+        // The program raises them as its main window shows: polled on the server, within the bound.
+        bool front = false;
+        for (int i = 0; i < quortest::kWaitMs / 100 && !(front = inFront(window)); ++i)
+            usleep(100000);
+        EXPECT_TRUE(front) << name << " is behind the main window";
+        const std::string hints = Output("xprop -id " + window + " WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE");
+        EXPECT_NE(hints.find("window id # " + id(main.front())), std::string::npos)
+            << name << " is not transient for the main window: " << hints;
+        EXPECT_NE(hints.find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos) << name << ": " << hints;
+    }
 }
 
 } // namespace
