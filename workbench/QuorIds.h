@@ -52,6 +52,10 @@
 #define IDS_PUT_ON_CARRIER 10012
 // A line led from a terminal: what it is and where it started.
 #define IDS_LINE_PENDING 10013
+// A click that did not end the led line: what it fell on, and that the line still waits.
+#define IDS_LINE_MISSED 10014
+#define IDS_MISSED_FLOOR 10015
+#define IDS_MISSED_BESIDE 10016
 // A file that was to open is no bench at all.
 #define IDS_NOT_A_BENCH 10031
 #define IDS_HYDRAULICS_MENU 12322

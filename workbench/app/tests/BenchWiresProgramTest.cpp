@@ -2,7 +2,8 @@
 // from jack to jack with the mouse, their ends dragged, stacked and mounted on another wire's plug, a wire
 // made by a click on a plug, colours set in the properties dialog, saved and reopened. Jacks and controls
 // pressed past the lines in front of them; wires started on stacks and following a device dragged off the
-// bench, as they are drawn.
+// bench, as they are drawn. Wires ended on plugged jacks as a trainee does, and clicks that miss, which
+// the status bar reports.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "platform/registry.h"
@@ -16,11 +17,14 @@
 #include <QImage>
 #include <QLineF>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -799,6 +803,180 @@ TEST_F(BenchWiredDevices, TheWiresOfARelayDraggedOffTheBenchFollowItInTheView) {
     KxPoint3D back;
     KxCOMObject(m_relay).GetWorldPosition(back);
     EXPECT_LT(Apart(back, place), 1.0) << "put down where it stood";
+}
+
+// The relay and the time-delay relay wired as a trainee does from the help alone: wires ended on jacks
+// that already hold a plug, and clicks that miss, which the status bar reports.
+class BenchWiringTrainee : public BenchWiredDevices {
+protected:
+    // Straight down onto a jack from half a metre, as a trainee looks at the jacks to wire them: a
+    // wire rises from the back of its plug there and covers it.
+    void LookDownOn(const KxCOMObject& device, int jack) {
+        const KxPoint3D at = TerminalAt(device, jack);
+        Look(KxPoint3D(at.x, at.y - 1.0, at.z + 500.0, 1.0), at, 2.0);
+    }
+
+    // The wire whose end the mouse leads; empty when none.
+    KxCOMObject Led() {
+        if (Document().GetOperationFlags() != kOpLinkEndFollowing) return {};
+        KxCOMObject led;
+        KxCOMObject(Document().GetSelection()).GetActiveComponent(led);
+        return led;
+    }
+
+    // Whether the wire's end is in the device's jack, at the bottom of its stack.
+    static bool EndsIn(const KxCOMObject& wire, int end, const KxCOMObject& device, int jack) {
+        int terminal = -1;
+        return EndOf(wire, end, &terminal) == device && terminal == jack;
+    }
+
+    // What lies nearest under the point, as the eye sees it: the Camera mode's pick prefers no part.
+    bool NearestIs(QPoint at, const KxCOMObject& component, const KxUIntArray& part) {
+        Frame().SetInteractionMode(KX_MODE_CAMERA);
+        const bool is = Shows(at, component, part);
+        Frame().SetInteractionMode(KX_MODE_SELECT);
+        return is;
+    }
+
+    // Where the eye sees the jack's face round the plug in it, nearest the jack's middle first.
+    std::optional<QPoint> RimOf(const KxCOMObject& device, int jack) {
+        const QPoint centre = TerminalPoint(device, jack);
+        for (int ring = 0; ring <= kRimRadius; ++ring)
+            for (int dy = -ring; dy <= ring; ++dy)
+                for (int dx = -ring; dx <= ring; ++dx)
+                    if (std::max(std::abs(dx), std::abs(dy)) == ring &&
+                        NearestIs(centre + QPoint(dx, dy), device, Names({static_cast<UINT>(jack)})))
+                        return centre + QPoint(dx, dy);
+        return std::nullopt;
+    }
+
+    // Where the back of the top plug in the jack shows: the middle of the socket on its back.
+    QPoint BackOfTopPlug(const KxCOMObject& device, int jack) {
+        const auto stack = StackIn(device, jack);
+        if (stack.empty()) return TerminalPoint(device, jack);
+        const auto& [wire, plug] = stack.back();
+        return TerminalPoint(wire, plug + kSocket1 - static_cast<int>(kPlug1));
+    }
+
+    KxCOMObject Table() const {
+        KxCOMObject table;
+        KxCOMObject(m_relay).GetParent(table);
+        return table;
+    }
+
+    std::string Status() const { return Frame().statusBar()->currentMessage().toStdString(); }
+
+    static constexpr int kRimRadius = 30;
+    static inline const QString kPlusTip = "Terminal (+)";
+    static inline const std::string kPending = ": click where it ends, or press Esc to take it away.";
+};
+
+// The relay's first common is wired to the time-delay relay's +. Looked at from above, the wire rises
+// out of the back of its plug and covers it. While a wire led from a free jack of the relay is over
+// them, the tip names "+" on the jack's face round the plug and on the back of the plug, and a click
+// at either ends the wire there, stacked on top. (The wire rising from the plug took the click on its
+// back: the end press was ignored in silence, so that the next press ended the wire wherever it
+// landed.)
+TEST_F(BenchWiringTrainee, AWireEndsStackedOnAPluggedJacksFaceOrOnTheBackOfItsPlug) {
+    using electrical::kCommon1, electrical::kNo1, electrical::kTimerPlus;
+    ASSERT_NO_FATAL_FAILURE(PlaceDevices());
+    ASSERT_NO_FATAL_FAILURE(Wire(m_relay, kCommon1, m_timer, kTimerPlus));
+    LookDownOn(m_timer, kTimerPlus);
+    Shoot("plugged-plus-from-above");
+    const struct {
+        const char* where;
+        bool rim;
+        // The free jack of the relay the wire starts in.
+        int from;
+    } places[] = {{"the jack's face", true, kNo1}, {"the back of the plug", false, electrical::kNc1}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        LookDownOn(m_timer, kTimerPlus);
+        const std::optional<QPoint> rim = RimOf(m_timer, kTimerPlus);
+        ASSERT_TRUE(rim) << "the jack's face does not show round the plug";
+        const QPoint at = place.rim ? *rim : BackOfTopPlug(m_timer, kTimerPlus);
+
+        const size_t before = StackIn(m_timer, kTimerPlus).size();
+        // A wire led there from a free jack of the relay.
+        LookAtFront(kRelaySpot, kRelayDistance);
+        const std::optional<QPoint> start = FindTerminal(m_relay, place.from);
+        ASSERT_TRUE(start);
+        Click(*start);
+        const KxCOMObject led = Led();
+        ASSERT_TRUE(led.GetUnknown()) << "no wire came out of the relay's jack";
+        LookDownOn(m_timer, kTimerPlus);
+        GlideInto(at);
+        EXPECT_EQ(TipTextAt(at), kPlusTip.toStdString()) << "while the wire is led";
+        Shoot(std::string("led-to-") + (place.rim ? "rim" : "plug-back"));
+        Click(at);
+        EXPECT_EQ(Document().GetOperationFlags(), 0) << "the end press was ignored: " << Status();
+        if (Document().GetOperationFlags() != 0) Key(Qt::Key_Escape);
+        EXPECT_TRUE(EndsIn(led, kPlug2, m_timer, kTimerPlus)) << "the wire ends elsewhere";
+        const auto stack = StackIn(m_timer, kTimerPlus);
+        ASSERT_EQ(stack.size(), before + 1) << "it does not stack on the plug";
+        EXPECT_EQ(stack.back(), std::pair(led, static_cast<int>(kPlug2))) << "its plug does not sit on top";
+    }
+    Shoot("stacked-on-plus");
+}
+
+// A wire led from the relay's NO jack, clicked on the bench's top, on the floor and on the
+// time-delay relay's face beside its + jack: the wire still waits each time, and the status bar says
+// what the click fell on and that the wire waits, until the next press; a click on the jack then
+// ends it and the status bar clears.
+TEST_F(BenchWiringTrainee, AClickThatMissesSaysWhatItFellOnAndThatTheWireStillWaits) {
+    using electrical::kNo1, electrical::kTimerPlus;
+    ASSERT_NO_FATAL_FAILURE(PlaceDevices());
+    AimAt(m_timer);
+    const QPoint plus = TerminalPoint(m_timer, kTimerPlus);
+    // The face beside +: the first point out from the jack's middle where the eye sees the body.
+    std::optional<QPoint> face;
+    for (int dx = 0; dx <= 60 && !face; ++dx)
+        if (Shows(plus + QPoint(dx, 0), m_timer, {})) face = plus + QPoint(dx, 0);
+    ASSERT_TRUE(face) << "the time-delay relay's face does not show beside +";
+    LookAtFront(kRelaySpot, kRelayDistance);
+    const std::optional<QPoint> start = FindTerminal(m_relay, kNo1);
+    ASSERT_TRUE(start);
+    Click(*start);
+    ASSERT_TRUE(Led().GetUnknown()) << "no wire came out";
+    const std::string wire = "Mini banana plug wire from Relay 1: Terminal (NO) 1";
+    ASSERT_EQ(Status(), wire + kPending);
+
+    const QPoint top = Project(KxPoint3D(kTableSpot.x - 300.0, kTableSpot.y + 150.0, TableTop(Table()), 1.0));
+    const QPoint floor = Project(KxPoint3D(kRelaySpot.x, kRelaySpot.y - 700.0, 0.0, 1.0));
+    ASSERT_TRUE(Shows(top, Table(), {})) << "the bench's top does not show there";
+    ASSERT_FALSE(WorldAt(floor)) << "something stands on the floor there";
+    const struct {
+        const char* name;
+        bool aimed;
+        QPoint at;
+        std::string place;
+    } misses[] = {
+        {"bench", false, top, "Work Bench 1"},
+        {"floor", false, floor, "the floor"},
+        {"face", true, *face, "Time-Delay Relay/Counter 1, beside Terminal (+)"},
+    };
+    for (const auto& miss : misses) {
+        SCOPED_TRACE(miss.name);
+        if (miss.aimed)
+            AimAt(m_timer);
+        else
+            LookAtFront(kRelaySpot, kRelayDistance);
+        GlideInto(miss.at);
+        Click(miss.at);
+        ASSERT_TRUE(Led().GetUnknown()) << "the wire's end was taken";
+        const std::string missed = "The click on " + miss.place + " took no end. " + wire +
+                                   " still waits: click where it ends, or press Esc to take it away.";
+        EXPECT_EQ(Status(), missed);
+        Glide(miss.at, miss.at + QPoint(30, 20), 4);
+        EXPECT_EQ(Status(), missed) << "the next move took the message away";
+        Shoot(std::string("missed-") + miss.name);
+    }
+    const std::optional<QPoint> end = FindTerminal(m_timer, kTimerPlus);
+    ASSERT_TRUE(end);
+    GlideInto(*end);
+    Click(*end);
+    EXPECT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
+    EXPECT_EQ(Status(), "");
 }
 
 } // namespace
