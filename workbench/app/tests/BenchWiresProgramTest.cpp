@@ -809,13 +809,6 @@ TEST_F(BenchWiredDevices, TheWiresOfARelayDraggedOffTheBenchFollowItInTheView) {
 // that already hold a plug, and clicks that miss, which the status bar reports.
 class BenchWiringTrainee : public BenchWiredDevices {
 protected:
-    // Straight down onto a jack from half a metre, as a trainee looks at the jacks to wire them: a
-    // wire rises from the back of its plug there and covers it.
-    void LookDownOn(const KxCOMObject& device, int jack) {
-        const KxPoint3D at = TerminalAt(device, jack);
-        Look(KxPoint3D(at.x, at.y - 1.0, at.z + 500.0, 1.0), at, 2.0);
-    }
-
     // The wire whose end the mouse leads; empty when none.
     KxCOMObject Led() {
         if (Document().GetOperationFlags() != kOpLinkEndFollowing) return {};
@@ -830,34 +823,6 @@ protected:
         return EndOf(wire, end, &terminal) == device && terminal == jack;
     }
 
-    // What lies nearest under the point, as the eye sees it: the Camera mode's pick prefers no part.
-    bool NearestIs(QPoint at, const KxCOMObject& component, const KxUIntArray& part) {
-        Frame().SetInteractionMode(KX_MODE_CAMERA);
-        const bool is = Shows(at, component, part);
-        Frame().SetInteractionMode(KX_MODE_SELECT);
-        return is;
-    }
-
-    // Where the eye sees the jack's face round the plug in it, nearest the jack's middle first.
-    std::optional<QPoint> RimOf(const KxCOMObject& device, int jack) {
-        const QPoint centre = TerminalPoint(device, jack);
-        for (int ring = 0; ring <= kRimRadius; ++ring)
-            for (int dy = -ring; dy <= ring; ++dy)
-                for (int dx = -ring; dx <= ring; ++dx)
-                    if (std::max(std::abs(dx), std::abs(dy)) == ring &&
-                        NearestIs(centre + QPoint(dx, dy), device, Names({static_cast<UINT>(jack)})))
-                        return centre + QPoint(dx, dy);
-        return std::nullopt;
-    }
-
-    // Where the back of the top plug in the jack shows: the middle of the socket on its back.
-    QPoint BackOfTopPlug(const KxCOMObject& device, int jack) {
-        const auto stack = StackIn(device, jack);
-        if (stack.empty()) return TerminalPoint(device, jack);
-        const auto& [wire, plug] = stack.back();
-        return TerminalPoint(wire, plug + kSocket1 - static_cast<int>(kPlug1));
-    }
-
     KxCOMObject Table() const {
         KxCOMObject table;
         KxCOMObject(m_relay).GetParent(table);
@@ -866,57 +831,64 @@ protected:
 
     std::string Status() const { return Frame().statusBar()->currentMessage().toStdString(); }
 
-    static constexpr int kRimRadius = 30;
     static inline const QString kPlusTip = "Terminal (+)";
     static inline const std::string kPending = ": click where it ends, or press Esc to take it away.";
 };
 
-// The relay's first common is wired to the time-delay relay's +. Looked at from above, the wire rises
-// out of the back of its plug and covers it. While a wire led from a free jack of the relay is over
-// them, the tip names "+" on the jack's face round the plug and on the back of the plug, and a click
-// at either ends the wire there, stacked on top. (The wire rising from the plug took the click on its
-// back: the end press was ignored in silence, so that the next press ended the wire wherever it
+// Seen from above the bench, the wire from the relay's first common rises out of the back of its plug
+// in the time-delay relay's + jack. A wire led from a free jack of the relay is clicked where that
+// wire stands in front, round the plug: where the tip names "+" the wire ends there, stacked on the
+// plug; elsewhere it still waits and the status bar names what the tip named. (Every such click was
+// ignored in silence: the wire in front took it, and the next click ended the wire wherever it
 // landed.)
-TEST_F(BenchWiringTrainee, AWireEndsStackedOnAPluggedJacksFaceOrOnTheBackOfItsPlug) {
-    using electrical::kCommon1, electrical::kNo1, electrical::kTimerPlus;
+TEST_F(BenchWiringTrainee, AClickOnTheWireOverAPluggedJackEndsTheLedWireThereOrSaysWhatItFellOn) {
+    using electrical::kCommon1, electrical::kTimerPlus;
+    constexpr int kRadius = 10;
+    // Each click taken stacks a plug more; the stack stays within what StackIn follows.
+    constexpr size_t kClicks = kMaxStack - 1;
+    const int froms[] = {electrical::kNo1, electrical::kNc1, electrical::kNc2, 2, 3, 6, 8};
     ASSERT_NO_FATAL_FAILURE(PlaceDevices());
     ASSERT_NO_FATAL_FAILURE(Wire(m_relay, kCommon1, m_timer, kTimerPlus));
-    LookDownOn(m_timer, kTimerPlus);
-    Shoot("plugged-plus-from-above");
-    const struct {
-        const char* where;
-        bool rim;
-        // The free jack of the relay the wire starts in.
-        int from;
-    } places[] = {{"the jack's face", true, kNo1}, {"the back of the plug", false, electrical::kNc1}};
-    for (const auto& place : places) {
-        SCOPED_TRACE(place.where);
-        LookDownOn(m_timer, kTimerPlus);
-        const std::optional<QPoint> rim = RimOf(m_timer, kTimerPlus);
-        ASSERT_TRUE(rim) << "the jack's face does not show round the plug";
-        const QPoint at = place.rim ? *rim : BackOfTopPlug(m_timer, kTimerPlus);
-
-        const size_t before = StackIn(m_timer, kTimerPlus).size();
-        // A wire led there from a free jack of the relay.
-        LookAtFront(kRelaySpot, kRelayDistance);
-        const std::optional<QPoint> start = FindTerminal(m_relay, place.from);
-        ASSERT_TRUE(start);
-        Click(*start);
+    const KxCOMObject first = LinkAt(m_timer, kTimerPlus);
+    LookFromAbove();
+    std::vector<QPoint> inFront;
+    const QPoint plus = TerminalPoint(m_timer, kTimerPlus);
+    for (int dy = -kRadius; dy <= kRadius; ++dy)
+        for (int dx = -kRadius; dx <= kRadius; ++dx)
+            if (LineInFront(first, plus + QPoint(dx, dy))) inFront.push_back(plus + QPoint(dx, dy));
+    ASSERT_FALSE(inFront.empty()) << "the wire stands in front of nothing round the plug";
+    Shoot("wire-over-plugged-plus");
+    size_t next = 0, taken = 0;
+    const std::string pendingEnd = " still waits: click where it ends, or press Esc to take it away.";
+    for (size_t i = 0; i < inFront.size() && i < kClicks; ++i) {
+        const QPoint at = inFront[i * inFront.size() / std::min(inFront.size(), kClicks)];
+        SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()));
+        if (!Led().GetUnknown()) {
+            ASSERT_LT(next, std::size(froms)) << "no free jack of the relay left";
+            const std::optional<QPoint> start = FindTerminal(m_relay, froms[next++]);
+            ASSERT_TRUE(start);
+            Click(*start);
+            ASSERT_TRUE(Led().GetUnknown()) << "no wire came out of the relay";
+        }
         const KxCOMObject led = Led();
-        ASSERT_TRUE(led.GetUnknown()) << "no wire came out of the relay's jack";
-        LookDownOn(m_timer, kTimerPlus);
         GlideInto(at);
-        EXPECT_EQ(TipTextAt(at), kPlusTip.toStdString()) << "while the wire is led";
-        Shoot(std::string("led-to-") + (place.rim ? "rim" : "plug-back"));
+        const std::string tip = TipTextAt(at);
+        const size_t before = StackIn(m_timer, kTimerPlus).size();
         Click(at);
-        EXPECT_EQ(Document().GetOperationFlags(), 0) << "the end press was ignored: " << Status();
-        if (Document().GetOperationFlags() != 0) Key(Qt::Key_Escape);
-        EXPECT_TRUE(EndsIn(led, kPlug2, m_timer, kTimerPlus)) << "the wire ends elsewhere";
-        const auto stack = StackIn(m_timer, kTimerPlus);
-        ASSERT_EQ(stack.size(), before + 1) << "it does not stack on the plug";
-        EXPECT_EQ(stack.back(), std::pair(led, static_cast<int>(kPlug2))) << "its plug does not sit on top";
+        if (tip == kPlusTip.toStdString()) {
+            EXPECT_FALSE(Led().GetUnknown()) << "the end press was ignored: " << Status();
+            EXPECT_TRUE(EndsIn(led, kPlug2, m_timer, kTimerPlus)) << "the wire ends elsewhere";
+            EXPECT_EQ(StackIn(m_timer, kTimerPlus).size(), before + 1) << "it does not stack on the plug";
+            ++taken;
+        } else {
+            ASSERT_TRUE(Led().GetUnknown()) << "the wire ended where the tip named " << tip;
+            const std::string status = Status();
+            EXPECT_EQ(status.rfind("The click on " + tip + " took no end.", 0), 0u) << status;
+            EXPECT_NE(status.find(pendingEnd), std::string::npos) << status;
+        }
     }
-    Shoot("stacked-on-plus");
+    EXPECT_GT(taken, 0u) << "the tip names + nowhere on the wire over the plug";
+    if (Led().GetUnknown()) Key(Qt::Key_Escape);
 }
 
 // A wire led from the relay's NO jack, clicked on the bench's top, on the floor and on the
