@@ -57,6 +57,10 @@
 #define IDS_LENS_WIDEST 10014
 #define IDS_LENS_NARROWEST 10015
 #define IDS_CAMERA_AT_BOUND 10016
+// A click that did not end the led line: what it fell on, and that the line still waits.
+#define IDS_LINE_MISSED 10017
+#define IDS_MISSED_FLOOR 10018
+#define IDS_MISSED_BESIDE 10019
 // A file that was to open is no bench at all.
 #define IDS_NOT_A_BENCH 10031
 #define IDS_HYDRAULICS_MENU 12322

@@ -4,7 +4,9 @@
 // documents all depend on them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Domain and pass codes: the first argument of the calculation calls.
 // The fluid worker passes the fluid network's code; the hydraulic models and ports act when its
@@ -173,3 +175,14 @@ inline constexpr char kxAttached[] = "\x04";
 inline constexpr char kxAttachedWire[] = "\x08";
 // The tooltip text of a part that has none.
 inline constexpr char kxNoToolTip[] = "No_ToolTip";
+
+// The equipment a body's tooltip answer ("Relay - H468\n1") names, as tips and the status bar name
+// it: its title without the model code, then its number ("Relay 1"); empty for no tip of its own.
+inline std::string kxEquipmentName(const std::string& answer) {
+    const size_t lineEnd = answer.find('\n');
+    if (answer == kxNoToolTip || lineEnd == std::string::npos) return {};
+    std::string title = answer.substr(0, lineEnd);
+    if (const size_t code = title.find(" - "); code != std::string::npos) title.erase(code);
+    const std::string number = answer.substr(lineEnd + 1);
+    return number.empty() ? title : title + " " + number;
+}

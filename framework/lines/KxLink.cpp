@@ -49,12 +49,7 @@ std::string EquipmentName(KxCOMObject partner, int terminal) {
     body.push_back(0);
     std::string answer;
     partner.GetToolTipText(body, answer);
-    const size_t lineEnd = answer.find('\n');
-    if (answer == kxNoToolTip || lineEnd == std::string::npos) return {};
-    std::string title = answer.substr(0, lineEnd);
-    if (const size_t code = title.find(" - "); code != std::string::npos) title.erase(code);
-    const std::string number = answer.substr(lineEnd + 1);
-    return number.empty() ? title : title + " " + number;
+    return kxEquipmentName(answer);
 }
 
 } // namespace

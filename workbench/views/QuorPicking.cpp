@@ -52,6 +52,18 @@ KxUIntArray PathOf(const HitRecord& record) {
 
 } // namespace
 
+namespace {
+
+// Whether the record names a part of the line (its plug, its tube) or a jack that holds its plug.
+bool HoldsLine(const KxCOMObject& top, const HitRecord& record, const KxCOMObject& line) {
+    const PickedPart picked = PartOfPath(top, PathOf(record));
+    if (picked.owner == line) return true;
+    return picked.part != 0 && !picked.owner.IsWire() &&
+           TerminalOfPart(picked.owner, picked.part).partner == line;
+}
+
+} // namespace
+
 void ViewMatrices::Read() {
     glGetIntegerv(GL_VIEWPORT, viewport);
     glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
@@ -149,11 +161,20 @@ int PickAt(QuorDoc& document, const PickRequest& request, KxSelection& selection
         };
     }
     HitRecord nearest;
-    if (!PreferredHit(buffer.data(), buffer.size(), hits, static_cast<GLuint>(components.size()), takes,
-                      yields, nearest))
-        return 0;
-    nearest = PlugInTerminal(
-        components, HitRecords(buffer.data(), buffer.size(), hits, static_cast<GLuint>(components.size())), nearest);
+    const GLuint count = static_cast<GLuint>(components.size());
+    if (!PreferredHit(buffer.data(), buffer.size(), hits, count, takes, yields, nearest)) return 0;
+    // With no free jack behind to take it, the plug, or the jack that holds one, behind a line in
+    // front takes the led end, which stacks there: from above, a wire rises out of the back of its
+    // plug and covers it, and the press there was lost.
+    if (led.GetUnknown() && !takes(nearest)) {
+        const PartUse nearestUse = UseOfPart(components[nearest.names[0]], nearest);
+        const auto stacks = [&](const HitRecord& record) {
+            const KxCOMObject& top = components[record.names[0]];
+            return StacksBehind(nearestUse, UseOfPart(top, record)) && !HoldsLine(top, record, led);
+        };
+        if (nearestUse == PartUse::line) PreferredHit(buffer.data(), buffer.size(), hits, count, stacks, nearest);
+    }
+    nearest = PlugInTerminal(components, HitRecords(buffer.data(), buffer.size(), hits, count), nearest);
     selection.depth = nearest.depth;
     selection.component.Attach(components[nearest.names[0]].GetUnknown(), 1);
     selection.path.insert(selection.path.end(), nearest.names, nearest.names + nearest.nameCount);
@@ -185,6 +206,10 @@ PickedPart PartOfPath(const KxCOMObject& top, const KxUIntArray& path) {
         picked.owner = child;
     }
     return picked;
+}
+
+int TerminalTypeOf(const KxCOMObject& owner, int part) {
+    return TerminalOfPart(owner, part).type;
 }
 
 PartUse UseOfPart(const KxCOMObject& top, const HitRecord& record) {

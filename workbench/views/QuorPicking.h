@@ -40,6 +40,10 @@ struct PickedPart {
 };
 PickedPart PartOfPath(const KxCOMObject& top, const KxUIntArray& path);
 
+// The terminal type of a component's part (kxNoTerminalType for a part that is none); the active
+// part is left as it was.
+int TerminalTypeOf(const KxCOMObject& owner, int part);
+
 // What the part a record names is to a press.
 PartUse UseOfPart(const KxCOMObject& top, const HitRecord& record);
 

@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/views/KxLocal.h"
+#include "workbench/views/QuorPicking.h"
 #include "workbench/views/QuorUserWndAction.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ using namespace quorui;
 
 namespace {
 
+// How far from where a jack or port shows, in pixels, a click on its piece's face fell beside it.
+constexpr double kBesideReach = 60.0;
 
 // Tells the program's user why the piece was not taken: the floor and a bench's top take different
 // equipment, and some mounts only on its carrier. Without the program's window no one is told; a
@@ -108,7 +111,7 @@ template <class TBase> bool QuorUserWndAction<TBase>::FinishDrop(UINT flags, con
         KxSelection hit;
         KxPoint3D floor;
         const Landing landing = LandingAt(point, selected, hit, floor);
-        if (landing == Landing::refused) return RefuseDrop(flags, selected);
+        if (landing == Landing::refused) return RefuseDrop(flags, selected, hit, point);
         const bool finished =
             landing == Landing::onTarget ? DropOnTarget(flags, hit, selected) : DropOnFloor(selected);
         if (!finished) return false;
@@ -119,15 +122,60 @@ template <class TBase> bool QuorUserWndAction<TBase>::FinishDrop(UINT flags, con
     return true;
 }
 
-// A drop where the component does not land: it hears of it as a release, and the user of a piece is
-// told where it goes.
-template <class TBase> bool QuorUserWndAction<TBase>::RefuseDrop(UINT flags, KxCOMObject selected) {
+// A drop where the component does not land: it hears of it as a release, the user of a piece is
+// told where it goes, and the status bar says what a led line's click fell on and that the line
+// still waits.
+template <class TBase>
+bool QuorUserWndAction<TBase>::RefuseDrop(UINT flags, KxCOMObject selected, const KxSelection& hit,
+                                          const POINT& point) {
     const int operation = OperationFlags();
     KxCOMObject active;
     selected.GetActiveComponent(active);
     HandleConnectResult(selected, flags);
     if (IsPieceDrop(operation)) TellWrongPlace(active);
+    if ((operation & quorui::kOpLinkEndFollowing) && (OperationFlags() & quorui::kOpLinkEndFollowing))
+        m_missedEnd = MissedPlace(hit, point);
     return false;
+}
+
+template <class TBase>
+std::string QuorUserWndAction<TBase>::MissedPlace(const KxSelection& hit, const POINT& point) {
+    if (!hit.component.GetUnknown()) return pf::LoadText(IDS_MISSED_FLOOR);
+    std::string answer, tip;
+    KxCOMObject(hit.component).GetToolTipText(hit.path, answer);
+    if (!ToolTipText(answer, tip)) tip.clear();
+    const PickedPart picked = PartOfPath(hit.component, hit.path);
+    KxCOMObject owner = picked.owner;
+    // A line's tip names it and what it joins.
+    if (!owner.GetUnknown() || owner.IsWire()) return tip;
+    KxUIntArray body;
+    body.push_back(0);
+    answer.clear();
+    owner.GetToolTipText(body, answer);
+    const std::string name = kxEquipmentName(answer);
+    if (name.empty()) return tip;
+    if (picked.part != 0) return tip.empty() ? name : name + ": " + tip;
+    // On a piece's face, the jack or port the click fell beside.
+    int beside = 0;
+    double nearest = kBesideReach * kBesideReach;
+    for (int part = 1; part <= owner.GetPartCount(); ++part) {
+        const int type = TerminalTypeOf(owner, part);
+        if (type != kxBananaType && type != kxHydraulicPortType) continue;
+        KxPoint3D at;
+        owner.GetTerminalWorldPosition(part, at);
+        POINT shown{0, 0};
+        ProjectToWindow(shown, at);
+        const double dx = shown.x - point.x, dy = shown.y - point.y;
+        if (dx * dx + dy * dy < nearest) {
+            nearest = dx * dx + dy * dy;
+            beside = part;
+        }
+    }
+    std::string terminal;
+    if (beside) owner.GetTerminalName(beside, terminal);
+    if (terminal.empty()) return name;
+    // The format's two places take the piece and the terminal, as a pending line's take its name and start.
+    return PendingLineText(pf::LoadText(IDS_MISSED_BESIDE), name + "\n" + terminal);
 }
 
 // The target took the component (it stands where it was led): the target adopts it.
@@ -190,7 +238,8 @@ template <class TBase> bool QuorUserWndAction<TBase>::DropOnFloor(KxCOMObject se
     template void QuorUserWndAction<TBase>::PlaceOnBench(UINT, const POINT&);                         \
     template void QuorUserWndAction<TBase>::HandleConnectResult(KxCOMObject, UINT);                   \
     template bool QuorUserWndAction<TBase>::FinishDrop(UINT, const POINT&);                           \
-    template bool QuorUserWndAction<TBase>::RefuseDrop(UINT, KxCOMObject);                            \
+    template bool QuorUserWndAction<TBase>::RefuseDrop(UINT, KxCOMObject, const KxSelection&, const POINT&); \
+    template std::string QuorUserWndAction<TBase>::MissedPlace(const KxSelection&, const POINT&);    \
     template bool QuorUserWndAction<TBase>::DropOnTarget(UINT, const KxSelection&, KxCOMObject);      \
     template bool QuorUserWndAction<TBase>::DropOnFloor(KxCOMObject);
 QUOR_PLACING_MEMBERS(KxOpenGLView)

@@ -500,6 +500,7 @@ template <class TBase> void QuorUserWndAction<TBase>::PressInSelectMode(UINT fla
         // A led end goes where the tip named, as a press that starts a line does: within the shake
         // of the click, at the point where the mouse rested.
         if (LedLineEnd(*GetWorkbenchDoc()).GetUnknown()) m_ledPress = PressPickPoint(point, m_restPoint);
+        m_missedEnd.clear();
         return;
     }
     m_pickOffsetX = m_pickOffsetY = 0;
@@ -947,7 +948,10 @@ template <class TBase> void QuorUserWndAction<TBase>::ShowLedLine() {
         body.push_back(0);
         std::string answer;
         if (line.GetUnknown()) line.GetToolTipText(body, answer);
-        text = PendingLineText(pf::LoadText(IDS_LINE_PENDING), answer);
+        text = m_missedEnd.empty() ? PendingLineText(pf::LoadText(IDS_LINE_PENDING), answer)
+                                   : MissedLineText(pf::LoadText(IDS_LINE_MISSED), m_missedEnd, answer);
+    } else {
+        m_missedEnd.clear();
     }
     if (text == m_ledLineText) return;
     m_ledLineText = text;

@@ -180,7 +180,10 @@ private:
     void BeginTemporaryMode(int mode, int cursor);
     void PressInRotateMode(const POINT& point);
     void ReleaseInRotateMode();
-    bool RefuseDrop(UINT flags, KxCOMObject selected);
+    bool RefuseDrop(UINT flags, KxCOMObject selected, const KxSelection& hit, const POINT& point);
+    // What a click that left the led line's end waiting fell on, in the words of its tip: the floor,
+    // a line, a part of a piece, or a piece and the jack or port it fell beside.
+    std::string MissedPlace(const KxSelection& hit, const POINT& point);
     bool DropOnTarget(UINT flags, const KxSelection& hit, KxCOMObject selected);
     bool DropOnFloor(KxCOMObject selected);
     void ShowContextMenu(UINT flags, const POINT& point);
@@ -217,6 +220,9 @@ private:
     std::optional<POINT> m_ledPress;
     // What the status bar was last told of a led line.
     std::string m_ledLineText;
+    // What the last click fell on that left the led line waiting; empty when the click was none of
+    // those, until the next press.
+    std::string m_missedEnd;
 };
 
 extern template class QuorUserWndAction<KxOpenGLView>;

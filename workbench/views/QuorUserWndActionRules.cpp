@@ -157,6 +157,13 @@ std::string PendingLineText(const std::string& format, const std::string& answer
     return text;
 }
 
+std::string MissedLineText(const std::string& format, const std::string& place, const std::string& answer) {
+    const size_t at = format.find("%s");
+    if (at == std::string::npos) return PendingLineText(format, answer);
+    const std::string rest = PendingLineText(format.substr(at + 2), answer);
+    return rest.empty() ? std::string() : format.substr(0, at) + place + rest;
+}
+
 void CopyToolTipText(const std::string& text, char* buffer, size_t size) {
     if (size == 0) return;
     const size_t length = std::min(text.size(), size - 1);
@@ -171,6 +178,10 @@ bool YieldsPress(PartUse front) {
 bool PressTakenFrom(PartUse front, PartUse behind) {
     if (!YieldsPress(front)) return false;
     return behind == PartUse::freeTerminal || (behind == PartUse::control && front != PartUse::plug);
+}
+
+bool StacksBehind(PartUse front, PartUse behind) {
+    return front == PartUse::line && behind == PartUse::plug;
 }
 
 bool NearestHit(const GLuint* buffer, size_t words, GLint hits, GLuint componentCount, HitRecord& nearest) {

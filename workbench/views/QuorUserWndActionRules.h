@@ -162,6 +162,10 @@ bool ToolTipText(const std::string& answer, std::string& text);
 // where it started, from its body's tooltip answer (the name, then the terminal it is in). Empty
 // when the answer names no start.
 std::string PendingLineText(const std::string& format, const std::string& answer);
+// The status bar's line after a click that did not end the led line: format's first "%s" becomes
+// what the click fell on (place), the other two as PendingLineText has them. Empty when the answer
+// names no start.
+std::string MissedLineText(const std::string& format, const std::string& place, const std::string& answer);
 // Copies at most size - 1 characters and the terminating zero.
 void CopyToolTipText(const std::string& text, char* buffer, size_t size);
 
@@ -176,6 +180,10 @@ bool YieldsPress(PartUse front);
 // plug or taken port in front; a control from any of them but a plug, which stands on its device's
 // face among the device's controls (the time-delay relay's display lies round its jacks).
 bool PressTakenFrom(PartUse front, PartUse behind);
+// While a line's end is led and no free terminal it fits is within reach, whether a part behind the
+// nearest one takes the end: a plug, or a jack that holds one, behind a line, where the end stacks
+// on the plug.
+bool StacksBehind(PartUse front, PartUse behind);
 
 // The nearest record of a selection buffer.
 struct HitRecord {

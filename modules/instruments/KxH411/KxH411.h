@@ -5,6 +5,7 @@
 // from 1 on are its children.
 #pragma once
 
+#include "KxH411Grid.h"
 #include "KxWorkspace.h"
 
 #include <memory>
@@ -46,12 +47,13 @@ public:
     // out to its cap-end block), and no body may stand where another's moving part sweeps (a
     // cylinder's rod out to its full stroke, kxbench::RoomsMeet); one without a footprint takes none.
     // The carrier the component is to be mounted on, with what it carries, is passed over.
+    // how, when given, tells how the rooms meet.
     KxCOMObject FindOverlap(KxCOMObject& component, const KxPoint3D& position, float quarterTurn,
-                            const KxCOMObject& carrier = KxCOMObject());
+                            const KxCOMObject& carrier = KxCOMObject(), kxbench::Meeting* how = nullptr);
     // A piece led onto a mount of the carrier on the top, standing where the mount puts it: the first
     // other component whose room it would meet; empty when there is room, or the piece is none that
     // stands on a top (a line's end).
-    KxCOMObject FindMountOverlap(const KxCOMObject& carrier, KxCOMObject& piece);
+    KxCOMObject FindMountOverlap(const KxCOMObject& carrier, KxCOMObject& piece, kxbench::Meeting* how = nullptr);
 
     void Draw(int mode) override;
     // The frame and the top, without names: a pick anywhere on the table picks the table.
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<KxP8150> m_top;
     // The top's picture is uploaded at the first draw, where a GL context is current.
     bool m_texturePrepared = false;
-    // A turn was refused since the last end of a turn.
+    // A turn was refused since the last end of a turn, and how the rooms met.
     bool m_turnRefused = false;
+    kxbench::Meeting m_turnMeeting = kxbench::Meeting::none;
 };

@@ -105,7 +105,11 @@ bool StandOnEachOther(const Standing& a, const Standing& b) {
 }
 
 bool RoomsMeet(const StandingRoom& a, const StandingRoom& b) {
-    if (!HasFootprint(a.room.footprint) || !HasFootprint(b.room.footprint)) return false;
+    return HowRoomsMeet(a, b) != Meeting::none;
+}
+
+Meeting HowRoomsMeet(const StandingRoom& a, const StandingRoom& b) {
+    if (!HasFootprint(a.room.footprint) || !HasFootprint(b.room.footprint)) return Meeting::none;
     const auto meet = [](const StandingRoom& one, const RECT& oneRect, const StandingRoom& other,
                          const RECT& otherRect) {
         return StandOnEachOther({one.position, oneRect, one.angle}, {other.position, otherRect, other.angle});
@@ -117,12 +121,12 @@ bool RoomsMeet(const StandingRoom& a, const StandingRoom& b) {
     };
     for (const RECT& aRect : {a.room.footprint, a.room.beyond})
         for (const RECT& bRect : {b.room.footprint, b.room.beyond})
-            if (meet(a, aRect, b, bRect)) return true;
+            if (meet(a, aRect, b, bRect)) return Meeting::standing;
     for (const RECT& bRect : body(b.room))
-        if (meet(a, a.room.sweep, b, bRect)) return true;
+        if (meet(a, a.room.sweep, b, bRect)) return Meeting::movingPart;
     for (const RECT& aRect : body(a.room))
-        if (meet(a, aRect, b, b.room.sweep)) return true;
-    return false;
+        if (meet(a, aRect, b, b.room.sweep)) return Meeting::movingPart;
+    return Meeting::none;
 }
 
 KxPoint3D PlaceInTableFrame(const KxPoint3D& point, const RECT& footprint) {

@@ -69,6 +69,10 @@ struct StandingRoom {
 // part's way to be struck by it or to see it (a limit switch's rollers) is none of its body. One
 // without a footprint takes no room.
 bool RoomsMeet(const StandingRoom& a, const StandingRoom& b);
+// How they meet: not at all, standing one in the other, or only by a moving part's path through a
+// body (a cylinder's rod would run into the other one), which the user is told in other words.
+enum class Meeting { none, standing, movingPart };
+Meeting HowRoomsMeet(const StandingRoom& a, const StandingRoom& b);
 
 // Where a component whose origin is near point (in the table's frame) stands on the grid.
 KxPoint3D PlaceInTableFrame(const KxPoint3D& point, const RECT& footprint);

@@ -4,6 +4,8 @@
 #define IDS_TITLE 3
 #define IDS_NO_ROOM 4
 #define IDS_NO_ROOM_TO_TURN 5
+#define IDS_NO_ROD_PATH 6
+#define IDS_NO_ROD_PATH_TO_TURN 7
 
 #define IDR_CONTEXT_MENU 101
 #define IDR_EQUIPMENT_MENU 1003

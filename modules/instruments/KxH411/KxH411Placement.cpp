@@ -78,11 +78,11 @@ kxbench::Room RoomOf(KxCOMObject& component) {
     return {FootprintOf(component), asked(kxTravelCode), asked(kxSweepCode), asked(kxBodyCode)};
 }
 
-// Whether the room of one component meets another's, each standing at a place in the table's frame
+// How the room of one component meets another's, each standing at a place in the table's frame
 // turned by the quarter turn it shows.
-bool RoomsMeet(KxCOMObject& a, const KxPoint3D& aAt, float aAngle, KxCOMObject& b, const KxPoint3D& bAt,
-               float bAngle) {
-    return kxbench::RoomsMeet({aAt, RoomOf(a), aAngle}, {bAt, RoomOf(b), bAngle});
+kxbench::Meeting HowRoomsMeet(KxCOMObject& a, const KxPoint3D& aAt, float aAngle, KxCOMObject& b,
+                              const KxPoint3D& bAt, float bAngle) {
+    return kxbench::HowRoomsMeet({aAt, RoomOf(a), aAngle}, {bAt, RoomOf(b), bAngle});
 }
 
 // Where a component stands in the table's frame and the angle it shows there, from where it is in
@@ -118,8 +118,9 @@ std::vector<KxCOMObject> MountedPieces(KxCOMObject& component) {
 }
 
 // Why a drop or a turn was refused, to the user of the program; a component used without the
-// program's window has no one to tell.
-void TellNoRoom(UINT why) {
+// program's window has no one to tell. A place a moving part's path crosses is told in its words.
+void TellNoRoom(UINT why, kxbench::Meeting how) {
+    if (how == kxbench::Meeting::movingPart) why = why == IDS_NO_ROOM_TO_TURN ? IDS_NO_ROD_PATH_TO_TURN : IDS_NO_ROD_PATH;
     QWidget* main = KxGetMainWnd();
     if (!main) return;
     KxMessageBox(main, QCoreApplication::applicationName(), QString::fromStdString(pf::LoadText(why)),
@@ -213,9 +214,10 @@ void KxH411::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& pat
         KxCOMObject carrier = ChildOfPart(part);
         // Mounted where the snap led it, the piece would stand on a third one: refused as a drop
         // on the top is.
-        if (FindMountOverlap(carrier, other).GetUnknown()) {
+        kxbench::Meeting how = kxbench::Meeting::none;
+        if (FindMountOverlap(carrier, other, &how).GetUnknown()) {
             SetActivePart(dragged);
-            TellNoRoom(IDS_NO_ROOM);
+            TellNoRoom(IDS_NO_ROOM, how);
             result = kxConnectionNotValid;
             return;
         }
@@ -228,9 +230,10 @@ void KxH411::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& pat
     const KxPoint3D onTable = InTableFrame(table.rotation, position.Minus(table.origin), 1.0);
     const float angle = other.GetAngle();
     const bool onGrid = kxbench::HasFootprint(FootprintOf(other));
-    if (onGrid && FindOverlap(other, onTable, kxbench::SnappedAngle(angle)).GetUnknown()) {
+    kxbench::Meeting how = kxbench::Meeting::none;
+    if (onGrid && FindOverlap(other, onTable, kxbench::SnappedAngle(angle), KxCOMObject(), &how).GetUnknown()) {
         SetActivePart(dragged);
-        TellNoRoom(IDS_NO_ROOM);
+        TellNoRoom(IDS_NO_ROOM, how);
         result = kxConnectionNotValid;
         return;
     }
@@ -273,7 +276,8 @@ void KxH411::Rotate(float degrees) {
     // A quarter turn onto another's place is refused as a drop there is: the component stays as it
     // stood, and the user is told why when the turn ends (a message in the middle of a drag would
     // take the mouse from it).
-    if (snapped != kxbench::SnappedAngle(before) && FindOverlap(component, placed, snapped).GetUnknown()) {
+    if (snapped != kxbench::SnappedAngle(before) &&
+        FindOverlap(component, placed, snapped, KxCOMObject(), &m_turnMeeting).GetUnknown()) {
         component.Rotate(before - angle);
         component.SetRotationOffset(kxbench::SnappedAngle(before) - before);
         m_turnRefused = true;
@@ -301,11 +305,13 @@ void KxH411::UpdatePlacement() {
     KxWorkspace::UpdatePlacement();
     if (!m_turnRefused) return;
     m_turnRefused = false;
-    TellNoRoom(IDS_NO_ROOM_TO_TURN);
+    TellNoRoom(IDS_NO_ROOM_TO_TURN, m_turnMeeting);
 }
 
 KxCOMObject KxH411::FindOverlap(KxCOMObject& component, const KxPoint3D& position, float quarterTurn,
-                                const KxCOMObject& carrier) {
+                                const KxCOMObject& carrier, kxbench::Meeting* how) {
+    kxbench::Meeting ignored = kxbench::Meeting::none;
+    kxbench::Meeting& meeting = how ? *how : ignored;
     if (!kxbench::HasFootprint(FootprintOf(component))) return KxCOMObject();
     const TableTransform table = TransformOf(*this);
     KxListLock lock(m_children);
@@ -316,20 +322,22 @@ KxCOMObject KxH411::FindOverlap(KxCOMObject& component, const KxPoint3D& positio
         if (child == component || child == carrier || !StandsOnTop(child)) continue;
         KxPoint3D at;
         child.GetPosition(at);
-        if (RoomsMeet(component, position, quarterTurn, child, at, child.GetAngle())) return child;
+        meeting = HowRoomsMeet(component, position, quarterTurn, child, at, child.GetAngle());
+        if (meeting != kxbench::Meeting::none) return child;
         for (KxCOMObject& piece : MountedPieces(child)) {
             if (piece == component) continue;
             const auto [pieceAt, pieceAngle] = PlaceOnTable(piece, table);
-            if (RoomsMeet(component, position, quarterTurn, piece, pieceAt, pieceAngle)) return piece;
+            meeting = HowRoomsMeet(component, position, quarterTurn, piece, pieceAt, pieceAngle);
+            if (meeting != kxbench::Meeting::none) return piece;
         }
     }
     return KxCOMObject();
 }
 
-KxCOMObject KxH411::FindMountOverlap(const KxCOMObject& carrier, KxCOMObject& piece) {
+KxCOMObject KxH411::FindMountOverlap(const KxCOMObject& carrier, KxCOMObject& piece, kxbench::Meeting* how) {
     if (!StandsOnTop(piece) || !kxbench::HasFootprint(FootprintOf(piece))) return KxCOMObject();
     const auto [at, angle] = PlaceOnTable(piece, TransformOf(*this));
-    return FindOverlap(piece, at, angle, carrier);
+    return FindOverlap(piece, at, angle, carrier, how);
 }
 
 // Asked for by a component that links its virtual mounting terminal: the children under its

@@ -8,6 +8,13 @@
 #include "framework/graphics/KxPlace.h"
 #include "framework/meter/KxMeterView.h"
 
+#include "framework/app/KxMessageBox.h"
+#include "framework/app/KxWindow.h"
+#include "framework/core/KxProtocol.h"
+#include "platform/text.h"
+
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
@@ -144,7 +151,44 @@ void KxH486::SetUnits(int units) {
     SetGraphicModified();
 }
 
+namespace {
+
+// Whether the path names the device's body rather than one of its parts.
+bool NamesBody(const KxUIntArray& path) {
+    return !(path.size() >= 2 && path[1] != 0);
+}
+
+// A piece that stands on a bench's top: it accepts the type of a component without a terminal.
+bool StandsOnBench(KxCOMObject& piece) {
+    KxCOMObject moved = piece;
+    piece.GetActiveComponent(moved);
+    int accepted = 0;
+    moved.AcceptsTerminalType(kxNoTerminalType, accepted);
+    return accepted != 0;
+}
+
+} // namespace
+
+int KxH486::SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3D& hit) {
+    const KxUIntArray asked = path;
+    const int snapped = KxModelHyd::SnapToTerminal(other, path, hit);
+    int part = 0;
+    if (snapped || !NamesBody(asked) || CanAttachComponent(other, hit, part) || !StandsOnBench(other)) return snapped;
+    KxCOMObject moved = other;
+    other.GetActiveComponent(moved);
+    moved.OnMouseMove(kxPlaceTakenFlag, POINT{0, 0}, hit);
+    return 1;
+}
+
 void KxH486::AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) {
+    int part = 0;
+    if (NamesBody(path) && !CanAttachComponent(other, hit, part) && StandsOnBench(other)) {
+        if (QWidget* main = KxGetMainWnd())
+            KxMessageBox(main, QCoreApplication::applicationName(),
+                         QString::fromStdString(pf::LoadText(IDS_CYLINDER_ONLY)), QMessageBox::Information);
+        result = kxConnectionNotValid;
+        return;
+    }
     ChooseDropPart(other, hit, path);
     KxModelHyd::AttachTo(other, hit, path, result);
 }

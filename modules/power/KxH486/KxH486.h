@@ -38,6 +38,9 @@ public:
     // The scale turns its other face out for the other unit system, with that system's picture.
     void SetUnits(int units) override;
     // A cylinder dropped on the device's body couples its rod.
+    // A piece that stands on a bench but is no cylinder, led over the device, shows the place taken,
+    // and its drop there is refused with the reason.
+    int SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3D& hit) override;
     void AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) override;
     int CanAttachComponent(KxCOMObject& other, const KxPoint3D& point, int& part) override;
     void GetBitmap(KxBitmap& bitmap) override;

@@ -209,5 +209,18 @@ TEST_F(BenchLoadDevice, ACylinderIsNotMountedWhereItsBodyWouldStandInAnotherPiec
     Shoot("cylinder-mount-refused");
 }
 
+// The hydraulic motor dropped on the load device is refused in the help's words: the device couples
+// a cylinder only. (The bench's message told the trainee to drop it on a free place of the top.)
+TEST_F(BenchLoadDevice, AMotorDroppedOnTheDeviceIsToldTheDeviceCouplesACylinderOnly) {
+    m_device = SetUpBench(kLoadDeviceCommand);
+    const auto body = Body();
+    ASSERT_TRUE(body) << "the device's body does not show";
+    const std::string told = RefusedDrop(kMotorCommand, *body);
+    EXPECT_NE(told.find("couples a cylinder only"), std::string::npos) << told;
+    KxCOMObject coupled;
+    m_device.GetChild(0, coupled);
+    EXPECT_FALSE(coupled.GetUnknown()) << "something was coupled";
+}
+
 } // namespace
 } // namespace benchtest::bench_actuators

@@ -352,7 +352,8 @@ TEST_F(BenchElectrical, TipsNameTheEquipmentOfAWiresEndsAndTheLampAJackFeeds) {
 
 // A wire just started is plainly pending: its loose plug follows the pointer, and the status bar
 // says where it started until it ends in a jack or Esc takes it away; an end press on the bench's
-// bare top leaves it pending and still said.
+// bare top leaves it pending, and the status bar says the click fell on the bench and the wire still
+// waits.
 TEST_F(BenchElectrical, APendingWireFollowsThePointerAndTheStatusBarSaysWhereItStarted) {
     SetUpBench();
     const auto status = [this] { return Frame().statusBar()->currentMessage().toStdString(); };
@@ -377,7 +378,8 @@ TEST_F(BenchElectrical, APendingWireFollowsThePointerAndTheStatusBarSaysWhereItS
         EXPECT_LT((Project(plug) - bare).manhattanLength(), 12) << "the loose plug stays behind the pointer";
         Click(bare);
         EXPECT_EQ(Document().GetOperationFlags(), quorui::kOpLinkEndFollowing) << "a press on the bare top ended the wire";
-        EXPECT_EQ(status(), pending);
+        EXPECT_EQ(status(), "The click on Work Bench 1 took no end. Mini banana plug wire from Relay 1: Terminal (NC) 1 "
+                            "still waits: click where it ends, or press Esc to take it away.");
         if (escape) {
             Key(Qt::Key_Escape);
         } else {

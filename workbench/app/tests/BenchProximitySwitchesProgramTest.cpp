@@ -393,8 +393,8 @@ TEST_F(BenchProximitySwitches, ThePhotoelectricSwitchsLedIsTippedAndShowsLitWhil
 }
 
 // Dropped on the rod's line where the rod, home or fully out, would run through its body, the
-// photoelectric switch is refused with the bench's reason and the bench is left as it was; set in
-// front of the rod as the help page says, it is taken.
+// photoelectric switch is refused with the bench's reason, that the rod would run into it, and the
+// bench is left as it was; set in front of the rod as the help page says, it is taken.
 TEST_F(BenchProximitySwitches, APhotoelectricSwitchInTheRodsWayIsRefusedWhetherTheRodIsInOrOut) {
     SetUpBench();
     ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, m_cylinder, kCapEndPort).GetUnknown());
@@ -420,6 +420,7 @@ TEST_F(BenchProximitySwitches, APhotoelectricSwitchInTheRodsWayIsRefusedWhetherT
         const std::string told =
             RefusedDrop(kPhotoelectricSwitchCommand, Project(World(m_cylinder, kInTheRodsPath)));
         EXPECT_NE(told.find("no room"), std::string::npos) << told;
+        EXPECT_NE(told.find("a cylinder's rod would run into"), std::string::npos) << "not told why: " << told;
         Shoot(out ? "photoelectric-refused-rod-out" : "photoelectric-refused-rod-in");
         EXPECT_EQ(onTable(), bench) << "the bench is as it was";
         EXPECT_EQ(Document().GetComponents().size(), components);

@@ -2,7 +2,8 @@
 // from jack to jack with the mouse, their ends dragged, stacked and mounted on another wire's plug, a wire
 // made by a click on a plug, colours set in the properties dialog, saved and reopened. Jacks and controls
 // pressed past the lines in front of them; wires started on stacks and following a device dragged off the
-// bench, as they are drawn.
+// bench, as they are drawn. Wires ended on plugged jacks as a trainee does, and clicks that miss, which
+// the status bar reports.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
 #include "platform/registry.h"
@@ -16,11 +17,14 @@
 #include <QImage>
 #include <QLineF>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -799,6 +803,152 @@ TEST_F(BenchWiredDevices, TheWiresOfARelayDraggedOffTheBenchFollowItInTheView) {
     KxPoint3D back;
     KxCOMObject(m_relay).GetWorldPosition(back);
     EXPECT_LT(Apart(back, place), 1.0) << "put down where it stood";
+}
+
+// The relay and the time-delay relay wired as a trainee does from the help alone: wires ended on jacks
+// that already hold a plug, and clicks that miss, which the status bar reports.
+class BenchWiringTrainee : public BenchWiredDevices {
+protected:
+    // The wire whose end the mouse leads; empty when none.
+    KxCOMObject Led() {
+        if (Document().GetOperationFlags() != kOpLinkEndFollowing) return {};
+        KxCOMObject led;
+        KxCOMObject(Document().GetSelection()).GetActiveComponent(led);
+        return led;
+    }
+
+    // Whether the wire's end is in the device's jack, at the bottom of its stack.
+    static bool EndsIn(const KxCOMObject& wire, int end, const KxCOMObject& device, int jack) {
+        int terminal = -1;
+        return EndOf(wire, end, &terminal) == device && terminal == jack;
+    }
+
+    KxCOMObject Table() const {
+        KxCOMObject table;
+        KxCOMObject(m_relay).GetParent(table);
+        return table;
+    }
+
+    std::string Status() const { return Frame().statusBar()->currentMessage().toStdString(); }
+
+    static inline const QString kPlusTip = "Terminal (+)";
+    static inline const std::string kPending = ": click where it ends, or press Esc to take it away.";
+};
+
+// Seen from above the bench, the wire from the relay's first common rises out of the back of its plug
+// in the time-delay relay's + jack. A wire led from a free jack of the relay is clicked where that
+// wire stands in front, round the plug: where the tip names "+" the wire ends there, stacked on the
+// plug; elsewhere it still waits and the status bar names what the tip named. (Every such click was
+// ignored in silence: the wire in front took it, and the next click ended the wire wherever it
+// landed.)
+TEST_F(BenchWiringTrainee, AClickOnTheWireOverAPluggedJackEndsTheLedWireThereOrSaysWhatItFellOn) {
+    using electrical::kCommon1, electrical::kTimerPlus;
+    constexpr int kRadius = 10;
+    // Each click taken stacks a plug more; the stack stays within what StackIn follows.
+    constexpr size_t kClicks = kMaxStack - 1;
+    const int froms[] = {electrical::kNo1, electrical::kNc1, electrical::kNc2, 2, 3, 6, 8};
+    ASSERT_NO_FATAL_FAILURE(PlaceDevices());
+    ASSERT_NO_FATAL_FAILURE(Wire(m_relay, kCommon1, m_timer, kTimerPlus));
+    const KxCOMObject first = LinkAt(m_timer, kTimerPlus);
+    LookFromAbove();
+    std::vector<QPoint> inFront;
+    const QPoint plus = TerminalPoint(m_timer, kTimerPlus);
+    for (int dy = -kRadius; dy <= kRadius; ++dy)
+        for (int dx = -kRadius; dx <= kRadius; ++dx)
+            if (LineInFront(first, plus + QPoint(dx, dy))) inFront.push_back(plus + QPoint(dx, dy));
+    ASSERT_FALSE(inFront.empty()) << "the wire stands in front of nothing round the plug";
+    Shoot("wire-over-plugged-plus");
+    size_t next = 0, taken = 0;
+    const std::string pendingEnd = " still waits: click where it ends, or press Esc to take it away.";
+    for (size_t i = 0; i < inFront.size() && i < kClicks; ++i) {
+        const QPoint at = inFront[i * inFront.size() / std::min(inFront.size(), kClicks)];
+        SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()));
+        if (!Led().GetUnknown()) {
+            ASSERT_LT(next, std::size(froms)) << "no free jack of the relay left";
+            const std::optional<QPoint> start = FindTerminal(m_relay, froms[next++]);
+            ASSERT_TRUE(start);
+            Click(*start);
+            ASSERT_TRUE(Led().GetUnknown()) << "no wire came out of the relay";
+        }
+        const KxCOMObject led = Led();
+        GlideInto(at);
+        const std::string tip = TipTextAt(at);
+        const size_t before = StackIn(m_timer, kTimerPlus).size();
+        Click(at);
+        if (tip == kPlusTip.toStdString()) {
+            EXPECT_FALSE(Led().GetUnknown()) << "the end press was ignored: " << Status();
+            EXPECT_TRUE(EndsIn(led, kPlug2, m_timer, kTimerPlus)) << "the wire ends elsewhere";
+            EXPECT_EQ(StackIn(m_timer, kTimerPlus).size(), before + 1) << "it does not stack on the plug";
+            ++taken;
+        } else {
+            ASSERT_TRUE(Led().GetUnknown()) << "the wire ended where the tip named " << tip;
+            const std::string status = Status();
+            EXPECT_EQ(status.rfind("The click on " + tip + " took no end.", 0), 0u) << status;
+            EXPECT_NE(status.find(pendingEnd), std::string::npos) << status;
+        }
+    }
+    EXPECT_GT(taken, 0u) << "the tip names + nowhere on the wire over the plug";
+    if (Led().GetUnknown()) Key(Qt::Key_Escape);
+}
+
+// A wire led from the relay's NO jack, clicked on the bench's top, on the floor and on the
+// time-delay relay's face beside its + jack: the wire still waits each time, and the status bar says
+// what the click fell on and that the wire waits, until the next press; a click on the jack then
+// ends it and the status bar clears.
+TEST_F(BenchWiringTrainee, AClickThatMissesSaysWhatItFellOnAndThatTheWireStillWaits) {
+    using electrical::kNo1, electrical::kTimerPlus;
+    ASSERT_NO_FATAL_FAILURE(PlaceDevices());
+    AimAt(m_timer);
+    const QPoint plus = TerminalPoint(m_timer, kTimerPlus);
+    // The face beside +: the first point out from the jack's middle where the eye sees the body.
+    std::optional<QPoint> face;
+    for (int dx = 0; dx <= 60 && !face; ++dx)
+        if (Shows(plus + QPoint(dx, 0), m_timer, {})) face = plus + QPoint(dx, 0);
+    ASSERT_TRUE(face) << "the time-delay relay's face does not show beside +";
+    LookAtFront(kRelaySpot, kRelayDistance);
+    const std::optional<QPoint> start = FindTerminal(m_relay, kNo1);
+    ASSERT_TRUE(start);
+    Click(*start);
+    ASSERT_TRUE(Led().GetUnknown()) << "no wire came out";
+    const std::string wire = "Mini banana plug wire from Relay 1: Terminal (NO) 1";
+    ASSERT_EQ(Status(), wire + kPending);
+
+    const QPoint top = Project(KxPoint3D(kTableSpot.x - 300.0, kTableSpot.y + 150.0, TableTop(Table()), 1.0));
+    const QPoint floor = Project(KxPoint3D(kRelaySpot.x, kRelaySpot.y - 700.0, 0.0, 1.0));
+    ASSERT_TRUE(Shows(top, Table(), {})) << "the bench's top does not show there";
+    ASSERT_FALSE(WorldAt(floor)) << "something stands on the floor there";
+    const struct {
+        const char* name;
+        bool aimed;
+        QPoint at;
+        std::string place;
+    } misses[] = {
+        {"bench", false, top, "Work Bench 1"},
+        {"floor", false, floor, "the floor"},
+        {"face", true, *face, "Time-Delay Relay/Counter 1, beside Terminal (+)"},
+    };
+    for (const auto& miss : misses) {
+        SCOPED_TRACE(miss.name);
+        if (miss.aimed)
+            AimAt(m_timer);
+        else
+            LookAtFront(kRelaySpot, kRelayDistance);
+        GlideInto(miss.at);
+        Click(miss.at);
+        ASSERT_TRUE(Led().GetUnknown()) << "the wire's end was taken";
+        const std::string missed = "The click on " + miss.place + " took no end. " + wire +
+                                   " still waits: click where it ends, or press Esc to take it away.";
+        EXPECT_EQ(Status(), missed);
+        Glide(miss.at, miss.at + QPoint(30, 20), 4);
+        EXPECT_EQ(Status(), missed) << "the next move took the message away";
+        Shoot(std::string("missed-") + miss.name);
+    }
+    const std::optional<QPoint> end = FindTerminal(m_timer, kTimerPlus);
+    ASSERT_TRUE(end);
+    GlideInto(*end);
+    Click(*end);
+    EXPECT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
+    EXPECT_EQ(Status(), "");
 }
 
 } // namespace

@@ -400,7 +400,8 @@ TEST(QuorUserWndActionRules, AFreePortBehindAPlugTakesTheIdlePressOnlyWhereThePl
 // With nothing led, what lies behind the nearest part takes the press from it: a free port or jack
 // from any line, plug or taken port; a control from a hose, a wire's tube or a hosed port, but not
 // from a plug, which stands on its device's face among the device's controls. A body in front keeps
-// the press, and a body or a taken port behind never takes it.
+// the press, and a body or a taken port behind never takes it. A led end with no free terminal in
+// reach stacks on a plug (or the jack that holds one) behind a line, and behind nothing else.
 TEST(QuorUserWndActionRules, APartBehindALineTakesThePressByWhatItIsAndWhatStandsInFront) {
     using U = PartUse;
     const struct {
@@ -419,4 +420,8 @@ TEST(QuorUserWndActionRules, APartBehindALineTakesThePressByWhatItIsAndWhatStand
         SCOPED_TRACE(static_cast<int>(c.front) * 10 + static_cast<int>(c.behind));
         EXPECT_EQ(PressTakenFrom(c.front, c.behind), c.taken);
     }
+    for (const U front : {U::none, U::freeTerminal, U::takenTerminal, U::control, U::line, U::plug})
+        for (const U behind : {U::none, U::freeTerminal, U::takenTerminal, U::control, U::line, U::plug})
+            EXPECT_EQ(StacksBehind(front, behind), front == U::line && behind == U::plug)
+                << static_cast<int>(front) << " " << static_cast<int>(behind);
 }
