@@ -125,10 +125,20 @@ std::array<int, 4> WindowGeometry(const std::string& window) {
     return geometry;
 }
 
+namespace {
+// Whether the window is a child of the root: the process's search finds the native windows inside its
+// windows too, named as theirs.
+bool IsTopLevel(const std::string& window) {
+    const std::string tree = Output("xwininfo -tree -id " + window);
+    const size_t parent = tree.find("Parent window id: ");
+    return parent != std::string::npos && tree.find("(the root window)", parent) < tree.find('\n', parent);
+}
+} // namespace
+
 std::string WaitForMainWindow(pid_t process, const std::string& programName) {
     for (int i = 0; i < 600; ++i) {
         for (const std::string& window : VisibleWindows(process, "^" + programName + "$"))
-            if (WindowGeometry(window)[2] > 640) return window;
+            if (WindowGeometry(window)[2] > 640 && IsTopLevel(window)) return window;
         usleep(100000);
     }
     return std::string();

@@ -23,8 +23,8 @@ std::string WindowName(const std::string& window);
 // when they cannot be read.
 std::array<int, 4> WindowGeometry(const std::string& window);
 
-// The program's main window: its visible window of the program's name wider than 640 pixels (the
-// splash is smaller), waiting at most 60 s; empty when none showed.
+// The program's main window: its visible top-level window of the program's name wider than 640 pixels
+// (the splash is smaller), waiting at most 60 s; empty when none showed.
 std::string WaitForMainWindow(pid_t process, const std::string& programName);
 
 // Types each key into the window, one after the other, letting the program answer each.

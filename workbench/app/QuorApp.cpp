@@ -3,6 +3,7 @@
 #include "contracts/KxCategories.h"
 #include "framework/app/KxFileDialog.h"
 #include "framework/app/KxFrameworkResources.h"
+#include "framework/app/KxKeyboardReturn.h"
 #include "framework/app/KxMessageBox.h"
 #include "framework/app/KxSmallWindow.h"
 #include "framework/com/KxInterface.h"
@@ -158,6 +159,9 @@ BOOL QuorApp::InitInstance() {
     m_mainFrame->DragAcceptFiles(TRUE);
     m_splash->CloseSplash();
     m_splash.reset();
+    // The splash, brought to the front, took the keyboard; without a window manager its going leaves
+    // it to no window.
+    KxGiveKeyboardBack(window);
     window->update();
     m_mainFrame->UpdateStatusPanes();
     m_singleApp->RegisterShellOpen(this, GetDocTemplates().front().get(), FALSE, FALSE);

@@ -1,8 +1,9 @@
 // The real program under an X server: a missing calculator stops the start with its message, a
 // second start hands over to the first, quitting from the menu ends the program normally, and so does
 // a signal asking it to end, a stopwatch it started outlives it when it is killed, a start registers
-// the bench files with the desktop, a start under a file-size limit runs, and a bench read at the
-// first start shows its small windows in front of the main window.
+// the bench files with the desktop, a start under a file-size limit runs, a bench read at the first
+// start shows its small windows in front of the main window, and the main window has the keyboard once
+// the start ends.
 #include "contracts/KxCategories.h"
 #include "contracts/KxInstrumentInterfaces.h"
 #include "platform/registry.h"
@@ -68,6 +69,20 @@ std::string FileTextOnceItHolds(const std::filesystem::path& path, const std::st
         usleep(100000);
     }
     return text;
+}
+
+// The window the X server gives the keyboard to, once it is window, or where it is after the tests'
+// bound.
+std::string KeyboardWindowOnceItIs(const std::string& window) {
+    constexpr int kLookMs = 100;
+    std::string holder;
+    for (int i = 0; i < quortest::kWaitMs / kLookMs; ++i) {
+        holder = Output("xdotool getwindowfocus -f");
+        if (!holder.empty() && holder.back() == '\n') holder.pop_back();
+        if (holder == window) break;
+        usleep(kLookMs * 1000);
+    }
+    return holder;
 }
 
 // The names of the program's own kinds in a folder (quor-<uid>..., QuorTools-<uid>), in order; Qt
@@ -151,6 +166,22 @@ TEST_F(QuorProgramTest, MissingCalculatorShowsItsMessageAndEnds) {
         Type(window, {"Return"});
     EXPECT_EQ(apptest::WaitForExit(m_first, quortest::kWaitMs), 1);
     m_first = 0;
+}
+
+// Without a window manager no one else gives the started program the keyboard: once its main window
+// shows, the window has it (the splash that was brought to the front took it first), and Ctrl+O typed
+// through the server, with no click before, opens the Open dialog.
+TEST_F(QuorProgramTest, TheMainWindowHasTheKeyboardOnceTheStartEnds) {
+    ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_GT(m_first, 0);
+    const std::string window = WaitForMainWindow(m_first);
+    ASSERT_FALSE(window.empty());
+    const std::string holder = KeyboardWindowOnceItIs(window);
+    ASSERT_EQ(holder, window) << "the keyboard is with another window than the main window";
+    Output("xdotool key ctrl+o");
+    const std::vector<std::string> open = WaitForWindows(m_first, "^Open$", 1);
+    EXPECT_EQ(open.size(), 1u) << "Ctrl+O opened nothing";
 }
 
 // A run leaves nothing of its own in the temporary folder.
