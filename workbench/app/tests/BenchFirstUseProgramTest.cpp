@@ -157,6 +157,8 @@ TEST_F(BenchFirstUse, AClickAnywhereOnThePlateTheTipNamesWorksThePowerSwitch) {
     ASSERT_TRUE(body) << "the unit's body does not show";
     ASSERT_TRUE(ChooseFromContextMenu(*body, ID_COMPONENT_CLOSE_UP));
     ASSERT_EQ(View().GetWindowKind(), quorui::kKindCloseUp);
+    // A close-up opens as a small window: the user maximises it to see the plate large.
+    Frame().GetActiveChild()->showMaximized();
     ViewWidget().repaint();
     // Near the top of the plate, under "POWER", and well above the lever's tip.
     const QPoint upper = Project(World(unit, KxPoint3D(65.25, -79.5, 569.0, 1.0)));
