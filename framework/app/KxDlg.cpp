@@ -228,7 +228,7 @@ KxDlg::~KxDlg() {
 }
 
 BOOL KxDlg::Create(QWidget* parent) {
-    if (m_created || KxWindowHold::IsHeld()) return FALSE;
+    if (m_created) return FALSE;
     AFX_MANAGE_STATE(m_module);
     pf::DialogTemplate dialog;
     if (!KxLoadDialogTemplate(m_templateId, dialog)) return FALSE;
@@ -384,6 +384,10 @@ void KxDlg::keyPressEvent(QKeyEvent* event) {
     info.MousePos = {cursor.x(), cursor.y()};
     KxHelpEvent help(&info);
     QCoreApplication::sendEvent(mainWindow, &help);
+}
+
+void KxDlg::setVisible(bool visible) {
+    if (!KxWindowHold::Keep(*this, visible)) QDialog::setVisible(visible);
 }
 
 KxDlg::Placement KxDlg::GetWindowPlacement() const {

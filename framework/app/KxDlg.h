@@ -33,8 +33,8 @@ public:
     // nothing more), then the placement. Loading creates the window when needed, places it, shows or
     // hides it as stored and translates it; another version throws pf::ArchiveException(badSchema).
     virtual void Serialize(pf::Archive& archive);
-    // Builds the modeless window from the template; FALSE when the template is missing, the window
-    // exists already or windows are held (KxWindowHold).
+    // Builds the modeless window from the template; FALSE when the template is missing or the window
+    // exists already.
     virtual BOOL Create(QWidget* parent);
     virtual BOOL OnInitDialog();
     virtual void TranslateDialog();
@@ -55,6 +55,8 @@ public:
 
     void accept() override;
     void reject() override;
+    // A window that is not modal stays out of sight while windows are held (KxWindowHold).
+    void setVisible(bool visible) override;
 
 protected:
     struct Placement {

@@ -1,16 +1,33 @@
-// While a bench's file is only checked, the equipment it holds reads its whole state but opens no
-// window: a dialog or a cut-away that the file says is showing stays unmade until the file is read
-// for good. Every module has its own copy of the framework, so the hold is kept on the application
-// object, which they share.
+// While a bench's file is read, checked only or read for good, none of its windows shows: a frame, a
+// dialog or a cut-away the file makes is made out of sight, and a window asked to show then is kept
+// back, the wish kept on it. Read for good, the bench lets its windows show as it is adopted
+// (Release); checked, they stay out of sight and go with the document checked. A modal window (a
+// question, a refusal) is never kept back: it waits for an answer. Every module has its own copy of
+// the framework, so the hold is kept on the application object and each wish on its window, which
+// they share.
 #pragma once
+
+class QWidget;
 
 class KxWindowHold {
 public:
     KxWindowHold();
+    // Ends the hold unless released: the windows kept back stay out of sight.
     ~KxWindowHold();
     KxWindowHold(const KxWindowHold&) = delete;
     KxWindowHold& operator=(const KxWindowHold&) = delete;
 
-    // Whether a window may not be made now.
+    // Ends the hold: the windows kept back that were asked to show, show.
+    void Release();
+
+    // Whether a window may not show now.
     static bool IsHeld();
+    // A top-level window asked to show or hide: true when it is to stay out of sight, the wish kept on
+    // it for the hold's end. A hide always goes through.
+    static bool Keep(QWidget& window, bool visible);
+
+private:
+    void End(bool show);
+
+    bool m_ended = false;
 };

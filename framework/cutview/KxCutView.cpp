@@ -1,7 +1,6 @@
 #include "framework/cutview/KxCutView.h"
 
 #include "framework/app/KxSmallWindowPlace.h"
-#include "framework/app/KxWindowHold.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/cutview/KxCutViewWindow.h"
 #include "framework/graphics/KxBitmap.h"
@@ -67,7 +66,6 @@ KxCutView::~KxCutView() {
 
 bool KxCutView::Create() {
     if (m_window) return true;
-    if (KxWindowHold::IsHeld()) return false;
     pf::DialogTemplate dialog;
     if (!pf::LoadDialogTemplate(*m_module, m_templateId, dialog)) return false;
     m_background = LoadPicture(m_backgroundId);

@@ -55,7 +55,7 @@ public:
     KxCutView& operator=(const KxCutView&) = delete;
 
     // Creates the window (without a parent, hidden) and its background; false without a
-    // template or while windows are held (KxWindowHold). A window that exists is kept.
+    // template. A window that exists is kept.
     virtual bool Create();
     // Creates the window when needed, shows it and (re)starts the 70 ms animation timer.
     void Show();

@@ -1,6 +1,7 @@
 #include "framework/cutview/KxCutViewWindow.h"
 
 #include "framework/app/KxSmallWindow.h"
+#include "framework/app/KxWindowHold.h"
 #include "framework/cutview/KxCutView.h"
 
 #include <QCloseEvent>
@@ -92,6 +93,10 @@ void KxCutViewWindow::paintEvent(QPaintEvent* event) {
     const QRect update = event->rect();
     Guarded([&] { m_view->Paint(m_buffer, update); });
     QPainter(this).drawImage(update, m_buffer, update);
+}
+
+void KxCutViewWindow::setVisible(bool visible) {
+    if (!KxWindowHold::Keep(*this, visible)) QWidget::setVisible(visible);
 }
 
 void KxCutViewWindow::showEvent(QShowEvent*) {

@@ -22,6 +22,8 @@ public:
     // The view is going away: no more calls into it.
     void Detach();
     pf::ReceiverId GetReceiver() const { return m_receiver; }
+    // Stays out of sight while windows are held (KxWindowHold).
+    void setVisible(bool visible) override;
 
 protected:
     void timerEvent(QTimerEvent* event) override;

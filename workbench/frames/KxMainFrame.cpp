@@ -7,6 +7,7 @@
 #include "framework/app/KxMessageBox.h"
 #include "framework/app/KxSmallWindow.h"
 #include "framework/app/KxSmallWindowPlace.h"
+#include "framework/app/KxWindowHold.h"
 #include "framework/core/KxUtf8Prefix.h"
 #include "platform/resources.h"
 #include "platform/text.h"
@@ -425,13 +426,13 @@ void KxMainFrame::UpdateAllViews(const KxFrameDocument* document) {
         view->OnUpdate();
 }
 
-KxChildFrame* KxMainFrame::AddChildFrame(KxFrameView* view, bool shown) {
+KxChildFrame* KxMainFrame::AddChildFrame(KxFrameView* view) {
     auto* frame = new KxChildFrame(this, view);
     // Placed once it is in the area, so that the area does not place it again.
     m_mdiArea->addSubWindow(frame);
     frame->PreCreateWindow();
     UpdateFrameTitles(view->GetFrameDocument());
-    if (!shown) {
+    if (KxWindowHold::IsHeld()) {
         // Added to the area, a subwindow shows with its parent unless hidden itself.
         frame->hide();
         return frame;
@@ -442,10 +443,10 @@ KxChildFrame* KxMainFrame::AddChildFrame(KxFrameView* view, bool shown) {
     return frame;
 }
 
-KxChildFrame* KxMainFrame::CreateNewFrame(KxFrameDocument* document, bool shown) {
+KxChildFrame* KxMainFrame::CreateNewFrame(KxFrameDocument* document) {
     if (!document) return nullptr;
     KxFrameView* view = m_links.CreateView(document);
-    return view ? AddChildFrame(view, shown) : nullptr;
+    return view ? AddChildFrame(view) : nullptr;
 }
 
 void KxMainFrame::ShowDocumentFrames(const KxFrameDocument* document) {
@@ -469,9 +470,9 @@ void KxMainFrame::ShowDocumentFrames(const KxFrameDocument* document) {
     if (first) m_mdiArea->setActiveSubWindow(first);
 }
 
-KxFrameView* KxMainFrame::OpenNewView(KxChildFrame*, KxFrameView* view, bool shown) {
+KxFrameView* KxMainFrame::OpenNewView(KxChildFrame*, KxFrameView* view) {
     KxFrameDocument* document = view ? view->GetFrameDocument() : nullptr;
-    KxChildFrame* frame = CreateNewFrame(document, shown);
+    KxChildFrame* frame = CreateNewFrame(document);
     if (!frame) {
         const std::string text = pf::LoadText(AFX_IDP_COMMAND_FAILURE);
         ShowMessage(text.empty() ? "Command failed." : text, true);

@@ -143,15 +143,16 @@ public:
     KxFrameView* GetActiveView() const;
     // The document of the active view of the active child, or null.
     KxFrameDocument* GetActiveDoc() const;
-    // A new child frame with a new view on the document, placed and shown; null without a view. Not
-    // shown, it stays out of sight and inactive until ShowDocumentFrames.
-    KxChildFrame* CreateNewFrame(KxFrameDocument* document, bool shown = true);
+    // A new child frame with a new view on the document, placed and shown; null without a view. Made
+    // while windows are held (KxWindowHold), it stays out of sight and inactive until
+    // ShowDocumentFrames.
+    KxChildFrame* CreateNewFrame(KxFrameDocument* document);
     // The document's frames not shown yet show, each in the state its view gave it, and the first
     // becomes the active one.
     void ShowDocumentFrames(const KxFrameDocument* document);
     // A new frame and view on the view's document; returns the new view. Without a view or document
     // the command-failure message is shown and null returned.
-    KxFrameView* OpenNewView(KxChildFrame* other, KxFrameView* view, bool shown = true);
+    KxFrameView* OpenNewView(KxChildFrame* other, KxFrameView* view);
     // Another window on the active document.
     void OnWindowNew();
     std::vector<KxFrameView*> GetDocumentViews(const KxFrameDocument* document) const;
@@ -312,7 +313,7 @@ private:
     void UpdateFrameTitles(const KxFrameDocument* document);
     void ShowMessage(const std::string& text, bool warning) const;
     void ShowDisplayChangeWarning();
-    KxChildFrame* AddChildFrame(KxFrameView* view, bool shown);
+    KxChildFrame* AddChildFrame(KxFrameView* view);
     QMenu* AppMenu() const;
     void RestoreBarState(const char* section);
     QToolBar* FindBar(UINT id) const;

@@ -1,7 +1,7 @@
 // A bench's file read whole into a document of its own and let go, so that a file that does not open
-// is refused before anything is closed or saved for it. Nothing of it shows: the equipment's own
-// windows are held unmade, the views are read as records, the close-up windows are read and let go
-// unshown, and the calculator, the catalogue and the instruments never hear of it.
+// is refused before anything is closed or saved for it. Nothing of it shows: its windows are held out
+// of sight (KxWindowHold) and go with it, the views are read as records, and the calculator, the
+// catalogue and the instruments never hear of it.
 #pragma once
 
 #include "framework/core/KxUIntArray.h"

@@ -21,8 +21,8 @@ bool QuorBenchRead::Read(const char* path) {
     // The window is titled with the file's name from the start, and the file's views load into it.
     contents.SetPathName(path);
     m_program.ReadSectionsInto(&m_sections, &contents);
-    const bool read =
-        m_program.GetFrame().CreateNewFrame(m_document, false) && QuorDocFile(contents).Open(path);
+    m_hold.emplace();
+    const bool read = m_program.GetFrame().CreateNewFrame(m_document) && QuorDocFile(contents).Open(path);
     m_program.ReadSectionsInto(nullptr, nullptr);
     if (!read) return false;
     m_program.GetFrame().UpdateAllViews(m_document);
@@ -31,6 +31,8 @@ bool QuorBenchRead::Read(const char* path) {
 
 KxDocument* QuorBenchRead::Adopt() {
     QuorFrameDocument* document = std::exchange(m_document, nullptr);
+    // Its small windows show first, then its frames, the first of which becomes the active one.
+    if (m_hold) m_hold->Release();
     m_program.GetFrame().ShowDocumentFrames(document);
     m_program.ApplySections(m_sections);
     m_program.MakeBench(document->GetDocument());

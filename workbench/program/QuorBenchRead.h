@@ -1,10 +1,14 @@
-// A bench read from its file, as QuorReadDocument, once the open bench has closed: the document in
-// windows out of sight and what its file holds beyond it (QuorFrameAdapter::FileSections). Adopted,
-// all of it joins the program; destroyed first, all of it goes.
+// A bench read from its file, as QuorReadDocument, once the open bench has closed: the document and
+// what its file holds beyond it (QuorFrameAdapter::FileSections), its windows held out of sight
+// (KxWindowHold). Adopted, all of it joins the program and shows; destroyed first, all of it goes
+// unseen.
 #pragma once
 
+#include "framework/app/KxWindowHold.h"
 #include "workbench/app/QuorAppParts.h"
 #include "workbench/program/QuorFrameAdapter.h"
+
+#include <optional>
 
 class QuorDocuments;
 class QuorFrameDocument;
@@ -26,4 +30,6 @@ private:
     // Null once adopted.
     QuorFrameDocument* m_document;
     QuorFrameAdapter::FileSections m_sections;
+    // From the read until the bench is adopted or goes.
+    std::optional<KxWindowHold> m_hold;
 };

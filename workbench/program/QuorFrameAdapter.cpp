@@ -420,7 +420,7 @@ bool QuorFrameAdapter::LoadFirstView(QuorDoc& document, pf::Archive& archive) {
 
 bool QuorFrameAdapter::LoadNextView(QuorDoc& document, pf::Archive& archive) {
     const std::vector<KxFrameView*> views = ViewsOf(document);
-    KxFrameView* next = views.empty() ? nullptr : m_frame->OpenNewView(nullptr, views.back(), !m_readInto);
+    KxFrameView* next = views.empty() ? nullptr : m_frame->OpenNewView(nullptr, views.back());
     return next && SerializeView(*next, archive);
 }
 

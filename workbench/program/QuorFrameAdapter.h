@@ -50,9 +50,8 @@ public:
         KxMainFrame::CloseUpWindows closeUps;
     };
     // While a document is read or checked, what its file holds beyond the document goes into these
-    // sections, away from the tools and the frame until it is adopted, and its windows stay out of
-    // sight; the close-up windows it holds look for their components on that document. Nulls end
-    // that.
+    // sections, away from the tools and the frame until it is adopted; the close-up windows it holds
+    // look for their components on that document. Nulls end that.
     void ReadSectionsInto(FileSections* sections, QuorDoc* document) {
         m_readInto = sections;
         m_reading = document;

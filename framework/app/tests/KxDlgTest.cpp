@@ -1,6 +1,7 @@
 // Dialogs built from templates, their help and modal runs, placement records and captions.
 #include "AppTestSupport.h"
 #include "app_test_ids.h"
+#include "framework/app/KxWindowHold.h"
 #include "framework/app/QuorDlg.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/exceptions.h"
@@ -222,6 +223,43 @@ TEST_F(KxDlgTest, ThePlacementRecordRestoresANeverShownAShownAndAHiddenDialog) {
         if (!c.created) continue;
         EXPECT_EQ(restored.pos(), position);
         EXPECT_EQ(restored.windowTitle().toStdString(), "Settings");
+    }
+}
+
+// While windows are held (a bench's file being read), a dialog its record restores showing is made
+// but stays out of sight, and shows once the hold is released; a hold that ends unreleased leaves it
+// out of sight. A dialog shown before the hold hides when asked and is not brought back, and a modal
+// run shows all the same: it waits for an answer.
+TEST_F(KxDlgTest, AHeldDialogStaysOutOfSightUntilReleasedButAModalOneShows) {
+    ScratchFile file;
+    KxDlg original(IDD_SETTINGS);
+    Prepare(original, Shown::shown, QPoint(150, 160));
+    const Bytes stored = file.Stored([&](pf::Archive& a) { original.Serialize(a); });
+    for (const bool release : {true, false}) {
+        SCOPED_TRACE(release ? "released" : "ended unreleased");
+        KxDlg before(IDD_SETTINGS);
+        Prepare(before, Shown::shown, QPoint(20, 30));
+        KxDlg restored(IDD_SETTINGS);
+        {
+            KxWindowHold hold;
+            file.Loaded(stored, [&](pf::Archive& a) { restored.Serialize(a); });
+            EXPECT_TRUE(restored.IsWindow());
+            EXPECT_FALSE(restored.isVisible()) << "it showed while held";
+            EXPECT_EQ(restored.pos(), QPoint(150, 160));
+            before.hide();
+            EXPECT_FALSE(before.isVisible()) << "the hide was kept back";
+
+            // Shown as a modal run shows it (a run kept back would wait for ever).
+            KxDlg modal(IDD_SETTINGS);
+            ASSERT_TRUE(modal.Create(nullptr));
+            modal.setModal(true);
+            modal.show();
+            EXPECT_TRUE(modal.isVisible()) << "the modal window was kept back";
+            modal.hide();
+            if (release) hold.Release();
+        }
+        EXPECT_EQ(restored.isVisible(), release);
+        EXPECT_FALSE(before.isVisible()) << "the dialog hidden while held showed again";
     }
 }
 

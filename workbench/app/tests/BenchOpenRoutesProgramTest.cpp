@@ -354,6 +354,47 @@ INSTANTIATE_TEST_SUITE_P(Every, BenchOpenRoute,
                                             ::testing::Range(size_t{0}, FileCount())),
                          RouteCaseName);
 
+// The titles of the windows that show while it watches, a moment's show included; tooltips and
+// popups aside.
+class WindowsShown final : public QObject {
+public:
+    WindowsShown() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WindowsShown() override { QCoreApplication::instance()->removeEventFilter(this); }
+    WindowsShown(const WindowsShown&) = delete;
+    WindowsShown& operator=(const WindowsShown&) = delete;
+
+    std::vector<std::string> titles;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::Show || !object->isWidgetType()) return false;
+        const auto* widget = static_cast<const QWidget*>(object);
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isWindow() && type != Qt::ToolTip && type != Qt::Popup)
+            titles.push_back(widget->windowTitle().toStdString());
+        return false;
+    }
+};
+
+// A file opened over a changed bench is read whole before the question, its cut-away, meter view and
+// knob window with it: none of them shows even for a moment, and with Cancel nothing of the file has
+// shown at all.
+TEST_F(BenchOpenRoutes, NoWindowOfAFileShowsWhileItIsChecked) {
+    const std::string file = SaveBenchWithWindows();
+    ASSERT_EQ(Reference(file).windows.size(), 3u) << "the file holds three windows that show";
+    ASSERT_NO_FATAL_FAILURE(Prepare(Open::changed));
+    m_user.answer = QuorDocSite::answerCancel;
+    m_user.questions.clear();
+    m_user.errors.clear();
+    const WindowsShown shown;
+    App().OpenDocumentFile(file.c_str());
+    QApplication::processEvents();
+    EXPECT_EQ(m_user.questions.size(), 1u);
+    EXPECT_TRUE(Document().IsModified() && Document().GetPathName().empty()) << "the changed bench went";
+    EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
+    EXPECT_TRUE(shown.titles.empty()) << ::testing::PrintToString(shown.titles);
+}
+
 // A changed bench open from one file, another file opened with File > Open, each answer to whether
 // to save the changes. Cancel keeps the changed bench as it was; No shows the other file as its file
 // holds it; Yes saves the bench, over its own file or onto the very file being opened, and what shows
