@@ -341,6 +341,9 @@ protected:
     bool m_moving = false;
     // Led by the mouse over a place it may not be dropped on (kxPlaceTakenFlag): drawn so.
     bool m_placeTaken = false;
+    // A child shown where it may not stay (a turn previewed onto another's place): drawn as a piece
+    // led over a taken place is.
+    KxCOMObject m_childOnTakenPlace;
     // Set by the module's layout code (0 in every module).
     double m_rotation = 0.0;
     int m_documentIndex = 0;

@@ -129,7 +129,10 @@ void KxEquipment::DrawGeometry(int mode) {
         // Marks in a feedback pass where each mounted piece's vertices start and end, so that the
         // view can tell where each one shows; outside feedback mode GL ignores them.
         glPassThrough(kFeedbackChildStart);
-        child.Draw(mode);
+        if (m_childOnTakenPlace.GetUnknown() && child == m_childOnTakenPlace && !IsPickingMode(mode))
+            kxlit::DrawInColor(kxlit::kTakenPlaceColor, [&] { child.Draw(mode); });
+        else
+            child.Draw(mode);
         glPassThrough(kFeedbackChildEnd);
         glPopName();
     }

@@ -28,10 +28,11 @@ public:
     // another's is refused: the user is told why, and the answer is "CONNECTION_NOT_VALID".
     int SnapToTerminal(KxCOMObject& other, KxUIntArray& path, const KxPoint3D& hit) override;
     void AttachTo(KxCOMObject& other, const KxPoint3D& hit, KxUIntArray& path, std::string& result) override;
-    // A quarter turn of a component on the top onto another's footprint is refused: it stays as it
-    // stood, and the end of the turn (UpdatePlacement) tells the user why. While the turn goes on,
-    // the component keeps the angle it was turned to and shows its quarter turn; at the end it keeps
-    // the quarter turn it shows.
+    // A quarter turn of a component on the top onto another's footprint is refused: while the turn
+    // goes on it shows there in the colour of a taken place, and if it ends there (UpdatePlacement)
+    // the component goes back to the last place it could keep and the user is told why. While the
+    // turn goes on, the component keeps the angle it was turned to and shows its quarter turn; at
+    // the end it keeps the quarter turn it shows.
     void Rotate(float degrees) override;
     void UpdatePlacement() override;
     // Reading, a component on the top keeps the quarter turn it showed when it was saved.
@@ -73,7 +74,10 @@ private:
     std::unique_ptr<KxP8150> m_top;
     // The top's picture is uploaded at the first draw, where a GL context is current.
     bool m_texturePrepared = false;
-    // A turn was refused since the last end of a turn, and how the rooms met.
+    // The turn shows the component on a taken place, and how the rooms meet there; the angle and
+    // place it goes back to if the turn ends so.
     bool m_turnRefused = false;
     kxbench::Meeting m_turnMeeting = kxbench::Meeting::none;
+    float m_keptAngle = 0.0f;
+    KxPoint3D m_keptPosition;
 };

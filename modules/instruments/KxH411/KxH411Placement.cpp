@@ -264,24 +264,27 @@ void KxH411::Rotate(float degrees) {
     component.CanRotate(can);
     if (!can) return;
     const float before = component.GetAngle();
+    KxPoint3D position;
+    component.GetPosition(position);
     component.Rotate(degrees);
     const float angle = component.GetAngle();
     const RECT footprint = FootprintOf(component);
     if (!kxbench::HasFootprint(footprint)) return;
     const float snapped = kxbench::SnappedAngle(angle);
-    KxPoint3D position;
-    component.GetPosition(position);
     const KxPoint3D placed =
         kxbench::PlaceInTableFrame(position, kxbench::TurnedFootprint(footprint, snapped));
-    // A quarter turn onto another's place is refused as a drop there is: the component stays as it
-    // stood, and the user is told why when the turn ends (a message in the middle of a drag would
-    // take the mouse from it).
-    if (snapped != kxbench::SnappedAngle(before) &&
-        FindOverlap(component, placed, snapped, KxCOMObject(), &m_turnMeeting).GetUnknown()) {
-        component.Rotate(before - angle);
-        component.SetRotationOffset(kxbench::SnappedAngle(before) - before);
-        m_turnRefused = true;
-        return;
+    // A quarter turn onto another's place shows so while the turn goes on, as a drag over it does;
+    // the end of the turn refuses it (a message in the middle of a drag would take the mouse from
+    // it), and the component goes back to the last place it could keep.
+    if (snapped != kxbench::SnappedAngle(before)) {
+        const bool taken =
+            FindOverlap(component, placed, snapped, KxCOMObject(), &m_turnMeeting).GetUnknown();
+        if (taken && !m_turnRefused) {
+            m_keptAngle = before;
+            m_keptPosition = position;
+        }
+        m_turnRefused = taken;
+        m_childOnTakenPlace = taken ? component : KxCOMObject();
     }
     component.SetRotationOffset(snapped - angle);
     component.SetPosition(placed);
@@ -301,11 +304,16 @@ void KxH411::UpdatePlacement() {
     KxCOMObject component = TurnedChild();
     bool can = false;
     if (component.GetUnknown()) component.CanRotate(can);
+    const bool refused = std::exchange(m_turnRefused, false);
+    m_childOnTakenPlace = KxCOMObject();
+    if (refused && can) {
+        component.Rotate(m_keptAngle - component.GetAngle());
+        component.SetRotationOffset(kxbench::SnappedAngle(m_keptAngle) - component.GetAngle());
+        component.SetPosition(m_keptPosition);
+    }
     if (can && kxbench::HasFootprint(FootprintOf(component))) KeepShownQuarterTurn(component);
     KxWorkspace::UpdatePlacement();
-    if (!m_turnRefused) return;
-    m_turnRefused = false;
-    TellNoRoom(IDS_NO_ROOM_TO_TURN, m_turnMeeting);
+    if (refused) TellNoRoom(IDS_NO_ROOM_TO_TURN, m_turnMeeting);
 }
 
 KxCOMObject KxH411::FindOverlap(KxCOMObject& component, const KxPoint3D& position, float quarterTurn,

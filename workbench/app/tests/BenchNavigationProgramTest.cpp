@@ -353,7 +353,8 @@ TEST_F(BenchNavigation, APieceDroppedWhereItCannotStandSaysWhereItGoes) {
 
 // Led over the gauge's place, the supply shows in the colour of a taken place before any drop; beside
 // it, it shows as ever. Dropped beside it, close enough that a quarter turn would lay it across the
-// gauge's place, a turn in Rotate mode is refused with a message, and it stands as it stood.
+// gauge's place, a turn in Rotate mode shows it turned there in that colour while the mouse is held,
+// and on release is refused with a message, and it stands as it stood.
 TEST_F(BenchNavigation, ATakenPlaceShowsBeforeTheDropAndATurnOntoItIsRefused) {
     SetUpBench();
     const double top = TableTop(m_table);
@@ -408,6 +409,13 @@ TEST_F(BenchNavigation, ATakenPlaceShowsBeforeTheDropAndATurnOntoItIsRefused) {
     Press(round(0));
     for (int step = 1; step <= kSteps; ++step)
         Move(round(step));
+    ViewWidget().repaint();
+    const int whileTurned = takenAround(centre);
+    const double turnedAngle = KxCOMObject(supply).GetDisplayAngle();
+    Shoot("navigation-turn-onto-taken-place");
+    EXPECT_NEAR(std::fabs(std::remainder(turnedAngle - angle, 180.0)), 90.0, 1e-3)
+        << "while the mouse is held the supply does not show the quarter turn: " << turnedAngle;
+    EXPECT_GT(whileTurned, 100) << "turned onto the gauge's place the supply shows nothing of a taken place";
     Release(round(kSteps));
     ASSERT_TRUE(WaitFor([&] { return !told.empty(); })) << "no message told why";
     EXPECT_NE(told.find("no room to turn"), std::string::npos) << told;
@@ -417,6 +425,9 @@ TEST_F(BenchNavigation, ATakenPlaceShowsBeforeTheDropAndATurnOntoItIsRefused) {
     EXPECT_NEAR(Position(supply).y, before.y, 1e-6);
     EXPECT_FALSE(Overlap(Covered(m_gauge), Covered(supply)));
     EXPECT_EQ(Frame().GetMode(), KX_MODE_SELECT);
+    ViewWidget().repaint();
+    EXPECT_LT(takenAround(centre) * 10, whileTurned)
+        << "back where it stood the supply still shows the place taken";
     Shoot("navigation-turn-refused");
 }
 

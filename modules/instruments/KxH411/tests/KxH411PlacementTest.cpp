@@ -513,8 +513,9 @@ TEST_F(BenchTurning, AtTheEndOfATurnThePieceKeepsTheQuarterTurnItShows) {
 }
 
 // A long piece (40 x 220 mm) beside the gauge-sized one: a quarter turn either way would lay it
-// across the other's place, so the turn is refused and it stays as it stood; with the place free it
-// turns.
+// across the other's place. While the turn goes on it shows the quarter turn, as a drag shows a
+// taken place; at the end the turn is refused and it stands as it stood. With the place free it
+// keeps the turn.
 TEST_F(BenchTurning, AQuarterTurnOntoAnotherComponentsPlaceIsRefused) {
     // The gauge-sized piece covers 200 to 320 in x, 150 to 270 in y.
     auto longPiece = NewPiece(RECT{-20, 110, 20, -110});
@@ -533,10 +534,12 @@ TEST_F(BenchTurning, AQuarterTurnOntoAnotherComponentsPlaceIsRefused) {
         m_table.model->SetActivePart(2);
         m_table.component.Rotate(c.step);
         m_table.component.Rotate(c.step);
+        EXPECT_NEAR(longPiece.model->GetAngle(), c.step > 0.0f ? 90.0 : -90.0, 1e-4) << "while turning";
+        m_table.component.UpdatePlacement();
         EXPECT_NEAR(longPiece.model->GetAngle(), c.shown, 1e-4);
         if (c.shown == 0.0) {
             ExpectClose(longPiece.model->GetPosition(), stood, "where it stood");
-            EXPECT_EQ(longPiece.model->GetRotation(), c.step) << "the refused step undone";
+            EXPECT_EQ(longPiece.model->GetRotation(), 0.0) << "the refused turn undone";
         }
         // Back as it stood for the next case.
         m_table.component.Rotate(-longPiece.model->GetRotation());
