@@ -120,7 +120,7 @@ void KxHelpCaller::Watch() {
         if (!m_showing) continue;
         timespec now{};
         if (clock_gettime(m_interfaceClock, &now) != 0) continue;
-        if (SecondsBetween(m_showing->began, now) < KxHelpWire::kMostShowSeconds) continue;
+        if (SecondsBetween(m_showing->began, now) < KxHelpWire::MostShowSeconds()) continue;
         Answer(KxHelpWire::UnshownLine(m_showing->sequence, m_showing->page));
         ::_exit(kUnshownStatus);
     }

@@ -193,7 +193,7 @@ void KxHelpProcess::Finished() {
     if (unshown.isEmpty()) return (void)SendAgain(waiting);
     Tell(QString::fromStdString(KxLoadText(IDS_KX_HELP_UNSHOWN))
              .arg(unshown.toDisplayString(QUrl::PreferLocalFile))
-             .arg(KxHelpWire::kMostShowSeconds));
+             .arg(KxHelpWire::MostShowSeconds()));
     if (later) SendAgain(waiting);
 }
 

@@ -1,6 +1,14 @@
 #include "framework/app/KxHelpWire.h"
 
+#include <QtGlobal>
+
 namespace KxHelpWire {
+
+int MostShowSeconds() {
+    bool ok = false;
+    const int set = qEnvironmentVariableIntValue("QUOR_HELP_SHOW_SECONDS", &ok);
+    return ok && set > 0 ? set : kMostShowSeconds;
+}
 
 QByteArray ShowLine(const ShowRequest& request) {
     QByteArray line = "show " + QByteArray::number(request.sequence);

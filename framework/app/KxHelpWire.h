@@ -23,6 +23,9 @@ constexpr qsizetype kMostLine = 64 << 10;
 // hold a core for minutes with no window and no word. Counted in processor time, so that a loaded
 // machine, which slows every page alike, ends no page that shows in time on its own.
 constexpr int kMostShowSeconds = 20;
+// The bound in force: QUOR_HELP_SHOW_SECONDS (a whole number above 0) sets another, which the help
+// program inherits from its caller; a test uses it to spend a few seconds of a core, not twenty.
+int MostShowSeconds();
 
 struct ShowRequest {
     quint64 sequence = 0;

@@ -695,6 +695,12 @@ TEST_F(BenchHelpPages, APageThatHoldsTheHelpProgramLeavesTheBenchWorkingAndAFres
 // it ends then, the status bar names the page, and the next page shows in a fresh help program. No
 // help program was ended for not answering meanwhile: it took each request at once.
 TEST_F(BenchHelpPages, APageTheHelpProgramCannotShowEndsItAndTheStatusBarNamesThePage) {
+    // A bound of a few seconds of a core: the page would hold the help program for minutes.
+    constexpr int kBoundSeconds = 3;
+    qputenv("QUOR_HELP_SHOW_SECONDS", QByteArray::number(kBoundSeconds));
+    struct Unset {
+        ~Unset() { qunsetenv("QUOR_HELP_SHOW_SECONDS"); }
+    } unset;
     const std::string fixture = UnknownElementsClosedByStrayEndTags();
     ASSERT_GT(fixture.size(), 22000u);
     const QUrl page = AskWithF1(fixture);
@@ -706,9 +712,9 @@ TEST_F(BenchHelpPages, APageTheHelpProgramCannotShowEndsItAndTheStatusBarNamesTh
     EXPECT_TRUE(MenuOpens()) << "the bench's menu did not open";
     const QString said = QString("Help could not show the page %1 within %2 seconds and was closed.")
                              .arg(page.toLocalFile())
-                             .arg(KxHelpWire::kMostShowSeconds);
+                             .arg(kBoundSeconds);
     // Its bound is of processor time: a loaded machine gives it less of a core.
-    const int boundMs = KxHelpWire::kMostShowSeconds * 1000 * 4;
+    const int boundMs = quortest::kWaitMs + kBoundSeconds * 1000 * 8;
     EXPECT_TRUE(QTest::qWaitFor([&] { return Frame().statusBar()->currentMessage() == said; }, boundMs))
         << Frame().statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(apptest::WaitForProcessEnd(held, quortest::kWaitMs)) << "the help program lives on";
