@@ -891,6 +891,70 @@ TEST_F(BenchWiringTrainee, AClickOnTheWireOverAPluggedJackEndsTheLedWireThereOrS
     if (Led().GetUnknown()) Key(Qt::Key_Escape);
 }
 
+// Round the plug in a jack, on the jack's rim, the tip names the jack: a press there starts a wire
+// stacked on the plug, as a press on the plug does, and Esc then takes only that wire away. At the
+// relay's first common, whose wire hangs on the relay, and at the time-delay relay's +, where the same
+// wire ends. (The press started nothing.)
+TEST_F(BenchWiringTrainee, APressWhereTheTipNamesAPluggedJackStartsAWireThereThatEscTakesAway) {
+    using electrical::kCommon1, electrical::kTimerPlus;
+    constexpr int kRadius = 16;
+    ASSERT_NO_FATAL_FAILURE(PlaceDevices());
+    ASSERT_NO_FATAL_FAILURE(Wire(m_relay, kCommon1, m_timer, kTimerPlus));
+    const KxCOMObject first = LinkAt(m_relay, kCommon1);
+    ASSERT_TRUE(first.GetUnknown());
+    const KxCOMObject table = Table();
+    const size_t components = Document().GetComponents().size();
+    const struct {
+        const char* name;
+        KxCOMObject device;
+        int jack;
+        QString tip;
+    } jacks[] = {
+        {"relay's common", m_relay, kCommon1, "Terminal (Common) 1"},
+        {"time-delay relay's +", m_timer, kTimerPlus, kPlusTip},
+    };
+    for (const auto& [name, device, jack, tip] : jacks) {
+        SCOPED_TRACE(name);
+        AimAt(device);
+        // The nearest point to the jack's middle where the pick names the jack itself, not the plug
+        // in it (whose tip names the jack too), and the tip names the jack.
+        const QPoint middle = TerminalPoint(device, jack);
+        std::optional<QPoint> rim;
+        for (int r = 1; r <= kRadius && !rim; ++r)
+            for (int dy = -r; dy <= r && !rim; ++dy)
+                for (int dx = -r; dx <= r && !rim; ++dx) {
+                    const QPoint at = middle + QPoint(dx, dy);
+                    if (std::max(std::abs(dx), std::abs(dy)) == r &&
+                        Shows(at, device, Names({static_cast<UINT>(jack)})) &&
+                        TipTextAt(at) == tip.toStdString())
+                        rim = at;
+                }
+        ASSERT_TRUE(rim) << "the tip names the jack nowhere round its plug";
+        const auto before = StackIn(device, jack);
+        ASSERT_FALSE(before.empty());
+        ASSERT_EQ(TipAt(*rim), tip);
+        Click(*rim);
+        const KxCOMObject led = Led();
+        ASSERT_TRUE(led.GetUnknown()) << "the press where the tip names the jack started no wire";
+        EXPECT_NE(led, first);
+        EXPECT_TRUE(EndsIn(led, kPlug1, device, jack)) << "the wire starts elsewhere";
+        const auto stack = StackIn(device, jack);
+        ASSERT_EQ(stack.size(), before.size() + 1) << "the wire does not stack on the plug";
+        EXPECT_EQ(stack.back(), std::pair(led, static_cast<int>(kPlug1)));
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(Document().GetOperationFlags(), 0) << "the wire still waits";
+        for (const KxCOMObject& piece : {m_relay, m_timer}) {
+            KxCOMObject parent;
+            KxCOMObject(piece).GetParent(parent);
+            EXPECT_EQ(parent, table) << "Esc took a device away";
+        }
+        EXPECT_EQ(Document().GetComponents().size(), components);
+        EXPECT_EQ(StackIn(device, jack), before) << "Esc left another stack";
+        EXPECT_EQ(LinkAt(m_relay, kCommon1), first);
+        EXPECT_EQ(LinkAt(m_timer, kTimerPlus), first);
+    }
+}
+
 // A wire led from the relay's NO jack, clicked on the bench's top, on the floor and on the
 // time-delay relay's face beside its + jack: the wire still waits each time, and the status bar says
 // what the click fell on and that the wire waits, until the next press; a click on the jack then
