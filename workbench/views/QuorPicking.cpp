@@ -262,18 +262,23 @@ HitRecord PlugInTerminal(const QuorDoc::ComponentList& components, const std::ve
 
 void PlugInTakenJack(const QuorDoc::ComponentList& components, const KxCOMObject& led,
                      KxSelection& selection) {
-    const KxUIntArray& path = selection.path;
-    const PickedPart picked = PartOfPath(selection.component, path);
-    if (picked.part == 0 || !picked.owner.GetUnknown() || picked.owner.IsWire()) return;
-    const PartTerminal jack = TerminalOfPart(picked.owner, picked.part);
-    if (jack.type != kxBananaType) return;
-    const KxCOMObject& plug = jack.partner;
-    const int plugTerminal = jack.partnerTerminal;
-    // The led line's own plug in the jack is left to the equipment, which takes it back.
-    if (!plug.IsWire() || plug == led || (plugTerminal != 1 && plugTerminal != 2)) return;
     int accepted = 0;
     KxCOMObject(led).AcceptsTerminalType(kxBananaType, accepted);
-    if (!accepted) return;
+    // The led line's own plug in the jack is left to the equipment, which takes it back.
+    if (accepted) NamePlugInJack(components, selection, led);
+}
+
+bool NamePlugInJack(const QuorDoc::ComponentList& components, KxSelection& selection,
+                    const KxCOMObject& except) {
+    const KxUIntArray& path = selection.path;
+    const PickedPart picked = PartOfPath(selection.component, path);
+    if (picked.part == 0 || !picked.owner.GetUnknown() || picked.owner.IsWire()) return false;
+    const PartTerminal jack = TerminalOfPart(picked.owner, picked.part);
+    if (jack.type != kxBananaType) return false;
+    const KxCOMObject& plug = jack.partner;
+    const int plugTerminal = jack.partnerTerminal;
+    if (!plug.IsWire() || (except.GetUnknown() && plug == except) || (plugTerminal != 1 && plugTerminal != 2))
+        return false;
     // The plug's path is the one its own pick would name: from the document's component that
     // carries it, down its parents' parts.
     KxUIntArray names;
@@ -285,15 +290,16 @@ void PlugInTakenJack(const QuorDoc::ComponentList& components, const KxCOMObject
         current.GetParent(parent);
         if (!parent.GetUnknown()) break;
         const int index = parent.GetChildIndex(current);
-        if (index < 0 || !visited.insert(parent.GetUnknown()).second) return;
+        if (index < 0 || !visited.insert(parent.GetUnknown()).second) return false;
         names.insert(names.begin(), static_cast<UINT>(parent.GetPartCount() + index + 1));
         current = parent;
     }
     const auto top = std::find(components.begin(), components.end(), current);
-    if (top == components.end()) return;
+    if (top == components.end()) return false;
     names.insert(names.begin(), static_cast<UINT>(top - components.begin()));
     selection.component = current;
     selection.path = names;
+    return true;
 }
 
 KxCOMObject LedLineEnd(QuorDoc& document) {

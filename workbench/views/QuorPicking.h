@@ -57,6 +57,10 @@ HitRecord PlugInTerminal(const QuorDoc::ComponentList& components, const std::ve
 // selection then names the plug as its own pick would.
 void PlugInTakenJack(const QuorDoc::ComponentList& components, const KxCOMObject& led,
                      KxSelection& selection);
+// The selection that names a jack holding a wire's plug (not one of except's) comes to name that
+// plug as the plug's own pick would; true then, else false with the selection untouched.
+bool NamePlugInJack(const QuorDoc::ComponentList& components, KxSelection& selection,
+                    const KxCOMObject& except);
 
 // The line whose end follows the mouse (a new one led, or an end dragged); empty when none.
 KxCOMObject LedLineEnd(QuorDoc& document);

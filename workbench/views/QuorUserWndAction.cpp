@@ -511,6 +511,9 @@ template <class TBase> void QuorUserWndAction<TBase>::PressInSelectMode(UINT fla
     // the cursor named where the mouse rested, not what lies a pixel beside it.
     KxSelection hit;
     if (!Pick(PressPickPoint(point, m_restPoint), hit)) return;
+    // Round a plug, on its jack's rim, the tip names the jack, which stands for the plug in it: the
+    // press works the plug, and a click starts a wire stacked on it as one on the plug does.
+    NamePlugInJack(GetWorkbenchDoc()->GetComponents(), hit, {});
     std::string word;
     hit.component.OnButtonDown2(static_cast<int>(flags), point, hit.hitPoint, hit.path, word, m_kind);
     ReactToPress(word, hit);

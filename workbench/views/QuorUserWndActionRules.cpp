@@ -177,6 +177,7 @@ bool YieldsPress(PartUse front) {
 
 bool PressTakenFrom(PartUse front, PartUse behind) {
     if (!YieldsPress(front)) return false;
+    if (behind == PartUse::plug) return front == PartUse::line;
     return behind == PartUse::freeTerminal || (behind == PartUse::control && front != PartUse::plug);
 }
 

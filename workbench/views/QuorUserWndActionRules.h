@@ -178,7 +178,8 @@ enum class PartUse { none, freeTerminal, takenTerminal, control, line, plug };
 bool YieldsPress(PartUse front);
 // Whether a part behind the nearest one takes the press from it: a free port or jack from any line,
 // plug or taken port in front; a control from any of them but a plug, which stands on its device's
-// face among the device's controls (the time-delay relay's display lies round its jacks).
+// face among the device's controls (the time-delay relay's display lies round its jacks); a plug, or
+// a jack that holds one, from a line (a wire lying over it), where a click stacks a wire on the plug.
 bool PressTakenFrom(PartUse front, PartUse behind);
 // While a line's end is led and no free terminal it fits is within reach, whether a part behind the
 // nearest one takes the end: a plug, or a jack that holds one, behind a line, where the end stacks

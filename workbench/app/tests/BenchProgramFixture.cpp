@@ -639,12 +639,8 @@ std::optional<QPoint> BenchSession::WhereToPlug(const KxCOMObject& device, int j
     KxCOMObject top = device;
     int part = jack;
     for (int depth = 0; depth < 8; ++depth) {
-        KxCOMObject asked = top;
-        asked.SetActivePart(part);
-        KxCOMObject plug;
-        int plugNumber = 0, kind = 0;
-        asked.GetTerminalLink(plug, plugNumber, kind);
-        asked.SetActivePart(0);
+        int plugNumber = 0;
+        const KxCOMObject plug = LinkAt(top, part, &plugNumber);
         if (!plug.GetUnknown()) break;
         // The next plug sits in the socket on this plug's back.
         top = plug;
@@ -1242,11 +1238,15 @@ std::optional<QPoint> BenchSession::HoseMiddle(const KxCOMObject& hose, QPoint f
 
 KxCOMObject BenchSession::LinkAt(const KxCOMObject& component, int terminal, int* partnerTerminal) {
     KxCOMObject asked = component;
+    // The active part is given back as it was: it leads the program's selection down to what Esc or
+    // Delete takes away, and a test that reads a link in the middle of a lead must not change that.
+    int active = 0;
+    asked.GetActivePart(active);
     asked.SetActivePart(terminal);
     KxCOMObject partner;
     int linked = 0, kind = 0;
     asked.GetTerminalLink(partner, linked, kind);
-    asked.SetActivePart(0);
+    asked.SetActivePart(active);
     if (partnerTerminal) *partnerTerminal = linked;
     return partner;
 }

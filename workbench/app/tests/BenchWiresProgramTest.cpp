@@ -144,6 +144,26 @@ protected:
         Look(KxPoint3D(at.x, at.y - 1.0, at.z + 700.0, 1.0), KxPoint3D(at.x, at.y, at.z, 1.0), 2.5);
         return relay;
     }
+    // The relay's jacks other than the wire's own that the wire lies over, seen from above: each with
+    // its name and the points where the tip names it past the wire.
+    struct Covered {
+        int jack;
+        std::string name;
+        std::vector<QPoint> points;
+    };
+    std::vector<Covered> JacksUnder(const KxCOMObject& relay, const KxCOMObject& wire) {
+        constexpr int kNc3 = 10;
+        constexpr int kRelayJacks = 11;
+        std::vector<Covered> covered;
+        for (int jack = 1; jack <= kRelayJacks; ++jack) {
+            if (jack == electrical::kCommon1 || jack == kNc3) continue;
+            std::string name;
+            KxCOMObject(relay).GetTerminalName(jack, name);
+            auto named = NamedBehind(wire, relay, jack, QString::fromStdString(name), 10);
+            if (!named.empty()) covered.push_back(Covered{jack, name, std::move(named)});
+        }
+        return covered;
+    }
     // A click at the point starts a wire: the wire whose end the mouse then leads, or nothing.
     KxCOMObject StartWire(QPoint at) {
         Move(at);
@@ -382,13 +402,8 @@ TEST_F(BenchRelayWires, FromAboveAPressWhereTheTipNamesAJackUnderAWireStartsAndE
     Shoot("relay-wire-from-above");
     // The jacks the wire lies over, each with a point where the tip names it past the wire.
     std::vector<std::pair<int, QPoint>> covered;
-    for (int jack = 1; jack <= kRelayJacks; ++jack) {
-        if (jack == kCommon1 || jack == kNc3) continue;
-        std::string name;
-        KxCOMObject(relay).GetTerminalName(jack, name);
-        const auto named = NamedBehind(first, relay, jack, QString::fromStdString(name), 10);
-        if (!named.empty()) covered.emplace_back(jack, named[named.size() / 2]);
-    }
+    for (const Covered& under : JacksUnder(relay, first))
+        covered.emplace_back(under.jack, under.points[under.points.size() / 2]);
     ASSERT_FALSE(covered.empty()) << "the wire lies over no jack";
     const auto [from, start] = covered.front();
     // The end: another jack under the wire, else any other free one where the tip names it.
@@ -410,6 +425,53 @@ TEST_F(BenchRelayWires, FromAboveAPressWhereTheTipNamesAJackUnderAWireStartsAndE
     ASSERT_EQ(Document().GetOperationFlags(), 0) << "the wire's end was not taken";
     EXPECT_EQ(EndOf(led, kPlug2, &terminal), relay);
     EXPECT_EQ(terminal, to) << "the wire ends in jack " << terminal << ", not the one the tip named";
+}
+
+// Seen from straight above, the wire from the relay's first common to its third NC jack lies over
+// jacks between them, and one of them holds the plug of a wire of its own. Where that jack shows past
+// the wire, the tip names it and a press starts a new wire stacked in it; Esc takes only that one
+// away. (The wire in front took the tip and the press, and the new wire started at one of its ends.)
+TEST_F(BenchRelayWires, FromAboveAPressWhereTheTipNamesAPluggedJackUnderAWireStartsTheWireThere) {
+    using electrical::kCommon1;
+    constexpr int kNc3 = 10;
+    constexpr int kRelayJacks = 11;
+    const KxCOMObject relay = WiredRelayFromAbove();
+    ASSERT_TRUE(relay.GetUnknown());
+    ASSERT_FALSE(HasFailure());
+    const KxCOMObject first = LinkAt(relay, kCommon1);
+    ASSERT_TRUE(first.GetUnknown());
+    // A jack under the wire, with the points where the tip names it past the wire while it is free.
+    const auto covered = JacksUnder(relay, first);
+    ASSERT_FALSE(covered.empty()) << "the wire lies over no jack";
+    const auto& [jack, name, points] = covered.front();
+    std::optional<int> other;
+    for (int candidate = 1; !other && candidate <= kRelayJacks; ++candidate)
+        if (candidate != kCommon1 && candidate != kNc3 && candidate != jack && FindTerminal(relay, candidate))
+            other = candidate;
+    ASSERT_TRUE(other) << "no other jack shows";
+    ASSERT_NO_FATAL_FAILURE(Wire(relay, jack, relay, *other));
+    const KxCOMObject plugged = LinkAt(relay, jack);
+    ASSERT_TRUE(plugged.GetUnknown());
+    // Where the wire over it still stands in front of the jack, now that it holds a plug.
+    std::optional<QPoint> start;
+    for (const QPoint& at : points)
+        if (!start && LineInFront(first, at)) start = at;
+    ASSERT_TRUE(start) << "the wire no longer lies over jack " << jack;
+    Shoot("relay-plugged-jack-under-a-wire");
+    EXPECT_EQ(TipAt(*start).toStdString(), name) << "the tip does not name the jack under the wire";
+    const KxCOMObject led = StartWire(*start);
+    ASSERT_TRUE(led.GetUnknown());
+    int terminal = 0;
+    EXPECT_EQ(EndOf(led, kPlug1, &terminal), relay);
+    EXPECT_EQ(terminal, jack) << "the new wire starts in jack " << terminal << ", not the one the tip named";
+    const auto stack = StackIn(relay, jack);
+    ASSERT_EQ(stack.size(), 2u) << "the new wire does not stack on the plug in the jack";
+    EXPECT_EQ(stack.back(), std::pair(led, static_cast<int>(kPlug1)));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Document().GetOperationFlags(), 0);
+    EXPECT_EQ(StackIn(relay, jack), (std::vector{std::pair(plugged, static_cast<int>(kPlug1))}));
+    EXPECT_EQ(LinkAt(relay, kCommon1), first);
+    EXPECT_EQ(LinkAt(relay, kNc3), first);
 }
 
 // Seen from straight above, with the wire from the relay's first common to its third NC jack lying
@@ -889,6 +951,70 @@ TEST_F(BenchWiringTrainee, AClickOnTheWireOverAPluggedJackEndsTheLedWireThereOrS
     }
     EXPECT_GT(taken, 0u) << "the tip names + nowhere on the wire over the plug";
     if (Led().GetUnknown()) Key(Qt::Key_Escape);
+}
+
+// Round the plug in a jack, on the jack's rim, the tip names the jack: a press there starts a wire
+// stacked on the plug, as a press on the plug does, and Esc then takes only that wire away. At the
+// relay's first common, whose wire hangs on the relay, and at the time-delay relay's +, where the same
+// wire ends. (The press started nothing.)
+TEST_F(BenchWiringTrainee, APressWhereTheTipNamesAPluggedJackStartsAWireThereThatEscTakesAway) {
+    using electrical::kCommon1, electrical::kTimerPlus;
+    constexpr int kRadius = 16;
+    ASSERT_NO_FATAL_FAILURE(PlaceDevices());
+    ASSERT_NO_FATAL_FAILURE(Wire(m_relay, kCommon1, m_timer, kTimerPlus));
+    const KxCOMObject first = LinkAt(m_relay, kCommon1);
+    ASSERT_TRUE(first.GetUnknown());
+    const KxCOMObject table = Table();
+    const size_t components = Document().GetComponents().size();
+    const struct {
+        const char* name;
+        KxCOMObject device;
+        int jack;
+        QString tip;
+    } jacks[] = {
+        {"relay's common", m_relay, kCommon1, "Terminal (Common) 1"},
+        {"time-delay relay's +", m_timer, kTimerPlus, kPlusTip},
+    };
+    for (const auto& [name, device, jack, tip] : jacks) {
+        SCOPED_TRACE(name);
+        AimAt(device);
+        // The nearest point to the jack's middle where the pick names the jack itself, not the plug
+        // in it (whose tip names the jack too), and the tip names the jack.
+        const QPoint middle = TerminalPoint(device, jack);
+        std::optional<QPoint> rim;
+        for (int r = 1; r <= kRadius && !rim; ++r)
+            for (int dy = -r; dy <= r && !rim; ++dy)
+                for (int dx = -r; dx <= r && !rim; ++dx) {
+                    const QPoint at = middle + QPoint(dx, dy);
+                    if (std::max(std::abs(dx), std::abs(dy)) == r &&
+                        Shows(at, device, Names({static_cast<UINT>(jack)})) &&
+                        TipTextAt(at) == tip.toStdString())
+                        rim = at;
+                }
+        ASSERT_TRUE(rim) << "the tip names the jack nowhere round its plug";
+        const auto before = StackIn(device, jack);
+        ASSERT_FALSE(before.empty());
+        ASSERT_EQ(TipAt(*rim), tip);
+        Click(*rim);
+        const KxCOMObject led = Led();
+        ASSERT_TRUE(led.GetUnknown()) << "the press where the tip names the jack started no wire";
+        EXPECT_NE(led, first);
+        EXPECT_TRUE(EndsIn(led, kPlug1, device, jack)) << "the wire starts elsewhere";
+        const auto stack = StackIn(device, jack);
+        ASSERT_EQ(stack.size(), before.size() + 1) << "the wire does not stack on the plug";
+        EXPECT_EQ(stack.back(), std::pair(led, static_cast<int>(kPlug1)));
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(Document().GetOperationFlags(), 0) << "the wire still waits";
+        for (const KxCOMObject& piece : {m_relay, m_timer}) {
+            KxCOMObject parent;
+            KxCOMObject(piece).GetParent(parent);
+            EXPECT_EQ(parent, table) << "Esc took a device away";
+        }
+        EXPECT_EQ(Document().GetComponents().size(), components);
+        EXPECT_EQ(StackIn(device, jack), before) << "Esc left another stack";
+        EXPECT_EQ(LinkAt(m_relay, kCommon1), first);
+        EXPECT_EQ(LinkAt(m_timer, kTimerPlus), first);
+    }
 }
 
 // A wire led from the relay's NO jack, clicked on the bench's top, on the floor and on the

@@ -399,8 +399,9 @@ TEST(QuorUserWndActionRules, AFreePortBehindAPlugTakesTheIdlePressOnlyWhereThePl
 
 // With nothing led, what lies behind the nearest part takes the press from it: a free port or jack
 // from any line, plug or taken port; a control from a hose, a wire's tube or a hosed port, but not
-// from a plug, which stands on its device's face among the device's controls. A body in front keeps
-// the press, and a body or a taken port behind never takes it. A led end with no free terminal in
+// from a plug, which stands on its device's face among the device's controls; a plug (or the jack
+// that holds one) from a line only. A body in front keeps the press, and a body or a taken port
+// behind never takes it. A led end with no free terminal in
 // reach stacks on a plug (or the jack that holds one) behind a line, and behind nothing else.
 TEST(QuorUserWndActionRules, APartBehindALineTakesThePressByWhatItIsAndWhatStandsInFront) {
     using U = PartUse;
@@ -409,12 +410,20 @@ TEST(QuorUserWndActionRules, APartBehindALineTakesThePressByWhatItIsAndWhatStand
         U behind;
         bool taken;
     } cases[] = {
-        {U::line, U::freeTerminal, true},          {U::plug, U::freeTerminal, true},
-        {U::takenTerminal, U::freeTerminal, true}, {U::line, U::control, true},
-        {U::takenTerminal, U::control, true},      {U::plug, U::control, false},
-        {U::none, U::freeTerminal, false},         {U::control, U::freeTerminal, false},
-        {U::freeTerminal, U::control, false},      {U::line, U::none, false},
-        {U::line, U::takenTerminal, false},        {U::line, U::plug, false},
+        {U::line, U::freeTerminal, true},
+        {U::plug, U::freeTerminal, true},
+        {U::takenTerminal, U::freeTerminal, true},
+        {U::line, U::control, true},
+        {U::takenTerminal, U::control, true},
+        {U::plug, U::control, false},
+        {U::none, U::freeTerminal, false},
+        {U::control, U::freeTerminal, false},
+        {U::freeTerminal, U::control, false},
+        {U::line, U::none, false},
+        {U::line, U::takenTerminal, false},
+        {U::line, U::plug, true},
+        {U::plug, U::plug, false},
+        {U::takenTerminal, U::plug, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.front) * 10 + static_cast<int>(c.behind));
