@@ -156,13 +156,22 @@ int PickAt(QuorDoc& document, const PickRequest& request, KxSelection& selection
             front = UseOfPart(components[record.names[0]], record);
             return YieldsPress(front);
         };
+        // A free jack or a control behind goes before a plug behind: the plug a line rises from
+        // stands in front of its neighbours' jacks.
         takes = [&](const HitRecord& record) {
-            return PressTakenFrom(front, UseOfPart(components[record.names[0]], record));
+            const PartUse behind = UseOfPart(components[record.names[0]], record);
+            return behind != PartUse::plug && PressTakenFrom(front, behind);
         };
     }
     HitRecord nearest;
     const GLuint count = static_cast<GLuint>(components.size());
     if (!PreferredHit(buffer.data(), buffer.size(), hits, count, takes, yields, nearest)) return 0;
+    if (yields && front == PartUse::line && !takes(nearest)) {
+        const auto plugTakes = [&](const HitRecord& record) {
+            return PressTakenFrom(front, UseOfPart(components[record.names[0]], record));
+        };
+        PreferredHit(buffer.data(), buffer.size(), hits, count, plugTakes, nearest);
+    }
     // With no free jack behind to take it, the plug, or the jack that holds one, behind a line in
     // front takes the led end, which stacks there: from above, a wire rises out of the back of its
     // plug and covers it, and the press there was lost.
