@@ -491,44 +491,51 @@ TEST_F(QuorDocFileTest, ASaveThatRunsOutOfRoomNamesTheDocument) {
     Place(*doc, kBlock, 9);
     doc->SetModifiedFlag(TRUE);
     const size_t whole = ReadBytes(path).size();
-    for (rlim_t limit = 100; limit < whole; limit += 16) {
-        SCOPED_TRACE("limit " + std::to_string(limit));
-        int said[2];
-        ASSERT_EQ(::pipe(said), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    // The program ignores the limit's signal (its writes then fail with EFBIG); a process that does not
+    // is not ended by it either.
+    for (const bool ignored : {false, true}) {
+        for (rlim_t limit = 100; limit < whole; limit += 16) {
+            SCOPED_TRACE("limit " + std::to_string(limit) + (ignored ? ", the signal ignored" : ""));
+            int said[2];
+            ASSERT_EQ(::pipe(said), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(said[0]);
+                struct rlimit small {};
+                ::getrlimit(RLIMIT_FSIZE, &small);
+                small.rlim_cur = limit;
+                if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(2);
+                if (ignored) std::signal(SIGXFSZ, SIG_IGN);
+                m_messages.clear();
+                m_onMessage = [&] {
+                    std::string line;
+                    for (const std::string& name : FilesIn(m_folder / "docs"))
+                        line += " " + name;
+                    m_messages.push_back("beside it:" + line);
+                };
+                const bool written = QuorDocFile(*doc).Save(path);
+                for (const std::string& message : m_messages)
+                    (void)!::write(said[1], (message + "\n").data(), message.size() + 1);
+                ::_exit(written ? 3 : doc->IsModified() ? 0 : 4);
+            }
+            ::close(said[1]);
+            std::string messages;
+            char buffer[512];
+            for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+                messages.append(buffer, static_cast<size_t>(n));
             ::close(said[0]);
-            struct rlimit small {};
-            ::getrlimit(RLIMIT_FSIZE, &small);
-            small.rlim_cur = limit;
-            if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(2);
-            m_messages.clear();
-            m_onMessage = [&] {
-                std::string line;
-                for (const std::string& name : FilesIn(m_folder / "docs"))
-                    line += " " + name;
-                m_messages.push_back("beside it:" + line);
-            };
-            const bool written = QuorDocFile(*doc).Save(path);
-            for (const std::string& message : m_messages)
-                (void)!::write(said[1], (message + "\n").data(), message.size() + 1);
-            ::_exit(written ? 3 : doc->IsModified() ? 0 : 4);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status))
+                << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "3: it was saved, 4: the bench no longer counts as changed";
+            EXPECT_EQ(messages, path + ": " + std::strerror(EFBIG) +
+                                    " (the file-size limit of this process is " + std::to_string(limit) +
+                                    " bytes)\nbeside it: bench.qrf\n");
+            EXPECT_EQ(ReadBytes(path), before);
+            EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("bench.qrf"));
         }
-        ::close(said[1]);
-        std::string messages;
-        char buffer[512];
-        for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
-            messages.append(buffer, static_cast<size_t>(n));
-        ::close(said[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: it was saved, 4: the bench no longer counts as changed";
-        EXPECT_EQ(messages, path + ": " + std::strerror(EFBIG) + " (the file-size limit of this process is " +
-                                std::to_string(limit) + " bytes)\nbeside it: bench.qrf\n");
-        EXPECT_EQ(ReadBytes(path), before);
-        EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("bench.qrf"));
     }
 }
 
