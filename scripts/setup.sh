@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache lld pkg-config
   qt6-base-dev libqt6opengl6-dev libqt6openglwidgets6 qt6-base-dev-tools
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0 mesa-utils
-  xvfb xauth x11-utils xdotool imagemagick poppler-utils
+  xvfb xauth x11-utils xdotool openbox imagemagick poppler-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsuitesparse-dev
 )

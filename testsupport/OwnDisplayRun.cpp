@@ -1,6 +1,8 @@
-// quor-own-display PROGRAM [ARGUMENTS...]: runs a test program on a virtual X server of its own, so
-// that test programs that need the pointer and the focus run side by side. Listing a program's tests
-// needs no server. The exit status is the program's; a program ended by a signal ends this the same way.
+// quor-own-display [--window-manager] PROGRAM [ARGUMENTS...]: runs a test program on a virtual X server
+// of its own, so that test programs that need the pointer and the focus run side by side; with
+// --window-manager, openbox manages that server's windows, as a window manager does for every user.
+// Listing a program's tests needs no server. The exit status is the program's; a program ended by a
+// signal ends this the same way.
 #include "testsupport/VirtualDisplay.h"
 
 #include <cerrno>
@@ -30,8 +32,14 @@ void PassOn(int signal) {
 } // namespace
 
 int main(int argc, char** argv) {
+    auto wm = quortest::VirtualDisplay::WindowManager::None;
+    if (argc > 1 && std::strcmp(argv[1], "--window-manager") == 0) {
+        wm = quortest::VirtualDisplay::WindowManager::Openbox;
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: quor-own-display PROGRAM [ARGUMENTS...]\n");
+        std::fprintf(stderr, "usage: quor-own-display [--window-manager] PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
     if (OnlyLists(argc, argv)) {
@@ -41,9 +49,9 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     {
-        quortest::VirtualDisplay display;
+        quortest::VirtualDisplay display(wm);
         if (display.Name().empty()) {
-            std::fprintf(stderr, "quor-own-display: Xvfb could not be started\n");
+            std::fprintf(stderr, "quor-own-display: %s\n", display.Error().c_str());
             return 1;
         }
         setenv("DISPLAY", display.Name().c_str(), 1);
