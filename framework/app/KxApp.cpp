@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 
 namespace {
@@ -94,6 +95,8 @@ KxApp::~KxApp() {
     // custom menu alone only lets go of it.
     if (QCoreApplication::instance()) m_appMenu.DestroyMenu();
     if (g_app == this) g_app = nullptr;
+    for (const auto& [path, held] : m_heldFiles)
+        if (held >= 0) ::close(held);
 }
 
 void KxApp::SetModuleName(std::string moduleName) {
@@ -159,6 +162,10 @@ KxDocument* KxApp::OpenDocumentFile(const char* path) {
     return nullptr;
 }
 
+KxDocument* KxApp::OpenHeldDocumentFile(const char* path, int) {
+    return OpenDocumentFile(path);
+}
+
 BOOL KxApp::CheckDocumentFile(const char*) {
     return TRUE;
 }
@@ -192,6 +199,17 @@ void KxApp::OpenDocumentFileWhenFree(const std::string& path) {
     QTimer::singleShot(0, m_handOver.get(), [this] { OpenHandedDocuments(); });
 }
 
+void KxApp::OpenHeldDocumentFileWhenFree(const std::string& path, int held) {
+    const bool waiting = Holds(m_handedPaths, path);
+    OpenDocumentFileWhenFree(path);
+    // A path already waiting keeps what it was handed with; one refused holds nothing.
+    if (waiting || !Holds(m_handedPaths, path)) {
+        if (held >= 0) ::close(held);
+        return;
+    }
+    m_heldFiles[path] = held;
+}
+
 void KxApp::OpenHandedDocuments() {
     if (m_handedPaths.empty()) return;
     if (!CanOpenDocumentNow()) {
@@ -203,7 +221,14 @@ void KxApp::OpenHandedDocuments() {
     const std::string path = m_handedPaths.front();
     // In front before a prompt of the open shows, never raised over it.
     BringMainWindowForward();
-    OpenDocumentFile(path.c_str());
+    if (const auto held = m_heldFiles.find(path); held != m_heldFiles.end()) {
+        const int file = held->second;
+        m_heldFiles.erase(held);
+        OpenHeldDocumentFile(path.c_str(), file);
+        if (file >= 0) ::close(file);
+    } else {
+        OpenDocumentFile(path.c_str());
+    }
     m_handedPaths.pop_front();
     if (!m_handedPaths.empty()) QTimer::singleShot(0, m_handOver.get(), [this] { OpenHandedDocuments(); });
 }

@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QSize>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     // Opening a document and the main frame's active document belong to the program; here there is
     // neither.
     virtual KxDocument* OpenDocumentFile(const char* path);
+    // OpenDocumentFile with the document read from the file open on held (kept the caller's), not from
+    // its name; -1 for none. Here: OpenDocumentFile.
+    virtual KxDocument* OpenHeldDocumentFile(const char* path, int held);
     // Whether the file at path opens as a document, asked before anything is closed for it; a file
     // that does not is said so. Here any file does.
     virtual BOOL CheckDocumentFile(const char* path);
@@ -61,6 +65,10 @@ public:
     // brought forward first: paths handed in meanwhile wait their turn, in order, a path already
     // waiting once, and at most kMostHandedPaths of them.
     void OpenDocumentFileWhenFree(const std::string& path);
+    // The same for a file held open since it was checked (a help page's example), which the
+    // application takes over: what opens is that file, whatever its name holds by then; -1 for a name
+    // where nothing was, which opens nothing.
+    void OpenHeldDocumentFileWhenFree(const std::string& path, int held);
     // What a second start hands over: an empty path brings the main window forward (its dialog or
     // menu kept in front of it), a document waits its turn to open. FALSE when it cannot wait: too
     // many wait already.
@@ -136,6 +144,8 @@ private:
     std::string m_helpFilePath;
     std::vector<std::unique_ptr<KxDocTemplate>> m_docTemplates;
     std::deque<std::string> m_handedPaths;
+    // The files held open for the paths waiting that were checked (OpenHeldDocumentFileWhenFree).
+    std::map<std::string, int> m_heldFiles;
     // The context of the timer that opens them: it goes with the application, and the timer with it.
     std::unique_ptr<QObject> m_handOver;
 };

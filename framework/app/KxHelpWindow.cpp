@@ -30,11 +30,14 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <fcntl.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <optional>
 #include <utility>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -506,7 +509,17 @@ QRect KxHelpWindowPlace() {
 bool KxOpenExampleBench(const QString& path) {
     KxApp* app = AfxGetApp();
     if (app && !app->GetDocTemplates().empty()) {
-        app->OpenDocumentFileWhenFree(path.toStdString());
+        // Held open from the check, by the name that was checked and never through a link put there
+        // since: the bench opens later, when the program is free, and what opens is what was checked.
+        // A name where no regular file is holds nothing, and opens nothing.
+        const std::string name = path.toStdString();
+        int held = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat status {};
+        if (held >= 0 && (::fstat(held, &status) != 0 || !S_ISREG(status.st_mode))) {
+            ::close(held);
+            held = -1;
+        }
+        app->OpenHeldDocumentFileWhenFree(name, held);
         return true;
     }
     return QFileInfo(path).isFile() && KxOpenUrl(QUrl::fromLocalFile(path));

@@ -39,8 +39,9 @@ QRect KxHelpWindowPlace();
 // Tells the user that a help page is missing, or is there but cannot be read, naming it.
 void KxReportMissingHelpPage(const QString& path, QWidget* parent);
 // Opens a shipped example bench that a help page links to: in a program that opens benches as File >
-// Open opens it (a missing or damaged one is named in its message); elsewhere the desktop hands it to
-// Quor. False when there was nothing to hand over (no such file in a program without documents).
+// Open opens it (a missing or damaged one is named in its message), from the file its name held when
+// the link was checked, held open until the program is free to open it; elsewhere the desktop hands
+// it to Quor. False when there was nothing to hand over (no such file in a program without documents).
 bool KxOpenExampleBench(const QString& path);
 // The help folder a page lies in, its links and ".." resolved; empty for a page that is no local file.
 QString KxHelpFolderOf(const QUrl& page);

@@ -18,6 +18,7 @@
 #include "workbench/app/KxProcessUtils.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/KxSingleApp.h"
+#include "workbench/document/QuorDocFile.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -442,6 +443,12 @@ KxDocument* QuorApp::OpenDocumentFile(const char* path) {
     if (std::unique_ptr<QuorReadDocument> read = m_parts->documents->ReadDocument(path)) return read->Adopt();
     // Changed since the check, and said so: the program is not left without a bench.
     return m_parts->documents->NewDocument();
+}
+
+// Every read of the open, the checks and the read for good, is of the held file.
+KxDocument* QuorApp::OpenHeldDocumentFile(const char* path, int held) {
+    const QuorDocFile::HeldRead read(path ? path : "", held);
+    return OpenDocumentFile(path);
 }
 
 void QuorApp::OpenChosenDocument(const std::string& path) {

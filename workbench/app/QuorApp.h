@@ -37,6 +37,7 @@ public:
     // checked whole without a window, the bench offered for saving and closed, then the file read as
     // the disk holds it now and its windows shown. The document that is the bench afterwards.
     KxDocument* OpenDocumentFile(const char* path) override;
+    KxDocument* OpenHeldDocumentFile(const char* path, int held) override;
     void OpenChosenDocument(const std::string& path) override;
     // A missing path, or one that is no regular file, is said so; a file is then checked by the
     // documents.

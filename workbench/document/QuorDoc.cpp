@@ -193,6 +193,12 @@ void QuorDoc::OnFileSave() {
 }
 
 BOOL QuorDoc::OnFileSaveAs() {
+    std::string path;
+    // A save that failed is no reason to let the document go.
+    return ChooseSavePath(path) && DoSave(path) ? TRUE : FALSE;
+}
+
+bool QuorDoc::ChooseSavePath(std::string& path) {
     const KxDocTemplate* docTemplate = m_docTemplate;
     KxApp* app = AfxGetApp();
     if (!docTemplate && app && !app->GetDocTemplates().empty())
@@ -215,20 +221,24 @@ BOOL QuorDoc::OnFileSaveAs() {
         : app && !app->GetDefaultFolder().empty()
             ? std::filesystem::current_path().string()
             : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-    std::string path;
-    if (!m_site.ChooseSavePath(filter, proposed, folder, path)) return FALSE;
-    // A save that failed is no reason to let the document go.
-    return DoSave(path);
+    return m_site.ChooseSavePath(filter, proposed, folder, path);
 }
 
+// A file that may not be written where it is is saved elsewhere when the user says so, as often as
+// the place chosen may not be written either.
 BOOL QuorDoc::DoSave(const std::string& path) {
-    const bool saved = QuorDocFile(*this).Save(path);
-    if (saved) {
-        SetPathName(path);
-        SetModifiedFlag(FALSE);
+    std::string target = path;
+    for (;;) {
+        QuorDocFile file(*this);
+        const bool saved = file.Save(target);
+        if (saved) {
+            SetPathName(target);
+            SetModifiedFlag(FALSE);
+        }
+        m_site.SaveEnded(*this, saved);
+        if (saved) return TRUE;
+        if (!file.WantsSaveAs() || !ChooseSavePath(target)) return FALSE;
     }
-    m_site.SaveEnded(*this, saved);
-    return saved ? TRUE : FALSE;
 }
 
 // Platform overrides
@@ -274,13 +284,12 @@ BOOL QuorDoc::SaveModified() {
     if (m_site.IsDataTableBusy()) return FALSE;
     const bool changes = IsModified() || m_site.ToolsModified();
     if (!changes) return TRUE;
+    // The bench's file as it is now, which Yes saves, as File > Save does.
     std::string name = m_pathName.substr(m_pathName.find_last_of("/\\") + 1);
     if (m_pathName.empty()) name = m_title.empty() ? DefaultTitle() : m_title;
-    if (!m_saveDialogName) m_saveDialogName = name;
-    switch (m_site.AskSaveChanges(*m_saveDialogName)) {
+    switch (m_site.AskSaveChanges(name)) {
     case QuorDocSite::answerYes:
-        // The design shows the file dialog here even for a bench that has a file, proposing its name.
-        return OnFileSaveAs();
+        return HasOwnFile() ? DoSave(m_pathName) : OnFileSaveAs();
     case QuorDocSite::answerCancel:
         return FALSE;
     default:

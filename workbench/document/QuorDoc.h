@@ -88,9 +88,11 @@ public:
     // The file the bench was last read from or written to, as the disk held it then (QuorDocFile): a
     // save over that file asks first once the disk holds something else at its name.
     struct DiskFile {
-        // The bench's name, its folder resolved; what it links to when the name is a symbolic link.
+        // The bench's name, its folder resolved; then every name passed from it to the file, folders
+        // resolved: the name itself, each link's target in turn, the file's own name last. Empty when
+        // the name no longer led to the file read or written.
         std::string path;
-        std::string link;
+        std::vector<std::string> chain;
         uint64_t device = 0;
         uint64_t inode = 0;
         int64_t size = 0;
@@ -100,8 +102,11 @@ public:
     };
     const std::optional<DiskFile>& GetDiskFile() const { return m_diskFile; }
     void SetDiskFile(std::optional<DiskFile> file) { m_diskFile = std::move(file); }
-    // Writes the document to path and takes path as its name.
+    // Writes the document to path and takes path as its name; where it may not be written, to where
+    // the user chooses instead, when they want to.
     BOOL DoSave(const std::string& path);
+    // The file dialog of Save As; true with path set when the user chose one.
+    bool ChooseSavePath(std::string& path);
 
     // Component list and selection.
     ComponentList& GetComponents() { return m_components; }
@@ -202,8 +207,6 @@ private:
     std::array<char, 84> m_header{};
     float m_version = 1.5f;
 
-    // The question whether to save changes keeps the name it was first asked with.
-    std::optional<std::string> m_saveDialogName;
     const KxDocTemplate* m_docTemplate = nullptr;
     BOOL m_modified = FALSE;
     std::string m_pathName;

@@ -24,12 +24,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -166,6 +168,23 @@ void ReportFileSizeLimit(QuorDocSite& site, const std::string& path) {
     } catch (...) {
     }
     site.ShowError(pf::FileException(EFBIG, path).what());
+}
+
+// A save that may not write where it would: why, in the user's words. The user is offered to save the
+// bench elsewhere.
+struct Unwritable {
+    std::string why;
+};
+
+// Why the failure being handled was a write the user may not make; none for any other failure.
+std::optional<std::string> UnwritableReason() {
+    try {
+        throw;
+    } catch (const Unwritable& refusal) {
+        return refusal.why;
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 // Runs body; a failure is dropped (the framework's exceptions freed).
@@ -434,6 +453,15 @@ std::string TempNameFor(const std::string& target, uint64_t number) {
     return FolderOf(target) + "/." + KxUtf8Prefix(name, kMaxFileName - 1 - suffix.size()) + suffix;
 }
 
+// The failure error of writing into target's folder: one the user may not make is said so, any other
+// in the system's words, naming target.
+[[noreturn]] void RefuseWrite(int error, const std::string& target, const char* making) {
+    if (error == EROFS) throw Unwritable{"the disk it is on is read-only"};
+    if (error == EACCES || error == EPERM)
+        throw Unwritable{std::string("you may not ") + making + " files in its folder " + FolderOf(target)};
+    throw pf::FileException(error, target);
+}
+
 // A new file of its own beside target, created with the user's usual permissions: handle receives
 // its descriptor.
 std::string CreateTempBeside(const std::string& target, int& handle) {
@@ -444,7 +472,7 @@ std::string CreateTempBeside(const std::string& target, int& handle) {
         handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (handle >= 0) return path;
         // The user saved the document, not the temporary file: the message names the document.
-        if (errno != EEXIST) throw pf::FileException(errno, target);
+        if (errno != EEXIST) RefuseWrite(errno, target, "create");
     }
     throw pf::FileException(EEXIST, target);
 }
@@ -459,12 +487,12 @@ void RemoveOwnTemp(const std::string& temp, int handle) {
 }
 
 // As editors do, a document made read-only is not saved over: the rename that replaces it would
-// ignore its mode.
+// ignore its mode. A link to be replaced has no mode of its own.
 void RefuseReadOnly(const std::string& target) {
     struct stat status {};
-    if (::stat(target.c_str(), &status) != 0) return;
+    if (::lstat(target.c_str(), &status) != 0 || S_ISLNK(status.st_mode)) return;
     if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
-        throw pf::FileException(EACCES, target);
+        throw Unwritable{"the file is read-only"};
 }
 
 // A replaced file keeps its permissions; a link replaced lends none of the file it names.
@@ -475,7 +503,7 @@ void KeepPermissions(const pf::File& file, const std::string& target) {
 }
 
 // A link is followed, so that the file it names is replaced rather than the link, or made when the
-// link names no file yet: but for a link put where the bench's own file was (IsStrangeLink).
+// link names no file yet: but for the bench's own name once its links changed (TargetOf).
 std::string ResolveTarget(const std::string& path) {
     fs::path target = path;
     std::error_code failed;
@@ -489,7 +517,7 @@ std::string ResolveTarget(const std::string& path) {
 }
 
 void Replace(const std::string& temp, const std::string& target) {
-    if (::rename(temp.c_str(), target.c_str()) != 0) throw pf::FileException(errno, target);
+    if (::rename(temp.c_str(), target.c_str()) != 0) RefuseWrite(errno, target, "replace");
 }
 
 // The bench's name, the same however its folder was named: the links of its folders are followed, not
@@ -509,9 +537,38 @@ std::string LinkText(const std::string& path) {
     return failed ? std::string() : named.string();
 }
 
-QuorDoc::DiskFile DiskFileOf(const struct stat& status, const std::string& path) {
+// The names passed from path to the file it leads to, folders resolved: path's own, each link's target
+// in turn, and last the file's, or the name where nothing is. Links in a loop end it after kMaxLinks.
+std::vector<std::string> ChainOf(const std::string& path) {
+    std::vector<std::string> chain{NameOf(path)};
+    for (int links = 0; links < kMaxLinks; ++links) {
+        const fs::path named = LinkText(chain.back());
+        if (named.empty()) break;
+        chain.push_back(NameOf(named.is_absolute() ? named.string()
+                                                   : (fs::path(chain.back()).parent_path() / named).string()));
+    }
+    return chain;
+}
+
+bool SameFile(const struct stat& status, const QuorDoc::DiskFile& known) {
+    return static_cast<uint64_t>(status.st_dev) == known.device &&
+           static_cast<uint64_t>(status.st_ino) == known.inode && static_cast<int64_t>(status.st_size) == known.size &&
+           static_cast<int64_t>(status.st_mtim.tv_sec) == known.modifiedSeconds &&
+           static_cast<int64_t>(status.st_mtim.tv_nsec) == known.modifiedNanoseconds;
+}
+
+// The file open on the descriptor as the disk holds it now, known by the bench's name at path and the
+// names that lead from it to the file; none when they lead elsewhere already (swapped since the
+// file was opened), so that a save asks and writes through none of them.
+std::optional<QuorDoc::DiskFile> DiskFileOf(int handle, const std::string& path) {
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) return std::nullopt;
+    std::vector<std::string> chain = ChainOf(path);
+    struct stat atEnd {};
+    if (::lstat(chain.back().c_str(), &atEnd) != 0 || atEnd.st_dev != status.st_dev || atEnd.st_ino != status.st_ino)
+        chain.clear();
     return QuorDoc::DiskFile{NameOf(path),
-                             LinkText(path),
+                             std::move(chain),
                              static_cast<uint64_t>(status.st_dev),
                              static_cast<uint64_t>(status.st_ino),
                              static_cast<int64_t>(status.st_size),
@@ -519,40 +576,30 @@ QuorDoc::DiskFile DiskFileOf(const struct stat& status, const std::string& path)
                              static_cast<int64_t>(status.st_mtim.tv_nsec)};
 }
 
-// The file open on the descriptor as the disk holds it now, known by the bench's name at path.
-std::optional<QuorDoc::DiskFile> DiskFileOf(int handle, const std::string& path) {
-    struct stat status {};
-    if (::fstat(handle, &status) != 0) return std::nullopt;
-    return DiskFileOf(status, path);
-}
+// Where a save of the bench onto path writes, and whether the user is asked first.
+struct SaveTarget {
+    std::string path;
+    bool changed = false;
+};
 
-// Whether the bench's name at path is a symbolic link that it did not read or write through: one put
-// where its file or its own link was. Such a link is never saved through, which would overwrite
-// whatever it names and make the bench that file's; the bench's file takes the link's place.
-bool IsStrangeLink(const QuorDoc& document, const std::string& path) {
-    const std::optional<QuorDoc::DiskFile>& known = document.GetDiskFile();
-    if (!known || known->path != NameOf(path)) return false;
-    const std::string link = LinkText(path);
-    return !link.empty() && link != known->link;
-}
-
-// Two programs, or two benches, may hold the same file: a save over the file this bench last read or
-// wrote asks first, naming it, when the disk holds something else at its name now (another file, a
-// link where there was a file or another link, a file where there was a link), so that the last save
-// does not win in silence. A file that has gone holds nothing to lose; a save onto another name is no
-// such case.
-bool MayReplace(QuorDoc& document, const std::string& path) {
+// A save writes the file the bench was read from or last written to, by that file's name, through the
+// links that led to it, while they are as they were. Two programs, or two benches, may hold the same
+// file: when the disk holds something else now (another file at the bench's name or at the file's, a
+// link put in or taken out, one made to name another file, at any depth), the save asks first, naming
+// the bench, so that the last save does not win in silence; and then writes the bench's own name,
+// whatever is there, never a file that the changed links lead to. A file that has gone holds nothing
+// to lose. A save onto another name (Save As) follows a link there to the file it names, made when
+// missing.
+SaveTarget TargetOf(const QuorDoc& document, const std::string& path) {
     const std::optional<QuorDoc::DiskFile>& known = document.GetDiskFile();
     struct stat named {};
-    if (!known || known->path != NameOf(path) || ::lstat(path.c_str(), &named) != 0) return true;
+    if (!known || known->path != NameOf(path) || ::lstat(path.c_str(), &named) != 0)
+        return {ResolveTarget(path), false};
+    const std::vector<std::string> chain = ChainOf(path);
+    if (chain != known->chain) return {path, true};
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        // A link that names nothing: the bench's own names a file that has gone, another is a change.
-        if (LinkText(path) == known->link) return true;
-        status = {};
-    }
-    if (DiskFileOf(status, path) == *known) return true;
-    return document.GetSite().AskReplaceChanged(path) == QuorDocSite::answerYes;
+    if (::lstat(chain.back().c_str(), &status) != 0) return {chain.back(), false};
+    return {chain.back(), !SameFile(status, *known)};
 }
 
 std::string UserTempFolder(QuorDocSite& site) {
@@ -653,10 +700,33 @@ BOOL QuorDocSite::SerializeSection(FileSection section, pf::File& file, int load
     return Quietly([&] { format.skip(file); }) ? TRUE : FALSE;
 }
 
+namespace {
+
+const QuorDocFile::HeldRead* heldRead = nullptr;
+
+} // namespace
+
+QuorDocFile::HeldRead::HeldRead(std::string path, int held)
+    : m_path(std::move(path)), m_held(held), m_outer(std::exchange(heldRead, this)) {}
+
+QuorDocFile::HeldRead::~HeldRead() {
+    heldRead = m_outer;
+}
+
+// The file to read for path: the one held for it from the start, else the one its name holds.
+std::unique_ptr<pf::File> QuorDocFile::HeldRead::FileFor(const std::string& path) {
+    if (!heldRead || heldRead->m_path != path) return std::make_unique<pf::File>(path, pf::File::modeRead);
+    if (heldRead->m_held < 0) throw pf::FileException(ENOENT, path);
+    auto file = std::make_unique<pf::File>(heldRead->m_held);
+    file->Seek(0, pf::File::begin);
+    return file;
+}
+
 bool QuorDocFile::Open(const std::string& path) {
     Empty();
     try {
-        pf::File file(path, pf::File::modeRead);
+        const std::unique_ptr<pf::File> opened = HeldRead::FileFor(path);
+        pf::File& file = *opened;
         // Taken before the read: a file that changes while it is read is not the one the bench knows.
         std::optional<QuorDoc::DiskFile> read = DiskFileOf(file.GetHandle(), path);
         pf::Archive archive(file, pf::Archive::load);
@@ -681,13 +751,15 @@ void QuorDocFile::Empty() {
 bool QuorDocFile::Save(const std::string& path) {
     std::string temp;
     int handle = -1;
+    m_saveElsewhere = false;
     // A bench beyond the file-size limit fails to save, with its message, and stays open and changed.
     const pf::FileSizeSignalHeld held;
+    QuorDocSite& site = m_document.GetSite();
     try {
-        const bool strangeLink = IsStrangeLink(m_document, path);
-        const std::string target = strangeLink ? path : ResolveTarget(path);
-        if (!strangeLink) RefuseReadOnly(target);
-        if (!MayReplace(m_document, path)) return false;
+        const SaveTarget where = TargetOf(m_document, path);
+        const std::string& target = where.path;
+        RefuseReadOnly(target);
+        if (where.changed && site.AskReplaceChanged(path) != QuorDocSite::answerYes) return false;
         temp = CreateTempBeside(target, handle);
         pf::File file(temp, pf::File::modeReadWrite);
         pf::Archive archive(file, pf::Archive::store);
@@ -707,9 +779,13 @@ bool QuorDocFile::Save(const std::string& path) {
         RemoveOwnTemp(temp, handle);
         // A component that met the failed write says only that its part was not written.
         if (held.LimitReached())
-            ReportFileSizeLimit(m_document.GetSite(), path);
+            ReportFileSizeLimit(site, path);
+        else if (const std::optional<std::string> why = UnwritableReason())
+            m_saveElsewhere = site.AskSaveElsewhere(path + " cannot be saved where it is: " + *why +
+                                                    ".\nDo you want to save the bench under another name?") ==
+                              QuorDocSite::answerYes;
         else
-            ReportCurrentException(m_document.GetSite(), path, temp);
+            ReportCurrentException(site, path, temp);
     }
     if (handle >= 0) ::close(handle);
     return false;
@@ -854,9 +930,9 @@ int QuorDocFile::HeaderKind(QuorDocSite& site, const std::array<char, kHeaderSiz
 
 bool QuorDocFile::CheckFile(QuorDocSite& site, const std::string& path) {
     try {
-        pf::File file(path, pf::File::modeRead);
+        const std::unique_ptr<pf::File> file = HeldRead::FileFor(path);
         std::array<char, kHeaderSize> header{};
-        HeaderKind(site, header, file.Read(header.data(), header.size()));
+        HeaderKind(site, header, file->Read(header.data(), header.size()));
         return true;
     } catch (const QuorUserException& refusal) {
         std::string text = pf::NamedAfter(path, refusal.Text());

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,23 @@ public:
 
     explicit QuorDocFile(QuorDoc& document) : m_document(document) {}
 
+    // While one lives, the file named path is read (Open, CheckFile) from the file open on held, kept
+    // the caller's, whatever the name holds by then; held -1 reads nothing, as for a name where
+    // nothing is. A help page's example opens as the file its link found when it was checked.
+    class HeldRead {
+    public:
+        HeldRead(std::string path, int held);
+        ~HeldRead();
+        HeldRead(const HeldRead&) = delete;
+        HeldRead& operator=(const HeldRead&) = delete;
+        static std::unique_ptr<pf::File> FileFor(const std::string& path);
+
+    private:
+        std::string m_path;
+        int m_held;
+        const HeldRead* m_outer;
+    };
+
     // The program's open: the document is emptied, read from path and left unmodified. On failure
     // the reason is shown once, the document is emptied again and false returned.
     bool Open(const std::string& path);
@@ -57,8 +75,12 @@ public:
     // before it closes anything for the file.
     static bool CheckFile(QuorDocSite& site, const std::string& path);
     // The program's save: the document is written to a temporary file beside path, which then
-    // replaces path. On failure the reason is shown, path is left as it was and false returned.
+    // replaces path. On failure the reason is shown, path is left as it was and false returned; a
+    // write the user may not make there (a read-only file, a folder they may not write) is said in
+    // the user's words with the offer to save the bench elsewhere (WantsSaveAs).
     bool Save(const std::string& path);
+    // The last Save could not write where it would, and the user asked to save the bench elsewhere.
+    bool WantsSaveAs() const { return m_saveElsewhere; }
 
     // Reads or writes the whole file through the archive's file. Failures leave as exceptions: a
     // QuorUserException after a message of this file's own, any other for the caller to report.
@@ -113,6 +135,7 @@ private:
     std::string m_tempFolder;
     // Where the archive image ends: its length in a current file, the file's end in an older one.
     int64_t m_imageEnd = INT64_MAX;
+    bool m_saveElsewhere = false;
 };
 
 // Replaces text with the system's temporary folder, ending with '/', when the system gives one;

@@ -105,6 +105,9 @@ public:
     // A save over the file at path, which the bench was read from or last written to and which has
     // changed on disk since (another program saved it): whether to replace it. Only Yes does.
     virtual SaveAnswer AskReplaceChanged(const std::string&) { return answerCancel; }
+    // A save could not write where it would: question says why and asks whether to save the bench
+    // under another name. Only Yes does.
+    virtual SaveAnswer AskSaveElsewhere(const std::string&) { return answerNo; }
     // filter is "name|*ext||"; true with path set when the user chose one.
     virtual bool ChooseSavePath(const std::string&, const std::string&, const std::string&, std::string&) {
         return false;

@@ -481,6 +481,14 @@ QuorDocSite::SaveAnswer QuorFrameAdapter::AskReplaceChanged(const std::string& p
                : answerNo;
 }
 
+QuorDocSite::SaveAnswer QuorFrameAdapter::AskSaveElsewhere(const std::string& question) {
+    return KxMessageBox(KxGetMainWnd(), QApplication::applicationName(), QString::fromStdString(question),
+                        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+                   QMessageBox::Yes
+               ? answerYes
+               : answerNo;
+}
+
 bool QuorFrameAdapter::ChooseSavePath(const std::string& filter, const std::string& proposed,
                                       const std::string& folder, std::string& path) {
     KxFileDialog dialog(KxGetMainWnd());

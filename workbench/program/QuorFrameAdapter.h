@@ -128,6 +128,7 @@ public:
     SaveAnswer AskSaveChanges(const std::string& name) override;
     // The question as the program's other replace questions ask it: a warning, No the default.
     SaveAnswer AskReplaceChanged(const std::string& path) override;
+    SaveAnswer AskSaveElsewhere(const std::string& question) override;
     bool ChooseSavePath(const std::string& filter, const std::string& proposed, const std::string& folder,
                         std::string& path) override;
     std::string GetDefaultFolder() override;

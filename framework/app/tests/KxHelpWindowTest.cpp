@@ -386,7 +386,15 @@ public:
         if (QApplication::activeModalWidget()) openedUnderDialog = true;
         return nullptr;
     }
+    // What the file held for the open holds ("none" for no file).
+    KxDocument* OpenHeldDocumentFile(const char* path, int held) override {
+        char bytes[64];
+        const ssize_t read = held >= 0 ? ::pread(held, bytes, sizeof bytes, 0) : -1;
+        heldBytes.push_back(read >= 0 ? std::string(bytes, static_cast<size_t>(read)) : "none");
+        return OpenDocumentFile(path);
+    }
     std::vector<std::string> opened;
+    std::vector<std::string> heldBytes;
     bool openedUnderDialog = false;
 };
 
@@ -440,6 +448,39 @@ TEST_F(KxHelpWindowTest, AnExampleBenchOpensInAProgramWithDocumentsOnceNoDialogW
     waitForOpens(2);
     EXPECT_EQ(app.opened, (std::vector<std::string>{"/first.qrf", "/second.qrf"}));
     EXPECT_FALSE(app.openedUnderDialog);
+}
+
+// An example's link is checked when it is clicked and opened when the program is free: a link to a
+// bench elsewhere swapped in at its name meanwhile is not what opens, nor is a file put where a missing
+// one was; the program reads the file its link found.
+TEST_F(KxHelpWindowTest, AnExampleOpensAsTheFileItsLinkFoundWhateverItsNameHoldsByThen) {
+    const fs::path examples = m_folder / "examples";
+    WriteFile(examples / "demo.qrf", "a bench");
+    WriteFile(m_folder / "outside" / "other.qrf", "another bench");
+    WriteFile(m_helps / "Examples0.html", "<html><body><p><a href=\"../examples/demo.qrf\">Demo</a></p>\n"
+                                          "<p><a href=\"../examples/gone.qrf\">Gone</a></p></body></html>");
+    DocumentsApp* started = StartDocumentsApp(m_app);
+    ASSERT_NE(started, nullptr);
+    DocumentsApp& app = *started;
+    KxShowHelpWindow(Page("Examples0.html"));
+    KxHelpWindow* window = KxFindHelpWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, quortest::kWaitMs));
+    // A dialog that waits for an answer holds the opens back.
+    for (const char* link : {"Demo", "Gone"})
+        ASSERT_TRUE(ClickLink(*window->Browser(), link));
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_TRUE(app.opened.empty());
+    quortest::RunTimersFor(100);
+    ASSERT_TRUE(app.opened.empty());
+    fs::rename(examples / "demo.qrf", examples / "demo.bak");
+    fs::create_symlink(m_folder / "outside" / "other.qrf", examples / "demo.qrf");
+    WriteFile(examples / "gone.qrf", "a bench put there since");
+    dialog.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.opened.size() >= 2; }, quortest::kWaitMs));
+    EXPECT_EQ(app.heldBytes, (std::vector<std::string>{"a bench", "none"}));
 }
 
 // The help program's word that its reader followed a bench is judged again by the program that asked it

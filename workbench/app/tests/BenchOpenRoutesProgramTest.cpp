@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <sys/stat.h>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -406,22 +407,27 @@ TEST_F(BenchOpenRoutes, TheAnswerDecidesWhatShowsAndASaveOntoTheFileOpenedShowsW
     const std::string b = (m_folder / "b.qrf").string();
     const auto restore = [&] {
         for (const auto& [copy, shipped] :
-             {std::pair{a, "self-holding-relay.qrf"}, std::pair{b, "sequence-valve.qrf"}})
+             {std::pair{a, "self-holding-relay.qrf"}, std::pair{b, "sequence-valve.qrf"}}) {
+            std::filesystem::remove(copy);
             std::filesystem::copy_file(Shipped(shipped), copy,
                                        std::filesystem::copy_options::overwrite_existing);
+        }
     };
     restore();
     const Shown other = Reference(b);
+    // Yes saves the bench into its own file; one that may not be written there is offered Save As,
+    // which may choose the file being opened.
     struct Case {
         const char* what;
         QuorDocSite::SaveAnswer answer;
         std::string saveTo;
+        bool readOnly;
     };
     const Case cases[] = {
-        {"Cancel", QuorDocSite::answerCancel, ""},
-        {"No", QuorDocSite::answerNo, ""},
-        {"Yes, saved over its own file", QuorDocSite::answerYes, a},
-        {"Yes, saved onto the file being opened", QuorDocSite::answerYes, b},
+        {"Cancel", QuorDocSite::answerCancel, "", false},
+        {"No", QuorDocSite::answerNo, "", false},
+        {"Yes, saved over its own file", QuorDocSite::answerYes, a, false},
+        {"Yes, its own file read-only, saved onto the file being opened", QuorDocSite::answerYes, b, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,9 +443,13 @@ TEST_F(BenchOpenRoutes, TheAnswerDecidesWhatShowsAndASaveOntoTheFileOpenedShowsW
         m_user.errors.clear();
         m_user.answer = c.answer;
         m_user.savePath = c.saveTo;
+        m_user.elsewhere.clear();
+        m_user.elsewhereAnswer = QuorDocSite::answerYes;
+        if (c.readOnly) ASSERT_EQ(::chmod(a.c_str(), 0444), 0);
         ASSERT_TRUE(ChooseFile(ID_FILE_OPEN, b));
         QApplication::processEvents();
         EXPECT_EQ(m_user.questions, std::vector<std::string>{"a.qrf"});
+        EXPECT_EQ(m_user.elsewhere.size(), c.readOnly ? 1u : 0u);
         EXPECT_TRUE(m_user.errors.empty()) << m_user.errors.front();
         Shown expected = other;
         if (c.answer == QuorDocSite::answerCancel) expected = changed;

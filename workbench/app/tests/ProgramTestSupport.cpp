@@ -13,6 +13,11 @@ QuorDocSite::SaveAnswer AnsweringFrame::AskSaveChanges(const std::string& name) 
     return m_answers.askUser ? QuorFrameAdapter::AskSaveChanges(name) : m_answers.answer;
 }
 
+QuorDocSite::SaveAnswer AnsweringFrame::AskSaveElsewhere(const std::string& question) {
+    m_answers.elsewhere.push_back(question);
+    return m_answers.elsewhereAnswer;
+}
+
 bool AnsweringFrame::ChooseSavePath(const std::string& filter, const std::string& proposed,
                                     const std::string& folder, std::string& path) {
     if (m_answers.fileDialog) return QuorFrameAdapter::ChooseSavePath(filter, proposed, folder, path);

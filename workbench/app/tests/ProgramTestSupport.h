@@ -23,6 +23,9 @@ struct UserAnswers {
     // With showErrors, the errors are also shown in the program's own box, for the test to answer.
     bool showErrors = false;
     std::vector<std::string> questions;
+    // Each offer to save the bench elsewhere, its file not writable, and the answer to it.
+    std::vector<std::string> elsewhere;
+    QuorDocSite::SaveAnswer elsewhereAnswer = QuorDocSite::answerNo;
     // Runs as each question whether to save changes is asked, while it stands.
     std::function<void()> whileAsked;
     std::vector<std::string> errors;
@@ -41,6 +44,7 @@ public:
         : QuorFrameAdapter(app, documents), m_program(app), m_answers(answers) {}
 
     SaveAnswer AskSaveChanges(const std::string& name) override;
+    SaveAnswer AskSaveElsewhere(const std::string& question) override;
     bool ChooseSavePath(const std::string& filter, const std::string& proposed, const std::string& folder,
                         std::string& path) override;
     void ShowError(const std::string& text) override;

@@ -454,8 +454,11 @@ TEST_F(QuorDocFileTest, AFailedSaveLeavesThePreviousFileAndNoTemporaryFile) {
     EXPECT_EQ(m_pauses, m_resumes);
 }
 
-// A read-only document is not saved over, and a save that cannot be written names the document.
-TEST_F(QuorDocFileTest, ASaveThatCannotBeWrittenNamesTheDocumentAndLeavesItAlone) {
+// A read-only document is not saved over, nor is a bench whose folder may not be written: the save
+// says why in the user's words and offers to save the bench elsewhere, which Yes asks for; the
+// document is left alone. A save that fails otherwise (a folder that is not there) names the document
+// in the system's words.
+TEST_F(QuorDocFileTest, ASaveThatCannotBeWrittenSaysWhyAndOffersToSaveElsewhere) {
     auto doc = NewDocument();
     Place(*doc, kBlock, 1);
     const std::string kept = DocPath("kept.qrf");
@@ -463,16 +466,77 @@ TEST_F(QuorDocFileTest, ASaveThatCannotBeWrittenNamesTheDocumentAndLeavesItAlone
     const Bytes before = ReadBytes(kept);
     ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
     Place(*doc, kBlock, 2);
-    const std::string nowhere = (m_folder / "missing" / "bench.qrf").string();
-    for (const std::string& path : {kept, nowhere}) {
-        SCOPED_TRACE(path);
+    for (const SaveAnswer answer : {answerNo, answerYes}) {
+        SCOPED_TRACE(answer);
         m_messages.clear();
-        EXPECT_FALSE(QuorDocFile(*doc).Save(path));
-        ASSERT_EQ(m_messages.size(), 1u);
-        EXPECT_EQ(m_messages.front().rfind(path + ": ", 0), 0u) << m_messages.front();
+        m_elsewhereQuestions.clear();
+        m_elsewhereAnswer = answer;
+        QuorDocFile file(*doc);
+        EXPECT_FALSE(file.Save(kept));
+        EXPECT_EQ(file.WantsSaveAs(), answer == answerYes);
+        EXPECT_THAT(m_messages, IsEmpty());
+        EXPECT_THAT(m_elsewhereQuestions,
+                    ElementsAre(kept + " cannot be saved where it is: the file is read-only.\n"
+                                       "Do you want to save the bench under another name?"));
     }
     EXPECT_EQ(ReadBytes(kept), before);
+
+    const std::string nowhere = (m_folder / "missing" / "bench.qrf").string();
+    m_elsewhereQuestions.clear();
+    EXPECT_FALSE(QuorDocFile(*doc).Save(nowhere));
+    EXPECT_THAT(m_elsewhereQuestions, IsEmpty());
+    EXPECT_THAT(m_messages, ElementsAre(nowhere + ": " + std::strerror(ENOENT)));
     EXPECT_THAT(FilesIn(m_folder / "docs"), ElementsAre("kept.qrf"));
+}
+
+// A folder the user may not write: the save runs in a child process as a user who is not its owner
+// (root writes any folder, whatever its mode), and tells what it met through a pipe.
+TEST_F(QuorDocFileTest, ABenchInAFolderThatMayNotBeWrittenIsOfferedToBeSavedElsewhere) {
+    const fs::path shelf = m_folder / "shelf";
+    fs::create_directory(shelf);
+    const std::string path = (shelf / "bench.qrf").string();
+    auto doc = NewDocument();
+    Place(*doc, kBlock, 1);
+    ASSERT_TRUE(QuorDocFile(*doc).Save(path));
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const Bytes before = ReadBytes(path);
+    Place(*doc, kBlock, 2);
+    // Anyone may pass through the test's folder (under /tmp), nobody but root may add files to the shelf.
+    ASSERT_EQ(::chmod(m_folder.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(shelf.c_str(), 0555), 0);
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(said[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        m_elsewhereAnswer = answerYes;
+        QuorDocFile file(*doc);
+        const bool written = file.Save(path);
+        std::string told;
+        for (const std::string& question : m_elsewhereQuestions)
+            told += question + "\n";
+        for (const std::string& message : m_messages)
+            told += "message: " + message + "\n";
+        (void)!::write(said[1], told.data(), told.size());
+        ::_exit(written ? 3 : file.WantsSaveAs() ? 0 : 4);
+    }
+    ::close(said[1]);
+    std::string told;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, static_cast<size_t>(n));
+    ::close(said[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no other user, 3: it was saved, 4: Save As was not taken";
+    EXPECT_EQ(told, path + " cannot be saved where it is: you may not create files in its folder " +
+                        shelf.string() + ".\nDo you want to save the bench under another name?\n");
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_THAT(FilesIn(shelf), ElementsAre("bench.qrf"));
+    ::chmod(shelf.c_str(), 0755);
 }
 
 // A save that runs out of room (here the process's file size limit, as "ulimit -f" sets it) names the
@@ -759,44 +823,58 @@ TEST_F(QuorDocFileTest, ASaveOverAFileChangedSinceTheBenchKnewItAsksFirst) {
 }
 
 // A symbolic link put at the bench's name (to another bench, to a text file), a file put where the
-// bench's own link was, and its link made to name another file are changes too: the save asks first,
-// naming the bench. No leaves all as it is. Yes never writes through a link the bench did not know: the
-// bench's file takes the name's place, what the link named stays as it was, and the bench knows its
-// own file from then on. Through its own link, unchanged, the bench is saved without a question.
+// bench's own link was, its link made to name another file, and any of these further down the links
+// that led to its file (the file a link named swapped for a link to another bench, a link between made
+// to name another bench) are changes too: the save asks first, naming the bench. No leaves all as it
+// is. Yes never writes through a link: the bench's file takes the place of the bench's name, what the
+// links named stays as it was, and the bench knows its own file from then on. Through its own links,
+// unchanged, the bench is saved without a question.
 TEST_F(QuorDocFileTest, ALinkPutAtTheBenchsNameIsAskedAboutAndNeverSavedThrough) {
     const std::string bench = DocPath("bench.qrf");
     const std::string real = DocPath("real.qrf");
+    const std::string middle = DocPath("middle.qrf");
+    const std::string kept = DocPath("real.bak");
     const std::string other = DocPath("other.qrf");
     const std::string text = DocPath("notes.txt");
     const Bytes notes(40, 'n');
+    // How the bench's name leads to its file: it is the file, a link to real, or a link to a link to
+    // real.
+    enum Reached { asFile, throughLink, throughTwoLinks };
     struct Case {
         const char* what;
-        // The name the bench is read from, and how it is given (a link to real, or a file), then what
-        // another program puts there.
-        bool throughLink;
+        Reached reached;
+        // What another program does, and where the bench's file is then.
         std::function<void()> change;
+        std::string left;
+    };
+    const auto relink = [](const std::string& name, const std::string& to) {
+        fs::remove(name);
+        fs::create_symlink(to, name);
     };
     const Case cases[] = {
-        {"a link to another bench where its file was", false,
-         [&] {
-             fs::remove(bench);
-             fs::create_symlink(other, bench);
-         }},
-        {"a link to a text file where its file was", false,
-         [&] {
-             fs::remove(bench);
-             fs::create_symlink("notes.txt", bench);
-         }},
-        {"a file where its link was", true,
+        {"a link to another bench where its file was", asFile, [&] { relink(bench, other); }, ""},
+        {"a link to a text file where its file was", asFile, [&] { relink(bench, "notes.txt"); }, ""},
+        {"a file where its link was", throughLink,
          [&] {
              fs::remove(bench);
              fs::copy_file(real, bench);
-         }},
-        {"its link made to name another bench", true,
+         },
+         real},
+        {"its link made to name another bench", throughLink, [&] { relink(bench, other); }, real},
+        {"the file its link named swapped for a link to another bench", throughLink,
          [&] {
-             fs::remove(bench);
-             fs::create_symlink(other, bench);
-         }},
+             fs::rename(real, kept);
+             fs::create_symlink("other.qrf", real);
+         },
+         kept},
+        {"the file its second link named swapped for a link to another bench", throughTwoLinks,
+         [&] {
+             fs::rename(real, kept);
+             fs::create_symlink(other, real);
+         },
+         kept},
+        {"the link between made to name another bench", throughTwoLinks, [&] { relink(middle, "other.qrf"); },
+         real},
     };
     for (const Case& c : cases) {
         for (const SaveAnswer answer : {answerNo, answerYes}) {
@@ -809,42 +887,54 @@ TEST_F(QuorDocFileTest, ALinkPutAtTheBenchsNameIsAskedAboutAndNeverSavedThrough)
             WriteBytes(text, notes);
             auto doc = NewDocument();
             Place(*doc, kBlock, 1);
-            if (c.throughLink) {
-                ASSERT_TRUE(QuorDocFile(*doc).Save(real));
-                fs::create_symlink("real.qrf", bench);
-            } else {
+            if (c.reached == asFile) {
                 ASSERT_TRUE(QuorDocFile(*doc).Save(bench));
+            } else {
+                ASSERT_TRUE(QuorDocFile(*doc).Save(real));
+                fs::create_symlink(c.reached == throughLink ? "real.qrf" : "middle.qrf", bench);
+                if (c.reached == throughTwoLinks) fs::create_symlink(real, middle);
             }
             ASSERT_TRUE(QuorDocFile(*doc).Open(bench));
             Place(*doc, kBlock, 2);
             m_replaceQuestions.clear();
             ASSERT_TRUE(QuorDocFile(*doc).Save(bench)) << "through the name as the bench knows it";
             EXPECT_THAT(m_replaceQuestions, IsEmpty());
+            if (c.reached != asFile) {
+                EXPECT_TRUE(fs::is_symlink(bench));
+            }
             const Bytes otherBefore = ReadBytes(other);
-            const Bytes realBefore = c.throughLink ? ReadBytes(real) : Bytes();
+            const Bytes benchBefore = c.left.empty() ? Bytes() : ReadBytes(real);
             c.change();
             const bool wasLink = fs::is_symlink(bench);
             const Bytes atName = ReadBytes(bench);
+            const auto nothingElseWritten = [&] {
+                EXPECT_EQ(ReadBytes(other), otherBefore) << "a link was saved through";
+                EXPECT_EQ(ReadBytes(text), notes) << "a link was saved through";
+                if (!c.left.empty()) {
+                    EXPECT_EQ(ReadBytes(c.left), benchBefore) << "the file the links named before was written";
+                }
+            };
 
             m_replaceAnswer = answer;
             m_messages.clear();
             EXPECT_EQ(QuorDocFile(*doc).Save(bench), answer == answerYes);
             EXPECT_THAT(m_replaceQuestions, ElementsAre(bench));
             EXPECT_THAT(m_messages, IsEmpty());
-            EXPECT_EQ(ReadBytes(other), otherBefore) << "the link was saved through";
-            EXPECT_EQ(ReadBytes(text), notes) << "the link was saved through";
-            if (c.throughLink) {
-                EXPECT_EQ(ReadBytes(real), realBefore) << "the file the bench's link named before was written";
-            }
+            nothingElseWritten();
             if (answer == answerYes) {
                 EXPECT_FALSE(fs::is_symlink(bench));
                 auto loaded = NewDocument();
                 ASSERT_TRUE(QuorDocFile(*loaded).Open(bench));
                 EXPECT_EQ(loaded->GetComponents().size(), 2u);
-                // Its own file from now on: saved again without a question.
+                // Its own file from now on: saved again without a question, into that file only.
                 m_replaceQuestions.clear();
+                Place(*doc, kBlock, 3);
                 EXPECT_TRUE(QuorDocFile(*doc).Save(bench));
                 EXPECT_THAT(m_replaceQuestions, IsEmpty());
+                EXPECT_FALSE(fs::is_symlink(bench));
+                ASSERT_TRUE(QuorDocFile(*loaded).Open(bench));
+                EXPECT_EQ(loaded->GetComponents().size(), 3u);
+                nothingElseWritten();
             } else {
                 EXPECT_EQ(fs::is_symlink(bench), wasLink);
                 EXPECT_EQ(ReadBytes(bench), atName);
@@ -852,6 +942,50 @@ TEST_F(QuorDocFileTest, ALinkPutAtTheBenchsNameIsAskedAboutAndNeverSavedThrough)
             m_replaceQuestions.clear();
         }
     }
+}
+
+// A bench read from the file held for its name (a help page's example, held from its check) is that
+// file, whatever the name holds by then; a link to another bench swapped in at the name meanwhile is
+// asked about at the save, and Yes puts the bench's file in the link's place, the other bench as it was.
+// Nothing held reads nothing.
+TEST_F(QuorDocFileTest, ABenchReadFromItsHeldFileIsThatFileAndNeverSavedThroughALinkSwappedIn) {
+    const std::string example = DocPath("demo.qrf");
+    const std::string other = DocPath("other.qrf");
+    auto theirs = NewDocument();
+    Place(*theirs, kBlock, 7);
+    ASSERT_TRUE(QuorDocFile(*theirs).Save(other));
+    auto shipped = NewDocument();
+    Place(*shipped, kBlock, 1);
+    Place(*shipped, kBlock, 2);
+    ASSERT_TRUE(QuorDocFile(*shipped).Save(example));
+    const int held = ::open(example.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    fs::rename(example, DocPath("demo.bak"));
+    fs::create_symlink("other.qrf", example);
+    const Bytes otherBefore = ReadBytes(other);
+
+    auto doc = NewDocument();
+    {
+        const QuorDocFile::HeldRead read(example, held);
+        EXPECT_TRUE(QuorDocFile::CheckFile(*this, example));
+        ASSERT_TRUE(QuorDocFile(*doc).Open(example));
+    }
+    ::close(held);
+    EXPECT_EQ(doc->GetComponents().size(), 2u);
+    Place(*doc, kBlock, 3);
+    m_replaceAnswer = answerYes;
+    m_replaceQuestions.clear();
+    EXPECT_TRUE(QuorDocFile(*doc).Save(example));
+    EXPECT_THAT(m_replaceQuestions, ElementsAre(example));
+    EXPECT_EQ(ReadBytes(other), otherBefore);
+    EXPECT_FALSE(fs::is_symlink(example));
+
+    m_messages.clear();
+    {
+        const QuorDocFile::HeldRead nothing(example, -1);
+        EXPECT_FALSE(QuorDocFile(*doc).Open(example));
+    }
+    EXPECT_THAT(m_messages, ElementsAre(example + ": " + std::strerror(ENOENT)));
 }
 
 // Save As onto a link that names no file yet makes that file; a link into a folder that is not there

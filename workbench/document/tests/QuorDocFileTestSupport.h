@@ -170,11 +170,17 @@ public:
         m_replaceQuestions.push_back(path);
         return m_replaceAnswer;
     }
+    SaveAnswer AskSaveElsewhere(const std::string& question) override {
+        m_elsewhereQuestions.push_back(question);
+        return m_elsewhereAnswer;
+    }
 
     std::vector<int32_t> m_savedViews{11, 22};
     // The files a save asked whether to replace, having changed since, and the answer it gets.
     std::vector<std::string> m_replaceQuestions;
     SaveAnswer m_replaceAnswer = answerCancel;
+    std::vector<std::string> m_elsewhereQuestions;
+    SaveAnswer m_elsewhereAnswer = answerNo;
     std::vector<int32_t> m_loadedViews;
     std::vector<std::string> m_messages;
     // Runs as each message shows, and waits for the user.

@@ -258,7 +258,13 @@ protected:
         m_dialogs.push_back(filter + " " + proposed);
         m_dialogFolders.push_back(folder);
         path = m_chosen;
-        return !m_chosen.empty();
+        if (!m_chooseFirst.empty()) path = m_chooseFirst.front();
+        if (!m_chooseFirst.empty()) m_chooseFirst.erase(m_chooseFirst.begin());
+        return !path.empty();
+    }
+    SaveAnswer AskSaveElsewhere(const std::string& question) override {
+        m_elsewhere.push_back(question);
+        return m_elsewhereAnswer;
     }
     bool IsDataTableBusy() override { return m_dataTableBusy; }
     int CountWorkbenchViews(QuorDoc&) override { return m_workbenchViews; }
@@ -267,15 +273,20 @@ protected:
     std::filesystem::path m_folder;
     SaveAnswer m_answer = answerYes;
     std::string m_chosen;
+    // Chosen before m_chosen, in turn.
+    std::vector<std::string> m_chooseFirst;
     bool m_dataTableBusy = false;
     int m_workbenchViews = 0;
     std::vector<std::string> m_asked;
     std::vector<std::string> m_dialogs;
     std::vector<std::string> m_dialogFolders;
     std::vector<std::string> m_errors;
+    std::vector<std::string> m_elsewhere;
+    SaveAnswer m_elsewhereAnswer = answerYes;
 };
 
-// Yes saves through the file dialog, for a new bench and for one with a file of its own alike.
+// Yes saves a bench with a file of its own into that file, as File > Save does, and a new bench through
+// the file dialog.
 TEST_F(QuorDocSaveTest, AnswersDecideWhetherTheDocumentMayClose) {
     struct Case {
         const char* what;
@@ -294,8 +305,8 @@ TEST_F(QuorDocSaveTest, AnswersDecideWhetherTheDocumentMayClose) {
         {"yes, saved", "", answerYes, chosen, TRUE, chosen, 1, 0},
         {"yes, dialog cancelled", "", answerYes, "", FALSE, "", 1, 0},
         {"yes, the save failed", "", answerYes, gone, FALSE, "", 1, 1},
-        {"yes, a bench with its own file", own, answerYes, chosen, TRUE, chosen, 1, 0},
-        {"yes, a bench with its own file, dialog cancelled", own, answerYes, "", FALSE, "", 1, 0},
+        {"yes, a bench with its own file", own, answerYes, chosen, TRUE, own, 0, 0},
+        {"yes, a bench with its own file, no dialog to cancel", own, answerYes, "", TRUE, own, 0, 0},
         {"no", "", answerNo, chosen, TRUE, "", 0, 0},
         {"no, a bench with its own file", own, answerNo, chosen, TRUE, "", 0, 0},
         {"cancel", "", answerCancel, chosen, FALSE, "", 0, 0},
@@ -320,7 +331,7 @@ TEST_F(QuorDocSaveTest, AnswersDecideWhetherTheDocumentMayClose) {
     }
 }
 
-TEST_F(QuorDocSaveTest, OnlyChangesAreAskedAboutAndTheQuestionKeepsItsFirstName) {
+TEST_F(QuorDocSaveTest, OnlyChangesAreAskedAboutAndTheQuestionNamesTheBenchAsItIsNow) {
     const KxCOMObject pump = Place("KxTestPump");
     m_doc->SetModifiedFlag(FALSE);
     EXPECT_TRUE(m_doc->SaveModified());
@@ -341,11 +352,97 @@ TEST_F(QuorDocSaveTest, OnlyChangesAreAskedAboutAndTheQuestionKeepsItsFirstName)
     EXPECT_TRUE(m_doc->SaveModified());
     m_doc->SetPathName("/bench/first.qrf");
     EXPECT_TRUE(m_doc->SaveModified());
-    EXPECT_EQ(m_asked, (std::vector<std::string>{"Untitled", "Untitled"}));
+    EXPECT_EQ(m_asked, (std::vector<std::string>{"Untitled", "first.qrf"}));
 
     m_dataTableBusy = true;
     EXPECT_FALSE(m_doc->SaveModified());
     EXPECT_EQ(m_asked.size(), 2u);
+}
+
+// A bench saved under another name since it was asked about is asked about under that name, and Yes
+// writes that file, not the one it came from, without the file dialog.
+TEST_F(QuorDocSaveTest, TheQuestionAfterSaveAsNamesTheNewFileAndYesSavesIt) {
+    const std::string first = (m_folder / "a.qrf").string();
+    const std::string second = (m_folder / "b.qrf").string();
+    m_doc->SetModifiedFlag(TRUE);
+    m_chosen = first;
+    ASSERT_TRUE(m_doc->OnFileSaveAs());
+    m_doc->SetModifiedFlag(TRUE);
+    m_answer = answerCancel;
+    EXPECT_FALSE(m_doc->SaveModified());
+    m_chosen = second;
+    ASSERT_TRUE(m_doc->OnFileSaveAs());
+    EXPECT_EQ(m_doc->GetTitle(), "b.qrf");
+    m_doc->SetModifiedFlag(TRUE);
+    const auto before = std::filesystem::last_write_time(first);
+    m_dialogs.clear();
+    m_answer = answerYes;
+    EXPECT_TRUE(m_doc->SaveModified());
+    EXPECT_EQ(m_asked, (std::vector<std::string>{"a.qrf", "b.qrf"}));
+    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_EQ(std::filesystem::last_write_time(first), before);
+    EXPECT_EQ(m_doc->GetPathName(), second);
+}
+
+// A bench whose file is read-only is not saved over by any route (File > Save, the question's Yes):
+// the user is told why and offered Save As, which Yes opens and No leaves, the bench changed and the
+// close not made. A place chosen that may not be written either is said so again.
+TEST_F(QuorDocSaveTest, AFileThatCannotBeWrittenOffersSaveAsByEveryRoute) {
+    const std::string own = (m_folder / "own.qrf").string();
+    const std::string locked = (m_folder / "locked.qrf").string();
+    const std::string elsewhere = (m_folder / "elsewhere.qrf").string();
+    struct Route {
+        const char* what;
+        std::function<BOOL()> save;
+    };
+    const Route routes[] = {
+        {"File > Save", [&] { return m_doc->OnCmdMsg(ID_FILE_SAVE) && !m_doc->IsModified(); }},
+        {"the question's Yes", [&] { return m_doc->SaveModified(); }},
+    };
+    for (const Route& route : routes) {
+        for (const SaveAnswer answer : {answerNo, answerYes}) {
+            SCOPED_TRACE(std::string(route.what) + ", answer " + std::to_string(answer));
+            for (const std::string& file : {own, locked, elsewhere}) {
+                if (std::filesystem::exists(file)) ::chmod(file.c_str(), 0644);
+                std::filesystem::remove(file);
+            }
+            m_doc->OnNewDocument();
+            m_chooseFirst.clear();
+            m_chosen = own;
+            ASSERT_TRUE(m_doc->OnFileSaveAs());
+            m_chosen = locked;
+            ASSERT_TRUE(m_doc->OnFileSaveAs());
+            ASSERT_EQ(::chmod(own.c_str(), 0444), 0);
+            ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+            m_doc->SetModifiedFlag(TRUE);
+            m_answer = answerYes;
+            m_elsewhereAnswer = answer;
+            m_elsewhere.clear();
+            m_dialogs.clear();
+            m_errors.clear();
+            // Save As is given the other read-only file first, then a place that may be written.
+            m_chooseFirst = {own};
+            m_chosen = elsewhere;
+            EXPECT_EQ(route.save(), answer == answerYes ? TRUE : FALSE);
+            const std::string told = " cannot be saved where it is: the file is read-only.\n"
+                                     "Do you want to save the bench under another name?";
+            if (answer == answerYes) {
+                EXPECT_EQ(m_elsewhere, (std::vector<std::string>{locked + told, own + told}));
+                EXPECT_EQ(m_dialogs.size(), 2u);
+                EXPECT_EQ(m_doc->GetPathName(), elsewhere);
+                EXPECT_FALSE(m_doc->IsModified());
+                EXPECT_TRUE(std::filesystem::exists(elsewhere));
+            } else {
+                EXPECT_EQ(m_elsewhere, std::vector<std::string>{locked + told});
+                EXPECT_TRUE(m_dialogs.empty());
+                EXPECT_EQ(m_doc->GetPathName(), locked);
+                EXPECT_TRUE(m_doc->IsModified());
+                EXPECT_FALSE(std::filesystem::exists(elsewhere));
+            }
+            EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+        }
+    }
 }
 
 TEST_F(QuorDocSaveTest, SaveOpensTheDialogOnlyForAnUntitledDocument) {
