@@ -12,6 +12,7 @@
 
 #include <QDockWidget>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -287,8 +288,12 @@ void KxMainFrame::LoadToolBarState(const char* section) {
     batch.reset();
     if (!m_links.GetEquipmentBar()) return;
     RestoreBarState(section);
-    m_storedLayout = CurrentBarLayout();
-    m_layoutStored = true;
+    // Read once the frame shows and has laid the bars out: the rows' order is read from their places.
+    m_layoutStored = false;
+    QTimer::singleShot(0, this, [this] {
+        m_storedLayout = CurrentBarLayout();
+        m_layoutStored = true;
+    });
 }
 
 // The layout: each dock area's bars row by row, then each bar's visibility.

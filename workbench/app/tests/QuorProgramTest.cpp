@@ -659,6 +659,60 @@ TEST_F(QuorProgramTest, AStartAndAnExitThatChangeNothingWriteNoSettingsStore) {
         EXPECT_TRUE(pf::RegKeyExists(HKEY_CLASSES_ROOT, CategoryKey(*category))) << category->description;
 }
 
+// Whether the stored toolbar layout has the equipment list (its bar's id is 229) shown: 1 or 0; -1
+// when the layout holds no such bar.
+int StoredEquipmentListShown() {
+    const std::string toolbars = "Software\\Quandrel\\Quor\\Toolbars";
+    const auto read = [](HKEY key, const char* name) {
+        DWORD value = 0;
+        DWORD size = sizeof value;
+        const LONG found =
+            RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+        return found == ERROR_SUCCESS ? static_cast<int>(value) : -1;
+    };
+    for (const std::string& name : pf::RegSubKeys(HKEY_CURRENT_USER, toolbars)) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, (toolbars + "\\" + name).c_str(), 0, KEY_READ, &key) !=
+            ERROR_SUCCESS)
+            continue;
+        const int shown = read(key, "BarID") == 229 ? read(key, "Visible") : -1;
+        RegCloseKey(key);
+        if (shown != -1) return shown;
+    }
+    return -1;
+}
+
+// Two runs of the program with one configuration, as two sessions of one user run it: the bar
+// the second closes (the equipment list) stays closed when the first, which changed nothing of the layout,
+// ends after it. Each run writes only what it changed.
+TEST_F(QuorProgramTest, ALayoutChangedInOneRunOutlivesTheEndOfAnotherThatChangedNone) {
+    ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxH495Hose.so"}));
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_GT(m_first, 0);
+    const std::string first = WaitForMainWindow(m_first);
+    ASSERT_FALSE(first.empty());
+    // A runtime folder of its own, where it finds no running program to hand its start to.
+    const std::filesystem::path runtime = m_folder / "runtime-second";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::string shared = std::getenv("XDG_RUNTIME_DIR");
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    m_second = apptest::StartProgram(Program(), {});
+    setenv("XDG_RUNTIME_DIR", shared.c_str(), 1);
+    ASSERT_GT(m_second, 0);
+    const std::string second = WaitForMainWindow(m_second);
+    ASSERT_FALSE(second.empty());
+
+    // View > Equipment List Bar closes the equipment list.
+    Type(second, {"alt+v", "l"});
+    ASSERT_EQ(apptest::TypeUntilItEnds(m_second, second, {"alt+f", "x"}), 0);
+    m_second = 0;
+    ASSERT_EQ(StoredEquipmentListShown(), 0) << "closing the equipment list was not kept";
+    ASSERT_EQ(Exit(first), 0);
+    m_first = 0;
+    EXPECT_EQ(StoredEquipmentListShown(), 0) << "the first run's end undid the second's change";
+}
+
 // A start under a limit on the size of the files it may write, smaller than the machine's settings
 // store, runs and ends as any other: the writes of the store it makes fail with an error, where the
 // limit's signal used to end the start, and leave neither a part of a store nor a changed store behind.
