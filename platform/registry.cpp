@@ -378,6 +378,10 @@ std::string RegHiveDamage(const std::string& file) {
     return reg::HiveDamage(file);
 }
 
+std::string RegTakeDroppedChange() {
+    return reg::TakeDroppedChange();
+}
+
 bool RegReadString(HKEY root, const std::string& path, const std::string& name, std::string& value) {
     return Guard([&] {
                HKEY__ ref;

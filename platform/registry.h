@@ -106,6 +106,10 @@ PF_API std::string RegHiveProblem(const std::string& file);
 // than the 100000 a hive may hold)"); empty when it reads or is missing. For the messages of
 // programs that find their registrations missing.
 PF_API std::string RegHiveDamage(const std::string& file);
+// The sentence about the last setting a hive file could not take (past the file-size limit, on a full
+// disk: the change is dropped and the hive keeps what it had; standard error says so as it happens),
+// for the program to show; cleared as it is taken, empty when none was dropped.
+PF_API std::string RegTakeDroppedChange();
 
 // While one lives on a thread, the registry changes that thread makes are kept in memory, and the
 // hive it changed is written once, when the outermost batch ends, and only when its content differs

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -113,9 +114,11 @@ class FileLock {
 public:
     FileLock(const std::string& hiveFile, int operation) {
         std::string path = hiveFile + ".lock";
-        fd_.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode));
-        // A read-only installation still has its lock file to share.
-        if (fd_.Get() < 0) fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        // A lock needs no right to write: the file of a read-only installation is shared as it is,
+        // and only a missing one is made.
+        fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd_.Get() < 0 && errno == ENOENT)
+            fd_.Reset(::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, kFileMode));
         if (fd_.Get() < 0) {
             error_ = errno;
             return;
@@ -227,9 +230,20 @@ bool MakeLaterThan(int fd, const Stamp& previous) {
     return ::futimens(fd, times) == 0;
 }
 
-LONG FailSave(const std::string& temp) {
-    LONG result = ErrorFromErrno(errno);
+std::string& DroppedChange() {
+    static auto* dropped = new std::string;
+    return *dropped;
+}
+
+// A change the file could not take (past the file-size limit, on a full disk) is said on stderr, and
+// kept for the program to show, rather than lost without a word.
+LONG FailSave(const std::string& file, const std::string& temp) {
+    const int error = errno;
+    LONG result = ErrorFromErrno(error);
     ::unlink(temp.c_str());
+    DroppedChange() = "A setting could not be saved: the registry hive " + file + " cannot be written (" +
+                      std::strerror(error) + ").";
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, DroppedChange().c_str());
     return result;
 }
 
@@ -254,8 +268,8 @@ LONG Save(const std::string& file, Hive& hive) {
     struct stat st {};
     if (::fchmod(fd.Get(), mode) != 0 || !WriteWithinLimit(fd.Get(), text) ||
         !MakeLaterThan(fd.Get(), hive.stamp) || ::fsync(fd.Get()) != 0 || ::fstat(fd.Get(), &st) != 0)
-        return FailSave(temp);
-    if (::rename(temp.c_str(), file.c_str()) != 0) return FailSave(temp);
+        return FailSave(file, temp);
+    if (::rename(temp.c_str(), file.c_str()) != 0) return FailSave(file, temp);
     hive.stamp = StampOf(st);
     hive.text = std::move(text);
     return ERROR_SUCCESS;
@@ -390,6 +404,11 @@ std::string HiveDamage(const std::string& file) {
     if (!hive) return "the registry hive " + file + " does not fit in memory";
     if (!hive->damage.empty()) return DamageMessage(file, *hive);
     return {};
+}
+
+std::string TakeDroppedChange() {
+    std::lock_guard guard(HiveMutex());
+    return std::exchange(DroppedChange(), std::string());
 }
 
 std::string HiveProblem(const std::string& file) {

@@ -32,4 +32,7 @@ std::string HiveProblem(const std::string& file);
 // or is missing. Says nothing on stderr.
 std::string HiveDamage(const std::string& file);
 
+// What the last change that a hive file could not take says, cleared as it is taken; empty when none.
+std::string TakeDroppedChange();
+
 } // namespace pf::reg

@@ -84,12 +84,15 @@ std::string MakeFolder(const std::string& path) {
     return FolderFault(path);
 }
 
-// A folder of a process's own outlives it while the servers it started still meet there: everyone who
-// uses the folder holds a shared lock on its file "users" while it runs, and whoever leaves last, the
-// only one then able to take the lock exclusively, removes the folder with all in it. A process joins
-// only a folder whose file it locked while the file was still there: one that found it gone, or
-// waited while the last one out held the lock, never meets in a folder being removed.
+// A folder a run makes outlives it while others still meet there (another start, the servers it
+// started, the stopwatch): everyone who uses the folder holds a shared lock on its file "users" while
+// it runs, and whoever leaves last, the only one then able to take the lock exclusively, moves the
+// folder aside under that lock and removes it with all in it. A process joins only a folder whose file
+// it locked while the file was still in its place: one that found it gone, or waited while the last
+// one out held the lock, never meets in a folder being removed, and makes the folder anew.
 constexpr char kUsersFile[] = "users";
+// Makings of the usual folder a start tries while the last one out of it takes it away.
+constexpr int kJoinTries = 100;
 
 // A folder this process joined, the lock it holds there, and the process: a child forked from it that
 // ends before it runs another program shares the lock and leaves the folder to it.
@@ -104,9 +107,21 @@ std::vector<Joined>& JoinedFolders() {
     return joined;
 }
 
-bool StillThere(int fd) {
-    struct stat status {};
-    return fstat(fd, &status) == 0 && status.st_nlink > 0;
+// Whether the open file is the one at path: neither removed nor moved aside with its folder.
+bool StillAt(int fd, const std::string& path) {
+    struct stat open {};
+    struct stat there {};
+    return fstat(fd, &open) == 0 && lstat(path.c_str(), &there) == 0 && open.st_dev == there.st_dev &&
+           open.st_ino == there.st_ino;
+}
+
+// Removes a folder nobody meets in any more: moved aside first, in one step, so that a start that makes
+// the folder anew meanwhile finds an empty place, never a folder half removed.
+void RemoveLeftFolder(const std::string& path) {
+    const std::string aside = path + ".gone-" + std::to_string(getpid());
+    if (rename(path.c_str(), aside.c_str()) != 0) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(aside, ignored);
 }
 
 // At the end, each folder this process joined is left; the last one out removes it, sockets and all.
@@ -116,12 +131,12 @@ void LeaveFolders() {
     if (!guard) return;
     for (const Joined& joined : JoinedFolders()) {
         if (joined.user != getpid()) continue;
-        if (flock(joined.users, LOCK_EX | LOCK_NB) == 0 && StillThere(joined.users)) {
-            std::error_code ignored;
-            std::filesystem::remove_all(joined.path, ignored);
-        }
+        if (flock(joined.users, LOCK_EX | LOCK_NB) == 0 &&
+            StillAt(joined.users, joined.path + "/" + kUsersFile))
+            RemoveLeftFolder(joined.path);
         close(joined.users);
     }
+    JoinedFolders().clear();
 }
 
 // Joins the folder at path, whose file of users is made first when make; false when the folder is no
@@ -135,13 +150,24 @@ bool JoinFolder(const std::string& path, bool make) {
     int locked = 0;
     while ((locked = flock(fd, LOCK_SH)) != 0 && errno == EINTR) {
     }
-    if (locked != 0 || !StillThere(fd)) {
+    if (locked != 0 || !StillAt(fd, users)) {
         close(fd);
         return false;
     }
     if (JoinedFolders().empty()) std::atexit(LeaveFolders);
     JoinedFolders().push_back({path, fd, getpid()});
     return true;
+}
+
+// The usual folder, made when missing and joined; its fault when it is unfit.
+std::string JoinUsualFolder(const std::string& usual) {
+    for (int i = 0; i < kJoinTries; ++i) {
+        std::string fault = MakeFolder(usual);
+        if (fault.empty()) fault = MeetingFault(usual);
+        if (!fault.empty() || JoinFolder(usual, true)) return fault;
+    }
+    // Made and taken away again each time: met in unjoined, as long as it lasts.
+    return {};
 }
 
 // A folder of this process's own where the usual one is unfit, handed on to the programs it starts.
@@ -167,10 +193,19 @@ pf::RuntimeFolder pf::UserRuntimeFolder() {
         JoinFolder(handed, false))
         return handed == MadeFolder().path ? MadeFolder() : RuntimeFolder{handed, handed, {}};
     const std::string usual = UsualFolder();
-    std::string fault = MakeFolder(usual);
-    if (fault.empty()) fault = MeetingFault(usual);
+    const std::string fault = JoinUsualFolder(usual);
     if (fault.empty()) return {usual, usual, {}};
     return MakeOwnFolder(usual, fault);
+}
+
+pf::RuntimeFolderLent::RuntimeFolderLent() {
+    if (!AbsoluteVariable("XDG_RUNTIME_DIR").empty()) return;
+    const std::string folder = UserRuntimeFolder().path;
+    m_lent = !folder.empty() && setenv("XDG_RUNTIME_DIR", folder.c_str(), 1) == 0;
+}
+
+pf::RuntimeFolderLent::~RuntimeFolderLent() {
+    if (m_lent) unsetenv("XDG_RUNTIME_DIR");
 }
 
 std::string pf::detail::PrivateRuntimeFolder(const std::string& name) {

@@ -8,9 +8,9 @@
 // folder the user may not write, or whose subfolder "com" or "msg" is a link or unfit in any other
 // way, would leave the servers and messages nowhere to meet. When it is not fit, the process makes a
 // fresh folder of its own (mode 0700) and hands it on in QUOR_RUNTIME_DIR to the programs it
-// starts, so that its servers and messages still meet; other starts do not find it, and it is
+// starts, so that its servers and messages still meet; other starts do not find it. Either folder is
 // removed, with all in it, when the last process that meets in it ends (servers outlive the process
-// that started them).
+// that started them, and another start may still run).
 #pragma once
 
 #include "platform/types.h"
@@ -36,6 +36,21 @@ struct RuntimeFolder {
 // stays fit. Sets QUOR_RUNTIME_DIR when it makes one, so call it before other threads read the
 // environment.
 PF_API RuntimeFolder UserRuntimeFolder();
+
+// While it lives, a process without the desktop's runtime folder (XDG_RUNTIME_DIR unset) lends its
+// own folder to the toolkit as one: Qt looks for the desktop's runtime folder as its application object
+// is made, and where there is none makes one of its own in the temporary folder that nobody removes.
+// Live it around the application object's making, before other threads read the environment.
+class PF_API RuntimeFolderLent {
+public:
+    RuntimeFolderLent();
+    ~RuntimeFolderLent();
+    RuntimeFolderLent(const RuntimeFolderLent&) = delete;
+    RuntimeFolderLent& operator=(const RuntimeFolderLent&) = delete;
+
+private:
+    bool m_lent = false;
+};
 
 } // namespace pf
 

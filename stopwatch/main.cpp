@@ -4,9 +4,11 @@
 #include "framework/app/KxEndingSignals.h"
 #include "platform/com.h"
 #include "platform/messages.h"
+#include "platform/runtimefolder.h"
 
 #include <QApplication>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,9 @@ int main(int argc, char* argv[]) {
         return Run();
     }
     KxCatchEndingSignals();
+    std::optional<pf::RuntimeFolderLent> lent(std::in_place);
     QApplication application(argc, argv);
+    lent.reset();
     // Ended by the session as the program it serves is, it still leaves the folder they met in.
     KxEndOnSignals();
     QApplication::setApplicationName("Stopwatch");

@@ -69,8 +69,8 @@ std::string RegistrationKey(const std::vector<std::string>& programAndLibraries)
     for (const std::string& file : programAndLibraries) {
         struct stat status {};
         if (stat(file.c_str(), &status) != 0) return {};
-        key += '\n' + file + ' ' + std::to_string(status.st_size) + ' ' + std::to_string(status.st_mtim.tv_sec) +
-               '.' + std::to_string(status.st_mtim.tv_nsec);
+        key += '\n' + file + ' ' + std::to_string(status.st_size) + ' ' +
+               std::to_string(status.st_mtim.tv_sec) + '.' + std::to_string(status.st_mtim.tv_nsec);
     }
     std::ostringstream name;
     name << std::hex << std::hash<std::string>{}(key) << '-' << key.size();
@@ -214,6 +214,25 @@ bool WaitUntilRunning(pid_t child, const std::filesystem::path& program) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+pid_t StartProgramHeldAt(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                         const char* moment) {
+    setenv("QUOR_TEST_HOLD", moment, 1);
+    const pid_t child = StartProgram(program, arguments);
+    unsetenv("QUOR_TEST_HOLD");
+    if (child <= 0) return 0;
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(quortest::kWaitMs);
+    do {
+        int status = 0;
+        const pid_t changed = waitpid(child, &status, WNOHANG | WUNTRACED);
+        if (changed == child && WIFSTOPPED(status)) return child;
+        if (changed == child) return 0;
+        std::this_thread::sleep_for(milliseconds(20));
+    } while (steady_clock::now() < deadline);
+    EndProgram(child);
+    return 0;
 }
 
 int WaitForExit(pid_t child, int timeoutMs) {

@@ -57,6 +57,11 @@ pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::
 // The same with its error output written to a file.
 pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                    const std::filesystem::path& errorOutput);
+// The same held at a named moment of its start (the program's test-only hold point), to be sent a
+// signal just then: started, and stopped there, within the tests' bound; 0 when it did not get there
+// (it is ended then). The test continues it with SIGCONT.
+pid_t StartProgramHeldAt(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                         const char* moment);
 // A file's text; empty when it cannot be read.
 std::string FileText(const std::filesystem::path& file);
 // The same with a registry and runtime folder of its own in folder (made when missing), as another

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@ int g_pipe[2] = {-1, -1};
 // The application's own loop runs (KxRunEventLoop): quitting goes through it.
 bool g_loopRuns = false;
 bool g_askedWhileStarting = false;
+std::function<void()> g_ask;
 
 // Async-signal-safe: a write, errno kept.
 void OnEndingSignal(int) {
@@ -30,6 +33,8 @@ void OnEndingSignal(int) {
 // pause, a message box waiting for an answer) would keep the process: the exit ends every loop running,
 // and those started after it end at once, until the application's loop runs and quits.
 void End() {
+    // Quitting would close every window in turn, the small ones before the main window could ask.
+    if (g_ask) return g_ask();
     if (g_loopRuns) return QCoreApplication::quit();
     g_askedWhileStarting = true;
     QCoreApplication::exit(0);
@@ -83,4 +88,13 @@ int KxRunEventLoop() {
 
 bool KxEndAskedWhileStarting() {
     return g_askedWhileStarting;
+}
+
+void KxAskToEndBy(std::function<void()> ask) {
+    g_ask = std::move(ask);
+}
+
+void KxHoldForTest(const char* moment) {
+    const char* wanted = std::getenv("QUOR_TEST_HOLD");
+    if (wanted && std::strcmp(wanted, moment) == 0) std::raise(SIGSTOP);
 }

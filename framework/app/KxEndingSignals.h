@@ -8,6 +8,8 @@
 // its end; the program's event loop then quits as soon as it runs.
 #pragma once
 
+#include <functional>
+
 // Installs the handlers, but for a signal the program was started to ignore: first thing in main, so
 // that no signal finds the process without them. The handler only writes a byte to a pipe.
 void KxCatchEndingSignals();
@@ -18,3 +20,11 @@ void KxEndOnSignals();
 int KxRunEventLoop();
 // Whether a signal asked the program to end before its event loop ran.
 bool KxEndAskedWhileStarting();
+// Once the program has started, a signal asks to end as the user would, through ask (the main
+// program closes its main window as File > Exit does, so that a changed bench is offered for saving
+// before any window goes, and Cancel keeps everything); an empty one has the loop quit, as before.
+void KxAskToEndBy(std::function<void()> ask);
+
+// A test holds the start at a named moment to send a signal just then: when QUOR_TEST_HOLD names the
+// moment, the process stops itself there, as SIGSTOP stops it, until the test continues it.
+void KxHoldForTest(const char* moment);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -449,6 +450,28 @@ TEST_F(RegistryTest, ReadOnlyHiveIsReadButNeverReplaced) {
     EXPECT_EQ(std::filesystem::status(UserHive()).permissions(), readOnly);
 }
 
+// A read takes its lock on the hive's lock file opened for reading only, as the lock needs no more:
+// the lock file of a read-only installation is shared as it is, never asked for a right to write it.
+// The system tells a file closed after writing (IN_CLOSE_WRITE) from one opened to read.
+TEST_F(RegistryTest, AReadLocksTheHiveWithoutOpeningItsLockFileForWriting) {
+    ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", "before"));
+    const std::string lock = UserHive().string() + ".lock";
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, lock.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE), 0);
+    std::string value;
+    EXPECT_TRUE(pf::RegReadString(HKEY_CURRENT_USER, "Software", "Name", value));
+    uint32_t seen = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + n;
+             at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+            seen |= reinterpret_cast<inotify_event*>(at)->mask;
+    close(watch);
+    EXPECT_TRUE(seen & IN_CLOSE_NOWRITE) << "the read took no lock";
+    EXPECT_FALSE(seen & IN_CLOSE_WRITE) << "the read opened the lock file for writing";
+}
+
 TEST_F(RegistryTest, ASavedHiveKeepsItsMode) {
     ASSERT_TRUE(pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", "before"));
     const auto ownerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
@@ -487,10 +510,8 @@ TEST_F(RegistryTest, SettingAValueItHoldsAlreadyLeavesTheFileAlone) {
         Bytes data;
         bool written;
     } cases[] = {
-        {"Name", REG_SZ, ToBytes("kept"), false},
-        {"NAME", REG_SZ, ToBytes("kept"), false},
-        {"Name", REG_BINARY, ToBytes("kept"), true},
-        {"Name", REG_SZ, ToBytes("other"), true},
+        {"Name", REG_SZ, ToBytes("kept"), false},    {"NAME", REG_SZ, ToBytes("kept"), false},
+        {"Name", REG_BINARY, ToBytes("kept"), true}, {"Name", REG_SZ, ToBytes("other"), true},
         {"New", REG_SZ, ToBytes("kept"), true},
     };
     for (const auto& c : cases) {
@@ -568,9 +589,13 @@ TEST_F(RegistryTest, AHiveBeyondTheFileSizeLimitFailsToSaveAndLeavesNothingBehin
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
         const std::string large(8192, 'x');
         const bool written = pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Name", large);
+        // The dropped change is said, for the program to show, once.
+        const std::string dropped = pf::RegTakeDroppedChange();
+        const bool said = dropped.find("cannot be written (File too large)") != std::string::npos &&
+                          pf::RegTakeDroppedChange().empty();
         // The limit still holds for the next write, which is small enough.
         const bool small = pf::RegWriteString(HKEY_CURRENT_USER, "Software", "Other", "small");
-        _exit(written ? 3 : small ? 0 : 4);
+        _exit(written ? 3 : !said ? 5 : small ? 0 : 4);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -1,6 +1,7 @@
 #include "workbench/app/QuorApp.h"
 
 #include "contracts/KxCategories.h"
+#include "framework/app/KxEndingSignals.h"
 #include "framework/app/KxFileDialog.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxKeyboardReturn.h"
@@ -104,6 +105,7 @@ QuorApp::QuorApp(std::unique_ptr<QuorAppParts> parts) : KxApp("Quor", "Quor"), m
 }
 
 QuorApp::~QuorApp() {
+    KxAskToEndBy({});
     if (m_equipmentBar) m_parts->catalogue->DestroyEquipmentBar();
     DestroyMainFrame();
     if (g_quorApp == this) g_quorApp = nullptr;
@@ -134,7 +136,9 @@ BOOL QuorApp::InitInstance() {
     m_mainFrame = m_parts->CreateMainFrame(*this);
     if (!m_mainFrame->LoadFrame(IDR_MAINFRAME)) return FALSE;
     m_splash = m_parts->StartSplash();
+    KxHoldForTest("splash");
     PauseForSplash();
+    KxHoldForTest("paused");
     WaitCursor wait;
     m_useD723 = m_profile.GetProfileInt("Settings", "UseD723", 0);
     LoadComponentCatalogue();
@@ -149,6 +153,7 @@ BOOL QuorApp::InitInstance() {
     ReadSettings();
     if (!BindCalculator()) return FALSE;
     SetACNetwork(m_acNetwork);
+    KxHoldForTest("document");
     if (!ProcessShellCommand(commandLine)) return FALSE;
     QWidget* window = GetMainWnd();
     // Without a window manager a maximised state is only a hint: the screen's size makes it so.
@@ -168,6 +173,11 @@ BOOL QuorApp::InitInstance() {
     m_singleApp->RegisterShellOpen(this, GetDocTemplates().front().get(), FALSE, FALSE);
     if (commandLine.m_nShellCommand == CCommandLineInfo::FileNew) m_parts->documents->LoadUserConfig();
     m_started = true;
+    // From here on a signal asks to end as File > Exit does: the bench is offered for saving first.
+    KxAskToEndBy([this] {
+        if (GetMainWnd()) return static_cast<void>(OnCmdMsg(ID_APP_EXIT));
+        QCoreApplication::quit();
+    });
     return TRUE;
 }
 
@@ -313,6 +323,7 @@ BOOL QuorApp::ProcessShellCommand(const CCommandLineInfo& info) {
 }
 
 int QuorApp::ExitInstance() {
+    KxAskToEndBy({});
     CloseRunningInstruments();
     m_toolsEms.reset();
     m_toolsCom.reset();
@@ -361,6 +372,26 @@ int QuorApp::RegisterCategories(BOOL registering) {
         exception->Delete();
     }
     return 1;
+}
+
+bool QuorRegisterCategories(bool registering) {
+    KxCoObject manager(CLSID_StdComponentCategoriesMgr, CLSCTX_SERVER);
+    try {
+        KxInterface<ICatRegister, IID_ICatRegister> categories(manager);
+        std::array<CATEGORYINFO, kCategories.size()> infos{};
+        std::array<CATID, kCategories.size()> ids{};
+        for (size_t i = 0; i < kCategories.size(); ++i) {
+            infos[i] = KxCategoryInfo(kCategories[i]);
+            ids[i] = infos[i].catid;
+        }
+        const HRESULT result =
+            registering ? categories->RegisterCategories(static_cast<ULONG>(infos.size()), infos.data())
+                        : categories->UnRegisterCategories(static_cast<ULONG>(ids.size()), ids.data());
+        return SUCCEEDED(result);
+    } catch (KxException* exception) {
+        exception->Delete();
+        return false;
+    }
 }
 
 BOOL QuorApp::OnCmdMsg(UINT id) {

@@ -175,3 +175,6 @@ private:
 
 // The one application object of the program; null before it is constructed and after it is gone.
 QuorApp* QuorGetApp();
+// The registering run's part: the program's component categories registered for good, so that a start
+// finds them and neither it nor its exit writes the machine's settings; or, unregistering, removed.
+bool QuorRegisterCategories(bool registering);

@@ -24,6 +24,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -484,6 +486,15 @@ void RemoveOwnTemp(const std::string& temp, int handle) {
     if (temp.empty() || handle < 0 || ::fstat(handle, &own) != 0 || ::lstat(temp.c_str(), &named) != 0)
         return;
     if (own.st_dev == named.st_dev && own.st_ino == named.st_ino) ::unlink(temp.c_str());
+}
+
+// Whether two files hold the same bytes; false when either does not read.
+bool SameBytes(const std::string& one, const std::string& other) {
+    std::ifstream first(one, std::ios::binary);
+    std::ifstream second(other, std::ios::binary);
+    if (!first || !second) return false;
+    return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
 }
 
 // As editors do, a document made read-only is not saved over: the rename that replaces it would
@@ -1075,6 +1086,8 @@ void QuorDocFile::SaveUserConfig(QuorDocSite& site) {
         site.SerializeSection(QuorDocSite::acquisitionState, file, 0, UserTempFolder(site));
         file.Flush();
         file.Close();
+        // The configuration as the disk holds it is left alone: a run that changed nothing writes nothing.
+        if (SameBytes(temp, path)) return RemoveOwnTemp(temp, handle);
         Replace(temp, path);
     });
     if (!saved) RemoveOwnTemp(temp, handle);

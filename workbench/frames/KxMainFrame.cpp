@@ -9,6 +9,7 @@
 #include "framework/app/KxSmallWindowPlace.h"
 #include "framework/app/KxWindowHold.h"
 #include "framework/core/KxUtf8Prefix.h"
+#include "platform/registry.h"
 #include "platform/resources.h"
 #include "platform/text.h"
 #include "workbench/QuorIds.h"
@@ -1165,6 +1166,8 @@ bool KxMainFrame::event(QEvent* event) {
 // whatever other windows (the equipment bar, tool windows) are still shown.
 void KxMainFrame::closeEvent(QCloseEvent* event) {
     SaveToolBarState(KX_TOOLBAR_SECTION);
+    const std::string dropped = pf::RegTakeDroppedChange();
+    if (!dropped.empty()) statusBar()->showMessage(QString::fromStdString(dropped));
     if (!SaveAllModified()) {
         event->ignore();
         return;

@@ -29,6 +29,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class KxChildFrame;
@@ -317,6 +318,9 @@ private:
     QMenu* AppMenu() const;
     void RestoreBarState(const char* section);
     QToolBar* FindBar(UINT id) const;
+    // The layout as the values of each bar's section, in the order they are stored.
+    using BarLayout = std::vector<std::vector<std::pair<std::string, int>>>;
+    BarLayout CurrentBarLayout() const;
 
     std::array<QCursor, kCursorCount> m_cursors;
     int m_mode = KX_MODE_SELECT;
@@ -325,6 +329,10 @@ private:
     bool m_sizedChild = false;
     KxFrameView* m_dynamicCloseUp = nullptr;
     QToolBar* m_colorBar = nullptr;
+    // The layout as this run read it or last wrote it: a layout the run did not change is not written
+    // back over one another run of the user wrote meanwhile.
+    BarLayout m_storedLayout;
+    bool m_layoutStored = false;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusPane = nullptr;
     QToolBar* m_standardBar = nullptr;

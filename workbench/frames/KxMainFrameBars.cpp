@@ -12,11 +12,13 @@
 
 #include <QDockWidget>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -246,6 +248,8 @@ void KxMainFrame::MigrateToolBarIds() {
 
 void KxMainFrame::LoadToolBarState(const char* section) {
     m_tools->CheckSavedToolBarState();
+    // The sections of bars this run lacks go, and those after them move up, in one write.
+    std::optional<pf::RegWriteBatch> batch(std::in_place);
     const std::string base = BaseKey() + "\\";
     KxRegKey summary;
     const int count =
@@ -281,8 +285,15 @@ void KxMainFrame::LoadToolBarState(const char* section) {
     }
     if (dropped > 0) WriteInt(summary, "Bars", count - dropped);
     summary.Close();
+    batch.reset();
     if (!m_links.GetEquipmentBar()) return;
     RestoreBarState(section);
+    // Read once the frame shows and has laid the bars out: the rows' order is read from their places.
+    m_layoutStored = false;
+    QTimer::singleShot(0, this, [this] {
+        m_storedLayout = CurrentBarLayout();
+        m_layoutStored = true;
+    });
 }
 
 // The layout: each dock area's bars row by row, then each bar's visibility.
@@ -324,7 +335,34 @@ QToolBar* KxMainFrame::FindBar(UINT id) const {
     return nullptr;
 }
 
+KxMainFrame::BarLayout KxMainFrame::CurrentBarLayout() const {
+    BarLayout layout;
+    for (const DockArea& dock : kDockAreas) {
+        const std::vector<int> rows = DockRows(this, dock.area);
+        if (rows.empty()) continue;
+        auto& bar = layout.emplace_back();
+        bar.emplace_back("BarID", dock.barId);
+        bar.emplace_back("Bars", static_cast<int>(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            bar.emplace_back(EntryName(static_cast<int>(i)), rows[i]);
+    }
+    std::vector<std::pair<int, const QWidget*>> bars;
+    for (const QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        if (KxGetBarId(bar)) bars.emplace_back(static_cast<int>(KxGetBarId(bar)), bar);
+    if (const QWidget* equipment = m_links.GetEquipmentBar()) bars.emplace_back(kEquipmentBarId, equipment);
+    for (const auto& [id, widget] : bars) {
+        auto& bar = layout.emplace_back();
+        bar.emplace_back("BarID", id);
+        bar.emplace_back("Visible", widget->isVisibleTo(this) ? 1 : 0);
+        if (auto* docking = qobject_cast<const QDockWidget*>(widget))
+            bar.emplace_back("Floating", docking->isFloating());
+    }
+    return layout;
+}
+
 void KxMainFrame::SaveToolBarState(const char* section) {
+    const BarLayout layout = CurrentBarLayout();
+    if (m_layoutStored && layout == m_storedLayout) return;
     // The layout is written in one piece, and not at all when it is the one the settings hold.
     const pf::RegWriteBatch batch;
     const std::string base = BaseKey() + "\\";
@@ -341,31 +379,17 @@ void KxMainFrame::SaveToolBarState(const char* section) {
         DeleteRegistryTree(HKEY_CURRENT_USER, (base + SummaryName(section)).c_str());
     }
     int index = 0;
-    for (const DockArea& dock : kDockAreas) {
-        const std::vector<int> rows = DockRows(this, dock.area);
-        if (rows.empty()) continue;
+    for (const auto& values : layout) {
         KxRegKey key;
         if (!key.Create(HKEY_CURRENT_USER, (base + BarName(section, index++)).c_str())) continue;
-        WriteInt(key, "BarID", dock.barId);
-        WriteInt(key, "Bars", static_cast<int>(rows.size()));
-        for (size_t i = 0; i < rows.size(); ++i)
-            WriteInt(key, EntryName(static_cast<int>(i)).c_str(), rows[i]);
-    }
-    std::vector<std::pair<int, const QWidget*>> bars;
-    for (const QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
-        if (KxGetBarId(bar)) bars.emplace_back(static_cast<int>(KxGetBarId(bar)), bar);
-    if (const QWidget* equipment = m_links.GetEquipmentBar()) bars.emplace_back(kEquipmentBarId, equipment);
-    for (const auto& [id, bar] : bars) {
-        KxRegKey key;
-        if (!key.Create(HKEY_CURRENT_USER, (base + BarName(section, index++)).c_str())) continue;
-        WriteInt(key, "BarID", id);
-        WriteInt(key, "Visible", bar->isVisibleTo(this) ? 1 : 0);
-        if (auto* docking = qobject_cast<const QDockWidget*>(bar))
-            WriteInt(key, "Floating", docking->isFloating());
+        for (const auto& [name, value] : values)
+            WriteInt(key, name.c_str(), value);
     }
     KxRegKey summary;
     if (summary.Create(HKEY_CURRENT_USER, (base + SummaryName(section)).c_str()))
         WriteInt(summary, "Bars", index);
+    m_storedLayout = layout;
+    m_layoutStored = true;
 }
 
 void KxMainFrame::LayoutColorBar() {

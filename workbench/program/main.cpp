@@ -14,6 +14,7 @@
 #include <QApplication>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,10 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
     CCommandLineInfo command;
     KxParseCommandLine(command, std::vector<std::string>(argv + 1, argv + argc));
-    if (command.m_nShellCommand == CCommandLineInfo::AppRegister) return RegisterOwnTextPack() ? 0 : 1;
-    if (command.m_nShellCommand == CCommandLineInfo::AppUnregister) return UnregisterOwnTextPack() ? 0 : 1;
+    if (command.m_nShellCommand == CCommandLineInfo::AppRegister)
+        return RegisterOwnTextPack() && QuorRegisterCategories(true) ? 0 : 1;
+    if (command.m_nShellCommand == CCommandLineInfo::AppUnregister)
+        return UnregisterOwnTextPack() && QuorRegisterCategories(false) ? 0 : 1;
     // A signal that comes while the program starts is kept until its loops can end.
     KxCatchEndingSignals();
     // Chosen before any thread runs: where the usual folder is not the user's alone, the choice sets
@@ -58,7 +61,10 @@ int main(int argc, char* argv[]) {
     // The rendering contexts' format depends on this setting and must be fixed before Qt starts.
     const KxProfile profile("Quandrel", "Quor");
     KxOpenGLRC::PrepareProgram(profile.GetProfileInt("Settings", "UseHWAcceleration", 0));
+    KxHoldForTest("application");
+    std::optional<pf::RuntimeFolderLent> lent(std::in_place);
     QApplication application(argc, argv);
+    lent.reset();
     KxApp::KeepArguments(argc, argv);
     KxEndOnSignals();
     QApplication::setApplicationName("Quor");

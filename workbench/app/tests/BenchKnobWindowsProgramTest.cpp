@@ -5,6 +5,7 @@
 // a hose size chosen in its properties window.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
+#include "framework/app/KxEndingSignals.h"
 #include "framework/app/KxWindow.h"
 #include "framework/knob/KxDoubleAdjustKnobDlg.h"
 #include "framework/knob/KxSingleAdjustKnobDlg.h"
@@ -17,11 +18,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -77,7 +80,7 @@ class BenchSettingWindows : public BenchProgram {
 protected:
     BenchSettingWindows()
         : BenchProgram({"KxH414.so", "KxH411.so", "KxH420.so", "KxH423.so", "KxH426.so", "KxH435.so",
-                        "KxH438.so", "KxH471.so", "KxH501.so", "KxH495Hose.so"}) {}
+                        "KxH438.so", "KxH471.so", "KxH501.so", "KxH495Hose.so", "KxH453.so"}) {}
 
     // The piece on the floor (the power unit) or on a work bench, seen from the front.
     KxCOMObject PlacePiece(const Piece& piece) {
@@ -268,6 +271,51 @@ TEST_F(BenchSettingWindows, AHoseSizeChosenInItsPropertiesWindowMarksTheBench) {
     m_user.answer = QuorDocSite::answerCancel;
     ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
     EXPECT_EQ(m_user.questions.size(), 1u) << "File > New asked nothing";
+}
+
+} // namespace
+} // namespace benchtest::bench_knob_windows
+
+namespace benchtest::bench_knob_windows {
+namespace {
+
+// Asked to end by a signal (the session's end), the program asks about the changed bench first, as
+// File > Exit does: a gauge's meter view, a valve's cut-away and its setting window are all still
+// there when it asks, and Cancel keeps them, the bench and the program.
+TEST_F(BenchSettingWindows, ASignalAsksAboutTheChangedBenchBeforeAnyWindowGoes) {
+    const Piece relief = {"Relief", kReliefValveCommand, hydraulic::kReliefScrew, kKnobChanges};
+    const KxCOMObject valve = PlacePiece(relief);
+    const KxCOMObject gauge = PlaceOnTable(kGaugeCommand, PlaceTable(kUnitSpot), kUnitSpot.x, kUnitSpot.y);
+    ASSERT_TRUE(valve.GetUnknown() && gauge.GetUnknown());
+    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugePort2) + QPoint(0, 12), 12);
+    ASSERT_TRUE(body) << "the gauge's block does not show";
+    const std::optional<QPoint> opener = Opener(relief, valve);
+    ASSERT_TRUE(opener) << "the relief valve's screw does not show";
+    QWidget* meter = OpenMeterView(*body, gauge);
+    ASSERT_NE(meter, nullptr) << "no meter view";
+    QWidget* cutAway = OpenCutAway(valve, "Pressure Relief Valve - H423");
+    ASSERT_NE(cutAway, nullptr) << "no cut-away";
+    Click(*opener);
+    ASSERT_TRUE(WaitFor([&] { return SettingWindow() != nullptr; })) << "no setting window came up";
+    QWidget* setting = SettingWindow();
+    ASSERT_TRUE(ChangeSetting(*setting, Change::arrow)) << "the setting did not change";
+    ASSERT_TRUE(Document().IsModified());
+    const QPointer<QWidget> windows[] = {meter, cutAway, setting};
+    const auto allShown = [&] {
+        return std::all_of(std::begin(windows), std::end(windows),
+                           [](const QPointer<QWidget>& window) { return window && window->isVisible(); });
+    };
+
+    m_user.answer = QuorDocSite::answerCancel;
+    m_user.whileAsked = [&] { EXPECT_TRUE(allShown()) << "a small window went before the question"; };
+    KxEndOnSignals();
+    const size_t asked = m_user.questions.size();
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(WaitFor([&] { return m_user.questions.size() > asked; })) << "the signal asked nothing";
+    QApplication::processEvents();
+    EXPECT_TRUE(allShown()) << "Cancel did not keep the small windows";
+    EXPECT_TRUE(App().GetMainWnd()->isVisible());
+    EXPECT_TRUE(Document().IsModified()) << "Cancel did not keep the changed bench";
 }
 
 } // namespace

@@ -141,13 +141,15 @@ protected:
     // File Exit, typed until the program ends: its exit code, -1 when it did not end.
     int Exit(const std::string& window) { return apptest::TypeUntilItEnds(m_first, window, {"alt+f", "x"}); }
 
-    // Whether the process ignores the signal, as the system holds it (the signal's bit in the mask
-    // of ignored signals its status gives in hex).
-    static bool Ignores(pid_t process, int signal) {
+    // Whether the process ignores the signal, or has a handler for it, as the system holds it (the
+    // signal's bit in the mask its status gives in hex).
+    static bool Ignores(pid_t process, int signal) { return InMask(process, "SigIgn:", signal); }
+    static bool Catches(pid_t process, int signal) { return InMask(process, "SigCgt:", signal); }
+    static bool InMask(pid_t process, const std::string& mask, int signal) {
         std::ifstream status("/proc/" + std::to_string(process) + "/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("SigIgn:", 0) == 0)
-                return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u;
+            if (line.rfind(mask, 0) == 0)
+                return (std::stoull(line.substr(mask.size()), nullptr, 16) >> (signal - 1)) & 1u;
         return false;
     }
 
@@ -468,10 +470,10 @@ TEST_F(QuorProgramTest, EndedByASignalItEndsAsQuittingDoes) {
     }
 }
 
-// Asked to end while it still starts, the program ends at once, as quitting ends it: while its splash
-// pauses, as its main window first shows, and while the refusal of a damaged bench it was given waits
-// for an answer over the splash. A signal that comes before the program could set anything up ends it
-// as the signal's own action does; it leaves nothing behind either.
+// Asked to end while it still starts, the program ends at once, as quitting ends it: before its
+// application object exists (its handler already there to keep the signal), while its splash pauses,
+// as its main window first shows, and while the refusal of a damaged bench it was given waits for an
+// answer over the splash, or is about to show. It leaves nothing behind either.
 TEST_F(QuorProgramTest, EndedByASignalWhileItStartsItEndsAtOnce) {
     ASSERT_TRUE(RegisterModule("KxSCalc.so"));
     const std::filesystem::path temporary = WithAnUnfitUsualFolder(m_folder);
@@ -484,30 +486,40 @@ TEST_F(QuorProgramTest, EndedByASignalWhileItStartsItEndsAtOnce) {
     const struct {
         const char* when;
         std::vector<std::string> arguments;
+        // The moment the start is held at to be sent the signal, or what is waited for.
+        const char* hold;
         std::function<bool(pid_t)> wait;
-        bool mayDieOfTheSignal;
+        int signal;
     } cases[] = {
-        {"at once", {}, nullptr, true},
-        {"while its splash shows", {}, splash, false},
-        {"as its main window first shows", {}, mainWindow, false},
-        {"while the refusal of a damaged bench waits", {damaged.string()}, refusal, false},
+        {"before its application object exists", {}, "application", nullptr, SIGTERM},
+        {"while its splash shows", {}, nullptr, splash, SIGTERM},
+        {"as its main window first shows", {}, nullptr, mainWindow, SIGTERM},
+        {"while the refusal of a damaged bench waits", {damaged.string()}, nullptr, refusal, SIGTERM},
+        {"as the refusal of a damaged bench is about to show",
+         {damaged.string()},
+         "document",
+         nullptr,
+         SIGINT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
-        m_first = apptest::StartProgram(Program(), c.arguments);
-        ASSERT_GT(m_first, 0);
-        if (c.wait) {
+        if (c.hold) {
+            m_first = apptest::StartProgramHeldAt(Program(), c.arguments, c.hold);
+            ASSERT_GT(m_first, 0) << "the start did not get to the moment " << c.hold;
+            // Sent now, a signal without its handler would end the program by its own action.
+            EXPECT_TRUE(Catches(m_first, c.signal)) << "no handler for the signal yet";
+            ASSERT_EQ(kill(m_first, c.signal), 0);
+            ASSERT_EQ(kill(m_first, SIGCONT), 0);
+        } else {
+            m_first = apptest::StartProgram(Program(), c.arguments);
+            ASSERT_GT(m_first, 0);
             ASSERT_TRUE(c.wait(m_first)) << apptest::WhereItWaits(m_first);
+            ASSERT_EQ(kill(m_first, c.signal), 0);
         }
-        ASSERT_EQ(kill(m_first, SIGTERM), 0);
         const int status = apptest::WaitForExit(m_first, quortest::kWaitMs);
         const std::string waits = status == -1 ? apptest::WhereItWaits(m_first) : std::string();
         m_first = status == -1 ? m_first : 0;
-        if (c.mayDieOfTheSignal && status == 128) {
-            SUCCEED() << "ended by the signal's own action";
-        } else {
-            ASSERT_EQ(status, 0) << "it did not end as quitting does; it waits:\n" << waits;
-        }
+        ASSERT_EQ(status, 0) << "it did not end as quitting does; it waits:\n" << waits;
         EXPECT_TRUE(OwnFoldersGo(temporary)) << "the folder of its own was left behind";
     }
 }
@@ -548,60 +560,90 @@ std::vector<std::string> FilesBelow(const std::filesystem::path& folder) {
     return files;
 }
 
+// Every entry below a folder, folders too, relative to it.
+std::vector<std::string> EntriesBelow(const std::filesystem::path& folder) {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        entries.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 // What a run makes for itself goes with it: the acquisition simulator that the start runs takes its
 // socket away when a signal asks it to end, as it does when it is no longer used, and the program's
-// exit leaves nothing in the temporary folder and no socket in the runtime folder. The program's
-// meeting folder there (its single-instance lock and the folders of the sockets) is every run's.
+// exit, the last of the user's programs to meet in the runtime folder, leaves nothing there and nothing
+// in the temporary folder: not its meeting folder (its single-instance lock and the folders of the
+// sockets), and, without a runtime folder of the desktop's, nothing that stood in for one.
 TEST_F(QuorProgramTest, ARunLeavesNothingOfItsOwnInTheTemporaryAndRuntimeFolders) {
     ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxD723AcqSim"}));
     const std::filesystem::path temporary = m_folder / "tmp";
     std::filesystem::create_directories(temporary);
     setenv("TMPDIR", temporary.c_str(), 1);
     const std::filesystem::path runtime = m_folder / "runtime";
-    const std::vector<std::string> shared = {"quor/MutexQuor.lock"};
-    // The sockets of the servers' classes.
-    const auto sockets = [&] {
-        std::vector<std::string> found;
-        for (const std::string& file : FilesBelow(runtime))
-            if (file.starts_with("quor/com/cls-")) found.push_back(file);
-        return found;
-    };
-    m_first = apptest::StartProgram(Program(), {});
-    ASSERT_GT(m_first, 0);
-    const std::string window = WaitForMainWindow(m_first);
-    ASSERT_FALSE(window.empty());
-    const std::vector<pid_t> simulators = apptest::ProcessesOf("KxD723AcqSim");
-    ASSERT_EQ(simulators.size(), 1u) << "the start runs the acquisition simulator";
-    ASSERT_EQ(sockets().size(), 1u);
-    ASSERT_EQ(kill(simulators.front(), SIGTERM), 0);
-    ASSERT_TRUE(apptest::WaitForProcessEnd(simulators.front(), quortest::kWaitMs));
-    EXPECT_EQ(sockets(), std::vector<std::string>{}) << "the ended simulator left its socket";
+    for (const bool desktopRuntime : {true, false}) {
+        SCOPED_TRACE(desktopRuntime ? "with the desktop's runtime folder" : "without a runtime folder");
+        if (!desktopRuntime) unsetenv("XDG_RUNTIME_DIR");
+        const std::filesystem::path meeting =
+            desktopRuntime ? runtime / "quor" : temporary / ("quor-" + std::to_string(geteuid()));
+        // The sockets of the servers' classes.
+        const auto sockets = [&] {
+            std::vector<std::string> found;
+            if (!std::filesystem::exists(meeting)) return found;
+            for (const std::string& file : FilesBelow(meeting))
+                if (file.starts_with("com/cls-")) found.push_back(file);
+            return found;
+        };
+        m_first = apptest::StartProgram(Program(), {});
+        ASSERT_GT(m_first, 0);
+        const std::string window = WaitForMainWindow(m_first);
+        ASSERT_FALSE(window.empty());
+        const std::vector<pid_t> simulators = apptest::ProcessesOf("KxD723AcqSim");
+        ASSERT_EQ(simulators.size(), 1u) << "the start runs the acquisition simulator";
+        ASSERT_EQ(sockets().size(), 1u);
+        ASSERT_EQ(kill(simulators.front(), SIGTERM), 0);
+        ASSERT_TRUE(apptest::WaitForProcessEnd(simulators.front(), quortest::kWaitMs));
+        EXPECT_EQ(sockets(), std::vector<std::string>{}) << "the ended simulator left its socket";
 
-    EXPECT_EQ(Exit(window), 0);
-    m_first = 0;
-    for (pid_t simulator : apptest::ProcessesOf("KxD723AcqSim"))
-        EXPECT_TRUE(apptest::WaitForProcessEnd(simulator, quortest::kWaitMs));
-    EXPECT_EQ(FilesBelow(temporary), std::vector<std::string>{});
-    EXPECT_EQ(FilesBelow(runtime), shared);
+        EXPECT_EQ(Exit(window), 0);
+        m_first = 0;
+        for (pid_t simulator : apptest::ProcessesOf("KxD723AcqSim"))
+            EXPECT_TRUE(apptest::WaitForProcessEnd(simulator, quortest::kWaitMs));
+        EXPECT_EQ(EntriesBelow(temporary), std::vector<std::string>{});
+        if (desktopRuntime) {
+            EXPECT_EQ(EntriesBelow(runtime), std::vector<std::string>{});
+        }
+    }
 }
 
-// A start and an exit that change no setting write neither settings store: not the user's, whose
-// toolbar layout is the one it holds, nor the machine's, where the program's component categories
-// were registered before it started (and stay when it ends). The bench has the hoses, which give the
-// Default Colors toolbar its place.
+// The bytes of a file and which version of it is in place (its inode and modification time).
+struct FileState {
+    std::string bytes;
+    FileVersion version;
+    bool operator==(const FileState& other) const { return bytes == other.bytes && version == other.version; }
+};
+
+FileState StateOf(const std::filesystem::path& file) {
+    return {apptest::FileText(file), VersionOf(file)};
+}
+
+// A start and an exit that change no setting write no settings store: not the user's, whose toolbar
+// layout is the one it holds, nor the configuration file, nor the machine's, where the program's
+// registering run (as the build and the installation run it) registered the program's component
+// categories for good, so that no start adds them and no exit takes them away. The bench has the
+// hoses, which give the Default Colors toolbar its place.
 TEST_F(QuorProgramTest, AStartAndAnExitThatChangeNothingWriteNoSettingsStore) {
-    ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxH495Hose.so"}));
-    for (const KxCategory* category : kProgramCategories)
-        WriteString(true, "Software\\Classes\\" + CategoryKey(*category), "800", category->description);
-    const std::filesystem::path stores[] = {pf::UserHivePath(), pf::MachineHivePath()};
-    FileVersion versions[std::size(stores)];
+    ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxH495Hose.so", "Quor"}));
+    setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
+    const std::filesystem::path stores[] = {pf::UserHivePath(), pf::MachineHivePath(),
+                                            m_folder / "data/Quandrel/Quor/usercnf.dat"};
+    FileState states[std::size(stores)];
     // The first runs write the settings a new user starts with, a hose's defaults once its key is
     // there; the last changes nothing.
     constexpr int kRuns = 3;
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         for (size_t i = 0; i < std::size(stores); ++i)
-            versions[i] = VersionOf(stores[i]);
+            states[i] = StateOf(stores[i]);
         m_first = apptest::StartProgram(Program(), {});
         ASSERT_GT(m_first, 0);
         const std::string window = WaitForMainWindow(m_first);
@@ -609,10 +651,66 @@ TEST_F(QuorProgramTest, AStartAndAnExitThatChangeNothingWriteNoSettingsStore) {
         ASSERT_EQ(Exit(window), 0);
         m_first = 0;
     }
-    for (size_t i = 0; i < std::size(stores); ++i)
-        EXPECT_TRUE(VersionOf(stores[i]) == versions[i]) << stores[i] << " was written again";
+    for (size_t i = 0; i < std::size(stores); ++i) {
+        EXPECT_TRUE(std::filesystem::exists(stores[i])) << stores[i];
+        EXPECT_TRUE(StateOf(stores[i]) == states[i]) << stores[i] << " was written again";
+    }
     for (const KxCategory* category : kProgramCategories)
         EXPECT_TRUE(pf::RegKeyExists(HKEY_CLASSES_ROOT, CategoryKey(*category))) << category->description;
+}
+
+// Whether the stored toolbar layout has the equipment list (its bar's id is 229) shown: 1 or 0; -1
+// when the layout holds no such bar.
+int StoredEquipmentListShown() {
+    const std::string toolbars = "Software\\Quandrel\\Quor\\Toolbars";
+    const auto read = [](HKEY key, const char* name) {
+        DWORD value = 0;
+        DWORD size = sizeof value;
+        const LONG found =
+            RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+        return found == ERROR_SUCCESS ? static_cast<int>(value) : -1;
+    };
+    for (const std::string& name : pf::RegSubKeys(HKEY_CURRENT_USER, toolbars)) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, (toolbars + "\\" + name).c_str(), 0, KEY_READ, &key) !=
+            ERROR_SUCCESS)
+            continue;
+        const int shown = read(key, "BarID") == 229 ? read(key, "Visible") : -1;
+        RegCloseKey(key);
+        if (shown != -1) return shown;
+    }
+    return -1;
+}
+
+// Two runs of the program with one configuration, as two sessions of one user run it: the bar
+// the second closes (the equipment list) stays closed when the first, which changed nothing of the layout,
+// ends after it. Each run writes only what it changed.
+TEST_F(QuorProgramTest, ALayoutChangedInOneRunOutlivesTheEndOfAnotherThatChangedNone) {
+    ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxH495Hose.so"}));
+    m_first = apptest::StartProgram(Program(), {});
+    ASSERT_GT(m_first, 0);
+    const std::string first = WaitForMainWindow(m_first);
+    ASSERT_FALSE(first.empty());
+    // A runtime folder of its own, where it finds no running program to hand its start to.
+    const std::filesystem::path runtime = m_folder / "runtime-second";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::string shared = std::getenv("XDG_RUNTIME_DIR");
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    m_second = apptest::StartProgram(Program(), {});
+    setenv("XDG_RUNTIME_DIR", shared.c_str(), 1);
+    ASSERT_GT(m_second, 0);
+    const std::string second = WaitForMainWindow(m_second);
+    ASSERT_FALSE(second.empty());
+
+    // View > Equipment List Bar closes the equipment list.
+    Type(second, {"alt+v", "l"});
+    ASSERT_EQ(apptest::TypeUntilItEnds(m_second, second, {"alt+f", "x"}), 0);
+    m_second = 0;
+    ASSERT_EQ(StoredEquipmentListShown(), 0) << "closing the equipment list was not kept";
+    ASSERT_EQ(Exit(first), 0);
+    m_first = 0;
+    EXPECT_EQ(StoredEquipmentListShown(), 0) << "the first run's end undid the second's change";
 }
 
 // A start under a limit on the size of the files it may write, smaller than the machine's settings
