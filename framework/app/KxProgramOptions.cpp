@@ -30,10 +30,15 @@ std::optional<int> KxAnswerHelpOrVersion(int argc, char* argv[], const KxProgram
     // A switch this parser does not know (another spelling of a program's own) is no error here: the
     // program's own parser reads the command line after this one.
     parser.parse(arguments);
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         // Without an application object the parser cannot name the program itself.
         QString text = parser.helpText();
         text.replace(QStringLiteral("<executable_name>"), QString::fromStdString(usage.program));
+        // The program's switches as it takes them, with one dash.
+        for (const KxProgramUsage::Switch& option : usage.switches)
+            if (option.name.size() > 1)
+                text.replace(QString::fromStdString("--" + option.name + " "),
+                             QString::fromStdString("-" + option.name + "  "));
         std::fputs(text.toLocal8Bit().constData(), stdout);
         return 0;
     }
