@@ -11,11 +11,12 @@
 #                         subfolder of the bin folder goes to the same subfolder here (the tour
 #                         player's tours/)
 #   share/quor/           the data: the help pages, the examples, the stopwatch's language pack
-#                         (languages/), the tours' scripts (tours/), the screenshot
+#                         (languages/), the tours' scripts (tours/)
 #   share/applications/, share/mime/packages/, share/icons/hicolor/, share/metainfo/: the desktop's
 #                         entry (its Exec names the installed program by its path), bench file type,
 #                         icons and AppStream file
 #   share/man/man1/, share/doc/quor/: the manual pages, the copyright file and the changelog
+#   share/lintian/overrides/quor: what Debian's package check is told to pass over
 # Private folders keep fixed names: the programs find one another and their data by these relative
 # paths (framework/app/KxApp.cpp), whatever GNUInstallDirs would choose for a distribution's libraries.
 # Nothing of the tests is installed: only the targets of folders outside tests/, testsupport/ and
@@ -118,11 +119,10 @@ function(quor_install)
     install(FILES ${PROJECT_SOURCE_DIR}/workbench/desktop/quor-${size}.png
       DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME quor.png)
   endforeach()
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/screenshot.png DESTINATION ${QUOR_INSTALL_DATADIR})
   find_program(QUOR_GZIP gzip REQUIRED)
   string(TIMESTAMP QUOR_RELEASE_DATE "%Y-%m-%d" UTC)
   set(QUOR_SCREENSHOT_URL "" CACHE STRING
-    "Where the software centres fetch the screenshot from (AppStream wants a web address); empty: the installed file")
+    "Where the software centres fetch the screenshot from (AppStream takes a web address only); empty: none")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/QuorInstallDesktop.cmake.in
     ${CMAKE_BINARY_DIR}/install/QuorInstallDesktop.cmake @ONLY)
   install(SCRIPT ${CMAKE_BINARY_DIR}/install/QuorInstallDesktop.cmake)
@@ -130,6 +130,9 @@ function(quor_install)
   # their content).
   install(FILES ${CMAKE_BINARY_DIR}/install/copyright ${CMAKE_BINARY_DIR}/install/changelog.Debian.gz
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quor)
+  # What the package check (lintian) is to pass over, and why.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME quor)
 
   # Last: every registered file is in place.
   install(CODE "
