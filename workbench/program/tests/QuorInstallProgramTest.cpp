@@ -362,8 +362,13 @@ TEST_F(QuorInstallTest, ThePackageHoldsEveryModuleAndNothingOfTheTests) {
     EXPECT_TRUE(std::regex_search(control, std::regex("\nVersion: [0-9.]+-[0-9]+\n"))) << control;
     EXPECT_TRUE(std::regex_search(control, std::regex("\nRecommends: [^\n]*xdg-utils"))) << control;
     EXPECT_EQ(control.find("localhost"), std::string::npos) << control;
-    std::istringstream lines(control);
-    for (std::string line; std::getline(lines, line);)
+    // The description's synopsis and its lines are at most 80 characters, as Debian's tools show them.
+    const std::string synopsis = "\nDescription: ";
+    const size_t description = control.find(synopsis);
+    ASSERT_NE(description, std::string::npos) << control;
+    std::istringstream lines(control.substr(description + synopsis.size()));
+    std::string line;
+    for (bool first = true; std::getline(lines, line) && (first || line.starts_with(' ')); first = false)
         EXPECT_LE(line.size(), 80u) << line;
     const fs::path scripts = m_folder / "control";
     apptest::Output("dpkg-deb -e '" + deb.string() + "' '" + scripts.string() + "'");
