@@ -10,8 +10,8 @@
 
 int main(int argc, char* argv[]) {
     const KxProgramUsage usage{"QuorHelp",
-                               "Quor's help window. Quor, its equipment and the stopwatch start it to show their "
-                               "help pages, and hand it the pages to show; it ends when its window is closed or "
+                               "Quor's help window. Quor, its equipment and the stopwatch start it to show their\n"
+                               "help pages, and hand it the pages to show; it ends when its window is closed or\n"
                                "the program that started it ends.",
                                {},
                                "",

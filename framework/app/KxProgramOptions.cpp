@@ -14,8 +14,12 @@ std::optional<int> KxAnswerHelpOrVersion(int argc, char* argv[], const KxProgram
     // "-RegServer" is one switch, as the programs have always taken it, not the letters R, e, g...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QString::fromStdString(usage.description));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // The program's own help and version options: the parser's would offer --help-all, which claims
+    // the toolkit's options, of which this summary shows none.
+    const QCommandLineOption help({"h", "help"}, "Shows this summary of the options, and ends.");
+    const QCommandLineOption version({"v", "version"}, "Shows the version, and ends.");
+    parser.addOption(help);
+    parser.addOption(version);
     for (const KxProgramUsage::Switch& option : usage.switches)
         parser.addOption(QCommandLineOption(QString::fromStdString(option.name),
                                             QString::fromStdString(option.description),
@@ -30,7 +34,7 @@ std::optional<int> KxAnswerHelpOrVersion(int argc, char* argv[], const KxProgram
     // A switch this parser does not know (another spelling of a program's own) is no error here: the
     // program's own parser reads the command line after this one.
     parser.parse(arguments);
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    if (parser.isSet(help)) {
         // Without an application object the parser cannot name the program itself.
         QString text = parser.helpText();
         text.replace(QStringLiteral("<executable_name>"), QString::fromStdString(usage.program));

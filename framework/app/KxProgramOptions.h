@@ -23,7 +23,7 @@ struct KxProgramUsage {
     std::string argumentDescription;
 };
 
-// The exit code when the command line asks for --help (-h, -help, -?) or --version (-v, -version),
+// The exit code when the command line asks for --help (-h, -help) or --version (-v, -version),
 // whose answer is then printed; nothing when it asks for neither and the program starts as usual.
 std::optional<int> KxAnswerHelpOrVersion(int argc, char* argv[], const KxProgramUsage& usage);
 

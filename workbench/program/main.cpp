@@ -25,7 +25,7 @@ const KxProgramUsage kUsage{
     "Quor, a virtual training laboratory for hydraulics and its electrical control.",
     {{"RegServer", "Registers the program's texts in the installation's machine registry, and ends.", ""},
      {"UnregServer", "Removes the program's texts from the machine registry, and ends.", ""},
-     {"p", "Prints the bench file instead of opening it.", ""}},
+     {"p", "Opens the bench file to be printed (File > Print prints it).", ""}},
     "file",
     "A bench file (.qrf) to open; a running Quor opens it in its own window."};
 
