@@ -59,13 +59,15 @@ std::string DocumentsFolder() {
     return QDir::homePath().toStdString();
 }
 
-// Where the packs of a module in moduleFolder are: the tree's language folder, or, outside a tree that
-// has one, beside the module.
-std::string LanguageFolder(const std::string& moduleFolder) {
+// Where the packs of the module named moduleName, in moduleFolder, are: the tree's language folder
+// where it holds a pack of the module's, else beside the module (a module whose tree ships none).
+std::string LanguageFolder(const std::string& moduleFolder, const std::string& moduleName) {
     const std::string data = pf::DataFolder();
-    if (!data.empty() && QFileInfo(QString::fromStdString(data + kLanguageFolder)).isDir())
-        return data + kLanguageFolder;
-    return moduleFolder;
+    if (data.empty()) return moduleFolder;
+    const QDir languages(QString::fromStdString(data + kLanguageFolder));
+    const QString packs = QString::fromStdString(moduleName) + "RC?.rc";
+    const bool shipped = !languages.entryList({packs}, QDir::Files | QDir::CaseSensitive).isEmpty();
+    return shipped ? data + kLanguageFolder : moduleFolder;
 }
 
 bool FileExists(const std::string& path) {
@@ -120,7 +122,7 @@ BOOL KxApp::InitInstance() {
     if (m_moduleName.empty()) SetModuleName(module.Name());
     const std::string folder = module.Path().substr(0, module.Path().rfind('/') + 1);
     if (m_cmdInfo.m_nRegisterMode == 0 && !pf::InRegistrationMode())
-        m_pLanguage = std::make_unique<KxLanguage>(LanguageFolder(folder) + m_moduleName);
+        m_pLanguage = std::make_unique<KxLanguage>(LanguageFolder(folder, m_moduleName) + m_moduleName);
     m_moduleFolder = folder;
     KxRegisterHelpWindow();
     KxKeepOutsideTextPlain();
