@@ -4,14 +4,19 @@
 #   bin/                  the programs a user starts (QUOR_USER_PROGRAM): Quor and its help program
 #   lib/quor/             the platform library, the modules and the libraries they load by name, and
 #                         registry/machine.reg, the machine hive that the installation's registering
-#                         run writes (the platform looks for it beside its library)
+#                         run writes (the platform looks for it beside its library; in the package
+#                         registry/ is a link to /var/lib/quor, cmake/QuorPackage.cmake)
 #   libexec/quor/         the programs Quor starts (the stopwatch, the instrument and acquisition
-#                         servers, the calculator stand-in, the registration program), with the files
-#                         they keep beside them; a program of a subfolder of the bin folder goes to the
-#                         same subfolder here (the tour player's tours/)
-#   share/quor/           the help pages and the examples
-#   share/applications/, share/mime/packages/, share/icons/hicolor/: the desktop's entry, bench file
-#                         type and icon
+#                         servers, the calculator stand-in, the registration program); a program of a
+#                         subfolder of the bin folder goes to the same subfolder here (the tour
+#                         player's tours/)
+#   share/quor/           the data: the help pages, the examples, the stopwatch's language pack
+#                         (languages/), the tours' scripts (tours/)
+#   share/applications/, share/mime/packages/, share/icons/hicolor/, share/metainfo/: the desktop's
+#                         entry (its Exec names the installed program by its path), bench file type,
+#                         icons and AppStream file
+#   share/man/man1/, share/doc/quor/: the manual pages, the copyright file and the changelog
+#   share/lintian/overrides/quor: what Debian's package check is told to pass over
 # Private folders keep fixed names: the programs find one another and their data by these relative
 # paths (framework/app/KxApp.cpp), whatever GNUInstallDirs would choose for a distribution's libraries.
 # Nothing of the tests is installed: only the targets of folders outside tests/, testsupport/ and
@@ -104,17 +109,30 @@ function(quor_install)
   install(CODE "file(CREATE_LINK ${help_from_helpers}
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUOR_INSTALL_LIBEXECDIR}/QuorHelp\" SYMBOLIC)")
 
-  # The desktop's entry, the bench file type and the icon.
-  install(FILES ${PROJECT_SOURCE_DIR}/workbench/desktop/quor-workbench.desktop
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+  # The desktop's entry, the bench file type, the icons, the AppStream file and the manual pages.
   install(FILES ${PROJECT_SOURCE_DIR}/workbench/desktop/quor.xml
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages)
   install(FILES ${PROJECT_SOURCE_DIR}/workbench/desktop/quor.svg
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
-  foreach(size 32 128)
+  # Rendered from quor.svg (rsvg-convert -w N -h N), but for 32 and 128, which are drawn for their size.
+  foreach(size 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/workbench/desktop/quor-${size}.png
       DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME quor.png)
   endforeach()
+  find_program(QUOR_GZIP gzip REQUIRED)
+  string(TIMESTAMP QUOR_RELEASE_DATE "%Y-%m-%d" UTC)
+  set(QUOR_SCREENSHOT_URL "" CACHE STRING
+    "Where the software centres fetch the screenshot from (AppStream takes a web address only); empty: none")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/QuorInstallDesktop.cmake.in
+    ${CMAKE_BINARY_DIR}/install/QuorInstallDesktop.cmake @ONLY)
+  install(SCRIPT ${CMAKE_BINARY_DIR}/install/QuorInstallDesktop.cmake)
+  # What Debian asks of every package's documentation folder (cmake/QuorPackage.cmake gives them
+  # their content).
+  install(FILES ${CMAKE_BINARY_DIR}/install/copyright ${CMAKE_BINARY_DIR}/install/changelog.Debian.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quor)
+  # What the package check (lintian) is to pass over, and why.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME quor)
 
   # Last: every registered file is in place.
   install(CODE "

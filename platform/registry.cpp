@@ -2,6 +2,7 @@
 
 #include "platform/registry_store.h"
 #include "platform/registry_tree.h"
+#include "platform/tree.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -351,6 +352,25 @@ std::string MachineHivePath() {
     std::string folder = EnvironmentValue("QUOR_REGISTRY_DIR");
     if (folder.empty()) folder = PlatformLibraryFolder() + "/registry";
     return folder + "/" + kMachineHiveName;
+}
+
+// Beside the machine hive's look-up, which finds its folder from the same library.
+std::string TreeFolder() {
+    static const std::string tree = [] {
+        std::error_code ec;
+        for (const char* up : {"/..", "/../.."}) {
+            const std::filesystem::path folder = PlatformLibraryFolder() + up;
+            if (std::filesystem::is_directory(folder / "share" / "quor", ec))
+                return std::filesystem::weakly_canonical(folder, ec).string();
+        }
+        return std::string();
+    }();
+    return tree;
+}
+
+std::string DataFolder() {
+    const std::string tree = TreeFolder();
+    return tree.empty() ? tree : tree + "/share/quor";
 }
 
 std::string UserHivePath() {

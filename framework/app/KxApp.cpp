@@ -9,6 +9,7 @@
 #include "framework/app/KxSmallWindow.h"
 #include "platform/com.h"
 #include "platform/modulestate.h"
+#include "platform/tree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +37,8 @@ constexpr char kHelpFolderVariable[] = "QUOR_HELP_DIR";
 // installation (cmake/QuorInstall.cmake).
 constexpr const char* kInstalledHelpFolders[] = {"../share/quor/help", "../../share/quor/help"};
 constexpr char kHelpExtension[] = ".html";
+// The language packs are data of the tree, in share/quor/languages (cmake/QuorInstall.cmake).
+constexpr char kLanguageFolder[] = "/languages/";
 // While registering there is no language object, and the help is not used.
 constexpr char kNoLanguageLetter = '0';
 // How often a handed document looks again whether the program can take it.
@@ -55,6 +58,17 @@ std::string DocumentsFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents.toStdString();
     return QDir::homePath().toStdString();
+}
+
+// Where the packs of the module named moduleName, in moduleFolder, are: the tree's language folder
+// where it holds a pack of the module's, else beside the module (a module whose tree ships none).
+std::string LanguageFolder(const std::string& moduleFolder, const std::string& moduleName) {
+    const std::string data = pf::DataFolder();
+    if (data.empty()) return moduleFolder;
+    const QDir languages(QString::fromStdString(data + kLanguageFolder));
+    const QString packs = QString::fromStdString(moduleName) + "RC?.rc";
+    const bool shipped = !languages.entryList({packs}, QDir::Files | QDir::CaseSensitive).isEmpty();
+    return shipped ? data + kLanguageFolder : moduleFolder;
 }
 
 bool FileExists(const std::string& path) {
@@ -111,7 +125,7 @@ BOOL KxApp::InitInstance() {
     if (m_moduleName.empty()) SetModuleName(module.Name());
     const std::string folder = module.Path().substr(0, module.Path().rfind('/') + 1);
     if (m_cmdInfo.m_nRegisterMode == 0 && !pf::InRegistrationMode())
-        m_pLanguage = std::make_unique<KxLanguage>(folder + m_moduleName);
+        m_pLanguage = std::make_unique<KxLanguage>(LanguageFolder(folder, m_moduleName) + m_moduleName);
     m_moduleFolder = folder;
     KxRegisterHelpWindow();
     KxKeepOutsideTextPlain();

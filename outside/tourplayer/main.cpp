@@ -1,9 +1,12 @@
 // The stand-in for the visual-tour player: "KxVTPlay script.Ini" shows a window titled with the
 // tour's title that lists the tour's pages, read from the script's [Tour] Title and its [PageN] Title
 // entries. -RegServer and -UnregServer register and unregister the tours whose scripts lie in the
-// player's folder, under the keys the tools managers look for.
+// tree's data folder (share/quor/tours), under the keys the tools managers look for. Those keys name
+// the player's folder, where the tools managers start it with "<folder>/<tour>.Ini": the player reads
+// a script of that name from the data folder.
 #include "outside/server/KxLocalServer.h"
 #include "platform/registry.h"
+#include "platform/tree.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -35,6 +38,20 @@ std::string ProgramFolder() {
     return path.empty() ? path : QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
 }
 
+// The tours' scripts: data of the tree, not beside the program.
+QString ToursFolder() {
+    const std::string data = pf::DataFolder();
+    return data.empty() ? QString() : QString::fromStdString(data) + "/tours";
+}
+
+// The script named, or the script of the same name in the tours folder when it is not where named.
+QString ScriptOf(const QString& named) {
+    if (named.isEmpty() || QFileInfo(named).isFile()) return named;
+    const QString folder = ToursFolder();
+    const QString shipped = folder + "/" + QFileInfo(named).fileName();
+    return !folder.isEmpty() && QFileInfo(shipped).isFile() ? shipped : named;
+}
+
 bool RegisterTour(const Tour& tour, const std::string& folder) {
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, (kCompanyKey + std::string(tour.key)).c_str(), 0, nullptr, 0,
@@ -51,9 +68,10 @@ bool RegisterTour(const Tour& tour, const std::string& folder) {
 
 int Register() {
     const std::string folder = ProgramFolder();
-    bool written = !folder.empty();
+    const QString scripts = ToursFolder();
+    bool written = !folder.empty() && !scripts.isEmpty();
     for (const Tour& tour : kTours)
-        if (QFileInfo::exists(QString::fromStdString(folder + "/" + tour.stem + ".Ini")))
+        if (written && QFileInfo::exists(scripts + "/" + tour.stem + ".Ini"))
             written = RegisterTour(tour, folder) && written;
     return written ? 0 : 1;
 }
@@ -68,7 +86,7 @@ int Unregister() {
 int Play(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    const QString script = arguments.size() > 1 ? arguments.at(1) : QString();
+    const QString script = ScriptOf(arguments.size() > 1 ? arguments.at(1) : QString());
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* pages = new QListWidget(&window);

@@ -31,6 +31,22 @@ QString ExecArgument(const QString& argument) {
     return quoted.replace('\\', QStringLiteral("\\\\"));
 }
 
+// The program an Exec value starts: its first argument, its quoting and escapes undone.
+QString ExecProgram(const QString& value) {
+    QString unescaped;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) ++i;
+        unescaped += value[i];
+    }
+    QString program;
+    if (!unescaped.startsWith('"')) return unescaped.section(' ', 0, 0).replace(QStringLiteral("%%"), "%");
+    for (qsizetype i = 1; i < unescaped.size() && unescaped[i] != '"'; ++i) {
+        if (unescaped[i] == '\\' && i + 1 < unescaped.size()) ++i;
+        program += unescaped[i];
+    }
+    return program.replace(QStringLiteral("%%"), "%");
+}
+
 QString XmlText(const QString& text) {
     return text.toHtmlEscaped();
 }
@@ -111,4 +127,31 @@ bool KxShellRegistration::Register(const DocumentType& type, const std::string& 
     if (mimeChanged) RunTool("update-mime-database", data + "/mime");
     if (entryChanged) RunTool("update-desktop-database", data + "/applications");
     return written;
+}
+
+bool KxShellRegistration::Unregister(const DocumentType& type, const std::string& programPath) {
+    if (type.id.empty() || programPath.empty()) return false;
+    const QString data = QString::fromStdString(DataFolder());
+    const QString program = QString::fromStdString(programPath);
+    const QString stem = QFileInfo(program).completeBaseName().toLower();
+    const QString entryPath = data + "/applications/" + stem + ".desktop";
+    QFile entry(entryPath);
+    if (!entry.open(QIODevice::ReadOnly)) return true;
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split('\n');
+    entry.close();
+    // Only the entry Register writes: hidden, for the type, its Exec the program's.
+    QString started;
+    for (const QString& line : lines)
+        if (line.startsWith(QStringLiteral("Exec="))) started = ExecProgram(line.mid(5));
+    const QString mimeType = QString::fromStdString(MimeTypeOf(type.id));
+    const bool ours = lines.contains(QStringLiteral("NoDisplay=true")) &&
+                      lines.contains("MimeType=" + mimeType + ";") && !started.isEmpty() &&
+                      (started == program || !QFileInfo::exists(started));
+    if (!ours) return false;
+    const QString mimePath = data + "/mime/packages/" + stem + ".xml";
+    const bool mimeRemoved = QFile::exists(mimePath) && QFile::remove(mimePath);
+    const bool removed = QFile::remove(entryPath);
+    if (mimeRemoved) RunTool("update-mime-database", data + "/mime");
+    if (removed) RunTool("update-desktop-database", data + "/applications");
+    return removed;
 }

@@ -5,6 +5,7 @@
 #include "framework/core/KxException.h"
 #include "platform/runtimefolder.h"
 #include "workbench/app/KxHandOverServer.h"
+#include "workbench/app/KxInstalledTree.h"
 #include "workbench/app/KxShellRegistration.h"
 
 #include <QApplication>
@@ -128,14 +129,20 @@ void KxSingleApp::HandOver(const std::string& documentPath) {
     throw new KxException(notHandedOver);
 }
 
-// The desktop reads its file types from the user's XDG data folder, not from the registry. A DDE
-// command has no counterpart there: a second start reaches the running instance through its socket.
+// The desktop reads its file types from the XDG data folders, not from the registry. A DDE command
+// has no counterpart there: a second start reaches the running instance through its socket. An
+// installation ships the program's desktop entry and file type, so only a tree without them (a build
+// tree) registers per user; an installed program takes away the per-user registration it makes
+// needless, which would otherwise outlive a removed program, claiming the files for a dead command.
 void KxSingleApp::RegisterShellOpen(KxApp*, KxDocTemplate* docTemplate, BOOL compat, BOOL) {
     if (!docTemplate) return;
     KxShellRegistration::DocumentType type;
     docTemplate->GetDocString(type.id, KxDocTemplate::regFileTypeId);
     docTemplate->GetDocString(type.name, KxDocTemplate::regFileTypeName);
     docTemplate->GetDocString(type.extension, KxDocTemplate::filterExt);
-    KxShellRegistration::Register(type, QCoreApplication::applicationFilePath().toStdString(),
-                                  compat != FALSE);
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    if (KxInstalledTree::ShipsDesktopEntry())
+        KxShellRegistration::Unregister(type, program);
+    else
+        KxShellRegistration::Register(type, program, compat != FALSE);
 }

@@ -15,6 +15,7 @@
 #include "platform/taskmem.h"
 #include "workbench/app/KxFileUtils.h"
 #include "workbench/app/KxGuiComponent.h"
+#include "workbench/app/KxInstalledTree.h"
 #include "workbench/app/KxInstruments.h"
 #include "workbench/app/KxProcessUtils.h"
 #include "workbench/app/KxSCalcDll.h"
@@ -32,6 +33,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -171,6 +173,14 @@ BOOL QuorApp::InitInstance() {
     window->update();
     m_mainFrame->UpdateStatusPanes();
     m_singleApp->RegisterShellOpen(this, GetDocTemplates().front().get(), FALSE, FALSE);
+    // A copy or a move of an installation that was not registered again runs the modules and programs
+    // of the one it came from, which may be of another version: the user is told what to run.
+    const std::string foreign =
+        KxInstalledTree::ForeignRegistrationsWarning(KxInstalledTree::ForeignRegistrations());
+    if (!foreign.empty()) {
+        std::fprintf(stderr, "Quor: %s\n", foreign.c_str());
+        ShowMessage(foreign, QMessageBox::Warning, QMessageBox::Ok);
+    }
     if (commandLine.m_nShellCommand == CCommandLineInfo::FileNew) m_parts->documents->LoadUserConfig();
     m_started = true;
     // From here on a signal asks to end as File > Exit does: the bench is offered for saving first.

@@ -4,6 +4,7 @@
 #include "framework/app/KxApp.h"
 #include "framework/app/KxCmdLineInfo.h"
 #include "framework/app/KxEndingSignals.h"
+#include "framework/app/KxProgramOptions.h"
 #include "platform/runtimefolder.h"
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/QuorApp.h"
@@ -19,6 +20,15 @@
 #include <vector>
 
 namespace {
+const KxProgramUsage kUsage{
+    "Quor",
+    "Quor, a virtual training laboratory for hydraulics and its electrical control.",
+    {{"RegServer", "Registers the program's texts in the installation's machine registry, and ends.", ""},
+     {"UnregServer", "Removes the program's texts from the machine registry, and ends.", ""},
+     {"p", "Opens the bench file to be printed (File > Print prints it).", ""}},
+    "file",
+    "A bench file (.qrf) to open; a running Quor opens it in its own window."};
+
 // Runs the registered messages of every thread on the user-interface thread.
 void InstallDispatcher() {
     pf::SetDispatcher([](std::function<void()> task) {
@@ -47,6 +57,7 @@ int main(int argc, char* argv[]) {
     // (platform/filesizelimit.h), but others write too (at the first start, Mesa's shader cache grows
     // its index past a small limit). The programs it starts inherit this.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (const std::optional<int> answered = KxAnswerHelpOrVersion(argc, argv, kUsage)) return *answered;
     CCommandLineInfo command;
     KxParseCommandLine(command, std::vector<std::string>(argv + 1, argv + argc));
     if (command.m_nShellCommand == CCommandLineInfo::AppRegister)
