@@ -363,8 +363,32 @@ template <class TBase> void QuorViewBase<TBase>::DrawBench(QuorDoc* document, in
         component.Draw(mode);
     for (KxCOMObject component : components)
         component.DrawChildren(mode);
+    if (this->m_kind == kKindMeter) DrawInstrumentOnTop(mode);
     if ((document->GetOperationFlags() & kOpRotating) && document->GetSelection().GetUnknown())
         DrawRotationLine(*document);
+}
+
+// A meter view is there to show its instrument's readout. What stands nearer the eye than the readout
+// (the couplings of a piece behind a gauge, under the overhang of its dial) would cover it: the
+// instrument is drawn again after everything, on a cleared depth buffer, in its place in the world.
+template <class TBase> void QuorViewBase<TBase>::DrawInstrumentOnTop(int mode) {
+    KxCOMObject instrument = this->m_windowComponent;
+    if (!instrument.GetUnknown()) return;
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    KxCOMObject parent;
+    instrument.GetParent(parent);
+    if (parent.GetUnknown()) {
+        // The instrument's place is in its carrier's frame.
+        KxPoint3D origin;
+        parent.GetWorldPosition(origin);
+        float orientation[16];
+        parent.GetOrientation(orientation);
+        glTranslated(origin.x, origin.y, origin.z);
+        glMultMatrixf(orientation);
+    }
+    instrument.Draw(mode);
+    glPopMatrix();
 }
 
 // From the rotated component to the far point under the mouse, in grey over everything.

@@ -68,6 +68,8 @@ protected:
 private:
     int DrawMode(int printing) const;
     void DrawRotationLine(QuorDoc& document);
+    // The meter view's instrument once more, over whatever else was drawn between it and the eye.
+    void DrawInstrumentOnTop(int mode);
     bool ScrollStep();
     // The scrolling's step for the cursor at that client point: (0, 0) inside the margin.
     POINT MarginStep(const POINT& cursor) const;

@@ -36,9 +36,8 @@ KxCloseParam CloseUpView() {
                             1.0, 200, 250);
 }
 
-// The wire sees a live state at a jack: the probe's own "+" come round, or a load's answer.
-bool Live(int state) {
-    return state == kxSupplyPlus || state == kxLoadInput;
+constexpr int Bit(int terminal) {
+    return 1 << terminal;
 }
 
 } // namespace
@@ -84,16 +83,35 @@ void KxVoltProbe::GetBitmap(KxBitmap& bitmap) {
     bitmap.LoadBitmap(IDB_CATALOGUE);
 }
 
-int KxVoltProbe::TerminalState(int) {
-    return m_selector->GetPosition() == continuityTest ? kxSupplyPlus : kxLoadInput;
+// The feed is answered only to the probe's own question: to every other device a supply's "+" met
+// by the tester's battery would be a short across the supply.
+int KxVoltProbe::TerminalState(int terminal) {
+    if (m_selector->GetPosition() != continuityTest || m_tracer.load() != std::this_thread::get_id())
+        return kxLoadInput;
+    m_reached |= Bit(terminal);
+    return kxSupplyPlus;
+}
+
+KxVoltProbe::Seen KxVoltProbe::Trace(int terminal) {
+    m_reached = 0;
+    m_tracer.store(std::this_thread::get_id());
+    const int state = LinkState(terminal);
+    m_tracer.store(std::thread::id());
+    const int other = terminal == 1 ? 2 : 1;
+    return {(m_reached & Bit(other)) != 0, state};
 }
 
 void KxVoltProbe::UpdateDevice(int&, bool& changed) {
     bool lit = false;
-    if (m_selector->GetPosition() != continuityTest)
+    if (m_selector->GetPosition() != continuityTest) {
         lit = IsLit(1, 2);
-    else if (IsLinked(1) && IsLinked(2))
-        lit = Live(LinkState(1)) && Live(LinkState(2));
+    } else if (IsLinked(1) && IsLinked(2)) {
+        // A jack sees a live state when the feed comes round from the other jack, or when a load
+        // answers there and no supply does. A supply's "+" is not the tester's feed: across an open
+        // contact with the "+" on one side the LED stays dark.
+        const auto live = [](const Seen& seen) { return seen.fedBack || seen.state == kxLoadInput; };
+        lit = live(Trace(1)) && live(Trace(2));
+    }
     if (m_lit.exchange(lit) == lit) return;
     ChangedOnScreen(changed, true);
 }

@@ -4,13 +4,16 @@
 // pressure of its node in the bench view and in its meter view.
 #include "workbench/app/tests/BenchProgramFixture.h"
 
+#include "workbench/QuorIds.h"
 #include "workbench/document/QuorDoc.h"
 #include "workbench/views/QuorViewDlg.h"
 
 #include <QImage>
+#include <QMessageBox>
 #include <QTest>
 
 #include <cmath>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -119,7 +122,8 @@ std::optional<Needles> NeedleAngles(const QImage& before, const QImage& after) {
 
 class BenchCylinders : public BenchProgram {
 protected:
-    BenchCylinders() : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH447.so", "KxH453.so"}) {}
+    BenchCylinders()
+        : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH447.so", "KxH453.so", "KxH471.so", "KxH489.so"}) {}
 
     // The unit on the floor, the work bench and the 3.81-cm cylinder on it, seen from the front.
     void SetUpBench() {
@@ -264,6 +268,103 @@ TEST_F(BenchCylinders, TheGaugeInTheExtendingLineReadsItsNodeAndItsNeedleShowsIt
     EXPECT_NEAR(inMeter->after, ScaleAngle(kDefaultSetting), kAngleTolerance);
     LookAtFront(kOverview, kOverviewDistance);
     Shoot("gauge-circuit");
+}
+
+// A cylinder stands on the bench in front of a time-delay relay, its rod to the right, free of it. A
+// quarter turn in Rotate mode would point its rod at the relay, whose body stands a centimetre or two
+// beyond the rod's end and well inside the rod's path out to full stroke. As a drop there is refused,
+// so is the turn: on release a message says the rod would run into equipment, and the cylinder stands
+// as it stood.
+TEST_F(BenchCylinders, AQuarterTurnThatPointsTheRodAtEquipmentIsRefusedAsADropIs) {
+    LookAtFront(kOverview, kOverviewDistance);
+    m_table = PlaceTable(kTableSpot);
+    constexpr UINT kTimerCommand = 40024;
+    // The rod's end stands 105 beyond the cylinder's origin, its path reaches 207; the relay's footprint
+    // reaches 60 from its middle.
+    constexpr double kX = 400.0;
+    constexpr double kY = 5975.0;
+    constexpr double kToTimer = 175.0;
+    // The cylinder first: the relay's panel would hide places in front of it from the camera.
+    m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kX, kY);
+    const KxCOMObject timer = PlaceOnTable(kTimerCommand, m_table, kX, kY + kToTimer);
+    ASSERT_TRUE(m_table.GetUnknown() && m_cylinder.GetUnknown() && timer.GetUnknown());
+
+    KxPoint3D stood;
+    m_cylinder.GetWorldPosition(stood);
+    const double angle = m_cylinder.GetDisplayAngle();
+    // Anticlockwise on the screen: the rod turns away from the viewer, to the relay.
+    const auto held = HoldQuarterTurn(m_cylinder);
+    ASSERT_TRUE(held);
+    // The turn's end tells why it was refused.
+    std::string told;
+    WhenModal([&](QWidget& modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
+        QTest::keyClick(&modal, Qt::Key_Return);
+    });
+    EXPECT_NEAR(std::remainder(m_cylinder.GetDisplayAngle() - angle, 360.0), 90.0, 1e-3)
+        << "while the mouse is held the rod points at the relay";
+    Shoot("cylinder-turned-to-relay");
+    Release(*held);
+    ASSERT_TRUE(WaitFor([&] { return !told.empty(); })) << "the turn was taken: no message told why not";
+    EXPECT_NE(told.find("no room to turn"), std::string::npos) << told;
+    EXPECT_NE(told.find("rod would run into equipment"), std::string::npos) << told;
+    EXPECT_NEAR(m_cylinder.GetDisplayAngle(), angle, 1e-3) << "the cylinder turned onto the rod's path";
+    KxPoint3D after;
+    m_cylinder.GetWorldPosition(after);
+    EXPECT_NEAR(after.x, stood.x, 1e-6);
+    EXPECT_NEAR(after.y, stood.y, 1e-6);
+}
+
+// A five-port manifold stands right behind the gauge, its front top port under the overhang of the
+// gauge's dial, and a hose goes into that port: the hose's coupling rises above the dial's face. The
+// gauge's meter view looks down at its dial from above it, and shows the whole dial as before: the
+// coupling and its hose under the dial do not cover the marks round 600 psi.
+TEST_F(BenchCylinders, TheGaugesMeterViewShowsItsWholeDialOverACouplingBehindIt) {
+    LookAtFront(kOverview, kOverviewDistance);
+    m_unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
+    m_table = PlaceTable(kTableSpot);
+    constexpr UINT kFivePortCommand = 40013;
+    constexpr int kFrontTopPort = 5;
+    // The gauge's footprint reaches 60 behind its middle and its dial 103; the manifold's front top
+    // port stands 66.5 in front of its middle, its footprint 57.
+    constexpr double kX = 250.0;
+    constexpr double kBehind = 147.0;
+    // The manifold first: the gauge's dial would hide its place from the camera in front.
+    KxCOMObject manifold = PlaceOnTable(kFivePortCommand, m_table, kX, kGaugeSpot.y + kBehind);
+    KxCOMObject gauge = PlaceOnTable(kGaugeCommand, m_table, kX, kGaugeSpot.y);
+    ASSERT_TRUE(m_unit.GetUnknown() && m_table.GetUnknown() && gauge.GetUnknown() && manifold.GetUnknown());
+    KxPoint3D at, port;
+    gauge.GetWorldPosition(at);
+    manifold.GetTerminalWorldPosition(kFrontTopPort, port);
+    // The dial's middle and radius in the gauge's frame.
+    const KxPoint3D dial(-3.0, 52.5, 0.0, 0.0);
+    constexpr double kDialRadius = 50.5;
+    ASSERT_LT(std::hypot(port.x - at.x - dial.x, port.y - at.y - dial.y), kDialRadius - 10.0)
+        << "the port behind does not stand under the dial: no test";
+
+    const auto body = FindNear(gauge, {}, TerminalPoint(gauge, kGaugePort2) + QPoint(0, 12), 12);
+    ASSERT_TRUE(body) << "the gauge's block does not show";
+    QuorViewDlg* meter = OpenMeterView(*body, gauge);
+    ASSERT_NE(meter, nullptr) << "no meter view";
+    const auto picture = [&] {
+        meter->GetSurface()->update();
+        QTest::qWait(200);
+        return meter->GetSurface()->grabFramebuffer();
+    };
+    const QImage bare = picture();
+    LookAtFront(kOverview, kOverviewDistance);
+    ASSERT_TRUE(ConnectHose(m_unit, kUnitPressurePort, manifold, kFrontTopPort).GetUnknown());
+    const QImage coupled = picture();
+    coupled.save(QString::fromStdString(apptest::ShotPath("gauge-meter-coupling-behind").string()));
+    // The dial fills the middle of the window.
+    const int side = std::min(bare.width(), bare.height());
+    const QPoint middle(bare.width() / 2, bare.height() / 2);
+    int changed = 0;
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x)
+            if (std::hypot(x - middle.x(), y - middle.y()) < 0.4 * side && bare.pixel(x, y) != coupled.pixel(x, y))
+                ++changed;
+    EXPECT_EQ(changed, 0) << "the coupling behind shows over the dial";
 }
 
 } // namespace

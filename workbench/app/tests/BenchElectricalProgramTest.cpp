@@ -467,6 +467,46 @@ TEST_F(BenchElectrical, TheCounterSetInItsDialogDelaysTheLampAlsoAfterReopening)
     delays();
 }
 
+// The tester across a live circuit, as a trainee checks a button of a running one: the supply on, the
+// counter fed with its control on the NO button, whose other jack is on the supply's "-", and the
+// upper lamp straight across the supply. The probe behind the station, wired across the button's
+// jacks and clicked over to the continuity test, feeds its own battery: the lamp stays lit and the
+// counter's display on, and the LED shows what the tester sees, dark while the button is open and lit
+// while it is held.
+TEST_F(BenchElectrical, TheTesterAcrossALiveCircuitChangesNothingButItsOwnLed) {
+    SetUpBench(kTimerCommand);
+    constexpr double kBehind = 150.0;
+    m_probe = PlaceOnTable(kProbeCommand, m_table, kStationX, kRowY + kBehind);
+    ASSERT_TRUE(m_probe.GetUnknown());
+    LookClose();
+    WireCounterAndButton();
+    Wire(m_lamps, kUpperA, m_supply, kPlus);
+    Wire(m_lamps, kUpperB, m_supply, kMinus);
+    Wire(m_probe, kProbeA, m_station, kNoA);
+    Wire(m_probe, kProbeB, m_station, kNoB);
+    const auto display = PartNear(m_timer, kTimerDisplay, kDisplayTop);
+    ASSERT_TRUE(display) << "the counter's display does not show";
+    // The supply off: the display blank and the LED dark.
+    const QImage blank = Grab();
+    const auto fed = [&] { return ChangedPixels(blank, Grab(), Around(*display, 12)) > 10; };
+    ClickSwitch();
+    ASSERT_TRUE(WaitFor([&] { return UpperLit() && fed(); })) << "the circuit runs";
+
+    const auto selector = FindNear(m_probe, Names({kSelector}), Project(World(m_probe, kSelectorTop)), 12);
+    ASSERT_TRUE(selector) << "the probe's selector does not show";
+    Click(*selector);
+    EXPECT_TRUE(KeepsShowing([&] { return UpperLit() && fed() && !LedLit(blank); }))
+        << "the tester on the circuit: the lamp lit " << UpperLit() << ", the display on " << fed()
+        << ", the LED lit " << LedLit(blank);
+    const QPoint held = PressButton();
+    EXPECT_TRUE(WaitFor([&] { return LedLit(blank); })) << "the held button closes the tester's path";
+    Shoot("tester-across-live-button");
+    EXPECT_TRUE(UpperLit() && fed()) << "the circuit runs on while the button is held";
+    Release(held);
+    EXPECT_TRUE(WaitFor([&] { return !LedLit(blank); })) << "dark again once it is let go";
+    EXPECT_TRUE(KeepsShowing([&] { return UpperLit() && fed(); })) << "the circuit runs on";
+}
+
 // A test that ends with a component's window still up, as one stopped by a failed assertion may,
 // ends cleanly: the component it holds takes the window with it while the application still lives.
 TEST_F(BenchElectrical, ATestEndingWithTheCountersSettingsUpEndsCleanly) {

@@ -9,6 +9,7 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/taskmem.h"
 #include "workbench/document/QuorDoc.h"
+#include "workbench/views/QuorViewDlg.h"
 
 #include <QApplication>
 #include <QTest>
@@ -16,6 +17,8 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace benchtest::bench_instruments {
 namespace {
@@ -129,6 +132,31 @@ protected:
     KxCOMObject m_table;
     KxCOMObject m_meter;
 };
+
+// Right-clicked on its tube, on either port, and again at the same place, the flowmeter's context
+// menu offers its Meter View, which opens its meter window.
+TEST_F(BenchInstruments, TheFlowmetersContextMenuOffersItsMeterViewWhereverItIsClicked) {
+    SetUpBench();
+    KxPoint3D inlet, outlet;
+    m_meter.GetTerminalWorldPosition(kMeterInlet, inlet);
+    m_meter.GetTerminalWorldPosition(kMeterOutlet, outlet);
+    // The tube's middle, between the ports and below them.
+    const KxPoint3D tube((inlet.x + outlet.x) / 2.0, inlet.y, inlet.z - 15.0, 1.0);
+    const std::vector<std::pair<const char*, std::optional<QPoint>>> places = {
+        {"tube", FindNear(m_meter, {}, Project(tube), 20)},
+        {"inlet", FindNear(m_meter, Names({kMeterInlet}), Project(inlet), 12)},
+        {"outlet", FindNear(m_meter, Names({kMeterOutlet}), Project(outlet), 12)},
+    };
+    for (const auto& [name, at] : places) {
+        ASSERT_TRUE(at) << "the flowmeter's " << name << " does not show";
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(testing::Message() << name << ", time " << time);
+            QuorViewDlg* meter = OpenMeterView(*at, m_meter);
+            ASSERT_NE(meter, nullptr) << "no meter view of the flowmeter";
+            meter->close();
+        }
+    }
+}
 
 // Power unit P -> compensated valve -> flowmeter -> power unit T; the valve at 9 % passes
 // 11.37 x 0.09 l/min, and the meter drops what its law gives for that flow.

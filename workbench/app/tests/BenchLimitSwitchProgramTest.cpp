@@ -72,6 +72,7 @@ constexpr double kRelayX = 560.0;
 constexpr UINT kTimerCommand = 40024;
 constexpr int kBNo = 3;
 constexpr double kEndBlocksFront = -17.45;
+constexpr double kFootPlateFront = -51.63;
 constexpr double kLeftRoller = -45.0;
 constexpr double kBack = 60.0;
 constexpr double kMmPerCm = 10.0;
@@ -357,6 +358,9 @@ protected:
     // back goes and how far the right knob is dragged (mm), and the on-delay's settings.
     struct PageSteps {
         double gap = std::numeric_limits<double>::quiet_NaN();
+        // Where the pointer drops it: right of the rod's end, in front of the foot plate's edge (mm).
+        double right = std::numeric_limits<double>::quiet_NaN();
+        double front = std::numeric_limits<double>::quiet_NaN();
         double drag = std::numeric_limits<double>::quiet_NaN();
         char function = 0;
         std::string range;
@@ -382,6 +386,13 @@ protected:
                 std::regex("its back about ([0-9.]+) cm in front of the front of the cylinder's "
                            "end blocks")))
             steps.gap = std::stod(found[1]) * kMmPerCm;
+        if (std::regex_search(section, found,
+                              std::regex("drop it with the pointer on the bench top about ([0-9.]+) cm to the right "
+                                         "of the rod's end \\(anything from [0-9.]+ to [0-9.]+ cm does\\) and about "
+                                         "([0-9.]+) cm in front of the front edge of the cylinder's foot plate"))) {
+            steps.right = std::stod(found[1]) * kMmPerCm;
+            steps.front = std::stod(found[2]) * kMmPerCm;
+        }
         if (std::regex_search(section, found, std::regex("drag its knob about ([0-9.]+) cm to the right")))
             steps.drag = std::stod(found[1]) * kMmPerCm;
         if (std::regex_search(
@@ -396,6 +407,7 @@ protected:
             std::regex("wire the left switch's Common to the supply's - and its NO to the time-delay "
                        "relay's Reset"));
         ASSERT_FALSE(std::isnan(steps.gap)) << "the page says where the assembly's back goes";
+        ASSERT_FALSE(std::isnan(steps.right) || std::isnan(steps.front)) << "the page says where the pointer drops it";
         ASSERT_FALSE(std::isnan(steps.drag)) << "the page says how far the right knob is dragged";
         ASSERT_GT(steps.preset, 0) << "the page says how the time-delay relay is set";
         ASSERT_TRUE(steps.resetByLeftSwitch) << "the page says how the time-delay relay is reset";
@@ -420,7 +432,7 @@ protected:
         m_timer = PlaceOnTable(kTimerCommand, m_table, kTimerX, kRowY);
         // From high above, where the valve hides no part of the place in front of the cylinder.
         LookFromAbove();
-        const KxPoint3D spot = PageSpot(rowsBack);
+        const KxPoint3D spot = rowsBack == 0 ? PointerSpot() : PageSpot(rowsBack);
         m_assembly = PlaceOnTable(kLimitSwitchCommand, m_table, spot.x, spot.y);
         ASSERT_TRUE(m_timer.GetUnknown() && m_station.GetUnknown() && m_assembly.GetUnknown());
     }
@@ -432,6 +444,14 @@ protected:
         return KxPoint3D(cylinder.x + kCamReference - kLeftRoller,
                          cylinder.y + kEndBlocksFront - m_steps.gap - kBack + rowsBack * kRow, TableTop(m_table),
                          1.0);
+    }
+    // Where the page has the pointer drop it: measured on the bench top from the rod's end and from the
+    // front edge of the cylinder's foot plate.
+    KxPoint3D PointerSpot() const {
+        KxPoint3D cylinder;
+        KxCOMObject(m_cylinder).GetWorldPosition(cylinder);
+        return KxPoint3D(cylinder.x + kCamReference + m_steps.right, cylinder.y + kFootPlateFront - m_steps.front,
+                         TableTop(m_table), 1.0);
     }
 
     void ConnectTimedCycle() {

@@ -388,35 +388,22 @@ TEST_F(BenchNavigation, ATakenPlaceShowsBeforeTheDropAndATurnOntoItIsRefused) {
 
     const KxPoint3D before = Position(supply);
     const double angle = KxCOMObject(supply).GetDisplayAngle();
-    const auto body = FindNear(supply, {}, Project(before.Plus(KxPoint3D(0.0, 0.0, 20.0, 0.0))), 30);
-    ASSERT_TRUE(body) << "the supply's body does not show";
-    Click(*body);
-    ASSERT_TRUE(ChooseFromMenuBar(ID_ROTATE));
+    const auto held = HoldQuarterTurn(supply);
+    ASSERT_TRUE(held);
+    // The turn's end tells why it was refused.
     std::string told;
     WhenModal([&](QWidget& modal) {
         if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
         QTest::keyClick(&modal, Qt::Key_Return);
     });
     const QPoint centre = Project(before);
-    constexpr double kRadius = 90.0;
-    constexpr int kSteps = 12;
-    const auto round = [&](int step) {
-        const double a = M_PI / 2.0 * step / kSteps;
-        return centre +
-               QPoint(int(std::lround(kRadius * std::cos(a))), -int(std::lround(kRadius * std::sin(a))));
-    };
-    Move(round(0));
-    Press(round(0));
-    for (int step = 1; step <= kSteps; ++step)
-        Move(round(step));
-    ViewWidget().repaint();
     const int whileTurned = takenAround(centre);
     const double turnedAngle = KxCOMObject(supply).GetDisplayAngle();
     Shoot("navigation-turn-onto-taken-place");
     EXPECT_NEAR(std::fabs(std::remainder(turnedAngle - angle, 180.0)), 90.0, 1e-3)
         << "while the mouse is held the supply does not show the quarter turn: " << turnedAngle;
     EXPECT_GT(whileTurned, 100) << "turned onto the gauge's place the supply shows nothing of a taken place";
-    Release(round(kSteps));
+    Release(*held);
     ASSERT_TRUE(WaitFor([&] { return !told.empty(); })) << "no message told why";
     EXPECT_NE(told.find("no room to turn"), std::string::npos) << told;
     EXPECT_NEAR(KxCOMObject(supply).GetDisplayAngle(), angle, 1e-3)

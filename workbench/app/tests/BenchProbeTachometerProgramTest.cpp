@@ -151,7 +151,7 @@ protected:
 };
 
 // The probe across the supply: dark while the supply is off, lit once it is on; clicked over to the
-// continuity test it goes dark, since its own "+" meets the supply's "-". Saved and reopened, the
+// continuity test it goes dark: no path leads from one of its jacks to the other. Saved and reopened, the
 // selector is still on the continuity test, and a click brings back the lit voltage test. Dragged,
 // the work bench carries the supply and the probe along, the supply on a grid crossing of the top.
 TEST_F(BenchProbeTachometer,
@@ -177,7 +177,7 @@ TEST_F(BenchProbeTachometer,
     Shoot("probe-lit");
     ClickPart(m_probe, kSelector, kSelectorTop);
     EXPECT_EQ(Function(), kContinuity);
-    EXPECT_TRUE(WaitFor([&] { return !LedLit(dark); })) << "no path from the probe's \"+\" to its \"+\"";
+    EXPECT_TRUE(WaitFor([&] { return !LedLit(dark); })) << "no path from one jack to the other";
 
     Save("probe.qrf");
     QuorDoc& reopened = Reopen();

@@ -24,6 +24,7 @@
 #include "workbench/views/KxSelection.h"
 #include "workbench/views/KxViewNavigation.h"
 #include "workbench/views/QuorUserWndActionRules.h"
+#include "workbench/QuorIds.h"
 #include "workbench/views/QuorView.h"
 #include "workbench/views/QuorViewDlg.h"
 
@@ -608,6 +609,36 @@ QuorViewDlg* BenchSession::OpenMeterView(QPoint at, const KxCOMObject& component
         if (window->GetKind() == quorui::kKindMeter && window->GetComponent() == component)
             return dynamic_cast<QuorViewDlg*>(window.get());
     return nullptr;
+}
+
+std::optional<QPoint> BenchSession::HoldQuarterTurn(const KxCOMObject& component, double way) {
+    KxCOMObject shown = component;
+    KxPoint3D position;
+    shown.GetWorldPosition(position);
+    const auto body = FindNear(component, {}, Project(position.Plus(KxPoint3D(0.0, 0.0, 20.0, 0.0))), 40);
+    if (!body) {
+        ADD_FAILURE() << "the piece does not show";
+        return std::nullopt;
+    }
+    Click(*body);
+    if (!ChooseFromMenuBar(ID_ROTATE)) {
+        ADD_FAILURE() << "Rotate cannot be chosen";
+        return std::nullopt;
+    }
+    const QPoint centre = Project(position);
+    constexpr double kRadius = 90.0;
+    constexpr int kSteps = 12;
+    const auto round = [&](int step) {
+        const double a = way * 3.14159265358979323846 / 2.0 * step / kSteps;
+        return centre +
+               QPoint(int(std::lround(kRadius * std::cos(a))), -int(std::lround(kRadius * std::sin(a))));
+    };
+    Move(round(0));
+    Press(round(0));
+    for (int step = 1; step <= kSteps; ++step)
+        Move(round(step));
+    ViewWidget().repaint();
+    return round(kSteps);
 }
 
 KxPoint3D BenchSession::World(const KxCOMObject& component, const KxPoint3D& local) {

@@ -263,6 +263,12 @@ protected:
     private:
         const BenchSession& m_session;
     };
+    // A quarter turn begun as a user turns a piece on the bench: a click on it where it shows near its
+    // position, Rotate chosen from the menu bar, and the mouse pressed beside it and led a quarter
+    // round its position, anticlockwise on the screen for way 1, clockwise for -1, and held there.
+    // Where it is held, for the release that ends the turn; nullopt, with a failure, when the piece
+    // does not show.
+    std::optional<QPoint> HoldQuarterTurn(const KxCOMObject& component, double way = 1.0);
     // A point of a component's frame in the world, for a component turned about the vertical only.
     static KxPoint3D World(const KxCOMObject& component, const KxPoint3D& local);
     // Where a terminal's link point lies in the window.

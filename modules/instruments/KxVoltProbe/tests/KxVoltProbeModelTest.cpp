@@ -1,5 +1,6 @@
 // The voltage probe's model: what it declares of itself, what its jacks answer in each function,
-// the LED's truth table, the selector under the mouse, and the state record with its refusals.
+// the LED's truth table, its own feed kept from the rest of the circuit, the selector under the
+// mouse, and the state record with its refusals.
 #include "KxSelector.h"
 #include "KxVoltProbe.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -29,6 +31,38 @@ void Click(KxVoltProbe& probe, const KxPoint3D& hit = KxPoint3D()) {
     path.assign({0, kSelectorPart});
     std::string action;
     probe.OnButtonDown(0, POINT{0, 0}, hit, path, action, kxWorkbenchWindow);
+}
+
+// A wire from one of the probe's jacks to the other, on a node where the rest of the circuit answers
+// state: each end sees the other jack's answer and that state, as a wire's end sees its other ends.
+// While busy it returns without writing.
+class LoopWire : public KxEquipment {
+public:
+    LoopWire(KxEquipment& probe, int state) : KxEquipment(nullptr), m_probe(probe), m_state(state) {
+        m_typeName = "LoopWire";
+    }
+
+    void GetTerminalState(int domain, int& answer, int terminal) override {
+        if (domain != kxElectricalDomain || m_busy) return;
+        m_busy = true;
+        int other = kxNoSupply;
+        m_probe.GetTerminalState(kxElectricalDomain, other, terminal == 1 ? 2 : 1);
+        answer = std::max(other, m_state);
+        m_busy = false;
+    }
+
+private:
+    KxEquipment& m_probe;
+    int m_state;
+    bool m_busy = false;
+};
+
+// The loop plugged into both jacks: its end 1 in jack 1, its end 2 in jack 2.
+electest::InProcess<LoopWire> Loop(KxVoltProbe& probe, int state = kxNoSupply) {
+    electest::InProcess<LoopWire> wire = comtest::Make<LoopWire>(probe, state);
+    probe.GetTerminal(0)->SetLink(wire.component, 1);
+    probe.GetTerminal(1)->SetLink(wire.component, 2);
+    return wire;
 }
 
 // One settling pass; whether it asked for a redraw.
@@ -58,15 +92,33 @@ TEST(KxVoltProbe, DeclaresItselfAsTheTester) {
     EXPECT_EQ(height, 250);
 }
 
-// Voltage: a load at both jacks; continuity: the probe's own "+" at both. Other domains are left.
-TEST(KxVoltProbe, TheJacksAnswerALoadOrThePlusByTheFunction) {
+// Asked by the rest of the circuit, the jacks answer a load in either function: the probe's feed is
+// for its own question only. Other domains are left.
+TEST(KxVoltProbe, TheJacksAnswerTheCircuitALoadInEitherFunction) {
     KxVoltProbe probe(nullptr, 1);
     EXPECT_EQ(State(probe, 1), kxLoadInput);
     EXPECT_EQ(State(probe, 2), kxLoadInput);
     EXPECT_EQ(State(probe, 1, kxHydraulicDomain), 7);
     Click(probe);
-    EXPECT_EQ(State(probe, 1), kxSupplyPlus);
-    EXPECT_EQ(State(probe, 2), kxSupplyPlus);
+    EXPECT_EQ(State(probe, 1), kxLoadInput);
+    EXPECT_EQ(State(probe, 2), kxLoadInput);
+}
+
+// In continuity the probe's own question meets its feed where the circuit brings it round from the
+// other jack, whatever else the node sees, the supply's "-" included; a wire that asks meanwhile
+// from the rest of the circuit still sees a load there.
+TEST(KxVoltProbe, InContinuityItsFeedComesRoundToItsOwnQuestionOnly) {
+    for (const int node : {kxNoSupply, kxLoadInput, kxSupplyMinus, kxSupplyPlus}) {
+        SCOPED_TRACE(testing::Message() << "the node sees " << node);
+        KxVoltProbe probe(nullptr, 1);
+        Click(probe);
+        const auto wire = Loop(probe, node);
+        EXPECT_TRUE(Settle(probe));
+        EXPECT_TRUE(probe.IsLedOn());
+        int asked = kxNoSupply;
+        KxCOMObject(wire.component).GetTerminalState(kxElectricalDomain, asked, 1);
+        EXPECT_EQ(asked, std::max(node, kxLoadInput)) << "the feed is not the circuit's";
+    }
 }
 
 // What each jack sees (nullopt: nothing plugged in) and whether the LED lights, per function.
@@ -84,8 +136,11 @@ TEST(KxVoltProbe, TheLedFollowsTheTruthTableOfEachFunction) {
         {KxVoltProbe::voltageTest, kxSupplyMinus, kxSupplyMinus, false},
         {KxVoltProbe::voltageTest, kxSupplyPlus, std::nullopt, false},
         {KxVoltProbe::voltageTest, kxLoadInput, kxLoadInput, false},
-        {KxVoltProbe::continuityTest, kxSupplyPlus, kxSupplyPlus, true},
-        {KxVoltProbe::continuityTest, kxLoadInput, kxSupplyPlus, true},
+        // A supply's "+" is not the probe's own feed come round.
+        {KxVoltProbe::continuityTest, kxSupplyPlus, kxSupplyPlus, false},
+        {KxVoltProbe::continuityTest, kxLoadInput, kxSupplyPlus, false},
+        {KxVoltProbe::continuityTest, kxLoadInput, kxLoadInput, true},
+        {KxVoltProbe::continuityTest, kxLoadInput, kxSupplyMinus, false},
         {KxVoltProbe::continuityTest, kxSupplyPlus, kxSupplyMinus, false},
         {KxVoltProbe::continuityTest, kxNoSupply, kxSupplyPlus, false},
         {KxVoltProbe::continuityTest, std::nullopt, kxSupplyPlus, false},
@@ -107,7 +162,7 @@ TEST(KxVoltProbe, TheLedFollowsTheTruthTableOfEachFunction) {
 // A click moves the selector, which the LED follows at the next pass; a second click returns it.
 TEST(KxVoltProbe, AClickTogglesTheFunctionWhichTheLedFollowsAtTheNextPass) {
     KxVoltProbe probe(nullptr, 1);
-    const Plugs plugs = {Plug(probe, 1, kxSupplyPlus), Plug(probe, 2, kxSupplyPlus)};
+    const auto wire = Loop(probe);
     const KxSelector& selector = probe.GetSelector();
     EXPECT_EQ(selector.GetKnob().GetAngle(), 45.0);
     Settle(probe);
@@ -187,7 +242,9 @@ TEST(KxVoltProbe, TheRecordRestoresTheSelectorAndItsAngle) {
     restored.SerializeState(stored, false);
     EXPECT_EQ(restored.GetSelector().GetPosition(), KxVoltProbe::continuityTest);
     EXPECT_EQ(restored.GetSelector().GetKnob().GetAngle(), -45.0);
-    EXPECT_EQ(State(restored, 1), kxSupplyPlus);
+    const auto wire = Loop(restored);
+    EXPECT_TRUE(Settle(restored));
+    EXPECT_TRUE(restored.IsLedOn()) << "the continuity test";
 }
 
 // Another version of either record, a count that would divide by zero, or a position outside the
