@@ -219,7 +219,7 @@ protected:
     // The window opened on a saved bench and closed with Esc, nothing turned or typed: nothing of
     // what Save writes changed, so the bench stays unchanged. (The click that opened it marked it.)
     void ExpectOpeningAndEscapeChangeNothing(const QPoint& opener) {
-        ASSERT_TRUE(Save("unchanged.qrf"));
+        ASSERT_TRUE(Save("knob-window.qrf"));
         ASSERT_FALSE(Document().IsModified());
         Click(opener);
         QWidget* window = nullptr;

@@ -963,17 +963,22 @@ TEST_F(BenchWiringTrainee, AClickWhereAWireRisesOutOfAPlugEndsTheLedWireOnThatPl
     ASSERT_NO_FATAL_FAILURE(Wire(m_relay, kCommon1, m_timer, kTimerPlus));
     const KxCOMObject first = LinkAt(m_timer, kTimerPlus);
     ASSERT_TRUE(first.GetUnknown());
-    AimAt(m_timer);
+    // From the front and a little above, close enough for the jacks to show a dozen pixels wide.
+    const KxPoint3D jack = TerminalAt(m_timer, kTimerPlus);
+    Look(jack.Plus(KxPoint3D(0.0, -260.0, 160.0, 0.0)), jack.Plus(KxPoint3D(0.0, 0.0, 30.0, 0.0)), 1.0);
     // The wire's tube above its plug, nearest to 35 pixels up, where nothing else stands in front.
-    const QPoint plug = Project(TerminalAt(first, kPlug2));
+    const QPoint plug = TerminalPoint(m_timer, kTimerPlus);
+    ASSERT_TRUE(ViewWidget().rect().contains(plug)) << "the plug does not show";
     std::optional<QPoint> rising;
-    for (const int up : {35, 32, 38, 29, 41, 26, 44, 23})
-        for (int dx = -4; dx <= 4 && !rising; ++dx) {
+    for (const int up : {35, 32, 38, 29, 41, 26, 44, 23, 20})
+        for (int dx = -6; dx <= 6 && !rising; ++dx) {
             const QPoint at = plug + QPoint(dx, -up);
-            if (LineInFront(first, at) && TipTextAt(at) != kPlusTip.toStdString()) rising = at;
+            if (ViewWidget().rect().contains(at) && LineInFront(first, at) &&
+                TipTextAt(at) != kPlusTip.toStdString())
+                rising = at;
         }
-    ASSERT_TRUE(rising) << "the wire does not show rising above its plug";
     Shoot("wire-rising-out-of-a-plug");
+    ASSERT_TRUE(rising) << "the wire does not show rising above its plug at (" << plug.x() << ", " << plug.y() << ")";
     const std::optional<QPoint> start = FindTerminal(m_relay, kNo1);
     ASSERT_TRUE(start);
     Click(*start);
