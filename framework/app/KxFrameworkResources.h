@@ -45,6 +45,10 @@ constexpr UINT IDS_KX_HELP_BROKEN = 61921;
 constexpr UINT IDS_KX_HELP_AGAIN = 61922;
 // The help program could not show a page (%1 the page, %2 its bound in seconds) and ended.
 constexpr UINT IDS_KX_HELP_UNSHOWN = 61923;
+// What a setting box takes, said when it refuses a text: %1 the text typed; a pressure box's %2 the
+// unit a number alone is in.
+constexpr UINT IDS_KX_SETTING_PERCENT = 61930;
+constexpr UINT IDS_KX_SETTING_PRESSURE = 61931;
 
 // The string through the running module's resource chain (so a language pack can replace it), else
 // the framework's own; false and text untouched when neither holds the id.

@@ -160,6 +160,8 @@ inline constexpr char kxLoadContextMenu[] = "LOAD_CONTEXTMENU";
 inline constexpr char kxLinkCreated[] = "LINK_CREATED";
 inline constexpr char kxChildConnect[] = "CHILD_CONNECT";
 inline constexpr char kxWeakConnect[] = "WEAK_CONNECT";
+// A part's press that opened its setting window and changed nothing: the bench stays as it was.
+inline constexpr char kxOpenedWindow[] = "OPENED_WINDOW";
 // The lines' words.
 inline constexpr char kxDragHose[] = "DRAG_HOSE";
 inline constexpr char kxLinkAlreadyConnected[] = "LINK_ALREADY_CONNECTED";

@@ -28,9 +28,10 @@ void KxGenericAdjustKnob::SetInvert(int* invert) {
     if (m_dialog && invert) m_dialog->SetRowInvert(0, *invert);
 }
 
-void KxGenericAdjustKnob::OnButtonDown(int, const POINT&, const KxPoint3D&, const KxUIntArray&, std::string&,
-                                       int) {
+void KxGenericAdjustKnob::OnButtonDown(int, const POINT&, const KxPoint3D&, const KxUIntArray&,
+                                       std::string& action, int) {
     if (m_dialog) m_dialog->ShowDialog();
+    action = kxOpenedWindow;
 }
 
 void KxGenericAdjustKnob::SetLanguage(int) {

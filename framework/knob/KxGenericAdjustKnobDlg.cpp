@@ -5,6 +5,9 @@
 #include "framework/app/KxSmallWindow.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/core/KxStoredNumber.h"
+#include "framework/app/KxMessageBox.h"
+#include "framework/app/KxWindow.h"
+#include "framework/knob/KxTypedSetting.h"
 #include "platform/changecount.h"
 #include "platform/exceptions.h"
 
@@ -22,10 +25,9 @@ constexpr int32_t kArchiveVersionWithVisibleFlag = 2;
 constexpr int32_t kArchiveVersionPlacementOnly = 1;
 constexpr int32_t kPlacementVersion = 1;
 constexpr RECT kFallbackNormal{200, 200, 300, 370};
-// What the user may type, digits and a decimal point: a percentage fits in 4 characters, a pressure in
-// 9.
-constexpr int kPercentTextLimit = 4;
-constexpr int kPressureTextLimit = 9;
+// How long a typed setting may grow, its unit included: "100.5 %" and "3450.75 kPa" fit.
+constexpr int kPercentTextLimit = 7;
+constexpr int kPressureTextLimit = 11;
 
 struct PressureUnit {
     double factor; // display units per psi
@@ -38,23 +40,6 @@ PressureUnit UnitOf(int units) {
 
 std::string Whole(double value) {
     return std::to_string(static_cast<long long>(std::trunc(value)));
-}
-
-// The number a text holds: its digits in order, the first point among them the decimal point; signs,
-// letters, units and further points are dropped. A double, so that no run of digits overflows.
-double TypedNumber(const std::string& text) {
-    double value = 0.0;
-    double scale = 1.0;
-    bool decimals = false;
-    for (char c : text) {
-        if (c == '.') {
-            decimals = true;
-        } else if (c >= '0' && c <= '9') {
-            if (decimals) scale /= 10.0;
-            value = decimals ? value + (c - '0') * scale : value * 10.0 + (c - '0');
-        }
-    }
-    return value;
 }
 
 // A pressure typed as a whole unit comes back from the knob's single-precision position a hair below
@@ -113,8 +98,8 @@ void KxGenericAdjustKnobDlg::BindRow(int index, int editId, int knobId) {
     if (!row) return;
     row->m_edit = qobject_cast<QLineEdit*>(GetDlgItem(editId));
     if (row->m_edit) {
-        // Digits and length are checked key by key (RefusesKey): a validator would judge the whole
-        // text, so "45%" could not be edited, and a length limit would cut the texts set here.
+        // The template's number style would refuse a unit; the length is checked key by key
+        // (RefusesKey), as a length limit would cut the texts set here.
         row->m_edit->setValidator(nullptr);
         row->m_edit->installEventFilter(this);
     }
@@ -249,19 +234,65 @@ void KxGenericAdjustKnobDlg::OnEditChanged(int index) {
     if (typed == ShownText(*row, GetValue(index))) return;
     const double before = std::trunc(GetPercent(index));
     if (row->m_kind == kKnobPercentRow && typed == ShownText(*row, before / 100.0)) return;
+    const std::optional<double> percent = TypedSetting(index, typed);
+    if (!percent) return RefuseTyped(index, typed);
     const int selectionStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const int selectionLength = static_cast<int>(edit->selectedText().size());
-    const double number = TypedNumber(typed);
-    const double setting = GetPercent(index);
-    const double percent =
-        row->m_kind == kKnobPercentRow ? TypedPercent(index, number) : TypedPressure(index, number);
-    if (GetPercent(index) != setting) KxBenchChanged();
-    edit->setText(QString::fromStdString(ShownText(*row, percent / 100.0)));
+    edit->setText(QString::fromStdString(ShownText(*row, *percent / 100.0)));
     const int length = static_cast<int>(edit->text().size());
     if (selectionLength > 0)
         edit->setSelection(std::min(selectionStart, length), selectionLength);
     else
         edit->setCursorPosition(std::min(selectionStart, length));
+}
+
+// A percentage row takes a number or a percentage; a pressure row a number in the units it shows, or
+// a pressure in psi, kPa or bar. A setting that moved marks the bench.
+std::optional<double> KxGenericAdjustKnobDlg::TypedSetting(int index, const std::string& text) {
+    const std::optional<KxTypedSetting> typed = KxParseTypedSetting(text);
+    if (!typed) return std::nullopt;
+    const bool percentRow = m_rows[index].m_kind == kKnobPercentRow;
+    const bool percentUnit = typed->unit == KxTypedUnit::percent;
+    if (typed->unit != KxTypedUnit::none && percentRow != percentUnit) return std::nullopt;
+    const double setting = GetPercent(index);
+    const double percent =
+        percentRow ? TypedPercent(index, typed->number) : TypedPressure(index, PressureInPsi(*typed));
+    if (GetPercent(index) != setting) KxBenchChanged();
+    return percent;
+}
+
+// A number in the units the box shows is cut to the whole unit the box shows; one in other units is
+// converted as it stands.
+double KxGenericAdjustKnobDlg::PressureInPsi(const KxTypedSetting& typed) const {
+    const PressureUnit shown = UnitOf(m_units);
+    switch (typed.unit) {
+    case KxTypedUnit::psi:
+        return shown.factor == 1.0 ? std::trunc(typed.number) : typed.number;
+    case KxTypedUnit::kPa:
+        return shown.factor == 1.0 ? typed.number / kKpaPerPsi : std::trunc(typed.number) / kKpaPerPsi;
+    case KxTypedUnit::bar:
+        return typed.number * kKpaPerBar / kKpaPerPsi;
+    default:
+        return std::trunc(typed.number) / shown.factor;
+    }
+}
+
+// The box goes back to the setting, which stays, and a message over the window says what the box
+// takes. The message waits beside the window rather than holding the program inside the box's
+// focus change.
+void KxGenericAdjustKnobDlg::RefuseTyped(int index, const std::string& typed) {
+    KxKnobRow& row = m_rows[index];
+    row.m_edit->setText(QString::fromStdString(ShownText(row, GetValue(index))));
+    row.m_edit->setModified(false);
+    const bool percentRow = row.m_kind == kKnobPercentRow;
+    QString text = QString::fromStdString(KxLoadText(percentRow ? IDS_KX_SETTING_PERCENT : IDS_KX_SETTING_PRESSURE))
+                       .arg(QString::fromStdString(typed));
+    if (!percentRow) text = text.arg(QString::fromStdString(UnitOf(m_units).suffix).trimmed());
+    QWidget* over = isVisible() ? this : KxGetMainWnd();
+    std::unique_ptr<QMessageBox> box = KxMakeMessageBox(over, windowTitle(), text, QMessageBox::Information);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(over ? Qt::WindowModal : Qt::ApplicationModal);
+    box.release()->open();
 }
 
 // The typed number, limited to the range from minimum to maximum, maps over it as the edit text
@@ -282,15 +313,13 @@ double KxGenericAdjustKnobDlg::TypedPercent(int index, double typed) {
     return percent;
 }
 
-// A pressure is taken as typed, to the whole unit the box shows, and limited to the range: a whole
-// percent of the travel would turn 3450 kPa into 3417 kPa on a 172..3450 kPa row.
-double KxGenericAdjustKnobDlg::TypedPressure(int index, double typed) {
+// A pressure (psi) is taken as typed, limited to the range: a whole percent of the travel would turn
+// 3450 kPa into 3417 kPa on a 172..3450 kPa row.
+double KxGenericAdjustKnobDlg::TypedPressure(int index, double psi) {
     const KxKnobRow& row = m_rows[index];
-    const PressureUnit unit = UnitOf(m_units);
-    const double pressure = std::clamp(std::trunc(typed), row.m_min * unit.factor, row.m_max * unit.factor);
-    const double range = (row.m_max - row.m_min) * unit.factor;
+    const double range = row.m_max - row.m_min;
     if (range <= 0.0) return GetPercent(index);
-    const double percent = (pressure - row.m_min * unit.factor) * 100.0 / range;
+    const double percent = (std::clamp(psi, row.m_min, row.m_max) - row.m_min) * 100.0 / range;
     SetValue(percent, index);
     return percent;
 }
@@ -299,7 +328,6 @@ bool KxGenericAdjustKnobDlg::RefusesKey(const KxKnobRow& row, const QKeyEvent& k
     const QString typed = key.text();
     if (typed.isEmpty() || !typed.front().isPrint()) return false;
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-    if ((typed.front() < u'0' || typed.front() > u'9') && typed.front() != u'.') return true;
     const int limit = row.m_kind == kKnobPercentRow ? kPercentTextLimit : kPressureTextLimit;
     return row.m_edit->text().size() - row.m_edit->selectedText().size() >= limit;
 }

@@ -7,14 +7,17 @@
 #include "framework/knob/KxKnobRow.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QKeyEvent;
+struct KxTypedSetting;
 
 class KxGenericAdjustKnobDlg : public QuorDlg {
 public:
     // Pressures per psi in kPa.
     static constexpr double kKpaPerPsi = 6.89;
+    static constexpr double kKpaPerBar = 100.0;
 
     // Units 0 (kPa) and one default row, as many rows as the template binds.
     KxGenericAdjustKnobDlg(UINT templateId, QWidget* parent = nullptr, int rowCount = 1);
@@ -63,8 +66,10 @@ public:
     // The row's knob turned (the setting has followed it): the edit box follows when the dialog's
     // knob state says so.
     void OnKnobChanged(int row);
-    // The row's edit box lost the focus, or took Return: the typed value (a decimal point taken)
-    // becomes the setting, and the box shows the setting it became.
+    // The row's edit box lost the focus, or took Return: the typed value becomes the setting, and the
+    // box shows the setting it became. A percentage row takes a number or a percentage ("45", "45 %"),
+    // a pressure row a number in the units it shows or a pressure in psi, kPa or bar ("400 psi",
+    // "27.5 bar"); anything else leaves the setting as it was, and a message says what the box takes.
     void OnEditChanged(int row);
 
 protected:
@@ -90,9 +95,15 @@ private:
     // Copies the knob's position into the row's setting: after each value set here and each turn
     // of the user's, never while the window is being built and the knob is not yet set.
     void RefreshValue(KxKnobRow& row);
-    // Each sets the row from the number typed and answers the whole percent the setting took.
+    // The percent the typed text set the row to; nullopt, the row untouched, for a text it does not
+    // take.
+    std::optional<double> TypedSetting(int row, const std::string& text);
+    double PressureInPsi(const KxTypedSetting& typed) const;
+    void RefuseTyped(int row, const std::string& typed);
+    // Each sets the row from the number typed (in the row's display range, or a pressure in psi) and
+    // answers the percent the setting took.
     double TypedPercent(int row, double typed);
-    double TypedPressure(int row, double typed);
+    double TypedPressure(int row, double psi);
     // What the row's edit box shows for a setting (a fraction 0..1): a percentage of the row's range,
     // rounded, or a pressure in the dialog's units, cut to a whole unit.
     std::string ShownText(const KxKnobRow& row, double fraction) const;

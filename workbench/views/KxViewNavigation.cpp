@@ -164,6 +164,24 @@ void KxViewNavigation::Pan(KxCamera& camera, const POINT& press, const POINT& po
                          static_cast<double>(point.y - press.y) * s);
 }
 
+std::optional<KxPoint3D> KxViewNavigation::RoomSurface(const KxPoint3D& eye, const KxPoint3D& towards,
+                                                       const KxPoint3D& corner, const KxPoint3D& opposite) {
+    const double from[3] = {eye.x, eye.y, eye.z};
+    const double way[3] = {towards.x - eye.x, towards.y - eye.y, towards.z - eye.z};
+    const double low[3] = {std::min(corner.x, opposite.x), std::min(corner.y, opposite.y),
+                           std::min(corner.z, opposite.z)};
+    const double high[3] = {std::max(corner.x, opposite.x), std::max(corner.y, opposite.y),
+                            std::max(corner.z, opposite.z)};
+    double reach = std::numeric_limits<double>::infinity();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!(from[axis] >= low[axis] && from[axis] <= high[axis])) return std::nullopt;
+        if (way[axis] > 0.0) reach = std::min(reach, (high[axis] - from[axis]) / way[axis]);
+        if (way[axis] < 0.0) reach = std::min(reach, (low[axis] - from[axis]) / way[axis]);
+    }
+    if (!std::isfinite(reach)) return std::nullopt;
+    return eye.Plus(towards.Minus(eye).Scaled(reach));
+}
+
 void KxViewNavigation::PanVertical(KxCamera& camera, const POINT& press, const POINT& point, bool fine,
                                    double unitsPerPixel) {
     const double a = Radians(camera.GetAzimuth());

@@ -90,6 +90,11 @@ public:
     // keeps the point under the mouse. A point not in front of the eye takes one unit per pixel at
     // zoom 1.
     static double UnitsPerPixel(const KxCamera& camera, const KxPoint3D& point, int height);
+    // Where the ray from the eye through towards leaves the room between two opposite corners: the
+    // wall, floor or ceiling that shows behind everything there. None for an eye outside the room or
+    // a ray of no length.
+    static std::optional<KxPoint3D> RoomSurface(const KxPoint3D& eye, const KxPoint3D& towards,
+                                                const KxPoint3D& corner, const KxPoint3D& opposite);
     // The vertical step of the automatic scrolling: along y in the world only.
     static void PanVertical(KxCamera& camera, const POINT& press, const POINT& point, bool fine,
                             double unitsPerPixel = kScrollUnitsPerPixel);

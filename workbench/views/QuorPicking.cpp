@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <numbers>
 
@@ -191,6 +192,7 @@ int PickAt(QuorDoc& document, const PickRequest& request, KxSelection& selection
     matrices.Unproject((point.x - request.offset.x) * ratio,
                        matrices.viewport[3] - (point.y - request.offset.y) * ratio, nearest.depth,
                        selection.hitPoint);
+    if (led.GetUnknown()) NamePlugUnderTube(components, led, selection.hitPoint, selection);
     return 1;
 }
 
@@ -285,9 +287,13 @@ bool NamePlugInJack(const QuorDoc::ComponentList& components, KxSelection& selec
     const PartTerminal jack = TerminalOfPart(picked.owner, picked.part);
     if (jack.type != kxBananaType) return false;
     const KxCOMObject& plug = jack.partner;
-    const int plugTerminal = jack.partnerTerminal;
-    if (!plug.IsWire() || (except.GetUnknown() && plug == except) || (plugTerminal != 1 && plugTerminal != 2))
-        return false;
+    if (!plug.IsWire() || (except.GetUnknown() && plug == except)) return false;
+    return NamePlug(components, plug, jack.partnerTerminal, selection);
+}
+
+bool NamePlug(const QuorDoc::ComponentList& components, const KxCOMObject& plug, int plugTerminal,
+              KxSelection& selection) {
+    if (plugTerminal != 1 && plugTerminal != 2) return false;
     // The plug's path is the one its own pick would name: from the document's component that
     // carries it, down its parents' parts.
     KxUIntArray names;
@@ -309,6 +315,36 @@ bool NamePlugInJack(const QuorDoc::ComponentList& components, KxSelection& selec
     selection.component = current;
     selection.path = names;
     return true;
+}
+
+bool NamePlugUnderTube(const QuorDoc::ComponentList& components, const KxCOMObject& led, const KxPoint3D& hit,
+                       KxSelection& selection) {
+    int accepted = 0;
+    KxCOMObject(led).AcceptsTerminalType(kxBananaType, accepted);
+    if (!accepted) return false;
+    const PickedPart picked = PartOfPath(selection.component, selection.path);
+    KxCOMObject wire = picked.owner;
+    if (picked.part != 0 || !wire.IsWire() || wire == led) return false;
+    int risesFrom = 0;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const int end : {1, 2}) {
+        KxCOMObject jack;
+        int terminal = -1;
+        wire.GetEndConnection(end, jack, terminal);
+        if (!jack.GetUnknown()) continue;
+        KxPoint3D plug;
+        wire.GetTerminalWorldPosition(end, plug);
+        // The tube leaves the back of its plug upwards: where it rises, it lies no farther off the
+        // plug's axis than above the plug.
+        const double rise = hit.z - plug.z;
+        const double off = std::hypot(hit.x - plug.x, hit.y - plug.y);
+        const double distance = std::hypot(rise, off);
+        if (rise > 0.0 && off <= rise && distance < nearest) {
+            nearest = distance;
+            risesFrom = end;
+        }
+    }
+    return risesFrom != 0 && NamePlug(components, wire, risesFrom, selection);
 }
 
 KxCOMObject LedLineEnd(QuorDoc& document) {

@@ -62,6 +62,16 @@ void PlugInTakenJack(const QuorDoc::ComponentList& components, const KxCOMObject
 bool NamePlugInJack(const QuorDoc::ComponentList& components, KxSelection& selection,
                     const KxCOMObject& except);
 
+// The selection comes to name the wire's plug (terminal 1 or 2) as the plug's own pick would; false
+// for another terminal or a plug that hangs on no component of the list.
+bool NamePlug(const QuorDoc::ComponentList& components, const KxCOMObject& plug, int plugTerminal,
+              KxSelection& selection);
+// While a wire's end is led, another wire's tube where it rises out of one of its plugs (the hit
+// point above the plug, within a cone as wide as it is high) stands for that plug: the tip names it
+// and a click stacks the led end on it, as on the plug. True when the selection came to name it.
+bool NamePlugUnderTube(const QuorDoc::ComponentList& components, const KxCOMObject& led, const KxPoint3D& hit,
+                       KxSelection& selection);
+
 // The line whose end follows the mouse (a new one led, or an end dragged); empty when none.
 KxCOMObject LedLineEnd(QuorDoc& document);
 

@@ -573,6 +573,10 @@ void QuorUserWndAction<TBase>::ReactToPress(const std::string& word, const KxSel
         document.SetOperationFlags(flags | kOpPushedPart);
         document.SetCurrentComponent(hit.component);
         return RefreshAll();
+    case PressReaction::openedWindow:
+        // A setting window opened: what it changes marks the bench itself.
+        document.SetCurrentComponent(hit.component);
+        return ClearSelection();
     case PressReaction::other: {
         // A part of a piece took the press (a switch or a selector turned): the bench changed. The
         // piece itself answers a press with its selection.

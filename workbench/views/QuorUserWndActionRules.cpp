@@ -23,6 +23,7 @@ constexpr std::pair<const char*, PressReaction> kPressWords[] = {
     {kxMoveablePart, PressReaction::moveablePart},
     {kxCautionPart, PressReaction::cautionPart},
     {kxPushingPart, PressReaction::pushingPart},
+    {kxOpenedWindow, PressReaction::openedWindow},
 };
 
 constexpr std::pair<int, ReleaseStep> kReleaseSteps[] = {

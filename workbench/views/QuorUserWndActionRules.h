@@ -106,6 +106,7 @@ enum class PressReaction {
     moveablePart,
     cautionPart,
     pushingPart,
+    openedWindow,
     other,
 };
 PressReaction ReactionToPress(const std::string& word);

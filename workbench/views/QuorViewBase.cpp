@@ -160,15 +160,14 @@ template <class TBase> KxPoint3D QuorViewBase<TBase>::PointUnder(const POINT& po
     if (this->Pick(point, hit)) return hit.hitPoint;
     const KxCamera& camera = Camera();
     const KxPoint3D eye = camera.GetEye();
-    const KxPoint3D view = camera.GetTarget().Minus(eye);
-    KxPoint3D floor;
-    this->UnprojectToPlane(point, KxPoint3D(0.0, 0.0, 0.0, 1.0), KxPoint3D(0.0, 0.0, 1.0, 1.0), floor);
-    const KxPoint3D toFloor = floor.Minus(eye);
-    // A ray that rises never meets the floor: the plane through the target stands for the scene.
-    if (eye.z > 0.0 && view.x * toFloor.x + view.y * toFloor.y + view.z * toFloor.z > 0.0) return floor;
     KxPoint3D across;
     this->UnprojectToPlane(point, camera.GetTarget(), eye, across);
-    return across;
+    // Behind everything shows the room: the wall, floor or ceiling the ray meets. The floor's plane
+    // alone lay far beyond the back wall where the pointer was on the wall near the eye's level, and
+    // a pan pressed there slid the view half the room for a few pixels.
+    const std::optional<KxPoint3D> surface = KxViewNavigation::RoomSurface(
+        eye, across, this->m_room->GetFirstCorner(), this->m_room->GetSecondCorner());
+    return surface.value_or(across);
 }
 
 template <class TBase>

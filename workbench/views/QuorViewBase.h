@@ -30,8 +30,8 @@ public:
     // Turns the camera to the region's middle and zooms until the region fills the window; 0 and
     // nothing changed for a region without width or height.
     int ZoomToRegion(const RECT& region);
-    // The world point the user points at: the picked surface, else the floor, else the point at the
-    // target's depth.
+    // The world point the user points at: the picked surface, else the room's wall, floor or ceiling
+    // there, else (an eye outside the room) the point at the target's depth.
     KxPoint3D PointUnder(const POINT& point);
     // What a Camera-mode drag pressed now turns the view about: in the bench view what shows in its
     // middle, the surface picked there, else the point of a bench's top level there; none (the

@@ -9,6 +9,7 @@
 #include "platform/resources.h"
 
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScreen>
@@ -180,7 +181,6 @@ TEST_F(AdjustKnobDlgTest, TypedValuesBecomeTheSettingInPercentPsiOrKpa) {
     };
     const Case cases[] = {
         {"percent", {kKnobPercentRow, 0, 100, 10, kKpa}, "50", "50%", 50},
-        {"letters count as 0", {kKnobPercentRow, 0, 100, 10, kKpa}, "abc", "0%", 0},
         {"above the maximum", {kKnobPercentRow, 0, 100, 10, kKpa}, "250", "100%", 100},
         {"the display's range", {kKnobPercentRow, 20, 120, 10, kKpa}, "70", "70%", 50},
         {"below the minimum", {kKnobPercentRow, 20, 120, 60, kKpa}, "5", "20%", 0},
@@ -189,11 +189,18 @@ TEST_F(AdjustKnobDlgTest, TypedValuesBecomeTheSettingInPercentPsiOrKpa) {
         {"psi above the maximum", {kKnobPressureRow, 0, 2000, 50, kPsi}, "2500", "2000 psi", 100},
         {"kPa below the minimum", {kKnobPressureRow, 500, 3000, 50, kKpa}, "100", "3445 kPa", 0},
         {"psi over the display's range", {kKnobPressureRow, 500, 3000, 10, kPsi}, "1750", "1750 psi", 50},
-        {"signs dropped, the point a decimal point",
-         {kKnobPressureRow, 0, 2000, 50, kPsi},
-         "-21.5x",
-         "21 psi",
-         1.05},
+        {"the point a decimal point", {kKnobPressureRow, 0, 2000, 50, kPsi}, "21.5", "21 psi", 1.05},
+        {"below zero, the minimum", {kKnobPressureRow, 100, 2000, 50, kPsi}, "-21", "100 psi", 0},
+        {"a percentage with its sign", {kKnobPercentRow, 0, 100, 10, kKpa}, " 45 % ", "45%", 45},
+        {"psi in a kPa box, converted", {kKnobPressureRow, 25, 500.73, 10, kKpa}, "400 psi", "2756 kPa",
+         375 / 4.7573},
+        {"kPa in a psi box, converted", {kKnobPressureRow, 25, 500.73, 10, kPsi}, "2756kPa", "400 psi",
+         375 / 4.7573},
+        {"bar in a psi box, converted", {kKnobPressureRow, 25, 500.73, 10, kPsi}, "27.56 BAR", "400 psi",
+         375 / 4.7573},
+        {"psi in a psi box, to the whole psi", {kKnobPressureRow, 0, 2000, 50, kPsi}, "300.9 Psi", "300 psi",
+         15},
+        {"bar above the range's top", {kKnobPressureRow, 25, 500.73, 10, kKpa}, "40 bar", "3450 kPa", 100},
         {"a decimal percent, cut to the whole percent", {kKnobPercentRow, 0, 100, 10, kKpa}, "0.5", "0%", 0},
         {"a decimal percent over the display's range",
          {kKnobPercentRow, 20, 120, 10, kKpa},
@@ -226,6 +233,44 @@ TEST_F(AdjustKnobDlgTest, TypedValuesBecomeTheSettingInPercentPsiOrKpa) {
         EXPECT_EQ(EditText(dialog), c.shown);
         EXPECT_NEAR(dialog.GetPercent(0), c.percent, 1e-4);
         EXPECT_NEAR(dialog.GetRow(0)->m_knob.GetValue(), c.percent, 1e-4) << "the knob moved";
+    }
+}
+
+// A text the box does not take (no number, a unit it does not know, a pressure in a percentage box,
+// a percentage in a pressure box) leaves the setting and the knob where they stood and the box
+// showing the setting, and a message over the window says what the box takes.
+TEST_F(AdjustKnobDlgTest, ATypedTextTheBoxDoesNotTakeIsRefusedSayingWhatItTakes) {
+    struct Case {
+        RowSetup row;
+        const char* typed;
+        const char* shown;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{kKnobPercentRow, 0, 100, 10, kKpa}, "500 psi", "10%", "takes a percentage, such as 45 %"},
+        {{kKnobPercentRow, 0, 100, 10, kKpa}, "abc", "10%", "takes a percentage"},
+        {{kKnobPercentRow, 0, 100, 10, kKpa}, "", "10%", "takes a percentage"},
+        {{kKnobPressureRow, 0, 2000, 50, kKpa}, "50 %", "6890 kPa", "a number alone is in kPa"},
+        {{kKnobPressureRow, 0, 2000, 50, kPsi}, "400 atm", "1000 psi", "a number alone is in psi"},
+        {{kKnobPressureRow, 0, 2000, 50, kPsi}, "4 00 psi", "1000 psi", "in psi, kPa or bar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        KxSingleAdjustKnobDlg dialog(0);
+        Configure(dialog, c.row);
+        ASSERT_TRUE(dialog.ShowDialog());
+        const double before = dialog.GetPercent(0);
+        TypeAndLeave(Edit(dialog), c.typed);
+        EXPECT_EQ(EditText(dialog), c.shown);
+        EXPECT_EQ(dialog.GetPercent(0), before);
+        EXPECT_NEAR(dialog.GetRow(0)->m_knob.GetValue(), before, 1e-4) << "the knob moved";
+        const QList<QMessageBox*> boxes = dialog.findChildren<QMessageBox*>();
+        ASSERT_EQ(boxes.size(), 1) << "no message, or more than one";
+        EXPECT_TRUE(boxes[0]->isVisible());
+        const std::string said = boxes[0]->text().toStdString();
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string("\"") + c.typed + "\""), std::string::npos) << said;
+        delete boxes[0];
     }
 }
 
@@ -335,16 +380,17 @@ TEST_F(AdjustKnobDlgTest, ChangingTheUnitsChangesTheShownPressure) {
     EXPECT_EQ(EditText(dialog), "1000 psi");
 }
 
-TEST_F(AdjustKnobDlgTest, TheEditBoxTakesDigitsAndPointsOnlyUpToTheRowsLength) {
+// A unit is typed with its number, so the box takes letters, spaces and the percent sign.
+TEST_F(AdjustKnobDlgTest, TheEditBoxTakesASettingWithItsUnitUpToTheRowsLength) {
     struct Case {
         int kind;
         const char* keys;
         const char* shown;
     };
     const Case cases[] = {
-        {kKnobPercentRow, "9x87654", "9876"},
-        {kKnobPercentRow, "0,.5", "0.5"},
-        {kKnobPressureRow, "1a2b3c4d5e6f7g8h9i0j", "123456789"},
+        {kKnobPercentRow, "100.5 %9", "100.5 %"},
+        {kKnobPressureRow, "3450.75 kPa9", "3450.75 kPa"},
+        {kKnobPressureRow, "400 psi", "400 psi"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -109,7 +109,8 @@ TEST_F(AdjustKnobTest, AKnobWithoutADialogAnswersNothingAndStoresOnlyItsVersion)
     EXPECT_THROW(archive.ReadInt(version), pf::ArchiveException);
 }
 
-TEST_F(AdjustKnobTest, AClickOpensTheDialogAndLeavesTheActionWord) {
+// The click answers that it only opened a window: the view marks no change for it.
+TEST_F(AdjustKnobTest, AClickOpensTheDialogAndAnswersThatItOpenedAWindow) {
     TestKnob knob;
     knob.SetDialogTitleId(IDS_DIALOG_TITLE);
     knob.SetCaptionId(IDS_RELIEF_TITLE, 0);
@@ -117,7 +118,7 @@ TEST_F(AdjustKnobTest, AClickOpensTheDialogAndLeavesTheActionWord) {
     knob.SetValue(30.0, 0);
     std::string action = "KEEP";
     Click(knob, action);
-    EXPECT_EQ(action, "KEEP");
+    EXPECT_EQ(action, kxOpenedWindow);
     KxGenericAdjustKnobDlg* dialog = knob.GetDialog();
     ASSERT_TRUE(dialog->IsWindow());
     EXPECT_TRUE(dialog->isVisible());

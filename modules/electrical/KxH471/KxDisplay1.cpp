@@ -248,9 +248,11 @@ KxDisplay1::Image KxDisplay1::GetImage() const {
     return m_image;
 }
 
-void KxDisplay1::OnButtonDown(int, const POINT&, const KxPoint3D&, const KxUIntArray&, std::string&, int) {
+void KxDisplay1::OnButtonDown(int, const POINT&, const KxPoint3D&, const KxUIntArray&, std::string& action,
+                              int) {
     if (!m_dialog) m_dialog = std::make_unique<KxDisplayDlg>(*this);
     m_dialog->Open();
+    action = kxOpenedWindow;
 }
 
 void KxDisplay1::DrawGeometry(int mode) {

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -215,7 +216,23 @@ protected:
     }
 };
 
-class BenchKnobWindows : public BenchSettingWindows, public ::testing::WithParamInterface<Piece> {};
+class BenchKnobWindows : public BenchSettingWindows, public ::testing::WithParamInterface<Piece> {
+protected:
+    // The window opened on a saved bench and closed with Esc, nothing turned or typed: nothing of
+    // what Save writes changed, so the bench stays unchanged. (The click that opened it marked it.)
+    void ExpectOpeningAndEscapeChangeNothing(const QPoint& opener) {
+        ASSERT_TRUE(Save("knob-window.qrf"));
+        ASSERT_FALSE(Document().IsModified());
+        Click(opener);
+        QWidget* window = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (window = SettingWindow()) != nullptr; })) << "no setting window came up";
+        ASSERT_TRUE(Activate(*window));
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
+        ASSERT_TRUE(WaitFor([&] { return SettingWindow() == nullptr; })) << "Esc left the window open";
+        FocusView();
+        EXPECT_FALSE(Document().IsModified()) << "opening the window and Esc marked the bench";
+    }
+};
 
 TEST_P(BenchKnobWindows, EveryChangeInTheSettingWindowMarksTheBenchOpenedByAClickOrFromAFile) {
     const Piece& piece = GetParam();
@@ -223,6 +240,7 @@ TEST_P(BenchKnobWindows, EveryChangeInTheSettingWindowMarksTheBenchOpenedByAClic
     ASSERT_TRUE(component.GetUnknown());
     const std::optional<QPoint> opener = Opener(piece, component);
     ASSERT_TRUE(opener) << "the part that opens the window does not show";
+    ASSERT_NO_FATAL_FAILURE(ExpectOpeningAndEscapeChangeNothing(*opener));
     Click(*opener);
     ASSERT_TRUE(WaitFor([&] { return SettingWindow() != nullptr; })) << "no setting window came up";
     FocusView();
@@ -271,6 +289,74 @@ TEST_F(BenchSettingWindows, AHoseSizeChosenInItsPropertiesWindowMarksTheBench) {
     m_user.answer = QuorDocSite::answerCancel;
     ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_NEW));
     EXPECT_EQ(m_user.questions.size(), 1u) << "File > New asked nothing";
+}
+
+// The help's Try has trainees type "400 psi (2756 kPa)": the pressure switch's box takes a pressure
+// in psi, kPa or bar whatever units it shows, and converts it (it once took 400 psi as 400 kPa). The
+// power unit's relief box takes a percentage: "500 psi" there is refused, the setting stays, and a
+// message says what the box takes (it once became 100 %).
+TEST_F(BenchSettingWindows, ASettingBoxTakesAUnitItKnowsAndRefusesOneItDoesNot) {
+    struct Typed {
+        const char* name;
+        const char* text;
+        const char* psiShown;
+        const char* kpaShown;
+    };
+    const Typed pressures[] = {
+        {"psi", "400 psi", "400 psi", "2756 kPa"},
+        {"kPa", "3445 kPa", "500 psi", "3445 kPa"},
+        {"bar", "10 bar", "145 psi", "1000 kPa"},
+    };
+    const Piece& pressureSwitch = kPieces[5];
+    const Piece& unit = kPieces[7];
+    ASSERT_STREQ(pressureSwitch.name, "PressureSwitch");
+    ASSERT_STREQ(unit.name, "PowerUnit");
+    for (const Piece* piece : {&pressureSwitch, &unit}) {
+        SCOPED_TRACE(piece->name);
+        const KxCOMObject component = PlacePiece(*piece);
+        ASSERT_TRUE(component.GetUnknown());
+        const std::optional<QPoint> opener = Opener(*piece, component);
+        ASSERT_TRUE(opener) << "the part that opens the window does not show";
+        Click(*opener);
+        QWidget* window = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (window = SettingWindow()) != nullptr; })) << "no setting window";
+        ASSERT_TRUE(Activate(*window));
+        QLineEdit* edit = FirstEdit(*window);
+        ASSERT_NE(edit, nullptr);
+        const auto type = [&](const char* text) {
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Tab);
+        };
+        if (piece == &pressureSwitch) {
+            const bool metric = edit->text().endsWith(" kPa");
+            for (const Typed& typed : pressures) {
+                SCOPED_TRACE(typed.name);
+                type(typed.text);
+                EXPECT_EQ(edit->text().toStdString(), metric ? typed.kpaShown : typed.psiShown);
+            }
+        } else {
+            const QString before = edit->text();
+            ASSERT_TRUE(before.endsWith('%')) << before.toStdString();
+            type("500 psi");
+            QPointer<QMessageBox> said;
+            ASSERT_TRUE(WaitFor([&] {
+                for (QMessageBox* box : window->findChildren<QMessageBox*>())
+                    if (box->isVisible()) said = box;
+                return !said.isNull();
+            })) << "no message said what the box takes";
+            EXPECT_NE(said->text().toStdString().find("takes a percentage"), std::string::npos)
+                << said->text().toStdString();
+            EXPECT_EQ(edit->text(), before) << "the setting moved";
+            QTest::keyClick(said, Qt::Key_Return);
+            EXPECT_TRUE(WaitFor([&] { return said.isNull() || !said->isVisible(); })) << "the message stays";
+            type("50 %");
+            EXPECT_EQ(edit->text().toStdString(), "50%");
+        }
+        window->close();
+        FocusView();
+    }
 }
 
 } // namespace

@@ -127,6 +127,27 @@ TEST_F(BenchNavigation, APanKeepsThePointPressedUnderThePointerNearOrFar) {
     Shoot("navigation-pan");
 }
 
+// Pressed on the back wall a little below the eye's level, where nothing stands and the floor's plane
+// lies far beyond the wall, a drag of a dozen pixels in Pan mode swung the view half the room; the
+// wall's point pressed now follows the pointer as any point does.
+TEST_F(BenchNavigation, APanPressedOnTheBackWallKeepsTheWallPointUnderThePointer) {
+    constexpr double kBackWall = 8000.0;
+    ASSERT_TRUE(ChooseFromMenuBar(ID_PAN));
+    for (const QPoint way : {QPoint(16, 0), QPoint(60, 0), QPoint(-16, 8)}) {
+        Look(KxPoint3D(0.0, 2000.0, 1300.0, 1.0), KxPoint3D(0.0, 5000.0, 600.0, 1.0), 1.0);
+        const KxPoint3D wall(0.0, kBackWall, 1150.0, 1.0);
+        const QPoint from = Project(wall);
+        ASSERT_TRUE(ViewWidget().rect().contains(from)) << "the wall's point does not show";
+        ASSERT_FALSE(WorldAt(from)) << "something stands in front of the wall";
+        const QPoint to = from + way;
+        Drag(from, to);
+        const QPoint now = Project(wall);
+        SCOPED_TRACE(testing::Message() << "a drag by (" << way.x() << ", " << way.y() << ")");
+        EXPECT_LE((now - to).manhattanLength(), 3)
+            << "the wall's point shows at (" << now.x() << ", " << now.y() << ")";
+    }
+}
+
 // A band drawn in Zoom Region mode frames the view: what it held fills the window, the box round its
 // corners as they show then in the window's middle and its wider side (relative to the window's) from
 // edge to edge. Bands much wider than high in the middle over the bench and the floor behind it, small

@@ -953,6 +953,47 @@ TEST_F(BenchWiringTrainee, AClickOnTheWireOverAPluggedJackEndsTheLedWireThereOrS
     if (Led().GetUnknown()) Key(Qt::Key_Escape);
 }
 
+// Seen from the front, the wire from the relay's first common rises out of its plug in the time-delay
+// relay's + jack. A wire led from a free jack of the relay is clicked on that wire where it rises, some
+// 35 pixels above the plug: the tip names + there, as on the plug, and the click ends the led wire on
+// the plug, stacked. (The tip named the wire, and the click said it took no end.)
+TEST_F(BenchWiringTrainee, AClickWhereAWireRisesOutOfAPlugEndsTheLedWireOnThatPlug) {
+    using electrical::kCommon1, electrical::kNo1, electrical::kTimerPlus;
+    ASSERT_NO_FATAL_FAILURE(PlaceDevices());
+    ASSERT_NO_FATAL_FAILURE(Wire(m_relay, kCommon1, m_timer, kTimerPlus));
+    const KxCOMObject first = LinkAt(m_timer, kTimerPlus);
+    ASSERT_TRUE(first.GetUnknown());
+    // From the front and a little above, close enough for the jacks to show a dozen pixels wide.
+    const KxPoint3D jack = TerminalAt(m_timer, kTimerPlus);
+    Look(jack.Plus(KxPoint3D(0.0, -260.0, 160.0, 0.0)), jack.Plus(KxPoint3D(0.0, 0.0, 30.0, 0.0)), 1.0);
+    // The wire's tube above its plug, nearest to 35 pixels up, where nothing else stands in front.
+    const QPoint plug = TerminalPoint(m_timer, kTimerPlus);
+    ASSERT_TRUE(ViewWidget().rect().contains(plug)) << "the plug does not show";
+    std::optional<QPoint> rising;
+    for (const int up : {35, 32, 38, 29, 41, 26, 44, 23, 20})
+        for (int dx = -6; dx <= 6 && !rising; ++dx) {
+            const QPoint at = plug + QPoint(dx, -up);
+            if (ViewWidget().rect().contains(at) && LineInFront(first, at) &&
+                TipTextAt(at) != kPlusTip.toStdString())
+                rising = at;
+        }
+    Shoot("wire-rising-out-of-a-plug");
+    ASSERT_TRUE(rising) << "the wire does not show rising above its plug at (" << plug.x() << ", " << plug.y() << ")";
+    const std::optional<QPoint> start = FindTerminal(m_relay, kNo1);
+    ASSERT_TRUE(start);
+    Click(*start);
+    const KxCOMObject led = Led();
+    ASSERT_TRUE(led.GetUnknown()) << "no wire came out of the relay";
+    const size_t before = StackIn(m_timer, kTimerPlus).size();
+    GlideInto(*rising);
+    EXPECT_EQ(TipTextAt(*rising), kPlusTip.toStdString()) << "the tip does not name the plug's jack";
+    Click(*rising);
+    EXPECT_FALSE(Led().GetUnknown()) << "the led wire still waits: " << Status();
+    EXPECT_TRUE(EndsIn(led, kPlug2, m_timer, kTimerPlus)) << "the wire ends elsewhere";
+    EXPECT_EQ(StackIn(m_timer, kTimerPlus).size(), before + 1) << "it does not stack on the plug";
+    if (Led().GetUnknown()) Key(Qt::Key_Escape);
+}
+
 // Round the plug in a jack, on the jack's rim, the tip names the jack: a press there starts a wire
 // stacked on the plug, as a press on the plug does, and Esc then takes only that wire away. At the
 // relay's first common, whose wire hangs on the relay, and at the time-delay relay's +, where the same

@@ -240,6 +240,36 @@ struct Lens {
     }
 };
 
+// What shows behind everything is the room: a ray from an eye inside it ends on the wall, floor or
+// ceiling it meets first, however far the floor's plane lies beyond; an eye outside the room finds
+// none.
+TEST(KxViewNavigation, TheRoomSurfaceIsWhereTheRayLeavesTheRoom) {
+    const KxPoint3D corner(2500.0, 0.0, 2400.0, 1.0), opposite(-2500.0, 8000.0, 0.0, 1.0);
+    const KxPoint3D eye(0.0, 2000.0, 1300.0, 1.0);
+    struct Case {
+        const char* name;
+        KxPoint3D towards;
+        std::optional<KxPoint3D> surface;
+    };
+    const Case cases[] = {
+        {"the back wall a little below the eye", KxPoint3D(0.0, 5000.0, 1250.0, 1.0),
+         KxPoint3D(0.0, 8000.0, 1200.0, 1.0)},
+        {"the floor", KxPoint3D(0.0, 3000.0, 650.0, 1.0), KxPoint3D(0.0, 4000.0, 0.0, 1.0)},
+        {"the ceiling", KxPoint3D(0.0, 2100.0, 1400.0, 1.0), KxPoint3D(0.0, 3100.0, 2400.0, 1.0)},
+        {"a side wall", KxPoint3D(100.0, 2010.0, 1300.0, 1.0), KxPoint3D(2500.0, 2250.0, 1300.0, 1.0)},
+        {"no ray", eye, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<KxPoint3D> surface = KxViewNavigation::RoomSurface(eye, c.towards, corner, opposite);
+        ASSERT_EQ(surface.has_value(), c.surface.has_value());
+        if (surface) ExpectPoint(*surface, c.surface->x, c.surface->y, c.surface->z);
+    }
+    EXPECT_FALSE(KxViewNavigation::RoomSurface(KxPoint3D(0.0, -10.0, 1300.0, 1.0),
+                                               KxPoint3D(0.0, 100.0, 1300.0, 1.0), corner, opposite))
+        << "an eye outside the room";
+}
+
 // A pan at the scale of the pressed point keeps that point under the mouse, near or far, from any
 // side and at any zoom; with Shift it slides a fifth as far.
 TEST(KxViewNavigation, PanAtThePressedPointsScaleKeepsItUnderTheMouse) {

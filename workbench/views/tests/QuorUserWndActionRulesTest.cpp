@@ -77,6 +77,7 @@ TEST(QuorUserWndActionRules, PressWordsAreComparedExactly) {
         {kxMoveablePart, PressReaction::moveablePart},
         {kxCautionPart, PressReaction::cautionPart},
         {kxPushingPart, PressReaction::pushingPart},
+        {kxOpenedWindow, PressReaction::openedWindow},
         {"", PressReaction::other},
         {"select_component", PressReaction::other},
         {"SELECT_COMPONENT ", PressReaction::other},
