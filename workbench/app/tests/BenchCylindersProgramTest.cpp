@@ -181,6 +181,35 @@ protected:
         ASSERT_TRUE(ChooseFromContextMenu(*middle, kHoseDelete));
     }
 
+    // A quarter turn of the cylinder, anticlockwise on the screen for way 1, held where it points the
+    // rod at equipment and let go: a message says the rod would run into equipment, and the cylinder
+    // stands as it stood.
+    void ExpectQuarterTurnRefused(double way, const std::string& shot) {
+        KxPoint3D stood;
+        m_cylinder.GetWorldPosition(stood);
+        const double angle = m_cylinder.GetDisplayAngle();
+        const auto held = HoldQuarterTurn(m_cylinder, way);
+        ASSERT_TRUE(held);
+        // The turn's end tells why it was refused.
+        std::string told;
+        WhenModal([&](QWidget& modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
+            QTest::keyClick(&modal, Qt::Key_Return);
+        });
+        EXPECT_NEAR(std::remainder(m_cylinder.GetDisplayAngle() - angle, 360.0), 90.0 * way, 1e-3)
+            << "while the mouse is held the rod points at the equipment";
+        Shoot(shot);
+        Release(*held);
+        ASSERT_TRUE(WaitFor([&] { return !told.empty(); })) << "the turn was taken: no message told why not";
+        EXPECT_NE(told.find("no room to turn"), std::string::npos) << told;
+        EXPECT_NE(told.find("rod would run into equipment"), std::string::npos) << told;
+        EXPECT_NEAR(m_cylinder.GetDisplayAngle(), angle, 1e-3) << "the cylinder turned onto the rod's path";
+        KxPoint3D after;
+        m_cylinder.GetWorldPosition(after);
+        EXPECT_NEAR(after.x, stood.x, 1e-6);
+        EXPECT_NEAR(after.y, stood.y, 1e-6);
+    }
+
     KxCOMObject m_unit;
     KxCOMObject m_table;
     KxCOMObject m_cylinder;
@@ -289,30 +318,8 @@ TEST_F(BenchCylinders, AQuarterTurnThatPointsTheRodAtEquipmentIsRefusedAsADropIs
     const KxCOMObject timer = PlaceOnTable(kTimerCommand, m_table, kX, kY + kToTimer);
     ASSERT_TRUE(m_table.GetUnknown() && m_cylinder.GetUnknown() && timer.GetUnknown());
 
-    KxPoint3D stood;
-    m_cylinder.GetWorldPosition(stood);
-    const double angle = m_cylinder.GetDisplayAngle();
     // Anticlockwise on the screen: the rod turns away from the viewer, to the relay.
-    const auto held = HoldQuarterTurn(m_cylinder);
-    ASSERT_TRUE(held);
-    // The turn's end tells why it was refused.
-    std::string told;
-    WhenModal([&](QWidget& modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(&modal)) told = box->text().toStdString();
-        QTest::keyClick(&modal, Qt::Key_Return);
-    });
-    EXPECT_NEAR(std::remainder(m_cylinder.GetDisplayAngle() - angle, 360.0), 90.0, 1e-3)
-        << "while the mouse is held the rod points at the relay";
-    Shoot("cylinder-turned-to-relay");
-    Release(*held);
-    ASSERT_TRUE(WaitFor([&] { return !told.empty(); })) << "the turn was taken: no message told why not";
-    EXPECT_NE(told.find("no room to turn"), std::string::npos) << told;
-    EXPECT_NE(told.find("rod would run into equipment"), std::string::npos) << told;
-    EXPECT_NEAR(m_cylinder.GetDisplayAngle(), angle, 1e-3) << "the cylinder turned onto the rod's path";
-    KxPoint3D after;
-    m_cylinder.GetWorldPosition(after);
-    EXPECT_NEAR(after.x, stood.x, 1e-6);
-    EXPECT_NEAR(after.y, stood.y, 1e-6);
+    ExpectQuarterTurnRefused(1.0, "cylinder-turned-to-relay");
 }
 
 // A five-port manifold stands right behind the gauge, its front top port under the overhang of the
