@@ -3,7 +3,6 @@
 #include "contracts/KxCategories.h"
 #include "framework/app/KxFileDialog.h"
 #include "framework/app/KxFrameworkResources.h"
-#include "framework/app/KxKeyboardReturn.h"
 #include "framework/app/KxMessageBox.h"
 #include "framework/app/KxSmallWindow.h"
 #include "framework/com/KxInterface.h"
@@ -15,6 +14,7 @@
 #include "workbench/app/KxFileUtils.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxInstruments.h"
+#include "workbench/app/KxKeyboardReturn.h"
 #include "workbench/app/KxProcessUtils.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/KxSingleApp.h"
@@ -110,6 +110,7 @@ QuorApp::~QuorApp() {
 
 BOOL QuorApp::InitInstance() {
     if (!KxApp::InitInstance()) return FALSE;
+    KxReturnKeyboard();
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
     // A second start given a document hands it to the running program, which opens it as File > Open
