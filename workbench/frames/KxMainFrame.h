@@ -34,6 +34,7 @@
 class KxChildFrame;
 struct KxGuiComponent;
 class QLabel;
+class QKeyEvent;
 class QKeySequence;
 class QShortcut;
 class QMdiArea;
@@ -306,6 +307,7 @@ private:
     void HookMenu(QMenu* menu);
     void AddAccelerators(const QMenu& menu);
     void AddAccelerator(const QKeySequence& keys, UINT id);
+    bool UseUnusedKey(const QKeyEvent& key);
     void HookToolBar(QToolBar* bar);
     void UpdateToolBar(QToolBar* bar);
     bool ShowToolTip(QToolBar* bar, QEvent* event);
