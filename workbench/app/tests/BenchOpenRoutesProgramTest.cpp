@@ -519,12 +519,13 @@ TEST_F(BenchOpenRoutes, TheMainWindowsShortcutsWorkWhileASmallWindowOfTheBenchHo
         return knobWindow != nullptr;
     })) << "the knob's window did not open";
     const auto press = [](const std::string& key) { apptest::Output("xdotool key " + key); };
-    // The window given the keyboard with the user's click, near its top; the knob window's on its box.
+    // The window given the keyboard with the user's click at its corner, clear of a 3-D view's own
+    // window; the knob window's on its box.
     const auto takeKeyboard = [&](QWidget& window, QWidget& at) {
         // On top of the others, which may cover the point.
         window.raise();
         QGuiApplication::sync();
-        ServerClickOn(at, QPoint(at.width() / 2, std::min(at.height() / 2, 6)));
+        ServerClickOn(at, QPoint(std::min(at.width() / 2, 2), std::min(at.height() / 2, 2)));
         return WaitFor([&] { return QApplication::activeWindow() == &window; });
     };
     // The unit, once its window has had its turn.
