@@ -560,8 +560,9 @@ TEST_F(BenchOpenRoutes, TheMainWindowsShortcutsWorkWhileASmallWindowOfTheBenchHo
         // The unit selected in the bench view, deleted with Delete and brought back with Ctrl+Z.
         const KxCOMObject piece = Find(kPiece);
         ASSERT_TRUE(piece.GetUnknown());
-        const std::optional<QPoint> body = FindNear(piece, Names({}), Foot(piece));
-        ASSERT_TRUE(body) << "the unit does not show";
+        // The window just raised may lie over the unit's foot.
+        const std::optional<QPoint> body = FindInSight(piece, Names({}), Foot(piece), 60);
+        ASSERT_TRUE(body) << "the unit does not show clear of the bench's windows";
         Click(*body);
         ASSERT_TRUE(takeKeyboard(*window, *window));
         press("Delete");
