@@ -3,7 +3,6 @@
 #include "framework/app/KxFileDialog.h"
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxHelpWindow.h"
-#include "framework/app/KxKeyboardReturn.h"
 #include "framework/app/KxMessageBox.h"
 #include "framework/app/KxRegKey.h"
 #include "framework/app/KxSmallWindow.h"
@@ -129,7 +128,6 @@ BOOL KxApp::InitInstance() {
     m_moduleFolder = folder;
     KxRegisterHelpWindow();
     KxKeepOutsideTextPlain();
-    KxReturnKeyboard();
     return TRUE;
 }
 

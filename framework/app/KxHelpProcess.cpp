@@ -3,7 +3,6 @@
 #include "framework/app/KxFrameworkResources.h"
 #include "framework/app/KxHelpWindow.h"
 #include "framework/app/KxHelpWire.h"
-#include "framework/app/KxKeyboardReturn.h"
 #include "framework/app/KxMessageBox.h"
 #include "framework/app/KxWindow.h"
 
@@ -63,7 +62,6 @@ void KxHelpProcess::Show(const QUrl& page, const QRect& place, const QRect& keep
     const QString folder = KxHelpFolderOf(page);
     if (!folder.isEmpty() && !m_helpFolders.contains(folder)) m_helpFolders.append(folder);
     m_request = {page, place, keepClear};
-    m_asker = QApplication::activeWindow();
     m_resent = false;
     ++m_requests;
     Send();
@@ -188,8 +186,6 @@ void KxHelpProcess::Finished() {
     const QUrl unshown = m_unshown;
     const bool later = m_sequence != m_unshownSequence;
     End();
-    // Its window went with it, and with it the keyboard, to no window without a window manager.
-    KxGiveKeyboardBack(m_asker);
     if (unshown.isEmpty()) return (void)SendAgain(waiting);
     Tell(QString::fromStdString(KxLoadText(IDS_KX_HELP_UNSHOWN))
              .arg(unshown.toDisplayString(QUrl::PreferLocalFile))

@@ -16,7 +16,6 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -103,8 +102,6 @@ private:
     bool m_resent = false;
     QUrl m_shown;
     QString m_shownStatus;
-    // The window that asked for help last: it takes the keyboard back when the help window goes.
-    QPointer<QWidget> m_asker;
     // The folders of the pages asked for (KxHelpFolderOf): the examples beside them open.
     QStringList m_helpFolders;
     // The page the help program said it could not show, before it ended; empty while none.

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 
+class QKeyEvent;
 class QWidget;
 
 // Sent to the program's main window when the user changed, in a window of the bench's own, what the
@@ -22,8 +23,24 @@ public:
 // Tells the main window that the user changed the bench (KxBenchChangedEvent); nothing without one.
 void KxBenchChanged();
 
-// Makes a top-level window a small window of the main window: a tool window transient for it. Call
-// it before the window first shows; the main window gets its native window now if it had none.
+// Sent to the main window with a key that a small window and everything in it left unused (Ctrl+S in
+// a meter view, a view's Delete): the main window does with it what it would have done had the key
+// come to it. Accepted when the main window used it.
+class KxUnusedKeyEvent : public QEvent {
+public:
+    // Fixed, not registered, as KxBenchChangedEvent.
+    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 0x4B4B);
+
+    explicit KxUnusedKeyEvent(const QKeyEvent& key) : QEvent(kType), m_key(key) { setAccepted(false); }
+    const QKeyEvent& Key() const { return m_key; }
+
+private:
+    const QKeyEvent& m_key;
+};
+
+// Makes a top-level window a small window of the main window: a tool window transient for it, whose
+// unused keys go on to the main window (KxUnusedKeyEvent). Call it before the window first shows; the
+// main window gets its native window now if it had none.
 void KxMakeSmallWindow(QWidget& window);
 // Whether the window is a small window of the main window.
 bool KxIsSmallWindow(const QWidget& window);

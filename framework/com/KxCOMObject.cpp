@@ -10,7 +10,6 @@
 #include "platform/taskmem.h"
 
 #include <algorithm>
-#include <ostream>
 #include <span>
 
 namespace {
@@ -335,25 +334,6 @@ void KxCOMObject::Fill(IUnknown* unknown, int weak) {
             if (pointer) pointer->Release();
     }
     GetComponentName(m_name);
-}
-
-void PrintTo(const KxCOMObject& proxy, std::ostream* out) {
-    IUnknown* identity = proxy.GetUnknown();
-    const auto answered = std::count_if(proxy.m_slots.begin(), proxy.m_slots.end(),
-                                        [](IUnknown* pointer) { return pointer != nullptr; });
-    if (answered == 0) {
-        *out << "KxCOMObject (empty" << (proxy.m_weak ? ", weak)" : ")");
-        return;
-    }
-    *out << "KxCOMObject \"" << proxy.m_name << "\" at " << static_cast<const void*>(identity) << ", "
-         << (proxy.m_weak ? "weak" : "owning") << ", " << answered << " interface pointers";
-    if (!proxy.m_weak) {
-        // The count Release gives back after a reference of our own, which the proxy's keep above 0.
-        IUnknown* held = *std::find_if(proxy.m_slots.begin(), proxy.m_slots.end(),
-                                       [](IUnknown* pointer) { return pointer != nullptr; });
-        held->AddRef();
-        *out << ", " << held->Release() << " references";
-    }
 }
 
 BOOL KxCOMObject::Create(const char* progId) {

@@ -273,6 +273,7 @@ public:
     // What the proxy holds, for GoogleTest's messages (a failed comparison would otherwise print its
     // bytes): the component's name and identity pointer, owning or weak, how many interfaces it
     // answered and, owning, the component's reference count (a weak proxy's component may be gone).
+    // Defined with the tests' support (testsupport/KxCOMObjectPrint.cpp): no module carries it.
     friend void PrintTo(const KxCOMObject& proxy, std::ostream* out);
 
 private:

@@ -4,7 +4,6 @@
 #include "framework/app/KxEndingSignals.h"
 #include "framework/app/KxFileDialog.h"
 #include "framework/app/KxFrameworkResources.h"
-#include "framework/app/KxKeyboardReturn.h"
 #include "framework/app/KxMessageBox.h"
 #include "framework/app/KxSmallWindow.h"
 #include "framework/com/KxInterface.h"
@@ -17,6 +16,7 @@
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxInstalledTree.h"
 #include "workbench/app/KxInstruments.h"
+#include "workbench/app/KxKeyboardReturn.h"
 #include "workbench/app/KxProcessUtils.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/KxSingleApp.h"
@@ -115,6 +115,7 @@ QuorApp::~QuorApp() {
 
 BOOL QuorApp::InitInstance() {
     if (!KxApp::InitInstance()) return FALSE;
+    KxReturnKeyboard();
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
     // A second start given a document hands it to the running program, which opens it as File > Open

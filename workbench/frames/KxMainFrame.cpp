@@ -295,6 +295,28 @@ void KxMainFrame::AddAccelerator(const QKeySequence& keys, UINT id) {
     m_accelerators.push_back(accelerator);
 }
 
+// A key a small window of the bench left unused: this window's shortcut for it runs (its commands, F1,
+// the turns of the document windows), as the key would have had it come here; one the shortcuts do
+// not know goes to the widget that has this window's focus (a bench view's Delete). Two shortcuts of
+// one key are ambiguous, and neither runs, as Qt does it.
+bool KxMainFrame::UseUnusedKey(const QKeyEvent& key) {
+    const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+    std::vector<QShortcut*> matching;
+    for (QShortcut* shortcut : findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+        if (shortcut->isEnabled() && shortcut->keys().contains(pressed)) matching.push_back(shortcut);
+    if (matching.size() == 1) {
+        emit matching.front()->activated();
+        return true;
+    }
+    if (!matching.empty()) return false;
+    QWidget* focus = focusWidget();
+    if (!focus || !isEnabled()) return false;
+    QKeyEvent forwarded(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                        key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
+    QCoreApplication::sendEvent(focus, &forwarded);
+    return forwarded.isAccepted();
+}
+
 void KxMainFrame::OnAccelerator(UINT id) {
     KxCmdUI ui(id);
     UpdateCmdUI(ui);
@@ -1142,8 +1164,13 @@ void KxMainFrame::CloseAllDocuments() {
 
 // A small window asks where the pieces show, so that it covers none when it cannot stand beside the
 // work: those of every bench view on the screen. One tells that the user changed the bench in it:
-// whatever opened the window, the bench it shows is the active one.
+// whatever opened the window, the bench it shows is the active one. One hands on a key it left unused.
 bool KxMainFrame::event(QEvent* event) {
+    if (event->type() == KxUnusedKeyEvent::kType) {
+        auto& unused = static_cast<KxUnusedKeyEvent&>(*event);
+        unused.setAccepted(UseUnusedKey(unused.Key()));
+        return true;
+    }
     if (event->type() == KxBenchChangedEvent::kType) {
         if (KxFrameDocument* document = GetActiveDoc()) document->SetModifiedFlag(TRUE);
         return true;

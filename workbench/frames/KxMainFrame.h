@@ -35,6 +35,7 @@
 class KxChildFrame;
 struct KxGuiComponent;
 class QLabel;
+class QKeyEvent;
 class QKeySequence;
 class QShortcut;
 class QMdiArea;
@@ -307,6 +308,7 @@ private:
     void HookMenu(QMenu* menu);
     void AddAccelerators(const QMenu& menu);
     void AddAccelerator(const QKeySequence& keys, UINT id);
+    bool UseUnusedKey(const QKeyEvent& key);
     void HookToolBar(QToolBar* bar);
     void UpdateToolBar(QToolBar* bar);
     bool ShowToolTip(QToolBar* bar, QEvent* event);

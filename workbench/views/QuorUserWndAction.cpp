@@ -1090,7 +1090,9 @@ template <class TBase> bool QuorUserWndAction<TBase>::RouteMouse(QEvent* event) 
 template <class TBase> bool QuorUserWndAction<TBase>::RouteKey(QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const UINT code = VirtualKey(key->key());
-    if (!code) return false;
+    // A chord with Ctrl or Alt is a shortcut (Ctrl+S saves), not the view's key: it goes on to the
+    // window's owner.
+    if (!code || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
     m_shiftHeld = key->modifiers() & Qt::ShiftModifier;
     OnKeyDown(code, static_cast<UINT>(std::max(1, key->count())));
     return true;

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QStatusBar>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,7 +32,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -47,6 +47,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <array>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -131,6 +133,34 @@ protected:
         const std::vector<std::string> shown =
             apptest::WaitForWindows(static_cast<pid_t>(help->ProcessId()), "^Quor Help$", 1);
         return shown.size() == 1 ? shown.front() : std::string();
+    }
+    // A key pressed and let go through the X server, to the window that holds the keyboard.
+    static void PressKey(const std::string& key) { apptest::Output("xdotool key " + key); }
+    // Ctrl+O typed; the Open dialog that comes, once it holds the keyboard, is closed with Escape. Whether
+    // one came.
+    bool CtrlOOpensAndEscapeCloses() {
+        bool opened = false;
+        WhenModal([&](QWidget& dialog) {
+            opened = true;
+            if (!qobject_cast<QFileDialog*>(&dialog) ||
+                !QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; },
+                                 quortest::kWaitMs)) {
+                ADD_FAILURE() << "no Open dialog with the keyboard came";
+                return dialog.close(), void();
+            }
+            PressKey("Escape");
+        });
+        PressKey("ctrl+o");
+        return WaitFor([&] { return opened && !QApplication::activeModalWidget(); });
+    }
+    // F1 brings the help window, which takes the keyboard.
+    void HelpWindowTakesTheKeyboard() {
+        PressKey("F1");
+        ASSERT_FALSE(Opened().isEmpty()) << "F1 opened nothing";
+        const std::string shown = HelpWindowShown();
+        ASSERT_FALSE(shown.empty()) << "no window titled Quor Help";
+        ASSERT_TRUE(WaitFor([&] { return apptest::Output("xdotool getwindowfocus -f") == shown + "\n"; }))
+            << "the help window did not take the keyboard";
     }
     // The help program ended, with its window, so that the next request opens a new window. The
     // server takes the keyboard from the window only once it sees the program gone, and the focus
@@ -356,41 +386,30 @@ TEST_F(BenchHelp, EscapeAndCtrlWCloseTheHelpWindow) {
 // key goes through the X server, to the window it gives the keyboard to.
 TEST_F(BenchHelp, CtrlOWorksRightAfterEscapeClosesTheOpenDialogOrTheHelpWindow) {
     QWidget& main = *App().GetMainWnd();
-    const auto press = [](const std::string& key) { apptest::Output("xdotool key " + key); };
-    int opened = 0;
-    // Ctrl+O typed; the Open dialog that comes, once it holds the keyboard, is closed with Escape.
-    const auto openAndEscape = [&] {
-        WhenModal([&](QWidget& dialog) {
-            ++opened;
-            if (!qobject_cast<QFileDialog*>(&dialog) ||
-                !QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; },
-                                 quortest::kWaitMs)) {
-                ADD_FAILURE() << "no Open dialog with the keyboard came";
-                return dialog.close(), void();
-            }
-            press("Escape");
-        });
-        press("ctrl+o");
-        const int before = opened;
-        return WaitFor([&] { return opened > before && !QApplication::activeModalWidget(); });
-    };
     // The user's click on the bench gives its window the keyboard.
     ServerClickOn(ViewWidget(), ViewWidget().rect().center());
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &main; }));
-    ASSERT_TRUE(openAndEscape()) << "Ctrl+O opened nothing";
-    EXPECT_TRUE(openAndEscape()) << "Ctrl+O opened nothing after Escape closed the Open dialog";
+    ASSERT_TRUE(CtrlOOpensAndEscapeCloses()) << "Ctrl+O opened nothing";
+    EXPECT_TRUE(CtrlOOpensAndEscapeCloses()) << "Ctrl+O opened nothing after Escape closed the Open dialog";
 
-    // F1 brings the help window, which takes the keyboard.
-    press("F1");
-    ASSERT_FALSE(Opened().isEmpty()) << "F1 opened nothing";
-    const std::string shown = HelpWindowShown();
-    ASSERT_FALSE(shown.empty()) << "no window titled Quor Help";
-    ASSERT_TRUE(WaitFor([&] { return apptest::Output("xdotool getwindowfocus -f") == shown + "\n"; }))
-        << "the help window did not take the keyboard";
-    press("Escape");
+    ASSERT_NO_FATAL_FAILURE(HelpWindowTakesTheKeyboard());
+    PressKey("Escape");
     // Right after the program heard that the help program ended with its window.
     ASSERT_TRUE(WaitFor([] { return KxHelpProcess::Find()->ProcessId() == 0; })) << "the help program stays";
-    EXPECT_TRUE(openAndEscape()) << "Ctrl+O opened nothing after Escape closed the help window";
+    EXPECT_TRUE(CtrlOOpensAndEscapeCloses()) << "Ctrl+O opened nothing after Escape closed the help window";
+}
+
+// Without a window manager a click on the bench takes the keyboard from the help window that holds it,
+// which stays open: Ctrl+O typed then opens the Open dialog.
+TEST_F(BenchHelp, OnABareServerAClickOnTheBenchTakesTheKeyboardFromTheHelpWindow) {
+    ServerClickOn(ViewWidget(), ViewWidget().rect().center());
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == App().GetMainWnd(); }));
+    ASSERT_NO_FATAL_FAILURE(HelpWindowTakesTheKeyboard());
+    // On the main window's status bar, which the help window, beside the work, leaves in sight.
+    QWidget& bar = *Frame().statusBar();
+    ServerClickOn(bar, QPoint(8, bar.height() / 2));
+    EXPECT_TRUE(CtrlOOpensAndEscapeCloses()) << "Ctrl+O opened nothing after the click";
+    EXPECT_NE(KxHelpProcess::Find()->ProcessId(), 0) << "the help program ended";
 }
 
 // Every picture of the shipped pages shows in "Quor Help" where its page puts it: after the heading

@@ -5,7 +5,7 @@
 // besides. Each shows exactly what its file holds, with no window of the bench before it and none
 // before the question is answered. Over a changed bench the answers Yes, No and Cancel, Yes saving
 // onto the very file being opened: the bench shown is then the one just saved, and saving it again
-// keeps it.
+// keeps it. While a small window of the bench holds the keyboard, the main window's shortcuts work.
 #include "workbench/app/tests/ExampleBenchProgram.h"
 
 #include "examples/tests/ExampleBenches.h"
@@ -21,6 +21,9 @@
 #include "workbench/views/QuorViewDlg.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QWindow>
 
@@ -499,6 +502,84 @@ TEST_F(BenchOpenRoutes, ABenchsSmallWindowsStayInFrontOfTheMainWindowBroughtForw
         EXPECT_EQ(Document().GetPathName(), kSavedBench);
         EXPECT_EQ(OtherWindows(App().GetMainWnd()).size(), 2u);
         ExpectSmallWindowsOfTheBench();
+    }
+}
+
+// The bench opened from a file with its cut-away and meter view, and the power unit's knob window
+// opened: while any of them holds the keyboard, the main window's shortcuts do what they do there.
+// Ctrl+S saves the changed bench, Ctrl+O asks for a file, a bench view's Delete deletes its selected
+// piece and Ctrl+Z brings it back. Backspace and Ctrl+Z in the knob window's number box are the box's
+// own: its text comes back, the bench stays as it was. Every key goes through the X server.
+TEST_F(BenchOpenRoutes, TheMainWindowsShortcutsWorkWhileASmallWindowOfTheBenchHoldsTheKeyboard) {
+    const std::string path = (m_folder / "keys.qrf").string();
+    std::filesystem::copy_file(kSavedBench, path);
+    ASSERT_NE(App().OpenDocumentFile(path.c_str()), nullptr);
+    const std::vector<QWidget*> benchWindows = OtherWindows(App().GetMainWnd());
+    ASSERT_EQ(benchWindows.size(), 2u) << "the cut-away and the meter view";
+    const KxCOMObject unit = Find("KxH414");
+    ASSERT_TRUE(unit.GetUnknown());
+    AimAt(unit);
+    const std::optional<QPoint> knob = UnitKnob(unit);
+    ASSERT_TRUE(knob) << "the unit's knob does not show";
+    Click(*knob);
+    QWidget* knobWindow = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (QWidget* window : OtherWindows(App().GetMainWnd()))
+            if (window->findChild<QLineEdit*>()) knobWindow = window;
+        return knobWindow != nullptr;
+    })) << "the knob's window did not open";
+    const auto press = [](const std::string& key) { apptest::Output("xdotool key " + key); };
+    // The window given the keyboard with the user's click at its corner, clear of a 3-D view's own
+    // window; the knob window's on its box.
+    const auto takeKeyboard = [&](QWidget& window, QWidget& at) {
+        // On top of the others, which may cover the point.
+        window.raise();
+        QGuiApplication::sync();
+        ServerClickOn(at, QPoint(std::min(at.width() / 2, 2), std::min(at.height() / 2, 2)));
+        return WaitFor([&] { return QApplication::activeWindow() == &window; });
+    };
+    // The unit, once its window has had its turn.
+    constexpr char kPiece[] = "KxH414";
+    for (QWidget* window : {knobWindow, benchWindows[0], benchWindows[1]}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        QLineEdit* box = window->findChild<QLineEdit*>();
+        ASSERT_TRUE(takeKeyboard(*window, box ? static_cast<QWidget&>(*box) : *window))
+            << "the window did not take the keyboard";
+        Document().SetModifiedFlag();
+        press("ctrl+s");
+        EXPECT_TRUE(WaitFor([&] { return !Document().IsModified(); })) << "Ctrl+S did not save the bench";
+        bool asked = false;
+        WhenModal([&](QWidget& dialog) {
+            asked = qobject_cast<QFileDialog*>(&dialog) != nullptr;
+            dialog.close();
+        });
+        press("ctrl+o");
+        EXPECT_TRUE(WaitFor([&] { return asked && !QApplication::activeModalWidget(); }))
+            << "Ctrl+O asked for no file";
+        if (box) {
+            const QString before = box->text();
+            const size_t pieces = Document().GetComponents().size();
+            press("End");
+            press("BackSpace");
+            ASSERT_TRUE(WaitFor([&] { return box->text() != before; })) << "Backspace was not the box's";
+            press("ctrl+z");
+            EXPECT_TRUE(WaitFor([&] { return box->text() == before; })) << "Ctrl+Z was not the box's";
+            EXPECT_EQ(Document().GetComponents().size(), pieces) << "Ctrl+Z in the box undid on the bench";
+            continue;
+        }
+        // The unit selected in the bench view, deleted with Delete and brought back with Ctrl+Z.
+        const KxCOMObject piece = Find(kPiece);
+        ASSERT_TRUE(piece.GetUnknown());
+        // The window just raised may lie over the unit's foot.
+        const std::optional<QPoint> body = FindInSight(piece, Names({}), Foot(piece), 60);
+        ASSERT_TRUE(body) << "the unit does not show clear of the bench's windows";
+        Click(*body);
+        ASSERT_TRUE(takeKeyboard(*window, *window));
+        press("Delete");
+        EXPECT_TRUE(WaitFor([&] { return !Find(kPiece).GetUnknown(); })) << "Delete deleted nothing";
+        press("ctrl+z");
+        EXPECT_TRUE(WaitFor([&] { return Find(kPiece).GetUnknown() != nullptr; }))
+            << "Ctrl+Z did not bring the unit back";
     }
 }
 

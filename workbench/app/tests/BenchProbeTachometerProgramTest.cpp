@@ -12,7 +12,6 @@
 #include "workbench/document/QuorDoc.h"
 #include "workbench/views/QuorViewDlg.h"
 
-#include <QTest>
 
 #include <cmath>
 
@@ -190,8 +189,8 @@ TEST_F(BenchProbeTachometer,
     ASSERT_TRUE(m_supply.GetUnknown() && m_probe.GetUnknown());
     LookAtProbe();
     EXPECT_EQ(Function(), kContinuity);
-    QTest::qWait(500);
-    EXPECT_FALSE(LedLit(dark));
+    // Dark at every frame the view draws while the calculator takes its steps on the reopened bench.
+    EXPECT_TRUE(KeepsShowing([&] { return !LedLit(dark); })) << "the probe lit in the continuity test";
     ClickPart(m_probe, kSelector, kSelectorTop);
     EXPECT_EQ(Function(), kVoltage);
     EXPECT_TRUE(WaitFor([&] { return LedLit(dark); })) << "the reopened supply is still on";

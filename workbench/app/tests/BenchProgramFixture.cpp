@@ -41,6 +41,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -707,6 +708,27 @@ std::optional<QPoint> BenchSession::FindNear(const KxCOMObject& component, const
     std::optional<QPoint> found;
     NearestFirst(around, radius, [&](QPoint at) {
         if (Shows(at, component, part)) found = at;
+        return !found;
+    });
+    return found;
+}
+
+std::optional<QPoint> BenchSession::FindInSight(const KxCOMObject& component, const KxUIntArray& part,
+                                                QPoint around, int radius) const {
+    const QWidget& view = ViewWidget();
+    const QRect screen = view.screen()->geometry();
+    const auto covered = [&](QPoint global) {
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            if (window != view.window() && window->isVisible() && window->frameGeometry().contains(global))
+                return true;
+        return false;
+    };
+    std::optional<QPoint> found;
+    // The window test comes first: it costs no pick.
+    NearestFirst(around, radius, [&](QPoint at) {
+        const QPoint global = view.mapToGlobal(at);
+        if (view.rect().contains(at) && screen.contains(global) && !covered(global) && Shows(at, component, part))
+            found = at;
         return !found;
     });
     return found;

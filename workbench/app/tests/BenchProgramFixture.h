@@ -244,6 +244,10 @@ protected:
     // The point nearest to around, within radius pixels, where the view shows the part.
     std::optional<QPoint> FindNear(const KxCOMObject& component, const KxUIntArray& part, QPoint around,
                                    int radius = 8) const;
+    // The same, but only where a click reaches the view: on the screen and under no other window of
+    // the program (a small window of the bench raised over the work).
+    std::optional<QPoint> FindInSight(const KxCOMObject& component, const KxUIntArray& part, QPoint around,
+                                      int radius) const;
     // The first point from one point towards another, every step pixels, where the view shows the part.
     std::optional<QPoint> FindAlong(const KxCOMObject& component, const KxUIntArray& part, QPoint from,
                                     QPoint to, int step = 2) const;

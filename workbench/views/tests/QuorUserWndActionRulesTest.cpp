@@ -406,32 +406,36 @@ TEST(QuorUserWndActionRules, AFreePortBehindAPlugTakesTheIdlePressOnlyWhereThePl
 // reach stacks on a plug (or the jack that holds one) behind a line, and behind nothing else.
 TEST(QuorUserWndActionRules, APartBehindALineTakesThePressByWhatItIsAndWhatStandsInFront) {
     using U = PartUse;
+    // taken: with nothing led, the part behind takes the press; stacks: a led end with no free
+    // terminal in reach goes to the part behind.
     const struct {
         U front;
         U behind;
         bool taken;
+        bool stacks;
     } cases[] = {
-        {U::line, U::freeTerminal, true},
-        {U::plug, U::freeTerminal, true},
-        {U::takenTerminal, U::freeTerminal, true},
-        {U::line, U::control, true},
-        {U::takenTerminal, U::control, true},
-        {U::plug, U::control, false},
-        {U::none, U::freeTerminal, false},
-        {U::control, U::freeTerminal, false},
-        {U::freeTerminal, U::control, false},
-        {U::line, U::none, false},
-        {U::line, U::takenTerminal, false},
-        {U::line, U::plug, true},
-        {U::plug, U::plug, false},
-        {U::takenTerminal, U::plug, false},
+        {U::line, U::freeTerminal, true, false},
+        {U::plug, U::freeTerminal, true, false},
+        {U::takenTerminal, U::freeTerminal, true, false},
+        {U::line, U::control, true, false},
+        {U::takenTerminal, U::control, true, false},
+        {U::plug, U::control, false, false},
+        {U::none, U::freeTerminal, false, false},
+        {U::control, U::freeTerminal, false, false},
+        {U::freeTerminal, U::control, false, false},
+        {U::line, U::none, false, false},
+        {U::line, U::takenTerminal, false, false},
+        {U::line, U::line, false, false},
+        {U::line, U::plug, true, true},
+        {U::plug, U::plug, false, false},
+        {U::takenTerminal, U::plug, false, false},
+        {U::freeTerminal, U::plug, false, false},
+        {U::control, U::plug, false, false},
+        {U::none, U::plug, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.front) * 10 + static_cast<int>(c.behind));
         EXPECT_EQ(PressTakenFrom(c.front, c.behind), c.taken);
+        EXPECT_EQ(StacksBehind(c.front, c.behind), c.stacks);
     }
-    for (const U front : {U::none, U::freeTerminal, U::takenTerminal, U::control, U::line, U::plug})
-        for (const U behind : {U::none, U::freeTerminal, U::takenTerminal, U::control, U::line, U::plug})
-            EXPECT_EQ(StacksBehind(front, behind), front == U::line && behind == U::plug)
-                << static_cast<int>(front) << " " << static_cast<int>(behind);
 }

@@ -6,6 +6,7 @@
 #include "KxH471.h"
 #include "KxH471Ids.h"
 
+#include "testsupport/BenchChangeCount.h"
 #include "testsupport/CircuitTestSupport.h"
 #include "testsupport/WindowLayout.h"
 
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -214,6 +216,25 @@ TEST_F(SettingsDialog, TheFunctionLetterAloneDoesNotRaiseTheSettingsChangedFlag)
     for (int i = 0; i < 12; ++i)
         Key(dialog.GetSpin(IDC_FUNCTION_SPIN), Qt::Key_Up);
     EXPECT_EQ(m_display.GetFunction(), "J") << "the letters end at J";
+}
+
+// Every setting is kept with the bench, the function letter too: each step of a box tells the main
+// window that the bench changed.
+TEST_F(SettingsDialog, EveryStepOfABoxTheFunctionLettersTooMarksTheBench) {
+    quortest::BenchChangeCount bench;
+    m_display.SetSettings("C", 1, 2, 3, "S");
+    KxDisplayDlg& dialog = Open();
+    ASSERT_TRUE(dialog.isVisible());
+    // Each box stepped away from the end it stands at.
+    for (const auto& [spin, key] :
+         {std::pair(IDC_FUNCTION_SPIN, Qt::Key_Up), std::pair(IDC_HUNDREDS_SPIN, Qt::Key_Up),
+          std::pair(IDC_TENS_SPIN, Qt::Key_Up), std::pair(IDC_UNITS_SPIN, Qt::Key_Up),
+          std::pair(IDC_RANGE_SPIN, Qt::Key_Down)}) {
+        SCOPED_TRACE(spin);
+        const int before = bench.changes;
+        Key(dialog.GetSpin(spin), key);
+        EXPECT_EQ(bench.changes, before + 1);
+    }
 }
 
 // A second click shows the same window; a display changed while the window was closed (a document

@@ -4,6 +4,7 @@
 #include "../KxWireMini.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
+#include "testsupport/BenchChangeCount.h"
 #include "testsupport/CircuitTestSupport.h"
 #include "testsupport/DialogDriver.h"
 #include "testsupport/WindowLayout.h"
@@ -124,6 +125,32 @@ TEST_F(KxWirePropertiesDlgTest, AColourOutsideTheListBecomesPaletteColourZero) {
     m_wire.ShowProperties(0, 1);
     EXPECT_TRUE(driver.Ran());
     EXPECT_EQ(m_wire.GetColorIndex(), 0);
+}
+
+// OK on a colour other than the wire's tells the main window that the bench changed; OK on the wire's
+// own colour, Cancel and the default colour of new wires do not.
+TEST_F(KxWirePropertiesDlgTest, OkOnAnotherColourOfTheWireMarksTheBench) {
+    quortest::BenchChangeCount bench;
+    struct Case {
+        int mode;
+        int entry;
+        bool ok;
+        int changes;
+    };
+    // The wire's colour, 37, is entry 7.
+    for (const Case& c :
+         {Case{1, 7, true, 0}, Case{1, 2, false, 0}, Case{0, 2, true, 0}, Case{1, 2, true, 1}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "mode " << c.mode << ", entry " << c.entry << (c.ok ? ", OK" : ", Cancel"));
+        bench.changes = 0;
+        Driver driver([&](KxWirePropertiesDlg& dialog) {
+            Choose(dialog, c.entry);
+            c.ok ? dialog.accept() : dialog.reject();
+        });
+        m_wire.ShowProperties(0, c.mode);
+        EXPECT_TRUE(driver.Ran());
+        EXPECT_EQ(bench.changes, c.changes);
+    }
 }
 
 class TranslatedDlg : public KxWirePropertiesDlg {
