@@ -77,7 +77,7 @@ KxSplashThread::~KxSplashThread() = default;
 
 BOOL KxSplashThread::InitInstance() {
     if (!m_splash || !m_splash->Create(nullptr)) return FALSE;
-    m_splash->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_splash->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         m_splash->move(screen->availableGeometry().center() - m_splash->rect().center());
     m_splash->show();
