@@ -1,7 +1,8 @@
 // The real program under a window manager (openbox), as its users run it, started with a bench whose
 // file keeps its valve's cut-away and its gauge's meter view open: what the window manager shows of
-// its windows (their icon, the taskbar, the title of the minimised main window), what Restore gives,
-// where the keyboard is once the start ends, and that the stopwatch stays above the main window.
+// its windows (their icon, the taskbar, the title of the minimised main window, a setting window's
+// fixed size), what Restore gives, where the keyboard goes (at the end of the start, to a new cut-away)
+// and that the stopwatch stays above the main window.
 #include "testsupport/AppTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/Waits.h"
@@ -105,6 +106,11 @@ std::array<int, 4> FrameOutline(const std::string& window) {
     return {inside[0] - extents[0], inside[1] - extents[2], inside[2] + extents[0] + extents[1],
             inside[3] + extents[2] + extents[3]};
 }
+
+// Where the bench's file shows the power unit's knob and the valve's body in the maximised main window,
+// in its own coordinates.
+constexpr std::array<int, 2> kPowerUnitKnob = {334, 629};
+constexpr std::array<int, 2> kValveBody = {836, 399};
 
 class QuorDesktopTest : public apptest::PrivateFolders {
 protected:
@@ -294,6 +300,67 @@ TEST_F(QuorDesktopTest, TheStopwatchStaysAboveTheMainWindowAtAClickOnTheBench) {
         ASSERT_TRUE(Eventually([&] { return Focused(m_main); })) << "the click did not reach the main window";
         EXPECT_TRUE(StackedAbove(watch.front(), m_main)) << "the stopwatch went behind the main window";
     }
+}
+
+// The power unit's setting window, opened with a click on its knob, has a fixed size and says so in
+// every hint a window manager reads: the same least and most size, and neither resizing nor maximising
+// among its functions; it takes the keyboard as it opens.
+TEST_F(QuorDesktopTest, ASettingWindowSaysItHasAFixedSize) {
+    StartWithBench();
+    // The knob of the power unit, as the bench's file shows it in the maximised main window.
+    apptest::Click(m_main, kPowerUnitKnob[0], kPowerUnitKnob[1]);
+    std::vector<std::string> setting;
+    ASSERT_TRUE(Eventually([&] { return (setting = ManagedWindows(m_program, "^Power Unit")).size() == 1; }))
+        << "a click on the power unit's knob opened no setting window";
+    const std::string& window = setting.front();
+    EXPECT_TRUE(Eventually([&] { return Focused(window); }))
+        << "the setting window did not take the keyboard";
+    const std::string sizes = Property(window, "WM_NORMAL_HINTS");
+    static const std::regex least(R"(minimum size: (\d+) by (\d+))");
+    static const std::regex most(R"(maximum size: (\d+) by (\d+))");
+    std::smatch low;
+    std::smatch high;
+    ASSERT_TRUE(std::regex_search(sizes, low, least) && std::regex_search(sizes, high, most)) << sizes;
+    EXPECT_EQ(low.str(1) + "x" + low.str(2), high.str(1) + "x" + high.str(2)) << sizes;
+    // flags, functions, decorations, ...: the functions listed, resizing (2) and maximising (16) not.
+    const std::vector<int> motif = Numbers(Output("xprop -id " + window +
+                                                  " -notype -f _MOTIF_WM_HINTS 32i "
+                                                  "'=$0,$1,$2\n' _MOTIF_WM_HINTS"));
+    ASSERT_EQ(motif.size(), 3u) << Property(window, "_MOTIF_WM_HINTS");
+    EXPECT_TRUE((motif[0] & 1) && (motif[1] & 1) == 0) << "its functions are not listed";
+    EXPECT_EQ(motif[1] & (2 | 16), 0)
+        << "it offers resizing or maximising: " << Property(window, "_MOTIF_WM_HINTS");
+}
+
+// A cut-away opened anew takes the keyboard, as a meter view or a setting window does: Escape then
+// closes it at once.
+TEST_F(QuorDesktopTest, ANewCutAwayTakesTheKeyboard) {
+    StartWithBench();
+    std::vector<std::string> cutAway = ManagedWindows(m_program, "H429");
+    ASSERT_EQ(cutAway.size(), 1u);
+    // Closed first: a click gives it the keyboard, Escape closes it.
+    const std::array<int, 4> shown = Inside(cutAway.front());
+    apptest::Click(cutAway.front(), shown[2] / 2, shown[3] / 2);
+    ASSERT_TRUE(Eventually([&] { return Focused(cutAway.front()); }))
+        << "a click gave the cut-away no keyboard";
+    Output("xdotool key Escape");
+    ASSERT_TRUE(Eventually([&] { return ManagedWindows(m_program, "H429").empty(); }))
+        << "Escape left it open";
+    ASSERT_TRUE(Eventually([&] { return StartEnded(); }))
+        << "the keyboard did not go back to the main window";
+    // The valve's menu, and its last item, Cutaway View.
+    const std::array<int, 4> main = Inside(m_main);
+    const size_t windows = apptest::VisibleWindows(m_program, "").size();
+    Output("xdotool mousemove " + std::to_string(main[0] + kValveBody[0]) + " " +
+           std::to_string(main[1] + kValveBody[1]) + " click 3");
+    ASSERT_TRUE(Eventually([&] { return apptest::VisibleWindows(m_program, "").size() > windows; }))
+        << "the valve's menu did not open";
+    Output("xdotool key Up Return");
+    ASSERT_TRUE(Eventually([&] { return (cutAway = ManagedWindows(m_program, "H429")).size() == 1; }))
+        << "Cutaway View opened no cut-away";
+    EXPECT_TRUE(Eventually([&] { return Focused(cutAway.front()); }))
+        << "the new cut-away left the keyboard in "
+        << apptest::WindowName(Output("xdotool getwindowfocus -f"));
 }
 
 } // namespace
