@@ -3,6 +3,7 @@
 #include "KxHelpCaller.h"
 #include "framework/app/KxMessageBox.h"
 #include "framework/app/KxProgramOptions.h"
+#include "workbench/desktop/QuorProgramIcon.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // Its messages bear the program's name, as they did in the program itself.
     QApplication::setApplicationName("Quor");
+    QApplication::setWindowIcon(QuorProgramIcon());
     // The pages and their links come from outside, as every other text this process shows.
     KxKeepOutsideTextPlain();
     KxHelpCaller caller;

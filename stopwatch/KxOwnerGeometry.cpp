@@ -23,3 +23,11 @@ std::optional<QRect> KxOwnerGeometry(uint64_t window) {
     if (!known) return std::nullopt;
     return QRect(x, y, attributes.width, attributes.height);
 }
+
+void KxKeepAboveOwner(uint64_t window, uint64_t owner) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display || window == 0 || owner == 0) return;
+    XSetTransientForHint(display, static_cast<Window>(window), static_cast<Window>(owner));
+    XFlush(display);
+}

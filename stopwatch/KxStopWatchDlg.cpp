@@ -19,7 +19,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
-#include <QWindow>
 #include <qdrawutil.h>
 
 #include <chrono>
@@ -55,17 +54,14 @@ KxStopWatchDlg::~KxStopWatchDlg() {
 
 void KxStopWatchDlg::ShowWindow(uint64_t owner) {
     if (!IsWindow() && !Create(nullptr)) return;
-    // The owner belongs to another program: the window stays above it, but lives on without it.
     winId();
     if (owner && !m_placed) PlaceBeside(owner);
-    if (owner && windowHandle() && !windowHandle()->transientParent())
-        if (QWindow* foreign = QWindow::fromWinId(static_cast<WId>(owner))) {
-            // Only the wrapper is this window's; the owner's own window is never touched.
-            static_cast<QObject*>(foreign)->setParent(this);
-            windowHandle()->setTransientParent(foreign);
-        }
     m_placed = true;
     show();
+    // The owner belongs to another program: the window stays above it, but lives on without it. The
+    // toolkit takes the hint away each time it shows a window of its own such as this one, so it is
+    // given after every show; at a click on the owner the window went behind it.
+    if (owner) KxKeepAboveOwner(winId(), owner);
 }
 
 // The first time, in the owner's bottom right corner, above its status bar: over the bench view,

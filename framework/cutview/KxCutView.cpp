@@ -103,6 +103,9 @@ void KxCutView::Show() {
     // bar.
     if (created) m_window->move(KxSmallWindowPlace(*m_window));
     m_window->show();
+    // Shown, it takes the keyboard, as a meter view or a setting window does: Escape closes it at once.
+    m_window->raise();
+    m_window->activateWindow();
     m_window->StartAnimation();
 }
 

@@ -1,5 +1,7 @@
 #include "workbench/app/KxKeyboardReturn.h"
 
+#include "workbench/app/KxDesktop.h"
+
 #include "framework/app/KxWindow.h"
 
 #include <QAbstractNativeEventFilter>
@@ -25,31 +27,6 @@ xcb_connection_t* Connection() {
 
 xcb_window_t Root(xcb_connection_t* connection) {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
-
-// The window a window's property of that name names; none when it names none or the window is gone.
-xcb_window_t NamedWindow(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    xcb_window_t named = XCB_NONE;
-    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32 &&
-        xcb_get_property_value_length(reply) == 4)
-        std::memcpy(&named, xcb_get_property_value(reply), sizeof named);
-    std::free(reply);
-    return named;
-}
-
-// A window manager that follows the common desktop conventions names its own window on the root, and
-// that window names itself: one left by a manager that has gone names nothing.
-bool WindowManagerRuns(xcb_connection_t* connection) {
-    constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kCheck - 1, kCheck), nullptr);
-    const xcb_atom_t check = atom ? atom->atom : XCB_ATOM_NONE;
-    std::free(atom);
-    if (check == XCB_ATOM_NONE) return false;
-    const xcb_window_t window = NamedWindow(connection, Root(connection), check);
-    return window != XCB_NONE && NamedWindow(connection, window, check) == window;
 }
 
 // The window the X server gives the keyboard to: a window, XCB_INPUT_FOCUS_POINTER_ROOT or none.
@@ -199,7 +176,7 @@ QPointer<KeyboardReturn> g_watch;
 void KxReturnKeyboard() {
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     xcb_connection_t* connection = Connection();
-    if (!application || !connection || g_watch || WindowManagerRuns(connection)) return;
+    if (!application || !connection || g_watch || KxWindowManagerRuns()) return;
     g_watch = new KeyboardReturn(application, connection);
     application->installEventFilter(g_watch);
     application->installNativeEventFilter(g_watch);

@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "platform/registry.h"
 #include "platform/taskmem.h"
+#include "workbench/app/KxDesktop.h"
 #include "workbench/app/KxFileUtils.h"
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxInstalledTree.h"
@@ -91,6 +92,20 @@ void PauseForSplash() {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// The main window's place before it is maximised, which Restore gives back. Without a window manager
+// a maximised state is only a hint: the work area's size makes it so. With one, the window keeps a
+// margin of the work area all round for its frame: at the work area's size its title bar sat above
+// the screen, or its status bar below it, where neither could be reached.
+void PlaceMainWindow(QWidget& window, const QRect& workArea) {
+    if (!KxWindowManagerRuns()) return window.setGeometry(workArea);
+    constexpr int kShownPercent = 85;
+    const QSize size = workArea.size() * kShownPercent / 100;
+    window.resize(size);
+    // Where the frame's corner goes, not the window's inside.
+    window.move(workArea.topLeft() +
+                QPoint(workArea.width() - size.width(), workArea.height() - size.height()) / 2);
+}
+
 } // namespace
 
 QuorApp* QuorGetApp() {
@@ -116,6 +131,7 @@ QuorApp::~QuorApp() {
 BOOL QuorApp::InitInstance() {
     if (!KxApp::InitInstance()) return FALSE;
     KxReturnKeyboard();
+    KxHintSmallWindows();
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
     // A second start given a document hands it to the running program, which opens it as File > Open
@@ -159,8 +175,7 @@ BOOL QuorApp::InitInstance() {
     KxHoldForTest("document");
     if (!ProcessShellCommand(commandLine)) return FALSE;
     QWidget* window = GetMainWnd();
-    // Without a window manager a maximised state is only a hint: the screen's size makes it so.
-    if (const QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
+    if (const QScreen* screen = window->screen()) PlaceMainWindow(*window, screen->availableGeometry());
     window->showMaximized();
     // The bench read from the command line showed its small windows before the main window.
     KxRaiseSmallWindows();

@@ -44,6 +44,9 @@ bool IsLockedShape(int kind) {
 
 KxChildFrame::KxChildFrame(KxMainFrame* mainFrame, KxFrameView* view) : m_mainFrame(mainFrame), m_view(view) {
     setWidget(view->GetViewWidget());
+    // The main window's, on its title bar and in the menu bar's corner once maximised: a bench
+    // window made after the program's icon was set would otherwise keep the toolkit's logo.
+    setWindowIcon(mainFrame->windowIcon());
 }
 
 KxChildFrame::~KxChildFrame() {

@@ -39,6 +39,7 @@
 #include <QToolBar>
 #include <QToolTip>
 #include <QUrl>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <set>
@@ -1175,6 +1176,7 @@ bool KxMainFrame::event(QEvent* event) {
         if (KxFrameDocument* document = GetActiveDoc()) document->SetModifiedFlag(TRUE);
         return true;
     }
+    if (event->type() == QEvent::WindowStateChange) return WindowStateChanged(event);
     if (event->type() != KxPieceRectsEvent::kType) return QMainWindow::event(event);
     auto& rects = static_cast<KxPieceRectsEvent*>(event)->Rects();
     for (KxChildFrame* frame : GetChildFrames()) {
@@ -1186,6 +1188,25 @@ bool KxMainFrame::event(QEvent* event) {
         rects.insert(rects.end(), shown.begin(), shown.end());
     }
     return true;
+}
+
+// A maximised bench window adds its name to the main window's title, and takes it away when it hides,
+// as it does while the main window is minimised: the taskbar and the window list then showed the
+// program's name only. The name stays while minimised; the title without it is back before the bench
+// window shows again, which adds the name once more.
+bool KxMainFrame::WindowStateChanged(QEvent* event) {
+    const bool wasMinimized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+    if (wasMinimized && !isMinimized() && !m_titleWithoutBench.isNull()) {
+        setWindowTitle(m_titleWithoutBench);
+        m_titleWithoutBench = QString();
+    }
+    const QString shown = windowTitle();
+    const bool handled = QMainWindow::event(event);
+    if (!wasMinimized && isMinimized() && windowTitle() != shown) {
+        m_titleWithoutBench = windowTitle();
+        setWindowTitle(shown);
+    }
+    return handled;
 }
 
 // The configuration is written and the instrument programs told to exit only once the close goes

@@ -282,6 +282,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool WindowStateChanged(QEvent* event);
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -342,6 +343,9 @@ private:
     int m_nextChildHeight = 0;
     UINT m_instrumentsBarId = 0;
     CloseUpWindows m_closeUps;
+    // The title without the maximised bench window's name, while minimised: the title shown then keeps
+    // the name.
+    QString m_titleWithoutBench;
     std::unique_ptr<KxFrameTools> m_tools;
     QMdiArea* m_mdiArea;
     Links& m_links;

@@ -9,6 +9,7 @@
 #include "workbench/app/KxProfile.h"
 #include "workbench/app/QuorApp.h"
 #include "workbench/app/VoltageFrequencyBlock.h"
+#include "workbench/desktop/QuorProgramIcon.h"
 #include "workbench/program/QuorProgramParts.h"
 #include "workbench/views/KxOpenGLRC.h"
 
@@ -79,6 +80,8 @@ int main(int argc, char* argv[]) {
     KxApp::KeepArguments(argc, argv);
     KxEndOnSignals();
     QApplication::setApplicationName("Quor");
+    // Every window of the program, the equipment's own windows among them, bears it.
+    QApplication::setWindowIcon(QuorProgramIcon());
     InstallDispatcher();
     const int result = Run();
     pf::SetDispatcher({});

@@ -1,14 +1,17 @@
 // Child frames: where they appear, keeping their aspect, activation while busy, closing with the
-// document, and F1, also on a command of the menus.
+// document, F1, also on a command of the menus, and the icon they bear.
 #include "framework/app/KxMenu.h"
 #include "testsupport/Waits.h"
 #include "workbench/QuorIds.h"
 #include "workbench/frames/tests/FramesTestSupport.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QTest>
 
 namespace {
@@ -252,4 +255,35 @@ TEST_F(FrameTest, HelpOfAChildFrameFollowsTheLastPrompt) {
     const std::vector<std::pair<DWORD_PTR, UINT>> helps = {
         {0x20080, HELP_CONTEXT}, {0x10000 + 32858, HELP_CONTEXT}, {0x10000 + 40005, HELP_CONTEXT}};
     EXPECT_EQ(app->helps, helps);
+}
+
+// A bench window bears the main window's icon, on its title bar and, maximised, in the menu bar's
+// corner, where the toolkit's own logo showed.
+TEST_F(FrameTest, ABenchWindowBearsTheMainWindowsIcon) {
+    QPixmap red(32, 32);
+    red.fill(Qt::red);
+    frame->setWindowIcon(QIcon(red));
+    TestDocument document;
+    OpenView(document);
+    KxChildFrame* child = frame->GetActiveChild();
+    ASSERT_TRUE(child);
+    const auto redPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == QColor(Qt::red);
+        return count;
+    };
+    // A bench window's icon is drawn at no less than 12 pixels a side.
+    constexpr int kIconPixels = 12 * 12;
+    child->showNormal();
+    const QWidget* view = child->widget();
+    ASSERT_TRUE(view);
+    const QRect titleBar(0, 0, child->width(), view->mapTo(child, QPoint(0, 0)).y());
+    EXPECT_GE(redPixels(child->grab(titleBar).toImage()), kIconPixels) << "not on the title bar";
+    child->showMaximized();
+    QWidget* corner = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (corner = frame->menuBar()->cornerWidget(Qt::TopLeftCorner)); }))
+        << "the maximised bench window shows nothing in the menu bar's corner";
+    EXPECT_GE(redPixels(corner->grab().toImage()), kIconPixels) << "not in the menu bar's corner";
 }
