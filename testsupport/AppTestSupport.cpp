@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 #include "platform/runtimefolder.h"
 #include "testsupport/Waits.h"
+#include "testsupport/XWindowSupport.h"
 
 #include <chrono>
 #include <csignal>
@@ -27,8 +28,10 @@ std::filesystem::path BinFolder() {
 }
 
 void PrivateFolderSet::Make() {
-    char pattern[] = "/tmp/quor-app-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    // In the temporary folder the run names (TMPDIR), where a check of the run looks for what a test
+    // left behind.
+    std::string pattern = (std::filesystem::temp_directory_path() / "quor-app-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_folder = pattern;
     std::filesystem::create_directories(m_folder / "runtime");
     // Qt and the message sockets want the runtime folder private to the user.
@@ -44,8 +47,19 @@ void PrivateFolderSet::Make() {
 }
 
 void PrivateFolderSet::Remove() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
+    if (m_folder.empty()) return;
+    // What the test started and left running (a server a client started, a program it killed whose
+    // helpers go on) could write into the folder while it goes: it ends first.
+    for (const pid_t process : ProcessesRunningIn(m_folder)) {
+        kill(process, SIGKILL);
+        if (!WaitForProcessEnd(process, quortest::kWaitMs))
+            ADD_FAILURE() << "process " << process << " of the test does not end: " << WhereItWaits(process);
+    }
+    std::error_code error;
+    std::filesystem::remove_all(m_folder, error);
+    if (std::filesystem::exists(m_folder))
+        ADD_FAILURE() << "the test's folder " << m_folder << " stays behind: " << error.message();
+    m_folder.clear();
 }
 
 bool PrivateFolderSet::RegisterModule(const std::string& fileName) const {

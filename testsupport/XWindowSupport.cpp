@@ -208,6 +208,23 @@ std::vector<pid_t> ProcessesOf(const std::string& programName) {
     return found;
 }
 
+std::vector<pid_t> ProcessesRunningIn(const std::filesystem::path& folder) {
+    const std::string inside = (folder / "").string();
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto process = static_cast<pid_t>(std::stol(name));
+        struct stat info {};
+        if (process == getpid() || stat(entry.path().c_str(), &info) != 0 || info.st_uid != getuid())
+            continue;
+        const std::string registry = EnvironmentOf(entry.path(), "QUOR_REGISTRY_DIR");
+        if (registry == folder.string() || registry.rfind(inside, 0) == 0) found.push_back(process);
+    }
+    return found;
+}
+
 bool WaitForProcessEnd(pid_t process, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const std::string stat = "/proc/" + std::to_string(process) + "/stat";

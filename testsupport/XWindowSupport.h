@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -40,6 +41,9 @@ bool Click(const std::string& window, int x, int y);
 // The running processes of this user whose program file is programName and that run with this
 // process's registry (QUOR_REGISTRY_DIR): those this test started, directly or through a client.
 std::vector<pid_t> ProcessesOf(const std::string& programName);
+// The running processes of this user, but this one, whose registry (QUOR_REGISTRY_DIR) is the folder or
+// lies in it: those a test that keeps its registry there started, directly or through a client.
+std::vector<pid_t> ProcessesRunningIn(const std::filesystem::path& folder);
 // True when the process ended within timeoutMs (it need not be this process's child).
 bool WaitForProcessEnd(pid_t process, int timeoutMs);
 

@@ -125,10 +125,27 @@ int PickAt(QuorDoc& document, const PickRequest& request, KxSelection& selection
         buffer.resize(buffer.size() * 4);
     }
 
+    const KxCOMObject led = LedLineEnd(document);
+    const bool selecting =
+        !led.GetUnknown() && document.GetOperationFlags() == 0 && request.frameMode == kModeSelect;
+    HitRecord nearest;
+    if (!ChooseHit(components, buffer.data(), buffer.size(), hits, led, selecting, nearest)) return 0;
+    selection.depth = nearest.depth;
+    selection.component.Attach(components[nearest.names[0]].GetUnknown(), 1);
+    selection.path.insert(selection.path.end(), nearest.names, nearest.names + nearest.nameCount);
+    if (led.GetUnknown()) PlugInTakenJack(components, led, selection);
+    matrices.Unproject((point.x - request.offset.x) * ratio,
+                       matrices.viewport[3] - (point.y - request.offset.y) * ratio, nearest.depth,
+                       selection.hitPoint);
+    if (led.GetUnknown()) NamePlugUnderTube(components, led, selection.hitPoint, selection);
+    return 1;
+}
+
+bool ChooseHit(const QuorDoc::ComponentList& components, const GLuint* buffer, size_t words, GLint hits,
+               const KxCOMObject& led, bool selecting, HitRecord& nearest) {
     // A line's end led or dragged by the mouse: a free terminal it fits is preferred to whatever
     // lies in front of it. The tooltip, the press and the drop all come here, so the tip names
     // what a press at that point acts on.
-    const KxCOMObject led = LedLineEnd(document);
     std::function<bool(const HitRecord&)> takes;
     if (led.GetUnknown()) {
         takes = [&](const HitRecord& record) {
@@ -151,7 +168,7 @@ int PickAt(QuorDoc& document, const PickRequest& request, KxSelection& selection
     // lies behind it (a press on its body drags its nearer end).
     std::function<bool(const HitRecord&)> yields;
     PartUse front = PartUse::none;
-    if (!led.GetUnknown() && document.GetOperationFlags() == 0 && request.frameMode == kModeSelect) {
+    if (selecting) {
         // The nearest record is asked whether it yields before any other is asked to take.
         yields = [&](const HitRecord& record) {
             front = UseOfPart(components[record.names[0]], record);
@@ -164,14 +181,13 @@ int PickAt(QuorDoc& document, const PickRequest& request, KxSelection& selection
             return behind != PartUse::plug && PressTakenFrom(front, behind);
         };
     }
-    HitRecord nearest;
     const GLuint count = static_cast<GLuint>(components.size());
-    if (!PreferredHit(buffer.data(), buffer.size(), hits, count, takes, yields, nearest)) return 0;
+    if (!PreferredHit(buffer, words, hits, count, takes, yields, nearest)) return false;
     if (yields && front == PartUse::line && !takes(nearest)) {
         const auto plugTakes = [&](const HitRecord& record) {
             return PressTakenFrom(front, UseOfPart(components[record.names[0]], record));
         };
-        PreferredHit(buffer.data(), buffer.size(), hits, count, plugTakes, nearest);
+        PreferredHit(buffer, words, hits, count, plugTakes, nearest);
     }
     // With no free jack behind to take it, the plug, or the jack that holds one, behind a line in
     // front takes the led end, which stacks there: from above, a wire rises out of the back of its
@@ -182,18 +198,10 @@ int PickAt(QuorDoc& document, const PickRequest& request, KxSelection& selection
             const KxCOMObject& top = components[record.names[0]];
             return StacksBehind(nearestUse, UseOfPart(top, record)) && !HoldsLine(top, record, led);
         };
-        if (nearestUse == PartUse::line) PreferredHit(buffer.data(), buffer.size(), hits, count, stacks, nearest);
+        if (nearestUse == PartUse::line) PreferredHit(buffer, words, hits, count, stacks, nearest);
     }
-    nearest = PlugInTerminal(components, HitRecords(buffer.data(), buffer.size(), hits, count), nearest);
-    selection.depth = nearest.depth;
-    selection.component.Attach(components[nearest.names[0]].GetUnknown(), 1);
-    selection.path.insert(selection.path.end(), nearest.names, nearest.names + nearest.nameCount);
-    if (led.GetUnknown()) PlugInTakenJack(components, led, selection);
-    matrices.Unproject((point.x - request.offset.x) * ratio,
-                       matrices.viewport[3] - (point.y - request.offset.y) * ratio, nearest.depth,
-                       selection.hitPoint);
-    if (led.GetUnknown()) NamePlugUnderTube(components, led, selection.hitPoint, selection);
-    return 1;
+    nearest = PlugInTerminal(components, HitRecords(buffer, words, hits, count), nearest);
+    return true;
 }
 
 PickedPart PartOfPath(const KxCOMObject& top, const KxUIntArray& path) {

@@ -75,6 +75,13 @@ bool NamePlugUnderTube(const QuorDoc::ComponentList& components, const KxCOMObje
 // The line whose end follows the mouse (a new one led, or an end dragged); empty when none.
 KxCOMObject LedLineEnd(QuorDoc& document);
 
+// The record a pick names among the hits records of a selection buffer (words long) of the
+// components' pass: with led, the line whose end the mouse leads (empty when none); selecting, a
+// press in the select mode with nothing going on. A jack that holds a plug gives the plug's record.
+// False when no record names a component.
+bool ChooseHit(const QuorDoc::ComponentList& components, const GLuint* buffer, size_t words, GLint hits,
+               const KxCOMObject& led, bool selecting, HitRecord& chosen);
+
 // One pick of a window whose projection and model-view are current: the point in client pixels
 // (y downwards), the window's pixel ratio, its camera, the main frame's mode and the offset the
 // press was taken with (the hit point is unprojected there).

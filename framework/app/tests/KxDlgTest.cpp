@@ -6,6 +6,7 @@
 #include "framework/core/KxMemoryArchive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "testsupport/HeldWindowWatch.h"
 #include "testsupport/ScratchFile.h"
 #include "testsupport/Waits.h"
 
@@ -261,6 +262,38 @@ TEST_F(KxDlgTest, AHeldDialogStaysOutOfSightUntilReleasedButAModalOneShows) {
         EXPECT_EQ(restored.isVisible(), release);
         EXPECT_FALSE(before.isVisible()) << "the dialog hidden while held showed again";
     }
+}
+
+// The tests' watch over the hold catches a top-level window the hold does not keep back (a plain
+// window) showing while held, and only that: not a dialog the hold keeps back, a modal one, a pop-up,
+// nor a window that shows once the hold is over.
+TEST_F(KxDlgTest, AWindowThatShowsWhileHeldIsCaughtUnlessTheHoldKeepsItOrItIsModal) {
+    std::vector<std::string> caught;
+    const HeldWindowWatch watch(
+        [&](QWidget& window) { caught.push_back(window.windowTitle().toStdString()); });
+    QWidget plain;
+    plain.setWindowTitle("plain");
+    QWidget popup(nullptr, Qt::Popup);
+    popup.setWindowTitle("popup");
+    QWidget after;
+    after.setWindowTitle("after");
+    KxDlg kept(IDD_SETTINGS);
+    ASSERT_TRUE(kept.Create(nullptr));
+    KxDlg modal(IDD_SETTINGS);
+    ASSERT_TRUE(modal.Create(nullptr));
+    modal.setModal(true);
+    {
+        KxWindowHold hold;
+        kept.show();
+        modal.show();
+        plain.show();
+        popup.show();
+        modal.hide();
+        popup.hide();
+    }
+    after.show();
+    EXPECT_EQ(caught, std::vector<std::string>{"plain"});
+    EXPECT_FALSE(kept.isVisible()) << "the hold let its own dialog show";
 }
 
 TEST_F(KxDlgTest, ABadPlacementRecordChangesNothing) {

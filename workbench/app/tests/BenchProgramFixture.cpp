@@ -7,6 +7,7 @@
 #include "framework/graphics/KxLitDrawing.h"
 #include "platform/messages.h"
 #include "platform/taskmem.h"
+#include "testsupport/HeldWindowWatch.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/XWindowSupport.h"
 #include "workbench/app/KxSCalcDll.h"
@@ -296,6 +297,7 @@ void BenchSession::Start() {
     });
     m_pointer = std::make_unique<PointerWatch>();
     m_pending = std::make_unique<QObject>();
+    m_heldWindows = std::make_unique<HeldWindowWatch>();
     GuardModalWindows();
     StartQuor();
 }
@@ -322,6 +324,7 @@ void BenchSession::Stop() {
     m_steps.Watch({});
     QuitProgram();
     m_modalGuard.reset();
+    m_heldWindows.reset();
     m_pointer.reset();
     pf::SetDispatcher({});
     Remove();

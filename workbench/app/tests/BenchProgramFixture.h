@@ -41,6 +41,7 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class HeldWindowWatch;
 class QTimer;
 class QuorApp;
 class QuorDoc;
@@ -555,6 +556,8 @@ private:
     // Owns the work waiting for a window to come (WhenModal, a context menu's item).
     std::unique_ptr<QObject> m_pending;
     std::unique_ptr<QTimer> m_modalGuard;
+    // A window the hold on a bench's windows does not know of, shown while held, fails the test.
+    std::unique_ptr<HeldWindowWatch> m_heldWindows;
     QPointer<QWidget> m_modalShown;
     int m_modalTicks = 0;
     // The WhenModal works waiting for their window or running.

@@ -7,6 +7,7 @@
 #include "workbench/program/QuorProgramParts.h"
 #include "platform/messages.h"
 #include "testsupport/AppTestSupport.h"
+#include "testsupport/HeldWindowWatch.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/Waits.h"
 #include "workbench/app/KxGuiComponent.h"
@@ -98,6 +99,7 @@ protected:
         ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxCOMUndoMgr.so", std::string(kFixture) + ".so"}));
         KxOpenGLRC::PrepareProgram(FALSE);
         m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
+        m_heldWindows = std::make_unique<HeldWindowWatch>();
         // As the program does: the calculator's notifications run on the user-interface thread.
         pf::SetDispatcher([](std::function<void()> task) {
             QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
@@ -125,6 +127,7 @@ protected:
         }
         m_app.reset();
         pf::SetDispatcher({});
+        m_heldWindows.reset();
         m_application.reset();
         PrivateFolders::TearDown();
     }
@@ -145,6 +148,8 @@ protected:
     std::vector<char*> m_argv{m_programName.data()};
     int m_argc = 1;
     std::unique_ptr<QApplication> m_application;
+    // A window the hold on a bench's windows does not know of, shown while held, fails the test.
+    std::unique_ptr<HeldWindowWatch> m_heldWindows;
     std::unique_ptr<QuorApp> m_app;
     apptest::UserAnswers m_user;
 };

@@ -459,7 +459,17 @@ TEST_F(QuorProgramTest, EndedByASignalItEndsAsQuittingDoes) {
             // The system drops a signal the process ignores as it is sent: what the program does with
             // it is settled by then, and the program, still there, answers the user after it.
             EXPECT_TRUE(Ignores(m_first, c.signal)) << "it took up a signal it was to ignore";
+            // Ctrl+O typed after the signal opens the Open dialog: a program that took the signal up
+            // would have closed its main window before it read the keys.
+            ASSERT_TRUE(Type(window, {"ctrl+o"}));
+            const std::vector<std::string> open = WaitForWindows(m_first, "^Open$", 1);
+            ASSERT_EQ(open.size(), 1u) << "it did not answer the keys typed after the signal";
             EXPECT_EQ(apptest::WaitForExit(m_first, 0), -1) << "it ended on a signal it was to ignore";
+            const std::vector<std::string> shown = VisibleWindows(m_first, "^Quor");
+            EXPECT_NE(std::find(shown.begin(), shown.end(), window), shown.end())
+                << "its main window went on a signal it was to ignore";
+            ASSERT_TRUE(Type(open.front(), {"Escape"}));
+            ASSERT_TRUE(WaitForWindows(m_first, "^Open$", 0).empty());
             EXPECT_EQ(Exit(window), 0);
         } else {
             EXPECT_EQ(apptest::WaitForExit(m_first, quortest::kWaitMs), 0);

@@ -26,7 +26,8 @@ class ColorControlTest : public ToolsTest {
 protected:
     void SetUp() override {
         ToolsTest::SetUp();
-        if (IsSkipped()) return;
+        // Without an X server there is no application to make windows with.
+        if (IsSkipped() || HasFatalFailure()) return;
         m_window = std::make_unique<QWidget>();
         m_window->setGeometry(200, 200, 300, 200);
         m_button = new KxColorCtrl(kControlId, m_window.get());

@@ -43,7 +43,8 @@ class ToolBarTest : public ToolsTest {
 protected:
     void SetUp() override {
         ToolsTest::SetUp();
-        if (IsSkipped()) return;
+        // Without an X server there is no application to make windows with.
+        if (IsSkipped() || HasFatalFailure()) return;
         m_frame = std::make_unique<QMainWindow>();
         m_frame->setGeometry(100, 100, 900, 300);
         m_frame->show();
