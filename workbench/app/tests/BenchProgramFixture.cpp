@@ -287,6 +287,10 @@ void BenchSession::Start() {
     modules.insert(modules.end(), m_modules.begin(), m_modules.end());
     ASSERT_TRUE(RegisterModules(modules));
     BeforeStart();
+    if (!m_startFile.empty()) {
+        m_argv.push_back(m_startFile.data());
+        m_argc = static_cast<int>(m_argv.size());
+    }
     KxOpenGLRC::PrepareProgram(FALSE);
     quortest::AwaitQtThreadsAtExit();
     m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
@@ -305,7 +309,7 @@ void BenchSession::StartQuor() {
     ASSERT_TRUE(m_app->InitInstance());
     QWidget* main = m_app->GetMainWnd();
     main->setGeometry(kMainWindow);
-    Frame().GetActiveChild()->showMaximized();
+    if (m_startFile.empty()) Frame().GetActiveChild()->showMaximized();
     FocusView();
 }
 
