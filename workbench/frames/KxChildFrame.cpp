@@ -75,8 +75,8 @@ void KxChildFrame::PreCreateWindow() {
         x = place.x();
         y = place.y();
     } else {
-        cx = static_cast<int>(width * kWidthShare);
-        cy = static_cast<int>(height * kHeightShare);
+        cx = DefaultSize().width();
+        cy = DefaultSize().height();
         if (m_mainFrame->IsResetCascade()) {
             m_mainFrame->SetResetCascade(false);
             g_cascade.x = left;
@@ -92,6 +92,11 @@ void KxChildFrame::PreCreateWindow() {
         y = g_cascade.y;
     }
     setGeometry(x, y, cx, cy);
+}
+
+QSize KxChildFrame::DefaultSize() const {
+    const QRect client = ClientRect();
+    return QSize(static_cast<int>(client.width() * kWidthShare), static_cast<int>(client.height() * kHeightShare));
 }
 
 // At the top right of the work area, as the first close-up goes, or the place nearest it on no other

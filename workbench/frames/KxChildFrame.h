@@ -31,6 +31,8 @@ public:
     // Where the window appears and how large it is, from the main frame's client area, its
     // reset-cascade and sized-child flags and the shared cascade position.
     void PreCreateWindow();
+    // The size of a new window that is not a sized child: its share of the main frame's client area.
+    QSize DefaultSize() const;
     // After the window is added: a sized child comes to the top at its place, and the main frame's
     // sized-child flag is consumed.
     int OnCreate();

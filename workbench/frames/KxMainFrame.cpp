@@ -42,9 +42,23 @@
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
+
+// Hands every event of the program to the function, and lets it go on.
+class EventWatch final : public QObject {
+public:
+    explicit EventWatch(std::function<void(QObject*, QEvent*)> seen) : m_seen(std::move(seen)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_seen;
+};
 
 // The mode a mode command chooses; -1 for any other command.
 int ModeOfCommand(UINT id) {
@@ -450,11 +464,46 @@ void KxMainFrame::UpdateAllViews(const KxFrameDocument* document) {
         view->OnUpdate();
 }
 
+// A window read or made before the main window showed was sized against a work area that had not its
+// size yet (without the window's bars and docks): it is sized again each time the work area takes
+// its size as the main window shows and the window manager maximises it, so that it opens as one
+// opened later does. The user's first press ends it, and so does the window being placed, sized,
+// maximised or minimised otherwise (a file's own placement).
+void KxMainFrame::SettleFrames(bool resize) {
+    std::vector<UnsettledFrame> still;
+    for (UnsettledFrame& entry : m_unsettledFrames) {
+        KxChildFrame* frame = entry.frame;
+        if (!resize || !frame || frame->IsDestroyed() || frame->isMaximized() || frame->isMinimized() ||
+            frame->geometry() != entry.given)
+            continue;
+        frame->resize(frame->DefaultSize());
+        entry.given = frame->geometry();
+        still.push_back(entry);
+    }
+    m_unsettledFrames = std::move(still);
+    // Not from within its own call: the watch goes once the event is through.
+    if (m_unsettledFrames.empty() && m_settleWatch) m_settleWatch.release()->deleteLater();
+}
+
 KxChildFrame* KxMainFrame::AddChildFrame(KxFrameView* view) {
     auto* frame = new KxChildFrame(this, view);
     // Placed once it is in the area, so that the area does not place it again.
     m_mdiArea->addSubWindow(frame);
     frame->PreCreateWindow();
+    if (!isVisible() && !m_sizedChild) {
+        if (!m_settleWatch) {
+            m_settleWatch = std::make_unique<EventWatch>([this](QObject* watched, QEvent* event) {
+                const QEvent::Type type = event->type();
+                if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress ||
+                    type == QEvent::NonClientAreaMouseButtonPress)
+                    SettleFrames(false);
+                else if (type == QEvent::Resize && watched == m_mdiArea->viewport() && isVisible())
+                    SettleFrames(true);
+            });
+            qApp->installEventFilter(m_settleWatch.get());
+        }
+        m_unsettledFrames.push_back({frame, frame->geometry()});
+    }
     UpdateFrameTitles(view->GetFrameDocument());
     if (KxWindowHold::IsHeld()) {
         // Added to the area, a subwindow shows with its parent unless hidden itself.

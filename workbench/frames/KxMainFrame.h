@@ -25,6 +25,7 @@
 #include <QCursor>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -330,6 +331,16 @@ private:
     int m_chosenMode = KX_MODE_SELECT;
     bool m_resetCascade = false;
     bool m_sizedChild = false;
+    // Windows given their default size before the main window showed (the start's bench), while its
+    // work area had not its size yet, and the geometry they were last given: they take their share of
+    // the work area as it comes to show, as a window opened later does, until the user works.
+    struct UnsettledFrame {
+        QPointer<KxChildFrame> frame;
+        QRect given;
+    };
+    std::vector<UnsettledFrame> m_unsettledFrames;
+    std::unique_ptr<QObject> m_settleWatch;
+    void SettleFrames(bool resize);
     KxFrameView* m_dynamicCloseUp = nullptr;
     QToolBar* m_colorBar = nullptr;
     // The layout as this run read it or last wrote it: a layout the run did not change is not written

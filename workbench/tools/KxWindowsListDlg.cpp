@@ -1,5 +1,6 @@
 #include "workbench/tools/KxWindowsListDlg.h"
 
+#include "framework/app/KxSmallWindowPlace.h"
 #include "workbench/QuorIds.h"
 #include "workbench/frames/KxChildFrame.h"
 #include "workbench/frames/KxMainFrame.h"
@@ -151,4 +152,6 @@ void KxWindowsListDlg::ArrangeWindows(Arrangement arrangement) {
         KxCascadeWindows(area);
     else
         Tile(area, arrangement == tileHorizontally);
+    // The windows laid out anew may have come under the cut-aways and meter views beside the work.
+    KxMoveSmallWindowsOffTitleBars();
 }

@@ -2,6 +2,7 @@
 #include "workbench/views/KxViewToolTips.h"
 
 #include "framework/app/KxApp.h"
+#include "framework/app/KxSmallWindowPlace.h"
 #include "framework/graphics/KxBitmap.h"
 #include "platform/exceptions.h"
 #include "platform/messages.h"
@@ -459,6 +460,8 @@ void QuorView::ArrangeWindows(UINT id) {
         area->tileSubWindows();
     else
         ArrangeIcons(*area);
+    // The windows laid out anew may have come under the cut-aways and meter views beside the work.
+    KxMoveSmallWindowsOffTitleBars();
 }
 
 // Print preview

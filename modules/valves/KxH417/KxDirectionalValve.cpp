@@ -14,13 +14,6 @@ struct Direction {
 // The rod's tilt in each position.
 constexpr Direction kRodDirections[KxDirectionalValve::positionCount] = {
     {-0.5, 0, 0.866}, {0, 0, 1}, {0.5, 0, 0.866}};
-// Pointer angles at the rod below this pick position 2, above the second position 0.
-constexpr double kTowardCross = 1.1780972450961724;
-constexpr double kAwayFromCross = 1.9634954084936207;
-
-double Distance(const KxPoint3D& a, const KxPoint3D& b) {
-    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
-}
 
 } // namespace
 
@@ -63,14 +56,16 @@ void KxDirectionalValve::SetPosition(int position) {
 }
 
 void KxDirectionalValve::Release(int flags, const KxPoint3D&) {
+    m_grabbed = false;
     if (flags & controlKey) return;
     SetPosition(centre);
 }
 
-unsigned KxDirectionalValve::PositionForAngle(double angle) {
-    if (angle < kTowardCross) return 2;
-    if (angle > kAwayFromCross) return 0;
-    return centre;
+unsigned KxDirectionalValve::PositionForTravel(unsigned from, double travel) {
+    if (!std::isfinite(travel)) return from;
+    const double steps = std::trunc(travel / travelPerPosition);
+    const double to = std::clamp(static_cast<double>(from) + steps, 0.0, static_cast<double>(positionCount - 1));
+    return static_cast<unsigned>(to);
 }
 
 void KxDirectionalValve::DrawGeometry(int mode) {
@@ -79,19 +74,23 @@ void KxDirectionalValve::DrawGeometry(int mode) {
     m_cross.Draw(mode);
 }
 
-void KxDirectionalValve::OnButtonDown(int, const POINT&, const KxPoint3D&, const KxUIntArray&,
+void KxDirectionalValve::OnButtonDown(int, const POINT&, const KxPoint3D& hit, const KxUIntArray&,
                                       std::string& action, int) {
+    m_grabbed = true;
+    m_grab = hit;
+    m_grabPosition = GetPosition();
     action = kxMoveablePart;
 }
 
-// The angle at the rod between the cross cylinder and the pointer, by the law of cosines.
+// The view hands the pointer over on the level where the press took the lever. The pointer's angle
+// about the rod's foot would ask a press high on the rod for a long sweep and one at its foot for
+// hardly any; the way gone along the swing asks the same of both.
 void KxDirectionalValve::OnMouseMove(int, const POINT&, const KxPoint3D& hit) {
-    const KxPoint3D cross = m_cross.GetWorldPosition();
-    const KxPoint3D rod = m_rod.GetWorldPosition();
-    const double a = Distance(cross, rod);
-    const double b = Distance(hit, rod);
-    const double c = Distance(hit, cross);
-    if (a == 0.0 || b == 0.0) return;
-    const double cosine = std::clamp((b * b + a * a - c * c) / (2 * a * b), -1.0, 1.0);
-    SetPosition(static_cast<int>(PositionForAngle(std::acos(cosine))));
+    if (!m_grabbed) return;
+    const KxPoint3D swing = m_cross.GetWorldPosition().Minus(m_rod.GetWorldPosition());
+    const double length = swing.Length();
+    if (length == 0.0) return;
+    const KxPoint3D moved = hit.Minus(m_grab);
+    const double travel = (moved.x * swing.x + moved.y * swing.y + moved.z * swing.z) / length;
+    SetPosition(static_cast<int>(PositionForTravel(m_grabPosition, travel)));
 }

@@ -1,6 +1,6 @@
 // The hand lever of the directional valve: a base with a rod that tilts to one of three positions.
-// Dragging it picks the position from where the pointer is; the valve reads the position while it
-// calculates.
+// A drag tilts it by how far the pointer has gone along the rod's swing since the press, wherever on
+// the lever the press fell; the valve reads the position while it calculates.
 #pragma once
 
 #include "framework/core/KxCriticalVariable.h"
@@ -22,10 +22,13 @@ public:
     unsigned GetPosition() const { return m_position.GetValue(); }
     // Tilts the rod to the position; a position outside 0..2 is ignored.
     void SetPosition(int position);
-    // Back to the centre, unless the control key is held.
+    // Back to the centre, unless the control key is held; the drag ends.
     void Release(int flags, const KxPoint3D& hit);
-    // The position for the angle at the rod between the cross cylinder and the pointer (radians).
-    static unsigned PositionForAngle(double angle);
+    // How far along the swing (towards the cross cylinder) the pointer goes for each position.
+    static constexpr double travelPerPosition = 10.0;
+    // The position a drag reaches from the one the lever stood in at the press, the pointer gone
+    // that far along the swing: towards the cross cylinder counts up to 2, away from it down to 0.
+    static unsigned PositionForTravel(unsigned from, double travel);
 
     void BuildGeometry() override;
     void DrawGeometry(int mode) override;
@@ -39,6 +42,10 @@ public:
 
 private:
     KxCriticalVariable<unsigned> m_position{centre};
+    // Where the press took the lever and the position it stood in; a move without a press is ignored.
+    bool m_grabbed = false;
+    KxPoint3D m_grab;
+    unsigned m_grabPosition = centre;
     KxBox m_base;
     KxCyl m_rod;
     KxCyl m_cross;

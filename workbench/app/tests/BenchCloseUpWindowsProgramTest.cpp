@@ -142,5 +142,28 @@ TEST_F(BenchCloseUpWindows, NoSmallWindowCoversACloseUpsTitleBarAsItOpensOrAfter
     Screenshot("close-up-cascaded");
 }
 
+// The motor example with the motor's and the flow control valve's cut-away windows open and the
+// valve's close-up: Window > Cascade and Window > Tile each lay the bench's window and the close-up out
+// with every title bar, and its buttons, clear of the cut-aways.
+TEST_F(BenchCloseUpWindows, NoCutAwayCoversATitleBarAfterCascadeOrTile) {
+    ASSERT_TRUE(OpenExample(kMotorExample));
+    const KxCOMObject motor = Find("KxH450");
+    const KxCOMObject valve = Find("KxH420");
+    ASSERT_TRUE(motor.GetUnknown() && valve.GetUnknown());
+    ASSERT_NE(OpenCutAway(motor, "Hydraulic Motor - H450"), nullptr) << "the motor's cut-away did not open";
+    FocusView();
+    ASSERT_NE(OpenCutAway(valve, "Flow Control Valve - H420"), nullptr) << "the valve's cut-away did not open";
+    FocusView();
+    KxChildFrame* closeUp = OpenCloseUp(valve);
+    ASSERT_NE(closeUp, nullptr) << "no close-up opened";
+    for (const UINT command : {ID_TILE, ID_CASCADE, ID_TILE}) {
+        const std::string name = command == ID_TILE ? "Window > Tile" : "Window > Cascade";
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ChooseFromMenuBar(command));
+        ExpectNoSmallWindowOnATitleBar();
+        Screenshot(command == ID_TILE ? "cut-aways-tiled" : "cut-aways-cascaded");
+    }
+}
+
 } // namespace
 } // namespace benchtest::bench_close_up_windows

@@ -313,13 +313,39 @@ TEST_F(BenchCylinders, AQuarterTurnThatPointsTheRodAtEquipmentIsRefusedAsADropIs
     constexpr double kX = 400.0;
     constexpr double kY = 5975.0;
     constexpr double kToTimer = 175.0;
-    // The cylinder first: the relay's panel would hide places in front of it from the camera.
+    // The cylinder first; the relay first is the next test's.
     m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kX, kY);
     const KxCOMObject timer = PlaceOnTable(kTimerCommand, m_table, kX, kY + kToTimer);
     ASSERT_TRUE(m_table.GetUnknown() && m_cylinder.GetUnknown() && timer.GetUnknown());
 
     // Anticlockwise on the screen: the rod turns away from the viewer, to the relay.
     ExpectQuarterTurnRefused(1.0, "cylinder-turned-to-relay");
+}
+
+// The time-delay relay stands on the bench first, and the cylinder is led to a spot in front of it,
+// clear of its footprint: the cylinder lands where the pointer shows it, on the grid cell of that spot,
+// not further back on the relay, where it would be refused; a quarter turn that points its rod at the
+// relay is then refused as when the cylinder came first.
+TEST_F(BenchCylinders, ACylinderLedInFrontOfARelayPlacedFirstLandsWhereThePointerShowsIt) {
+    LookAtFront(kOverview, kOverviewDistance);
+    m_table = PlaceTable(kTableSpot);
+    constexpr UINT kTimerCommand = 40024;
+    constexpr double kX = 400.0;
+    constexpr double kY = 5975.0;
+    constexpr double kToTimer = 175.0;
+    // The bench's top sets a piece on its 50-mm grid: the foot lands within half a cell of the spot.
+    constexpr double kLanding = 25.0;
+    const KxCOMObject timer = PlaceOnTable(kTimerCommand, m_table, kX, kY + kToTimer);
+    ASSERT_TRUE(m_table.GetUnknown() && timer.GetUnknown());
+    m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kX, kY);
+    ASSERT_TRUE(m_cylinder.GetUnknown());
+    KxPoint3D foot;
+    m_cylinder.GetWorldPosition(foot);
+    EXPECT_NEAR(foot.x, kX, kLanding);
+    EXPECT_NEAR(foot.y, kY, kLanding) << "the cylinder landed off the spot the pointer showed";
+    Shoot("cylinder-in-front-of-relay");
+
+    ExpectQuarterTurnRefused(1.0, "cylinder-in-front-of-relay-turned");
 }
 
 // A five-port manifold stands right behind the gauge, its front top port under the overhang of the

@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QTest>
 #include <QWindow>
 
@@ -357,6 +358,52 @@ INSTANTIATE_TEST_SUITE_P(Every, BenchOpenRoute,
                          ::testing::Combine(::testing::ValuesIn(kRouteCases),
                                             ::testing::Range(size_t{0}, FileCount())),
                          RouteCaseName);
+
+// The program started with an example on its command line, which holds no window placement, as a
+// trainee starts it: the bench's window opens with the same size and state as when the same file is
+// then opened with File > Open, its share of the work area the user sees, though the work area had
+// not its size yet as the file was read at the start.
+class BenchOpenedAtTheStart : public BenchOpenRoutes {
+protected:
+    void BeforeStart() override { m_startFile = Shipped(kStartExample); }
+
+    static constexpr char kStartExample[] = "lever-valve-cylinder.qrf";
+
+    struct Opened {
+        QRect frame;
+        QSize view;
+        bool maximised = false;
+        bool minimised = false;
+        bool operator==(const Opened&) const = default;
+    };
+    friend void PrintTo(const Opened& opened, std::ostream* out) {
+        *out << opened.frame.width() << " x " << opened.frame.height() << " at (" << opened.frame.x() << ", "
+             << opened.frame.y() << "), view " << opened.view.width() << " x " << opened.view.height()
+             << (opened.maximised ? ", maximised" : "") << (opened.minimised ? ", minimised" : "");
+    }
+
+    std::optional<Opened> BenchWindow() const {
+        QApplication::processEvents();
+        KxChildFrame* frame = Frame().GetActiveChild();
+        if (!frame || !frame->GetActiveView() || !frame->isVisible()) return std::nullopt;
+        return Opened{frame->geometry(), frame->widget() ? frame->widget()->size() : QSize(),
+                      frame->isMaximized(), frame->isMinimized()};
+    }
+};
+
+TEST_F(BenchOpenedAtTheStart, TheBenchsWindowOpensAsFileOpenOpensIt) {
+    const std::string file = Shipped(kStartExample);
+    ASSERT_EQ(Document().GetPathName(), file) << "the command line's bench did not open";
+    const std::optional<Opened> atTheStart = BenchWindow();
+    ASSERT_TRUE(atTheStart) << "no window shows the bench";
+    const QSize area = Frame().GetMdiArea()->viewport()->size();
+    EXPECT_LE(atTheStart->frame.width(), area.width()) << "wider than the work area";
+    ASSERT_NO_FATAL_FAILURE(Close());
+    ASSERT_TRUE(OpenBy(Route::fileOpen, file));
+    const std::optional<Opened> byFileOpen = BenchWindow();
+    ASSERT_TRUE(byFileOpen) << "no window shows the bench";
+    EXPECT_EQ(*atTheStart, *byFileOpen);
+}
 
 // The titles of the windows that show while it watches, a moment's show included; tooltips and
 // popups aside.

@@ -288,6 +288,10 @@ void BenchSession::Start() {
     modules.insert(modules.end(), m_modules.begin(), m_modules.end());
     ASSERT_TRUE(RegisterModules(modules));
     BeforeStart();
+    if (!m_startFile.empty()) {
+        m_argv.push_back(m_startFile.data());
+        m_argc = static_cast<int>(m_argv.size());
+    }
     KxOpenGLRC::PrepareProgram(FALSE);
     quortest::AwaitQtThreadsAtExit();
     m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
@@ -307,7 +311,7 @@ void BenchSession::StartQuor() {
     ASSERT_TRUE(m_app->InitInstance());
     QWidget* main = m_app->GetMainWnd();
     main->setGeometry(kMainWindow);
-    Frame().GetActiveChild()->showMaximized();
+    if (m_startFile.empty()) Frame().GetActiveChild()->showMaximized();
     FocusView();
 }
 
@@ -531,15 +535,19 @@ KxCOMObject BenchSession::PlaceTable(const KxPoint3D& spot) {
 }
 
 double BenchSession::TableTop(const KxCOMObject& table) const {
+    // How far down the window the top is looked for past what stands on the table's middle.
+    constexpr int kPastPieces = 300;
     KxCOMObject shown = table;
     KxPoint3D base;
     shown.GetWorldPosition(base);
-    // The top covers the table's middle, below this height.
+    // The top covers the table's middle, below this height. A piece standing there (a relay placed
+    // first) shows in front of it, and its own top is no height of the table's: the top is taken
+    // from the first point down the window, towards the table's front, where the table itself shows.
     const QPoint above = Project(KxPoint3D(base.x, base.y, 1000.0, 1.0));
-    KxSelection hit;
-    EXPECT_TRUE(View().Pick(POINT{above.x(), above.y()}, hit) && hit.component == table)
-        << "the table's top does not show";
-    return hit.hitPoint.z;
+    const std::optional<QPoint> top = FindAlong(table, {}, above, above + QPoint(0, kPastPieces), 4);
+    EXPECT_TRUE(top) << "the table's top does not show";
+    const std::optional<KxPoint3D> world = top ? WorldAt(*top) : std::nullopt;
+    return world ? world->z : 0.0;
 }
 
 KxCOMObject BenchSession::PlaceOnTable(UINT command, const KxCOMObject& table, double x, double y) {

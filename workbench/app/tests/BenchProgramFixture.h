@@ -171,6 +171,10 @@ protected:
     void Stop();
     // Runs once the modules are registered, before the program starts: for settings it reads then.
     virtual void BeforeStart() {}
+    // A bench file given on the command line, as the user starts the program with one (set before the
+    // start, in BeforeStart): the start's bench is then the file's, its window left as the program
+    // made it.
+    std::string m_startFile;
     // Ends the program as its user does, the main frame first; Stop does it when the test did not.
     void QuitProgram();
     // Runs the program's event loop as main() does, the action coming first, until the program ends

@@ -207,6 +207,33 @@ protected:
         EXPECT_EQ(LeverPosition(), position);
     }
 
+    // The highest point of the lever that the view shows, its rod's top: from where the lever shows,
+    // on to the neighbouring point where the lever shows higher up, as long as there is one.
+    std::optional<QPoint> TopOfLever() const {
+        std::optional<QPoint> top = FindNear(m_valve, Names({kLever}), Project(m_lever));
+        if (!top) return std::nullopt;
+        const auto height = [&](QPoint at) -> std::optional<double> {
+            if (!Shows(at, m_valve, Names({kLever}))) return std::nullopt;
+            const std::optional<KxPoint3D> world = WorldAt(at);
+            return world ? std::optional<double>(world->z) : std::nullopt;
+        };
+        std::optional<double> best = height(*top);
+        if (!best) return std::nullopt;
+        for (bool climbed = true; climbed;) {
+            climbed = false;
+            const QPoint from = *top;
+            for (const QPoint step : {QPoint(0, -2), QPoint(-2, -2), QPoint(2, -2), QPoint(-2, 0), QPoint(2, 0),
+                                      QPoint(0, 2), QPoint(-2, 2), QPoint(2, 2)}) {
+                const std::optional<double> there = height(from + step);
+                if (!there || *there <= *best) continue;
+                best = there;
+                top = from + step;
+                climbed = true;
+            }
+        }
+        return top;
+    }
+
     // A click on the lever: let go without the control key, it springs back to the centre.
     void Centre() {
         const auto at = FindNear(m_valve, Names({kLever}), Project(m_lever));
@@ -301,6 +328,43 @@ TEST_F(BenchLeverCircuit, TheLeverMovedWithTheMouseExtendsRetractsAndStopsTheCyl
     LookAtFront(kOverview, kOverviewDistance);
     EXPECT_EQ(LeverPosition(), kCentred);
     Run();
+}
+
+// The lever pressed at the very top of its rod, where the tip names it, and led a short way, as far as
+// a press at its foot is led: it tilts that way as well, and springs back to the centre when let go.
+TEST_F(BenchLeverCircuit, ADragBegunAtTheTopOfTheLeverTiltsIt) {
+    // Two steps of the lever's swing: short of the sweep an angle about the rod's foot asked of a
+    // pointer this high up the rod.
+    constexpr double kShortDrag = 20.0;
+    // The rod's top stands 170 above the valve's foot, its base's top 98.
+    constexpr double kHighOnTheRod = 150.0;
+    SetUpBench(kLeverValveCommand);
+    LocateLever();
+    const std::optional<QPoint> top = TopOfLever();
+    ASSERT_TRUE(top) << "the lever does not show";
+    const QPoint press = *top;
+    EXPECT_EQ(TipTextAt(press), "Lever");
+    const std::optional<KxPoint3D> grab = WorldAt(press);
+    ASSERT_TRUE(grab);
+    KxPoint3D foot;
+    m_valve.GetWorldPosition(foot);
+    ASSERT_GT(grab->z - foot.z, kHighOnTheRod) << "the press is not high on the lever's rod";
+    KxPoint3D p, t;
+    m_valve.GetTerminalWorldPosition(kLeverP, p);
+    m_valve.GetTerminalWorldPosition(kLeverT, t);
+    const KxPoint3D across = KxPoint3D(t.x - p.x, t.y - p.y, 0.0, 0.0).Normalized();
+    for (const int position : {kRetracting, kExtending}) {
+        SCOPED_TRACE(position == kRetracting ? "towards T" : "towards P");
+        const double side = position == kRetracting ? 1.0 : -1.0;
+        const QPoint to = Project(grab->Plus(across.Scaled(side * kShortDrag)));
+        Move(press);
+        Press(press);
+        Glide(press, to);
+        EXPECT_EQ(LeverPosition(), position) << "the lever did not move";
+        Release(to);
+        EXPECT_EQ(Document().GetOperationFlags(), 0);
+        EXPECT_EQ(LeverPosition(), kCentred);
+    }
 }
 
 // The lever held with the mouse until the rod stands at its stop: the pump's flow then has nowhere to

@@ -37,20 +37,22 @@ protected:
         ASSERT_EQ(Register("KxH444.so"), 0);
     }
 
-    // Drags the lever of a valve standing as made (at the origin, unrotated) toward the cross
-    // cylinder (position 2) or away from it (position 0), and lets go with the control key held.
+    // Drags the lever of a valve standing as made (at the origin, unrotated) from the top of its rod
+    // toward the cross cylinder (position 2) or away from it (position 0), and lets go with the
+    // control key held.
     static void MoveLever(KxCOMObject& valve, double towardCross) {
         KxH417 shape(nullptr, 1);
         const KxPoint3D rod = shape.GetLever().GetRod().GetWorldPosition();
         const KxPoint3D cross = shape.GetLever().GetCross().GetWorldPosition();
         const double length = std::hypot(cross.x - rod.x, cross.y - rod.y, cross.z - rod.z);
-        const KxPoint3D hit(rod.x + towardCross * (cross.x - rod.x) / length,
-                            rod.y + towardCross * (cross.y - rod.y) / length,
-                            rod.z + towardCross * (cross.z - rod.z) / length + 10.0, 1.0);
+        const KxPoint3D top(rod.x, rod.y, rod.z + shape.GetLever().GetRod().GetSize().z, 1.0);
+        const KxPoint3D hit(top.x + towardCross * (cross.x - rod.x) / length,
+                            top.y + towardCross * (cross.y - rod.y) / length,
+                            top.z + towardCross * (cross.z - rod.z) / length, 1.0);
         KxUIntArray path;
         path.assign({0, kLever});
         std::string action;
-        valve.OnButtonDown2(0, POINT{0, 0}, hit, path, action, 0);
+        valve.OnButtonDown2(0, POINT{0, 0}, top, path, action, 0);
         ASSERT_EQ(action, kxMoveablePart);
         valve.OnMouseMove(0, POINT{0, 0}, hit);
         std::string released;

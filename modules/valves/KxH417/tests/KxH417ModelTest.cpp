@@ -1,5 +1,5 @@
 // The directional valve's model under a test driver: the rows of each lever position, the lever's
-// angle mapping and release, the line states through its paths, the integration step and the state
+// drag and release, the line states through its paths, the integration step and the state
 // record.
 #include "KxDirectionalValve.h"
 #include "KxH417.h"
@@ -35,36 +35,78 @@ TEST(LeverValvePaths, EachPositionJoinsItsPairsOfPorts) {
             EXPECT_EQ(KxH417::PartnerOf(position, port), expected[position][port]) << position << " " << port;
 }
 
-// The angle at the rod between the cross cylinder and the pointer: toward the cross tilts the lever
-// to 2, away from it to 0; the bounds 3π/8 and 5π/8 themselves leave it in the centre.
-TEST(LeverValveDrag, TheAngleAtTheRodPicksThePosition) {
+// The way the pointer went along the swing since the press: each travelPerPosition towards the cross
+// cylinder tilts the lever one position further towards 2, away from it towards 0, from wherever it
+// stood at the press; short of a whole step it stays, and it stops at either end.
+TEST(LeverValveDrag, TheWayAlongTheSwingPicksThePosition) {
+    constexpr double step = KxDirectionalValve::travelPerPosition;
     struct Case {
-        double angle;
+        unsigned from;
+        double travel;
         unsigned position;
-    } cases[] = {{0.0, 2},
-                 {1.1780972450961, 2},
-                 {1.1780972450961724, 1},
-                 {std::numbers::pi / 2, 1},
-                 {1.9634954084936207, 1},
-                 {1.96349540849363, 0},
-                 {std::numbers::pi, 0}};
+    } cases[] = {{1, 0.0, 1},          {1, step * 0.99, 1},  {1, step, 2},          {1, step * 5, 2},
+                 {1, -step * 0.99, 1}, {1, -step, 0},        {1, -step * 5, 0},     {0, step, 1},
+                 {0, step * 2, 2},     {0, -step * 3, 0},    {2, -step, 1},         {2, -step * 2.5, 0},
+                 {2, step * 3, 2},     {1, std::numeric_limits<double>::quiet_NaN(), 1}};
     for (const Case& c : cases)
-        EXPECT_EQ(KxDirectionalValve::PositionForAngle(c.angle), c.position) << c.angle;
+        EXPECT_EQ(KxDirectionalValve::PositionForTravel(c.from, c.travel), c.position) << c.from << " " << c.travel;
 }
 
-TEST(LeverValveDrag, DraggingSetsThePositionAndTiltsTheRod) {
+// A press anywhere on the lever, at its foot or at the top of its rod, then a drag of the same short
+// way along the swing: the lever tilts that way, and the rod with it. A move with no press before it
+// leaves the lever alone.
+TEST(LeverValveDrag, ADragFromAnyHeightOnTheLeverTiltsItAndTheRod) {
     KxDirectionalValve lever(nullptr, 1);
     const KxPoint3D rod = lever.GetRod().GetWorldPosition();
+    const KxPoint3D cross = lever.GetCross().GetWorldPosition();
+    const double length = std::hypot(cross.x - rod.x, cross.y - rod.y, cross.z - rod.z);
+    const KxPoint3D swing((cross.x - rod.x) / length, (cross.y - rod.y) / length, (cross.z - rod.z) / length, 0.0);
+    const double rodLength = lever.GetRod().GetSize().z;
+    constexpr double kShortDrag = 1.5 * KxDirectionalValve::travelPerPosition;
+    const auto at = [&](double height, double along) {
+        return KxPoint3D(rod.x + swing.x * along, rod.y + swing.y * along, rod.z + height, 1.0);
+    };
+    lever.OnMouseMove(0, POINT{0, 0}, at(0.0, 3 * kShortDrag));
+    EXPECT_EQ(lever.GetPosition(), KxDirectionalValve::centre) << "moved with no press";
     struct Case {
-        double dx, dz;
+        double height;
+        double along;
         unsigned position;
         double rodX;
-    } cases[] = {{30, 10, 2, 0.5}, {0, 50, 1, 0.0}, {-30, 10, 0, -0.5}};
+    } cases[] = {{rodLength, kShortDrag, 2, 0.5},  {rodLength, -kShortDrag, 0, -0.5},
+                 {0.0, kShortDrag, 2, 0.5},        {0.0, -kShortDrag, 0, -0.5},
+                 {rodLength / 2, 0.0, 1, 0.0}};
     for (const Case& c : cases) {
-        lever.OnMouseMove(0, POINT{0, 0}, KxPoint3D(rod.x + c.dx, rod.y, rod.z + c.dz, 1.0));
-        EXPECT_EQ(lever.GetPosition(), c.position) << c.dx;
-        EXPECT_EQ(lever.GetRod().GetDirection().x, c.rodX) << c.dx;
+        SCOPED_TRACE(testing::Message() << "pressed " << c.height << " up the rod, led " << c.along);
+        std::string action;
+        lever.OnButtonDown(0, POINT{0, 0}, at(c.height, 0.0), KxUIntArray(), action, 0);
+        ASSERT_EQ(action, kxMoveablePart);
+        lever.OnMouseMove(0, POINT{0, 0}, at(c.height, c.along / 2));
+        lever.OnMouseMove(0, POINT{0, 0}, at(c.height, c.along));
+        EXPECT_EQ(lever.GetPosition(), c.position);
+        EXPECT_EQ(lever.GetRod().GetDirection().x, c.rodX);
+        lever.Release(0, at(c.height, c.along));
+        EXPECT_EQ(lever.GetPosition(), KxDirectionalValve::centre);
     }
+}
+
+// Held to a side with the control key, the lever stands there at the next press: a drag back one step
+// brings it to the centre, two steps to the other side.
+TEST(LeverValveDrag, ADragFromAHeldSideCountsFromThatSide) {
+    KxDirectionalValve lever(nullptr, 1);
+    const KxPoint3D rod = lever.GetRod().GetWorldPosition();
+    const KxPoint3D cross = lever.GetCross().GetWorldPosition();
+    const double toCross = cross.x > rod.x ? 1.0 : -1.0;
+    constexpr double step = KxDirectionalValve::travelPerPosition;
+    lever.SetPosition(0);
+    std::string action;
+    lever.OnButtonDown(0, POINT{0, 0}, rod, KxUIntArray(), action, 0);
+    lever.OnMouseMove(0, POINT{0, 0}, KxPoint3D(rod.x + toCross * 1.5 * step, rod.y, rod.z, 1.0));
+    EXPECT_EQ(lever.GetPosition(), KxDirectionalValve::centre);
+    lever.OnMouseMove(0, POINT{0, 0}, KxPoint3D(rod.x + toCross * 2.5 * step, rod.y, rod.z, 1.0));
+    EXPECT_EQ(lever.GetPosition(), 2u);
+    lever.Release(KxDirectionalValve::controlKey, rod);
+    EXPECT_EQ(lever.GetPosition(), 2u);
 }
 
 TEST(LeverValveDrag, ReleasingReturnsToTheCentreUnlessTheControlKeyIsHeld) {
