@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <optional>
+
 namespace {
 
 // Hands the main window the keys that reach a small window unused. It sees a key once the widget
@@ -36,6 +38,48 @@ protected:
 // The object name that marks a window's filter: a window made small twice gets one.
 constexpr char kUnusedKeysName[] = "kxUnusedKeys";
 
+// Keeps a small window's frame where it was placed. A place (a first place, a stored placement) is
+// where the window's frame goes, as the program's windows report their places; a window made before
+// it first shows has no frame yet, and a window manager would put the window itself there and its
+// frame above and left of it, so that each save and reopening moved it by a title bar. Shown for
+// the first time, the window goes as far in as the main window's frame puts the main window, and once
+// the window manager has framed it, where its frame lands at the place. Without a window manager
+// there is no frame, and nothing moves.
+class FramePlace : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || watched != parent()) return false;
+        if (event->type() == QEvent::Show && !m_placed && !Framed(*window)) {
+            m_placed = window->pos();
+            const QWidget* main = KxGetMainWnd();
+            if (main && main != window && Framed(*main))
+                window->move(*m_placed + (main->geometry().topLeft() - main->frameGeometry().topLeft()));
+        } else if (m_placed && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+                   Framed(*window)) {
+            const QPoint placed = *m_placed;
+            m_placed.reset();
+            m_done = true;
+            if (window->pos() != placed) window->move(placed);
+        } else if (event->type() == QEvent::Hide) {
+            // A window hidden before its frame came is placed anew when it shows again.
+            if (!m_done) m_placed.reset();
+        }
+        return false;
+    }
+
+private:
+    static bool Framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
+
+    std::optional<QPoint> m_placed;
+    bool m_done = false;
+};
+
+constexpr char kFramePlaceName[] = "kxFramePlace";
+
 } // namespace
 
 void KxBenchChanged() {
@@ -60,6 +104,11 @@ void KxMakeSmallWindow(QWidget& window) {
         keys->setObjectName(kUnusedKeysName);
         window.installEventFilter(keys);
     }
+    if (!window.findChild<QObject*>(kFramePlaceName, Qt::FindDirectChildrenOnly)) {
+        auto* place = new FramePlace(&window);
+        place->setObjectName(kFramePlaceName);
+        window.installEventFilter(place);
+    }
 }
 
 bool KxIsSmallWindow(const QWidget& window) {
@@ -79,4 +128,11 @@ void KxRaiseSmallWindows() {
             window->raise();
     }
     if (active) active->raise();
+}
+
+void KxBringForward(QWidget& window) {
+    if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }

@@ -44,6 +44,9 @@ private:
 void KxMakeSmallWindow(QWidget& window);
 // Whether the window is a small window of the main window.
 bool KxIsSmallWindow(const QWidget& window);
+// An open small window asked for again (its command chosen while it is open): shown, restored when
+// minimised, raised over the others and made the active window.
+void KxBringForward(QWidget& window);
 // Raises every small window shown over the main window, the active one last, so that it stays on
 // top. Whoever raises the main window calls it next.
 void KxRaiseSmallWindows();

@@ -1,5 +1,6 @@
 #include "framework/cutview/KxCutView.h"
 
+#include "framework/app/KxSmallWindow.h"
 #include "framework/app/KxSmallWindowPlace.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/cutview/KxCutViewWindow.h"
@@ -102,7 +103,11 @@ void KxCutView::Show() {
     // Beside the work, as every small window opens: at the template's place it came over the menu
     // bar.
     if (created) m_window->move(KxSmallWindowPlace(*m_window));
-    m_window->show();
+    // An open window asked for again comes forward, from behind the others or minimised.
+    if (created)
+        m_window->show();
+    else
+        KxBringForward(*m_window);
     m_window->StartAnimation();
 }
 
