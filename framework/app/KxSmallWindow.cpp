@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -35,6 +36,9 @@ protected:
     }
 };
 
+// On a window not framed yet: the frame size it is to have (KxSetFrameSize).
+constexpr char kFrameSize[] = "KxFrameSize";
+
 // The object name that marks a window's filter: a window made small twice gets one.
 constexpr char kUnusedKeysName[] = "kxUnusedKeys";
 
@@ -47,26 +51,34 @@ constexpr char kUnusedKeysName[] = "kxUnusedKeys";
 // there is no frame, and nothing moves.
 class FramePlace : public QObject {
 public:
-    using QObject::QObject;
+    explicit FramePlace(QWidget& window) : QObject(&window), m_window(window) {
+        window.installEventFilter(this);
+        // Framed once the window manager has mapped it: its first exposure.
+        if (QWindow* handle = window.windowHandle()) handle->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* window = qobject_cast<QWidget*>(watched);
-        if (!window || watched != parent()) return false;
-        if (event->type() == QEvent::Show && !m_placed && !Framed(*window)) {
-            m_placed = window->pos();
+        if (watched == &m_window && event->type() == QEvent::Show && !m_placed && !Framed(m_window)) {
+            m_placed = m_window.pos();
             const QWidget* main = KxGetMainWnd();
-            if (main && main != window && Framed(*main))
-                window->move(*m_placed + (main->geometry().topLeft() - main->frameGeometry().topLeft()));
-        } else if (m_placed && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-                   Framed(*window)) {
+            if (main && main != &m_window && Framed(*main))
+                m_window.move(*m_placed + (main->geometry().topLeft() - main->frameGeometry().topLeft()));
+        } else if (watched == &m_window && event->type() == QEvent::Hide) {
+            // A window hidden before it was framed is placed anew when it shows again.
+            m_placed.reset();
+        } else if (m_placed && watched == m_window.windowHandle() && event->type() == QEvent::Expose &&
+                   m_window.windowHandle()->isExposed()) {
             const QPoint placed = *m_placed;
             m_placed.reset();
-            m_done = true;
-            if (window->pos() != placed) window->move(placed);
-        } else if (event->type() == QEvent::Hide) {
-            // A window hidden before its frame came is placed anew when it shows again.
-            if (!m_done) m_placed.reset();
+            const QVariant frame = m_window.property(kFrameSize);
+            m_window.setProperty(kFrameSize, QVariant());
+            if (!Framed(m_window)) return false;
+            if (m_window.pos() != placed) m_window.move(placed);
+            if (frame.isValid()) {
+                const QSize size = frame.toSize() - (m_window.frameGeometry().size() - m_window.size());
+                if (m_window.size() != size) m_window.resize(size);
+            }
         }
         return false;
     }
@@ -74,8 +86,8 @@ protected:
 private:
     static bool Framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
 
+    QWidget& m_window;
     std::optional<QPoint> m_placed;
-    bool m_done = false;
 };
 
 constexpr char kFramePlaceName[] = "kxFramePlace";
@@ -105,9 +117,8 @@ void KxMakeSmallWindow(QWidget& window) {
         window.installEventFilter(keys);
     }
     if (!window.findChild<QObject*>(kFramePlaceName, Qt::FindDirectChildrenOnly)) {
-        auto* place = new FramePlace(&window);
+        auto* place = new FramePlace(window);
         place->setObjectName(kFramePlaceName);
-        window.installEventFilter(place);
     }
 }
 
@@ -128,6 +139,12 @@ void KxRaiseSmallWindows() {
             window->raise();
     }
     if (active) active->raise();
+}
+
+void KxSetFrameSize(QWidget& window, const QSize& frame) {
+    const QSize extra = window.frameGeometry().size() - window.size();
+    window.setProperty(kFrameSize, extra.isEmpty() ? QVariant(frame) : QVariant());
+    window.resize(frame - extra);
 }
 
 void KxBringForward(QWidget& window) {

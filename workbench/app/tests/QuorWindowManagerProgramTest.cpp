@@ -1,7 +1,8 @@
 // The real program under a window manager (openbox), as its users run it: started with a bench whose
 // file keeps its valve's cut-away and its gauge's meter view open, the two small windows stay in front
 // of the maximised main window whatever the user clicks on it, go when it is minimised and come back
-// with it, and while either holds the keyboard the main window's shortcuts work there (Ctrl+S saves).
+// with it, come back where they were when the bench is saved and opened again, and while either holds
+// the keyboard the main window's shortcuts work there (Ctrl+S saves).
 // Every click and key goes through the X server, and the window manager alone gives the keyboard.
 #include "testsupport/AppTestSupport.h"
 #include "testsupport/TestEnvironment.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -100,8 +102,7 @@ protected:
         PrivateFolders::TearDown();
     }
 
-    // Starts the program with its copy of the saved bench; the main window and the two small windows,
-    // or a failure.
+    // Starts the program with a copy of the saved bench of its user's own.
     void StartWithTheBench() {
         ASSERT_TRUE(RegisterModules({"KxSCalc.so", "KxCOMUndoMgr.so", "KxBTN.so", "KxH411.so", "KxH414.so",
                                      "KxH429.so", "KxH444.so", "KxH453.so", "KxH459.so", "KxH462.so",
@@ -110,7 +111,12 @@ protected:
         std::filesystem::copy_file(kSavedBench, m_bench);
         // The user's own copy, which a save may write over.
         std::filesystem::permissions(m_bench, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-        m_program = apptest::StartProgram(apptest::BinFolder() / "Quor", {m_bench.string()});
+        ASSERT_NO_FATAL_FAILURE(StartWith(m_bench));
+    }
+
+    // Starts the program with the bench file; the main window and the two small windows, or a failure.
+    void StartWith(const std::filesystem::path& bench) {
+        m_program = apptest::StartProgram(apptest::BinFolder() / "Quor", {bench.string()});
         ASSERT_GT(m_program, 0);
         // The file holds the states of two instruments this installation lacks: the start says so in a
         // message box, which the user answers, once the window manager has given it the keyboard,
@@ -211,6 +217,31 @@ TEST_F(QuorWindowManagerProgramTest, CtrlSSavesTheBenchWhileASmallWindowHoldsThe
         Output("xdotool key ctrl+s");
         EXPECT_TRUE(Eventually([&] { return VersionOf(m_bench) != before; })) << "Ctrl+S did not save the bench";
         EXPECT_EQ(ActiveWindow(), Hex(window)) << "the keyboard left the small window";
+    }
+}
+
+// Saved and opened again, the bench's small windows come back where they were: where their frames
+// were, not a title bar higher each time.
+TEST_F(QuorWindowManagerProgramTest, ASavedBenchsSmallWindowsComeBackWhereTheyWere) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheBench());
+    ASSERT_TRUE(Eventually([&] { return bool(SmallWindowsInFront()); })) << SmallWindowsInFront().message();
+    std::vector<std::array<int, 4>> before;
+    for (const std::string& window : m_small)
+        before.push_back(apptest::WindowGeometry(window));
+    const auto version = VersionOf(m_bench);
+    const std::array<int, 2> bench = BenchPoint();
+    ASSERT_TRUE(ClickInto(m_main, bench[0], bench[1], m_main));
+    Output("xdotool key ctrl+s");
+    ASSERT_TRUE(Eventually([&] { return VersionOf(m_bench) != version; })) << "Ctrl+S did not save the bench";
+    // Asked to end as the end of the session asks it.
+    ASSERT_EQ(kill(m_program, SIGTERM), 0);
+    ASSERT_EQ(apptest::WaitForExit(m_program, quortest::kWaitMs), 0);
+    m_program = 0;
+    ASSERT_NO_FATAL_FAILURE(StartWith(m_bench));
+    ASSERT_TRUE(Eventually([&] { return bool(SmallWindowsInFront()); })) << SmallWindowsInFront().message();
+    for (size_t i = 0; i < m_small.size(); ++i) {
+        const std::array<int, 4> after = apptest::WindowGeometry(m_small[i]);
+        EXPECT_EQ(after, before[i]) << apptest::WindowName(m_small[i]) << " moved";
     }
 }
 
