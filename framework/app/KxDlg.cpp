@@ -403,9 +403,8 @@ void KxDlg::SetWindowPlacement(const Placement& placement) {
     const RECT& normal = placement.normal;
     move(normal.left, normal.top);
     // A rectangle without area, from a damaged record, leaves the size alone.
-    const QSize frameExtra = frameGeometry().size() - size();
     if (normal.right > normal.left && normal.bottom > normal.top)
-        resize(QSize(normal.right - normal.left, normal.bottom - normal.top) - frameExtra);
+        KxSetFrameSize(*this, QSize(normal.right - normal.left, normal.bottom - normal.top));
     setVisible(placement.showCmd != SW_HIDE);
 }
 

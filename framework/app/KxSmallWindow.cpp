@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
+
+#include <optional>
 
 namespace {
 
@@ -33,8 +36,61 @@ protected:
     }
 };
 
+// On a window not framed yet: the frame size it is to have (KxSetFrameSize).
+constexpr char kFrameSize[] = "KxFrameSize";
+
 // The object name that marks a window's filter: a window made small twice gets one.
 constexpr char kUnusedKeysName[] = "kxUnusedKeys";
+
+// Keeps a small window's frame where it was placed. A place (a first place, a stored placement) is
+// where the window's frame goes, as the program's windows report their places; a window made before
+// it first shows has no frame yet, and a window manager would put the window itself there and its
+// frame above and left of it, so that each save and reopening moved it by a title bar. Shown for
+// the first time, the window goes as far in as the main window's frame puts the main window, and once
+// the window manager has framed it, where its frame lands at the place. Without a window manager
+// there is no frame, and nothing moves.
+class FramePlace : public QObject {
+public:
+    explicit FramePlace(QWidget& window) : QObject(&window), m_window(window) {
+        window.installEventFilter(this);
+        // Framed once the window manager has mapped it: its first exposure.
+        if (QWindow* handle = window.windowHandle()) handle->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window && event->type() == QEvent::Show && !m_placed && !Framed(m_window)) {
+            m_placed = m_window.pos();
+            const QWidget* main = KxGetMainWnd();
+            if (main && main != &m_window && Framed(*main))
+                m_window.move(*m_placed + (main->geometry().topLeft() - main->frameGeometry().topLeft()));
+        } else if (watched == &m_window && event->type() == QEvent::Hide) {
+            // A window hidden before it was framed is placed anew when it shows again.
+            m_placed.reset();
+        } else if (m_placed && watched == m_window.windowHandle() && event->type() == QEvent::Expose &&
+                   m_window.windowHandle()->isExposed()) {
+            const QPoint placed = *m_placed;
+            m_placed.reset();
+            const QVariant frame = m_window.property(kFrameSize);
+            m_window.setProperty(kFrameSize, QVariant());
+            if (!Framed(m_window)) return false;
+            if (m_window.pos() != placed) m_window.move(placed);
+            if (frame.isValid()) {
+                const QSize size = frame.toSize() - (m_window.frameGeometry().size() - m_window.size());
+                if (m_window.size() != size) m_window.resize(size);
+            }
+        }
+        return false;
+    }
+
+private:
+    static bool Framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
+
+    QWidget& m_window;
+    std::optional<QPoint> m_placed;
+};
+
+constexpr char kFramePlaceName[] = "kxFramePlace";
 
 } // namespace
 
@@ -60,6 +116,10 @@ void KxMakeSmallWindow(QWidget& window) {
         keys->setObjectName(kUnusedKeysName);
         window.installEventFilter(keys);
     }
+    if (!window.findChild<QObject*>(kFramePlaceName, Qt::FindDirectChildrenOnly)) {
+        auto* place = new FramePlace(window);
+        place->setObjectName(kFramePlaceName);
+    }
 }
 
 bool KxIsSmallWindow(const QWidget& window) {
@@ -79,4 +139,17 @@ void KxRaiseSmallWindows() {
             window->raise();
     }
     if (active) active->raise();
+}
+
+void KxSetFrameSize(QWidget& window, const QSize& frame) {
+    const QSize extra = window.frameGeometry().size() - window.size();
+    window.setProperty(kFrameSize, extra.isEmpty() ? QVariant(frame) : QVariant());
+    window.resize(frame - extra);
+}
+
+void KxBringForward(QWidget& window) {
+    if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }

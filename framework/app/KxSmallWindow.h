@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QSize>
 
 class QKeyEvent;
 class QWidget;
@@ -44,6 +45,13 @@ private:
 void KxMakeSmallWindow(QWidget& window);
 // Whether the window is a small window of the main window.
 bool KxIsSmallWindow(const QWidget& window);
+// Sizes a window to a frame size (a stored placement's): a window not framed yet takes it whole for
+// now, and once the window manager has framed it, if it is a small window, the size that gives its
+// frame that size.
+void KxSetFrameSize(QWidget& window, const QSize& frame);
+// An open small window asked for again (its command chosen while it is open): shown, restored when
+// minimised, raised over the others and made the active window.
+void KxBringForward(QWidget& window);
 // Raises every small window shown over the main window, the active one last, so that it stays on
 // top. Whoever raises the main window calls it next.
 void KxRaiseSmallWindows();

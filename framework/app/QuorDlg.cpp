@@ -1,9 +1,10 @@
 #include "framework/app/QuorDlg.h"
-#include "framework/core/KxUnknownFormat.h"
 
+#include "framework/app/KxSmallWindow.h"
 #include "framework/app/KxSmallWindowPlace.h"
 #include "framework/app/KxWindow.h"
 #include "framework/core/KxMemoryArchive.h"
+#include "framework/core/KxUnknownFormat.h"
 #include "platform/exceptions.h"
 
 namespace {
@@ -38,10 +39,8 @@ BOOL QuorDlg::ShowDialog() {
         m_placed = true;
     }
     m_nShowCmd = SW_SHOW;
-    show();
-    // A window that was showing behind another comes forward, as one opened anew does.
-    raise();
-    activateWindow();
+    // A window that was showing behind another, or minimised, comes forward, as one opened anew does.
+    KxBringForward(*this);
     setFocus();
     return IsWindow();
 }

@@ -1,5 +1,6 @@
 #include "framework/cutview/KxCutView.h"
 
+#include "framework/app/KxSmallWindow.h"
 #include "framework/app/KxSmallWindowPlace.h"
 #include "framework/core/KxMemoryArchive.h"
 #include "framework/cutview/KxCutViewWindow.h"
@@ -102,10 +103,9 @@ void KxCutView::Show() {
     // Beside the work, as every small window opens: at the template's place it came over the menu
     // bar.
     if (created) m_window->move(KxSmallWindowPlace(*m_window));
-    m_window->show();
-    // Shown, it takes the keyboard, as a meter view or a setting window does: Escape closes it at once.
-    m_window->raise();
-    m_window->activateWindow();
+    // Shown, it takes the keyboard, as a meter view or a setting window does (Escape closes it at once);
+    // an open window asked for again comes forward, from behind the others or minimised.
+    KxBringForward(*m_window);
     m_window->StartAnimation();
 }
 

@@ -1,6 +1,7 @@
 // Dialogs built from templates, their help and modal runs, placement records and captions.
 #include "AppTestSupport.h"
 #include "app_test_ids.h"
+#include "framework/app/KxWindow.h"
 #include "framework/app/KxWindowHold.h"
 #include "framework/app/QuorDlg.h"
 #include "framework/core/KxMemoryArchive.h"
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -436,6 +438,46 @@ TEST_F(QuorDlgTest, ARestoredWindowShownAgainStaysWhereItShowedOrOpensBesideTheW
         EXPECT_LE(std::abs(restored.frameGeometry().right() - area.right()), 8);
         EXPECT_LE(std::abs(restored.frameGeometry().top() - area.top()), 8);
     }
+}
+
+// A small window restored while held, before the program's main window has first shown (a bench read
+// at the start), is transient for it and waits when the hold is released: it shows only once the main
+// window has shown, so that a window manager manages the window it names. One released while the
+// main window shows shows at once.
+TEST_F(QuorDlgTest, ASmallWindowReleasedBeforeTheMainWindowShowsWaitsForIt) {
+    QWidget main;
+    main.resize(640, 480);
+    KxSetMainWnd(&main, 0);
+    for (const bool mainShown : {false, true}) {
+        SCOPED_TRACE(mainShown ? "the main window shown" : "the main window not shown yet");
+        KxMemoryArchive archive(16);
+        {
+            QuorDlg original(IDD_TOOL);
+            Prepare(original, Shown::shown, QPoint(260, 120));
+            original.SerializePlacement(archive, true);
+        }
+        archive.SetMode(KxMemoryArchive::loading);
+        QuorDlg restored(IDD_TOOL);
+        {
+            KxWindowHold hold;
+            restored.SerializePlacement(archive, false);
+            ASSERT_TRUE(restored.IsWindow());
+            hold.Release();
+        }
+        EXPECT_EQ(restored.windowHandle()->transientParent(), main.windowHandle());
+        if (mainShown) {
+            EXPECT_TRUE(restored.isVisible()) << "it waited for a main window that shows";
+            continue;
+        }
+        EXPECT_FALSE(restored.isVisible()) << "it showed before the main window";
+        // Asked to show again while it waits, it still waits.
+        restored.show();
+        EXPECT_FALSE(restored.isVisible()) << "it showed before the main window";
+        main.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return restored.isVisible(); }, quortest::kWaitMs))
+            << "it did not show after the main window";
+    }
+    KxSetMainWnd(nullptr, 0);
 }
 
 TEST_F(QuorDlgTest, APlacementRecordOfAnotherVersionIsRefused) {
