@@ -17,12 +17,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <csignal>
@@ -112,6 +114,21 @@ protected:
             if (window != App().GetMainWnd() && window->isVisible() && window->findChild<QLineEdit*>())
                 return window;
         return nullptr;
+    }
+
+    // The setting window once it shows on the screen, as the user waits to see it come up: a window
+    // takes the keyboard only once the server has mapped it, and a click on the bench before that
+    // would have the keyboard taken from the bench after it. Null when none came up.
+    QWidget* SettingWindowShown() {
+        QWidget* window = nullptr;
+        const bool shown = WaitFor([&] {
+            window = SettingWindow();
+            return window && window->windowHandle() && window->windowHandle()->isExposed();
+        });
+        // What the server did as it mapped the window (the keyboard given it) is handled by now.
+        (void)QCursor::pos();
+        QCoreApplication::processEvents();
+        return shown ? window : nullptr;
     }
 
     // The knob control of a setting window's first row. The two-knob window's first knob has the
@@ -224,8 +241,8 @@ protected:
         ASSERT_TRUE(Save("knob-window.qrf"));
         ASSERT_FALSE(Document().IsModified());
         Click(opener);
-        QWidget* window = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (window = SettingWindow()) != nullptr; })) << "no setting window came up";
+        QWidget* window = SettingWindowShown();
+        ASSERT_NE(window, nullptr) << "no setting window came up";
         ASSERT_TRUE(Activate(*window));
         QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
         ASSERT_TRUE(WaitFor([&] { return SettingWindow() == nullptr; })) << "Esc left the window open";
@@ -242,13 +259,13 @@ TEST_P(BenchKnobWindows, EveryChangeInTheSettingWindowMarksTheBenchOpenedByAClic
     ASSERT_TRUE(opener) << "the part that opens the window does not show";
     ASSERT_NO_FATAL_FAILURE(ExpectOpeningAndEscapeChangeNothing(*opener));
     Click(*opener);
-    ASSERT_TRUE(WaitFor([&] { return SettingWindow() != nullptr; })) << "no setting window came up";
+    ASSERT_NE(SettingWindowShown(), nullptr) << "no setting window came up";
     FocusView();
     ASSERT_TRUE(Save("knob-window.qrf"));
     ExpectEveryChangeAsks(piece, "opened with a click");
 
     Reopen();
-    ASSERT_TRUE(WaitFor([&] { return SettingWindow() != nullptr; })) << "the window did not come back";
+    ASSERT_NE(SettingWindowShown(), nullptr) << "the window did not come back";
     FocusView();
     ExpectEveryChangeAsks(piece, "back from the file");
 }
@@ -318,8 +335,8 @@ TEST_F(BenchSettingWindows, ASettingBoxTakesAUnitItKnowsAndRefusesOneItDoesNot) 
         const std::optional<QPoint> opener = Opener(*piece, component);
         ASSERT_TRUE(opener) << "the part that opens the window does not show";
         Click(*opener);
-        QWidget* window = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (window = SettingWindow()) != nullptr; })) << "no setting window";
+        QWidget* window = SettingWindowShown();
+        ASSERT_NE(window, nullptr) << "no setting window";
         ASSERT_TRUE(Activate(*window));
         QLineEdit* edit = FirstEdit(*window);
         ASSERT_NE(edit, nullptr);
@@ -382,8 +399,8 @@ TEST_F(BenchSettingWindows, ASignalAsksAboutTheChangedBenchBeforeAnyWindowGoes) 
     QWidget* cutAway = OpenCutAway(valve, "Pressure Relief Valve - H423");
     ASSERT_NE(cutAway, nullptr) << "no cut-away";
     Click(*opener);
-    ASSERT_TRUE(WaitFor([&] { return SettingWindow() != nullptr; })) << "no setting window came up";
-    QWidget* setting = SettingWindow();
+    QWidget* setting = SettingWindowShown();
+    ASSERT_NE(setting, nullptr) << "no setting window came up";
     ASSERT_TRUE(ChangeSetting(*setting, Change::arrow)) << "the setting did not change";
     ASSERT_TRUE(Document().IsModified());
     const QPointer<QWidget> windows[] = {meter, cutAway, setting};
