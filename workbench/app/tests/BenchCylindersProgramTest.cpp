@@ -13,8 +13,8 @@
 #include <QTest>
 
 #include <cmath>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace benchtest::bench_cylinders {
@@ -123,7 +123,8 @@ std::optional<Needles> NeedleAngles(const QImage& before, const QImage& after) {
 class BenchCylinders : public BenchProgram {
 protected:
     BenchCylinders()
-        : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH447.so", "KxH453.so", "KxH471.so", "KxH489.so"}) {}
+        : BenchProgram({"KxH414.so", "KxH495Hose.so", "KxH411.so", "KxH447.so", "KxH453.so", "KxH471.so",
+                        "KxH489.so"}) {}
 
     // The unit on the floor, the work bench and the 3.81-cm cylinder on it, seen from the front.
     void SetUpBench() {
@@ -299,6 +300,13 @@ TEST_F(BenchCylinders, TheGaugeInTheExtendingLineReadsItsNodeAndItsNeedleShowsIt
     Shoot("gauge-circuit");
 }
 
+// The cylinder's spot in front of the relay, and the relay's beyond it: the rod's end stands 105 beyond
+// the cylinder's origin, its path reaches 207; the relay's footprint reaches 60 from its middle.
+constexpr UINT kTimerCommand = 40024;
+constexpr double kRelayCylinderX = 400.0;
+constexpr double kRelayCylinderY = 5975.0;
+constexpr double kCylinderToRelay = 175.0;
+
 // A cylinder stands on the bench in front of a time-delay relay, its rod to the right, free of it. A
 // quarter turn in Rotate mode would point its rod at the relay, whose body stands a centimetre or two
 // beyond the rod's end and well inside the rod's path out to full stroke. As a drop there is refused,
@@ -307,15 +315,10 @@ TEST_F(BenchCylinders, TheGaugeInTheExtendingLineReadsItsNodeAndItsNeedleShowsIt
 TEST_F(BenchCylinders, AQuarterTurnThatPointsTheRodAtEquipmentIsRefusedAsADropIs) {
     LookAtFront(kOverview, kOverviewDistance);
     m_table = PlaceTable(kTableSpot);
-    constexpr UINT kTimerCommand = 40024;
-    // The rod's end stands 105 beyond the cylinder's origin, its path reaches 207; the relay's footprint
-    // reaches 60 from its middle.
-    constexpr double kX = 400.0;
-    constexpr double kY = 5975.0;
-    constexpr double kToTimer = 175.0;
     // The cylinder first; the relay first is the next test's.
-    m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kX, kY);
-    const KxCOMObject timer = PlaceOnTable(kTimerCommand, m_table, kX, kY + kToTimer);
+    m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kRelayCylinderX, kRelayCylinderY);
+    const KxCOMObject timer =
+        PlaceOnTable(kTimerCommand, m_table, kRelayCylinderX, kRelayCylinderY + kCylinderToRelay);
     ASSERT_TRUE(m_table.GetUnknown() && m_cylinder.GetUnknown() && timer.GetUnknown());
 
     // Anticlockwise on the screen: the rod turns away from the viewer, to the relay.
@@ -329,20 +332,17 @@ TEST_F(BenchCylinders, AQuarterTurnThatPointsTheRodAtEquipmentIsRefusedAsADropIs
 TEST_F(BenchCylinders, ACylinderLedInFrontOfARelayPlacedFirstLandsWhereThePointerShowsIt) {
     LookAtFront(kOverview, kOverviewDistance);
     m_table = PlaceTable(kTableSpot);
-    constexpr UINT kTimerCommand = 40024;
-    constexpr double kX = 400.0;
-    constexpr double kY = 5975.0;
-    constexpr double kToTimer = 175.0;
     // The bench's top sets a piece on its 50-mm grid: the foot lands within half a cell of the spot.
     constexpr double kLanding = 25.0;
-    const KxCOMObject timer = PlaceOnTable(kTimerCommand, m_table, kX, kY + kToTimer);
+    const KxCOMObject timer =
+        PlaceOnTable(kTimerCommand, m_table, kRelayCylinderX, kRelayCylinderY + kCylinderToRelay);
     ASSERT_TRUE(m_table.GetUnknown() && timer.GetUnknown());
-    m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kX, kY);
+    m_cylinder = PlaceOnTable(kLargeCylinderCommand, m_table, kRelayCylinderX, kRelayCylinderY);
     ASSERT_TRUE(m_cylinder.GetUnknown());
     KxPoint3D foot;
     m_cylinder.GetWorldPosition(foot);
-    EXPECT_NEAR(foot.x, kX, kLanding);
-    EXPECT_NEAR(foot.y, kY, kLanding) << "the cylinder landed off the spot the pointer showed";
+    EXPECT_NEAR(foot.x, kRelayCylinderX, kLanding);
+    EXPECT_NEAR(foot.y, kRelayCylinderY, kLanding) << "the cylinder landed off the spot the pointer showed";
     Shoot("cylinder-in-front-of-relay");
 
     ExpectQuarterTurnRefused(1.0, "cylinder-in-front-of-relay-turned");
@@ -395,7 +395,8 @@ TEST_F(BenchCylinders, TheGaugesMeterViewShowsItsWholeDialOverACouplingBehindIt)
     int changed = 0;
     for (int y = 0; y < bare.height(); ++y)
         for (int x = 0; x < bare.width(); ++x)
-            if (std::hypot(x - middle.x(), y - middle.y()) < 0.4 * side && bare.pixel(x, y) != coupled.pixel(x, y))
+            if (std::hypot(x - middle.x(), y - middle.y()) < 0.4 * side &&
+                bare.pixel(x, y) != coupled.pixel(x, y))
                 ++changed;
     EXPECT_EQ(changed, 0) << "the coupling behind shows over the dial";
 }
