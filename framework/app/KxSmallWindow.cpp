@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -57,6 +58,23 @@ public:
         if (QWindow* handle = window.windowHandle()) handle->installEventFilter(this);
     }
 
+    // A place given while the window waits for its frame replaces the one it showed at (a window that
+    // shows as it is made and is placed after); the frame, once known, is kept whole in the area.
+    void Place(const QPoint& place, const QRect& area) {
+        m_area = area;
+        if (m_placed) {
+            m_placed = place;
+            const QWidget* main = KxGetMainWnd();
+            const QPoint inside = main && main != &m_window && Framed(*main)
+                                      ? main->geometry().topLeft() - main->frameGeometry().topLeft()
+                                      : QPoint();
+            m_window.move(place + inside);
+            return;
+        }
+        m_window.move(place);
+        if (Framed(m_window)) KeepInArea(place);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &m_window && event->type() == QEvent::Show && !m_placed && !Framed(m_window)) {
@@ -79,6 +97,7 @@ protected:
                 const QSize size = frame.toSize() - (m_window.frameGeometry().size() - m_window.size());
                 if (m_window.size() != size) m_window.resize(size);
             }
+            KeepInArea(placed);
         }
         return false;
     }
@@ -86,8 +105,21 @@ protected:
 private:
     static bool Framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
 
+    // Moves the frame placed there by as little as brings it whole into the area given with the place.
+    void KeepInArea(const QPoint& placed) {
+        if (!m_area) return;
+        const QRect area = *m_area;
+        m_area.reset();
+        const QSize frame = m_window.frameGeometry().size();
+        QPoint inside = placed;
+        inside.setX(std::max(std::min(inside.x(), area.right() + 1 - frame.width()), area.left()));
+        inside.setY(std::max(std::min(inside.y(), area.bottom() + 1 - frame.height()), area.top()));
+        if (inside != placed) m_window.move(inside);
+    }
+
     QWidget& m_window;
     std::optional<QPoint> m_placed;
+    std::optional<QRect> m_area;
 };
 
 constexpr char kFramePlaceName[] = "kxFramePlace";
@@ -145,6 +177,14 @@ void KxSetFrameSize(QWidget& window, const QSize& frame) {
     const QSize extra = window.frameGeometry().size() - window.size();
     window.setProperty(kFrameSize, extra.isEmpty() ? QVariant(frame) : QVariant());
     window.resize(frame - extra);
+}
+
+void KxPlaceSmallWindow(QWidget& window, const QPoint& place, const QRect& area) {
+    if (auto* framePlace = dynamic_cast<FramePlace*>(
+            window.findChild<QObject*>(kFramePlaceName, Qt::FindDirectChildrenOnly)))
+        framePlace->Place(place, area);
+    else
+        window.move(place);
 }
 
 void KxBringForward(QWidget& window) {

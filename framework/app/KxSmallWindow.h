@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QEvent>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QKeyEvent;
@@ -49,6 +51,9 @@ bool KxIsSmallWindow(const QWidget& window);
 // now, and once the window manager has framed it, if it is a small window, the size that gives its
 // frame that size.
 void KxSetFrameSize(QWidget& window, const QSize& frame);
+// Moves a small window's frame to its first place, kept whole in the area: a window manager frames a
+// window only once it shows, and its frame may then be larger than the place was reckoned for.
+void KxPlaceSmallWindow(QWidget& window, const QPoint& place, const QRect& area);
 // An open small window asked for again (its command chosen while it is open): shown, restored when
 // minimised, raised over the others and made the active window.
 void KxBringForward(QWidget& window);

@@ -148,6 +148,10 @@ QPoint KxSmallWindowPlace(const QWidget& window) {
     return KxSmallWindowPlace(WorkArea(window), size, taken, pieces.Rects(), TitleBars(window));
 }
 
+void KxMoveToFirstPlace(QWidget& window) {
+    KxPlaceSmallWindow(window, KxSmallWindowPlace(window), WorkArea(window));
+}
+
 QPoint KxInnerWindowPlace(const QRect& area, const QSize& size, const QWidget& placed,
                           const std::vector<QRect>& inner) {
     std::vector<QRect> taken = OtherWindows(placed);

@@ -45,6 +45,9 @@ QPoint KxSmallWindowPlace(const QRect& area, const QSize& size, const std::vecto
 // inside the work area (the bench's window, a close-up).
 QPoint KxSmallWindowPlace(const QWidget& window);
 
+// Moves the window to that place (KxPlaceSmallWindow), its frame kept whole in the same area.
+void KxMoveToFirstPlace(QWidget& window);
+
 // The same for a window inside the main window's work area (a close-up among the bench's windows): the
 // area in screen coordinates, the taken rectangles the program's other top-level windows shown and the
 // inner windows given (screen coordinates), no piece, the bars every title bar but the placed

@@ -26,16 +26,12 @@ void QuorDlg::TranslateDialog() {
     setWindowTitle(QString::fromStdString(m_title + ":" + m_name));
 }
 
-// Beside the work rather than a fixed offset over the main window, where every tool window came over
-// the menu bar and over the one opened before.
-QPoint QuorDlg::FirstPosition() const {
-    return KxSmallWindowPlace(*this);
-}
-
 BOOL QuorDlg::ShowDialog() {
     if (!IsWindow() && !Create(nullptr)) return FALSE;
     if (!m_placed) {
-        move(FirstPosition());
+        // Beside the work rather than a fixed offset over the main window, where every tool window
+        // came over the menu bar and over the one opened before.
+        KxMoveToFirstPlace(*this);
         m_placed = true;
     }
     m_nShowCmd = SW_SHOW;

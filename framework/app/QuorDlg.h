@@ -23,9 +23,9 @@ public:
     void Serialize(pf::Archive& archive) override;
     // The caption: the first line of the title string, ':' and the name.
     void TranslateDialog() override;
-    // Creates the window when it does not exist; a window no placement record placed yet goes to
-    // (200, 200) from the main window's corner (from the screen's without a main window). Then shows
-    // it with the keyboard focus. TRUE when the window exists.
+    // Creates the window when it does not exist; a window no placement record placed yet goes beside
+    // the work (KxSmallWindowPlace), its frame whole in the work area. Then shows it with the keyboard
+    // focus. TRUE when the window exists.
     BOOL ShowDialog() override;
 
     const std::string& GetName() const { return m_name; }
@@ -42,8 +42,6 @@ protected:
     UINT m_titleId = 0;
 
 private:
-    QPoint FirstPosition() const;
-
     // The window was given its first position or a stored placement.
     bool m_placed = false;
 };

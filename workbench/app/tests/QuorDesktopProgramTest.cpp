@@ -1,7 +1,7 @@
 // The real program under a window manager (openbox), as its users run it, started with a bench whose
 // file keeps its valve's cut-away and its gauge's meter view open: what the window manager shows of
 // its windows (their icon, the taskbar, the title of the minimised main window, a setting window's
-// fixed size), what Restore gives, where the keyboard goes (at the end of the start, to a new cut-away)
+// fixed size, place and title), what Restore gives, where the keyboard goes (at the end of the start, to a new cut-away)
 // and that the stopwatch stays above the main window.
 #include "testsupport/AppTestSupport.h"
 #include "testsupport/TestEnvironment.h"
@@ -330,6 +330,47 @@ TEST_F(QuorDesktopTest, ASettingWindowSaysItHasAFixedSize) {
     EXPECT_TRUE((motif[0] & 1) && (motif[1] & 1) == 0) << "its functions are not listed";
     EXPECT_EQ(motif[1] & (2 | 16), 0)
         << "it offers resizing or maximising: " << Property(window, "_MOTIF_WM_HINTS");
+}
+
+// How wide the window manager's title font draws a text, pixels: openbox's theme draws titles in bold
+// sans of 8 points, at the screen's 96 dots an inch.
+int TitleTextWidth(const std::string& text) {
+    const std::string width = Output("convert -density 96 -font DejaVu-Sans-Bold -pointsize 8 label:'" + text +
+                                     "' -format %w info:");
+    return width.empty() ? 0 : std::stoi(width);
+}
+
+// The power unit's setting window opens with its frame whole in the work area, and wide enough for the
+// title bar to hold its caption beside the title bar's icon, buttons and their spacing (openbox's draws
+// the caption whole with five title bar heights to spare and cuts it short of that):
+// it opened a pixel past the screen's edge, and so narrow that the title showed as its first letters.
+TEST_F(QuorDesktopTest, ASettingWindowOpensWholeOnTheScreenWithItsTitleReadable) {
+    StartWithBench();
+    const std::vector<int> area = Numbers(Output("xprop -root _NET_WORKAREA"));
+    ASSERT_GE(area.size(), 4u);
+    apptest::Click(m_main, kPowerUnitKnob[0], kPowerUnitKnob[1]);
+    std::vector<std::string> setting;
+    ASSERT_TRUE(Eventually([&] { return (setting = ManagedWindows(m_program, "^Power Unit")).size() == 1; }))
+        << "a click on the power unit's knob opened no setting window";
+    const std::string& window = setting.front();
+    std::array<int, 4> frame{};
+    const auto whole = [&] {
+        frame = FrameOutline(window);
+        return frame[2] > 0 && frame[0] >= area[0] && frame[1] >= area[1] &&
+               frame[0] + frame[2] <= area[0] + area[2] && frame[1] + frame[3] <= area[1] + area[3];
+    };
+    EXPECT_TRUE(Eventually(whole)) << "its frame lies at (" << frame[0] << ", " << frame[1] << ") " << frame[2]
+                                   << " x " << frame[3] << ", not whole in the work area " << area[0] << ", "
+                                   << area[1] << ", " << area[2] << " x " << area[3];
+    const std::string caption = apptest::WindowName(window);
+    const std::vector<int> extents = Numbers(Property(window, "_NET_FRAME_EXTENTS"));
+    ASSERT_EQ(extents.size(), 4u) << Property(window, "_NET_FRAME_EXTENTS");
+    const int text = TitleTextWidth(caption);
+    ASSERT_GT(text, 0) << "the caption " << caption << " could not be measured";
+    // The window's icon, its three buttons and the spacing between.
+    const int buttons = 5 * extents[2];
+    EXPECT_GE(Inside(window)[2], text + buttons)
+        << "the title bar cannot show \"" << caption << "\" (" << text << " px) beside its buttons";
 }
 
 // A cut-away opened anew takes the keyboard, as a meter view or a setting window does: Escape then
