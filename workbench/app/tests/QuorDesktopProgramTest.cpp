@@ -1,17 +1,19 @@
 // The real program under a window manager (openbox), as its users run it, started with a bench whose
 // file keeps its valve's cut-away and its gauge's meter view open: what the window manager shows of
 // its windows (their icon, the taskbar, the title of the minimised main window, a setting window's
-// fixed size, place and title), what Restore gives, where the keyboard goes (at the end of the start, to a new cut-away)
-// and that the stopwatch stays above the main window.
+// fixed size, place and title), what Restore gives, where the keyboard goes (at the end of the start, to a
+// new cut-away) and that the stopwatch stays above the main window.
 #include "testsupport/AppTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/Waits.h"
 #include "testsupport/XWindowSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
@@ -335,8 +337,8 @@ TEST_F(QuorDesktopTest, ASettingWindowSaysItHasAFixedSize) {
 // How wide the window manager's title font draws a text, pixels: openbox's theme draws titles in bold
 // sans of 8 points, at the screen's 96 dots an inch.
 int TitleTextWidth(const std::string& text) {
-    const std::string width = Output("convert -density 96 -font DejaVu-Sans-Bold -pointsize 8 label:'" + text +
-                                     "' -format %w info:");
+    const std::string width = Output("convert -density 96 -font DejaVu-Sans-Bold -pointsize 8 label:'" +
+                                     text + "' -format %w info:");
     return width.empty() ? 0 : std::stoi(width);
 }
 
@@ -359,9 +361,9 @@ TEST_F(QuorDesktopTest, ASettingWindowOpensWholeOnTheScreenWithItsTitleReadable)
         return frame[2] > 0 && frame[0] >= area[0] && frame[1] >= area[1] &&
                frame[0] + frame[2] <= area[0] + area[2] && frame[1] + frame[3] <= area[1] + area[3];
     };
-    EXPECT_TRUE(Eventually(whole)) << "its frame lies at (" << frame[0] << ", " << frame[1] << ") " << frame[2]
-                                   << " x " << frame[3] << ", not whole in the work area " << area[0] << ", "
-                                   << area[1] << ", " << area[2] << " x " << area[3];
+    EXPECT_TRUE(Eventually(whole)) << "its frame lies at (" << frame[0] << ", " << frame[1] << ") "
+                                   << frame[2] << " x " << frame[3] << ", not whole in the work area "
+                                   << area[0] << ", " << area[1] << ", " << area[2] << " x " << area[3];
     const std::string caption = apptest::WindowName(window);
     const std::vector<int> extents = Numbers(Property(window, "_NET_FRAME_EXTENTS"));
     ASSERT_EQ(extents.size(), 4u) << Property(window, "_NET_FRAME_EXTENTS");
@@ -402,6 +404,37 @@ TEST_F(QuorDesktopTest, ANewCutAwayTakesTheKeyboard) {
     EXPECT_TRUE(Eventually([&] { return Focused(cutAway.front()); }))
         << "the new cut-away left the keyboard in "
         << apptest::WindowName(Output("xdotool getwindowfocus -f"));
+}
+
+// A message the start shows (a missing calculator, a bench given that does not read) stands in front of
+// the splash: behind it, the user would see a splash that never goes. The start ends with the message.
+TEST_F(QuorDesktopTest, AMessageOfTheStartStandsInFrontOfTheSplash) {
+    const std::filesystem::path damaged = m_folder / "damaged.qrf";
+    std::ofstream(damaged) << "not a bench";
+    const struct {
+        const char* what;
+        bool calculator;
+        std::vector<std::string> arguments;
+    } cases[] = {{"no calculator", false, {}}, {"a damaged bench", true, {damaged.string()}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.calculator) ASSERT_TRUE(RegisterModule("KxSCalc.so"));
+        m_program = apptest::StartProgram(apptest::BinFolder() / "Quor", c.arguments);
+        ASSERT_GT(m_program, 0);
+        const std::vector<std::string> windows = apptest::WaitForWindows(m_program, "^Quor$", 2);
+        ASSERT_EQ(windows.size(), 2u);
+        const auto isMessage = [](const std::string& window) {
+            return Property(window, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG") !=
+                   std::string::npos;
+        };
+        const auto message = std::find_if(windows.begin(), windows.end(), isMessage);
+        ASSERT_NE(message, windows.end()) << "no message among the start's windows";
+        const std::string& splash = windows[message == windows.begin() ? 1 : 0];
+        EXPECT_TRUE(StackedAbove(*message, splash)) << "the message is behind the splash";
+        apptest::Type(*message, {"Return"});
+        EXPECT_EQ(apptest::WaitForExit(m_program, quortest::kWaitMs), 1);
+        m_program = 0;
+    }
 }
 
 } // namespace

@@ -21,6 +21,16 @@
 
 namespace {
 
+// What a child process wrote into a pipe until it closed it; the pipe's end is closed.
+std::string ReadToEnd(int fd) {
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
+}
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -523,11 +533,7 @@ TEST_F(QuorDocFileTest, ABenchInAFolderThatMayNotBeWrittenIsOfferedToBeSavedElse
         ::_exit(written ? 3 : file.WantsSaveAs() ? 0 : 4);
     }
     ::close(said[1]);
-    std::string told;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
-        told.append(buffer, static_cast<size_t>(n));
-    ::close(said[0]);
+    const std::string told = ReadToEnd(said[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
@@ -584,11 +590,7 @@ TEST_F(QuorDocFileTest, ASaveThatRunsOutOfRoomNamesTheDocument) {
                 ::_exit(written ? 3 : doc->IsModified() ? 0 : 4);
             }
             ::close(said[1]);
-            std::string messages;
-            char buffer[512];
-            for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
-                messages.append(buffer, static_cast<size_t>(n));
-            ::close(said[0]);
+            const std::string messages = ReadToEnd(said[0]);
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             ASSERT_TRUE(WIFEXITED(status))
