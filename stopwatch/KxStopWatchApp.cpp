@@ -8,6 +8,7 @@
 #include "framework/app/KxRegKey.h"
 #include "framework/app/KxWindow.h"
 #include "framework/core/KxException.h"
+#include "platform/desktop.h"
 #include "platform/messages.h"
 #include "platform/modulestate.h"
 #include "platform/resources.h"
@@ -87,6 +88,9 @@ BOOL KxStopWatchApp::InitInstance() {
     default:
         break;
     }
+    // On an X server without a window manager the window is still given the keyboard, at its showing
+    // and at a click, as one would give it.
+    pf::ReturnKeyboard();
     KxRegisterClassObjects();
     CoResumeClassObjects();
     ApplyMainProgramLanguage();

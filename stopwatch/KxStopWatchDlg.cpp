@@ -10,6 +10,7 @@
 #include "framework/app/KxMenu.h"
 #include "framework/app/KxMessageBox.h"
 #include "framework/app/KxWindow.h"
+#include "platform/desktop.h"
 #include "platform/text.h"
 
 #include <QCloseEvent>
@@ -62,6 +63,8 @@ void KxStopWatchDlg::ShowWindow(uint64_t owner) {
     // toolkit takes the hint away each time it shows a window of its own such as this one, so it is
     // given after every show; at a click on the owner the window went behind it.
     if (owner) KxKeepAboveOwner(winId(), owner);
+    // Shown at the user's command, it takes the keyboard as a new window does.
+    pf::GiveKeyboard(*this);
 }
 
 // The first time, in the owner's bottom right corner, above its status bar: over the bench view,

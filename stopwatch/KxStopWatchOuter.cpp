@@ -6,6 +6,7 @@
 #include "contracts/KxInstrumentInterfaces.h"
 #include "contracts/KxInterfaces.h"
 #include "framework/app/KxApp.h"
+#include "platform/desktop.h"
 #include "platform/resources.h"
 
 #include <QImage>
@@ -56,6 +57,9 @@ public:
         if (m_window->isMinimized()) m_window->showNormal();
         m_window->raise();
         m_window->activateWindow();
+        // Without a window manager the request above, made at the time of the program's last event,
+        // loses to any newer change of the keyboard.
+        pf::GiveKeyboard(*m_window);
         return S_OK;
     }
     // No caller reads the status; it is 0.

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -145,19 +146,33 @@ std::string WaitForMainWindow(pid_t process, const std::string& programName) {
 }
 
 int TypeUntilItEnds(pid_t process, const std::string& window, const std::vector<std::string>& keys) {
-    // Typed again every few seconds, for as long as a loaded machine may take to answer.
-    constexpr int kRetypeMs = 3000;
-    int exitCode = -1;
-    for (int attempt = 0; attempt < quortest::kWaitMs / kRetypeMs && exitCode == -1; ++attempt) {
-        Type(window, keys);
-        exitCode = WaitForExit(process, kRetypeMs);
+    if (!Type(window, keys)) return -1;
+    return WaitForExit(process, quortest::kWaitMs);
+}
+
+bool HoldsKeyboard(const std::string& window) {
+    // xdotool names the top-level window that holds the keyboard, not the part of it that does.
+    const std::string focus = Output("xdotool getwindowfocus");
+    try {
+        return !focus.empty() && std::stoull(focus) == std::stoull(window);
+    } catch (const std::exception&) {
+        return false;
     }
-    return exitCode;
+}
+
+bool WaitForKeyboard(const std::string& window) {
+    for (int waited = 0; waited < quortest::kWaitMs; waited += 100) {
+        if (HoldsKeyboard(window)) return true;
+        usleep(100000);
+    }
+    return HoldsKeyboard(window);
 }
 
 bool Type(const std::string& window, const std::vector<std::string>& keys) {
+    // As a user who looks first: keys go where the keyboard is, and only the program or the window
+    // manager puts it there.
+    if (!WaitForKeyboard(window)) return false;
     std::string ignored;
-    if (!Run("xdotool windowfocus --sync " + window, ignored)) return false;
     for (const std::string& key : keys) {
         usleep(500000);
         if (!Run("xdotool key " + key, ignored)) return false;
@@ -170,6 +185,13 @@ bool Click(const std::string& window, int x, int y) {
         "xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y);
     std::string ignored;
     return Run(move + " click 1", ignored);
+}
+
+bool TakeBack(const std::string& window) {
+    std::string ignored;
+    if (!Run("xdotool windowraise " + window, ignored)) return false;
+    const std::array<int, 4> geometry = WindowGeometry(window);
+    return geometry[3] > 0 && Click(window, 2, geometry[3] - 3);
 }
 
 namespace {

@@ -28,15 +28,22 @@ std::array<int, 4> WindowGeometry(const std::string& window);
 // (the splash is smaller), waiting at most 60 s; empty when none showed.
 std::string WaitForMainWindow(pid_t process, const std::string& programName);
 
-// Types each key into the window, one after the other, letting the program answer each.
+// Whether the window holds the keyboard, as the X server says.
+bool HoldsKeyboard(const std::string& window);
+// Waits at most the tests' bound until the window holds the keyboard; false when it never did.
+bool WaitForKeyboard(const std::string& window);
+// Waits until the window holds the keyboard, then types each key, one after the other, letting the
+// program answer each; false when the window never held the keyboard or a key could not be typed.
 bool Type(const std::string& window, const std::vector<std::string>& keys);
-// Types the keys that end the program (File Exit, say) into its window again every few seconds until
-// it ends, as keys typed while it still settles after its start may be lost: its exit code, -1 when
-// it did not end within the tests' bound.
+// Types the keys that end the program (File Exit, say) into its window once it holds the keyboard:
+// the program's exit code, -1 when it did not end within the tests' bound.
 int TypeUntilItEnds(pid_t process, const std::string& window, const std::vector<std::string>& keys);
 
 // Clicks the left button at a point of the window (in its own coordinates), as the pointer does.
 bool Click(const std::string& window, int x, int y);
+// The window brought to the front, as its taskbar button does, and clicked in its bottom left corner,
+// as the user takes back a window before typing into it: for windows whose corner answers no click.
+bool TakeBack(const std::string& window);
 
 // The running processes of this user whose program file is programName and that run with this
 // process's registry (QUOR_REGISTRY_DIR): those this test started, directly or through a client.

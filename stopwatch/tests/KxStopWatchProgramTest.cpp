@@ -283,6 +283,8 @@ TEST_F(StopWatchProgramTest, ItsHelpMenuOpensItsPageInItsOwnHelpWindow) {
     };
     EXPECT_TRUE(WaitUntil(drawn)) << "the help window shows no page";
 
+    // The help window took the keyboard: the user takes the stopwatch back first.
+    ASSERT_TRUE(apptest::TakeBack(window));
     ASSERT_TRUE(apptest::Type(window, {"alt+h", "i"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(apptest::VisibleWindows(helpers.front(), "^Quor Help$"), help)

@@ -1,6 +1,7 @@
 #include "workbench/app/KxDesktop.h"
 
 #include "framework/app/KxSmallWindow.h"
+#include "platform/desktop.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -19,35 +20,10 @@
 namespace kxdesktop {
 namespace {
 
-xcb_connection_t* Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
-    std::free(reply);
-    return atom;
-}
-
-// The window a window's property of that name names; none when it names none or the window is gone.
-xcb_window_t NamedWindow(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    xcb_window_t named = XCB_NONE;
-    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32 &&
-        xcb_get_property_value_length(reply) == 4)
-        std::memcpy(&named, xcb_get_property_value(reply), sizeof named);
-    std::free(reply);
-    return named;
-}
-
 // The window's states as it asks them of the window manager, before it is mapped: the toolkit keeps
 // the ones it does not set itself when it maps the window.
 void AddStates(xcb_connection_t* connection, xcb_window_t window, const std::vector<xcb_atom_t>& added) {
-    const xcb_atom_t states = Atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t states = pf::X11Atom(connection, "_NET_WM_STATE");
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, states, XCB_ATOM_ATOM, 0, 1024), nullptr);
     std::vector<xcb_atom_t> atoms;
@@ -75,7 +51,7 @@ void KeepFixedSize(xcb_connection_t* connection, xcb_window_t window) {
     constexpr uint32_t kAllDecorations = 1u << 0;
     constexpr uint32_t kResizeHandles = 1u << 2;
     constexpr uint32_t kMaximizeButton = 1u << 6;
-    const xcb_atom_t hints = Atom(connection, "_MOTIF_WM_HINTS");
+    const xcb_atom_t hints = pf::X11Atom(connection, "_MOTIF_WM_HINTS");
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, hints, hints, 0, 5), nullptr);
     std::array<uint32_t, 5> words{};
@@ -102,13 +78,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
         auto* window = static_cast<QWidget*>(watched);
-        xcb_connection_t* connection = Connection();
+        xcb_connection_t* connection = pf::X11Connection();
         if (!window->isWindow() || !window->internalWinId() || !connection || !KxIsSmallWindow(*window))
             return false;
         const auto id = static_cast<xcb_window_t>(window->internalWinId());
         AddStates(
             connection, id,
-            {Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"), Atom(connection, "_NET_WM_STATE_SKIP_PAGER")});
+            {pf::X11Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"), pf::X11Atom(connection, "_NET_WM_STATE_SKIP_PAGER")});
         if (window->minimumSize() == window->maximumSize()) KeepFixedSize(connection, id);
         return false;
     }
@@ -119,20 +95,8 @@ QPointer<SmallWindowHints> g_smallWindowHints;
 } // namespace
 } // namespace kxdesktop
 
-bool KxWindowManagerRuns() {
-    xcb_connection_t* connection = kxdesktop::Connection();
-    if (!connection) return false;
-    // Such a window manager names its own window on the root, and that window names itself: one left
-    // by a manager that has gone names nothing.
-    const xcb_atom_t check = kxdesktop::Atom(connection, "_NET_SUPPORTING_WM_CHECK");
-    if (check == XCB_ATOM_NONE) return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_window_t window = kxdesktop::NamedWindow(connection, root, check);
-    return window != XCB_NONE && kxdesktop::NamedWindow(connection, window, check) == window;
-}
-
 void KxHintSmallWindows() {
-    if (kxdesktop::g_smallWindowHints || !kxdesktop::Connection() || !QCoreApplication::instance()) return;
+    if (kxdesktop::g_smallWindowHints || !pf::X11Connection() || !QCoreApplication::instance()) return;
     kxdesktop::g_smallWindowHints = new kxdesktop::SmallWindowHints(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(kxdesktop::g_smallWindowHints);
 }

@@ -1,9 +1,5 @@
-// What the program tells the window manager of its windows beyond what the toolkit does, and whether
-// one runs at all.
+// What the program tells the window manager of its windows beyond what the toolkit does.
 #pragma once
-
-// Whether a window manager that follows the common desktop conventions manages the screen.
-bool KxWindowManagerRuns();
 
 // From here on every small window of the main window (framework/app/KxSmallWindow.h) asks, each time
 // it shows, to stay off the taskbar and the pager: a tool window of the main window is no window of its

@@ -9,6 +9,7 @@
 #include "framework/com/KxInterface.h"
 #include "framework/core/KxException.h"
 #include "platform/categories.h"
+#include "platform/desktop.h"
 #include "platform/file.h"
 #include "platform/registry.h"
 #include "platform/taskmem.h"
@@ -17,7 +18,6 @@
 #include "workbench/app/KxGuiComponent.h"
 #include "workbench/app/KxInstalledTree.h"
 #include "workbench/app/KxInstruments.h"
-#include "workbench/app/KxKeyboardReturn.h"
 #include "workbench/app/KxProcessUtils.h"
 #include "workbench/app/KxSCalcDll.h"
 #include "workbench/app/KxSingleApp.h"
@@ -97,7 +97,7 @@ void PauseForSplash() {
 // margin of the work area all round for its frame: at the work area's size its title bar sat above
 // the screen, or its status bar below it, where neither could be reached.
 void PlaceMainWindow(QWidget& window, const QRect& workArea) {
-    if (!KxWindowManagerRuns()) return window.setGeometry(workArea);
+    if (!pf::WindowManagerRuns()) return window.setGeometry(workArea);
     constexpr int kShownPercent = 85;
     const QSize size = workArea.size() * kShownPercent / 100;
     window.resize(size);
@@ -130,7 +130,7 @@ QuorApp::~QuorApp() {
 
 BOOL QuorApp::InitInstance() {
     if (!KxApp::InitInstance()) return FALSE;
-    KxReturnKeyboard();
+    pf::ReturnKeyboard(KxGetMainWnd);
     KxHintSmallWindows();
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
@@ -185,7 +185,7 @@ BOOL QuorApp::InitInstance() {
     m_splash.reset();
     // The splash, brought to the front, took the keyboard; without a window manager its going leaves
     // it to no window.
-    KxGiveKeyboardBack(window);
+    pf::GiveKeyboardBack(window);
     window->update();
     m_mainFrame->UpdateStatusPanes();
     m_singleApp->RegisterShellOpen(this, GetDocTemplates().front().get(), FALSE, FALSE);

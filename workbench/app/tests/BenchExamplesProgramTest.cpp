@@ -153,7 +153,7 @@ protected:
             apptest::WaitForWindows(static_cast<pid_t>(KxHelpProcess::Find()->ProcessId()), "^Quor Help$", 1);
         std::vector<std::string> keys(static_cast<size_t>(tabs), "Tab");
         keys.push_back("Return");
-        return shown.size() == 1 && apptest::Type(shown.front(), keys);
+        return shown.size() == 1 && TypeInto(shown.front(), keys);
     }
 
     // Whatever the links followed so far were to bring has come: the help program says it shows a

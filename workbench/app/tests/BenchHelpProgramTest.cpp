@@ -370,7 +370,7 @@ TEST_F(BenchHelp, EscapeAndCtrlWCloseTheHelpWindow) {
         const std::string shown = HelpWindowShown();
         ASSERT_FALSE(shown.empty()) << "no window titled Quor Help";
         const auto help = static_cast<pid_t>(KxHelpProcess::Find()->ProcessId());
-        ASSERT_TRUE(apptest::Type(shown, {key}));
+        ASSERT_TRUE(TypeInto(shown, {key}));
         // Closed, the window is gone, and the help program with it.
         EXPECT_TRUE(QTest::qWaitFor([&] { return apptest::VisibleWindows(help, "^Quor Help$").empty(); },
                                     quortest::kWaitMs))

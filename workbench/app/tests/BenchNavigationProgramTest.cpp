@@ -481,7 +481,7 @@ TEST_F(BenchNavigation, ACtrlDragGivesBackTheModeTheToolbarShowed) {
          [&] {
              ASSERT_TRUE(ClickToolBar(ID_HIGHLIGHT_NODES));
              FocusView();
-             ASSERT_TRUE(apptest::Type(std::to_string(Frame().winId()), {"Escape"}));
+             ASSERT_TRUE(TypeInto(std::to_string(Frame().winId()), {"Escape"}));
              ASSERT_TRUE(WaitFor([&] { return Frame().GetMode() == KX_MODE_SELECT; })) << "Esc left the mode";
          },
          KX_MODE_SELECT, ID_SELECT},

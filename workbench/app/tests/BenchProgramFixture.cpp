@@ -839,6 +839,13 @@ bool BenchSession::Activate(QWidget& window) {
     return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, quortest::kWaitMs);
 }
 
+bool BenchSession::TypeInto(const std::string& window, const std::vector<std::string>& keys) {
+    // Waited for here, not in the typing's own wait: the program's event loop runs, for it may be
+    // the program that gives the window the keyboard.
+    return QTest::qWaitFor([&] { return apptest::HoldsKeyboard(window); }, quortest::kWaitMs) &&
+           apptest::Type(window, keys);
+}
+
 void BenchSession::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
     FocusView();
     QTest::mousePress(&ViewWidget(), Qt::LeftButton, modifiers, at);
@@ -1050,7 +1057,7 @@ bool BenchSession::SetKnob(QPoint knob, int percent, KnobEntry entry) {
     for (const QChar digit : typed)
         keys.emplace_back(1, digit.toLatin1());
     keys.emplace_back(entry == KnobEntry::returnKey ? "Return" : "Escape");
-    if (!apptest::Type(std::to_string(dialog->winId()), keys)) return false;
+    if (!TypeInto(std::to_string(dialog->winId()), keys)) return false;
     // Return leaves the dialog up and the keyboard in the box; Escape closes the dialog.
     const bool applied =
         WaitFor([&] {

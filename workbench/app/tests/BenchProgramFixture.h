@@ -293,6 +293,9 @@ protected:
     void FocusView();
     // The window made the active one; false when it did not become active.
     static bool Activate(QWidget& window);
+    // Keys typed through the X server into a window (the program's or another's) once it holds the
+    // keyboard, the program answering the server meanwhile; false when it never held it.
+    static bool TypeInto(const std::string& window, const std::vector<std::string>& keys);
     // The mouse on the view, as QTest sends it; a press first focuses the view.
     void Press(QPoint at, Qt::KeyboardModifiers modifiers = {});
     void Release(QPoint at, Qt::KeyboardModifiers modifiers = {});

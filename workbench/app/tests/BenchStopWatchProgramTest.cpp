@@ -191,7 +191,10 @@ TEST_F(BenchStopWatchTest, ItsHelpOpensWhereTheBenchsOwnHelpDoes) {
         } else if (!help.empty()) {
             apptest::EndHelp();
         }
-        ASSERT_TRUE(apptest::Type(windows.front(), c.keys));
+        // The help window holds the keyboard: the user takes the stopwatch back first. Closed, it
+        // left the keyboard to the stopwatch, the window in front.
+        if (c.helpOpenOverIt) ASSERT_TRUE(apptest::TakeBack(windows.front()));
+        ASSERT_TRUE(TypeInto(windows.front(), c.keys));
         const QUrl page = apptest::HelpShown(seen);
         EXPECT_TRUE(page.path().endsWith("Stopwatch0.html")) << page.toString().toStdString();
         ASSERT_TRUE(KxHelpProcess::Find());

@@ -433,7 +433,7 @@ TEST_F(BenchToolsManagerOwnTemp, TheBenchIsOnDiskBeforeTheUnkeptStateIsTold) {
         QFile file(QString::fromStdString(saved.string()));
         if (file.open(QIODevice::ReadOnly)) whileTold = file.readAll();
         // OK, as the user presses it.
-        if (!apptest::Type(std::to_string(window.winId()), {"Return"})) window.close();
+        if (!TypeInto(std::to_string(window.winId()), {"Return"})) window.close();
     });
     ASSERT_TRUE(ChooseFromMenuBar(ID_FILE_SAVE));
     EXPECT_TRUE(told.contains("could not keep its state")) << told.toStdString();

@@ -164,8 +164,15 @@ TEST_F(QuorProgramTest, MissingCalculatorShowsItsMessageAndEnds) {
     const std::vector<std::string> windows = WaitForWindows(m_first, "Quor", 2);
     ASSERT_EQ(windows.size(), 2u);
     EXPECT_EQ(apptest::WaitForExit(m_first, 0), -1);
-    for (const std::string& window : windows)
-        Type(window, {"Return"});
+    // Return goes to the one of them that holds the keyboard, as the user presses it.
+    std::string told;
+    for (int waited = 0; waited < quortest::kWaitMs && told.empty(); waited += 100) {
+        for (const std::string& window : windows)
+            if (apptest::HoldsKeyboard(window)) told = window;
+        if (told.empty()) usleep(100000);
+    }
+    ASSERT_FALSE(told.empty()) << "neither the message box nor the splash holds the keyboard";
+    ASSERT_TRUE(Type(told, {"Return"}));
     EXPECT_EQ(apptest::WaitForExit(m_first, quortest::kWaitMs), 1);
     m_first = 0;
 }
@@ -318,9 +325,9 @@ TEST_F(QuorProgramTest, TheBenchFileTypeIsRegisteredWithTheDesktopAndNotBesideTh
     m_first = 0;
 }
 
-// The stopwatch's window, once its one process shows it; empty after 3 s without.
-std::string StopWatchWindow(pid_t& process) {
-    for (int i = 0; i < 30; ++i) {
+// The stopwatch's window, once its one process shows it; empty when none showed within the bound.
+std::string StopWatchWindow(pid_t& process, int waitMs) {
+    for (int waited = 0; waited <= waitMs; waited += 100) {
         const std::vector<pid_t> processes = apptest::ProcessesOf("KxStopWatch");
         process = processes.size() == 1 ? processes.front() : 0;
         const std::vector<std::string> windows =
@@ -331,16 +338,11 @@ std::string StopWatchWindow(pid_t& process) {
     return std::string();
 }
 
-// Instruments > Stopwatch from the keyboard, in the program's main window; keys lost while the program
-// settles are typed again. The stopwatch's window and process; an empty window when none came.
+// Instruments > Stopwatch from the keyboard, in the program's main window, once it holds the keyboard.
+// The stopwatch's window and process; an empty window when none came.
 std::string OpenStopWatch(const std::string& window, pid_t& stopWatch) {
-    std::string stopWatchWindow;
-    // Typed again every few seconds, for as long as a loaded machine may take to answer.
-    for (int attempt = 0; attempt < quortest::kWaitMs / 3000 && stopWatchWindow.empty(); ++attempt) {
-        Type(window, {"alt+i", "s"});
-        stopWatchWindow = StopWatchWindow(stopWatch);
-    }
-    return stopWatchWindow;
+    if (!Type(window, {"alt+i", "s"})) return std::string();
+    return StopWatchWindow(stopWatch, quortest::kWaitMs);
 }
 
 // What there is of a stopwatch that did not show: its processes, the names of the windows each shows,

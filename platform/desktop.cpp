@@ -1,8 +1,4 @@
-#include "workbench/app/KxKeyboardReturn.h"
-
-#include "workbench/app/KxDesktop.h"
-
-#include "framework/app/KxWindow.h"
+#include "platform/desktop.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -17,12 +13,21 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
-xcb_connection_t* Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+// The window a window's property of that name names; none when it names none or the window is gone.
+xcb_window_t NamedWindow(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t named = XCB_NONE;
+    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32 &&
+        xcb_get_property_value_length(reply) == 4)
+        std::memcpy(&named, xcb_get_property_value(reply), sizeof named);
+    std::free(reply);
+    return named;
 }
 
 xcb_window_t Root(xcb_connection_t* connection) {
@@ -81,8 +86,8 @@ void Give(const QWidget& window, xcb_connection_t* connection) {
 
 class KeyboardReturn : public QObject, public QAbstractNativeEventFilter {
 public:
-    KeyboardReturn(QObject* parent, xcb_connection_t* connection)
-        : QObject(parent), m_connection(connection), m_root(Root(connection)) {
+    KeyboardReturn(QObject* parent, xcb_connection_t* connection, std::function<QWidget*()> mainWindow)
+        : QObject(parent), m_connection(connection), m_root(Root(connection)), m_mainWindow(std::move(mainWindow)) {
         // The root hears of the keyboard falling to it or to no window; the program's other choices
         // of the root's events stay.
         xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
@@ -94,6 +99,7 @@ public:
     }
 
     xcb_connection_t* ServerConnection() const { return m_connection; }
+    QWidget* MainWindow() const { return m_mainWindow ? m_mainWindow() : nullptr; }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
@@ -109,16 +115,31 @@ public:
         if (focus->event == m_root) {
             if (kind == XCB_FOCUS_IN &&
                 (focus->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
-                 focus->detail == XCB_NOTIFY_DETAIL_POINTER_ROOT || focus->detail == XCB_NOTIFY_DETAIL_NONE))
-                Lost();
+                 focus->detail == XCB_NOTIFY_DETAIL_POINTER_ROOT || focus->detail == XCB_NOTIFY_DETAIL_NONE)) {
+                // Every program that watches hears of the fall: the one whose window it fell from takes
+                // the keyboard back; from another program's window, the one whose window is then in
+                // front, as the next window is made the active one where a window manager works.
+                if (std::exchange(m_fellFromOwn, false))
+                    Lost();
+                else if (OwnsFrontWindow())
+                    LostElsewhere();
+            }
             return false;
         }
         QWidget* window = OwnWindow(focus->event);
         if (!window) return false;
-        if (kind == XCB_FOCUS_IN)
-            m_holder = m_last = window;
-        else if (focus->detail != XCB_NOTIFY_DETAIL_INFERIOR && m_holder == window)
+        if (kind == XCB_FOCUS_IN) {
+            m_holder = window;
+            // Most recent first; windows gone drop out.
+            std::erase_if(m_held, [window](const QPointer<QWidget>& held) { return !held || held == window; });
+            m_held.insert(m_held.begin(), window);
+            m_fellFromOwn = false;
+        } else if (focus->detail != XCB_NOTIFY_DETAIL_INFERIOR && m_holder == window) {
             m_holder = nullptr;
+            // To the window's ancestor, the root: it fell; else another program's window took it.
+            m_fellFromOwn =
+                focus->detail == XCB_NOTIFY_DETAIL_ANCESTOR || focus->detail == XCB_NOTIFY_DETAIL_VIRTUAL;
+        }
         return false;
     }
 
@@ -133,8 +154,7 @@ protected:
         // window it belonged to, at a stale time, does not undo.
         if (event->type() == QEvent::Hide && !event->spontaneous() && widget.isWindow() &&
             widget.windowType() != Qt::Popup && widget.windowType() != Qt::ToolTip) {
-            QWidget* owner = Owner(widget);
-            KxGiveKeyboardBack(owner && TakesKeyboard(*owner) ? owner : nullptr);
+            pf::GiveKeyboardBack(Heir());
             return false;
         }
         if (event->type() != QEvent::MouseButtonPress) return false;
@@ -149,21 +169,66 @@ protected:
     }
 
 private:
-    // The keyboard fell to the root or to no window: the window that held it last takes it, or the
-    // nearest it belonged to that shows, else the main window.
+    // The window that takes the keyboard back: of those that held it, the latest that still shows, as a
+    // window manager falls back to the window that had the keyboard before; else the window the latest
+    // belonged to, else the main window.
+    QWidget* Heir() const {
+        for (const QPointer<QWidget>& held : m_held)
+            if (held && TakesKeyboard(*held)) return held;
+        for (QWidget* up = m_held.empty() ? nullptr : m_held.front().data(); up; up = Owner(*up))
+            if (TakesKeyboard(*up)) return up;
+        QWidget* main = MainWindow();
+        return main && TakesKeyboard(*main) ? main : nullptr;
+    }
+
+    // The keyboard fell to the root or to no window: the heir takes it.
     void Lost() {
-        QWidget* heir = m_last;
-        while (heir && !TakesKeyboard(*heir))
-            heir = Owner(*heir);
-        if (!heir) heir = KxGetMainWnd();
-        if (heir && TakesKeyboard(*heir)) Give(*heir, m_connection);
+        if (QWidget* heir = Heir()) Give(*heir, m_connection);
+    }
+
+    // Whether the window in front of the screen, of those that show and are no pop-ups, is one of the
+    // program's.
+    bool OwnsFrontWindow() const {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+        if (!tree) return false;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        bool own = false;
+        // From the front.
+        for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0; --i) {
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
+            const bool shows = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                               !attributes->override_redirect &&
+                               attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+            std::free(attributes);
+            if (!shows) continue;
+            own = OwnWindow(children[i]) != nullptr;
+            break;
+        }
+        std::free(tree);
+        return own;
+    }
+
+    // The keyboard fell from another program's window, and this one's is in front: it takes the
+    // keyboard as Lost() gives it, unless the program whose window it fell from, whose claim comes
+    // first, has already taken it. Asked and given with the server held, so that the claim cannot
+    // come in between.
+    void LostElsewhere() {
+        xcb_grab_server(m_connection);
+        const xcb_window_t focus = KeyboardWindow(m_connection);
+        if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == m_root) Lost();
+        xcb_ungrab_server(m_connection);
+        xcb_flush(m_connection);
     }
 
     xcb_connection_t* m_connection;
     xcb_window_t m_root;
+    bool m_fellFromOwn = false;
+    std::function<QWidget*()> m_mainWindow;
     // The window that holds the keyboard, as the server last said; the one that held it last.
     QPointer<QWidget> m_holder;
-    QPointer<QWidget> m_last;
+    std::vector<QPointer<QWidget>> m_held;
     QPointer<QWidget> m_pressed;
     quint64 m_pressTime = 0;
 };
@@ -173,20 +238,53 @@ QPointer<KeyboardReturn> g_watch;
 
 } // namespace
 
-void KxReturnKeyboard() {
+namespace pf {
+
+xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+uint32_t X11Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+bool WindowManagerRuns() {
+    xcb_connection_t* connection = X11Connection();
+    if (!connection) return false;
+    // Such a window manager names its own window on the root, and that window names itself: one left
+    // by a manager that has gone names nothing.
+    const xcb_atom_t check = X11Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE) return false;
+    const xcb_window_t window = NamedWindow(connection, Root(connection), check);
+    return window != XCB_NONE && NamedWindow(connection, window, check) == window;
+}
+
+void ReturnKeyboard(std::function<QWidget*()> mainWindow) {
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
-    xcb_connection_t* connection = Connection();
-    if (!application || !connection || g_watch || KxWindowManagerRuns()) return;
-    g_watch = new KeyboardReturn(application, connection);
+    xcb_connection_t* connection = X11Connection();
+    if (!application || !connection || g_watch || WindowManagerRuns()) return;
+    g_watch = new KeyboardReturn(application, connection, std::move(mainWindow));
     application->installEventFilter(g_watch);
     application->installNativeEventFilter(g_watch);
 }
 
-void KxGiveKeyboardBack(QWidget* window) {
-    if (!window) window = KxGetMainWnd();
-    if (!g_watch || !window || !TakesKeyboard(*window)) return;
+void GiveKeyboardBack(QWidget* window) {
+    if (!g_watch) return;
+    if (!window) window = g_watch->MainWindow();
+    if (!window || !TakesKeyboard(*window)) return;
     xcb_connection_t* connection = g_watch->ServerConnection();
     const xcb_window_t focus = KeyboardWindow(connection);
     if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == Root(connection))
         Give(*window, connection);
 }
+
+void GiveKeyboard(QWidget& window) {
+    if (g_watch && TakesKeyboard(window)) Give(window, g_watch->ServerConnection());
+}
+
+} // namespace pf
