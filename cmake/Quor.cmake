@@ -1,18 +1,19 @@
 # Build helpers shared by every area.
 
-# quor_add_test(<name> SOURCES ... [LIBS ...] [DISPLAY] [OWN_DISPLAY] [WINDOW_MANAGER])
+# quor_add_test(<name> SOURCES ... [LIBS ...] [DISPLAY] [OWN_DISPLAY] [WINDOW_MANAGER] [SCREEN WxH])
 # One GoogleTest binary; every test runs as its own CTest process. DISPLAY marks binaries that open
 # windows or GL contexts on the X server (run under xvfb-run), so discovery waits until test time.
 # OWN_DISPLAY (with DISPLAY) runs each test on a virtual X server of its own: for tests that move the
 # pointer, press keys and need the focus, which other tests' windows on a shared server would take.
 # They still run side by side. WINDOW_MANAGER (with OWN_DISPLAY) starts openbox on that server: stacking,
-# focus and placement are then a window manager's, as for users. Every test program takes its environment from
+# focus and placement are then a window manager's, as for users. SCREEN (with OWN_DISPLAY) sizes that
+# server's screen, 1280x1024 without. Every test program takes its environment from
 # testsupport/TestEnvironment.h.
 function(quor_add_test name)
   if(NOT QUOR_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "DISPLAY;OWN_DISPLAY;WINDOW_MANAGER" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY;OWN_DISPLAY;WINDOW_MANAGER" "SCREEN" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_link_libraries(${name} PRIVATE quor_test_environment)
@@ -27,6 +28,9 @@ function(quor_add_test name)
     set(launcher ${CMAKE_BINARY_DIR}/tests/quor-own-display)
     if(T_WINDOW_MANAGER)
       list(APPEND launcher --window-manager)
+    endif()
+    if(T_SCREEN)
+      list(APPEND launcher --screen=${T_SCREEN})
     endif()
     list(APPEND launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")

@@ -1,6 +1,7 @@
-// quor-own-display [--window-manager] PROGRAM [ARGUMENTS...]: runs a test program on a virtual X server
-// of its own, so that test programs that need the pointer and the focus run side by side; with
-// --window-manager, openbox manages that server's windows, as a window manager does for every user.
+// quor-own-display [--window-manager] [--screen=WxH] PROGRAM [ARGUMENTS...]: runs a test program on a
+// virtual X server of its own, so that test programs that need the pointer and the focus run side by
+// side; with --window-manager, openbox manages that server's windows, as a window manager does for
+// every user; --screen sizes the server's screen (1280x1024 without).
 // Listing a program's tests needs no server. The exit status is the program's; a program ended by a
 // signal ends this the same way.
 #include "testsupport/VirtualDisplay.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,13 +35,17 @@ void PassOn(int signal) {
 
 int main(int argc, char** argv) {
     auto wm = quortest::VirtualDisplay::WindowManager::None;
-    if (argc > 1 && std::strcmp(argv[1], "--window-manager") == 0) {
-        wm = quortest::VirtualDisplay::WindowManager::Openbox;
-        --argc;
-        ++argv;
+    std::string screen = "1280x1024";
+    for (; argc > 1 && std::strncmp(argv[1], "--", 2) == 0; --argc, ++argv) {
+        if (std::strcmp(argv[1], "--window-manager") == 0)
+            wm = quortest::VirtualDisplay::WindowManager::Openbox;
+        else if (std::strncmp(argv[1], "--screen=", 9) == 0)
+            screen = argv[1] + 9;
+        else
+            break;
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: quor-own-display [--window-manager] PROGRAM [ARGUMENTS...]\n");
+        std::fprintf(stderr, "usage: quor-own-display [--window-manager] [--screen=WxH] PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
     if (OnlyLists(argc, argv)) {
@@ -49,7 +55,7 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     {
-        quortest::VirtualDisplay display(wm);
+        quortest::VirtualDisplay display(wm, screen);
         if (display.Name().empty()) {
             std::fprintf(stderr, "quor-own-display: %s\n", display.Error().c_str());
             return 1;

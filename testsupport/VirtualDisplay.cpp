@@ -34,7 +34,7 @@ bool WindowManagerRuns(xcb_connection_t* c, xcb_window_t root) {
 
 } // namespace
 
-VirtualDisplay::VirtualDisplay(WindowManager wm) {
+VirtualDisplay::VirtualDisplay(WindowManager wm, const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0) {
         m_error = "no pipe for Xvfb's display number";
@@ -49,7 +49,8 @@ VirtualDisplay::VirtualDisplay(WindowManager wm) {
         // -displayfd: the server picks a free display number itself, so servers started side by
         // side never race for one. -noreset: it would otherwise reset whenever its last client
         // leaves, and drop a client that connects during the reset.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        const std::string size = screen + "x24";
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }

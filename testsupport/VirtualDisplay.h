@@ -13,9 +13,10 @@ class VirtualDisplay {
 public:
     enum class WindowManager { None, Openbox };
 
-    // Starts the server, and the window manager when asked; Name() stays empty when either cannot be
-    // started (a window manager asked for and missing is a failure, not a bare server).
-    explicit VirtualDisplay(WindowManager wm = WindowManager::None);
+    // Starts the server with a screen of that size ("1280x1024"), and the window manager when asked;
+    // Name() stays empty when either cannot be started (a window manager asked for and missing is a
+    // failure, not a bare server).
+    explicit VirtualDisplay(WindowManager wm = WindowManager::None, const std::string& screen = "1280x1024");
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

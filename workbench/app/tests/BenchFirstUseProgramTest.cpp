@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -567,14 +568,23 @@ TEST_F(BenchFirstUse, TheMainMenusShowTheirFrameArrowsAndCheckMarks) {
 }
 
 // At rest the program paints nothing: neither the untouched room nor a running unit whose pressure
-// stands.
+// stands. What a step leaves to paint (a layout, a tip) it paints within the tests' bound; a program
+// that keeps painting never stays still for the while asked.
 TEST_F(BenchFirstUse, AtRestNothingIsRepainted) {
-    QTest::qWait(500);
-    {
+    const auto comesToRest = [&] {
         PaintWatch paints(nullptr);
-        QTest::qWait(kRestMs);
-        EXPECT_EQ(paints.Count(), 0) << "the untouched room";
-    }
+        QElapsedTimer still;
+        still.start();
+        int seen = 0;
+        return WaitFor([&] {
+            if (paints.Count() != seen) {
+                seen = paints.Count();
+                still.restart();
+            }
+            return still.elapsed() >= kRestMs;
+        });
+    };
+    EXPECT_TRUE(comesToRest()) << "the untouched room";
     LookAtFront(kOverview, kOverviewDistance);
     const KxCOMObject unit = PlaceOnFloor(kPowerUnitCommand, Project(kUnitSpot));
     LocateSwitch(unit);
@@ -582,10 +592,7 @@ TEST_F(BenchFirstUse, AtRestNothingIsRepainted) {
     ASSERT_TRUE(ConnectHose(unit, kUnitPressurePort, gauge, kGaugePort1).GetUnknown());
     ToggleSwitch(unit);
     ASSERT_TRUE(WaitFor([&] { return std::fabs(Pressure(gauge, kGaugePort1) - kDefaultSetting) < 1e-3; }));
-    QTest::qWait(500);
-    PaintWatch paints(nullptr);
-    QTest::qWait(kRestMs);
-    EXPECT_EQ(paints.Count(), 0) << "the running unit at rest";
+    EXPECT_TRUE(comesToRest()) << "the running unit at rest";
 }
 
 } // namespace

@@ -61,6 +61,8 @@ struct Piece {
     // The part a click on which opens the window; 0 for the power unit's knob, found its own way.
     UINT part;
     std::vector<Change> changes;
+    // Whether the bench's file keeps the window open; the counter's keeps its settings only.
+    bool keptByFile = true;
 };
 
 void PrintTo(const Piece& piece, std::ostream* out) {
@@ -75,7 +77,7 @@ const Piece kPieces[] = {
     {"Relief", kReliefValveCommand, hydraulic::kReliefScrew, kKnobChanges},
     {"Reducing", kReducingValveCommand, kReducingKnob, kKnobChanges},
     {"PressureSwitch", kPressureSwitchCommand, kSwitchKnob, kKnobChanges},
-    {"TimerCounter", kTimerCommand, electrical::kTimerDisplay, {Change::arrow, Change::arrowKey}},
+    {"TimerCounter", kTimerCommand, electrical::kTimerDisplay, {Change::arrow, Change::arrowKey}, false},
     {"PowerUnit", kPowerUnitCommand, 0, kKnobChanges},
 };
 
@@ -253,7 +255,7 @@ protected:
 
 TEST_P(BenchKnobWindows, EveryChangeInTheSettingWindowMarksTheBenchOpenedByAClickOrFromAFile) {
     const Piece& piece = GetParam();
-    const KxCOMObject component = PlacePiece(piece);
+    KxCOMObject component = PlacePiece(piece);
     ASSERT_TRUE(component.GetUnknown());
     const std::optional<QPoint> opener = Opener(piece, component);
     ASSERT_TRUE(opener) << "the part that opens the window does not show";
@@ -264,8 +266,28 @@ TEST_P(BenchKnobWindows, EveryChangeInTheSettingWindowMarksTheBenchOpenedByAClic
     ASSERT_TRUE(Save("knob-window.qrf"));
     ExpectEveryChangeAsks(piece, "opened with a click");
 
+    // Let go, as nothing of the closed bench is held but by the bench: its window goes with it.
+    component.Release();
     Reopen();
-    ASSERT_NE(SettingWindowShown(), nullptr) << "the window did not come back";
+    if (piece.keptByFile) {
+        ASSERT_NE(SettingWindowShown(), nullptr) << "the window did not come back";
+    } else {
+        EXPECT_EQ(SettingWindow(), nullptr) << "the closed bench's window stayed";
+        // The piece, on its table.
+        std::vector<KxCOMObject> all;
+        for (KxCOMObject placed : Document().GetComponents())
+            placed.CollectObjects(nullptr, all);
+        std::optional<QPoint> reopened;
+        for (const KxCOMObject& placed : all)
+            if (!reopened) reopened = Opener(piece, placed);
+        ASSERT_TRUE(reopened) << "the part that opens the window does not show after reopening";
+        Click(*reopened);
+        ASSERT_NE(SettingWindowShown(), nullptr) << "no setting window came up";
+    }
+    int shown = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != App().GetMainWnd() && window->isVisible() && window->findChild<QLineEdit*>()) ++shown;
+    EXPECT_EQ(shown, 1) << "the closed bench's setting window stayed";
     FocusView();
     ExpectEveryChangeAsks(piece, "back from the file");
 }

@@ -37,12 +37,17 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QStatusBar>
+#include <QStyleHints>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -140,6 +145,24 @@ KxUIntArray PickPrefix(const KxCOMObject& component, KxCOMObject& top) {
 
 // The left button pressed or let go through the X server where the pointer is; the program has it
 // when this returns.
+// A point of the window in sight where a click answers nothing but bringing the window forward: its
+// own background, a label, a frame or the status bar, not covered by another of the program's windows.
+// From the bottom left, where windows keep such room (a status bar, a dialog's margin).
+std::optional<QPoint> QuietSpot(QWidget& window) {
+    constexpr int kStep = 6;
+    for (int y = window.height() - 3; y >= 2; y -= kStep)
+        for (int x = 2; x < window.width() - 2; x += kStep) {
+            const QPoint at(x, y);
+            const QWidget* shown = QApplication::widgetAt(window.mapToGlobal(at));
+            if (!shown || shown->window() != &window) continue;
+            const QWidget* child = window.childAt(at);
+            if (!child || qobject_cast<const QLabel*>(child) || qobject_cast<const QGroupBox*>(child) ||
+                qobject_cast<const QStatusBar*>(child) || child->metaObject() == &QFrame::staticMetaObject)
+                return at;
+        }
+    return std::nullopt;
+}
+
 void ServerButton(bool down) {
     apptest::Output(down ? "xdotool mousedown 1" : "xdotool mouseup 1");
     const Qt::MouseButtons held = down ? Qt::LeftButton : Qt::NoButton;
@@ -831,11 +854,30 @@ void BenchSession::FocusView() {
 }
 
 bool BenchSession::Activate(QWidget& window) {
-    window.activateWindow();
-    if (QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 1000)) return true;
-    // A tool window, or a window that lost the X focus to one, is not activated by the X server
-    // without a window manager: the application makes it the active window.
-    QApplication::setActiveWindow(&window);
+    SyncWithServer();
+    if (QApplication::activeWindow() == &window) return true;
+    const std::optional<QPoint> spot = QuietSpot(window);
+    if (!spot) {
+        std::string seen;
+        for (const QPoint at : {QPoint(2, 2), QPoint(2, window.height() - 3), QPoint(window.width() - 3, 2),
+                                QPoint(window.width() - 3, window.height() - 3)}) {
+            const QWidget* child = window.childAt(at);
+            const QWidget* shown = QApplication::widgetAt(window.mapToGlobal(at));
+            seen += std::string(" ") + (child ? child->metaObject()->className() : "-") + "/" +
+                    (shown ? shown->window()->windowTitle().toStdString() : "-");
+        }
+        int alike = 0;
+        for (const QWidget* other : QApplication::topLevelWidgets())
+            if (other->isVisible() && other->windowTitle() == window.windowTitle()) ++alike;
+        seen += " alike " + std::to_string(alike);
+        ADD_FAILURE() << "no spot of " << window.windowTitle().toStdString()
+                      << " to click that answers nothing; at its corners:" << seen;
+        return false;
+    }
+    // On the widget there, which may have a native window of its own (the status bar).
+    QWidget* target = window.childAt(*spot);
+    if (!target) target = &window;
+    ServerClickOn(*target, target->mapFrom(&window, *spot));
     return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, quortest::kWaitMs);
 }
 
@@ -846,17 +888,60 @@ bool BenchSession::TypeInto(const std::string& window, const std::vector<std::st
            apptest::Type(window, keys);
 }
 
+void BenchSession::HoldKeys(Qt::KeyboardModifiers held) {
+    const std::pair<Qt::KeyboardModifier, const char*> keys[] = {
+        {Qt::ControlModifier, "Control_L"}, {Qt::ShiftModifier, "Shift_L"}, {Qt::AltModifier, "Alt_L"}};
+    std::string down;
+    std::string up;
+    for (const auto& [modifier, name] : keys) {
+        if ((held & modifier) && !(m_heldKeys & modifier)) down += std::string(" ") + name;
+        if (!(held & modifier) && (m_heldKeys & modifier)) up += std::string(" ") + name;
+    }
+    m_heldKeys = held;
+    if (!up.empty()) apptest::Output("xdotool keyup" + up);
+    if (!down.empty()) apptest::Output("xdotool keydown" + down);
+    if (up.empty() && down.empty()) return;
+    // The server's own state of the keys, which the button's next event carries.
+    constexpr Qt::KeyboardModifiers kHeld = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    EXPECT_TRUE(WaitFor([&] { return (QGuiApplication::queryKeyboardModifiers() & kHeld) == held; },
+                        kServerReplyMs))
+        << "the server does not hold the keys asked:" << down << " down," << up << " up";
+}
+
 void BenchSession::Press(QPoint at, Qt::KeyboardModifiers modifiers) {
-    FocusView();
-    QTest::mousePress(&ViewWidget(), Qt::LeftButton, modifiers, at);
+    // Two clicks near each other within the double-click time are a double click, which no user makes
+    // by two separate steps: the press waits out the rest of that time.
+    const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    if (m_lastRelease.isValid() && (at - m_lastReleaseAt).manhattanLength() <= 2 * distance) {
+        const qint64 left = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50 - m_lastRelease.elapsed();
+        if (left > 0) QTest::qWait(static_cast<int>(left));
+    }
+    HoldKeys(modifiers);
+    const QPoint rest = ViewWidget().mapFromGlobal(QCursor::pos());
+    if (rest != at && (rest - at).manhattanLength() <= kShake) {
+        // A hand that shakes as it presses: the move and the press reach the program together.
+        const QPoint target = ViewWidget().mapToGlobal(at);
+        apptest::Output("xdotool mousemove " + std::to_string(target.x()) + " " + std::to_string(target.y()) +
+                        " mousedown 1");
+        EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::mouseButtons() == Qt::LeftButton; },
+                                    kServerReplyMs))
+            << "the button's press did not come back from the X server";
+        return;
+    }
+    PointerTo(ViewWidget(), at);
+    ServerButton(true);
 }
 
 void BenchSession::Release(QPoint at, Qt::KeyboardModifiers modifiers) {
-    QTest::mouseRelease(&ViewWidget(), Qt::LeftButton, modifiers, at);
+    PointerTo(ViewWidget(), at);
+    HoldKeys(modifiers);
+    ServerButton(false);
+    m_lastRelease.start();
+    m_lastReleaseAt = at;
+    HoldKeys({});
 }
 
 void BenchSession::Move(QPoint at) {
-    if (QTestPrivate::qtestMouseButtons != Qt::NoButton) return QTest::mouseMove(&ViewWidget(), at);
     PointerTo(ViewWidget(), at);
 }
 
@@ -930,30 +1015,11 @@ void BenchSession::Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseMod
 }
 
 void BenchSession::ServerDrag(QPoint from, QPoint to, int steps, Qt::KeyboardModifiers held) {
-    FocusView();
-    PointerTo(ViewWidget(), from);
-    const std::pair<Qt::KeyboardModifier, const char*> keys[] = {{Qt::ControlModifier, "Control_L"},
-                                                                 {Qt::ShiftModifier, "Shift_L"}};
-    std::string names;
-    for (const auto& [modifier, name] : keys)
-        if (held & modifier) names += std::string(" ") + name;
-    // The server's own state of the keys, which the button's press carries.
-    const auto keysDown = [held] { return (QGuiApplication::queryKeyboardModifiers() & held) == held; };
-    if (!names.empty()) {
-        apptest::Output("xdotool keydown" + names);
-        EXPECT_TRUE(WaitFor(keysDown, kServerReplyMs)) << "the server does not hold" << names;
-    }
-    ServerButton(true);
+    Press(from, held);
     if (to != from)
         for (int i = 1; i <= steps; ++i)
             PointerTo(ViewWidget(), from + (to - from) * i / steps);
-    ServerButton(false);
-    if (!names.empty()) {
-        apptest::Output("xdotool keyup" + names);
-        EXPECT_TRUE(
-            WaitFor([&] { return !(QGuiApplication::queryKeyboardModifiers() & held); }, kServerReplyMs))
-            << "the server still holds" << names;
-    }
+    Release(to, held);
 }
 
 void BenchSession::ServerClickOn(QWidget& widget, QPoint at) {

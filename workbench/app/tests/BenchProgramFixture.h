@@ -20,6 +20,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -291,16 +292,19 @@ protected:
     // The main window active and the view holding the keyboard, as a click on it makes them for a
     // window manager.
     void FocusView();
-    // The window made the active one; false when it did not become active.
-    static bool Activate(QWidget& window);
+    // The window made the active one as the user makes it, by a click through the X server on a spot of
+    // it that answers nothing else; false when it did not become active.
+    bool Activate(QWidget& window);
     // Keys typed through the X server into a window (the program's or another's) once it holds the
     // keyboard, the program answering the server meanwhile; false when it never held it.
     static bool TypeInto(const std::string& window, const std::vector<std::string>& keys);
-    // The mouse on the view, as QTest sends it; a press first focuses the view.
+    // The left button on the view through the X server, as the user's mouse presses and lets it go,
+    // the pointer moved to the point first and the keys of the modifiers held with it (let go after
+    // the release): whatever a click gives the window and the view, the program and the window
+    // manager give. Each has reached the program when it returns.
     void Press(QPoint at, Qt::KeyboardModifiers modifiers = {});
     void Release(QPoint at, Qt::KeyboardModifiers modifiers = {});
-    // Without a button held, the pointer is moved as PointerTo moves it; with one, the view is handed
-    // the move at once.
+    // The pointer moved as PointerTo moves it, a button held or not.
     void Move(QPoint at);
     // The X server's pointer moved onto the widget's point, as the user's mouse moves it; returns once
     // the move the server reports back has reached the program, so that what follows sees the window
@@ -314,6 +318,8 @@ protected:
     void GlideInto(QPoint at);
     void Click(QPoint at);
     void Key(int key, Qt::KeyboardModifiers modifiers = {});
+    // The modifiers' keys pressed or let go through the X server until just those are held.
+    void HoldKeys(Qt::KeyboardModifiers held);
     void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers releaseModifiers = {});
     // The left button pressed at one point and let go at another through the X server, as the
     // user's mouse does, the pointer led there in steps with the button held; a click when the two
@@ -560,6 +566,11 @@ private:
     std::unique_ptr<QApplication> m_application;
     std::unique_ptr<QuorApp> m_app;
     std::unique_ptr<PointerWatch> m_pointer;
+    // The modifiers' keys held down through the X server.
+    Qt::KeyboardModifiers m_heldKeys;
+    // When and where the left button was last let go on the view.
+    QElapsedTimer m_lastRelease;
+    QPoint m_lastReleaseAt;
     // Owns the work waiting for a window to come (WhenModal, a context menu's item).
     std::unique_ptr<QObject> m_pending;
     std::unique_ptr<QTimer> m_modalGuard;

@@ -388,12 +388,14 @@ TEST_F(BenchLeverCircuit, HeldToAStopTheGaugeAndItsMeterViewShowTheSettingUntouc
     };
     for (const auto& [position, stop] : {std::pair{kRetracting, 0.0}, {kExtending, kStroke}}) {
         SCOPED_TRACE(position);
-        Hold(position);
-        ASSERT_TRUE(WaitFor([&] { return Rod() == stop; })) << "the rod at its stop: " << Rod();
+        // What they paint from the hold on, while the rod moves and the pressure falls, up to the
+        // stop, which may come before a slow machine looks again.
         bench.Reset();
         dial.Reset();
+        Hold(position);
+        ASSERT_TRUE(WaitFor([&] { return Rod() == stop; })) << "the rod at its stop: " << Rod();
         EXPECT_TRUE(WaitFor([&] { return showsSetting(bench) && showsSetting(dial); }))
-            << "painted since the stop: " << bench.Shown().value_or(-1.0) << " and "
+            << "painted last: " << bench.Shown().value_or(-1.0) << " and "
             << dial.Shown().value_or(-1.0) << " psi, the gauge reading " << Reading();
         Release(LeverSide(position));
         EXPECT_EQ(LeverPosition(), kCentred);

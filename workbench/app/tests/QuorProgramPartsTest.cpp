@@ -110,12 +110,9 @@ protected:
         parts->catalogue = std::make_unique<FixtureCatalogue>();
         m_app = std::make_unique<QuorApp>(std::move(parts));
         ASSERT_TRUE(m_app->InitInstance());
-        // The active child frame is the active window's: there is no window manager to give focus,
-        // and another test's window on the same X server may hold it, so the application makes its
-        // window the active one when the server does not.
+        // The active child frame is the active window's: the program's start ends with its main
+        // window holding the keyboard.
         QWidget* main = m_app->GetMainWnd();
-        main->activateWindow();
-        if (!QTest::qWaitForWindowActive(main, 1000)) QApplication::setActiveWindow(main);
         ASSERT_TRUE(
             QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, quortest::kWaitMs));
     }
