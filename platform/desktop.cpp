@@ -157,7 +157,9 @@ protected:
             pf::GiveKeyboardBack(Heir());
             return false;
         }
-        if (event->type() != QEvent::MouseButtonPress) return false;
+        // Only the user's presses, which come from the server: one the program makes itself moves no
+        // keyboard, and given the keyboard then would close a pop-up it opens.
+        if (event->type() != QEvent::MouseButtonPress || !event->spontaneous()) return false;
         QWidget& window = *widget.window();
         const quint64 time = static_cast<QMouseEvent*>(event)->timestamp();
         if (&window == m_holder || (&window == m_pressed && time == m_pressTime) || !TakesKeyboard(window))

@@ -412,7 +412,7 @@ QMenu* BenchSession::PointAtInMenuBar(UINT id) {
     // The user's click on the bar would activate the window through the server; this one does not,
     // and an inactive window opens no menu.
     const bool wasActive = QApplication::activeWindow() == main;
-    if (QApplication::activeWindow() != main) Activate(*main);
+    Activate(*main);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(chain.front()).center());
     QMenu* menu = nullptr;
     for (size_t i = 1; i < chain.size(); ++i) {
@@ -847,15 +847,17 @@ void BenchSession::FocusView() {
     // a while later, would otherwise still take its view for focused.
     SyncWithServer();
     QWidget& main = *m_app->GetMainWnd();
-    if (ViewWidget().hasFocus() && QApplication::activeWindow() == &main) return;
     Activate(main);
+    if (ViewWidget().hasFocus()) return;
     ViewWidget().setFocus();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ViewWidget().hasFocus(); }, quortest::kWaitMs));
 }
 
 bool BenchSession::Activate(QWidget& window) {
     SyncWithServer();
-    if (QApplication::activeWindow() == &window) return true;
+    // The server's word, which the toolkit takes up only a while after a window of another program
+    // took the keyboard.
+    if (QApplication::activeWindow() == &window && KeyboardWindow() == window.winId()) return true;
     const std::optional<QPoint> spot = QuietSpot(window);
     if (!spot) {
         std::string seen;
@@ -878,7 +880,9 @@ bool BenchSession::Activate(QWidget& window) {
     QWidget* target = window.childAt(*spot);
     if (!target) target = &window;
     ServerClickOn(*target, target->mapFrom(&window, *spot));
-    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, quortest::kWaitMs);
+    return QTest::qWaitFor(
+        [&] { return QApplication::activeWindow() == &window && KeyboardWindow() == window.winId(); },
+        quortest::kWaitMs);
 }
 
 bool BenchSession::TypeInto(const std::string& window, const std::vector<std::string>& keys) {
