@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <vector>
+
 namespace {
 
 constexpr char kHolds[] = "KxWindowHolds";
@@ -47,16 +49,58 @@ bool TransientForMain(const QWidget& window, const QWidget* main) {
 
 // The windows kept back that were asked to show, show; with the main window still unseen, those
 // transient for it go on waiting, unless all are to show now.
-void ShowWished(bool all) {
+std::vector<QWindow*> ShowWished(bool all) {
+    std::vector<QWindow*> shown;
     QWidget* main = KxGetMainWnd();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         const QVariant wish = window->property(kWish);
         if (!wish.isValid()) continue;
         if (!all && wish.toBool() && TransientForMain(*window, main)) continue;
         window->setProperty(kWish, QVariant());
-        if (wish.toBool()) window->setVisible(true);
+        if (!wish.toBool()) continue;
+        window->setVisible(true);
+        if (window->isVisible() && window->windowHandle()) shown.push_back(window->windowHandle());
     }
+    return shown;
 }
+
+// Once every window shown with the main window's first showing has been mapped by the window
+// manager (exposed), the main window asks for the keyboard: some window managers give it to each
+// new window as they map it, the last of the bench's windows keeping it at the start's end.
+class KeyboardToMainWatch : public QObject {
+public:
+    KeyboardToMainWatch(QWidget& main, const std::vector<QWindow*>& shown) : QObject(&main), m_main(main) {
+        for (QWindow* window : shown) {
+            m_waiting.push_back(window);
+            window->installEventFilter(this);
+        }
+        Check();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose || event->type() == QEvent::Hide) {
+            auto* window = static_cast<QWindow*>(watched);
+            if (window->isExposed() || !window->isVisible()) {
+                window->removeEventFilter(this);
+                m_waiting.removeAll(window);
+                QMetaObject::invokeMethod(this, [this] { Check(); }, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    void Check() {
+        m_waiting.removeAll(nullptr);
+        if (!m_waiting.isEmpty()) return;
+        if (m_main.isVisible()) m_main.activateWindow();
+        deleteLater();
+    }
+
+    QWidget& m_main;
+    QList<QPointer<QWindow>> m_waiting;
+};
 
 // Lets the windows wait for the main window until the window manager maps it: its first exposure.
 class MainWindowWatch : public QObject {
@@ -73,7 +117,11 @@ protected:
             main,
             [watch = QPointer<QObject>(this)] {
                 SetAwaitingMain(false);
-                if (!KxWindowHold::IsHeld()) ShowWished(true);
+                if (!KxWindowHold::IsHeld()) {
+                    const std::vector<QWindow*> shown = ShowWished(true);
+                    if (QWidget* main = KxGetMainWnd(); main && !shown.empty())
+                        new KeyboardToMainWatch(*main, shown);
+                }
                 delete watch.data();
             },
             Qt::QueuedConnection);
