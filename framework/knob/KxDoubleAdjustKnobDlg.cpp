@@ -37,6 +37,7 @@ void KxDoubleAdjustKnobDlg::TranslateDialog() {
         if (QWidget* group = GetDlgItem(kRows[i].group)) KxSetWindowText(group, caption);
     }
     UpdateAllEditTexts();
+    WidenForCaption();
 }
 
 void KxDoubleAdjustKnobDlg::SerializePlacement(KxMemoryArchive& archive, bool storing) {

@@ -11,6 +11,8 @@
 #include "platform/changecount.h"
 #include "platform/exceptions.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -19,6 +21,13 @@
 #include <cmath>
 
 namespace {
+
+// What a window manager's title bar keeps beside the caption, in title-bar heights: the window's
+// icon, up to three buttons (a maximise button shown disabled among them), the spacing and the room
+// a title font wider than the program's takes.
+constexpr int kTitleBarButtons = 6;
+// A long instance name widens the window to this part of the screen's width at most.
+constexpr int kWidestScreenPart = 4;
 
 constexpr int32_t kArchiveVersion = 3;
 constexpr int32_t kArchiveVersionWithVisibleFlag = 2;
@@ -442,4 +451,30 @@ void KxGenericAdjustKnobDlg::SerializePlacement(KxMemoryArchive& archive, bool s
         archive.ReadDouble(percent);
         if (i < m_rowCount) SetValue(KxCheckedSetting(percent, 0.0, 100.0), i);
     }
+}
+
+// A window manager shows the caption only as wide as the window, which the layout makes narrow: the
+// title would be cut to its first letters. The window grows to hold its caption beside the title bar's
+// buttons, its contents centred as laid out. Without a window manager there is no title bar to hold.
+void KxGenericAdjustKnobDlg::WidenForCaption() {
+    const QWidget* main = KxGetMainWnd();
+    // An offscreen screen makes up frames that no one draws.
+    if (!main || main == this || QGuiApplication::platformName() == "offscreen") return;
+    const int bar = main->geometry().top() - main->frameGeometry().top();
+    if (bar <= 0) return;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QScreen* screen = main->screen();
+    const int widest = screen ? screen->availableGeometry().width() / kWidestScreenPart : width();
+    const int wanted =
+        std::min(QFontMetrics(font).horizontalAdvance(windowTitle()) + kTitleBarButtons * bar, widest);
+    if (wanted <= width()) return;
+    const int shift = (wanted - width()) / 2;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->move(child->pos() + QPoint(shift, 0));
+    if (minimumWidth() == maximumWidth())
+        setFixedWidth(wanted);
+    else
+        setMinimumWidth(wanted);
+    resize(wanted, height());
 }

@@ -79,6 +79,9 @@ protected:
     void BindRow(int row, int editId, int knobId);
     // A stored placement whose normal rectangle leaves the desktop goes back to (200, 200).
     void SetPlacement(Placement placement);
+    // Under a window manager, as wide as its caption needs beside the title bar's buttons, the
+    // contents centred as laid out; after the texts are set.
+    void WidenForCaption();
     // "KX_WNDSHOW" shows or hides the window with its first parameter as the show command.
     void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,13 +17,6 @@ namespace {
 // Room the group box's frame takes from its title.
 constexpr int kGroupTitleMargin = 7;
 
-// What a window manager's title bar keeps beside the caption, in title-bar heights: the window's
-// icon, up to three buttons (a maximise button shown disabled among them), the spacing and the room
-// a title font wider than the program's takes.
-constexpr int kTitleBarButtons = 6;
-// A long instance name widens the window to this part of the screen's width at most.
-constexpr int kWidestScreenPart = 4;
-
 // Reloads a caption that still equals its default from its string, in the current language; a
 // caption the module set stays.
 void FollowLanguage(std::string& caption, std::string& fallback, UINT id) {
@@ -100,32 +93,6 @@ void KxSingleAdjustKnobDlg::TranslateDialog() {
     UpdateVariableState();
     if (QCheckBox* box = CheckBox()) KxSetWindowText(box, m_checkText);
     WidenForCaption();
-}
-
-// A window manager shows the caption only as wide as the window, which the layout makes narrow: the
-// title would be cut to its first letters. The window grows to hold its caption beside the title bar's
-// buttons, its contents centred as laid out. Without a window manager there is no title bar to hold.
-void KxSingleAdjustKnobDlg::WidenForCaption() {
-    const QWidget* main = KxGetMainWnd();
-    // An offscreen screen makes up frames that no one draws.
-    if (!main || main == this || QGuiApplication::platformName() == "offscreen") return;
-    const int bar = main->geometry().top() - main->frameGeometry().top();
-    if (bar <= 0) return;
-    QFont font = QApplication::font();
-    font.setBold(true);
-    const QScreen* screen = main->screen();
-    const int widest = screen ? screen->availableGeometry().width() / kWidestScreenPart : width();
-    const int wanted =
-        std::min(QFontMetrics(font).horizontalAdvance(windowTitle()) + kTitleBarButtons * bar, widest);
-    if (wanted <= width()) return;
-    const int shift = (wanted - width()) / 2;
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->move(child->pos() + QPoint(shift, 0));
-    if (minimumWidth() == maximumWidth())
-        setFixedWidth(wanted);
-    else
-        setMinimumWidth(wanted);
-    resize(wanted, height());
 }
 
 std::string KxSingleAdjustKnobDlg::FitText(const std::string& text) const {

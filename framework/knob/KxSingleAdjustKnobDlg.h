@@ -45,7 +45,6 @@ protected:
 private:
     QCheckBox* CheckBox() const;
     void LayOutOnce();
-    void WidenForCaption();
 
     int m_variableMode;
     int m_variableLayoutDone = 0;

@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -51,7 +52,7 @@ class BenchWindowManager : public ExampleBenchProgram {
 protected:
     BenchWindowManager()
         : ExampleBenchProgram({"KxH411.so", "KxH414.so", "KxH429.so", "KxH444.so", "KxH453.so", "KxH459.so",
-                               "KxH462.so", "KxH495Hose.so", "KxWireMini.so"}) {}
+                               "KxH462.so", "KxH495Hose.so", "KxH501.so", "KxWireMini.so"}) {}
 
     // The program's small windows that show, but the main window.
     std::vector<QWidget*> SmallWindows() const {
@@ -166,6 +167,47 @@ TEST_F(BenchWindowManager, AnOpenSmallWindowComesForwardWhenItsCommandIsChosenAg
         return setting != nullptr;
     })) << "the knob's setting window did not open";
     comesForward(*setting, *meter, clickKnob, {cutAway, meter, setting});
+}
+
+// The pressure switch's setting window, of two knobs, is wide enough for the title bar to hold its
+// caption beside the title bar's icon, buttons and their spacing (openbox's draws the caption whole
+// with five title bar heights to spare): laid out for its knobs, it showed the caption's first letters.
+TEST_F(BenchWindowManager, ATwoKnobSettingWindowHasRoomForItsTitle) {
+    constexpr UINT kPressureSwitchCommand = 40061;
+    constexpr UINT kSwitchKnob = 5;
+    LookAtFront(kOverview, kOverviewDistance);
+    const KxCOMObject table = PlaceTable(kTableSpot);
+    const KxCOMObject pressureSwitch = PlaceOnTable(kPressureSwitchCommand, table, kValveSpot.x, kValveSpot.y);
+    ASSERT_TRUE(pressureSwitch.GetUnknown());
+    const std::map<KxUIntArray, QPoint> parts =
+        PartsShown(pressureSwitch, ScreenBox(pressureSwitch, 90.0, 160.0), 3);
+    const auto knob = parts.find(Names({kSwitchKnob}));
+    ASSERT_NE(knob, parts.end()) << "the switch's knob does not show";
+    ServerClickOn(ViewWidget(), knob->second);
+    QWidget* window = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (QWidget* shown : SmallWindows())
+            if (shown->findChildren<QLineEdit*>().size() == 2) window = shown;
+        return window && window->windowHandle()->isExposed();
+    })) << "a click on the knob opened no setting window of two knobs";
+    const std::string id = Hex(*window);
+    std::vector<int> extents;
+    ASSERT_TRUE(WaitFor([&] {
+        static const std::regex number("-?[0-9]+");
+        const std::string text = apptest::Output("xprop -id " + id + " _NET_FRAME_EXTENTS");
+        extents.clear();
+        for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it)
+            extents.push_back(std::stoi(it->str()));
+        return extents.size() == 4 && extents[2] > 0;
+    })) << "the window manager put no title bar on it";
+    // The caption as openbox draws it.
+    const std::string caption = window->windowTitle().toStdString();
+    const std::string measured = apptest::Output("convert -density 96 -font DejaVu-Sans-Bold -pointsize 8 label:'" +
+                                                 caption + "' -format %w info:");
+    ASSERT_FALSE(measured.empty()) << "the caption " << caption << " could not be measured";
+    const int text = std::stoi(measured);
+    EXPECT_GE(window->width(), text + 5 * extents[2])
+        << "the title bar cannot show \"" << caption << "\" (" << text << " px) beside its buttons";
 }
 
 } // namespace
