@@ -187,6 +187,24 @@ bool Click(const std::string& window, int x, int y) {
     return Run(move + " click 1", ignored);
 }
 
+std::vector<int> FrameExtents(const std::string& window) {
+    const std::string printed = Output("xprop -id " + window + " _NET_FRAME_EXTENTS");
+    const size_t equals = printed.find('=');
+    std::vector<int> extents;
+    if (equals == std::string::npos) return extents;
+    static const std::regex number(R"(-?\d+)");
+    for (std::sregex_iterator it(printed.begin() + static_cast<std::ptrdiff_t>(equals), printed.end(), number), end;
+         it != end; ++it)
+        extents.push_back(std::stoi(it->str()));
+    return extents.size() == 4 ? extents : std::vector<int>();
+}
+
+int TitleTextWidth(const std::string& caption) {
+    const std::string width = Output("convert -density 96 -font DejaVu-Sans-Bold -pointsize 8 label:'" + caption +
+                                     "' -format %w info:");
+    return width.empty() ? 0 : std::stoi(width);
+}
+
 bool TakeBack(const std::string& window) {
     std::string ignored;
     if (!Run("xdotool windowraise " + window, ignored)) return false;

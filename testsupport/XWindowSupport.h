@@ -39,6 +39,13 @@ bool Type(const std::string& window, const std::vector<std::string>& keys);
 // the program's exit code, -1 when it did not end within the tests' bound.
 int TypeUntilItEnds(pid_t process, const std::string& window, const std::vector<std::string>& keys);
 
+// The frame the window manager puts round the window (_NET_FRAME_EXTENTS): left, right, top and bottom;
+// empty when it reports none.
+std::vector<int> FrameExtents(const std::string& window);
+// How wide openbox's title bar draws a caption (DejaVu Sans Bold, 8 points); 0 when it cannot be
+// measured.
+int TitleTextWidth(const std::string& caption);
+
 // Clicks the left button at a point of the window (in its own coordinates), as the pointer does.
 bool Click(const std::string& window, int x, int y);
 // The window brought to the front, as its taskbar button does, and clicked in its bottom left corner,

@@ -193,7 +193,9 @@ TEST_F(BenchStopWatchTest, ItsHelpOpensWhereTheBenchsOwnHelpDoes) {
         }
         // The help window holds the keyboard: the user takes the stopwatch back first. Closed, it
         // left the keyboard to the stopwatch, the window in front.
-        if (c.helpOpenOverIt) ASSERT_TRUE(apptest::TakeBack(windows.front()));
+        if (c.helpOpenOverIt) {
+            ASSERT_TRUE(apptest::TakeBack(windows.front()));
+        }
         ASSERT_TRUE(TypeInto(windows.front(), c.keys));
         const QUrl page = apptest::HelpShown(seen);
         EXPECT_TRUE(page.path().endsWith("Stopwatch0.html")) << page.toString().toStdString();

@@ -192,20 +192,11 @@ TEST_F(BenchWindowManager, ATwoKnobSettingWindowHasRoomForItsTitle) {
     })) << "a click on the knob opened no setting window of two knobs";
     const std::string id = Hex(*window);
     std::vector<int> extents;
-    ASSERT_TRUE(WaitFor([&] {
-        static const std::regex number("-?[0-9]+");
-        const std::string text = apptest::Output("xprop -id " + id + " _NET_FRAME_EXTENTS");
-        extents.clear();
-        for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it)
-            extents.push_back(std::stoi(it->str()));
-        return extents.size() == 4 && extents[2] > 0;
-    })) << "the window manager put no title bar on it";
-    // The caption as openbox draws it.
+    ASSERT_TRUE(WaitFor([&] { return (extents = apptest::FrameExtents(id)).size() == 4 && extents[2] > 0; }))
+        << "the window manager put no title bar on it";
     const std::string caption = window->windowTitle().toStdString();
-    const std::string measured = apptest::Output("convert -density 96 -font DejaVu-Sans-Bold -pointsize 8 label:'" +
-                                                 caption + "' -format %w info:");
-    ASSERT_FALSE(measured.empty()) << "the caption " << caption << " could not be measured";
-    const int text = std::stoi(measured);
+    const int text = apptest::TitleTextWidth(caption);
+    ASSERT_GT(text, 0) << "the caption " << caption << " could not be measured";
     EXPECT_GE(window->width(), text + 5 * extents[2])
         << "the title bar cannot show \"" << caption << "\" (" << text << " px) beside its buttons";
 }

@@ -103,10 +103,16 @@ std::array<int, 4> Inside(const std::string& window) {
 // The frame's outline on the screen: the window's inside and the frame's extents round it.
 std::array<int, 4> FrameOutline(const std::string& window) {
     const std::array<int, 4> inside = Inside(window);
-    std::vector<int> extents = Numbers(Property(window, "_NET_FRAME_EXTENTS"));
+    std::vector<int> extents = apptest::FrameExtents(window);
     extents.resize(4, 0);
     return {inside[0] - extents[0], inside[1] - extents[2], inside[2] + extents[0] + extents[1],
             inside[3] + extents[2] + extents[3]};
+}
+
+// Whether a frame (x, y, width, height) lies whole in an area of the same form.
+bool WholeIn(const std::array<int, 4>& frame, const std::vector<int>& area) {
+    return frame[2] > 0 && area.size() >= 4 && frame[0] >= area[0] && frame[1] >= area[1] &&
+           frame[0] + frame[2] <= area[0] + area[2] && frame[1] + frame[3] <= area[1] + area[3];
 }
 
 // Where the bench's file shows the power unit's knob and the valve's body in the maximised main window,
@@ -175,7 +181,7 @@ protected:
     // Double-clicks the main window's title bar, as a user maximises and restores it; the command.
     std::string DoubleClickTitleBar() const {
         const std::array<int, 4> frame = FrameOutline(m_main);
-        const std::vector<int> extents = Numbers(Property(m_main, "_NET_FRAME_EXTENTS"));
+        const std::vector<int> extents = apptest::FrameExtents(m_main);
         const std::string command = "xdotool mousemove " + std::to_string(frame[0] + frame[2] / 2) + " " +
                                     std::to_string(frame[1] + (extents.size() == 4 ? extents[2] / 2 : 0)) +
                                     " click --repeat 2 --delay 80 1";
@@ -240,8 +246,7 @@ TEST_F(QuorDesktopTest, RestoreGivesAMainWindowThatFitsTheWorkArea) {
     std::array<int, 4> frame{};
     const auto inside = [&] {
         frame = FrameOutline(m_main);
-        return frame[2] > 0 && frame[0] >= area[0] && frame[1] >= area[1] &&
-               frame[0] + frame[2] <= area[0] + area[2] && frame[1] + frame[3] <= area[1] + area[3];
+        return WholeIn(frame, area);
     };
     EXPECT_TRUE(Eventually(inside)) << "the restored frame lies at (" << frame[0] << ", " << frame[1] << ") "
                                     << frame[2] << " x " << frame[3] << ", outside the work area " << area[2]
@@ -334,14 +339,6 @@ TEST_F(QuorDesktopTest, ASettingWindowSaysItHasAFixedSize) {
         << "it offers resizing or maximising: " << Property(window, "_MOTIF_WM_HINTS");
 }
 
-// How wide the window manager's title font draws a text, pixels: openbox's theme draws titles in bold
-// sans of 8 points, at the screen's 96 dots an inch.
-int TitleTextWidth(const std::string& text) {
-    const std::string width = Output("convert -density 96 -font DejaVu-Sans-Bold -pointsize 8 label:'" +
-                                     text + "' -format %w info:");
-    return width.empty() ? 0 : std::stoi(width);
-}
-
 // The power unit's setting window opens with its frame whole in the work area, and wide enough for the
 // title bar to hold its caption beside the title bar's icon, buttons and their spacing (openbox's draws
 // the caption whole with five title bar heights to spare and cuts it short of that):
@@ -358,16 +355,15 @@ TEST_F(QuorDesktopTest, ASettingWindowOpensWholeOnTheScreenWithItsTitleReadable)
     std::array<int, 4> frame{};
     const auto whole = [&] {
         frame = FrameOutline(window);
-        return frame[2] > 0 && frame[0] >= area[0] && frame[1] >= area[1] &&
-               frame[0] + frame[2] <= area[0] + area[2] && frame[1] + frame[3] <= area[1] + area[3];
+        return WholeIn(frame, area);
     };
     EXPECT_TRUE(Eventually(whole)) << "its frame lies at (" << frame[0] << ", " << frame[1] << ") "
                                    << frame[2] << " x " << frame[3] << ", not whole in the work area "
                                    << area[0] << ", " << area[1] << ", " << area[2] << " x " << area[3];
     const std::string caption = apptest::WindowName(window);
-    const std::vector<int> extents = Numbers(Property(window, "_NET_FRAME_EXTENTS"));
+    const std::vector<int> extents = apptest::FrameExtents(window);
     ASSERT_EQ(extents.size(), 4u) << Property(window, "_NET_FRAME_EXTENTS");
-    const int text = TitleTextWidth(caption);
+    const int text = apptest::TitleTextWidth(caption);
     ASSERT_GT(text, 0) << "the caption " << caption << " could not be measured";
     // The window's icon, its three buttons and the spacing between.
     const int buttons = 5 * extents[2];
