@@ -228,7 +228,8 @@ private:
     xcb_window_t m_root;
     bool m_fellFromOwn = false;
     std::function<QWidget*()> m_mainWindow;
-    // The window that holds the keyboard, as the server last said; the one that held it last.
+    // The window that holds the keyboard, as the server last said; those that held it, the latest
+    // first.
     QPointer<QWidget> m_holder;
     std::vector<QPointer<QWidget>> m_held;
     QPointer<QWidget> m_pressed;

@@ -357,14 +357,13 @@ protected:
         return window->grab().toImage().pixelColor(channel) == ChannelShade(pressure);
     }
 
-    // The window's flow paths move: two frames apart differ along them.
+    // The window's flow paths move: a later frame differs along them. Waited for within the tests'
+    // bound: a busy machine runs the window's animation late.
     bool ShowsFlows(const QString& title, QRect paths) {
         QWidget* window = CutawayWindow(title);
         if (!window) return false;
         const QImage before = window->grab().toImage();
-        QTest::qWait(150);
-        const QImage after = window->grab().toImage();
-        return ChangedPixels(before, after, paths) > 10;
+        return WaitFor([&] { return ChangedPixels(before, window->grab().toImage(), paths) > 10; });
     }
 
     KxCOMObject m_four;
